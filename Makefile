@@ -1,0 +1,32 @@
+# Entry points of the suite's build. `make test` sets up a fresh Debian 12
+# machine (packages, configure, build) and runs every test suite.
+PRESET ?= debug
+BUILD_DIR := build/$(PRESET)
+JOBS ?= $(shell nproc)
+PROGRAM ?= Vextools
+ARGS ?=
+
+.PHONY: deps configure build test bench run clean
+
+deps:
+	bash scripts/install-deps
+
+configure: deps
+	cmake --preset $(PRESET)
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+bench: deps
+	cmake --preset release
+	cmake --build build/release -j $(JOBS)
+	bash scripts/run-bench build/release
+
+run: build
+	$(BUILD_DIR)/bin/$(PROGRAM) $(ARGS)
+
+clean:
+	rm -rf build

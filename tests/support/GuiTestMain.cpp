@@ -1,0 +1,14 @@
+// Test entry: a private environment first, then the Qt application object
+// that event loops, timers and serial ports need.
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    vextest::isolateEnvironment();
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,68 @@
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace vextest {
+
+namespace {
+std::unique_ptr<QTemporaryDir> &sandbox()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    return dir;
+}
+
+void setPath(const char *name, const QString &path)
+{
+    QDir().mkpath(path);
+    ::setenv(name, QFile::encodeName(path).constData(), 1);
+}
+} // namespace
+
+void isolateEnvironment()
+{
+    if (sandbox())
+        return;
+    sandbox() = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/vextron-test-XXXXXX");
+    const QString root = sandbox()->path();
+    setPath("VEXTRON_CONFIG_DIR", root + "/config/Vextron");
+    setPath("XDG_CONFIG_HOME", root + "/config");
+    setPath("XDG_DATA_HOME", root + "/data");
+    setPath("XDG_DATA_DIRS", root + "/shared");
+    setPath("HOME", root + "/home");
+}
+
+QString sandboxRoot()
+{
+    return sandbox() ? sandbox()->path() : QString();
+}
+
+QString fixturePath(const QString &relative)
+{
+    return QStringLiteral(VEXTRON_FIXTURES_DIR) + '/' + relative;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size()) << path.toStdString();
+}
+
+} // namespace vextest
