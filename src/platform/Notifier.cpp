@@ -1,0 +1,206 @@
+#include "platform/Notifier.h"
+
+#include <QFile>
+#include <QIODevice>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <unistd.h>
+
+QList<TMsgDlgBtn> TMsgDlgButtons::toList() const
+{
+    QList<TMsgDlgBtn> list;
+    for (int b = mbYes; b <= mbYesToAll; ++b) {
+        if (contains(TMsgDlgBtn(b)))
+            list.append(TMsgDlgBtn(b));
+    }
+    return list;
+}
+
+namespace platform {
+
+namespace {
+
+struct ButtonInfo {
+    const char *caption;
+    TModalResult result;
+};
+
+// Indexed by TMsgDlgBtn.
+constexpr std::array<ButtonInfo, 10> kButtons = {{
+    {"Yes", mrYes},
+    {"No", mrNo},
+    {"OK", mrOk},
+    {"Cancel", mrCancel},
+    {"Abort", mrAbort},
+    {"Retry", mrRetry},
+    {"Ignore", mrIgnore},
+    {"All", mrAll},
+    {"No to All", mrNoToAll},
+    {"Yes to All", mrYesToAll},
+}};
+
+QList<TMsgDlgBtn> choicesOf(TMsgDlgButtons buttons)
+{
+    return buttons.isEmpty() ? QList<TMsgDlgBtn>{mbOK} : buttons.toList();
+}
+
+QString folded(const QString &text)
+{
+    return text.simplified().remove(' ').toLower();
+}
+
+// The button an answer names: its caption (case and blanks aside), else the
+// first choice whose caption starts with the answer; -1 when none.
+int buttonNamed(const QString &answer, const QList<TMsgDlgBtn> &choices)
+{
+    const QString wanted = folded(answer);
+    for (TMsgDlgBtn b : choices) {
+        if (folded(buttonCaption(b)) == wanted)
+            return b;
+    }
+    for (TMsgDlgBtn b : choices) {
+        if (folded(buttonCaption(b)).startsWith(wanted))
+            return b;
+    }
+    return -1;
+}
+
+QIODevice *openStandard(FILE *stream, QIODevice::OpenMode mode)
+{
+    auto *file = new QFile;
+    file->open(::fileno(stream), mode | QIODevice::Unbuffered);
+    return file;
+}
+
+std::atomic<Notifier *> g_current{nullptr};
+
+} // namespace
+
+TModalResult modalResultOf(TMsgDlgBtn button)
+{
+    return kButtons.at(button).result;
+}
+
+TMsgDlgBtn defaultButton(TMsgDlgButtons buttons)
+{
+    for (TMsgDlgBtn b : {mbOK, mbYes, mbRetry}) {
+        if (buttons.contains(b))
+            return b;
+    }
+    return choicesOf(buttons).first();
+}
+
+QString dialogCaption(TMsgDlgType type)
+{
+    switch (type) {
+    case mtWarning:
+        return QStringLiteral("Warning");
+    case mtError:
+        return QStringLiteral("Error");
+    case mtInformation:
+        return QStringLiteral("Information");
+    case mtConfirmation:
+        return QStringLiteral("Confirm");
+    case mtCustom:
+        break;
+    }
+    return {};
+}
+
+QString buttonCaption(TMsgDlgBtn button)
+{
+    return QString::fromLatin1(kButtons.at(button).caption);
+}
+
+ConsoleNotifier::ConsoleNotifier()
+    : m_input(openStandard(stdin, QIODevice::ReadOnly))
+    , m_output(openStandard(stdout, QIODevice::WriteOnly))
+    , m_errors(openStandard(stderr, QIODevice::WriteOnly))
+    , m_interactive(::isatty(STDIN_FILENO) == 1)
+    , m_ownsDevices(true)
+{
+}
+
+ConsoleNotifier::ConsoleNotifier(QIODevice *input, QIODevice *output, QIODevice *errors, bool interactive)
+    : m_input(input)
+    , m_output(output)
+    , m_errors(errors)
+    , m_interactive(interactive)
+{
+}
+
+ConsoleNotifier::~ConsoleNotifier()
+{
+    if (m_ownsDevices) {
+        delete m_input;
+        delete m_output;
+        delete m_errors;
+    }
+}
+
+TModalResult ConsoleNotifier::showMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    QIODevice *device = (type == mtError || type == mtWarning) ? m_errors : m_output;
+    const QString caption = dialogCaption(type);
+    write(device, (caption.isEmpty() ? text : caption + QStringLiteral(": ") + text) + '\n');
+
+    const TMsgDlgBtn fallback = defaultButton(buttons);
+    if (!m_interactive)
+        return modalResultOf(fallback);
+    return modalResultOf(askButton(choicesOf(buttons), fallback));
+}
+
+TMsgDlgBtn ConsoleNotifier::askButton(const QList<TMsgDlgBtn> &choices, TMsgDlgBtn fallback)
+{
+    QStringList captions;
+    for (TMsgDlgBtn b : choices)
+        captions.append(buttonCaption(b));
+    const QString prompt = QStringLiteral("%1 [%2]: ").arg(captions.join('/'), buttonCaption(fallback));
+    for (;;) {
+        write(m_output, prompt);
+        const QByteArray line = m_input->readLine();
+        if (line.isEmpty())
+            return fallback;
+        const QString answer = QString::fromLocal8Bit(line).trimmed();
+        if (answer.isEmpty())
+            return fallback;
+        const int chosen = buttonNamed(answer, choices);
+        if (chosen >= 0)
+            return TMsgDlgBtn(chosen);
+    }
+}
+
+void ConsoleNotifier::write(QIODevice *device, const QString &text)
+{
+    device->write(text.toLocal8Bit());
+}
+
+TModalResult TestNotifier::showMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    m_messages.append({text, type, buttons});
+    if (!m_answers.isEmpty())
+        return m_answers.takeFirst();
+    return modalResultOf(defaultButton(buttons));
+}
+
+void TestNotifier::clear()
+{
+    m_messages.clear();
+    m_answers.clear();
+}
+
+Notifier &currentNotifier()
+{
+    static ConsoleNotifier console;
+    Notifier *notifier = g_current.load();
+    return notifier ? *notifier : console;
+}
+
+Notifier *setCurrentNotifier(Notifier *notifier)
+{
+    return g_current.exchange(notifier);
+}
+
+} // namespace platform
