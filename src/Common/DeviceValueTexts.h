@@ -1,0 +1,43 @@
+#pragma once
+// The text forms of the values in device description files, and the integer
+// conversion the device library applies to typed-in numbers.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace DeviceValueTexts {
+
+// Leading blanks and a sign, then decimal digits, or hexadecimal digits after
+// "$", "x", "X", "0x" or "0X". Empty when the text is no number or does not
+// fit 64 bits.
+std::optional<qint64> toInteger(QStringView text);
+
+// Reader forms. Each says what a text that is no number gives.
+qint64 readInt(QStringView text);                    // 0
+qint64 readHex(QStringView text, qint64 fallback);   // text after "0x" is hexadecimal
+bool readBool(QStringView text, bool fallback);      // "True"/"False" or a number
+double readFloat(QStringView text);                  // "." or ","; 0
+char readLetter(QStringView text);                   // first character, 8-bit
+
+// bytes(n): optional "0x" prefix, then pairs of hexadecimal digits filling
+// the first bytes of target (an odd last digit is ignored, bytes beyond
+// targetSize are dropped). False, with target unchanged, on a pair that is
+// not hexadecimal.
+bool readBytes(QStringView text, quint8 *target, int targetSize);
+
+// "yyyy-mm-dd hh:nn" by fixed positions; the current date and time for a text
+// that is too short, not numeric where digits belong, or no real date or time.
+QDateTime readDate(QStringView text);
+
+// Writer forms.
+QString hex(quint64 value, int minDigits);           // "0x" + upper-case digits
+QString bytes(const quint8 *data, int count);        // "0x" + two digits a byte
+QString boolText(bool value);                        // "True" / "False"
+QString floatText(double value);                     // 15 significant digits, "."
+QString letter(char value);                          // empty for code 0
+QString dateText(const QDateTime &value);            // empty for a null date
+
+} // namespace DeviceValueTexts
