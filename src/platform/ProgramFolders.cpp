@@ -82,7 +82,10 @@ QString sharedDataFolder()
 QString privateTempFolder()
 {
     const QString folder = QDir::tempPath() + QStringLiteral("/Vextron-%1").arg(::geteuid());
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) == 0)
+        ::chmod(native.constData(), 0700); // a strict umask must not lock the owner out
+    else if (errno != EEXIST)
         throw FolderError(systemError(QStringLiteral("Cannot create the temporary folder"), folder));
     checkPrivate(folder);
     return folder;
