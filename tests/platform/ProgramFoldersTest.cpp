@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -134,4 +135,14 @@ TEST_F(PrivateTempFolder, RefusesAFolderOthersCanReachOrPlanted)
     } catch (const FolderError &e) {
         EXPECT_TRUE(e.message().contains(expected())) << e.message().toStdString();
     }
+}
+
+TEST_F(PrivateTempFolder, RefusesAFolderOfAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "handing a folder to another user needs root";
+    ASSERT_TRUE(QDir().mkdir(expected()));
+    ::chmod(QFile::encodeName(expected()).constData(), 0700);
+    ASSERT_EQ(::chown(QFile::encodeName(expected()).constData(), 65534, 65534), 0);
+    EXPECT_THROW(privateTempFolder(), FolderError);
 }
