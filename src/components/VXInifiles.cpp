@@ -1,0 +1,449 @@
+#include "components/VXInifiles.h"
+
+#include "platform/Ansi.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+const QByteArray utf8Bom("\xEF\xBB\xBF");
+const QByteArray utf16LEBom("\xFF\xFE");
+const QByteArray utf16BEBom("\xFE\xFF");
+
+QString foldCase(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
+// A line break inside a stored text would end the entry early and let the
+// rest read as further entries or sections.
+QString singleLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+// Integer text as the class library reads it: optional blanks and sign, then
+// decimal digits, or hexadecimal after "$", "x" or "0x" (up to 32 bits, which
+// may wrap to a negative value).
+std::optional<int> parseInteger(const QString &text)
+{
+    QStringView s = QStringView(text).trimmed();
+    bool negative = false;
+    if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
+        negative = s.front() == QLatin1Char('-');
+        s = s.mid(1);
+    }
+    int base = 10;
+    if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        s = s.mid(2);
+    } else if (s.startsWith(QLatin1Char('$')) || s.startsWith(QLatin1Char('x'), Qt::CaseInsensitive)) {
+        base = 16;
+        s = s.mid(1);
+    }
+    if (s.isEmpty() || s.front() == QLatin1Char('+') || s.front() == QLatin1Char('-'))
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong magnitude = s.toULongLong(&ok, base);
+    if (!ok)
+        return std::nullopt;
+    if (base == 16) {
+        if (magnitude > std::numeric_limits<quint32>::max())
+            return std::nullopt;
+        const auto value = qint32(quint32(magnitude));
+        return negative ? qint32(0u - quint32(value)) : value;
+    }
+    const qulonglong limit = negative ? qulonglong(std::numeric_limits<int>::max()) + 1
+                                      : qulonglong(std::numeric_limits<int>::max());
+    if (magnitude > limit)
+        return std::nullopt;
+    return negative ? int(-qlonglong(magnitude)) : int(magnitude);
+}
+
+// Decimal number text with the given separator; no group separators, no
+// names such as "inf".
+std::optional<double> parseFloat(const QString &text, QChar separator)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
+    QString s = text.trimmed();
+    if (separator != QLatin1Char('.')) {
+        if (s.contains(QLatin1Char('.')))
+            return std::nullopt;
+        s.replace(separator, QLatin1Char('.'));
+    }
+    if (!number.match(s).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(s, &ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+// The class library's general float text: 15 significant digits without
+// trailing zeros, fixed notation from 1E-5 up to 15 integer digits, else
+// "1.5E20" / "1.5E-7".
+QString floatToText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0)
+        return QStringLiteral("0");
+
+    const QString scientific = QString::number(std::fabs(value), 'e', 14); // d.dddddddddddddde+XX
+    const qsizetype ePos = scientific.indexOf(QLatin1Char('e'));
+    const int exponent = scientific.mid(ePos + 1).toInt();
+    QString digits = scientific.left(1) + scientific.mid(2, ePos - 2);
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+
+    QString text;
+    if (exponent >= -5 && exponent < 15) {
+        if (exponent < 0) {
+            text = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+        } else {
+            const qsizetype integerDigits = exponent + 1;
+            if (digits.size() <= integerDigits)
+                text = digits + QString(integerDigits - digits.size(), QLatin1Char('0'));
+            else
+                text = digits.left(integerDigits) + QLatin1Char('.') + digits.mid(integerDigits);
+        }
+    } else {
+        text = digits.left(1);
+        if (digits.size() > 1)
+            text += QLatin1Char('.') + digits.mid(1);
+        text += QLatin1Char('E') + QString::number(exponent);
+    }
+    return value < 0 ? QLatin1Char('-') + text : text;
+}
+
+} // namespace
+
+void TVXIniFile::Section::append(const Line &line)
+{
+    // The first entry of a name is the one read and written.
+    if (line.isValue) {
+        const QString key = foldCase(line.name);
+        if (!valueIndex.contains(key))
+            valueIndex.insert(key, lines.size());
+    }
+    lines.append(line);
+}
+
+void TVXIniFile::Section::reindex()
+{
+    valueIndex.clear();
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (lines[i].isValue)
+            valueIndex.insert(foldCase(lines[i].name), i);
+    }
+}
+
+TVXIniFile::TVXIniFile(const QString &fileName)
+    : m_fileName(fileName)
+{
+    load();
+}
+
+void TVXIniFile::load()
+{
+    QFile file(m_fileName);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_loadFailed = true;
+        m_error = QStringLiteral("Cannot read \"%1\": %2").arg(m_fileName, file.errorString());
+        return;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_loadFailed = true;
+        m_error = QStringLiteral("Cannot read \"%1\": %2").arg(m_fileName, file.errorString());
+        return;
+    }
+
+    QString text;
+    if (data.startsWith(utf16LEBom)) {
+        m_encoding = Encoding::Utf16LE;
+        text = QStringDecoder(QStringConverter::Utf16LE).decode(data.mid(2));
+    } else if (data.startsWith(utf16BEBom)) {
+        m_encoding = Encoding::Utf16BE;
+        text = QStringDecoder(QStringConverter::Utf16BE).decode(data.mid(2));
+    } else if (data.startsWith(utf8Bom)) {
+        m_encoding = Encoding::Utf8Bom;
+        text = QString::fromUtf8(data.mid(3));
+    } else {
+        // Text in UTF-8 that is not plain ASCII: an editor of this system
+        // wrote it. Anything else is the Windows 8-bit code page.
+        QStringDecoder utf8(QStringConverter::Utf8);
+        const QString decoded = utf8.decode(data);
+        const bool isAscii = std::all_of(data.begin(), data.end(), [](char c) { return uchar(c) < 0x80; });
+        if (!utf8.hasError() && !isAscii) {
+            m_encoding = Encoding::Utf8;
+            text = decoded;
+        } else {
+            text = platform::ansiToString(data);
+        }
+    }
+
+    if (text.contains(QLatin1Char('\n')) && !text.contains(QLatin1String("\r\n")))
+        m_lineBreak = QStringLiteral("\n");
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    SetStrings(text.split(lineBreak));
+}
+
+void TVXIniFile::SetStrings(const QStringList &lines)
+{
+    Clear();
+    qsizetype current = -1;
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.size() >= 2 && line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            const QString name = line.mid(1, line.size() - 2).trimmed();
+            sectionForWrite(name);
+            current = m_sectionIndex.value(foldCase(name));
+            continue;
+        }
+        if (current < 0) {
+            m_preamble.append(line);
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0 || line.startsWith(QLatin1Char(';')))
+            m_sections[current].append(Line{QString(), line, false});
+        else
+            m_sections[current].append(Line{line.left(equals).trimmed(), line.mid(equals + 1).trimmed(), true});
+    }
+}
+
+void TVXIniFile::GetStrings(QStringList &lines) const
+{
+    lines = m_preamble;
+    for (const Section &section : m_sections) {
+        lines.append(QLatin1Char('[') + section.name + QLatin1Char(']'));
+        for (const Line &line : section.lines)
+            lines.append(line.isValue ? line.name + QLatin1Char('=') + line.value : line.value);
+        lines.append(QString());
+    }
+}
+
+void TVXIniFile::Clear()
+{
+    m_preamble.clear();
+    m_sections.clear();
+    m_sectionIndex.clear();
+}
+
+const TVXIniFile::Section *TVXIniFile::findSection(const QString &name) const
+{
+    const auto found = m_sectionIndex.constFind(foldCase(name));
+    return found == m_sectionIndex.cend() ? nullptr : &m_sections[*found];
+}
+
+TVXIniFile::Section &TVXIniFile::sectionForWrite(const QString &name)
+{
+    const QString key = foldCase(name);
+    const auto found = m_sectionIndex.constFind(key);
+    if (found != m_sectionIndex.cend())
+        return m_sections[*found];
+    m_sectionIndex.insert(key, m_sections.size());
+    m_sections.append(Section{name, {}, {}});
+    return m_sections.last();
+}
+
+void TVXIniFile::reindexSections()
+{
+    m_sectionIndex.clear();
+    for (qsizetype i = 0; i < m_sections.size(); ++i)
+        m_sectionIndex.insert(foldCase(m_sections[i].name), i);
+}
+
+const TVXIniFile::Line *TVXIniFile::findValue(const QString &section, const QString &ident) const
+{
+    const Section *found = findSection(section);
+    if (!found)
+        return nullptr;
+    const auto index = found->valueIndex.constFind(foldCase(ident));
+    return index == found->valueIndex.cend() ? nullptr : &found->lines[*index];
+}
+
+QString TVXIniFile::ReadString(const QString &section, const QString &ident, const QString &defaultValue) const
+{
+    const Line *line = findValue(section, ident);
+    return line ? line->value : defaultValue;
+}
+
+int TVXIniFile::ReadInteger(const QString &section, const QString &ident, int defaultValue) const
+{
+    return parseInteger(ReadString(section, ident, QString())).value_or(defaultValue);
+}
+
+bool TVXIniFile::ReadBool(const QString &section, const QString &ident, bool defaultValue) const
+{
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+double TVXIniFile::ReadFloat(const QString &section, const QString &ident, double defaultValue) const
+{
+    const QString text = ReadString(section, ident, QString());
+    if (text.isEmpty())
+        return defaultValue;
+    if (const std::optional<double> value = parseFloat(text, QLatin1Char('.')))
+        return *value;
+    return parseFloat(text, QLatin1Char(',')).value_or(defaultValue);
+}
+
+void TVXIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
+{
+    if (m_readOnly)
+        return;
+    Section &target = sectionForWrite(singleLine(section));
+    const QString name = singleLine(ident);
+    const auto index = target.valueIndex.constFind(foldCase(name));
+    if (index != target.valueIndex.cend())
+        target.lines[*index].value = singleLine(value);
+    else
+        target.append(Line{name, singleLine(value), true});
+}
+
+void TVXIniFile::WriteInteger(const QString &section, const QString &ident, int value)
+{
+    WriteString(section, ident, QString::number(value));
+}
+
+void TVXIniFile::WriteBool(const QString &section, const QString &ident, bool value)
+{
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TVXIniFile::WriteFloat(const QString &section, const QString &ident, double value)
+{
+    WriteString(section, ident, floatToText(value));
+}
+
+void TVXIniFile::ReadSection(const QString &section, QStringList &idents) const
+{
+    idents.clear();
+    if (const Section *found = findSection(section)) {
+        for (const Line &line : found->lines) {
+            if (line.isValue)
+                idents.append(line.name);
+        }
+    }
+}
+
+void TVXIniFile::ReadSections(QStringList &sections) const
+{
+    sections.clear();
+    for (const Section &section : m_sections)
+        sections.append(section.name);
+}
+
+void TVXIniFile::ReadSectionValues(const QString &section, QStringList &values) const
+{
+    values.clear();
+    if (const Section *found = findSection(section)) {
+        for (const Line &line : found->lines) {
+            if (line.isValue)
+                values.append(line.name + QLatin1Char('=') + line.value);
+        }
+    }
+}
+
+bool TVXIniFile::SectionExists(const QString &section) const
+{
+    const Section *found = findSection(section);
+    return found && !found->valueIndex.isEmpty();
+}
+
+bool TVXIniFile::ValueExists(const QString &section, const QString &ident) const
+{
+    return findValue(section, ident) != nullptr;
+}
+
+void TVXIniFile::EraseSection(const QString &section)
+{
+    if (m_readOnly)
+        return;
+    const auto found = m_sectionIndex.constFind(foldCase(section));
+    if (found == m_sectionIndex.cend())
+        return;
+    m_sections.removeAt(*found);
+    reindexSections();
+}
+
+void TVXIniFile::DeleteKey(const QString &section, const QString &ident)
+{
+    if (m_readOnly)
+        return;
+    const auto found = m_sectionIndex.constFind(foldCase(section));
+    if (found == m_sectionIndex.cend())
+        return;
+    Section &target = m_sections[*found];
+    const QString key = foldCase(ident);
+    const auto removed = target.lines.removeIf(
+        [&key](const Line &line) { return line.isValue && foldCase(line.name) == key; });
+    if (removed > 0)
+        target.reindex();
+}
+
+QByteArray TVXIniFile::encode(const QString &text) const
+{
+    switch (m_encoding) {
+    case Encoding::Ansi:
+        return platform::stringToAnsi(text);
+    case Encoding::Utf8:
+        return text.toUtf8();
+    case Encoding::Utf8Bom:
+        return utf8Bom + text.toUtf8();
+    case Encoding::Utf16LE:
+        return utf16LEBom + QStringEncoder(QStringConverter::Utf16LE).encode(text);
+    case Encoding::Utf16BE:
+        return utf16BEBom + QStringEncoder(QStringConverter::Utf16BE).encode(text);
+    }
+    return {};
+}
+
+bool TVXIniFile::UpdateFile()
+{
+    if (m_readOnly) {
+        m_error = QStringLiteral("\"%1\" is open read-only and was not written").arg(m_fileName);
+        return false;
+    }
+    if (m_loadFailed) {
+        m_error = QStringLiteral("\"%1\" could not be read and was not overwritten").arg(m_fileName);
+        return false;
+    }
+
+    QStringList lines;
+    GetStrings(lines);
+    QString text;
+    for (const QString &line : lines)
+        text += line + m_lineBreak;
+    // A text that the 8-bit code page cannot hold is kept whole in UTF-8.
+    if (m_encoding == Encoding::Ansi && !platform::isAnsiRepresentable(text))
+        m_encoding = Encoding::Utf8Bom;
+
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(encode(text)) < 0 || !file.commit()) {
+        m_error = QStringLiteral("Cannot write \"%1\": %2").arg(m_fileName, file.errorString());
+        return false;
+    }
+    m_error.clear();
+    return true;
+}
