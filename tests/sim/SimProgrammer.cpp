@@ -1,0 +1,553 @@
+#include "sim/SimProgrammer.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <termios.h>
+#include <unistd.h>
+
+namespace vextest {
+
+namespace {
+
+constexpr quint8 kStx = 0x02;
+constexpr quint8 kEtx = 0x03;
+constexpr quint8 kEot = 0x04;
+constexpr quint8 kEscape = 0x05;
+constexpr int kRequestsKept = 256;
+constexpr int kIdlePollMs = 20;
+
+namespace Cmd {
+constexpr quint8 SystemStatus = 1;
+constexpr quint8 ClearCommsErrors = 2;
+constexpr quint8 PageRead = 6;
+constexpr quint8 PassthroughInit = 22;
+constexpr quint8 PageRead264 = 80;
+} // namespace Cmd
+
+qint64 steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool isBroadcast(char address)
+{
+    return address == ';' || address == ':';
+}
+
+// Strict upper-case hexadecimal digit, or -1.
+int hexValue(quint8 digit)
+{
+    if (digit >= '0' && digit <= '9')
+        return digit - '0';
+    if (digit >= 'A' && digit <= 'F')
+        return digit - 'A' + 10;
+    return -1;
+}
+
+QByteArray replyFrame(char address, const QByteArray &data)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    QByteArray frame;
+    frame.reserve(data.size() * 2 + 5);
+    frame.append(address);
+    frame.append(char(kStx));
+    for (char c : data) {
+        if (quint8(c) <= kEscape)
+            frame.append(char(kEscape));
+        frame.append(c);
+    }
+    frame.append(char(kEtx));
+    quint8 sum = 0;
+    for (char c : frame)
+        sum += quint8(c);
+    const quint8 check = quint8(0 - sum);
+    frame.append(digits[check >> 4]);
+    frame.append(digits[check & 0x0F]);
+    return frame;
+}
+
+} // namespace
+
+struct SimProgrammer::Node {
+    char address = 0;
+    std::map<quint8, QByteArray> replies;
+    std::map<quint8, Handler> handlers;
+    QByteArray status = QByteArray("\x00\x00\x01\x00", 4); // no errors, waiting
+    QByteArray flash;
+    std::map<QByteArray, QByteArray> textReplies;
+    bool textMode = false;
+    QByteArray textLine;
+    std::deque<SimFault> faults;
+    int frames = 0;
+    QList<SimRequest> requests;
+};
+
+SimProgrammer::SimProgrammer() = default;
+
+SimProgrammer::~SimProgrammer()
+{
+    stop();
+}
+
+void SimProgrammer::start()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_running)
+        return;
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+        throw std::runtime_error(std::string("no pseudo-terminal: ") + std::strerror(errno));
+    const char *name = ::ptsname(m_master);
+    if (!name)
+        throw std::runtime_error("no pseudo-terminal name");
+    m_portPath = QFile::decodeName(name);
+    // Held open so the line stays up while the PC side closes and reopens it;
+    // raw, so nothing the PC sends is echoed or cooked.
+    m_slave = ::open(name, O_RDWR | O_NOCTTY);
+    if (m_slave < 0)
+        throw std::runtime_error(std::string("cannot open ") + name + ": " + std::strerror(errno));
+    termios tio{};
+    ::tcgetattr(m_slave, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(m_slave, TCSANOW, &tio);
+    m_running = true;
+    m_thread = std::thread([this] { run(); });
+}
+
+void SimProgrammer::stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_running)
+            return;
+        m_running = false;
+    }
+    m_thread.join();
+    ::close(m_slave);
+    ::close(m_master);
+    m_slave = m_master = -1;
+}
+
+QString SimProgrammer::portPath() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_portPath;
+}
+
+char SimProgrammer::addressChar(int node)
+{
+    return node < 10 ? char('0' + node) : char('A' + node - 10);
+}
+
+void SimProgrammer::addNode(int n)
+{
+    std::lock_guard lock(m_mutex);
+    auto node = std::make_unique<Node>();
+    node->address = addressChar(n);
+    m_nodes[n] = std::move(node);
+}
+
+SimProgrammer::Node &SimProgrammer::node(int n)
+{
+    auto it = m_nodes.find(n);
+    if (it == m_nodes.end())
+        throw std::out_of_range("no simulated node " + std::to_string(n));
+    return *it->second;
+}
+
+const SimProgrammer::Node &SimProgrammer::node(int n) const
+{
+    return const_cast<SimProgrammer *>(this)->node(n);
+}
+
+SimProgrammer::Node *SimProgrammer::findNode(char address)
+{
+    for (auto &[n, node] : m_nodes)
+        if (node->address == address)
+            return node.get();
+    return nullptr;
+}
+
+void SimProgrammer::setReply(int n, quint8 command, const QByteArray &data)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).replies[command] = data;
+}
+
+void SimProgrammer::setHandler(int n, quint8 command, Handler handler)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).handlers[command] = std::move(handler);
+}
+
+void SimProgrammer::setStatus(int n, quint8 linkError, quint8 programmerError, quint8 state, quint8 flags)
+{
+    std::lock_guard lock(m_mutex);
+    const char bytes[] = {char(linkError), char(programmerError), char(state), char(flags)};
+    node(n).status = QByteArray(bytes, sizeof bytes);
+}
+
+QByteArray SimProgrammer::status(int n) const
+{
+    std::lock_guard lock(m_mutex);
+    return node(n).status;
+}
+
+void SimProgrammer::setFlash(int n, const QByteArray &image)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).flash = image;
+}
+
+void SimProgrammer::setTextReply(int n, const QByteArray &line, const QByteArray &answer)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).textReplies[line] = answer;
+}
+
+bool SimProgrammer::inTextMode(int n) const
+{
+    std::lock_guard lock(m_mutex);
+    return node(n).textMode;
+}
+
+void SimProgrammer::injectFault(int n, const SimFault &fault)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).faults.push_back(fault);
+}
+
+void SimProgrammer::sendChatter(const QByteArray &bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_pending.emplace(steadyMs(), bytes);
+}
+
+void SimProgrammer::setJabber(bool on, int intervalMs)
+{
+    std::lock_guard lock(m_mutex);
+    m_jabber = on;
+    m_jabberIntervalMs = std::max(intervalMs, 1);
+    m_nextJabberMs = steadyMs();
+}
+
+int SimProgrammer::framesReceived() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_frames;
+}
+
+int SimProgrammer::framesReceived(int n) const
+{
+    std::lock_guard lock(m_mutex);
+    return node(n).frames;
+}
+
+int SimProgrammer::broadcastsReceived() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_broadcasts;
+}
+
+int SimProgrammer::stopBursts() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stopBursts;
+}
+
+int SimProgrammer::badFrames() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_badFrames;
+}
+
+QList<SimRequest> SimProgrammer::requests(int n) const
+{
+    std::lock_guard lock(m_mutex);
+    return node(n).requests;
+}
+
+QByteArray SimProgrammer::received() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
+void SimProgrammer::setCaptureBytes(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_capture = on;
+}
+
+void SimProgrammer::clearCounters()
+{
+    std::lock_guard lock(m_mutex);
+    m_frames = m_broadcasts = m_stopBursts = m_badFrames = 0;
+    m_received.clear();
+    for (auto &[n, node] : m_nodes) {
+        node->frames = 0;
+        node->requests.clear();
+    }
+}
+
+bool SimProgrammer::waitForFrames(int count, int timeoutMs) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_frameSeen.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                [&] { return m_frames >= count; });
+}
+
+void SimProgrammer::run()
+{
+    quint8 buffer[4096];
+    for (;;) {
+        int waitMs = kIdlePollMs;
+        short events = POLLIN;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_running)
+                return;
+            const qint64 now = steadyMs();
+            if (!m_pending.empty())
+                waitMs = int(std::clamp<qint64>(m_pending.begin()->first - now, 0, waitMs));
+            if (m_jabber)
+                waitMs = int(std::clamp<qint64>(m_nextJabberMs - now, 0, waitMs));
+            if (!m_unsent.isEmpty())
+                events |= POLLOUT;
+        }
+        pollfd pfd{m_master, events, 0};
+        ::poll(&pfd, 1, waitMs);
+        const ssize_t n = (pfd.revents & POLLIN) ? ::read(m_master, buffer, sizeof buffer) : 0;
+        std::lock_guard lock(m_mutex);
+        for (ssize_t i = 0; i < n; ++i) {
+            if (m_capture)
+                m_received.append(char(buffer[i]));
+            feed(buffer[i]);
+            feedText(buffer[i]);
+        }
+        flushDueOutput(steadyMs());
+    }
+}
+
+void SimProgrammer::flushDueOutput(qint64 nowMs)
+{
+    while (!m_pending.empty() && m_pending.begin()->first <= nowMs) {
+        m_unsent.append(m_pending.begin()->second);
+        m_pending.erase(m_pending.begin());
+    }
+    if (m_jabber && m_nextJabberMs <= nowMs) {
+        m_unsent.append('\x55');
+        m_nextJabberMs = nowMs + m_jabberIntervalMs;
+    }
+    while (!m_unsent.isEmpty()) {
+        const ssize_t written = ::write(m_master, m_unsent.constData(), size_t(m_unsent.size()));
+        if (written <= 0)
+            return; // the PC is not reading; the rest goes later
+        m_unsent.remove(0, written);
+    }
+}
+
+void SimProgrammer::feed(quint8 byte)
+{
+    const bool escapedData = m_state == ParseState::Data && m_escape;
+    if (byte == kEot && !escapedData) {
+        if (++m_eotRun % 4 == 0) {
+            ++m_stopBursts;
+            m_pending.clear(); // every programmer stops talking
+        }
+        if (m_state != ParseState::Idle && m_state != ParseState::Eot)
+            badFrame(13);
+        m_state = ParseState::Eot;
+        return;
+    }
+    const int eotsBefore = m_eotRun;
+    m_eotRun = 0;
+
+    switch (m_state) {
+    case ParseState::Idle:
+        return; // noise between frames
+    case ParseState::Eot:
+        m_current = SimRequest{};
+        m_current.address = char(byte);
+        m_state = eotsBefore >= 2 ? ParseState::Address2 : ParseState::Idle;
+        return;
+    case ParseState::Address2:
+        if (char(byte) != m_current.address)
+            return badFrame(10);
+        m_state = ParseState::Command;
+        return;
+    case ParseState::Command:
+        m_current.command = quint8(byte - 0x20);
+        m_sum = byte;
+        m_state = ParseState::Start;
+        return;
+    case ParseState::Start:
+        if (byte != kStx)
+            return badFrame(12);
+        m_sum += byte;
+        m_escape = false;
+        m_state = ParseState::Data;
+        return;
+    case ParseState::Data:
+        m_sum += byte;
+        if (m_escape) {
+            m_current.data.append(char(byte));
+            m_escape = false;
+        } else if (byte == kEscape) {
+            m_escape = true;
+        } else if (byte == kEtx) {
+            m_state = ParseState::Check1;
+        } else if (byte < kEtx) {
+            badFrame(13);
+        } else {
+            m_current.data.append(char(byte));
+        }
+        return;
+    case ParseState::Check1:
+        m_check1 = byte;
+        m_state = ParseState::Check2;
+        return;
+    case ParseState::Check2: {
+        const int high = hexValue(m_check1);
+        const int low = hexValue(byte);
+        m_state = ParseState::Idle;
+        if (high < 0 || low < 0 || quint8(high * 16 + low) != quint8(0 - m_sum))
+            return badFrame(14);
+        dispatch(m_current);
+        return;
+    }
+    }
+}
+
+void SimProgrammer::badFrame(quint8 linkError)
+{
+    ++m_badFrames;
+    if (Node *node = findNode(m_current.address))
+        node->status[0] = char(linkError);
+    m_state = ParseState::Idle;
+}
+
+void SimProgrammer::feedText(quint8 byte)
+{
+    for (auto &[n, node] : m_nodes) {
+        if (!node->textMode)
+            continue;
+        node->textLine.append(char(byte));
+        if (!node->textLine.endsWith("\r\n")) {
+            if (node->textLine.size() > 1024)
+                node->textLine.clear();
+            continue;
+        }
+        // Noise before a command on the same line does not hide it.
+        const QByteArray line = node->textLine.chopped(2);
+        node->textLine.clear();
+        const bool goBinary = line.endsWith("GO BINARY");
+        auto answer = std::find_if(node->textReplies.begin(), node->textReplies.end(),
+                                   [&](const auto &entry) { return line.endsWith(entry.first); });
+        if (answer != node->textReplies.end())
+            m_pending.emplace(steadyMs(), answer->second);
+        else if (goBinary)
+            m_pending.emplace(steadyMs(), QByteArray("OK\r\n"));
+        if (goBinary)
+            node->textMode = false;
+    }
+}
+
+void SimProgrammer::dispatch(const SimRequest &request)
+{
+    ++m_frames;
+    m_frameSeen.notify_all();
+    if (isBroadcast(request.address)) {
+        ++m_broadcasts;
+        for (auto &[n, node] : m_nodes)
+            if (!node->textMode)
+                replyFor(*node, request); // acted on, never answered
+        return;
+    }
+    Node *node = findNode(request.address);
+    if (!node)
+        return;
+    ++node->frames;
+    node->requests.append(request);
+    if (node->requests.size() > kRequestsKept)
+        node->requests.removeFirst();
+    if (node->textMode)
+        return;
+    if (const auto reply = replyFor(*node, request))
+        queueReply(*node, *reply);
+}
+
+std::optional<QByteArray> SimProgrammer::replyFor(Node &node, const SimRequest &request)
+{
+    const QByteArray ack(1, char(kAck));
+    if (auto handler = node.handlers.find(request.command); handler != node.handlers.end())
+        return handler->second(request);
+    if (auto reply = node.replies.find(request.command); reply != node.replies.end())
+        return reply->second;
+
+    switch (request.command) {
+    case Cmd::SystemStatus:
+        return node.status;
+    case Cmd::ClearCommsErrors:
+        node.status[0] = 0;
+        return ack;
+    case Cmd::PageRead:
+    case Cmd::PageRead264: {
+        const int size = request.command == Cmd::PageRead ? 256 : 264;
+        const int page = request.data.size() >= 2
+                             ? (quint8(request.data[0]) << 8) | quint8(request.data[1]) : 0;
+        QByteArray data = node.flash.mid(qsizetype(page) * size, size);
+        return data + QByteArray(size - data.size(), char(0xFF));
+    }
+    case Cmd::PassthroughInit:
+        if (request.data == QByteArray(1, char(0xAA)))
+            node.textMode = true;
+        return ack;
+    default:
+        return ack;
+    }
+}
+
+void SimProgrammer::queueReply(Node &node, const QByteArray &data)
+{
+    QByteArray frame = replyFrame(node.address, data);
+    qint64 due = steadyMs();
+    if (!node.faults.empty()) {
+        const SimFault fault = node.faults.front();
+        node.faults.pop_front();
+        switch (fault.kind) {
+        case SimFault::Kind::Drop:
+            return;
+        case SimFault::Kind::Corrupt: {
+            const qsizetype index = fault.byteIndex < 0 ? frame.size() - 1
+                                                        : std::min<qsizetype>(fault.byteIndex, frame.size() - 1);
+            frame[index] = char(frame[index] ^ 0x01);
+            break;
+        }
+        case SimFault::Kind::WrongAddress:
+            frame = replyFrame(fault.address, data);
+            break;
+        case SimFault::Kind::Stall:
+            frame.truncate(fault.byteIndex < 0 ? frame.size() / 2 : fault.byteIndex);
+            break;
+        case SimFault::Kind::Late:
+            due += fault.delayMs;
+            break;
+        case SimFault::Kind::TrailingChatter:
+            frame.append(fault.chatter);
+            break;
+        }
+    }
+    m_pending.emplace(due, frame);
+}
+
+} // namespace vextest

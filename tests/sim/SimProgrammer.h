@@ -1,0 +1,178 @@
+#pragma once
+// A simulated Vextron programmer line for the tests: one or more programmer
+// nodes behind a pseudo-terminal, speaking the framed wire protocol from the
+// programmer's side. Code under test opens portPath() like a serial port (map
+// a COM number to it in the "Ports" settings).
+//
+// The line runs in its own thread and stops when the object is destroyed.
+// Every setter may be called while it runs.
+//
+//   SimProgrammer sim;
+//   sim.addNode(0);
+//   sim.setReply(0, 29, QByteArray("\x03\x10", 2));  // VERSION answers 03 10
+//   sim.injectFault(0, SimFault::drop());            // next reply is lost
+//   sim.start();
+//   ... talk to sim.portPath() ...
+//   EXPECT_EQ(sim.framesReceived(0), 2);
+//
+// Built-in behaviour of every node (a reply table entry or handler of the same
+// command takes precedence):
+// - SYSTEM_STATUS (1): the node's four status bytes (link error, programmer
+//   error, state, flags); a request with a bad checksum sets the link error 14,
+//   corrupt data 13.
+// - CLEAR_COMMS_ERRORS (2): clears the link error byte, ACK.
+// - PAGE_READ (6) / PAGE_READ_264 (80): 256 or 264 bytes of the node's flash
+//   store at the page given high byte first (0xFF past its end).
+// - COMMS_PASSTHROUGH_INIT (22) with the byte 0xAA: ACK, then ASCII text mode.
+//   In text mode the node ignores frames and answers text lines ended by
+//   "\r\n" that end with an entry of its text table; "GO BINARY" answers
+//   "OK\r\n" and leaves text mode.
+// - any other command: ACK (the single data byte 0x06).
+// Broadcast frames (";" or ":") are counted and acted on but never answered.
+// A stop burst (four 0x04) cancels replies not yet sent.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace vextest {
+
+// One request frame as a node decoded it.
+struct SimRequest {
+    char address = 0;
+    quint8 command = 0; // the code, without the 0x20 of the wire
+    QByteArray data;    // unescaped
+};
+
+// A one-shot fault applied to a node's next reply.
+struct SimFault {
+    enum class Kind { Drop, Corrupt, WrongAddress, Stall, Late, TrailingChatter };
+    Kind kind = Kind::Drop;
+    int delayMs = 0;     // Late: delay before the reply
+    int byteIndex = -1;  // Corrupt: frame byte to damage (-1: the last); Stall: bytes sent (-1: half)
+    char address = 0;    // WrongAddress: address put in the reply
+    QByteArray chatter;  // TrailingChatter: bytes sent right after the reply
+
+    static SimFault drop() { return {Kind::Drop}; }
+    static SimFault corrupt(int byteIndex = -1) { SimFault f{Kind::Corrupt}; f.byteIndex = byteIndex; return f; }
+    static SimFault wrongAddress(char address) { SimFault f{Kind::WrongAddress}; f.address = address; return f; }
+    static SimFault stall(int bytesSent = -1) { SimFault f{Kind::Stall}; f.byteIndex = bytesSent; return f; }
+    static SimFault late(int delayMs) { SimFault f{Kind::Late}; f.delayMs = delayMs; return f; }
+    static SimFault trailingChatter(const QByteArray &bytes) { SimFault f{Kind::TrailingChatter}; f.chatter = bytes; return f; }
+};
+
+class SimProgrammer {
+public:
+    // Computes a reply's data for a request; nullopt sends no reply.
+    using Handler = std::function<std::optional<QByteArray>(const SimRequest &)>;
+
+    static constexpr quint8 kAck = 0x06;
+
+    SimProgrammer();
+    ~SimProgrammer();
+    SimProgrammer(const SimProgrammer &) = delete;
+    SimProgrammer &operator=(const SimProgrammer &) = delete;
+
+    // Opens the pseudo-terminal and starts the line; throws std::runtime_error
+    // when no pseudo-terminal can be had.
+    void start();
+    void stop();
+    QString portPath() const;
+
+    // The address character of node n: "0" to "9", then "A" upwards.
+    static char addressChar(int node);
+
+    // Adds a programmer at node address n; answers only frames sent to it.
+    void addNode(int node);
+
+    // Reply table: a fixed reply, or a handler, per node and command.
+    void setReply(int node, quint8 command, const QByteArray &data);
+    void setHandler(int node, quint8 command, Handler handler);
+    void setStatus(int node, quint8 linkError, quint8 programmerError, quint8 state, quint8 flags);
+    QByteArray status(int node) const;
+    void setFlash(int node, const QByteArray &image);
+    void setTextReply(int node, const QByteArray &line, const QByteArray &answer);
+    bool inTextMode(int node) const;
+
+    // Faults, taken in order by the node's next replies.
+    void injectFault(int node, const SimFault &fault);
+    // Writes bytes onto the line now, as a programmer talking out of turn.
+    void sendChatter(const QByteArray &bytes);
+    // A line that never falls silent: one byte every intervalMs, deaf to stop bursts.
+    void setJabber(bool on, int intervalMs = 2);
+
+    // Counters.
+    int framesReceived() const;          // every well-formed frame, any address
+    int framesReceived(int node) const;  // frames addressed to that node
+    int broadcastsReceived() const;
+    int stopBursts() const;
+    int badFrames() const;               // frames dropped for a bad checksum or framing
+    QList<SimRequest> requests(int node) const; // the last 256 requests of the node
+    QByteArray received() const;         // raw bytes from the PC, when captured
+    void setCaptureBytes(bool on);
+    void clearCounters();
+
+    // Blocks until framesReceived() reaches count or timeoutMs passes.
+    bool waitForFrames(int count, int timeoutMs) const;
+
+private:
+    struct Node;
+    struct Output {
+        qint64 dueMs;
+        QByteArray bytes;
+    };
+
+    void run();
+    void feed(quint8 byte);
+    void feedText(quint8 byte);
+    void dispatch(const SimRequest &request);
+    std::optional<QByteArray> replyFor(Node &node, const SimRequest &request);
+    void queueReply(Node &node, const QByteArray &data);
+    void badFrame(quint8 linkError);
+    void flushDueOutput(qint64 nowMs);
+    Node *findNode(char address);
+    Node &node(int n);
+    const Node &node(int n) const;
+
+    // Recursive: handlers run under the lock and may call the setters.
+    mutable std::recursive_mutex m_mutex;
+    mutable std::condition_variable_any m_frameSeen;
+    std::map<int, std::unique_ptr<Node>> m_nodes;
+    std::multimap<qint64, QByteArray> m_pending; // by due time
+    QByteArray m_unsent;                         // written bytes the pty did not take yet
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_portPath;
+    std::thread m_thread;
+    bool m_running = false;
+
+    // Request parser.
+    enum class ParseState { Idle, Eot, Address2, Command, Start, Data, Check1, Check2 };
+    ParseState m_state = ParseState::Idle;
+    int m_eotRun = 0;
+    bool m_escape = false;
+    quint8 m_sum = 0;
+    quint8 m_check1 = 0;
+    SimRequest m_current;
+
+    bool m_jabber = false;
+    int m_jabberIntervalMs = 2;
+    qint64 m_nextJabberMs = 0;
+
+    int m_frames = 0;
+    int m_broadcasts = 0;
+    int m_stopBursts = 0;
+    int m_badFrames = 0;
+    bool m_capture = true;
+    QByteArray m_received;
+};
+
+} // namespace vextest

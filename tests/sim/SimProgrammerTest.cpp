@@ -1,0 +1,181 @@
+// The simulated programmer, driven through the bare pseudo-terminal so that
+// its side of the protocol is checked without the link's code.
+#include "sim/SimProgrammer.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace vextest;
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+// The PC end of the line, with nothing of the link's code.
+class RawLine {
+public:
+    explicit RawLine(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY))
+    {
+        termios tio{};
+        ::tcgetattr(m_fd, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(m_fd, TCSANOW, &tio);
+    }
+    ~RawLine() { ::close(m_fd); }
+    bool isOpen() const { return m_fd >= 0; }
+
+    void send(const QByteArray &data) { ASSERT_EQ(::write(m_fd, data.constData(), data.size()), data.size()); }
+
+    // Everything that arrives until the line has been quiet for quietMs.
+    QByteArray receive(int quietMs = 60)
+    {
+        QByteArray got;
+        char buffer[512];
+        pollfd pfd{m_fd, POLLIN, 0};
+        while (::poll(&pfd, 1, quietMs) > 0) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            got.append(buffer, n);
+        }
+        return got;
+    }
+
+private:
+    int m_fd;
+};
+
+// SYSTEM_STATUS and an acted command, framed by hand for nodes "0" and "1".
+const QByteArray kStatusTo0 = bytes({0x04, 0x04, 0x30, 0x30, 0x21, 0x02, 0x03, 0x44, 0x41});
+const QByteArray kResetTo1 = bytes({0x04, 0x04, 0x31, 0x31, 0x20, 0x02, 0x03, 0x44, 0x42});
+const QByteArray kAckFrom0 = bytes({0x30, 0x02, 0x06, 0x03, 0x43, 0x35});
+
+class SimProgrammerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim.addNode(0);
+        sim.addNode(1);
+        sim.start();
+        line = std::make_unique<RawLine>(sim.portPath());
+        ASSERT_TRUE(line->isOpen());
+    }
+
+    SimProgrammer sim;
+    std::unique_ptr<RawLine> line;
+};
+
+} // namespace
+
+TEST_F(SimProgrammerTest, AnswersOnlyFramesToItsOwnAddress)
+{
+    sim.setStatus(0, 0, 0, 1, 4);
+    line->send(kStatusTo0);
+    // 00 00 01 04, each escaped; checksum 0xB2.
+    EXPECT_EQ(line->receive(), bytes({0x30, 0x02, 0x05, 0x00, 0x05, 0x00, 0x05, 0x01, 0x05, 0x04,
+                                      0x03, 0x42, 0x32}));
+
+    line->send(kResetTo1);
+    EXPECT_EQ(line->receive(), bytes({0x31, 0x02, 0x06, 0x03, 0x43, 0x34}));
+    EXPECT_EQ(sim.framesReceived(0), 1);
+    EXPECT_EQ(sim.framesReceived(1), 1);
+    ASSERT_EQ(sim.requests(1).size(), 1);
+    EXPECT_EQ(sim.requests(1).front().command, 0);
+
+    // An unknown node and a broadcast stay unanswered.
+    line->send(bytes({0x04, 0x04, 0x35, 0x35, 0x20, 0x02, 0x03}) + "DB");
+    line->send(bytes({0x04, 0x04, 0x3B, 0x3B, 0x20, 0x02, 0x03}) + "DB");
+    EXPECT_TRUE(line->receive().isEmpty());
+    EXPECT_EQ(sim.framesReceived(), 4);
+    EXPECT_EQ(sim.broadcastsReceived(), 1);
+    EXPECT_TRUE(sim.received().endsWith(bytes({0x04, 0x04, 0x3B, 0x3B, 0x20, 0x02, 0x03}) + "DB"));
+}
+
+TEST_F(SimProgrammerTest, DamagedRequestsAreCountedAndLeftUnanswered)
+{
+    QByteArray badSum = kStatusTo0;
+    badSum[8] = 'B';
+    line->send(badSum);
+    EXPECT_TRUE(line->receive().isEmpty());
+    EXPECT_EQ(sim.badFrames(), 1);
+    EXPECT_EQ(quint8(sim.status(0)[0]), 14);
+
+    line->send(bytes({0x04, 0x04, 0x04, 0x04}) + kStatusTo0);
+    EXPECT_EQ(line->receive().left(3), bytes({0x30, 0x02, 14}));
+    EXPECT_EQ(sim.stopBursts(), 1);
+    EXPECT_EQ(sim.framesReceived(0), 1);
+}
+
+TEST_F(SimProgrammerTest, FaultsShapeTheNextRepliesInOrder)
+{
+    sim.injectFault(0, SimFault::drop());
+    sim.injectFault(0, SimFault::wrongAddress('7'));
+    sim.injectFault(0, SimFault::stall(3));
+    sim.injectFault(0, SimFault::corrupt(2));
+    sim.injectFault(0, SimFault::trailingChatter("xyz"));
+    const QByteArray ackRequest = bytes({0x04, 0x04, 0x30, 0x30, 0x20, 0x02, 0x03, 0x44, 0x42});
+
+    const QList<QByteArray> expected = {
+        {},
+        bytes({0x37, 0x02, 0x06, 0x03, 0x42, 0x45}),
+        kAckFrom0.left(3),
+        bytes({0x30, 0x02, 0x07, 0x03, 0x43, 0x35}),
+        kAckFrom0 + "xyz",
+        kAckFrom0,
+    };
+    for (const QByteArray &reply : expected) {
+        line->send(ackRequest);
+        EXPECT_EQ(line->receive(), reply);
+    }
+}
+
+TEST_F(SimProgrammerTest, StopBurstSilencesALateReply)
+{
+    sim.injectFault(0, SimFault::late(150));
+    line->send(kStatusTo0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    line->send(bytes({0x04, 0x04, 0x04, 0x04}));
+    EXPECT_TRUE(line->receive(250).isEmpty());
+    EXPECT_EQ(sim.stopBursts(), 1);
+}
+
+TEST_F(SimProgrammerTest, TextModeAnswersGoBinaryAndLeaves)
+{
+    // COMMS_PASSTHROUGH_INIT (22) with 0xAA.
+    line->send(bytes({0x04, 0x04, 0x30, 0x30, 0x36, 0x02, 0xAA, 0x03}) + "1B");
+    EXPECT_EQ(line->receive(), kAckFrom0);
+    EXPECT_TRUE(sim.inTextMode(0));
+
+    line->send(kStatusTo0); // frames mean nothing in text mode
+    EXPECT_TRUE(line->receive().isEmpty());
+    line->send("GO BINARY\r\n");
+    EXPECT_EQ(line->receive(), QByteArray("OK\r\n"));
+    EXPECT_FALSE(sim.inTextMode(0));
+}
+
+TEST_F(SimProgrammerTest, PageReadServesTheFlashStore)
+{
+    QByteArray flash(512, 'a');
+    flash.replace(256, 256, QByteArray(256, 'b'));
+    sim.setFlash(0, flash);
+    // PAGE_READ (6) of page 1.
+    line->send(bytes({0x04, 0x04, 0x30, 0x30, 0x26, 0x02, 0x05, 0x00, 0x05, 0x01, 0x03}) + "CA");
+    const QByteArray reply = line->receive();
+    ASSERT_EQ(reply.size(), 2 + 256 + 3);
+    EXPECT_EQ(reply.mid(2, 256), QByteArray(256, 'b'));
+}
