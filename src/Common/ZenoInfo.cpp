@@ -1,0 +1,764 @@
+#include "Common/ZenoInfo.h"
+
+#include "components/VXInifiles.h"
+#include "platform/DelphiFormat.h"
+#include "platform/Errors.h"
+#include "platform/ProgramFolders.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QTime>
+#include <QtEndian>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+constexpr int KiB = 1024;
+constexpr int MiB = 1024 * KiB;
+
+struct ModelInfo {
+    int code;
+    const char *name;
+    const char *minVersionKey;
+    double defaultMinVersion;
+    bool zeno3Family;
+    bool tindleFamily;
+    bool rs485;
+    bool powersTarget;
+    int storeSize;
+    bool slowSpiClock; // hardware SPI clocks at half the usual rates
+    double spiSlope;   // software SPI: microseconds per delay unit ...
+    double spiOffset;  // ... and per delay
+};
+
+// clang-format off
+constexpr ModelInfo models[] = {
+    { 0, "Kodo1A",               "MIN_KODO1_VER",      2.36, false, false, false, false, 512 * KiB, false, 1.02, 1.02 },
+    { 1, "Zeno3 MK1",            "MIN_ZENO3_VER",      2.28, true,  false, true,  false, 4 * MiB,   false, 0.34, 0.86 },
+    { 2, "Ostrel5",              "MIN_OSTREL5_VER",    2.36, false, false, false, false, 512 * KiB, true,  0.86, 0.86 },
+    { 3, "Kodo3",                "MIN_KODO3_VER",      1.0,  true,  false, false, false, 4 * MiB,   false, 0.34, 0.86 },
+    { 4, "Zeno3 MK2",            "MIN_ZENO3_MK2_VER",  2.36, true,  false, true,  true,  4 * MiB,   false, 0.34, 0.86 },
+    { 5, "Wendle",               "MIN_WENDLE_VER",     1.0,  false, false, false, false, 256 * KiB, true,  0.86, 0.86 },
+    { 6, "Kodo9",                "MIN_KODO9_VER",      1.0,  true,  false, false, false, 4 * MiB,   false, 0.34, 0.86 },
+    { 7, "Zeno4 MK1",            "MIN_ZENO4_MK1_VER",  1.0,  true,  false, true,  true,  8 * MiB,   false, 0.34, 0.86 },
+    { 8, "Ostrel5 MK3",          "MIN_OSTREL5MK3_VER", 2.36, false, false, false, false, 512 * KiB, true,  0.86, 0.86 },
+    { 9, "Tindle Series I/II",   "MIN_TINDLE_VER",     1.0,  true,  true,  true,  true,  16 * MiB,  false, 0.34, 0.86 },
+    {10, "Tindle Series III/IV", "MIN_TINDLE3_VER",    4.0,  true,  true,  true,  true,  16 * MiB,  false, 0.34, 0.86 },
+    {11, "Tindle-MUX",           "MIN_TINDLE3_VER",    4.0,  true,  true,  true,  true,  16 * MiB,  false, 0.34, 0.86 },
+    {12, "Dovra",                "MIN_DOVRA_VER",      4.0,  true,  true,  false, false, 16 * MiB,  false, 0.34, 0.86 },
+    {13, "Dovra-No LCD",         "MIN_DOVRANOLCD_VER", 4.0,  true,  true,  false, false, 8 * MiB,   false, 0.34, 0.86 },
+    {14, "Ostrel5 MK4",          "MIN_OSTREL5MK4_VER", 4.0,  true,  false, false, false, 512 * KiB, false, 0.34, 0.86 },
+    {16, "Zeno",                 "MIN_ZENO_VER",       4.0,  false, false, true,  true,  512 * KiB, false, 1.5,  1.5  },
+};
+// clang-format on
+
+constexpr int unknownStoreSize = 512 * KiB;
+
+const ModelInfo *findModel(int model)
+{
+    const auto it = std::find_if(std::begin(models), std::end(models),
+                                 [model](const ModelInfo &m) { return m.code == model; });
+    return it == std::end(models) ? nullptr : it;
+}
+
+bool isOneOf(int code, std::initializer_list<int> codes)
+{
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+int indexOfCode(const CodedTextList &list, int code)
+{
+    const auto it = std::find_if(list.cbegin(), list.cend(), [code](const CodedText &e) { return e.code == code; });
+    return it == list.cend() ? -1 : int(it - list.cbegin());
+}
+
+// The project editor's choice list: its order and the texts it shows.
+struct OfferedModel {
+    int code;
+    const char *text;
+};
+constexpr OfferedModel offeredModels[] = {
+    {2, "Ostrel5"},    {8, "Ostrel5 MK3"},        {14, "Ostrel5 MK4"},          {0, "Kodo1A"},
+    {3, "Kodo3"},      {6, "Kodo9"},              {5, "WENDLE"},                {1, "Zeno3 MK1"},
+    {4, "Zeno3 MK2"},  {7, "Zeno4 MK1"},          {9, "Tindle Series I/II"},    {10, "Tindle Series III/IV"},
+    {11, "Tindle-MUX"}, {12, "Dovra"},            {13, "Dovra-No LCD"},
+};
+
+// The version keys hold "." whatever the user's locale.
+double parseVersion(const QString &text, double fallback)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : fallback;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Programmer models
+
+QString GetProgDescription(int model)
+{
+    const ModelInfo *info = findModel(model);
+    return info ? QString::fromLatin1(info->name) : QStringLiteral("Unknown Programmer");
+}
+
+QString MakerIniFileName(const QString &programFolder)
+{
+    QString folder = QDir::cleanPath(programFolder);
+    // A program in the root folder has no parent; look beside it.
+    if (folder != QStringLiteral("/"))
+        folder = QFileInfo(folder).path();
+    return QDir(folder).filePath(QStringLiteral("Vextron.ini"));
+}
+
+double GetMinVersion(int model, const QString &programFolder)
+{
+    const ModelInfo *info = findModel(model);
+    if (!info)
+        return 0.0;
+    const TVXIniFile ini(MakerIniFileName(programFolder));
+    return parseVersion(ini.ReadString(QStringLiteral("Versions"), QString::fromLatin1(info->minVersionKey), {}),
+                        info->defaultMinVersion);
+}
+
+double GetMinVersion(int model)
+{
+    return GetMinVersion(model, platform::programFolder());
+}
+
+void AddSupportedProg(CodedTextList &list, bool includeMultiplexer)
+{
+    AddSupportedProg(list, includeMultiplexer, platform::programFolder());
+}
+
+void AddSupportedProg(CodedTextList &list, bool includeMultiplexer, const QString &programFolder)
+{
+    const TVXIniFile ini(MakerIniFileName(programFolder));
+    const QStringList allowed =
+        ini.ReadString(QStringLiteral("Programmers"), QStringLiteral("List"), QStringLiteral("0,1,2,3,4,5,6,7,8,9,10"))
+            .split(u',');
+    QStringList items;
+    for (const QString &item : allowed)
+        items << item.trimmed();
+
+    list.clear();
+    for (const OfferedModel &offered : offeredModels) {
+        if (offered.code == ptTindleMUX && !includeMultiplexer)
+            continue;
+        if (items.contains(QString::number(offered.code)))
+            list.append({QString::fromLatin1(offered.text), offered.code});
+    }
+}
+
+int ProgTypeToIndex(const CodedTextList &list, int model)
+{
+    return indexOfCode(list, model);
+}
+
+int ProgrammerFlashSize(int model)
+{
+    const ModelInfo *info = findModel(model);
+    return info ? info->storeSize : unknownStoreSize;
+}
+
+bool IsZeno3Family(int model)
+{
+    const ModelInfo *info = findModel(model);
+    return info && info->zeno3Family;
+}
+
+bool IsTindleFamily(int model)
+{
+    const ModelInfo *info = findModel(model);
+    return info && info->tindleFamily;
+}
+
+bool SupportsRS485(int model)
+{
+    const ModelInfo *info = findModel(model);
+    return info && info->rs485;
+}
+
+bool CanPowerUp(int model)
+{
+    const ModelInfo *info = findModel(model);
+    return info && info->powersTarget;
+}
+
+bool IsProjectCompatible(int first, int second)
+{
+    const auto pairIs = [first, second](int a, int b) {
+        return (first == a && second == b) || (first == b && second == a);
+    };
+    const QString ostrel5 = QStringLiteral("Ostrel5");
+    return pairIs(ptKodo3, ptKodo9)
+        || (GetProgDescription(first).contains(ostrel5) && GetProgDescription(second).contains(ostrel5))
+        || pairIs(ptOstrel5, ptOstrel5MK3) || (IsTindleFamily(first) && IsTindleFamily(second))
+        || pairIs(ptZeno3MK2, ptZeno4MK1) || first == second;
+}
+
+int GetMUXLimit(quint8 multiplexerType)
+{
+    switch (multiplexerType) {
+    case 1:
+        return 4;
+    case 2:
+        return 8;
+    default:
+        return 2;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Data folders
+
+QString GetLocalAppDataPath()
+{
+    return platform::userDataFolder() + u'/';
+}
+
+QString GetCommonAppDataPath()
+{
+    return platform::sharedDataFolder() + u'/';
+}
+
+// ---------------------------------------------------------------------------
+// Device families
+
+bool IsAVRMicroType(int microType)
+{
+    return isOneOf(microType, {0, 1, 2, 5, 6, 9, 17, 18, 19, 24, 250});
+}
+
+bool SupportsELFFile(int microType)
+{
+    return isOneOf(microType, {0, 1, 2, 5, 6, 9, 17, 18, 19, 20, 21, 24, 250});
+}
+
+bool IsAJTAGDevice(quint8 microType)
+{
+    return isOneOf(microType, {9, 18, 21});
+}
+
+bool IsAnXMEGAGDevice(quint8 microType)
+{
+    return isOneOf(microType, {20, 21});
+}
+
+bool IsAnSPIDevice(quint8 microType)
+{
+    return !isOneOf(microType, {7, 8, 9, 10, 11, 12, 18, 20, 21});
+}
+
+bool IsAnI2CDevice(quint8 microType)
+{
+    return isOneOf(microType, {10, 11, 12});
+}
+
+bool IsAnSDFDevice(quint8 microType)
+{
+    return microType == 23;
+}
+
+bool IsAnAMSDevice(quint8 microType)
+{
+    return microType == 24;
+}
+
+bool IsASigmaDevice(quint8 microType)
+{
+    return microType == 25;
+}
+
+bool IsAWinbondDevice(quint8 microType)
+{
+    return microType == 26;
+}
+
+bool IsAT25xxxDevice(quint8 microType)
+{
+    return microType == 27;
+}
+
+bool IsAMacronixOrSpansionDevice(quint8 microType)
+{
+    return isOneOf(microType, {29, 30});
+}
+
+bool IsAMicronDevice(quint8 microType)
+{
+    return microType == 31;
+}
+
+bool IsAnAMSUARTDevice(quint8 microType, quint8 subSetAlgorithm)
+{
+    return IsAnAMSDevice(microType) && isOneOf(subSetAlgorithm, {128, 129});
+}
+
+bool HasCordicDelay(quint8 microType, quint8 subSetAlgorithm)
+{
+    return IsAnAMSDevice(microType) && subSetAlgorithm == 129;
+}
+
+bool AllowSelectAMSDevice(quint8 microType, quint8 subSetAlgorithm)
+{
+    return IsAnAMSDevice(microType) && !isOneOf(subSetAlgorithm, {128, 129});
+}
+
+bool IsACorvaneDevice(quint8 microType, quint8 subSetAlgorithm)
+{
+    return microType == 18 && subSetAlgorithm == 3;
+}
+
+bool IsASTM32Device(quint8 microType, quint8 subSetAlgorithm)
+{
+    return microType == 18 && subSetAlgorithm >= 4 && subSetAlgorithm <= 13;
+}
+
+bool IsAnEnergyMicroDevice(quint8 microType, quint8 subSetAlgorithm)
+{
+    return microType == 18 && subSetAlgorithm == 8;
+}
+
+bool IsASAM345Device(quint8 microType, quint8 subSetAlgorithm)
+{
+    return microType == 18 && isOneOf(subSetAlgorithm, {10, 13});
+}
+
+bool IsASAM4LDevice(quint8 microType, quint8 subSetAlgorithm)
+{
+    return microType == 18 && isOneOf(subSetAlgorithm, {11, 13});
+}
+
+bool LoadExtraConfig(quint8 microType, quint8 subSetAlgorithm)
+{
+    return isOneOf(microType, {9, 18}) && subSetAlgorithm != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Error codes
+
+bool IsCorruptComms(qint8 linkError)
+{
+    return isOneOf(linkError, {10, 12, 13, 14, 15});
+}
+
+bool IsTargetError(uint programmerError)
+{
+    return programmerError >= 40 && programmerError <= 59;
+}
+
+// ---------------------------------------------------------------------------
+// Baud rates
+
+namespace {
+
+constexpr int noCode = -1;
+
+// The code stored for each rate, by the family of the target's bootloader.
+struct BaudRateRow {
+    int rate;
+    int uartCode;   // MicroType 7 or 8
+    int amsCode;    // AMS and Sigma devices
+    int xmegaCode;  // XMEGA devices
+};
+constexpr BaudRateRow baudRates[] = {
+    {2400, 10, 10, noCode},    {4800, 9, 9, noCode},     {9600, 8, 8, noCode},  {14400, 7, 7, noCode},
+    {19200, 6, 6, noCode},     {28800, 5, 5, noCode},    {38400, 4, 4, noCode}, {57600, 3, 3, 0},
+    {76800, 2, 2, 1},          {115200, 1, 1, 2},        {230400, 0, noCode, 3}, {368640, noCode, noCode, 4},
+    {491520, noCode, noCode, 5},
+};
+
+enum class BootloaderFamily { None, Uart, Ams, Xmega };
+
+BootloaderFamily bootloaderFamily(quint8 microType)
+{
+    if (microType == 7 || microType == 8)
+        return BootloaderFamily::Uart;
+    if (IsAnAMSDevice(microType) || IsASigmaDevice(microType))
+        return BootloaderFamily::Ams;
+    if (IsAnXMEGAGDevice(microType))
+        return BootloaderFamily::Xmega;
+    return BootloaderFamily::None;
+}
+
+int baudRateCode(const BaudRateRow &row, BootloaderFamily family)
+{
+    switch (family) {
+    case BootloaderFamily::Uart:
+        return row.uartCode;
+    case BootloaderFamily::Ams:
+        return row.amsCode;
+    case BootloaderFamily::Xmega:
+        return row.xmegaCode;
+    case BootloaderFamily::None:
+        break;
+    }
+    return noCode;
+}
+
+} // namespace
+
+QList<int> BaudRateOptions(quint8 microType)
+{
+    const BootloaderFamily family = bootloaderFamily(microType);
+    QList<int> rates;
+    for (const BaudRateRow &row : baudRates) {
+        if (baudRateCode(row, family) != noCode)
+            rates.append(row.rate);
+    }
+    // The UART bootloaders list their rates highest first.
+    if (family == BootloaderFamily::Uart)
+        std::reverse(rates.begin(), rates.end());
+    return rates;
+}
+
+int GetBaudRateValue(int baudRate, quint8 microType)
+{
+    const auto it = std::find_if(std::begin(baudRates), std::end(baudRates),
+                                 [baudRate](const BaudRateRow &row) { return row.rate == baudRate; });
+    return it == std::end(baudRates) ? noCode : baudRateCode(*it, bootloaderFamily(microType));
+}
+
+// ---------------------------------------------------------------------------
+// SPI clocks
+
+QString GetHardwareSPIDescription(int model, int clockCode)
+{
+    static const char *const clocks[] = {"7.3728 MHz", "3.6864 MHz", "1.8432 MHz", "921.6 KHz",
+                                         "460.8 KHz",  "230.4 KHz",  "115.2 KHz",  "57.6 KHz"};
+    constexpr int clockCodes = 7;
+    const ModelInfo *info = findModel(model);
+    if (!info || clockCode < 0 || clockCode >= clockCodes)
+        return {};
+    return QString::fromLatin1(clocks[clockCode + (info->slowSpiClock ? 1 : 0)]);
+}
+
+QString GetSPIEstimate(int model, quint8 dataDelay, quint8 spiDelay)
+{
+    const ModelInfo *info = findModel(model);
+    if (!info)
+        return {};
+    const double dataTime = dataDelay * info->spiSlope + info->spiOffset;
+    const double spiTime = spiDelay * info->spiSlope + info->spiOffset;
+    const double period = 2 * dataTime + spiTime;
+    return InternalFloatToSI(float(1000000.0 / period), 2, QStringLiteral("Hz"));
+}
+
+QString InternalFloatToSI(float value, int decimals, const QString &unit)
+{
+    double scaled = value;
+    QString prefix;
+    if (value >= 1000000) {
+        scaled = value * 0.000001;
+        prefix = QStringLiteral("M");
+    } else if (value >= 1000) {
+        scaled = value * 0.001;
+        prefix = QStringLiteral("k");
+    }
+    return platform::Format(QStringLiteral("%2.*f %s%s"), {std::max(decimals, 0), scaled, prefix, unit});
+}
+
+// ---------------------------------------------------------------------------
+// Target programming interfaces and fuse labels
+
+namespace {
+
+constexpr const char *interfaceNames[] = {
+    "None",
+    "LV SPI 3-wire + RESET",
+    "HV SPI 4-wire + 12V VPP (RESET)",
+    "SPI 3-wire + RESET + PROG_N",
+    "UART + PSEN + RESET",
+    "JTAG (Atmel)",
+    "LV SPI 3-WIRE + RESET + PROG_N",
+    "I2C (2-wire SDA + SCL)",
+    "JTAG (Atmel AT91SAM)",
+    "PDI (Atmel 2-wire PDI)",
+    "JTAG (Atmel XMEGA AVR)",
+    "TPI LV (Atmel ATtiny AVR TPI 2-wire + RESET)",
+    "TPI HV (Atmel ATtiny AVR TPI 2-wire + 12V VPP)",
+    "JTAG (NXP LPC ARM)",
+    "JTAG (ARM standard interface)",
+    "SPI (MOSI, MISO,SCK,CS)",
+    "Single-wire interface",
+    "UART (single-wire)",
+    "SWD (ARM Serial Wire Debug)",
+    "SPI 3-wire + RESET_N (Z-Wave)",
+    "UART + RESET_N (Z-Wave)",
+};
+constexpr int interfaceCount = int(std::size(interfaceNames));
+constexpr int interfacePlaceholders = 3;
+
+QString byteLabel(int byteIndex)
+{
+    return QStringLiteral("Byte %1").arg(byteIndex);
+}
+
+} // namespace
+
+void AddTargetProgrammerInterfaces(QStringList &list, bool includePlaceholders)
+{
+    list.clear();
+    const int count = interfaceCount + (includePlaceholders ? interfacePlaceholders : 0);
+    for (int code = 0; code < count; ++code)
+        list.append(GetTargetProgrammerInterface(code));
+}
+
+QString GetTargetProgrammerInterface(int interfaceCode)
+{
+    if (interfaceCode >= 0 && interfaceCode < interfaceCount)
+        return QString::fromLatin1(interfaceNames[interfaceCode]);
+    return QStringLiteral("Type %1").arg(interfaceCode);
+}
+
+QString GetShortFuseDescription(bool lockBytes, int byteIndex, quint8 microType, bool hasSubFamily)
+{
+    if (lockBytes)
+        return byteLabel(byteIndex);
+    if (!hasSubFamily && IsAVRMicroType(microType)) {
+        static const char *const avrFuses[] = {"LOW", "HIGH", "Extended"};
+        if (byteIndex >= 0 && byteIndex < int(std::size(avrFuses)))
+            return QString::fromLatin1(avrFuses[byteIndex]);
+        return byteLabel(byteIndex);
+    }
+    if (IsAnXMEGAGDevice(microType))
+        return QString::number(byteIndex);
+    return byteLabel(byteIndex);
+}
+
+QString GetAMSCordicParameters(quint8 subSetAlgorithm, const QString &name, bool firstRead, int delay, int value)
+{
+    QString text = QStringLiteral("#") + name + QStringLiteral("#");
+    if (value >= 0)
+        text += QStringLiteral("0x") + QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
+    constexpr quint8 amsMicroType = 24;
+    if (HasCordicDelay(amsMicroType, subSetAlgorithm))
+        text += (firstRead ? QStringLiteral(",00,") : QStringLiteral(",01,")) + QString::number(delay);
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Connection methods
+
+namespace {
+
+constexpr int connectionNone = 4;
+
+struct ConnectionMethod {
+    int code;
+    const char *choiceText; // null: not offered in the choice list
+    const char *keyword;    // as written; read back upper-cased
+    const char *readKeyword;
+};
+constexpr ConnectionMethod connectionMethods[] = {
+    {0, "Zeno Auto-detect -> Zeno Auto-disconnect", "Auto", "AUTO"},
+    {1, "Soft Button - Connect / Disconnect", "Button", "BUTTON"},
+    {2, "Database control - Wait for Remote Application", "RemoteApp", "REMOTEAPP"},
+    {3, "Wait for RA -> Zeno Auto-detect -> Zeno Auto-disconnect", "RemoteAppAuto", "REMOTEAPPAUTO"},
+    {4, "None", "None", "NONE"},
+    {5, "Global - user defined", "GlobalDefined", "GLOBALDEFINED"},
+    {7, "Programmer Jig Switch", "JigSwitch", "JIGSWITCH"},
+    {8, "No Connect/Manual Disconnect On Error", "ManualDisconnectOnError", "MANUALDISCONNECTONERROR"},
+    // Readers take only the first word of this keyword.
+    {9, "Momentary push-button START / STOP switch", "Momentary push-button START / STOP switch", "MOMENTARY"},
+    {10, nullptr, "TestButton", "TESTBUTTON"},
+    {11, "Insert Script", "InsertScript", "INSERTSCRIPT"},
+    {12, "Database control - Wait for Remote Application (Debug Errors)", "RemoteAppDebug", "REMOTEAPPDEBUG"},
+    {13, nullptr, "Disconnect", "DISCONNECT"},
+};
+constexpr int globalConnection = 5;
+constexpr int connectionChoiceOrder[] = {0, 1, 2, 12, 3, 7, 9, 5, 8, 4, 11};
+
+const ConnectionMethod *findConnectionMethod(int code)
+{
+    const auto it = std::find_if(std::begin(connectionMethods), std::end(connectionMethods),
+                                 [code](const ConnectionMethod &m) { return m.code == code; });
+    return it == std::end(connectionMethods) ? nullptr : it;
+}
+
+// Blanks and control characters, as a script line's surroundings.
+bool isBlank(QChar c)
+{
+    return c.unicode() <= u' ';
+}
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isBlank(text[first]))
+        ++first;
+    while (last > first && isBlank(text[last - 1]))
+        --last;
+    return text.mid(first, last - first);
+}
+
+} // namespace
+
+CodedTextList ConnectionTypeChoices(bool includeGlobal)
+{
+    CodedTextList choices;
+    for (int code : connectionChoiceOrder) {
+        if (code == globalConnection && !includeGlobal)
+            continue;
+        choices.append({QString::fromLatin1(findConnectionMethod(code)->choiceText), code});
+    }
+    return choices;
+}
+
+int SetConnectionMethodIndex(const CodedTextList &choices, int code)
+{
+    return std::max(indexOfCode(choices, code), 0);
+}
+
+QString ConnectionTypeToString(int code)
+{
+    const ConnectionMethod *method = findConnectionMethod(code);
+    return QString::fromLatin1(method ? method->keyword : findConnectionMethod(connectionNone)->keyword);
+}
+
+int StringToConnectionType(const QString &keyword)
+{
+    const QString upper = keyword.toUpper();
+    const auto it = std::find_if(std::begin(connectionMethods), std::end(connectionMethods),
+                                 [&upper](const ConnectionMethod &m) { return upper == QLatin1String(m.readKeyword); });
+    return it == std::end(connectionMethods) ? connectionNone : it->code;
+}
+
+int FindCommandInList(int start, const QStringList &lines, const QString &command)
+{
+    if (command.isEmpty())
+        return -1;
+    const QString wanted = command.toUpper();
+    for (qsizetype i = std::max(start, 0); i < lines.size(); ++i) {
+        if (trimBlanks(lines[i]).toUpper().startsWith(wanted))
+            return int(i);
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Compiled-project fields
+
+namespace {
+
+constexpr quint8 packedDateMarker = 0x50;
+constexpr qint64 msecsPerDay = 86400000;
+
+QDate dateTimeEpoch()
+{
+    return QDate(1899, 12, 30);
+}
+
+// Consecutive signature bytes as one number, the first byte most significant.
+quint64 signatureBytes(const NEW_CONFIG_IMAGE &image, int first, int count)
+{
+    quint64 value = 0;
+    for (int i = first; i < first + count; ++i)
+        value = (value << 8) | image.Signature[i];
+    return value;
+}
+
+} // namespace
+
+double gByteDateTimeToDT(BYTE_DATE_TIME bytes)
+{
+    if (bytes[0] != packedDateMarker) {
+        return qFromLittleEndian<double>(bytes.data());
+    }
+    const int year = bytes[3] | (bytes[4] << 8);
+    const QDate date(year, bytes[2], bytes[1]);
+    const QTime time(bytes[5], bytes[6], bytes[7]);
+    if (year > 9999 || !date.isValid() || !time.isValid())
+        return 0.0;
+    const double days = double(dateTimeEpoch().daysTo(date));
+    const double dayFraction = time.msecsSinceStartOfDay() / double(msecsPerDay);
+    // Before the epoch the time of day counts away from zero, as in every
+    // date-time value.
+    return days >= 0 ? days + dayFraction : days - dayFraction;
+}
+
+BYTE_DATE_TIME gDTToByteDateTime(double dateTime)
+{
+    const auto refuse = [dateTime] {
+        return platform::EConvertError(QStringLiteral("%1 is not a valid date and time").arg(dateTime));
+    };
+    constexpr double beyondAnyYear = 3.0e6; // days; the years end at 9999 well before
+    if (!std::isfinite(dateTime) || std::fabs(dateTime) > beyondAnyYear)
+        throw refuse();
+
+    const qint64 msecs = std::llround(std::fabs(dateTime) * msecsPerDay);
+    const qint64 days = msecs / msecsPerDay;
+    const QDate date = dateTimeEpoch().addDays(dateTime < 0 ? -days : days);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(msecs % msecsPerDay));
+    const int year = date.year();
+    if (year < 1 || year > 9999)
+        throw refuse();
+    return {packedDateMarker, quint8(date.day()),  quint8(date.month()),  quint8(year & 0xFF),
+            quint8(year >> 8), quint8(time.hour()), quint8(time.minute()), quint8(time.second())};
+}
+
+int GetSDFFlashPageSizeFromSig(quint8 pageSizeCode)
+{
+    static const int pageSizes[] = {264, 528, 1056, 256};
+    return pageSizes[(pageSizeCode >> 1) & 3];
+}
+
+bool IsFlagPageSize512(EXTRA_CONFIG_BLOCK extraConfig)
+{
+    return extraConfig.flags0 & 1;
+}
+
+int GetFlashPageSizeFromImage(const NEW_CONFIG_IMAGE &image)
+{
+    if (IsAnSDFDevice(image.MicroType))
+        return GetSDFFlashPageSizeFromSig(image.Signature[9]);
+    if (IsFlagPageSize512(image.ExtraConfig))
+        return 512;
+    if (image.FlashPageSize == 0)
+        return 1;
+    return image.FlashPageSize * 2;
+}
+
+bool IsSingleBitFuse(quint8 bitMask)
+{
+    return std::popcount(bitMask) == 1;
+}
+
+quint64 GetSignatureFromConfigData(const NEW_CONFIG_IMAGE &image, qint32 &extraId)
+{
+    extraId = -1;
+    const quint8 microType = image.MicroType;
+    if (microType == 13)
+        return signatureBytes(image, 0, 6);
+    if (microType == 14 || IsASigmaDevice(microType))
+        return signatureBytes(image, 0, 7);
+    if (microType == 7)
+        return signatureBytes(image, 0, 4);
+    if (microType == 8)
+        return signatureBytes(image, 0, 3);
+    if (IsAnAMSDevice(microType))
+        return signatureBytes(image, 0, 4);
+    if (IsAnSDFDevice(microType))
+        return signatureBytes(image, 0, 1);
+    if (IsAWinbondDevice(microType) || IsAMacronixOrSpansionDevice(microType))
+        return signatureBytes(image, 0, 2);
+    if (IsAMicronDevice(microType))
+        return signatureBytes(image, 0, 3);
+    if (IsAJTAGDevice(microType)) {
+        const quint8 subSet = image.Signature[9];
+        const int signatureLength =
+            IsASTM32Device(microType, subSet) || IsAnEnergyMicroDevice(microType, subSet) ? 4 : 3;
+        extraId = qint32(quint32(signatureBytes(image, signatureLength, 4)));
+        return signatureBytes(image, 0, signatureLength);
+    }
+    return signatureBytes(image, 0, 3);
+}
