@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -90,7 +91,8 @@ constexpr OfferedModel offeredModels[] = {
     {11, "Tindle-MUX"}, {12, "Dovra"},            {13, "Dovra-No LCD"},
 };
 
-// The version keys hold "." whatever the user's locale.
+// The version keys hold "." whatever decimal separator the program uses; they
+// are read without changing the shared one.
 double parseVersion(const QString &text, double fallback)
 {
     bool ok = false;
@@ -217,7 +219,21 @@ int GetMUXLimit(quint8 multiplexerType)
 }
 
 // ---------------------------------------------------------------------------
-// Data folders
+// Environment
+
+namespace {
+std::atomic<char16_t> decimalSeparator{u'.'};
+} // namespace
+
+QChar GetDecimalSeparator()
+{
+    return QChar(decimalSeparator.load());
+}
+
+void SetDecimalSeparator(QChar separator)
+{
+    decimalSeparator.store(separator.unicode());
+}
 
 QString GetLocalAppDataPath()
 {
@@ -463,7 +479,9 @@ QString InternalFloatToSI(float value, int decimals, const QString &unit)
         scaled = value * 0.001;
         prefix = QStringLiteral("k");
     }
-    return platform::Format(QStringLiteral("%2.*f %s%s"), {std::max(decimals, 0), scaled, prefix, unit});
+    platform::FormatSettings settings = platform::defaultFormatSettings();
+    settings.decimalSeparator = GetDecimalSeparator();
+    return platform::Format(QStringLiteral("%2.*f %s%s"), {std::max(decimals, 0), scaled, prefix, unit}, settings);
 }
 
 // ---------------------------------------------------------------------------

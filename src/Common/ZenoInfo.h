@@ -5,6 +5,7 @@
 // changes here only. Everything is stateless apart from the maker's ini file,
 // which is read afresh on every call.
 
+#include <QChar>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -71,6 +72,11 @@ bool SupportsRS485(int model);
 bool CanPowerUp(int model);
 bool IsProjectCompatible(int first, int second);
 int GetMUXLimit(quint8 multiplexerType);
+
+// The decimal separator of the suite's number texts, "." unless a program
+// sets another; shared by the whole process.
+QChar GetDecimalSeparator();
+void SetDecimalSeparator(QChar separator);
 
 // The per-user and the shared data folder of the suite, each ending with "/".
 QString GetLocalAppDataPath();

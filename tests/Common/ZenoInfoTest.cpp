@@ -115,11 +115,24 @@ TEST(ZenoInfoModels, ErrorClassifiers)
     EXPECT_FALSE(IsTargetError(0xFFFFFFFFu));
 }
 
+// Sets the process's decimal separator for one test.
+class DecimalSeparatorScope {
+public:
+    explicit DecimalSeparatorScope(QChar separator) : m_saved(GetDecimalSeparator())
+    {
+        SetDecimalSeparator(separator);
+    }
+    ~DecimalSeparatorScope() { SetDecimalSeparator(m_saved); }
+
+private:
+    QChar m_saved;
+};
+
 // ---------------------------------------------------------------------------
 // The maker's ini file
 
 // A program folder whose parent holds the maker's ini file (or none).
-class MakerIniFile : public ::testing::Test {
+class ZenoInfoMakerIni : public ::testing::Test {
 protected:
     QString programFolder() const { return m_root.filePath(QStringLiteral("bin")); }
 
@@ -144,7 +157,7 @@ protected:
     QTemporaryDir m_root;
 };
 
-TEST_F(MakerIniFile, LiesInTheParentOfTheProgramFolder)
+TEST_F(ZenoInfoMakerIni, LiesInTheParentOfTheProgramFolder)
 {
     EXPECT_EQ(MakerIniFileName(QStringLiteral("/opt/vextron/bin")), QStringLiteral("/opt/vextron/Vextron.ini"));
     EXPECT_EQ(MakerIniFileName(QStringLiteral("/opt/vextron/bin/")), QStringLiteral("/opt/vextron/Vextron.ini"));
@@ -155,7 +168,7 @@ TEST_F(MakerIniFile, LiesInTheParentOfTheProgramFolder)
     EXPECT_EQ(MakerIniFileName(platform::programFolder()), parent.filePath(QStringLiteral("Vextron.ini")));
 }
 
-TEST_F(MakerIniFile, MissingFileGivesTheDefaults)
+TEST_F(ZenoInfoMakerIni, MissingFileGivesTheDefaults)
 {
     const std::pair<int, double> defaults[] = {
         {0, 2.36}, {1, 2.28}, {2, 2.36}, {3, 1.0}, {4, 2.36},  {5, 1.0},  {6, 1.0},  {7, 1.0},  {8, 2.36},
@@ -167,7 +180,7 @@ TEST_F(MakerIniFile, MissingFileGivesTheDefaults)
     EXPECT_EQ(offeredCodes(true), (QList<int>{2, 8, 0, 3, 6, 5, 1, 4, 7, 9, 10}));
 }
 
-TEST_F(MakerIniFile, VersionsAreReadWithAPointOnly)
+TEST_F(ZenoInfoMakerIni, VersionsAreReadWithAPointOnly)
 {
     installFixture();
     const std::pair<int, double> versions[] = {
@@ -186,7 +199,17 @@ TEST_F(MakerIniFile, VersionsAreReadWithAPointOnly)
         EXPECT_DOUBLE_EQ(GetMinVersion(model, programFolder()), version) << model;
 }
 
-TEST_F(MakerIniFile, ProgrammerListChoosesTheOfferedModels)
+TEST_F(ZenoInfoMakerIni, VersionsIgnoreTheProgramsDecimalSeparator)
+{
+    installFixture();
+    EXPECT_EQ(GetDecimalSeparator(), QChar(u'.'));
+    const DecimalSeparatorScope comma(u',');
+    EXPECT_DOUBLE_EQ(GetMinVersion(12, programFolder()), 2.5);
+    EXPECT_DOUBLE_EQ(GetMinVersion(0, programFolder()), 2.36);
+    EXPECT_EQ(GetDecimalSeparator(), QChar(u','));
+}
+
+TEST_F(ZenoInfoMakerIni, ProgrammerListChoosesTheOfferedModels)
 {
     installFixture();
     CodedTextList list;
@@ -376,6 +399,13 @@ TEST(ZenoInfoTables, FloatsWithSiPrefixes)
     };
     for (const Case &c : cases)
         EXPECT_EQ(InternalFloatToSI(c.value, c.decimals, QStringLiteral("Hz")), QString::fromLatin1(c.text)) << c.value;
+}
+
+TEST(ZenoInfoTables, SiTextsUseTheProgramsDecimalSeparator)
+{
+    const DecimalSeparatorScope comma(u',');
+    EXPECT_EQ(InternalFloatToSI(2500000.0f, 2, QStringLiteral("Hz")), QStringLiteral("2,50 MHz"));
+    EXPECT_EQ(GetSPIEstimate(4, 0, 0), QStringLiteral("387,60 kHz"));
 }
 
 TEST(ZenoInfoTables, TargetProgrammerInterfaces)
