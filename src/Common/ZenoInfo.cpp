@@ -15,7 +15,6 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
 
 namespace {
