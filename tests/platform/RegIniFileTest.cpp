@@ -1,0 +1,210 @@
+#include "platform/RegIniFile.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using platform::RegistryRoot;
+using platform::TRegIniFile;
+using vextest::readAll;
+
+namespace {
+
+// Gives each test a store root of its own through VEXTRON_CONFIG_DIR.
+class RegIniFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = qgetenv("VEXTRON_CONFIG_DIR");
+        qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(root.path()));
+    }
+    void TearDown() override { qputenv("VEXTRON_CONFIG_DIR", saved); }
+
+    QString file(const QString &relative) const { return root.filePath(relative); }
+
+    QTemporaryDir root;
+    QByteArray saved;
+};
+
+const QString toolsKey = QStringLiteral("Software\\Vextron\\Tools");
+
+} // namespace
+
+TEST_F(RegIniFile, TwoStoresOnOneKeySeeEachOthersWrites)
+{
+    TRegIniFile first(toolsKey);
+    TRegIniFile second(QStringLiteral("SOFTWARE\\vextron\\tools"));
+
+    ASSERT_TRUE(first.WriteString("General", "COM Port", "5"));
+    EXPECT_EQ(second.ReadString("general", "com port", ""), "5");
+    ASSERT_TRUE(second.WriteInteger("General", "Timeout", 1000));
+    ASSERT_TRUE(first.WriteString("Startup", "Inc Source Serial", "INC2"));
+
+    EXPECT_EQ(first.ReadInteger("General", "Timeout", 0), 1000);
+    EXPECT_EQ(second.ReadString("Startup", "Inc Source Serial", ""), "INC2");
+    EXPECT_EQ(second.ReadString("General", "COM Port", ""), "5");
+    EXPECT_EQ(first.path(), second.path());
+}
+
+TEST_F(RegIniFile, EachKeyIsOneFile)
+{
+    struct Case
+    {
+        const char *key;
+        const char *file;
+    };
+    const Case cases[] = {
+        {"Software\\Vextron\\Tools", "Tools.ini"},
+        {"Software\\Vextron\\Barcode", "Barcode.ini"},
+        {"Software\\Vextron\\Incremental", "Incremental.ini"},
+        {"Software\\Vextron\\KelvoMon", "KelvoMon.ini"},
+        {"Software\\Vextron\\Tools\\CachedCollections", "Tools/CachedCollections.ini"},
+        {"Software\\Vextron\\Tools\\Startup", "Tools/Startup.ini"},
+        {"Software\\Vextron\\Tools\\Startup\\Cache", "Tools/Startup/Cache.ini"},
+        {"Software\\Vextron", "Vextron.ini"},
+        {"Software\\Vexdbview", "Vexdbview.ini"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        TRegIniFile store(QString::fromLatin1(c.key));
+        EXPECT_EQ(store.path(), file(c.file));
+        ASSERT_TRUE(store.WriteString("S", "Key", c.key));
+    }
+    for (const Case &c : cases)
+        EXPECT_EQ(TRegIniFile(QString::fromLatin1(c.key)).ReadString("S", "Key", ""), c.key);
+}
+
+TEST_F(RegIniFile, ConfigDirMovesTheRoot)
+{
+    QTemporaryDir other;
+    qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(other.path()));
+    ASSERT_TRUE(TRegIniFile(toolsKey).WriteBool("General", "Moved", true));
+    EXPECT_TRUE(QFileInfo::exists(other.filePath("Tools.ini")));
+    EXPECT_FALSE(QFileInfo::exists(file("Tools.ini")));
+
+    qunsetenv("VEXTRON_CONFIG_DIR");
+    EXPECT_EQ(platform::registryRootFolder(RegistryRoot::CurrentUser),
+              qEnvironmentVariable("XDG_CONFIG_HOME") + "/Vextron");
+}
+
+TEST_F(RegIniFile, ValuesAreStoredAsText)
+{
+    TRegIniFile store(toolsKey);
+    ASSERT_TRUE(store.WriteBool("Debug", "On", true));
+    ASSERT_TRUE(store.WriteBool("Debug", "Off", false));
+    ASSERT_TRUE(store.WriteInteger("Debug", "Level", -3));
+    ASSERT_TRUE(store.WriteBinaryData("Debug", "Layout", QByteArray("\x0A\x1B\xFF\x00", 4)));
+    EXPECT_EQ(readAll(file("Tools.ini")), "[Debug]\r\nOn=1\r\nOff=0\r\nLevel=-3\r\nLayout=0A1BFF00\r\n\r\n");
+
+    EXPECT_TRUE(store.ReadBool("Debug", "On", false));
+    EXPECT_FALSE(store.ReadBool("Debug", "Off", true));
+    EXPECT_EQ(store.ReadInteger("Debug", "Level", 0), -3);
+    EXPECT_EQ(store.ReadBinaryData("Debug", "Layout"), QByteArray("\x0A\x1B\xFF\x00", 4));
+
+    ASSERT_TRUE(store.WriteString("Debug", "Level", "high"));
+    EXPECT_EQ(store.ReadInteger("Debug", "Level", 7), 7);
+    EXPECT_TRUE(store.ReadBinaryData("Debug", "Level").isEmpty());
+    EXPECT_TRUE(store.ReadBinaryData("Debug", "On").isEmpty()); // odd number of digits
+}
+
+TEST_F(RegIniFile, ListsErasesAndDeletes)
+{
+    TRegIniFile tools(toolsKey);
+    ASSERT_TRUE(tools.WriteString("General", "A", "1"));
+    ASSERT_TRUE(tools.WriteString("General", "B", "2"));
+    ASSERT_TRUE(tools.WriteString("DB", "Connection", "x"));
+    TRegIniFile cache(QStringLiteral("Software\\Vextron\\Tools\\Startup\\Cache"));
+    ASSERT_TRUE(cache.WriteString("Channel1", "Version Number", "3.10"));
+
+    QStringList list;
+    tools.ReadSections(list);
+    EXPECT_EQ(list, QStringList({"General", "DB", "Startup"})); // Startup is a key of its own
+    tools.ReadSection("general", list);
+    EXPECT_EQ(list, QStringList({"A", "B"}));
+    tools.ReadSectionValues("General", list);
+    EXPECT_EQ(list, QStringList({"A=1", "B=2"}));
+    EXPECT_TRUE(tools.SectionExists("db"));
+    EXPECT_TRUE(tools.ValueExists("General", "b"));
+
+    ASSERT_TRUE(tools.DeleteKey("General", "A"));
+    EXPECT_FALSE(tools.ValueExists("General", "A"));
+    ASSERT_TRUE(tools.EraseSection("DB"));
+    EXPECT_FALSE(tools.SectionExists("DB"));
+
+    // Erasing a subkey takes every key below it.
+    TRegIniFile startup(QStringLiteral("Software\\Vextron\\Tools\\Startup"));
+    startup.ReadSections(list);
+    EXPECT_EQ(list, QStringList({"Cache"}));
+    ASSERT_TRUE(startup.EraseSection("cache"));
+    EXPECT_EQ(cache.ReadString("Channel1", "Version Number", "none"), "none");
+    EXPECT_FALSE(QFileInfo::exists(file("Tools/Startup/Cache.ini")));
+    EXPECT_EQ(tools.ReadString("General", "B", ""), "2");
+}
+
+TEST_F(RegIniFile, KeyThatCannotBeAFileIsRefused)
+{
+    for (const char *key : {"Software\\Vextron\\..\\Evil", "Software\\Vextron\\a/b", "Software"}) {
+        SCOPED_TRACE(key);
+        TRegIniFile store(QString::fromLatin1(key));
+        EXPECT_FALSE(store.WriteString("S", "K", "V"));
+        EXPECT_TRUE(store.errorString().contains(QString::fromLatin1(key)));
+        EXPECT_EQ(store.ReadString("S", "K", "default"), "default");
+    }
+    EXPECT_TRUE(QDir(root.path()).isEmpty());
+}
+
+TEST_F(RegIniFile, WriteFailureIsReported)
+{
+    vextest::writeFile(file("Tools"), "a file where the folder of subkeys should be");
+    TRegIniFile store(QStringLiteral("Software\\Vextron\\Tools\\Startup"));
+    EXPECT_FALSE(store.WriteString("S", "K", "V"));
+    EXPECT_FALSE(store.errorString().isEmpty());
+}
+
+// Run by ConcurrentProgramsLoseNoWrites in a process of its own.
+TEST(RegIniFileChild, DISABLED_WriteKeys)
+{
+    qputenv("VEXTRON_CONFIG_DIR", qgetenv("REGINI_TEST_ROOT"));
+    const QString writer = qEnvironmentVariable("REGINI_TEST_WRITER");
+    TRegIniFile store(toolsKey);
+    for (int i = 0; i < 25; ++i)
+        ASSERT_TRUE(store.WriteInteger("Writer " + writer, QString::number(i), i));
+}
+
+TEST_F(RegIniFile, ConcurrentProgramsLoseNoWrites)
+{
+    constexpr int writers = 4;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int w = 0; w < writers; ++w) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("REGINI_TEST_ROOT", root.path());
+        env.insert("REGINI_TEST_WRITER", QString::number(w));
+        process->setProcessEnvironment(env);
+        process->start(QCoreApplication::applicationFilePath(),
+                       {"--gtest_filter=RegIniFileChild.DISABLED_WriteKeys", "--gtest_also_run_disabled_tests"});
+        processes.push_back(std::move(process));
+    }
+    for (auto &process : processes) {
+        ASSERT_TRUE(process->waitForFinished(60000));
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardOutput().toStdString();
+    }
+
+    TRegIniFile store(toolsKey);
+    for (int w = 0; w < writers; ++w) {
+        QStringList idents;
+        store.ReadSection("Writer " + QString::number(w), idents);
+        EXPECT_EQ(idents.size(), 25) << "writer " << w;
+    }
+}
