@@ -1,6 +1,7 @@
 #include "components/VXInifiles.h"
 
 #include "platform/Ansi.h"
+#include "platform/DelphiFormat.h"
 
 #include <QFile>
 #include <QLocale>
@@ -10,7 +11,6 @@
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -89,45 +89,6 @@ std::optional<double> parseFloat(const QString &text, QChar separator)
     bool ok = false;
     const double value = QLocale::c().toDouble(s, &ok);
     return ok ? std::optional<double>(value) : std::nullopt;
-}
-
-// The class library's general float text: 15 significant digits without
-// trailing zeros, fixed notation from 1E-5 up to 15 integer digits, else
-// "1.5E20" / "1.5E-7".
-QString floatToText(double value)
-{
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (value == 0)
-        return QStringLiteral("0");
-
-    const QString scientific = QString::number(std::fabs(value), 'e', 14); // d.dddddddddddddde+XX
-    const qsizetype ePos = scientific.indexOf(QLatin1Char('e'));
-    const int exponent = scientific.mid(ePos + 1).toInt();
-    QString digits = scientific.left(1) + scientific.mid(2, ePos - 2);
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-
-    QString text;
-    if (exponent >= -5 && exponent < 15) {
-        if (exponent < 0) {
-            text = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
-        } else {
-            const qsizetype integerDigits = exponent + 1;
-            if (digits.size() <= integerDigits)
-                text = digits + QString(integerDigits - digits.size(), QLatin1Char('0'));
-            else
-                text = digits.left(integerDigits) + QLatin1Char('.') + digits.mid(integerDigits);
-        }
-    } else {
-        text = digits.left(1);
-        if (digits.size() > 1)
-            text += QLatin1Char('.') + digits.mid(1);
-        text += QLatin1Char('E') + QString::number(exponent);
-    }
-    return value < 0 ? QLatin1Char('-') + text : text;
 }
 
 } // namespace
@@ -333,7 +294,8 @@ void TVXIniFile::WriteBool(const QString &section, const QString &ident, bool va
 
 void TVXIniFile::WriteFloat(const QString &section, const QString &ident, double value)
 {
-    WriteString(section, ident, floatToText(value));
+    // Fixed settings: always "." whatever separator the program runs with.
+    WriteString(section, ident, platform::FloatToStr(value, platform::FormatSettings()));
 }
 
 void TVXIniFile::ReadSection(const QString &section, QStringList &idents) const
