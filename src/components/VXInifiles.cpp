@@ -53,7 +53,10 @@ std::optional<int> parseInteger(const QString &text)
         base = 16;
         s = s.mid(1);
     }
-    if (s.isEmpty() || s.front() == QLatin1Char('+') || s.front() == QLatin1Char('-'))
+    const auto isDigit = [base](QChar c) {
+        return (c >= u'0' && c <= u'9') || (base == 16 && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')));
+    };
+    if (s.isEmpty() || !std::all_of(s.begin(), s.end(), isDigit))
         return std::nullopt;
     bool ok = false;
     const qulonglong magnitude = s.toULongLong(&ok, base);
@@ -124,13 +127,10 @@ void TVXIniFile::load()
     QFile file(m_fileName);
     if (!file.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_loadFailed = true;
-        m_error = QStringLiteral("Cannot read \"%1\": %2").arg(m_fileName, file.errorString());
-        return;
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         m_loadFailed = true;
         m_error = QStringLiteral("Cannot read \"%1\": %2").arg(m_fileName, file.errorString());
         return;

@@ -220,7 +220,8 @@ TEST_F(VXInifiles, IntegersAndBooleans)
         {"-2147483648", -2147483647 - 1},
         {"2147483648", -7},  {"$100000000", -7},  {"abc", -7},
         {"12abc", -7},       {"", -7},            {"0x", -7},
-        {"--1", -7},         {"1.5", -7},
+        {"--1", -7},         {"1.5", -7},         {"- 5", -7},
+        {"$0x10", -7},       {"x1F", 31},
     };
     TVXIniFile ini(dir.filePath("numbers.ini"));
     for (const Case &c : cases) {
