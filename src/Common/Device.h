@@ -233,9 +233,10 @@ public:
     TDeviceEnumList *GetEnumsList();
     TEnumBits *GetSignatureRowEnums();
     TEraseFlags *GetEraseFlags();
-    bool HasEnumsList() const { return bool(m_enumsList); }
-    bool HasSignatureRowEnums() const { return bool(m_signatureRowEnums); }
-    bool HasEraseFlags() const { return bool(m_eraseFlags); }
+    // The lists as they stand, null when never asked for.
+    const TDeviceEnumList *ExistingEnumsList() const { return m_enumsList.get(); }
+    const TEnumBits *ExistingSignatureRowEnums() const { return m_signatureRowEnums.get(); }
+    const TEraseFlags *ExistingEraseFlags() const { return m_eraseFlags.get(); }
 
     bool GetIsAVRDevice() const;
     bool GetIsJTAGDevice() const;

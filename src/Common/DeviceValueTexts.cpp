@@ -1,6 +1,8 @@
 #include "Common/DeviceValueTexts.h"
 
+#include "Common/UtilsVCL.h"
 #include "platform/Ansi.h"
+#include "platform/DelphiFormat.h"
 
 #include <limits>
 
@@ -73,15 +75,6 @@ qint64 readInt(QStringView text)
     return toInteger(text.trimmed()).value_or(0);
 }
 
-qint64 readHex(QStringView text, qint64 fallback)
-{
-    const QString upper = text.trimmed().toString().toUpper();
-    const qsizetype marker = upper.indexOf(u"0X");
-    if (marker >= 0)
-        return toInteger(QString(u'$' + upper.mid(marker + 2))).value_or(fallback);
-    return toInteger(upper).value_or(fallback);
-}
-
 bool readBool(QStringView text, bool fallback)
 {
     const QStringView trimmed = text.trimmed();
@@ -110,22 +103,6 @@ char readLetter(QStringView text)
     return platform::stringToAnsi(text.first(1).toString()).at(0);
 }
 
-bool readBytes(QStringView text, quint8 *target, int targetSize)
-{
-    QStringView digits = text.trimmed();
-    const qsizetype marker = digits.indexOf(u"0x", 0, Qt::CaseInsensitive);
-    if (marker >= 0)
-        digits = digits.mid(marker + 2);
-    const qsizetype count = std::min<qsizetype>(digits.size() / 2, targetSize);
-    for (qsizetype i = 0; i < 2 * count; ++i) {
-        if (hexDigit(digits[i]) < 0)
-            return false;
-    }
-    for (qsizetype i = 0; i < count; ++i)
-        target[i] = quint8(hexDigit(digits[2 * i]) * 16 + hexDigit(digits[2 * i + 1]));
-    return true;
-}
-
 QDateTime readDate(QStringView text)
 {
     // Positions counted from 0: yyyy at 0, mm at 5, dd at 8, hh at 11, nn at 14.
@@ -146,12 +123,12 @@ QDateTime readDate(QStringView text)
 
 QString hex(quint64 value, int minDigits)
 {
-    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(minDigits, u'0');
+    return gIntToHex(QStringLiteral("0x"), minDigits, qint64(value));
 }
 
 QString bytes(const quint8 *data, int count)
 {
-    return QStringLiteral("0x") + QByteArray(reinterpret_cast<const char *>(data), count).toHex().toUpper();
+    return QStringLiteral("0x") + BufferToString(data, count);
 }
 
 QString boolText(bool value)
@@ -161,7 +138,7 @@ QString boolText(bool value)
 
 QString floatText(double value)
 {
-    return QString::number(value, 'g', 15);
+    return platform::FloatToStr(value);
 }
 
 QString letter(char value)

@@ -15,18 +15,12 @@ namespace DeviceValueTexts {
 // fit 64 bits.
 std::optional<qint64> toInteger(QStringView text);
 
-// Reader forms. Each says what a text that is no number gives.
+// Reader forms. Each says what a text that is no number gives. The hex and
+// byte-list forms are HexToInt and StringToBuffer.
 qint64 readInt(QStringView text);                    // 0
-qint64 readHex(QStringView text, qint64 fallback);   // text after "0x" is hexadecimal
 bool readBool(QStringView text, bool fallback);      // "True"/"False" or a number
 double readFloat(QStringView text);                  // "." or ","; 0
 char readLetter(QStringView text);                   // first character, 8-bit
-
-// bytes(n): optional "0x" prefix, then pairs of hexadecimal digits filling
-// the first bytes of target (an odd last digit is ignored, bytes beyond
-// targetSize are dropped). False, with target unchanged, on a pair that is
-// not hexadecimal.
-bool readBytes(QStringView text, quint8 *target, int targetSize);
 
 // "yyyy-mm-dd hh:nn" by fixed positions; the current date and time for a text
 // that is too short, not numeric where digits belong, or no real date or time.

@@ -1,0 +1,201 @@
+#include "Common/DeviceXmlDocument.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+// Device files nest a handful of levels; anything far deeper is not one, and
+// refusing it keeps the recursive reader's stack bounded.
+constexpr int kNestingLimit = 64;
+
+bool isBlank(QStringView text)
+{
+    for (QChar c : text) {
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TDeviceXmlNode::TDeviceXmlNode(const QString &name)
+    : m_name(name)
+{
+}
+
+bool TDeviceXmlNode::hasChildNodes() const
+{
+    if (m_hasText)
+        return true;
+    for (const TDeviceXmlNode &child : m_children) {
+        if (!child.m_comment)
+            return true;
+    }
+    return false;
+}
+
+const TDeviceXmlNode &TDeviceXmlNode::child(QStringView name) const
+{
+    static const TDeviceXmlNode none;
+    for (const TDeviceXmlNode &c : m_children) {
+        if (!c.m_comment && c.m_name == name)
+            return c;
+    }
+    return none;
+}
+
+std::optional<QString> TDeviceXmlNode::childText(QStringView name) const
+{
+    const QString &text = child(name).m_text;
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> TDeviceXmlNode::attribute(QStringView name) const
+{
+    for (const auto &[key, value] : m_attributes) {
+        if (key == name)
+            return value;
+    }
+    return std::nullopt;
+}
+
+TDeviceXmlNode &TDeviceXmlNode::addElement(const QString &name, const QString &text)
+{
+    TDeviceXmlNode &node = m_children.emplace_back(name);
+    node.m_text = text;
+    node.m_hasText = !isBlank(text);
+    return node;
+}
+
+void TDeviceXmlNode::addComment(const QString &text)
+{
+    TDeviceXmlNode &node = m_children.emplace_back();
+    node.m_comment = true;
+    node.m_text = text;
+}
+
+void TDeviceXmlNode::setAttribute(const QString &name, const QString &value)
+{
+    for (auto &[key, existing] : m_attributes) {
+        if (key == name) {
+            existing = value;
+            return;
+        }
+    }
+    m_attributes.emplace_back(name, value);
+}
+
+void TDeviceXmlDocument::readElement(QXmlStreamReader &xml, TDeviceXmlNode &node, int level, int maxLevels)
+{
+    if (level > kNestingLimit) {
+        xml.raiseError(QStringLiteral("elements are nested more than %1 levels deep").arg(kNestingLimit));
+        return;
+    }
+    node.m_name = xml.qualifiedName().toString();
+    const QXmlStreamAttributes attributes = xml.attributes();
+    node.m_attributes.reserve(size_t(attributes.size()));
+    for (const QXmlStreamAttribute &a : attributes)
+        node.m_attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
+
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (maxLevels == kAllLevels || level < maxLevels) {
+                readElement(xml, node.m_children.emplace_back(), level + 1, maxLevels);
+            } else {
+                node.m_hasText = true; // a child that is not kept still makes the node non-empty
+                xml.skipCurrentElement();
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            node.m_text += xml.text();
+            if (!isBlank(xml.text()))
+                node.m_hasText = true;
+            break;
+        case QXmlStreamReader::EndElement:
+            return;
+        default:
+            break;
+        }
+    }
+}
+
+bool TDeviceXmlDocument::load(const QString &path, int maxLevels, QString *error)
+{
+    m_root = TDeviceXmlNode();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot be opened: %1").arg(file.errorString());
+        return false;
+    }
+    QXmlStreamReader xml(file.readAll());
+    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
+    }
+    if (xml.isStartElement())
+        readElement(xml, m_root, 1, maxLevels);
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError()) {
+        m_root = TDeviceXmlNode();
+        *error = QStringLiteral("line %1, column %2: %3")
+                     .arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString());
+        return false;
+    }
+    return true;
+}
+
+TDeviceXmlNode &TDeviceXmlDocument::reset(const QString &rootName)
+{
+    m_root = TDeviceXmlNode(rootName);
+    return m_root;
+}
+
+void TDeviceXmlDocument::writeNode(QXmlStreamWriter &xml, const TDeviceXmlNode &node)
+{
+    if (node.isComment()) {
+        xml.writeComment(node.text());
+        return;
+    }
+    const bool empty = node.children().empty() && node.text().isEmpty();
+    if (empty)
+        xml.writeEmptyElement(node.name());
+    else
+        xml.writeStartElement(node.name());
+    for (const auto &[name, value] : node.attributes())
+        xml.writeAttribute(name, value);
+    if (empty)
+        return;
+    if (!node.text().isEmpty())
+        xml.writeCharacters(node.text());
+    for (const TDeviceXmlNode &child : node.children())
+        writeNode(xml, child);
+    xml.writeEndElement();
+}
+
+QByteArray TDeviceXmlDocument::toXml() const
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(-1); // one tab a level
+    xml.writeStartDocument();
+    writeNode(xml, m_root);
+    xml.writeEndDocument();
+    return bytes;
+}
+
+bool TDeviceXmlDocument::save(const QString &path, QString *error) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(toXml()) < 0 || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
