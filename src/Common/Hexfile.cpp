@@ -19,8 +19,10 @@ namespace {
 
 // Bases set by Intel extended address records, kept from line to line of one
 // file (S-record lines add them too, so mixed files read alike).
-quint32 segmentBase = 0;
-quint32 linearBase = 0;
+struct ExtendedBases {
+    quint32 segment = 0;
+    quint32 linear = 0;
+};
 
 constexpr int badRecord = -1;
 constexpr int badChecksum = -2;
@@ -93,7 +95,8 @@ quint32 byteSum(quint32 value)
 // One Intel HEX line: the record type (0 data), badRecord or badChecksum.
 // Every record's checksum is checked, so a damaged extended address or end
 // record cannot silently move or cut the image.
-int expandIntelHexLine(const char *line, qsizetype length, quint32 &address, quint16 &count, quint8 *bytes)
+int expandIntelHexLine(const char *line, qsizetype length, ExtendedBases &bases, quint32 &address, quint16 &count,
+                       quint8 *bytes)
 {
     count = 0;
     quint16 byteCount = 0;
@@ -114,7 +117,7 @@ int expandIntelHexLine(const char *line, qsizetype length, quint32 &address, qui
 
     switch (type) {
     case 0x00:
-        address = linearBase + segmentBase + field;
+        address = bases.linear + bases.segment + field;
         count = byteCount;
         return 0;
     case 0x02:
@@ -123,9 +126,9 @@ int expandIntelHexLine(const char *line, qsizetype length, quint32 &address, qui
             return badRecord;
         const quint32 value = quint32(bytes[0]) << 8 | bytes[1];
         if (type == 0x02)
-            segmentBase = value * 16;
+            bases.segment = value * 16;
         else
-            linearBase = value << 16;
+            bases.linear = value << 16;
         return type;
     }
     default:
@@ -157,7 +160,8 @@ int sRecordAddressLength(int type)
 
 // One S-record line: 0 for a data record, the type of a skipped record,
 // badRecord or badChecksum.
-int expandSRECHexLine(const char *line, qsizetype length, quint32 &address, quint16 &count, quint8 *bytes)
+int expandSRECHexLine(const char *line, qsizetype length, const ExtendedBases &bases, quint32 &address,
+                      quint16 &count, quint8 *bytes)
 {
     count = 0;
     quint16 type = 0;
@@ -181,7 +185,7 @@ int expandSRECHexLine(const char *line, qsizetype length, quint32 &address, quin
         return badChecksum;
     if (isSkippedSRecord(type))
         return type;
-    address = linearBase + segmentBase + field;
+    address = bases.linear + bases.segment + field;
     count = quint16(dataCount);
     return 0;
 }
@@ -418,13 +422,12 @@ bool writeHexRecords(HexWriter &out, const quint8 *data, qint64 length, quint64 
 bool loadHexFile(const QString &fileName, HexFileBuffer &buffer)
 {
     resetForLoad(buffer);
-    segmentBase = 0;
-    linearBase = 0;
     QFile file(platform::resolveFileName(fileName));
     if (!file.open(QIODevice::ReadOnly))
         return fail(buffer, hfeOpen);
 
     LineReader reader(file);
+    ExtendedBases bases;
     std::array<quint8, 256> bytes{};
     const qint64 base = quint32(buffer.baseAddress);
     bool endSeen = false;
@@ -444,8 +447,8 @@ bool loadHexFile(const QString &fileName, HexFileBuffer &buffer)
 
         quint32 address = 0;
         quint16 count = 0;
-        const int result = line[0] == ':' ? expandIntelHexLine(line, length, address, count, bytes.data())
-                                          : expandSRECHexLine(line, length, address, count, bytes.data());
+        const int result = line[0] == ':' ? expandIntelHexLine(line, length, bases, address, count, bytes.data())
+                                          : expandSRECHexLine(line, length, bases, address, count, bytes.data());
         if (result == badRecord)
             return fail(buffer, hfeBadRecord, reader.lineNumber());
         if (result == badChecksum)

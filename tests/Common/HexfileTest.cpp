@@ -165,6 +165,24 @@ TEST_F(HexfileTest, BrokenRecordsGiveTheirCodeAndLine)
     }
 }
 
+TEST_F(HexfileTest, LineNumbersHoldAcrossAMegabyteOfText)
+{
+    // A 30-character comment puts the CR LF of record 23301 across the
+    // 1 MiB mark; the bad record after it is line 23303.
+    QByteArray text = QByteArray(30, ';') + "\r\n";
+    const QByteArray record = ":1000000000000000000000000000000000000000F0\r\n";
+    for (int i = 0; i < 23301; ++i)
+        text += record;
+    ASSERT_EQ(text.mid(1048575, 2), "\r\n");
+    text += ":0400000001020304F3\r\n";
+    const QString name = write("long.hex", text);
+    Area area(16);
+    EXPECT_FALSE(loadHexFile(name, area.buffer));
+    EXPECT_EQ(area.buffer.error, hfeBadChecksum);
+    EXPECT_EQ(area.buffer.errorLine, 23303);
+    EXPECT_EQ(area.buffer.bytesLoaded, 16 * 23301);
+}
+
 TEST_F(HexfileTest, FilesThatCannotBeOpenedOrReadFail)
 {
     Area area(16);
