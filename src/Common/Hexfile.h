@@ -16,7 +16,7 @@
 enum HexFileError : qint32 {
     hfeNone = 0,
     hfeOpen = 1,        // not opened (binary files: or its length unknown)
-    hfeRead = 2,        // a read failed; a binary file gave fewer bytes than expected
+    hfeRead = 2,        // a read failed; a binary file gave fewer bytes than expected, or none fit
     hfeBadRecord = 3,   // no start character, a non-hex digit, a line cut short
     hfeBadChecksum = 4, // a record whose checksum does not match
     hfeNoMemory = 5     // no memory to stage a binary file
