@@ -545,6 +545,9 @@ void SimProgrammer::queueReply(Node &node, const QByteArray &data)
         case SimFault::Kind::TrailingChatter:
             frame.append(fault.chatter);
             break;
+        case SimFault::Kind::Replace:
+            frame = fault.chatter;
+            break;
         }
     }
     m_pending.emplace(due, frame);

@@ -54,12 +54,12 @@ struct SimRequest {
 
 // A one-shot fault applied to a node's next reply.
 struct SimFault {
-    enum class Kind { Drop, Corrupt, WrongAddress, Stall, Late, TrailingChatter };
+    enum class Kind { Drop, Corrupt, WrongAddress, Stall, Late, TrailingChatter, Replace };
     Kind kind = Kind::Drop;
     int delayMs = 0;     // Late: delay before the reply
     int byteIndex = -1;  // Corrupt: frame byte to damage (-1: the last); Stall: bytes sent (-1: half)
     char address = 0;    // WrongAddress: address put in the reply
-    QByteArray chatter;  // TrailingChatter: bytes sent right after the reply
+    QByteArray chatter;  // TrailingChatter: bytes sent right after the reply; Replace: the whole reply
 
     static SimFault drop() { return {Kind::Drop}; }
     static SimFault corrupt(int byteIndex = -1) { SimFault f{Kind::Corrupt}; f.byteIndex = byteIndex; return f; }
@@ -67,6 +67,8 @@ struct SimFault {
     static SimFault stall(int bytesSent = -1) { SimFault f{Kind::Stall}; f.byteIndex = bytesSent; return f; }
     static SimFault late(int delayMs) { SimFault f{Kind::Late}; f.delayMs = delayMs; return f; }
     static SimFault trailingChatter(const QByteArray &bytes) { SimFault f{Kind::TrailingChatter}; f.chatter = bytes; return f; }
+    // Sends these bytes, as they are, in place of the reply.
+    static SimFault replace(const QByteArray &rawReply) { SimFault f{Kind::Replace}; f.chatter = rawReply; return f; }
 };
 
 class SimProgrammer {

@@ -1,0 +1,270 @@
+#include "platform/ComPort.h"
+
+#include "platform/Clock.h"
+#include "platform/RegIniFile.h"
+
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+
+#include <algorithm>
+#include <tuple>
+#include <sys/ioctl.h>
+
+namespace platform {
+
+namespace {
+
+// Fallback order of the system's devices: USB adapters, USB modems, the rest.
+int deviceGroup(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (name.startsWith(QLatin1String("ttyUSB")))
+        return 0;
+    if (name.startsWith(QLatin1String("ttyACM")))
+        return 1;
+    return 2;
+}
+
+QString mappedDevice(int comNumber)
+{
+    const TRegIniFile settings(QStringLiteral("Software\\Vextron\\Tools"));
+    return settings.ReadString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(comNumber), QString())
+        .trimmed();
+}
+
+} // namespace
+
+ComPort::ComPort(QObject *owner)
+    : QObject(owner)
+{
+}
+
+ComPort::~ComPort() = default;
+
+QStringList ComPort::systemSerialDevices()
+{
+    QStringList paths;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        paths << info.systemLocation();
+    return inFallbackOrder(paths);
+}
+
+QStringList ComPort::inFallbackOrder(QStringList devicePaths)
+{
+    // Group, then the name less its number, then the number: ttyS2 before ttyS10.
+    const auto key = [](const QString &path) {
+        qsizetype digits = path.size();
+        while (digits > 0 && path.at(digits - 1).isDigit())
+            --digits;
+        return std::make_tuple(deviceGroup(path), path.left(digits), path.mid(digits).toULongLong(), path);
+    };
+    std::sort(devicePaths.begin(), devicePaths.end(),
+              [&](const QString &a, const QString &b) { return key(a) < key(b); });
+    return devicePaths;
+}
+
+QString ComPort::devicePathFor(int comNumber)
+{
+    const QString mapped = mappedDevice(comNumber);
+    if (!mapped.isEmpty())
+        return mapped;
+    const QStringList system = systemSerialDevices();
+    return comNumber >= 1 && comNumber <= system.size() ? system.at(comNumber - 1) : QString();
+}
+
+QString ComPort::portName() const
+{
+    return m_devicePath.isEmpty() ? QStringLiteral("COM%1").arg(m_comNumber)
+                                  : QStringLiteral("COM%1 (%2)").arg(m_comNumber).arg(m_devicePath);
+}
+
+void ComPort::SetComNumber(int comNumber)
+{
+    if (comNumber == m_comNumber)
+        return;
+    SetOpen(false);
+    m_comNumber = comNumber;
+}
+
+void ComPort::SetBaud(int baud)
+{
+    if (baud <= 0)
+        throw EPortError(QStringLiteral("Baud rate %1 is not valid for COM%2").arg(baud).arg(m_comNumber));
+    m_baud = baud;
+    if (Open() && !m_port->setBaudRate(baud))
+        fail(QStringLiteral("does not take the baud rate %1").arg(baud));
+}
+
+void ComPort::SetStopbits(int stopBits)
+{
+    if (stopBits != 1 && stopBits != 2)
+        throw EPortError(QStringLiteral("Stop bits must be 1 or 2, not %1 (COM%2)").arg(stopBits).arg(m_comNumber));
+    m_stopBits = stopBits;
+    if (Open() && !m_port->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop))
+        fail(QStringLiteral("does not take %1 stop bits").arg(stopBits));
+}
+
+bool ComPort::Open() const
+{
+    return m_port && m_port->isOpen();
+}
+
+void ComPort::SetOpen(bool open)
+{
+    if (open) {
+        ensureOpen();
+    } else if (m_port) {
+        m_port->close();
+        m_port.reset();
+    }
+}
+
+void ComPort::ensureOpen()
+{
+    if (Open())
+        return;
+    m_port.reset();
+    m_devicePath = devicePathFor(m_comNumber);
+    if (m_devicePath.isEmpty())
+        throw EBadId(QStringLiteral("ie_BadId: COM%1 names no serial device").arg(m_comNumber));
+
+    // Looked at first: QSerialPort takes its lock file before it finds out.
+    if (!QFileInfo::exists(m_devicePath))
+        throw EBadId(QStringLiteral("ie_BadId: %1 does not exist").arg(portName()));
+    auto port = std::make_unique<QSerialPort>();
+    port->setPortName(m_devicePath);
+    if (!port->open(QIODevice::ReadWrite)) {
+        const QString reason = port->errorString();
+        if (port->error() == QSerialPort::DeviceNotFoundError)
+            throw EBadId(QStringLiteral("ie_BadId: %1 does not exist: %2").arg(portName(), reason));
+        throw EPortError(QStringLiteral("ie_Open: cannot open %1: %2").arg(portName(), reason));
+    }
+    m_port = std::move(port);
+    applyLineSettings();
+}
+
+void ComPort::applyLineSettings()
+{
+    const bool lineSet = m_port->setBaudRate(m_baud)
+                         && m_port->setDataBits(QSerialPort::Data8)
+                         && m_port->setParity(QSerialPort::NoParity)
+                         && m_port->setStopBits(m_stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop)
+                         && m_port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!lineSet)
+        fail(QStringLiteral("ie_Open: refuses %1 baud, 8 data bits, no parity, %2 stop bit(s)")
+                 .arg(m_baud).arg(m_stopBits));
+    // Devices without modem lines (pseudo-terminals) refuse these; that is fine.
+    m_port->setDataTerminalReady(true);
+    m_port->setRequestToSend(true);
+    m_port->clearError();
+}
+
+void ComPort::fail(const QString &what)
+{
+    const QString message = QStringLiteral("%1 %2: %3").arg(portName(), what, m_port->errorString());
+    SetOpen(false);
+    throw EPortError(message);
+}
+
+// A device that went away (unplugged adapter, closed pseudo-terminal) leaves
+// the port closed, so the next operation looks for it again.
+void ComPort::checkDevice(const char *operation)
+{
+    const QSerialPort::SerialPortError error = m_port->error();
+    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError) {
+        m_port->clearError();
+        return;
+    }
+    fail(QStringLiteral("failed to %1").arg(QLatin1String(operation)));
+}
+
+bool ComPort::CharReady()
+{
+    ensureOpen();
+    if (m_port->bytesAvailable() > 0)
+        return true;
+    m_port->waitForReadyRead(0);
+    checkDevice("read");
+    return m_port->bytesAvailable() > 0;
+}
+
+char ComPort::GetChar()
+{
+    ensureOpen();
+    char byte = 0;
+    if (!m_port->getChar(&byte)) {
+        checkDevice("read");
+        throw EPortError(QStringLiteral("%1: no received byte is waiting").arg(portName()));
+    }
+    return byte;
+}
+
+void ComPort::PutBlock(QByteArrayView bytes)
+{
+    ensureOpen();
+    if (m_port->write(bytes.data(), bytes.size()) != bytes.size())
+        fail(QStringLiteral("failed to write %1 bytes").arg(bytes.size()));
+    m_port->flush();
+    checkDevice("write");
+}
+
+void ComPort::FlushInBuffer()
+{
+    ensureOpen();
+    m_port->clear(QSerialPort::Input);
+    checkDevice("discard input");
+}
+
+void ComPort::FlushOutBuffer()
+{
+    ensureOpen();
+    m_port->clear(QSerialPort::Output);
+    checkDevice("discard output");
+}
+
+int ComPort::OutBuffUsed()
+{
+    ensureOpen();
+    int queued = 0;
+    if (::ioctl(m_port->handle(), TIOCOUTQ, &queued) != 0)
+        queued = 0;
+    return int(m_port->bytesToWrite()) + queued;
+}
+
+namespace {
+// Blocking on the device only makes sense while time is real.
+bool clockIsReal()
+{
+    return dynamic_cast<SystemClock *>(&currentClock()) != nullptr;
+}
+} // namespace
+
+void ComPort::WaitForInput(int ms)
+{
+    if (ms <= 0 || !Open())
+        return;
+    if (!clockIsReal()) {
+        currentClock().sleepMs(ms);
+        return;
+    }
+    if (m_port->bytesAvailable() == 0) {
+        m_port->waitForReadyRead(ms);
+        checkDevice("read");
+    }
+}
+
+void ComPort::WaitForOutput(int ms)
+{
+    if (ms <= 0 || !Open())
+        return;
+    if (clockIsReal() && m_port->bytesToWrite() > 0) {
+        m_port->waitForBytesWritten(ms);
+        checkDevice("write");
+    } else {
+        // The device's own queue has no wake-up; look again shortly.
+        currentClock().sleepMs(std::min(ms, 1));
+    }
+}
+
+} // namespace platform

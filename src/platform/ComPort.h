@@ -1,0 +1,98 @@
+#pragma once
+// The serial port the programmer link is built on. Stands in for the
+// Async Professional port component: a COM number, baud rate and stop bits,
+// opening by itself at the first operation that needs the port (and again
+// after it was closed), a test for and read of one waiting byte, block write,
+// discarding of input and output, and the count of bytes not yet sent.
+//
+// A COM number names a device through the settings: section "Ports" of the
+// key Software\Vextron\Tools holds entries such as COM5=/dev/ttyUSB0 (tests
+// map a number to a pseudo-terminal). A number without an entry is the n-th
+// serial device of the system (COM1 the first), in this order: USB adapters
+// /dev/ttyUSB*, then USB modems /dev/ttyACM*, then every other serial device,
+// each group by name with numbers compared as numbers.
+//
+// Line settings: 8 data bits, no parity, no flow control, DTR and RTS raised
+// (where the device has modem lines; pseudo-terminals have none).
+// Built on QSerialPort, which works on pseudo-terminal slaves as well.
+
+#include <QByteArrayView>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+
+class QSerialPort;
+
+namespace platform {
+
+// A port error; the message says which port and what went wrong. Messages of
+// errors met while opening contain "ie_Open".
+class EPortError : public std::runtime_error {
+public:
+    explicit EPortError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const noexcept { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The COM number names no device that exists (message begins "ie_BadId").
+class EBadId : public EPortError {
+public:
+    using EPortError::EPortError;
+};
+
+class ComPort : public QObject {
+    Q_OBJECT
+public:
+    explicit ComPort(QObject *owner = nullptr);
+    ~ComPort() override;
+
+    int ComNumber() const { return m_comNumber; }
+    void SetComNumber(int comNumber); // a change closes the port
+    int Baud() const { return m_baud; }
+    void SetBaud(int baud);           // applied at once when open; EPortError when refused
+    int Stopbits() const { return m_stopBits; }
+    void SetStopbits(int stopBits);   // 1 or 2
+    bool Open() const;
+    void SetOpen(bool open);          // true opens now (EBadId, EPortError); false closes
+
+    // The operations open the port when it is closed.
+    bool CharReady();                 // a received byte is waiting
+    char GetChar();                   // the next waiting byte; EPortError when none
+    void PutBlock(QByteArrayView bytes);
+    void FlushInBuffer();             // discards received bytes
+    void FlushOutBuffer();            // discards bytes not yet sent
+    int OutBuffUsed();                // bytes written but not yet sent
+
+    // Returns when a byte is waiting or after at most ms milliseconds (at once
+    // when the port is closed). Under a test clock it sleeps through the clock.
+    void WaitForInput(int ms);
+    // Returns when output has moved on or after at most ms milliseconds.
+    void WaitForOutput(int ms);
+
+    // The device the COM number stands for now; empty when none.
+    static QString devicePathFor(int comNumber);
+    // The system's serial devices in the fallback order above.
+    static QStringList systemSerialDevices();
+    static QStringList inFallbackOrder(QStringList devicePaths);
+
+private:
+    void ensureOpen();
+    void applyLineSettings();
+    [[noreturn]] void fail(const QString &what);
+    void checkDevice(const char *operation);
+    QString portName() const;
+
+    std::unique_ptr<QSerialPort> m_port;
+    int m_comNumber = 1;
+    int m_baud = 38400;
+    int m_stopBits = 1;
+    QString m_devicePath;
+};
+
+} // namespace platform

@@ -1,0 +1,140 @@
+// The serial port layer on a pseudo-terminal, with the simulated programmer
+// on the other end.
+#include "platform/ComPort.h"
+#include "platform/Clock.h"
+#include "platform/RegIniFile.h"
+#include "sim/SimProgrammer.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using vextest::SimProgrammer;
+
+namespace {
+
+constexpr int kCom = 7;
+
+void mapComPort(int comNumber, const QString &device)
+{
+    TRegIniFile settings(QStringLiteral("Software\\Vextron\\Tools"));
+    ASSERT_TRUE(settings.WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(comNumber), device))
+        << settings.errorString().toStdString();
+}
+
+// Reads what arrives until count bytes came or a second passed.
+QByteArray readBytes(ComPort &port, int count)
+{
+    QByteArray got;
+    const qint64 start = currentClock().nowMs();
+    while (got.size() < count && currentClock().elapsedSince(start) < 1000) {
+        if (port.CharReady())
+            got.append(port.GetChar());
+        else
+            port.WaitForInput(20);
+    }
+    return got;
+}
+
+const QByteArray kResetTo0("\x04\x04" "00" "\x20\x02\x03" "DB", 9);
+const QByteArray kAckFrom0("0\x02\x06\x03" "C5", 6);
+
+class ComPortTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim.addNode(0);
+        sim.start();
+        mapComPort(kCom, sim.portPath());
+        port.SetComNumber(kCom);
+    }
+
+    SimProgrammer sim;
+    ComPort port;
+};
+
+} // namespace
+
+TEST_F(ComPortTest, OpensByItselfAndExchangesBytes)
+{
+    EXPECT_EQ(ComPort::devicePathFor(kCom), sim.portPath());
+    EXPECT_FALSE(port.Open());
+    port.PutBlock(kResetTo0);
+    EXPECT_TRUE(port.Open());
+    EXPECT_EQ(readBytes(port, kAckFrom0.size()), kAckFrom0);
+    EXPECT_EQ(port.OutBuffUsed(), 0);
+    EXPECT_EQ(sim.framesReceived(0), 1);
+
+    // Closed by hand, it opens again at the next operation.
+    port.SetOpen(false);
+    EXPECT_FALSE(port.Open());
+    port.PutBlock(kResetTo0);
+    EXPECT_EQ(readBytes(port, kAckFrom0.size()), kAckFrom0);
+}
+
+TEST_F(ComPortTest, FlushInBufferDiscardsWaitingBytes)
+{
+    sim.sendChatter("noise");
+    EXPECT_EQ(readBytes(port, 1), QByteArray("n"));
+    port.WaitForInput(50);
+    port.FlushInBuffer();
+    EXPECT_FALSE(port.CharReady());
+}
+
+TEST_F(ComPortTest, LineSettingsIncludingTheOddBaudRate)
+{
+    port.SetOpen(true);
+    port.SetBaud(76800);
+    port.SetStopbits(2);
+    EXPECT_EQ(port.Baud(), 76800);
+    EXPECT_EQ(port.Stopbits(), 2);
+    EXPECT_THROW(port.SetStopbits(3), EPortError);
+    EXPECT_EQ(port.Stopbits(), 2);
+    port.PutBlock(kResetTo0);
+    EXPECT_EQ(readBytes(port, kAckFrom0.size()), kAckFrom0);
+
+    // Another COM number closes the port; the next operation opens the new one.
+    mapComPort(kCom + 1, sim.portPath());
+    port.SetComNumber(kCom + 1);
+    EXPECT_FALSE(port.Open());
+    EXPECT_FALSE(port.CharReady());
+    EXPECT_TRUE(port.Open());
+}
+
+TEST_F(ComPortTest, PortsThatNameNoDeviceRaiseBadId)
+{
+    mapComPort(kCom, QStringLiteral("/dev/no-such-serial-device"));
+    EXPECT_THROW(port.CharReady(), EBadId);
+    EXPECT_FALSE(port.Open());
+
+    ComPort unmapped;
+    unmapped.SetComNumber(250);
+    try {
+        unmapped.SetOpen(true);
+        FAIL() << "COM250 opened";
+    } catch (const EBadId &e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("COM250"))) << e.message().toStdString();
+    }
+}
+
+TEST_F(ComPortTest, ALostDeviceClosesThePort)
+{
+    port.SetOpen(true);
+    sim.stop(); // the pseudo-terminal goes away, as an unplugged adapter would
+    EXPECT_THROW(
+        {
+            port.WaitForInput(50);
+            port.CharReady();
+        },
+        EPortError);
+    EXPECT_FALSE(port.Open());
+    EXPECT_THROW(port.CharReady(), EBadId);
+}
+
+TEST(ComPortOrder, UsbAdaptersFirstThenModemsThenTheRest)
+{
+    const QStringList found = {"/dev/ttyS1", "/dev/ttyACM0", "/dev/ttyUSB10", "/dev/ttyAMA0",
+                               "/dev/ttyUSB2", "/dev/ttyS10", "/dev/ttyS2"};
+    const QStringList expected = {"/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyACM0", "/dev/ttyAMA0",
+                                  "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS10"};
+    EXPECT_EQ(ComPort::inFallbackOrder(found), expected);
+}
