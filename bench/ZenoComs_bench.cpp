@@ -1,0 +1,131 @@
+// Round trips of the programmer link against the simulated programmer over a
+// pseudo-terminal: a 256-byte data request answered by an ACK. BareEcho sends
+// the same frame over the same line with plain write/poll/read and no link
+// code, as the floor the link's overhead is measured against. The CPU column
+// is the time the calling thread (the link) spends per frame.
+#include "Common/ZenoComs.h"
+#include "platform/RegIniFile.h"
+#include "sim/SimProgrammer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <array>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kCom = 5;
+
+// One line for the whole run, with settings kept out of the user's home.
+struct Line {
+    Line()
+    {
+        qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(config.path()));
+        sim.addNode(0);
+        sim.setCaptureBytes(false);
+        sim.start();
+        platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Tools"))
+            .WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(kCom), sim.portPath());
+    }
+
+    QTemporaryDir config;
+    vextest::SimProgrammer sim;
+};
+
+Line &line()
+{
+    static int argc = 1;
+    static char name[] = "ZenoComs_bench";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    static Line line;
+    return line;
+}
+
+QByteArray pageData()
+{
+    QByteArray page;
+    for (int i = 0; i < 256; ++i)
+        page.append(char(i));
+    return page;
+}
+
+void LinkRoundTrip(benchmark::State &state)
+{
+    line();
+    TZenoComs link;
+    link.SetComNumber(kCom);
+    link.SetTimeout(1000);
+    link.SetAttempts(1);
+    const QByteArray page = pageData();
+    quint8 error = 0;
+    for (auto _ : state) {
+        if (!link.WaitForAck(PAGE_WRITE, '0', page, error)) {
+            state.SkipWithError("no ACK");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * page.size());
+}
+BENCHMARK(LinkRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BareEcho(benchmark::State &state)
+{
+    Line &l = line();
+    const int fd = ::open(QFile::encodeName(l.sim.portPath()).constData(), O_RDWR | O_NOCTTY);
+    if (fd < 0) {
+        state.SkipWithError("cannot open the pseudo-terminal");
+        return;
+    }
+    termios tio{};
+    ::tcgetattr(fd, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(fd, TCSANOW, &tio);
+
+    // The request frame the link would send, built once outside the loop.
+    QByteArray frame("\x04\x04" "00", 4);
+    frame.append(char(PAGE_WRITE + 0x20)).append('\x02');
+    quint8 sum = quint8(PAGE_WRITE + 0x20 + 2);
+    for (char c : pageData()) {
+        if (quint8(c) <= 5) {
+            frame.append('\x05');
+            sum += 5;
+        }
+        frame.append(c);
+        sum += quint8(c);
+    }
+    frame.append('\x03');
+    sum += 3;
+    frame.append(QByteArray::number(quint8(0 - sum), 16).toUpper().rightJustified(2, '0'));
+
+    std::array<char, 64> reply{};
+    for (auto _ : state) {
+        if (::write(fd, frame.constData(), size_t(frame.size())) != frame.size()) {
+            state.SkipWithError("write failed");
+            break;
+        }
+        int got = 0;
+        pollfd pfd{fd, POLLIN, 0};
+        while (got < 6 && ::poll(&pfd, 1, 1000) > 0)
+            got += int(::read(fd, reply.data() + got, reply.size() - size_t(got)));
+        if (got != 6) {
+            state.SkipWithError("no ACK");
+            break;
+        }
+    }
+    ::close(fd);
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * 256);
+}
+BENCHMARK(BareEcho)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
