@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringList>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -156,44 +157,85 @@ TDeviceXmlNode &TDeviceXmlDocument::reset(const QString &rootName)
     return m_root;
 }
 
-void TDeviceXmlDocument::writeNode(QXmlStreamWriter &xml, const TDeviceXmlNode &node)
+namespace {
+
+// The characters of XML 1.0 documents.
+bool isXmlText(QStringView text)
 {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
+            || (c >= 0xE000 && c <= 0xFFFD);
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+// Carriage returns go out as references: a parser turns raw ones into line feeds.
+void writeText(QXmlStreamWriter &xml, const QString &text)
+{
+    const QStringList parts = text.split(u'\r');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            xml.writeEntityReference(QStringLiteral("#13"));
+        if (!parts[i].isEmpty())
+            xml.writeCharacters(parts[i]);
+    }
+}
+
+} // namespace
+
+bool TDeviceXmlDocument::writeNode(QXmlStreamWriter &xml, const TDeviceXmlNode &node, QString *error)
+{
+    const auto refuse = [&](const QString &where) {
+        *error = QStringLiteral("%1 holds a character that an XML file cannot carry").arg(where);
+        return false;
+    };
     if (node.isComment()) {
         xml.writeComment(node.text());
-        return;
+        return true;
     }
+    if (!isXmlText(node.text()))
+        return refuse(QStringLiteral("the text of element %1").arg(node.name()));
     const bool empty = node.children().empty() && node.text().isEmpty();
     if (empty)
         xml.writeEmptyElement(node.name());
     else
         xml.writeStartElement(node.name());
-    for (const auto &[name, value] : node.attributes())
+    for (const auto &[name, value] : node.attributes()) {
+        if (!isXmlText(value))
+            return refuse(QStringLiteral("attribute %1 of element %2").arg(name, node.name()));
         xml.writeAttribute(name, value);
+    }
     if (empty)
-        return;
-    if (!node.text().isEmpty())
-        xml.writeCharacters(node.text());
-    for (const TDeviceXmlNode &child : node.children())
-        writeNode(xml, child);
+        return true;
+    writeText(xml, node.text());
+    for (const TDeviceXmlNode &child : node.children()) {
+        if (!writeNode(xml, child, error))
+            return false;
+    }
     xml.writeEndElement();
+    return true;
 }
 
-QByteArray TDeviceXmlDocument::toXml() const
+bool TDeviceXmlDocument::save(const QString &path, QString *error) const
 {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(-1); // one tab a level
     xml.writeStartDocument();
-    writeNode(xml, m_root);
+    if (!writeNode(xml, m_root, error))
+        return false;
     xml.writeEndDocument();
-    return bytes;
-}
 
-bool TDeviceXmlDocument::save(const QString &path, QString *error) const
-{
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toXml()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         *error = file.errorString();
         return false;
     }

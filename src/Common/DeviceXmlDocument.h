@@ -68,13 +68,16 @@ public:
     const TDeviceXmlNode &documentElement() const { return m_root; }
     TDeviceXmlNode &documentElement() { return m_root; }
 
-    // Indented UTF-8 text of the document.
-    QByteArray toXml() const;
+    // Writes the document as indented UTF-8 through a temporary file that
+    // replaces the old one only when complete. False, with error set, when
+    // the file cannot be written or a text holds a character XML cannot
+    // carry (control characters other than tab and line breaks).
     bool save(const QString &path, QString *error) const;
 
 private:
     static void readElement(QXmlStreamReader &xml, TDeviceXmlNode &node, int level, int maxLevels);
-    static void writeNode(QXmlStreamWriter &xml, const TDeviceXmlNode &node);
+    // False, with error set, at the first text XML cannot carry.
+    static bool writeNode(QXmlStreamWriter &xml, const TDeviceXmlNode &node, QString *error);
 
     TDeviceXmlNode m_root;
 };

@@ -298,3 +298,16 @@ TEST_F(DeviceXmlReaderTest, NamesAreFoundWhateverTheirCase)
     EXPECT_EQ(device.UniqueId, 5);
     EXPECT_EQ(device.DeviceName, "Mixed");
 }
+
+TEST_F(DeviceXmlReaderTest, DeeplyNestedFilesAreRefused)
+{
+    QByteArray xml = "<VextronDevice>";
+    for (int i = 0; i < 100000; ++i)
+        xml += "<a>";
+    const QString path = dir.filePath("Deep.xml");
+    vextest::writeFile(path, xml);
+    TDevice device;
+    EXPECT_EQ(LoadDeviceFile(document, path, false, true, device), DeviceLoadOutcome::Ignored);
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_TRUE(notifier.messages()[0].text.contains("nested")) << notifier.messages()[0].text.toStdString();
+}

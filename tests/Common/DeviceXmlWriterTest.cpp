@@ -286,3 +286,24 @@ TEST_F(DeviceXmlWriterTest, AFailedWriteIsReported)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
 }
+
+TEST_F(DeviceXmlWriterTest, CarriageReturnsSurviveAndControlCharactersAreRefused)
+{
+    TDevice device;
+    device.History = "one\r\ntwo\rthree";
+    const QString path = save(device);
+    TDevice copy;
+    ASSERT_EQ(LoadDeviceFile(document, path, false, true, copy), DeviceLoadOutcome::Read);
+    EXPECT_EQ(copy.History, device.History);
+
+    const QByteArray before = vextest::readAll(path);
+    device.CustomerNotes = QString("bell") + QChar(7);
+    QString error;
+    EXPECT_FALSE(SaveDeviceFile(document, path, device, &error));
+    EXPECT_EQ(error, "the text of element CustomerNotes holds a character that an XML file cannot carry");
+    device.CustomerNotes.clear();
+    device.GetEraseFlags()->AddEraseFlag(1, QString("x") + QChar(0xFFFF), "", 0, true, false);
+    EXPECT_FALSE(SaveDeviceFile(document, path, device, &error));
+    EXPECT_EQ(error, "attribute name of element EraseFlag holds a character that an XML file cannot carry");
+    EXPECT_EQ(vextest::readAll(path), before);
+}
