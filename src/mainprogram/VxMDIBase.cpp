@@ -1,0 +1,26 @@
+#include "mainprogram/VxMDIBase.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+TfVxMDI::TfVxMDI(QMdiArea *area, const QString & /*fileName*/)
+    : btnHide(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("fVxMDI"));
+    // A button without an action; the derived windows' controls cover it.
+    btnHide->setGeometry(0, 0, 1, 1);
+    btnHide->lower();
+    if (area)
+        area->addSubWindow(this)->show();
+}
+
+bool TfVxMDI::Save()
+{
+    return true;
+}
+
+QString TfVxMDI::SaveAs()
+{
+    return {};
+}

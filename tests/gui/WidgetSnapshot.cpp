@@ -1,0 +1,34 @@
+#include "WidgetSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLayout>
+#include <QPixmap>
+#include <QWidget>
+
+namespace vextest {
+
+QString snapshotFolder()
+{
+    // Test programs run from <build folder>/bin.
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../snapshots"));
+}
+
+QString saveSnapshot(QWidget *widget, const QString &name)
+{
+    widget->ensurePolished();
+    if (widget->layout())
+        widget->layout()->activate();
+    const QPixmap picture = widget->grab();
+    const QString folder = snapshotFolder();
+    const QString path = folder + u'/' + name + QStringLiteral(".png");
+    if (!QDir().mkpath(folder) || !picture.save(path, "PNG")) {
+        ADD_FAILURE() << "cannot write the snapshot " << path.toStdString();
+        return {};
+    }
+    return path;
+}
+
+} // namespace vextest
