@@ -1,11 +1,13 @@
 #include "Common/ZenoInfo.h"
 
 #include "components/VXInifiles.h"
+#include "platform/Ansi.h"
 #include "platform/DelphiFormat.h"
 #include "platform/Errors.h"
 #include "platform/ProgramFolders.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTime>
@@ -16,6 +18,7 @@
 #include <bit>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -778,4 +781,549 @@ quint64 GetSignatureFromConfigData(const NEW_CONFIG_IMAGE &image, qint32 &extraI
         return signatureBytes(image, 0, signatureLength);
     }
     return signatureBytes(image, 0, 3);
+}
+
+// ---------------------------------------------------------------------------
+// Compiled-project text dumps
+
+namespace {
+
+constexpr double firstDelphiDay = -693593.0; // 1 January 0001
+constexpr double lastDelphiDay = 2958465.0;  // 31 December 9999
+
+// The zero-ended 8-bit text at offset; a text without its zero byte runs on
+// into the following fields, but never past the record.
+QString recordText(const void *record, qsizetype recordSize, qsizetype offset)
+{
+    const QByteArrayView bytes(static_cast<const char *>(record) + offset, recordSize - offset);
+    const qsizetype end = bytes.indexOf('\0');
+    return platform::ansiToString(end < 0 ? bytes.toByteArray() : bytes.first(end).toByteArray());
+}
+
+template <typename Record>
+QString recordText(const Record &record, const char &field)
+{
+    return recordText(&record, sizeof(Record), &field - reinterpret_cast<const char *>(&record));
+}
+
+QString hexDigits(uint value, int width)
+{
+    return QString::number(value, 16).toUpper().rightJustified(width, u'0');
+}
+
+QString hexByte(quint8 value)
+{
+    return QStringLiteral("[0x") + hexDigits(value, 2) + u']';
+}
+
+QString hexWord(quint16 value)
+{
+    return QStringLiteral("[0x") + hexDigits(value, 4) + u']';
+}
+
+QString byteList(const quint8 *bytes, int count)
+{
+    QStringList items;
+    for (int i = 0; i < count; ++i)
+        items << hexByte(bytes[i]);
+    return items.join(u' ');
+}
+
+QString wordList(const quint16 *words, int count)
+{
+    QStringList items;
+    for (int i = 0; i < count; ++i)
+        items << hexWord(words[i]);
+    return items.join(u' ');
+}
+
+QString flagLine(const char *name, bool set)
+{
+    return QString::fromLatin1(name) + (set ? QStringLiteral("=ENABLED") : QStringLiteral("=DISABLED"));
+}
+
+// The packed date-time as the pattern shows it, or nothing when it is no date.
+std::optional<QString> packedDateText(const quint8 *packed, const QString &pattern)
+{
+    BYTE_DATE_TIME bytes;
+    std::copy(packed, packed + bytes.size(), bytes.begin());
+    const double value = gByteDateTimeToDT(bytes);
+    if (!std::isfinite(value) || value < firstDelphiDay || value >= lastDelphiDay + 1.0)
+        return std::nullopt;
+    // Before the epoch the time of day counts away from zero.
+    const double days = std::trunc(value);
+    const qint64 msecs = std::llround(std::fabs(value - days) * msecsPerDay);
+    const qint64 carriedDays = value < 0 ? -(msecs / msecsPerDay) : msecs / msecsPerDay;
+    const QDate date = dateTimeEpoch().addDays(qint64(days) + carriedDays);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(msecs % msecsPerDay));
+    const QString text = platform::FormatDateTime(pattern, QDateTime(date, time, Qt::UTC));
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+void appendDateLine(QStringList &lines, const char *name, const quint8 *packed, const QString &pattern)
+{
+    const std::optional<QString> text = packedDateText(packed, pattern);
+    lines << (text ? QString::fromLatin1(name) + *text : QString());
+}
+
+void appendTitle(bool titles, QStringList &lines, const char *title)
+{
+    if (titles)
+        lines << QString::fromLatin1(title);
+}
+
+// Consecutive signature bytes as one number, the first byte most significant.
+quint64 signatureValue(const quint8 *signature, int first, int count)
+{
+    quint64 value = 0;
+    for (int i = first; i < first + count; ++i)
+        value = (value << 8) | signature[i];
+    return value;
+}
+
+QString signatureText(quint64 value)
+{
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(6, u'0');
+}
+
+void appendSignatureLines(QStringList &lines, const NEW_CONFIG_IMAGE &image)
+{
+    const quint8 *s = image.Signature;
+    const quint8 microType = image.MicroType;
+    constexpr quint16 readDeviceId = 1u << 3;
+    quint64 signature1 = 0;
+    quint64 signature2 = 0;
+    quint64 signature3 = 0;
+    std::optional<quint64> jtagId;
+
+    if (microType == 13) {
+        signature1 = signatureValue(s, 0, 6);
+    } else if (microType == 14 || IsASigmaDevice(microType)) {
+        signature1 = signatureValue(s, 0, 7);
+    } else if (microType == 7) {
+        signature1 = signatureValue(s, 0, 4);
+    } else if (microType == 8) {
+        signature1 = signatureValue(s, 0, 3);
+    } else if (IsAJTAGDevice(microType)) {
+        const int k = IsASTM32Device(microType, s[9]) || IsAnEnergyMicroDevice(microType, s[9]) ? 1 : 0;
+        signature1 = signatureValue(s, 0, 3 + k);
+        if (image.ExtraUint2 & readDeviceId)
+            jtagId = signatureValue(s, 3 + k, 4);
+    } else if (IsAnI2CDevice(microType) || IsAnSDFDevice(microType)) {
+        signature1 = signatureValue(s, 0, 1);
+    } else if (IsAnAMSDevice(microType)) {
+        signature1 = signatureValue(s, 0, 4);
+    } else if (IsAWinbondDevice(microType) || IsAMacronixOrSpansionDevice(microType)) {
+        signature1 = signatureValue(s, 0, 2);
+    } else if (IsAMicronDevice(microType)) {
+        signature1 = signatureValue(s, 0, 3);
+    } else {
+        signature1 = signatureValue(s, 0, 3);
+        signature2 = signatureValue(s, 3, 3);
+        signature3 = signatureValue(s, 6, 3);
+    }
+
+    lines << QStringLiteral("Signature1=") + signatureText(signature1);
+    if (jtagId) {
+        lines << QStringLiteral("JTAGID=") + signatureText(*jtagId) << QStringLiteral("Signature3=NA");
+    } else {
+        lines << QStringLiteral("Signature2=") + signatureText(signature2)
+              << QStringLiteral("Signature3=") + signatureText(signature3);
+    }
+}
+
+void appendFuseFamily(QStringList &lines, const char *name, const quint8 (&sets)[6][10])
+{
+    for (int n = 0; n < 6; ++n)
+        lines << QStringLiteral("%1[%2]=").arg(QString::fromLatin1(name)).arg(n) + byteList(sets[n], 10);
+}
+
+struct FlagBit {
+    const char *name;
+    int bit;
+};
+
+void appendFlagLines(QStringList &lines, quint32 value, std::initializer_list<FlagBit> flags)
+{
+    for (const FlagBit &flag : flags)
+        lines << flagLine(flag.name, value & (1u << flag.bit));
+}
+
+} // namespace
+
+QString FormatChar(quint8 value, bool hex)
+{
+    return hex ? QStringLiteral("%1 %2").arg(value).arg(hexByte(value)) : QString::number(value);
+}
+
+QString FormatShort(quint16 value, bool hex)
+{
+    return hex ? QStringLiteral("%1 %2").arg(value).arg(hexWord(value)) : QString::number(value);
+}
+
+void GetHeaderInformation(bool titles, QStringList &lines, const ZENO_HEADER &header, QByteArrayView uniqueIdText)
+{
+    const qsizetype idEnd = uniqueIdText.indexOf('\0');
+    appendTitle(titles, lines, "Header Information:=");
+    lines << QStringLiteral("Project Unique Id=")
+                 + platform::ansiToString((idEnd < 0 ? uniqueIdText : uniqueIdText.first(idEnd)).toByteArray());
+    lines << QStringLiteral("Project Name=") + recordText(header, header.ProjectName[0]);
+    lines << QStringLiteral("Project Size=") + QString::number(qFromLittleEndian(header.ProjectSize));
+    lines << QStringLiteral("Project Version=%1.%2.%3.%4")
+                 .arg(header.ProjectVersion[0])
+                 .arg(header.ProjectVersion[1])
+                 .arg(header.ProjectVersion[2])
+                 .arg(header.ProjectVersion[3]);
+    appendDateLine(lines, "Project Created=", header.ProjectCreated, QStringLiteral("ddddd'"));
+    appendDateLine(lines, "Project Built=", header.ProjectBuilt, QStringLiteral("ddddd' at 't"));
+    lines << QStringLiteral("Build Version=") + recordText(header, header.BuildVersion[0]);
+    lines << QStringLiteral("Author=") + recordText(header, header.Author[0]);
+    lines << QStringLiteral("Comments=") + recordText(header, header.Comments[0]);
+    lines << QStringLiteral("Programmer=") + GetProgDescription(qFromLittleEndian(header.Programmer));
+    lines << QStringLiteral("Flash File =") + recordText(header, header.FlashFile[0]);
+    lines << QStringLiteral("EEPROM File =") + recordText(header, header.EepromFile[0]);
+    lines << QStringLiteral("Device Version =") + recordText(header, header.DeviceVersion[0]);
+    lines << QStringLiteral("Target Device Id=") + QString::number(qFromLittleEndian(header.TargetDeviceId));
+    lines << QStringLiteral("ProgrammerFlashPageSize=")
+                 + FormatShort(qFromLittleEndian(header.ProgrammerFlashPageSize), false);
+    lines << (header.SwapFlashBytes ? QStringLiteral("SwapFlashBytes=true") : QStringLiteral("SwapFlashBytes=false"));
+    lines << (header.SwapEepromBytes ? QStringLiteral("SwapEepromBytes=true")
+                                     : QStringLiteral("SwapEepromBytes=false"));
+    lines << QStringLiteral("SWD=") + QString::number(header.SWD);
+}
+
+void GetConfigInformation(bool titles, QStringList &lines, const ZENO_HEADER &, const NEW_CONFIG_IMAGE &image)
+{
+    const auto add = [&lines](const char *name, const QString &value) {
+        lines << QString::fromLatin1(name) + value;
+    };
+    add("VersionText=", recordText(image, image.VersionText[0]));
+
+    appendTitle(titles, lines, "Power Supply:=");
+    add("PsuVoltage=", FormatChar(image.PsuVoltage, false));
+    add("PsuError=", FormatChar(image.PsuError, false));
+    add("CurrentLimit=", FormatShort(image.CurrentLimit, false));
+    add("PowerDownTime=", FormatShort(image.PowerDownTime, false));
+    add("PsuStableTime=", FormatShort(image.PsuStableTime, false));
+    add("PsuChargeTime=", FormatShort(image.PsuChargeTime, false));
+    add("PsuOutrushTime=", FormatShort(image.PsuOutrushTime, false));
+    add("PsuOutOkDelay=", FormatShort(image.PsuOutOkDelay, false));
+    add("TargetSenseOn=", FormatShort(image.TargetSenseOn, false));
+    add("TargetSenseOff=", FormatShort(image.TargetSenseOff, false));
+    add("TargetSenseDelay=", FormatShort(image.TargetSenseDelay, false));
+    add("MicroType=", FormatChar(image.MicroType, false));
+    add("FreqGenerator=", FormatChar(image.FreqGenerator, false));
+
+    appendTitle(titles, lines, "Pre-programming state machine:=");
+    add("InitialSpiStatus=", FormatShort(image.InitialSpiStatus, true));
+    add("SpiActivateDelay=", FormatShort(image.SpiActivateDelay, false));
+    add("CycleDelay[4]=", QStringLiteral("%1,%2,%3,%4")
+                              .arg(image.CycleDelay[0])
+                              .arg(image.CycleDelay[1])
+                              .arg(image.CycleDelay[2])
+                              .arg(image.CycleDelay[3]));
+    add("ExtraUint1=", hexWord(image.ExtraUint1));
+    const quint16 outputState[4] = {image.OutputState[0], image.OutputState[1], image.OutputState[2],
+                                    image.OutputState[3]};
+    add("OutputState[4]=", wordList(outputState, 4));
+
+    appendTitle(titles, lines, "ExtraUint2 Flags:=");
+    add("ExtraUint2=", hexWord(image.ExtraUint2));
+    appendFlagLines(lines, image.ExtraUint2,
+                    {{"READY_BUSY", 0},
+                     {"LEAVE_POWER_ON", 1},
+                     {"IGNORE_SIGNATURE", 2},
+                     {"READ_DEVICE_ID", 3},
+                     {"SKIP_IMAGE_CHECK", 4},
+                     {"ERASE_TO_0x00", 5},
+                     {"EXT_TARGET_VCC_CTL_ON", 7},
+                     {"LEAVE_EXT_POWER_ON", 9},
+                     {"DISCHARGE_PSU", 6},
+                     {"CHECK_EXTERNAL_VCC", 8}});
+    add("DeviceBefore=", hexByte(image.DeviceBefore));
+    add("DeviceAfter=", hexByte(image.DeviceAfter));
+    add("BitsBefore=", hexByte(image.BitsBefore));
+    add("BitsAfter=", hexByte(image.BitsAfter));
+    add("MedDataDelay=", FormatChar(image.MedDataDelay, true));
+    add("MedSpiDelay=", FormatChar(image.MedSpiDelay, true));
+    add("FlashPageSize=", FormatChar(image.FlashPageSize, true));
+    add("EepromPageSize=", FormatChar(image.EepromPageSize, true));
+    add("DataDelay=", FormatChar(image.DataDelay, true));
+    add("SpiDelay=", FormatChar(image.SpiDelay, true));
+    add("ErasePause=", FormatShort(image.ErasePause, false));
+    add("MaxFlashWriteTime=", FormatChar(image.MaxFlashWriteTime, false));
+    add("PreFlashPollDelay=", FormatChar(image.PreFlashPollDelay, false));
+    add("ExtraFlashDelay=", FormatChar(image.ExtraFlashDelay, false));
+    add("MaxEepromWriteTime=", FormatChar(image.MaxEepromWriteTime, false));
+    add("PreEepromPollDelay=", FormatChar(image.PreEepromPollDelay, false));
+    add("ExtraEepromDelay=", FormatChar(image.ExtraEepromDelay, false));
+
+    appendTitle(titles, lines, "Signatures:=");
+    QString signatureBytes;
+    for (quint8 byte : image.Signature)
+        signatureBytes += hexByte(byte) + u' ';
+    add("Signature[10]=", signatureBytes);
+    appendSignatureLines(lines, image);
+
+    appendTitle(titles, lines, "Flash and EEPROM:=");
+    add("FlashBlankStart=", FormatShort(image.FlashBlankStart, true));
+    add("FlashBlankEnd=", FormatShort(image.FlashBlankEnd, true));
+    add("EepromBlankStart=", FormatShort(image.EepromBlankStart, true));
+    add("EepromBlankEnd=", FormatShort(image.EepromBlankEnd, true));
+    add("FlashProgStart=", FormatShort(image.FlashProgStart, true));
+    add("FlashProgEnd=", FormatShort(image.FlashProgEnd, true));
+    add("EepromProgStart=", FormatShort(image.EepromProgStart, true));
+    add("EepromProgEnd=", FormatShort(image.EepromProgEnd, true));
+    add("ExtFlashCodeStart=", FormatShort(image.ExtFlashCodeStart, true));
+    add("ExtFlashDataStart=", FormatShort(image.ExtFlashDataStart, true));
+    add("ExtFlashImageEnd=", FormatShort(image.ExtFlashImageEnd, true));
+    add("ExtraEepromDelay=", FormatChar(image.ExtraEepromDelay, true));
+    add("ProgramFlags[0]=", FormatShort(image.ProgramFlags[0], true));
+    add("ProgramFlags[1]=", FormatShort(image.ProgramFlags[1], true));
+    add("BadFlash[2]=", byteList(image.BadFlash, 2));
+    add("BadEeprom[2]=", byteList(image.BadEeprom, 2));
+    add("BlockConfigured=", FormatChar(image.BlockConfigured, true));
+    add("CheckSum=", FormatChar(image.CheckSum, true));
+}
+
+void GetFuseInformation(bool titles, QStringList &lines, const NEW_FUSE_IMAGE &fuses)
+{
+    appendTitle(titles, lines, "Fuses:=");
+    lines << QStringLiteral("LockBytes1[11]=") + byteList(fuses.LockBytes1, 11);
+    lines << QStringLiteral("LockBytes2[11]=") + byteList(fuses.LockBytes2, 11) + u' ';
+    lines << QStringLiteral("LockBytes3[10]=") + byteList(fuses.LockBytes3, 10);
+    lines << QStringLiteral("LockBytes4[10]=") + byteList(fuses.LockBytes4, 10);
+    appendFuseFamily(lines, "PreEraseFuseBytes", fuses.PreEraseFuseBytes);
+    appendFuseFamily(lines, "PostEraseFuseBytes", fuses.PostEraseFuseBytes);
+    lines << QStringLiteral("OscCal[8]=") + byteList(fuses.OscCal, 8);
+    lines << QStringLiteral("NextProject=") + FormatShort(fuses.NextProject, true);
+    lines << QStringLiteral("Retries[3]=%1,%2,%3").arg(fuses.Retries[0]).arg(fuses.Retries[1]).arg(fuses.Retries[2]);
+    appendFuseFamily(lines, "PreLockFuseBytes", fuses.PreLockFuseBytes);
+    lines << QStringLiteral("EepromSaveConfig[4]=") + byteList(fuses.EepromSaveConfig, 4);
+    lines << QStringLiteral("FlashSaveConfig[4]=") + byteList(fuses.FlashSaveConfig, 4);
+    lines << QStringLiteral("WaitTargetRun[6]=") + byteList(fuses.WaitTargetRun, 6);
+    lines << QStringLiteral("BootLoader[5]=") + byteList(fuses.BootLoader, 5);
+    lines << QStringLiteral("ExtraConfigBlock=") + FormatShort(fuses.ExtraConfigBlock, true);
+}
+
+void GetProgramFlagsInformation(bool titles, QStringList &lines, const ZENO_HEADER &, const NEW_CONFIG_IMAGE &image)
+{
+    appendTitle(titles, lines, "Program Flags:=");
+    lines << QStringLiteral("ProgramFlags[0]=") + FormatShort(image.ProgramFlags[0], true);
+    lines << QStringLiteral("ProgramFlags[1]=") + FormatShort(image.ProgramFlags[1], true);
+    appendFlagLines(lines, image.ProgramFlags[0],
+                    {{"FLASH_POLL", 0},
+                     {"EEPROM_POLL", 1},
+                     {"POWER_CONTROL", 2},
+                     {"ERASE_DEVICE", 3},
+                     {"BAD_FLASH_ENABLE", 4},
+                     {"BAD_EEPROM_ENABLE", 5},
+                     {"VERIFY_OSC", 6},
+                     {"TARGET_CONNECT", 7},
+                     {"TARGET_DISCONNECT", 8},
+                     {"FASTMODE", 9},
+                     {"PRE_ERASE_FUSE_WRITE_RESET_CYCLE", 10},
+                     {"POST_ERASE_FUSE_WRITE_RESET_CYCLE", 11},
+                     {"PRE_LOCK_FUSE_WRITE_RESET_CYCLE", 12},
+                     {"FLASH_VERIFY_ONLY", 13},
+                     {"EEPROM_VERIFY_ONLY", 14},
+                     {"DO_NIMBO_MODE", 15}});
+    appendFlagLines(lines, image.ProgramFlags[1],
+                    {{"RETRIES_ENABLED", 0},
+                     {"PRE_ERASE_PROGRAM", 1},
+                     {"PRE_ERASE_VERIFY", 2},
+                     {"POST_ERASE_PROGRAM", 3},
+                     {"POST_ERASE_VERIFY", 4},
+                     {"PRE_LOCK_PROGRAM", 5},
+                     {"PRE_LOCK_VERIFY", 6},
+                     {"LOCK_PROGRAM", 7},
+                     {"LOCK_VERIFY", 8},
+                     {"SingleByteModeJTAG", 9},
+                     {"WAIT_FOR_TARGET_TEST", 10},
+                     {"PROJECT_START_STOP_HW", 11},
+                     {"STORE_OSCAL_IN_EEPROM", 12},
+                     {"AUTO_START", 13},
+                     {"SFM_MODULE", 14},
+                     {"LOCK_KEYPAD", 15}});
+}
+
+void GetXMEGAFlagsInformation(bool titles, QStringList &lines, EXTRA_CONFIG_BLOCK extraConfig)
+{
+    constexpr quint8 corvaneType = 4;
+    appendTitle(titles, lines, "XMEGA Structure Flags:=");
+    lines << QStringLiteral("datatype=") + hexByte(extraConfig.datatype);
+    lines << QStringLiteral("flags0=") + hexByte(extraConfig.flags0);
+    lines << QStringLiteral("flags1=") + hexByte(extraConfig.flags1);
+    if (extraConfig.datatype == corvaneType) {
+        // This flag has no bit of its own, so it always reads DISABLED.
+        lines << flagLine("FLAG1_CORV_FAIL", false);
+        appendFlagLines(lines, extraConfig.flags1, {{"FLAG1_CORV_ISSUE_PASSWORD", 0}, {"FLAG1_CORVUNLOCK_PASSWORD", 1}});
+    }
+    lines << QStringLiteral("eraseFlags0=") + hexByte(extraConfig.eraseFlags0);
+    switch (extraConfig.datatype) {
+    case 2:
+        appendFlagLines(lines, extraConfig.eraseFlags0,
+                        {{"EFLAG0_CHIPERASE", 2}, {"EFLAG0_FLASHERASE", 3}, {"EFLAG0_CONFIG", 4}});
+        break;
+    case 3:
+        appendFlagLines(lines, extraConfig.eraseFlags0,
+                        {{"EFLAG0_CHIPERASE", 2},
+                         {"EFLAG0_APPERASE", 3},
+                         {"EFLAG0_BOOTERASE", 4},
+                         {"EFLAG0_EERASE", 6},
+                         {"EFLAG0_SIGERASE", 5},
+                         {"EFLAG0_FERASEWR", 0},
+                         {"EFLAG0_EERASEWR", 1}});
+        break;
+    case corvaneType:
+        appendFlagLines(lines, extraConfig.eraseFlags0,
+                        {{"EFLAG0_FLASH0ERASE", 2},
+                         {"EFLAG0_INFO0ERASE", 3},
+                         {"EFLAG0_FLASH1ERASE", 4},
+                         {"EFLAG0_INFO1ERASE", 5},
+                         {"EFLAG0_EXTERASE", 6}});
+        break;
+    default:
+        break;
+    }
+    lines << QStringLiteral("eraseFlags1=") + hexByte(extraConfig.eraseFlags1);
+    lines << QStringLiteral("appPages=") + FormatShort(extraConfig.appPages, true);
+    lines << QStringLiteral("appTblPages=") + FormatShort(extraConfig.appTblPages, true);
+    lines << QStringLiteral("bootPages=") + FormatShort(extraConfig.bootPages, true);
+    lines << QStringLiteral("upperAdr=") + FormatShort(extraConfig.upperAdr, true);
+    lines << QStringLiteral("areaStart=") + FormatShort(extraConfig.areaStart, true);
+    lines << QStringLiteral("areaEnd=") + FormatShort(extraConfig.areaEnd, true);
+    if (extraConfig.datatype == corvaneType)
+        lines << QStringLiteral("Password[8]=") + byteList(extraConfig.Password, 8);
+}
+
+// ---------------------------------------------------------------------------
+// Checksums that target images must carry
+
+namespace {
+
+// 256-entry tables, one per CRC, built at compile time.
+constexpr std::array<quint16, 256> makeCrc16Table()
+{
+    std::array<quint16, 256> table{};
+    for (unsigned i = 0; i < 256; ++i) {
+        unsigned crc = i << 8;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1;
+        table[i] = quint16(crc);
+    }
+    return table;
+}
+
+constexpr std::array<quint32, 256> makeMsbFirstCrc32Table()
+{
+    std::array<quint32, 256> table{};
+    for (quint32 i = 0; i < 256; ++i) {
+        quint32 crc = i << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+        table[i] = crc;
+    }
+    return table;
+}
+
+constexpr std::array<quint32, 256> makeReflectedCrc32Table()
+{
+    std::array<quint32, 256> table{};
+    for (quint32 i = 0; i < 256; ++i) {
+        quint32 crc = i;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        table[i] = crc;
+    }
+    return table;
+}
+
+constexpr auto crc16Table = makeCrc16Table();
+constexpr auto msbFirstCrc32Table = makeMsbFirstCrc32Table();
+constexpr auto reflectedCrc32Table = makeReflectedCrc32Table();
+
+// CRC-32/MPEG-2: polynomial 0x04C11DB7 from 0xFFFFFFFF, no reflection, no final XOR.
+quint32 crc32Mpeg2(const quint8 *data, int length)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (int i = 0; i < length; ++i)
+        crc = (crc << 8) ^ msbFirstCrc32Table[((crc >> 24) ^ data[i]) & 0xFF];
+    return crc;
+}
+
+quint8 reversedBits(quint8 byte)
+{
+    quint8 result = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        result = quint8(result | (((byte >> bit) & 1) << (7 - bit)));
+    return result;
+}
+
+} // namespace
+
+quint16 ZW_CheckCrc16(quint16 crc, const quint8 *data, int length)
+{
+    for (int i = 0; i < length; ++i)
+        crc = quint16((crc << 8) ^ crc16Table[((crc >> 8) ^ data[i]) & 0xFF]);
+    return crc;
+}
+
+bool CalculateNVRChecksum(const quint8 *nvrBlock, quint16 &storedCrc, quint16 &computedCrc)
+{
+    constexpr int firstCovered = 16;
+    constexpr int crcOffset = 126;
+    storedCrc = quint16((nvrBlock[crcOffset] << 8) | nvrBlock[crcOffset + 1]);
+    computedCrc = ZW_CheckCrc16(0x1D0F, nvrBlock + firstCovered, crcOffset - firstCovered);
+    return storedCrc == computedCrc;
+}
+
+bool CalculateNXP_LPC_Checksum(quint8 *vectorTable, quint32 &storedChecksum, quint32 &computedChecksum)
+{
+    constexpr int words = 8;
+    constexpr int checksumWord = 5;
+    storedChecksum = qFromLittleEndian<quint32>(vectorTable + 4 * checksumWord);
+    quint32 sum = 0;
+    for (int i = 0; i < words; ++i) {
+        if (i != checksumWord)
+            sum += qFromLittleEndian<quint32>(vectorTable + 4 * i);
+    }
+    computedChecksum = 0u - sum;
+    qToLittleEndian<quint32>(computedChecksum, vectorTable + 4 * checksumWord);
+    return storedChecksum == computedChecksum;
+}
+
+void reverseBitsInBuf(quint8 *buffer, int start, int count)
+{
+    for (int i = start; i < start + count; ++i)
+        buffer[i] = reversedBits(buffer[i]);
+}
+
+quint32 chksum_crc32(const quint8 *data, int length)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (int i = 0; i < length; ++i)
+        crc = (crc >> 8) ^ reflectedCrc32Table[(crc ^ data[i]) & 0xFF];
+    return crc;
+}
+
+bool CalculateSigma500_Checksum(const quint8 *image, int length, quint32 &storedCrc, quint32 &computedCrc)
+{
+    constexpr int crcBytes = 4;
+    if (length < crcBytes) {
+        storedCrc = computedCrc = 0;
+        return false;
+    }
+    storedCrc = qFromLittleEndian<quint32>(image + length / crcBytes * crcBytes - crcBytes);
+    // Stored most significant byte first, read back as a little-endian word.
+    computedCrc = qbswap(crc32Mpeg2(image, length - crcBytes));
+    return storedCrc == computedCrc;
+}
+
+bool IsSigmaPowerSettingsValid(const quint8 *settings)
+{
+    constexpr int count = 6;
+    return std::all_of(settings, settings + count, [](quint8 value) { return value >= 1 && value <= 63; });
 }

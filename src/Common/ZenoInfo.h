@@ -5,6 +5,7 @@
 // changes here only. Everything is stateless apart from the maker's ini file,
 // which is read afresh on every call.
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -166,6 +167,34 @@ BYTE_DATE_TIME gDTToByteDateTime(double dateTime);
 
 #pragma pack(push, 1)
 
+// The header of a compiled project, byte for byte as stored in its first
+// block; multi-byte fields are little-endian.
+struct ZENO_HEADER {
+    qint32 ProjectSize; // blocks of the whole image, pad blocks included
+    char Magic[4];      // "VXTR"
+    char ProjectName[32];
+    quint8 ProjectVersion[4];
+    quint8 reserved44[2];
+    quint8 ProjectCreated[8]; // BYTE_DATE_TIME
+    char Author[32];
+    char Comments[33];
+    qint32 Programmer; // TProgTypes
+    qint32 TargetPod;  // target programming interface code
+    quint32 TargetDeviceId;
+    quint8 ProjectBuilt[8]; // BYTE_DATE_TIME
+    char FlashFile[32];
+    char EepromFile[32];
+    char DeviceVersion[23];
+    quint8 SwapFlashBytes;
+    quint8 reserved227[5];
+    quint8 ProjectIndex; // index among the projects put into a programmer
+    quint16 ProgrammerFlashPageSize;
+    quint8 SwapEepromBytes;
+    quint8 SWD;
+    quint8 reserved237[2];
+    char BuildVersion[10];
+};
+
 // The extra configuration block of XMEGA and ARM parts, at the end of the
 // configuration image; 16-bit fields big-endian as stored.
 struct EXTRA_CONFIG_BLOCK {
@@ -244,7 +273,62 @@ struct NEW_CONFIG_IMAGE {
     EXTRA_CONFIG_BLOCK ExtraConfig;
 };
 
+// The fuse image of a compiled project, byte for byte as stored.
+struct NEW_FUSE_IMAGE {
+    quint8 LockBytes1[11];
+    quint8 LockBytes2[11];
+    quint8 PreEraseFuseBytes[6][10];
+    quint8 PostEraseFuseBytes[6][10];
+    quint8 OscCal[8];
+    // 0xFFFF: not chained; 0x0063 in host order: chained, link not placed
+    // yet; otherwise the big-endian page of the next project's configuration.
+    quint16 NextProject;
+    quint8 Retries[3];
+    quint8 PreLockFuseBytes[6][10];
+    quint8 EepromSaveConfig[4];
+    quint8 FlashSaveConfig[4];
+    quint8 WaitTargetRun[6];
+    quint8 LockBytes3[10];
+    quint8 LockBytes4[10];
+    quint8 BootLoader[5];
+    quint16 ExtraConfigBlock; // big-endian
+};
+
 #pragma pack(pop)
+
+static_assert(sizeof(ZENO_HEADER) == 249);
+static_assert(offsetof(ZENO_HEADER, Magic) == 4);
+static_assert(offsetof(ZENO_HEADER, ProjectVersion) == 40);
+static_assert(offsetof(ZENO_HEADER, ProjectCreated) == 46);
+static_assert(offsetof(ZENO_HEADER, Author) == 54);
+static_assert(offsetof(ZENO_HEADER, Comments) == 86);
+static_assert(offsetof(ZENO_HEADER, Programmer) == 119);
+static_assert(offsetof(ZENO_HEADER, TargetDeviceId) == 127);
+static_assert(offsetof(ZENO_HEADER, ProjectBuilt) == 131);
+static_assert(offsetof(ZENO_HEADER, FlashFile) == 139);
+static_assert(offsetof(ZENO_HEADER, EepromFile) == 171);
+static_assert(offsetof(ZENO_HEADER, DeviceVersion) == 203);
+static_assert(offsetof(ZENO_HEADER, SwapFlashBytes) == 226);
+static_assert(offsetof(ZENO_HEADER, ProjectIndex) == 232);
+static_assert(offsetof(ZENO_HEADER, ProgrammerFlashPageSize) == 233);
+static_assert(offsetof(ZENO_HEADER, SwapEepromBytes) == 235);
+static_assert(offsetof(ZENO_HEADER, SWD) == 236);
+static_assert(offsetof(ZENO_HEADER, BuildVersion) == 239);
+
+static_assert(sizeof(NEW_FUSE_IMAGE) == 256);
+static_assert(offsetof(NEW_FUSE_IMAGE, PreEraseFuseBytes) == 22);
+static_assert(offsetof(NEW_FUSE_IMAGE, PostEraseFuseBytes) == 82);
+static_assert(offsetof(NEW_FUSE_IMAGE, OscCal) == 142);
+static_assert(offsetof(NEW_FUSE_IMAGE, NextProject) == 150);
+static_assert(offsetof(NEW_FUSE_IMAGE, Retries) == 152);
+static_assert(offsetof(NEW_FUSE_IMAGE, PreLockFuseBytes) == 155);
+static_assert(offsetof(NEW_FUSE_IMAGE, EepromSaveConfig) == 215);
+static_assert(offsetof(NEW_FUSE_IMAGE, FlashSaveConfig) == 219);
+static_assert(offsetof(NEW_FUSE_IMAGE, WaitTargetRun) == 223);
+static_assert(offsetof(NEW_FUSE_IMAGE, LockBytes3) == 229);
+static_assert(offsetof(NEW_FUSE_IMAGE, LockBytes4) == 239);
+static_assert(offsetof(NEW_FUSE_IMAGE, BootLoader) == 249);
+static_assert(offsetof(NEW_FUSE_IMAGE, ExtraConfigBlock) == 254);
 
 static_assert(sizeof(EXTRA_CONFIG_BLOCK) == 48);
 static_assert(offsetof(EXTRA_CONFIG_BLOCK, Password) == 17);
@@ -265,3 +349,51 @@ bool IsSingleBitFuse(quint8 bitMask);
 // The device signature of the image, first signature byte most significant;
 // extraId receives the ARM device identifier, -1 where there is none.
 quint64 GetSignatureFromConfigData(const NEW_CONFIG_IMAGE &image, qint32 &extraId);
+
+// ---------------------------------------------------------------------------
+// Compiled-project text dumps: lines "name=value" appended to the list; with
+// titles each section starts with a line ending in ":=". The configuration
+// and fuse dumps read 16-bit fields in host order, so callers holding an
+// image as stored convert its big-endian fields first; the header is read as
+// stored (little-endian).
+
+// "26" or "26 [0x1A]".
+QString FormatChar(quint8 value, bool hex);
+// "4660" or "4660 [0x1234]".
+QString FormatShort(quint16 value, bool hex);
+
+// uniqueIdText holds the project's identifier up to its first zero byte
+// (callers pass the configuration image, which begins with it).
+void GetHeaderInformation(bool titles, QStringList &lines, const ZENO_HEADER &header,
+                          QByteArrayView uniqueIdText);
+void GetConfigInformation(bool titles, QStringList &lines, const ZENO_HEADER &header,
+                          const NEW_CONFIG_IMAGE &image);
+void GetFuseInformation(bool titles, QStringList &lines, const NEW_FUSE_IMAGE &fuses);
+void GetProgramFlagsInformation(bool titles, QStringList &lines, const ZENO_HEADER &header,
+                                const NEW_CONFIG_IMAGE &image);
+void GetXMEGAFlagsInformation(bool titles, QStringList &lines, EXTRA_CONFIG_BLOCK extraConfig);
+
+// ---------------------------------------------------------------------------
+// Checksums that target images must carry
+
+// CRC with polynomial 0x1021, most significant bit first, from crc on, no
+// final XOR; from 0x1D0F this is CRC-16/SPI-FUJITSU (AUG-CCITT).
+quint16 ZW_CheckCrc16(quint16 crc, const quint8 *data, int length);
+// Z-Wave NVR block (128 bytes): the CRC of bytes 16 to 125 against the one
+// stored big-endian in bytes 126 and 127.
+bool CalculateNVRChecksum(const quint8 *nvrBlock, quint16 &storedCrc, quint16 &computedCrc);
+// NXP LPC vector table (the first 32 bytes of the image, eight little-endian
+// words): word 5 must make the eight words add up to 0. Writes the right word
+// 5 into the table whatever the result; true when it was there already.
+bool CalculateNXP_LPC_Checksum(quint8 *vectorTable, quint32 &storedChecksum, quint32 &computedChecksum);
+// Reverses the bit order of each byte of buffer[start .. start + count - 1].
+void reverseBitsInBuf(quint8 *buffer, int start, int count);
+// Reflected CRC-32 from 0xFFFFFFFF without final XOR (CRC-32/JAMCRC).
+quint32 chksum_crc32(const quint8 *data, int length);
+// Sigma 500-series flash image: its last four bytes must hold CRC-32/MPEG-2
+// of the bytes before them, most significant byte first. Both values are
+// given as the little-endian word of the last whole four-byte group. The
+// image is not changed.
+bool CalculateSigma500_Checksum(const quint8 *image, int length, quint32 &storedCrc, quint32 &computedCrc);
+// Six transmit-power bytes, each valid from 1 to 63.
+bool IsSigmaPowerSettingsValid(const quint8 *settings);

@@ -1,0 +1,136 @@
+#include "support/PrjBuilder.h"
+
+#include <algorithm>
+
+namespace vextest {
+
+namespace {
+
+void put16le(QByteArray &bytes, qsizetype at, quint16 value)
+{
+    bytes[at] = char(value & 0xFF);
+    bytes[at + 1] = char(value >> 8);
+}
+
+void put16be(QByteArray &bytes, qsizetype at, quint16 value)
+{
+    bytes[at] = char(value >> 8);
+    bytes[at + 1] = char(value & 0xFF);
+}
+
+void put32le(QByteArray &bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+// Appends data as one block numbered `number`.
+void appendBlock(QByteArray &out, const QByteArray &data, int number)
+{
+    QByteArray block = data;
+    block.append(char(number >> 8));
+    block.append(char(number & 0xFF));
+    block.append('\0');
+    sealBlock(block.data(), int(block.size()));
+    out += block;
+}
+
+int crcPages(const ProjectSpec &spec)
+{
+    return (spec.flashPages + spec.eepromPages + 255) / 256;
+}
+
+} // namespace
+
+void sealBlock(char *block, int length)
+{
+    quint8 sum = 0;
+    for (int i = 0; i < length - 1; ++i)
+        sum = quint8(sum + quint8(block[i]));
+    block[length - 1] = char(quint8(0u - sum));
+}
+
+quint8 flashByte(int page, int offset)
+{
+    return quint8(page * 7 + offset * 3 + 1);
+}
+
+QByteArray buildProject(const ProjectSpec &spec)
+{
+    const int crc = crcPages(spec);
+    const int blocks = 3 + spec.flashPages + spec.eepromPages + crc + spec.padPages;
+
+    QByteArray header(256, '\xFF');
+    put32le(header, 0, quint32(spec.projectSize.value_or(blocks)));
+    header.replace(4, 4, "VXTR");
+    header.replace(8, 5, QByteArray("Name\0", 5));
+    put32le(header, 119, quint32(spec.programmer));
+    put16le(header, 233, spec.largeFlashPages ? 264 : 128);
+
+    QByteArray config(256, '\0');
+    config.replace(0, int(spec.uniqueId.size()), spec.uniqueId);
+    config[52] = char(spec.microType);
+    put16be(config, 122, quint16(spec.codeStart));
+    put16be(config, 124, quint16(spec.dataStart.value_or(spec.codeStart + spec.flashPages)));
+    put16be(config, 126, quint16(spec.imageEnd.value_or(spec.codeStart + spec.flashPages + spec.eepromPages)));
+    put16be(config, 130, spec.programFlags1);
+    config[139] = spec.flashPages512 ? '\x01' : '\0';
+    quint8 sum = 0;
+    for (int i = 32; i <= 136; ++i)
+        sum = quint8(sum + quint8(config[i]));
+    config[137] = char(quint8(0u - sum));
+
+    QByteArray fuses(256, '\0');
+    fuses[150] = char(spec.nextProject[0]);
+    fuses[151] = char(spec.nextProject[1]);
+
+    QByteArray out;
+    int number = 0;
+    appendBlock(out, header, number++);
+    appendBlock(out, config, number++);
+    appendBlock(out, fuses, number++);
+    const int flashData = spec.largeFlashPages ? 264 : 256;
+    for (int page = 0; page < spec.flashPages; ++page) {
+        QByteArray data(flashData, '\0');
+        for (int i = 0; i < flashData; ++i)
+            data[i] = char(flashByte(page, i));
+        appendBlock(out, data, number++);
+    }
+    for (int page = 0; page < spec.eepromPages; ++page)
+        appendBlock(out, QByteArray(256, char(0xE0 + page % 16)), number++);
+    for (int page = 0; page < crc; ++page)
+        appendBlock(out, QByteArray(256, '\x5A'), number++);
+    for (int page = 0; page < spec.padPages; ++page)
+        appendBlock(out, QByteArray(256, '\xFF'), number++);
+    return out;
+}
+
+qsizetype blockOffset(const ProjectSpec &spec, int block)
+{
+    const int flashBlock = spec.largeFlashPages ? kLargeBlock : kBlock;
+    if (block <= 3)
+        return qsizetype(block) * kBlock;
+    const int flashBlocks = std::min(block - 3, spec.flashPages);
+    return kLeading + qsizetype(flashBlocks) * flashBlock + qsizetype(block - 3 - flashBlocks) * kBlock;
+}
+
+QByteArray buildCollection(const QList<PatEntry> &entries, const QList<QByteArray> &images,
+                           const QList<QByteArray> &slotTexts, quint8 startupProject)
+{
+    QByteArray out(16384, '\0');
+    for (int i = 0; i < slotTexts.size(); ++i)
+        out.replace(i * 256, int(slotTexts[i].size()), slotTexts[i]);
+    out[16383] = char(startupProject);
+
+    QByteArray table(256, '\xFF');
+    for (int i = 0; i < entries.size(); ++i) {
+        put16le(table, i * 4, entries[i].start);
+        put16le(table, i * 4 + 2, entries[i].chain);
+    }
+    appendBlock(out, table, 0);
+    for (const QByteArray &image : images)
+        out += image;
+    return out;
+}
+
+} // namespace vextest
