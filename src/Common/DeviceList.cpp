@@ -137,7 +137,11 @@ bool TDeviceList::FindDeviceByName(const QString &name, TDevice *device) const
     // The name becomes a file of the library folder, so it must not lead out of it.
     if (!device || !platform::isPlainFileName(name))
         return false;
-    const QString path = platform::resolveFileName(joinPath(m_libraryFolder, name + QStringLiteral(".XML")));
+    // The usual spelling first: matching the case of a name means listing a
+    // folder of up to 2000 files.
+    QString path = joinPath(m_libraryFolder, name + QStringLiteral(".xml"));
+    if (!QFileInfo(path).isFile())
+        path = platform::resolveFileName(joinPath(m_libraryFolder, name + QStringLiteral(".XML")));
     if (!QFileInfo(path).isFile())
         return false;
     TDeviceXmlDocument document;

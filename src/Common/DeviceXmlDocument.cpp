@@ -6,6 +6,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace {
 
 // Device files nest a handful of levels; anything far deeper is not one, and
@@ -104,9 +106,16 @@ void TDeviceXmlDocument::readElement(QXmlStreamReader &xml, TDeviceXmlNode &node
     for (const QXmlStreamAttribute &a : attributes)
         node.m_attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
 
+    // Only elements without child elements keep their text: the blanks that
+    // indent the children of a section are of no use to anyone.
+    bool hasChildElements = false;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
+            if (!hasChildElements) {
+                hasChildElements = true;
+                node.m_text.clear();
+            }
             if (maxLevels == kAllLevels || level < maxLevels) {
                 readElement(xml, node.m_children.emplace_back(), level + 1, maxLevels);
             } else {
@@ -115,9 +124,10 @@ void TDeviceXmlDocument::readElement(QXmlStreamReader &xml, TDeviceXmlNode &node
             }
             break;
         case QXmlStreamReader::Characters:
-            node.m_text += xml.text();
             if (!isBlank(xml.text()))
                 node.m_hasText = true;
+            if (!hasChildElements)
+                node.m_text += xml.text();
             break;
         case QXmlStreamReader::EndElement:
             return;
@@ -127,7 +137,102 @@ void TDeviceXmlDocument::readElement(QXmlStreamReader &xml, TDeviceXmlNode &node
     }
 }
 
-bool TDeviceXmlDocument::load(const QString &path, int maxLevels, QString *error)
+namespace {
+
+bool endsName(QByteArrayView bytes, qsizetype pos)
+{
+    if (pos >= bytes.size())
+        return false;
+    const char c = bytes[pos];
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>';
+}
+
+// The first tag of that exact name (prefix "<" or "</") at or after from, or -1.
+qsizetype findTag(QByteArrayView bytes, QByteArrayView prefix, QByteArrayView name, qsizetype from)
+{
+    const QByteArray tag = prefix.toByteArray() + name.toByteArray();
+    for (qsizetype pos = bytes.indexOf(tag, from); pos >= 0; pos = bytes.indexOf(tag, pos + 1)) {
+        if (endsName(bytes, pos + tag.size()))
+            return pos;
+    }
+    return -1;
+}
+
+// The '>' that ends the tag opened at pos; attribute values may hold '>'.
+qsizetype tagEnd(QByteArrayView bytes, qsizetype pos)
+{
+    char quote = 0;
+    for (qsizetype i = pos; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The file without the content of the first element of each of the sections,
+// found by a scan of its tags that steps over comments, character data and
+// processing instructions. A section whose content holds any of those, or
+// another element of its name, is kept; so is the whole file when it has a
+// document type declaration, whose entities may hide markup, or when the scan
+// meets anything it does not expect, which the parser then reports.
+QByteArray withoutSections(const QByteArray &bytes, const QList<QByteArrayView> &sections)
+{
+    static const std::pair<QByteArrayView, QByteArrayView> special[] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    QList<QByteArrayView> pending = sections;
+    QByteArray kept;
+    qsizetype from = 0;
+    for (qsizetype pos = bytes.indexOf('<'); pos >= 0 && !pending.isEmpty(); pos = bytes.indexOf('<', pos + 1)) {
+        const QByteArrayView rest = QByteArrayView(bytes).sliced(pos);
+        const auto markup = std::find_if(std::begin(special), std::end(special),
+                                         [&](const auto &kind) { return rest.startsWith(kind.first); });
+        if (markup != std::end(special)) {
+            pos = bytes.indexOf(markup->second, pos);
+            if (pos < 0)
+                return bytes;
+            continue;
+        }
+        if (rest.startsWith("<!"))
+            return bytes;
+        const auto section = std::find_if(pending.begin(), pending.end(), [&](QByteArrayView name) {
+            return rest.sliced(1).startsWith(name) && endsName(rest, name.size() + 1);
+        });
+        if (section == pending.end())
+            continue;
+        const QByteArrayView name = *section;
+        pending.erase(section);
+        const qsizetype open = tagEnd(bytes, pos);
+        if (open < 0)
+            return bytes;
+        if (bytes[open - 1] == '/')
+            continue;
+        const qsizetype close = findTag(bytes, "</", name, open);
+        if (close < 0)
+            return bytes;
+        const QByteArrayView content = QByteArrayView(bytes).sliced(open + 1, close - open - 1);
+        if (content.contains("<!") || content.contains("<?") || findTag(content, "<", name, 0) >= 0)
+            continue;
+        kept.append(QByteArrayView(bytes).sliced(from, open + 1 - from));
+        from = close;
+        pos = close;
+    }
+    if (from == 0)
+        return bytes;
+    kept.append(QByteArrayView(bytes).sliced(from));
+    return kept;
+}
+
+} // namespace
+
+bool TDeviceXmlDocument::load(const QString &path, int maxLevels, QString *error,
+                              const QList<QByteArrayView> &unparsedSections)
 {
     m_root = TDeviceXmlNode();
     QFile file(path);
@@ -135,7 +240,7 @@ bool TDeviceXmlDocument::load(const QString &path, int maxLevels, QString *error
         *error = QStringLiteral("cannot be opened: %1").arg(file.errorString());
         return false;
     }
-    QXmlStreamReader xml(file.readAll());
+    QXmlStreamReader xml(withoutSections(file.readAll(), unparsedSections));
     while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
     }
     if (xml.isStartElement())

@@ -4,6 +4,8 @@
 // 2000 files stays cheap; saving writes the tree indented, through a
 // temporary file that replaces the old one only when complete.
 
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -20,7 +22,8 @@ public:
     explicit TDeviceXmlNode(const QString &name);
 
     const QString &name() const { return m_name; }
-    // The element's own text, as written (entities resolved).
+    // The text of an element without child elements, as written (entities
+    // resolved); empty for one with child elements.
     const QString &text() const { return m_text; }
     bool isComment() const { return m_comment; }
 
@@ -57,9 +60,13 @@ public:
     static constexpr int kAllLevels = -1;
 
     // Reads the file. Elements deeper than maxLevels (the root is level 1)
-    // are checked for well-formedness but not kept. On failure the document
-    // is empty and error says what and where.
-    bool load(const QString &path, int maxLevels, QString *error);
+    // are checked for well-formedness but not kept. The content of the first
+    // element of each name in unparsedSections is passed over unread where it
+    // plainly holds only elements (no comments, character data or processing
+    // instructions), so the reader never tokenises it; such an element reads
+    // as empty. On failure the document is empty and error says what and where.
+    bool load(const QString &path, int maxLevels, QString *error,
+              const QList<QByteArrayView> &unparsedSections = {});
 
     // Replaces the content by an empty root element.
     TDeviceXmlNode &reset(const QString &rootName);

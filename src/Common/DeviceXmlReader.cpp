@@ -464,8 +464,13 @@ DeviceLoadOutcome LoadDeviceFile(TDeviceXmlDocument &document, const QString &pa
     if (!QFileInfo(fileName).isFile())
         return fail(QStringLiteral("File ") + quoted(path) + QStringLiteral(" not found."));
 
+    // A summary needs none of the sections, which make up most of a file.
+    static const QList<QByteArrayView> unreadBySummaries = {
+        "LockBytes", "FuseBytes", "enumerators", "ProductionSignatureEnums",
+        "EraseFlags", "OscCalInfo", "WriteTimings", "PollTimings"};
     QString parseError;
-    if (!document.load(fileName, summaryOnly ? kSummaryLevels : TDeviceXmlDocument::kAllLevels, &parseError))
+    if (!document.load(fileName, summaryOnly ? kSummaryLevels : TDeviceXmlDocument::kAllLevels, &parseError,
+                       summaryOnly ? unreadBySummaries : QList<QByteArrayView>()))
         return fail(QStringLiteral("File ") + quoted(fileName) + QStringLiteral(" is not a readable XML file:\n")
                     + parseError);
 

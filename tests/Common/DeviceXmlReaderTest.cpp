@@ -311,3 +311,38 @@ TEST_F(DeviceXmlReaderTest, DeeplyNestedFilesAreRefused)
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_TRUE(notifier.messages()[0].text.contains("nested")) << notifier.messages()[0].text.toStdString();
 }
+
+TEST_F(DeviceXmlReaderTest, SummaryReadsPassOverSectionsWithoutLosingSummaryMembers)
+{
+    const QString tail = "<MicroType>25</MicroType><JTAGID>7</JTAGID>";
+    const QStringList bodies = {
+        "<LockBytes><LockByte0 Enabled=\"True\"><Name>a</Name></LockByte0></LockBytes>" + tail,
+        "<LockBytes/>" + tail,
+        "<FuseBytes FuseReadWritesBytesTemplate=\"a>b\"><FuseByte0 Enabled=\"True\"/></FuseBytes>" + tail,
+        "<LockBytes><!-- </LockBytes><MicroType>1</MicroType> --></LockBytes>" + tail,
+        "<!-- <LockBytes> -->" + tail + "<LockBytes><x/></LockBytes>",
+        "<LockBytes><LockBytes><x/></LockBytes></LockBytes>" + tail,
+        "<LockBytesX><y/></LockBytesX><LockBytes><![CDATA[</LockBytes>]]></LockBytes>" + tail,
+        "<enumerators><enumerator name=\"e\"><enum val=\"1\"/></enumerator></enumerators><OscCalInfo><OscCalInfo0/></OscCalInfo>" + tail,
+    };
+    for (const QString &body : bodies) {
+        const auto summary = read(body, true);
+        EXPECT_EQ(summary->MicroType, 25) << body.toStdString();
+        EXPECT_EQ(summary->JTAGID, 7u) << body.toStdString();
+    }
+
+    // A document type declaration may define entities: such a file is read whole.
+    const QString path = dir.filePath("Doctype.xml");
+    vextest::writeFile(path, "<?xml version=\"1.0\"?>\n<!DOCTYPE VextronDevice [<!ENTITY id \"42\">]>\n"
+                             "<VextronDevice><Device><LockBytes><x/></LockBytes><UniqueId>&id;</UniqueId></Device></VextronDevice>");
+    TDevice device;
+    ASSERT_EQ(LoadDeviceFile(document, path, true, true, device), DeviceLoadOutcome::Read);
+    EXPECT_EQ(device.UniqueId, 42);
+
+    // What a summary passes over unread is checked by the full read.
+    const QString broken = writeDevice(dir.path(), "Unclosed.xml", "<LockBytes><LockByte0></LockBytes><UniqueId>3</UniqueId>");
+    ASSERT_EQ(LoadDeviceFile(document, broken, true, true, device), DeviceLoadOutcome::Read);
+    EXPECT_EQ(device.UniqueId, 3);
+    EXPECT_EQ(LoadDeviceFile(document, broken, false, true, device), DeviceLoadOutcome::Ignored);
+    EXPECT_EQ(notifier.messages().size(), 1);
+}
