@@ -28,7 +28,6 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
-#include <cstdio>
 
 namespace {
 

@@ -150,8 +150,8 @@ bool TDeviceList::FindDeviceByName(const QString &name, TDevice *device) const
 
 bool TDeviceList::FindDeviceByID(int uniqueId, TDevice *device) const
 {
-    const QString name = DeviceName(uniqueId);
-    return FindDevice(uniqueId) >= 0 && FindDeviceByName(name, device);
+    const TDevice *known = GetDevice(FindDevice(uniqueId));
+    return known && FindDeviceByName(known->DeviceName, device);
 }
 
 bool TDeviceList::HasNoDuplicateDevices() const

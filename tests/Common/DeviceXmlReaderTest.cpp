@@ -127,8 +127,10 @@ TEST_F(DeviceXmlReaderTest, RecordsAndBits)
         "<FuseByte1 Enabled=\"True\"></FuseByte1>"
         "<FuseByte2 Enabled=\"True\"><Name>HIGH</Name><DefaultValue>0xD9</DefaultValue><FuseMask>0x3F</FuseMask></FuseByte2>"
         "<FuseByte3 Enabled=\"False\"><Name>unused</Name></FuseByte3>"
+        "<FuseByte12 Enabled=\"True\"><Name>no such byte</Name></FuseByte12>"
         "</FuseBytes>"
-        "<LockBytes><LockByte0 Enabled=\"1\"><Name>LOCK</Name><SigmaInfo0 EnumName=\"X\"/></LockByte0></LockBytes>"));
+        "<LockBytes><LockByte0 Enabled=\"1\"><Name>LOCK</Name><SigmaInfo0 EnumName=\"X\"/></LockByte0>"
+        "<LockByte4 Enabled=\"True\"><Name>no such byte</Name></LockByte4></LockBytes>"));
 
     EXPECT_EQ(device->FuseReadWritesBytesTemplate, "tpl");
     const TDeviceFuseBytes &low = device->FuseBytes[0];
@@ -151,6 +153,10 @@ TEST_F(DeviceXmlReaderTest, RecordsAndBits)
     EXPECT_EQ(device->FuseBytes[4].DefaultValue, 0);
     EXPECT_EQ(device->LockBytes[0].DefaultValue, 0xFF);
     EXPECT_TRUE(device->LockBytes[0].SigmaInfo[0].EnumName.isEmpty()); // not a Z-Wave part
+    for (const TDeviceFuseBytes &record : device->FuseBytes)
+        EXPECT_NE(record.Name, "no such byte");
+    for (const TDeviceFuseBytes &record : device->LockBytes)
+        EXPECT_NE(record.Name, "no such byte");
 }
 
 TEST_F(DeviceXmlReaderTest, BytesThatAreNotHexadecimalRejectTheFile)
