@@ -196,6 +196,7 @@ bool TZNCReader::SaveToFile(const QString &fileName)
     m_fileName = fileName;
     const int folderTooLong = SetPaths();
     m_pathArea[StartupProjectOffset] = char(m_startupProject);
+    addAlignmentPads();
     SetPAT();
     SetProjectIndexes();
     if (folderTooLong >= 0) {
@@ -216,30 +217,12 @@ bool TZNCReader::SaveToFile(const QString &fileName)
     ImageBuild build(false);
     qsizetype size = firstProjectOffset;
     for (const TPRJReader *reader : std::as_const(m_projects))
-        size += ImageBuild::projectBytes(*reader, false) + blockSize; // room for a pad page
+        size += ImageBuild::projectBytes(*reader, false);
     build.reserve(size);
     build.bytes().append(m_pathArea);
     build.appendRecord(m_allocationTable, AllocationTableSize, 0);
-
-    // A project with 512-byte flash pages must start at an odd block, so the
-    // one before it may take a pad page.
-    bool padAdded = false;
-    for (int i = 0; i < NumProjects(); ++i) {
-        TPRJReader &reader = *m_projects[i];
-        if (i < NumProjects() - 1 && GetNextSelected(i) >= 0
-            && IsFlagPageSize512(m_projects[i + 1]->GetConfigImage()->ExtraConfig)
-            && (projectSizeOf(reader) + build.blockCount()) % 2 == 0) {
-            reader.GetHeader()->ProjectSize = qToLittleEndian(projectSizeOf(reader) + 1);
-            padAdded = true;
-        }
-        build.appendProject(reader);
-    }
-    if (padAdded) {
-        SetPAT();
-        auto *table = reinterpret_cast<quint8 *>(build.bytes().data()) + tableOffset;
-        std::memcpy(table, m_allocationTable, sizeof m_allocationTable);
-        SetCheckSum(table, 0, blockSize);
-    }
+    for (const TPRJReader *reader : std::as_const(m_projects))
+        build.appendProject(*reader);
 
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(build.bytes()) != build.bytes().size() || !file.commit())
@@ -604,6 +587,21 @@ const QByteArray &TZNCReader::CreateUploadBuffer()
 
 // ---------------------------------------------------------------------------
 // Helpers
+
+void TZNCReader::addAlignmentPads()
+{
+    // In the file every project takes ProjectSize blocks after the table's.
+    int block = 1;
+    for (int i = 0; i < NumProjects(); ++i) {
+        TPRJReader &reader = *m_projects[i];
+        if (i < NumProjects() - 1 && GetNextSelected(i) >= 0
+            && IsFlagPageSize512(m_projects[i + 1]->GetConfigImage()->ExtraConfig)
+            && (projectSizeOf(reader) + block) % 2 == 0) {
+            reader.GetHeader()->ProjectSize = qToLittleEndian(projectSizeOf(reader) + 1);
+        }
+        block += projectSizeOf(reader);
+    }
+}
 
 bool TZNCReader::tableError(bool showMessages, const QString &detail) const
 {

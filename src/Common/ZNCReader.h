@@ -113,6 +113,9 @@ private:
     QString projectFileNameFor(int entry, const TPRJReader &reader) const;
     QString collectionFolder() const;
     bool hasRoomFor(const TPRJReader &reader) const;
+    // Gives a pad page to each project that a project with 512-byte flash
+    // pages follows, where that one would otherwise start at an even block.
+    void addAlignmentPads();
     // The project that cannot be written out whole, -1 when every one can.
     int projectWithoutPageData(bool includedOnly) const;
 
