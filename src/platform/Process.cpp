@@ -1,0 +1,96 @@
+#include "platform/Process.h"
+
+#include "platform/Clock.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringDecoder>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr int pollSliceMs = 100;
+constexpr int terminateGraceMs = 500;
+constexpr int killWaitMs = 2000;
+
+// Ends the process group that process leads and waits for its leader.
+void endProcessGroup(QProcess &process)
+{
+    const pid_t group = pid_t(process.processId());
+    if (group <= 0)
+        return;
+    ::kill(-group, SIGTERM);
+    if (process.waitForFinished(terminateGraceMs))
+        return;
+    ::kill(-group, SIGKILL);
+    process.waitForFinished(killWaitMs);
+}
+
+int exitStatusOf(const QProcess &process)
+{
+    // After a crash QProcess reports the signal number as the exit code.
+    return process.exitStatus() == QProcess::CrashExit ? 128 + process.exitCode() : process.exitCode();
+}
+
+} // namespace
+
+bool runAndWait(const QString &program, const QStringList &arguments, const QString &workingFolder)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    process.setWorkingDirectory(workingFolder);
+    process.start(program, arguments);
+    if (!process.waitForStarted(-1))
+        return false;
+    process.waitForFinished(-1);
+    return true;
+}
+
+ShellRun runShellCommand(const QString &commandLine, qint64 timeoutMs)
+{
+    ShellRun run;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+
+    Clock &clock = currentClock();
+    const qint64 start = clock.nowMs();
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine});
+    if (!process.waitForStarted()) {
+        run.startError = process.errorString();
+        return run;
+    }
+
+    QStringDecoder decoder(QStringDecoder::System);
+    bool ended = false;
+    do {
+        ended = process.waitForFinished(pollSliceMs) || process.state() == QProcess::NotRunning;
+        run.output += decoder.decode(process.readAll());
+        QCoreApplication::processEvents();
+    } while (!ended && clock.elapsedSince(start) <= timeoutMs);
+
+    if (!ended) {
+        endProcessGroup(process);
+        run.output += decoder.decode(process.readAll());
+    }
+    run.outcome = ended && clock.elapsedSince(start) <= timeoutMs ? ShellRun::Outcome::Finished
+                                                                   : ShellRun::Outcome::TimedOut;
+    run.exitCode = ended ? exitStatusOf(process) : -1;
+    return run;
+}
+
+QString shellQuoted(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(u'\'', QLatin1String("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
+} // namespace platform
