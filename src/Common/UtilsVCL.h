@@ -1,10 +1,12 @@
 #pragma once
 // Stateless helpers that nearly every unit of the suite calls: fields of
 // texts, numbers with engineering suffixes, hexadecimal texts and byte
-// buffers, page alignment, byte sums, byte order, and the version texts of
-// the suite's executables. Texts count characters from 1, as the programs'
-// scripts and files do.
+// buffers, page alignment, byte sums, byte order, the version texts of the
+// suite's executables, the script-file envelope, the sibling programs and the
+// update check, and the readable form of Z-Wave NVR blocks. Texts count
+// characters from 1, as the programs' scripts and files do.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -104,3 +106,75 @@ QString qelGetVersion(const QString &executablePath);
 QString qelGetShortVersion(const QString &executablePath);
 // The build number, 0 when it cannot be read.
 quint16 qelGetBuildNumber(const QString &executablePath);
+
+// ---------------------------------------------------------------------------
+// Script-file envelope. A script file holds its lines followed by a checksum
+// line "CRC <n>", the whole text scrambled. Writers call SetCRC, then
+// EncodeDecode, then save the lines; readers load the lines, call
+// EncodeDecode, then ValidateScript with the lines' text. The text of a list
+// is every line followed by CR LF; setting it splits at CR, LF or CR LF and
+// stops at a NUL.
+
+// Drops trailing blank lines and a last line holding "CRC ", then appends a
+// fresh checksum line: the two's complement of the 8-bit sum of the low bytes
+// of every character of the list's text.
+void SetCRC(QStringList &lines);
+
+// True when the last line of text that holds "CRC" carries the checksum of
+// the lines before it; message says why not, or "Script CRC OK".
+bool ValidateScript(const QString &text, QString &message);
+
+// Scrambles the list's text, line breaks included, and splits it into lines
+// again; a second call restores the lines.
+void EncodeDecode(QStringList &lines);
+
+// ---------------------------------------------------------------------------
+// Sibling programs, processes and update check. The suite's programs sit
+// side by side in one folder; an installation may also keep them in folders
+// of their own under the folder recorded as InstallDir under
+// HKEY_LOCAL_MACHINE Software\Vextron.
+
+// Paths of the suite's programs: the first candidate that exists, else the
+// last one tried. The overloads take the program folder and the install
+// folder instead of the running program's and the recorded one.
+QString FindVextools();
+QString FindVexconsole();
+QString FindVexupload();
+QString FindVEXDESK();
+QString FindVextools(const QString &programFolder, const QString &installFolder);
+QString FindVexconsole(const QString &programFolder, const QString &installFolder);
+QString FindVexupload(const QString &programFolder, const QString &installFolder);
+QString FindVEXDESK(const QString &programFolder, const QString &installFolder);
+
+// The production database folder recorded at installation, or empty.
+QString GetDatabaseInstallDir();
+
+// When a program of the suite has a top-level window of windowClass open, asks
+// it to show that window in its normal state and returns false. Otherwise
+// runs program with the arguments of the parameter text (split as a command
+// line: blanks separate, double quotes group) in the program's own folder and
+// waits for it to end without a time limit; true when it ran to its end.
+bool ExecuteAndWait(const QString &windowClass, const QString &program, const QString &parameters);
+
+// A program here always runs with the rights of the user who started it;
+// there is no elevated state to gain, so it counts as elevated.
+bool IsProcessElevated();
+
+// The update check of the main window's "Check for Updates": downloads the
+// update information named in the maker's ini file, replaces that file with a
+// newer revision, reports installed against latest builds and offers to open
+// the download page (http and https addresses only) in the user's browser.
+// databaseVersion, when not empty, is reported too. Never asks the caller to
+// restart, so the result is always false. The overload takes the program
+// folder, whose parent holds the maker's ini file.
+bool CheckforUpdates(const QString &databaseVersion);
+bool CheckforUpdates(const QString &databaseVersion, const QString &programFolder);
+
+// ---------------------------------------------------------------------------
+// Z-Wave NVR block
+
+// Clears lines and fills them with the readable form of an NVR block, each
+// line "name=value"; with rawDump the 256 bytes of the block come first.
+// Raises EConvertError when the block is shorter than 129 bytes, or than 256
+// with rawDump.
+void DecodeNVRBytes(QByteArrayView block, QStringList &lines, bool rawDump);
