@@ -56,23 +56,24 @@ bool GetInetFile(const QString &url, const QString &fileName, int transferTimeou
     request.setTransferTimeout(transferTimeoutMs);
 
     QSaveFile file(fileName);
-    bool fileOk = file.open(QIODevice::WriteOnly);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    bool fileOk = true;
     qint64 received = 0;
 
     QNetworkReply *reply = manager.get(request);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+    const auto takeReceived = [&] {
         const QByteArray block = reply->readAll();
         received += block.size();
         fileOk = fileOk && file.write(block) == block.size();
-    });
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, takeReceived);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
-    const QByteArray rest = reply->readAll();
-    received += rest.size();
-    fileOk = fileOk && file.write(rest) == rest.size();
+    takeReceived();
     if (fileOk && completeReply(*reply, received))
         return file.commit();
     file.cancelWriting();

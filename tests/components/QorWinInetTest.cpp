@@ -73,3 +73,9 @@ TEST_F(QorWinInetTest, OnlyWebAddressesAreFetched)
         EXPECT_FALSE(QFile::exists(target)) << url.toStdString();
     }
 }
+
+TEST_F(QorWinInetTest, AFileThatCannotBeWrittenIsAFailure)
+{
+    server.serve("/update.ini", LocalHttpServer::Answer::Whole, body);
+    EXPECT_FALSE(GetInetFile(server.url("/update.ini"), dir.filePath("missing-folder/Vextron.ini")));
+}
