@@ -1,0 +1,86 @@
+#pragma once
+// The connection to the production database. It keeps the ADO connection
+// string the suite stores and shows, and opens it through Qt SQL: the
+// provider chooses the driver (AdoConEd). A SQLite file is opened with a busy
+// time-out and in WAL mode, since several programs share it; it must exist,
+// so a wrong path never leaves an empty database behind. PostgreSQL takes
+// host, port, database, user and password from the string, or from the ODBC
+// data source that an MSDASQL string names.
+//
+// Statements bind every value as a parameter; identifiers that come from
+// outside go through Quoted(). Failures raise TDatabaseError with the
+// database's own message.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <stdexcept>
+
+class TDatabaseError : public std::runtime_error {
+public:
+    explicit TDatabaseError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const noexcept { return m_message; }
+
+private:
+    QString m_message;
+};
+
+enum class TDatabaseEngine { SQLite, PostgreSQL };
+
+class TADOConnection {
+public:
+    TADOConnection();
+    ~TADOConnection();
+    TADOConnection(const TADOConnection &) = delete;
+    TADOConnection &operator=(const TADOConnection &) = delete;
+
+    const QString &ConnectionString() const { return m_connectionString; }
+    // Closes an open connection first.
+    void SetConnectionString(const QString &text);
+
+    void Open();
+    void Close();
+    bool Connected() const;
+
+    // The open database; opens it on first use.
+    QSqlDatabase Database();
+    TDatabaseEngine Engine();
+
+    // Prepares statement (values as "?" in order), binds values and runs it.
+    QSqlQuery Execute(const QString &statement, const QVariantList &values = {});
+
+    // identifier as the driver quotes it.
+    QString Quoted(const QString &identifier);
+    // The database's own current local time, as an expression.
+    QString NowExpression();
+    // A date and time as a value to bind: text of one sortable form in a SQLite file.
+    QVariant DateTimeValue(const QDateTime &value);
+
+private:
+    void openSQLite(const QString &connectionString);
+    void openPostgreSQL(const QString &connectionString, bool odbc);
+    void openDriver(const QString &driver);
+
+    QString m_connectionString;
+    QString m_name; // of the Qt connection
+    TDatabaseEngine m_engine = TDatabaseEngine::SQLite;
+};
+
+// One transaction on a connection: rolled back unless Commit() was called.
+// A SQLite transaction takes the write lock at once, so that a read followed
+// by a write cannot lose a race to another program.
+class TDBTransaction {
+public:
+    explicit TDBTransaction(TADOConnection &connection);
+    ~TDBTransaction();
+    TDBTransaction(const TDBTransaction &) = delete;
+    TDBTransaction &operator=(const TDBTransaction &) = delete;
+
+    void Commit();
+
+private:
+    TADOConnection &m_connection;
+    bool m_open = true;
+};
