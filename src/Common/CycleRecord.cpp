@@ -193,12 +193,13 @@ bool TCycleRecord::waitForField(int channel, const QString &table, const QString
                                 bool &stay, QString &message)
 {
     TKelvo &kelvo = m_host.Channel(channel);
+    // An empty value waits for any text, so a blank field keeps waiting.
     const QString stored = m_store->ReadField(table, kelvo.ID(), field).value_or(QString()).trimmed();
     if (value.isEmpty() && !stored.isEmpty()) {
         kelvo.SetOverrideError(oeNone);
         message = stored;
         stay = false;
-    } else if (stored == value) {
+    } else if (!value.isEmpty() && stored == value) {
         kelvo.SetOverrideError(oeNone);
         message = QStringLiteral("Got response from DB.");
         stay = false;

@@ -66,15 +66,12 @@ QStringList tableNames(TADOConnection &connection, const QString &name)
 
 QList<TDBColumn> sqliteColumns(TADOConnection &connection, const QString &table)
 {
-    QSqlQuery query = connection.Execute(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"), {table});
+    QSqlQuery query = connection.Execute(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
     QList<TDBColumn> columns;
     while (query.next()) {
         TDBColumn column;
         column.name = query.value(0).toString();
-        const QString type = query.value(1).toString();
-        column.kind = ColumnKindOf(type, column.size);
-        // Only an INTEGER PRIMARY KEY stands for the row id.
-        column.autoNumber = query.value(2).toInt() == 1 && type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+        column.kind = ColumnKindOf(query.value(1).toString(), column.size);
         columns.append(column);
     }
     return columns;
@@ -83,7 +80,7 @@ QList<TDBColumn> sqliteColumns(TADOConnection &connection, const QString &table)
 QList<TDBColumn> postgresColumns(TADOConnection &connection, const QString &table)
 {
     QSqlQuery query = connection.Execute(
-        QStringLiteral("SELECT column_name, data_type, character_maximum_length, is_identity, column_default "
+        QStringLiteral("SELECT column_name, data_type, character_maximum_length "
                        "FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = ? "
                        "ORDER BY ordinal_position"),
         {table});
@@ -95,8 +92,6 @@ QList<TDBColumn> postgresColumns(TADOConnection &connection, const QString &tabl
         if (!query.value(2).isNull())
             type += QStringLiteral("(%1)").arg(query.value(2).toInt());
         column.kind = ColumnKindOf(type, column.size);
-        column.autoNumber = query.value(3).toString() == QLatin1String("YES")
-                            || query.value(4).toString().startsWith(QLatin1String("nextval("));
         columns.append(column);
     }
     return columns;

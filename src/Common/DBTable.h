@@ -18,8 +18,7 @@ enum class TColumnKind { Integer, Float, Text, Memo, DateTime, Boolean, Binary, 
 struct TDBColumn {
     QString name;
     TColumnKind kind = TColumnKind::Other;
-    int size = 0;            // declared characters of a text column; 0 otherwise
-    bool autoNumber = false; // assigned by the database on insert
+    int size = 0; // declared characters of a text column; 0 otherwise
 
     bool isText() const { return kind == TColumnKind::Text || kind == TColumnKind::Memo; }
     // The value a script's text stands for in this column: integers in
