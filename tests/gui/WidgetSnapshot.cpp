@@ -21,6 +21,8 @@ QString saveSnapshot(QWidget *widget, const QString &name)
     widget->ensurePolished();
     if (widget->layout())
         widget->layout()->activate();
+    // Views lay their scroll bars and items out in posted events.
+    QCoreApplication::processEvents();
     const QPixmap picture = widget->grab();
     const QString folder = snapshotFolder();
     const QString path = folder + u'/' + name + QStringLiteral(".png");
