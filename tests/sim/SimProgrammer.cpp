@@ -1,4 +1,5 @@
 #include "sim/SimProgrammer.h"
+#include "sim/SimLineSpeed.h"
 
 #include <QFile>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <iterator>
 #include <poll.h>
 #include <stdexcept>
 #include <termios.h>
@@ -24,13 +26,34 @@ constexpr quint8 kEscape = 0x05;
 constexpr int kRequestsKept = 256;
 constexpr int kIdlePollMs = 20;
 
+constexpr quint8 kNack = 0x15;
+constexpr int kEepromSize = 4096;
+constexpr int kInfoBlockSize = 32;
+
 namespace Cmd {
 constexpr quint8 SystemStatus = 1;
 constexpr quint8 ClearCommsErrors = 2;
 constexpr quint8 PageRead = 6;
+constexpr quint8 EepromWrite = 7;
+constexpr quint8 EepromRead = 8;
 constexpr quint8 PassthroughInit = 22;
+constexpr quint8 Version = 29;
+constexpr quint8 ReadTopFlash = 49;
+constexpr quint8 ChangeBaudRate = 61;
+constexpr quint8 StoreGid = 70;
+constexpr quint8 ControlMux = 77;
 constexpr quint8 PageRead264 = 80;
+constexpr quint8 SetPageMode = 81;
 } // namespace Cmd
+
+// Rates by CHANGE_BAUD_RATE code.
+constexpr int kBaudRates[] = {38400, 57600, 76800, 115200, 230400};
+
+QByteArray bytePair(quint8 first, quint8 second)
+{
+    const char pair[] = {char(first), char(second)};
+    return QByteArray(pair, 2);
+}
 
 qint64 steadyMs()
 {
@@ -77,12 +100,51 @@ QByteArray replyFrame(char address, const QByteArray &data)
 
 } // namespace
 
+QByteArray SimInfoBlock::bytes() const
+{
+    QByteArray block(kInfoBlockSize, '\0');
+    auto put = [&](int offset, quint8 value) { block[offset] = char(value); };
+    put(0, hardware);
+    put(1, quint8(microRevision));
+    put(2, quint8(hardwareMajor));
+    put(3, quint8(hardwareMinor));
+    for (int i = 0; i < 4; ++i)
+        put(4 + i, quint8(serial >> (8 * i)));
+    put(10, updateDay);
+    put(11, updateMonth);
+    put(12, quint8(updateYear >> 8));
+    put(13, quint8(updateYear));
+    put(16, testDay);
+    put(17, testMonth);
+    put(18, quint8(testYear >> 8));
+    put(19, quint8(testYear));
+    put(20, quint8(updates));
+    put(21, quint8(updates >> 8));
+    put(23, muxType);
+    put(24, quint8(hardwareSuffix));
+    for (int i = 0; i < 3; ++i)
+        put(25 + i, quint8(bootloader[i]));
+    return block;
+}
+
 struct SimProgrammer::Node {
     char address = 0;
+    char nextAddress = 0; // set by STORE_GID once its reply is on its way
+    QByteArray version = QByteArray("516n");
+    QByteArray infoBlock = SimInfoBlock{}.bytes();
+    QByteArray eeprom = QByteArray(kEepromSize, char(0xFF));
+    int baud = 0;
+    bool followsBaudChange = true;
+    int muxCount = 0;
+    quint8 muxSelection = 0xFF;
+    bool pageModes = true;
+    bool pageMode264 = false;
     std::map<quint8, QByteArray> replies;
     std::map<quint8, Handler> handlers;
     QByteArray status = QByteArray("\x00\x00\x01\x00", 4); // no errors, waiting
     QByteArray flash;
+    std::map<int, QByteArray> flashPages; // page data, from a programmer image
+    int repliesLeft = -1;
     std::map<QByteArray, QByteArray> textReplies;
     bool textMode = false;
     QByteArray textLine;
@@ -208,6 +270,25 @@ void SimProgrammer::setFlash(int n, const QByteArray &image)
     node(n).flash = image;
 }
 
+void SimProgrammer::setFlashImage(int n, const QByteArray &programmerImage)
+{
+    std::lock_guard lock(m_mutex);
+    std::map<int, QByteArray> &pages = node(n).flashPages;
+    pages.clear();
+    int page = 0;
+    for (qsizetype at = 0; at < programmerImage.size(); ++page) {
+        const int blockSize = programmerImage[at] == 1 ? 267 : 259;
+        pages[page] = programmerImage.mid(at + 1, blockSize - 3);
+        at += 1 + blockSize;
+    }
+}
+
+void SimProgrammer::setSilentAfter(int n, int replies)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).repliesLeft = replies;
+}
+
 void SimProgrammer::setTextReply(int n, const QByteArray &line, const QByteArray &answer)
 {
     std::lock_guard lock(m_mutex);
@@ -218,6 +299,100 @@ bool SimProgrammer::inTextMode(int n) const
 {
     std::lock_guard lock(m_mutex);
     return node(n).textMode;
+}
+
+void SimProgrammer::setTextMode(int n, bool on)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).textMode = on;
+    node(n).textLine.clear();
+}
+
+void SimProgrammer::setVersion(int n, const QByteArray &reply)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).version = reply;
+}
+
+void SimProgrammer::setInfoBlock(int n, const QByteArray &block)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).infoBlock = block;
+}
+
+void SimProgrammer::setEeprom(int n, int address, const QByteArray &bytes)
+{
+    std::lock_guard lock(m_mutex);
+    QByteArray &eeprom = node(n).eeprom;
+    for (qsizetype i = 0; i < bytes.size() && address + i < eeprom.size(); ++i)
+        eeprom[address + i] = bytes[i];
+}
+
+QByteArray SimProgrammer::eeprom(int n, int address, int count) const
+{
+    std::lock_guard lock(m_mutex);
+    return node(n).eeprom.mid(address, count);
+}
+
+void SimProgrammer::setBaudRate(int n, int baud)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).baud = baud;
+}
+
+int SimProgrammer::baudRate(int n) const
+{
+    std::lock_guard lock(m_mutex);
+    return node(n).baud;
+}
+
+void SimProgrammer::setFollowsBaudChange(int n, bool follows)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).followsBaudChange = follows;
+}
+
+int SimProgrammer::lineBaudRate() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_slave >= 0 ? lineSpeed(m_slave) : -1;
+}
+
+void SimProgrammer::setMux(int n, int subChannels)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).muxCount = subChannels;
+}
+
+quint8 SimProgrammer::muxSelection(int n) const
+{
+    std::lock_guard lock(m_mutex);
+    return node(n).muxSelection;
+}
+
+void SimProgrammer::setMuxSelection(int n, quint8 subChannel)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).muxSelection = subChannel;
+}
+
+void SimProgrammer::setPageMode(int n, bool supported, bool mode264)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).pageModes = supported;
+    node(n).pageMode264 = mode264;
+}
+
+bool SimProgrammer::pageMode264(int n) const
+{
+    std::lock_guard lock(m_mutex);
+    return node(n).pageMode264;
+}
+
+char SimProgrammer::address(int n) const
+{
+    std::lock_guard lock(m_mutex);
+    return node(n).address;
 }
 
 void SimProgrammer::injectFault(int n, const SimFault &fault)
@@ -328,6 +503,8 @@ void SimProgrammer::run()
         ::poll(&pfd, 1, waitMs);
         const ssize_t n = (pfd.revents & POLLIN) ? ::read(m_master, buffer, sizeof buffer) : 0;
         std::lock_guard lock(m_mutex);
+        if (n > 0)
+            m_lineBaud = lineSpeed(m_slave);
         for (ssize_t i = 0; i < n; ++i) {
             if (m_capture)
                 m_received.append(char(buffer[i]));
@@ -439,7 +616,7 @@ void SimProgrammer::badFrame(quint8 linkError)
 void SimProgrammer::feedText(quint8 byte)
 {
     for (auto &[n, node] : m_nodes) {
-        if (!node->textMode)
+        if (!node->textMode || !hears(*node))
             continue;
         node->textLine.append(char(byte));
         if (!node->textLine.endsWith("\r\n")) {
@@ -469,30 +646,49 @@ void SimProgrammer::dispatch(const SimRequest &request)
     if (isBroadcast(request.address)) {
         ++m_broadcasts;
         for (auto &[n, node] : m_nodes)
-            if (!node->textMode)
+            if (!node->textMode && hears(*node))
                 replyFor(*node, request); // acted on, never answered
         return;
     }
     Node *node = findNode(request.address);
-    if (!node)
+    if (!node || !hears(*node))
         return;
     ++node->frames;
     node->requests.append(request);
     if (node->requests.size() > kRequestsKept)
         node->requests.removeFirst();
-    if (node->textMode)
+    if (node->textMode || node->repliesLeft == 0)
         return;
+    if (node->repliesLeft > 0)
+        --node->repliesLeft;
     if (const auto reply = replyFor(*node, request))
         queueReply(*node, *reply);
+    if (node->nextAddress) {
+        node->address = node->nextAddress;
+        node->nextAddress = 0;
+    }
+}
+
+bool SimProgrammer::hears(const Node &node) const
+{
+    return node.baud == 0 || m_lineBaud < 0 || node.baud == m_lineBaud;
 }
 
 std::optional<QByteArray> SimProgrammer::replyFor(Node &node, const SimRequest &request)
 {
-    const QByteArray ack(1, char(kAck));
     if (auto handler = node.handlers.find(request.command); handler != node.handlers.end())
         return handler->second(request);
     if (auto reply = node.replies.find(request.command); reply != node.replies.end())
         return reply->second;
+    return builtInReply(node, request);
+}
+
+std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimRequest &request)
+{
+    const QByteArray ack(1, char(kAck));
+    const QByteArray nack(1, char(kNack));
+    const QByteArray &data = request.data;
+    auto word = [&](int at) { return (quint8(data[at]) << 8) | quint8(data[at + 1]); };
 
     switch (request.command) {
     case Cmd::SystemStatus:
@@ -505,13 +701,60 @@ std::optional<QByteArray> SimProgrammer::replyFor(Node &node, const SimRequest &
         const int size = request.command == Cmd::PageRead ? 256 : 264;
         const int page = request.data.size() >= 2
                              ? (quint8(request.data[0]) << 8) | quint8(request.data[1]) : 0;
-        QByteArray data = node.flash.mid(qsizetype(page) * size, size);
+        QByteArray data = node.flashPages.empty() ? node.flash.mid(qsizetype(page) * size, size)
+                                                  : node.flashPages[page].left(size);
         return data + QByteArray(size - data.size(), char(0xFF));
     }
     case Cmd::PassthroughInit:
         if (request.data == QByteArray(1, char(0xAA)))
             node.textMode = true;
         return ack;
+    case Cmd::Version:
+        return node.version;
+    case Cmd::ReadTopFlash:
+        return node.infoBlock;
+    case Cmd::EepromRead: {
+        if (data.size() != 3)
+            return nack;
+        const QByteArray stored = node.eeprom.mid(word(0), quint8(data[2]));
+        return stored + QByteArray(quint8(data[2]) - stored.size(), char(0xFF));
+    }
+    case Cmd::EepromWrite:
+        if (data.size() < 3)
+            return nack;
+        for (qsizetype i = 2; i < data.size() && word(0) + i - 2 < kEepromSize; ++i)
+            node.eeprom[word(0) + i - 2] = data[i];
+        return ack;
+    case Cmd::ChangeBaudRate: {
+        const int code = data.size() == 1 ? quint8(data[0]) : -1;
+        if (code < 0 || code >= int(std::size(kBaudRates)))
+            return nack;
+        if (node.baud != 0 && node.followsBaudChange)
+            node.baud = kBaudRates[code]; // the ACK still goes out at the old rate
+        return ack;
+    }
+    case Cmd::StoreGid:
+        if (data.size() != 1)
+            return nack;
+        node.nextAddress = data[0];
+        return bytePair(kAck, quint8(data[0]));
+    case Cmd::ControlMux:
+        if (data.isEmpty())
+            return bytePair(kAck, node.muxSelection);
+        if (quint8(data[0]) >= node.muxCount)
+            return bytePair(kNack, quint8(data[0]));
+        node.muxSelection = quint8(data[0]);
+        return bytePair(kAck, node.muxSelection);
+    case Cmd::SetPageMode:
+        if (!node.pageModes)
+            return nack;
+        if (data == bytePair(0x55, 0xAA))
+            node.pageMode264 = false;
+        else if (data == bytePair(0xAA, 0x55))
+            node.pageMode264 = true;
+        else if (!data.isEmpty())
+            return nack;
+        return ack + (node.pageMode264 ? bytePair(0x55, 0xAA) : bytePair(0xAA, 0x55));
     default:
         return ack;
     }

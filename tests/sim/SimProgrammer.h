@@ -22,12 +22,30 @@
 //   corrupt data 13.
 // - CLEAR_COMMS_ERRORS (2): clears the link error byte, ACK.
 // - PAGE_READ (6) / PAGE_READ_264 (80): 256 or 264 bytes of the node's flash
-//   store at the page given high byte first (0xFF past its end).
+//   store at the page given high byte first (0xFF past its end). A store set
+//   from a programmer image answers with the data of that page's record.
 // - COMMS_PASSTHROUGH_INIT (22) with the byte 0xAA: ACK, then ASCII text mode.
 //   In text mode the node ignores frames and answers text lines ended by
 //   "\r\n" that end with an entry of its text table; "GO BINARY" answers
 //   "OK\r\n" and leaves text mode.
+// - VERSION (29): the node's four version characters (major digit, two minor
+//   digits, model letter); READ_TOP_FLASH (49): its 32-byte information block.
+// - EEPROM_READ (8) (address high byte first, count) and EEPROM_WRITE (7)
+//   (address, bytes): the node's 4 KB EEPROM, erased to 0xFF.
+// - CHANGE_BAUD_RATE (61) with a rate code 0 to 4: ACK, then the node listens
+//   at the new rate when it keeps a rate of its own (setBaudRate) and follows
+//   rate changes; another code NACKs (0x15).
+// - STORE_GID (70) with an address character: 06 and the character, then the
+//   node answers at that address.
+// - CONTROL_MUX (77): without data 06 and the selected sub-channel; with a
+//   sub-channel below the multiplexer's count 06 and the sub-channel, else 15.
+// - SET_PROGRAMMER_PAGE_MODE (81): the query answers 06 55 AA in 264-byte mode
+//   and 06 AA 55 in 256-byte mode; 55 AA and AA 55 select 256 and 264 bytes and
+//   are echoed reversed after 06; a node without page modes NACKs.
 // - any other command: ACK (the single data byte 0x06).
+// A node with a rate of its own hears nothing (frames, text, broadcasts)
+// while the PC runs the line at another rate; by default a node hears the
+// line at any rate.
 // Broadcast frames (";" or ":") are counted and acted on but never answered.
 // A stop burst (four 0x04) cancels replies not yet sent.
 
@@ -71,6 +89,28 @@ struct SimFault {
     static SimFault replace(const QByteArray &rawReply) { SimFault f{Kind::Replace}; f.chatter = rawReply; return f; }
 };
 
+// The programmer information block, encoded as programmers store it: serial
+// number and update count little-endian, years big-endian.
+struct SimInfoBlock {
+    quint8 hardware = 108;   // hardware type; 'm' (109) marks a multiplexer programmer
+    char microRevision = 'C';
+    char hardwareMajor = '2';
+    char hardwareMinor = '1';
+    quint32 serial = 12345;
+    quint8 updateDay = 14;
+    quint8 updateMonth = 3;
+    quint16 updateYear = 2021;
+    quint8 testDay = 2;
+    quint8 testMonth = 11;
+    quint16 testYear = 2019;
+    quint16 updates = 3;
+    quint8 muxType = 0;       // 0, 1, 2: 2, 4, 8 sub-channels
+    char hardwareSuffix = ' ';
+    char bootloader[3] = {'1', '0', '6'};
+
+    QByteArray bytes() const;
+};
+
 class SimProgrammer {
 public:
     // Computes a reply's data for a request; nullopt sends no reply.
@@ -101,8 +141,44 @@ public:
     void setStatus(int node, quint8 linkError, quint8 programmerError, quint8 state, quint8 flags);
     QByteArray status(int node) const;
     void setFlash(int node, const QByteArray &image);
+    // The store as a collection's programmer image lays it out: one record
+    // per page, a type byte (1: a 267-byte block, else 259) and the block.
+    void setFlashImage(int node, const QByteArray &programmerImage);
+    // The node answers that many more frames and then falls silent, as a
+    // programmer whose link dies; -1 answers for ever.
+    void setSilentAfter(int node, int replies);
     void setTextReply(int node, const QByteArray &line, const QByteArray &answer);
     bool inTextMode(int node) const;
+    // Puts the node into (or out of) ASCII text mode, as a programmer left there.
+    void setTextMode(int node, bool on);
+
+    // Identity: four VERSION characters such as "402k", and the information block.
+    void setVersion(int node, const QByteArray &reply);
+    void setInfoBlock(int node, const QByteArray &block);
+    void setInfoBlock(int node, const SimInfoBlock &block) { setInfoBlock(node, block.bytes()); }
+
+    // EEPROM contents.
+    void setEeprom(int node, int address, const QByteArray &bytes);
+    QByteArray eeprom(int node, int address, int count) const;
+
+    // The node's own line rate (0: it hears any rate), whether CHANGE_BAUD_RATE
+    // moves it, and the rate the PC runs the line at now (-1 when unknown).
+    void setBaudRate(int node, int baud);
+    int baudRate(int node) const;
+    void setFollowsBaudChange(int node, bool follows);
+    int lineBaudRate() const;
+
+    // Multiplexer: number of sub-channels (0: none) and the selection (0xFF: none yet).
+    void setMux(int node, int subChannels);
+    quint8 muxSelection(int node) const;
+    void setMuxSelection(int node, quint8 subChannel);
+
+    // Internal flash page modes.
+    void setPageMode(int node, bool supported, bool mode264);
+    bool pageMode264(int node) const;
+
+    // The address character the node answers at (STORE_GID changes it).
+    char address(int node) const;
 
     // Faults, taken in order by the node's next replies.
     void injectFault(int node, const SimFault &fault);
@@ -137,6 +213,8 @@ private:
     void feedText(quint8 byte);
     void dispatch(const SimRequest &request);
     std::optional<QByteArray> replyFor(Node &node, const SimRequest &request);
+    std::optional<QByteArray> builtInReply(Node &node, const SimRequest &request);
+    bool hears(const Node &node) const;
     void queueReply(Node &node, const QByteArray &data);
     void badFrame(quint8 linkError);
     void flushDueOutput(qint64 nowMs);
@@ -164,6 +242,8 @@ private:
     quint8 m_sum = 0;
     quint8 m_check1 = 0;
     SimRequest m_current;
+
+    int m_lineBaud = -1; // the PC's rate when the last bytes were read
 
     bool m_jabber = false;
     int m_jabberIntervalMs = 2;

@@ -179,3 +179,46 @@ TEST_F(SimProgrammerTest, PageReadServesTheFlashStore)
     ASSERT_EQ(reply.size(), 2 + 256 + 3);
     EXPECT_EQ(reply.mid(2, 256), QByteArray(256, 'b'));
 }
+
+TEST(SimInfoBlock, SerialAndUpdateCountLittleEndianYearsBigEndian)
+{
+    SimInfoBlock block;
+    block.hardware = 'm';
+    block.serial = 0x11223344;
+    block.updateYear = 2021; // 0x07E5
+    block.testYear = 2019;   // 0x07E3
+    block.updates = 0x0102;
+    block.muxType = 2;
+    const QByteArray bytes = block.bytes();
+    ASSERT_EQ(bytes.size(), 32);
+    EXPECT_EQ(bytes[0], 'm');
+    EXPECT_EQ(bytes.mid(4, 4), QByteArray("\x44\x33\x22\x11", 4));
+    EXPECT_EQ(bytes.mid(12, 2), QByteArray("\x07\xE5", 2));
+    EXPECT_EQ(bytes.mid(18, 2), QByteArray("\x07\xE3", 2));
+    EXPECT_EQ(bytes.mid(20, 2), QByteArray("\x02\x01", 2));
+    EXPECT_EQ(bytes[23], 2);
+    EXPECT_EQ(bytes.mid(25, 3), QByteArray("106"));
+}
+
+TEST_F(SimProgrammerTest, NodeWithARateOfItsOwnHearsOnlyThatRate)
+{
+    // The raw line runs at the pseudo-terminal's 38400.
+    ASSERT_EQ(sim.lineBaudRate(), 38400);
+    sim.setBaudRate(0, 115200);
+    line->send(kStatusTo0);
+    EXPECT_TRUE(line->receive().isEmpty());
+    EXPECT_EQ(sim.framesReceived(), 1);
+    EXPECT_EQ(sim.framesReceived(0), 0);
+
+    // CHANGE_BAUD_RATE (61) with code 0: acknowledged, then the node listens at 38400.
+    sim.setBaudRate(0, 38400);
+    sim.setFollowsBaudChange(0, true);
+    line->send(bytes({0x04, 0x04, 0x30, 0x30, 0x5D, 0x02, 0x05, 0x00, 0x03}) + "99");
+    EXPECT_EQ(line->receive(), kAckFrom0);
+    line->send(bytes({0x04, 0x04, 0x30, 0x30, 0x5D, 0x02, 0x05, 0x03, 0x03}) + "96"); // code 3
+    EXPECT_EQ(line->receive(), kAckFrom0);
+    EXPECT_EQ(sim.baudRate(1), 0);
+    EXPECT_EQ(sim.baudRate(0), 115200);
+    line->send(kStatusTo0);
+    EXPECT_TRUE(line->receive().isEmpty());
+}
