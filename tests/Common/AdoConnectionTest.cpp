@@ -127,4 +127,14 @@ TEST(AdoConnectionPostgreSQL, SuiteStringAndOdbcFormsReachTheServer)
     qunsetenv("ODBCINI");
 
     EXPECT_NE(openFailure(QString(s).replace("Password=", "Password=x")), "");
+
+    // Without a password in the string the client library's password file serves.
+    const QString passFile = folder.filePath("pgpass");
+    vextest::writeFile(passFile, QStringLiteral("%1:%2:*:%3:%4\n")
+                                     .arg(part("DATA SOURCE="), part("PORT="), part("USER ID="), part("PASSWORD="))
+                                     .toUtf8());
+    QFile::setPermissions(passFile, QFile::ReadOwner | QFile::WriteOwner);
+    qputenv("PGPASSFILE", passFile.toLocal8Bit());
+    EXPECT_EQ(versionThrough(QString(s).remove("Password=" + part("PASSWORD="))), 14);
+    qunsetenv("PGPASSFILE");
 }
