@@ -4,7 +4,6 @@
 
 bool Tdm::CheckDBConnection(const QString &connectionString, bool noDialogs)
 {
-    ado.Close();
     ado.SetConnectionString(connectionString);
     try {
         ado.Open();

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <array>
@@ -576,6 +577,9 @@ TEST(CycleRecordKill, KilledStationLeavesNoHalfWrittenRecord)
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("VEXTRON_KILL_TEST_DB", database.file());
+    // The killed station cannot clean up its private folders; they go here.
+    QTemporaryDir childTemp;
+    environment.insert("TMPDIR", childTemp.path());
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CycleRecordKill.*"});
     ASSERT_TRUE(child.waitForStarted());
