@@ -127,7 +127,7 @@ int clientWidth(const QTreeWidget *list)
     return room.width() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
 }
 
-// Column widths and fonts of one layout mode.
+// Font sizes (points) and note heights of one layout mode.
 struct ModeStyle {
     int framePoints;
     int notePoints, noteHeight;
@@ -145,7 +145,7 @@ TfKelvoPanel::TfKelvoPanel(TKelvo &channel, QWidget *parent)
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     resize(185, 275);
     buildControls();
-    forwardMouse();
+    keepDoubleClicksOff();
     watchChannel();
 
     showName();
@@ -319,9 +319,10 @@ void TfKelvoPanel::watchChannel()
     lvChannels->viewport()->installEventFilter(this);
 }
 
-// Presses on the panel's labels and pictures reach the panel, as they do not
-// take the mouse themselves; these few keep their double-clicks.
-void TfKelvoPanel::forwardMouse()
+// Presses on the panel's labels and pictures reach the panel (and its
+// OnMouseDown), as they do not take the mouse themselves; these few do not
+// pass double-clicks on, and the record id's double-click asks for a report.
+void TfKelvoPanel::keepDoubleClicksOff()
 {
     for (QWidget *child : std::initializer_list<QWidget *>{Image1, Image2, panID, labCurrentStatus, labBarcode,
                                                            labLargeCurrentStatus, labID})

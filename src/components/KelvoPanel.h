@@ -80,7 +80,7 @@ protected:
 private:
     void buildControls();
     void watchChannel();
-    void forwardMouse();
+    void keepDoubleClicksOff();
     void applyModeFonts();
 
     void showStatus();

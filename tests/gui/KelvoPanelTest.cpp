@@ -175,7 +175,8 @@ TEST_F(KelvoPanelTest, ChannelListShowsTheSubChannels)
     QTest::mouseDClick(panel->lvChannels->viewport(), Qt::LeftButton, {}, third.center());
     EXPECT_EQ(reports, QList<int>({32}));
     QTest::mouseClick(panel->btnReport, Qt::LeftButton);
-    EXPECT_EQ(reports, QList<int>({32, 32}));
+    QTest::mouseDClick(panel->labID, Qt::LeftButton);
+    EXPECT_EQ(reports, QList<int>({32, 32, 32})) << "report button and record id";
     EXPECT_TRUE(panel->miGenerateReport->isEnabled());
     vextest::saveSnapshot(panel.get(), "KelvoPanel_LargeMultiplexer");
 }
