@@ -8,6 +8,10 @@
 int main(int argc, char **argv)
 {
     vextest::isolateEnvironment();
+    // Draw offscreen also when CTest lists the tests, which it does without
+    // the tests' environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
