@@ -71,6 +71,11 @@ public:
     quint8 *AllocateEepromBuffer(int pageCount, int size);
     quint8 *AllocateCRCBuffer(int pageCount, int size);
 
+    // A project read back from a programmer: the flash block size (259, or
+    // 267 for 264-byte pages) and the flash bytes, as loading sets them.
+    void SetProgrammerFlashBufferPageSize(int blockSize) { m_flashBlockSize = blockSize; }
+    void SetFlashProjectSize(int size) { m_flashProjectSize = size; }
+
     // True when every buffer holds the blocks its page count announces, so
     // the whole image can be written out.
     bool HasPageData() const;

@@ -1,6 +1,7 @@
 #include "Common/ZNCReader.h"
 
 #include "Common/UtilsVCL.h"
+#include "Common/ZenoComs.h"
 #include "platform/Ansi.h"
 #include "platform/FileResolver.h"
 #include "platform/Notifier.h"
@@ -9,10 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <exception>
+#include <memory>
 
 namespace {
 
@@ -583,6 +588,169 @@ const QByteArray &TZNCReader::CreateUploadBuffer()
     m_uploadPageCount = build.blockCount();
     m_uploadBuffer = std::move(build.bytes());
     return m_uploadBuffer;
+}
+
+// ---------------------------------------------------------------------------
+// Read-back from a programmer
+
+namespace {
+
+// Page reads from one programmer's flash store, each reported as progress.
+class StorePageReader
+{
+public:
+    static constexpr int MaxPage = 0xFFFF;
+
+    StorePageReader(char address, TZenoComs &link, std::function<void(int page)> progress)
+        : m_address(address), m_link(link), m_progress(std::move(progress))
+    {
+    }
+
+    // The page's data, followed for 256-byte pages by its number and checksum.
+    const quint8 *page() const { return m_page.data(); }
+
+    bool read(int number, int dataSize = blockDataSize)
+    {
+        if (number < 0 || number > MaxPage)
+            return false;
+        m_page.fill(0);
+        try {
+            return m_link.ReadPage(m_address, m_page, number, dataSize);
+        } catch (const std::exception &) {
+            return false; // the port could not be opened
+        }
+    }
+
+    void report() { m_progress(m_pagesDone++); }
+
+    // Reads count pages from first into blocks of blockSize bytes each.
+    bool readBlocks(quint8 *blocks, int first, int count, int blockSize, const bool *cancel)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (cancel && *cancel)
+                return false;
+            report();
+            if (!read(first + i, blockSize - 3))
+                return false;
+            std::memcpy(blocks + qsizetype(i) * blockSize, page(), size_t(blockSize));
+        }
+        return true;
+    }
+
+private:
+    char m_address;
+    TZenoComs &m_link;
+    std::function<void(int)> m_progress;
+    int m_pagesDone = 0;
+    std::array<quint8, TPRJReader::LargeBlockSize> m_page{};
+};
+
+// The identifier text must be printable 7-bit text that is not blank.
+bool isPlausibleConfig(const NEW_CONFIG_IMAGE &config)
+{
+    const auto *bytes = reinterpret_cast<const quint8 *>(config.VersionText);
+    if (std::any_of(bytes, bytes + sizeof config.VersionText, [](quint8 b) { return b >= 0x80; }))
+        return false;
+    const char *text = config.VersionText;
+    return !QString::fromLatin1(text, qsizetype(qstrnlen(text, sizeof config.VersionText))).trimmed().isEmpty();
+}
+
+} // namespace
+
+int TZNCReader::ReadFromProgrammer(char address, TZenoComs &link, bool headersOnly, bool noChecks)
+{
+    int total = 0;
+    StorePageReader pages(address, link, [this, &total](int page) { TriggerOnPageProgressEvent(page, total); });
+
+    if (!pages.read(0))
+        return 0;
+    std::array<quint8, AllocationTableSize> table{};
+    std::memcpy(table.data(), pages.page(), table.size());
+    QList<quint16> starts;
+    for (int entry = 0; entry < MaxProjects; ++entry) {
+        const quint16 start = qFromLittleEndian<quint16>(table.data() + entry * PatEntrySize);
+        if (start == EndOfTable)
+            break;
+        const quint16 chainWord = qFromLittleEndian<quint16>(table.data() + entry * PatEntrySize + 2);
+        if (!noChecks && chainWord != start && chainWord != 0)
+            return -1;
+        starts.append(start);
+    }
+    if (!noChecks && QSet<quint16>(starts.begin(), starts.end()).size() != starts.size())
+        return -1;
+
+    if (!starts.isEmpty()) {
+        if (!pages.read(starts.last()))
+            return 0;
+        total = starts.last() + qFromLittleEndian<qint32>(pages.page());
+    }
+
+    for (const quint16 start : std::as_const(starts)) {
+        ZENO_HEADER header;
+        NEW_CONFIG_IMAGE config;
+        pages.report();
+        if (!pages.read(start))
+            return 0;
+        std::memcpy(&header, pages.page(), sizeof header);
+        pages.report();
+        if (m_cancelPreview || !pages.read(start + 1))
+            return 0;
+        std::memcpy(&config, pages.page(), sizeof config);
+        if (!noChecks && !isPlausibleConfig(config))
+            return -1;
+
+        auto reader = std::make_unique<TPRJReader>(this);
+        if (headersOnly) {
+            reader->LoadFromProgrammer(&header, &config, nullptr);
+        } else {
+            NEW_FUSE_IMAGE fuses;
+            pages.report();
+            if (!pages.read(start + 2))
+                return 0;
+            std::memcpy(&fuses, pages.page(), sizeof fuses);
+
+            // Page words that run backwards announce no pages.
+            const int flashPages = std::max(0, qFromBigEndian(config.ExtFlashDataStart)
+                                                   - qFromBigEndian(config.ExtFlashCodeStart));
+            const int eepromPages = std::max(0, qFromBigEndian(config.ExtFlashImageEnd)
+                                                    - qFromBigEndian(config.ExtFlashDataStart));
+            const int crcPages = (flashPages + eepromPages + 255) / 256;
+            const int flashStart = start + 3;
+            const int eepromStart = flashStart + flashPages;
+            const int crcStart = eepromStart + eepromPages;
+            if (flashPages > 0) {
+                const int flashBlock = qFromLittleEndian(header.ProgrammerFlashPageSize) == 264
+                                           ? TPRJReader::LargeBlockSize : blockSize;
+                const int flashBytes = flashPages * flashBlock;
+                reader->SetProgrammerFlashBufferPageSize(flashBlock);
+                reader->SetFlashProjectSize(flashBytes);
+                quint8 *flash = reader->AllocateFlashBuffer(flashPages, flashBytes);
+                if (!pages.readBlocks(flash, flashStart, flashPages, flashBlock, &m_cancelPreview))
+                    return 0;
+            }
+            if (eepromPages > 0) {
+                quint8 *eeprom = reader->AllocateEepromBuffer(eepromPages, eepromPages * blockSize);
+                if (!pages.readBlocks(eeprom, eepromStart, eepromPages, blockSize, &m_cancelPreview))
+                    return 0;
+            }
+            if (crcPages > 0) {
+                quint8 *crc = reader->AllocateCRCBuffer(crcPages, crcPages * blockSize);
+                if (!pages.readBlocks(crc, crcStart, crcPages, blockSize, nullptr))
+                    return 0;
+            }
+            reader->LoadFromProgrammer(&header, &config, &fuses);
+        }
+        if (AddProjectToList(reader.get(), -1, QString()) >= 0)
+            reader.release(); // the list owns it now
+    }
+    SetPAT();
+    return 1;
+}
+
+void TZNCReader::TriggerOnPageProgressEvent(int page, int total)
+{
+    if (OnPageProgressEvent)
+        OnPageProgressEvent(this, page, total);
 }
 
 // ---------------------------------------------------------------------------

@@ -18,6 +18,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+class TZenoComs;
+
 class TZNCReader : public QObject
 {
     Q_OBJECT
@@ -108,6 +112,20 @@ public:
     // empty when a project lacks its page data. Owned by the collection.
     const QByteArray &CreateUploadBuffer();
 
+    // Reads the collection held in the flash store of the programmer at
+    // address into this (empty) collection: 1 when read, 0 when a page read
+    // failed or CancelPreview was set, -1 when the allocation table or a
+    // configuration image is invalid (unless noChecks). With headersOnly
+    // only the header and configuration pages of each project are read.
+    // Projects read before a failure stay in the list.
+    int ReadFromProgrammer(char address, TZenoComs &link, bool headersOnly, bool noChecks);
+    bool CancelPreview() const { return m_cancelPreview; }
+    void SetCancelPreview(bool cancel) { m_cancelPreview = cancel; }
+    // Called with the collection, the pages read so far and the pages to read.
+    using TPageProgressEvent = std::function<void(QObject *Sender, int Page, int Total)>;
+    TPageProgressEvent OnPageProgressEvent;
+    void TriggerOnPageProgressEvent(int page, int total);
+
 private:
     bool tableError(bool showMessages, const QString &detail = {}) const;
     QString projectFileNameFor(int entry, const TPRJReader &reader) const;
@@ -129,4 +147,5 @@ private:
     int m_sizeOfProgrammerFlash;
     QByteArray m_uploadBuffer;
     int m_uploadPageCount = 0;
+    bool m_cancelPreview = false;
 };
