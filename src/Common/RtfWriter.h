@@ -1,0 +1,40 @@
+#pragma once
+// A rich-text (RTF) document of plain paragraphs, the form in which the suite
+// writes its reports: one font, each paragraph normal or bold and in the
+// document's size or one of its own. Characters outside 7-bit ASCII are
+// written as Unicode escapes with their Windows-1252 byte as the fallback,
+// so readers with and without Unicode show them.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class TRtfWriter {
+public:
+    TRtfWriter(const QString &fontName, int pointSize);
+
+    // Adds one paragraph per line of text, so a text that ends in a line
+    // break is followed by an empty paragraph. pointSize 0: the document's.
+    void AddLine(const QString &text, bool bold = false, int pointSize = 0);
+    void AddBoldLine(const QString &text) { AddLine(text, true); }
+
+    QByteArray Document() const;
+    // Writes the document whole, replacing the file only when every byte was
+    // written; false with the reason in error.
+    bool SaveToFile(const QString &fileName, QString &error) const;
+
+    // text as RTF body text: "\\", "{" and "}" escaped, tabs as \tab, other
+    // control characters dropped, non-ASCII as \uN and its fallback byte.
+    static QByteArray Escape(const QString &text);
+
+private:
+    struct Paragraph {
+        QString text;
+        bool bold;
+        int pointSize;
+    };
+
+    QString m_fontName;
+    int m_pointSize;
+    QList<Paragraph> m_paragraphs;
+};
