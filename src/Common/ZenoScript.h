@@ -471,8 +471,6 @@ public:
                         QString &message);
 
 private:
-    class ProgInfoRow;
-
     // Console line with the engine's verbose prefix.
     void writeProjectLine(int channel, const QString &text);
     void setProjectListText(int channel);
@@ -480,8 +478,6 @@ private:
     bool readProjectsFromFile(int channel, const QString &fileName);
     void storeProjectRows(int channel, const TZNCReader &collection);
     QString collectionLines(int channel) const;
-    QString programmingErrorLines(int channel, int error, int flashAlign, int eepromAlign,
-                                  std::span<const quint8> reply) const;
 
     std::array<QStringList, kMaxChannels> FProjectList;
 };
