@@ -346,6 +346,12 @@ void TKelvo::SetVisible(bool Value)
         emit visibleChanged();
 }
 
+void TKelvo::SetEnabled(bool Value)
+{
+    if (assign(m_enabled, Value))
+        emit enabledChanged();
+}
+
 // ---------------------------------------------------------------------------
 // Identity and record
 

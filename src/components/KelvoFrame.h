@@ -77,6 +77,8 @@ struct TKelvoInfoRow {
 
 class TKelvo : public QObject {
     Q_OBJECT
+    // The engine skips a disabled channel; the panel greys it out.
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled NOTIFY enabledChanged)
 public:
     // With an owner the channel gets its 11 information rows; without one it
     // has none, and the operations on those rows do nothing.
@@ -125,6 +127,8 @@ public:
     // Whether the host shows the channel.
     void SetVisible(bool Value);
     bool Visible() const { return m_visible; }
+    void SetEnabled(bool Value);
+    bool Enabled() const { return m_enabled; }
 
     // --- Identity and record
     void SetMachineName(const QString &Text);
@@ -322,6 +326,7 @@ signals:
     void scriptTimeChanged();
     void barcodeChanged();
     void visibleChanged();
+    void enabledChanged();
     void infoRowChanged(int row);
     // A status text for the channel list: the arguments of one sub-channel
     // status write (a running row, no picture change).
@@ -359,6 +364,7 @@ private:
     bool m_broadcastDisabled = false;
     bool m_updating = false;
     bool m_visible = true;
+    bool m_enabled = true;
 
     QString m_machineName;
     QString m_nameCaption;

@@ -163,6 +163,7 @@ TfKelvoPanel::TfKelvoPanel(TKelvo &channel, QWidget *parent)
     showTitle();
     if (!channel.Visible())
         hide();
+    setEnabled(channel.Enabled());
     RepositonControls();
     showPicture();
 }
@@ -290,6 +291,7 @@ void TfKelvoPanel::watchChannel()
     });
     connect(&m_channel, &TKelvo::barcodeChanged, this, &TfKelvoPanel::showBarcode);
     connect(&m_channel, &TKelvo::visibleChanged, this, [this] { setVisible(m_channel.Visible()); });
+    connect(&m_channel, &TKelvo::enabledChanged, this, [this] { setEnabled(m_channel.Enabled()); });
     connect(&m_channel, &TKelvo::infoRowChanged, this, &TfKelvoPanel::showInfoRow);
 
     connect(&m_list, &TMUXChannelList::rowsChanged, this, &TfKelvoPanel::showChannelRows);
