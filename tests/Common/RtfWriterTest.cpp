@@ -1,30 +1,15 @@
 #include "Common/RtfWriter.h"
 
+#include "ExternalTools.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
-
-// Runs an installed tool; nothing when it is not installed or fails.
-std::optional<QByteArray> runTool(const QString &tool, const QStringList &arguments, int timeoutMs = 30000)
-{
-    const QString path = QStandardPaths::findExecutable(tool);
-    if (path.isEmpty())
-        return std::nullopt;
-    QProcess process;
-    process.start(path, arguments);
-    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput();
-}
 
 TEST(RtfWriterEscape, WritesBodyTextSafely)
 {
@@ -94,7 +79,7 @@ TEST_F(RtfWriterFileTest, ReplacesTheFileOnlyWhenWritten)
 TEST_F(RtfWriterFileTest, UnrtfReadsTextStylesAndCharacters)
 {
     const QString file = writeSample();
-    const std::optional<QByteArray> html = runTool(QStringLiteral("unrtf"), {QStringLiteral("--html"), file});
+    const std::optional<QByteArray> html = vextest::runTool(QStringLiteral("unrtf"), {QStringLiteral("--html"), file});
     if (!html)
         GTEST_SKIP() << "unrtf is not installed";
     EXPECT_TRUE(html->contains("<b>Programmer Report")) << html->toStdString();
@@ -104,20 +89,13 @@ TEST_F(RtfWriterFileTest, UnrtfReadsTextStylesAndCharacters)
 // LibreOffice is too large for CI; the test runs where it is installed.
 TEST_F(RtfWriterFileTest, LibreOfficeReadsTheSameText)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+    if (!vextest::hasTool(QStringLiteral("soffice")))
         GTEST_SKIP() << "LibreOffice is not installed";
     const QString file = writeSample();
     const QString out = dir.filePath(QStringLiteral("out"));
-    const QStringList profile{QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile"))};
-    ASSERT_TRUE(runTool(QStringLiteral("soffice"),
-                        profile + QStringList{QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                              QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"),
-                                              out, file},
-                        120000));
-    ASSERT_TRUE(runTool(QStringLiteral("soffice"),
-                        profile + QStringList{QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                              QStringLiteral("pdf"), QStringLiteral("--outdir"), out, file},
-                        120000));
+    const QString profile = dir.filePath(QStringLiteral("profile"));
+    ASSERT_TRUE(vextest::convertWithLibreOffice(file, QStringLiteral("txt:Text (encoded):UTF8"), out, profile));
+    ASSERT_TRUE(vextest::convertWithLibreOffice(file, QStringLiteral("pdf"), out, profile));
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/report.pdf")));
     QString text = QString::fromUtf8(vextest::readAll(out + QStringLiteral("/report.txt")));
     text.remove(QChar(0xFEFF));

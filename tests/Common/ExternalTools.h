@@ -1,0 +1,46 @@
+#pragma once
+// Independent tools that check the files the suite writes, run when they are
+// installed; tests skip the check otherwise.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vextest {
+
+// The tool's standard output; nothing when it is not installed or fails.
+inline std::optional<QByteArray> runTool(const QString &tool, const QStringList &arguments, int timeoutMs = 30000)
+{
+    const QString path = QStandardPaths::findExecutable(tool);
+    if (path.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start(path, arguments);
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput();
+}
+
+inline bool hasTool(const QString &tool)
+{
+    return !QStandardPaths::findExecutable(tool).isEmpty();
+}
+
+// Converts file with LibreOffice into outFolder (format "pdf", "txt:Text
+// (encoded):UTF8", ...) under a private profile; false when that fails.
+inline bool convertWithLibreOffice(const QString &file, const QString &format, const QString &outFolder,
+                                   const QString &profileFolder)
+{
+    return runTool(QStringLiteral("soffice"),
+                   {QStringLiteral("-env:UserInstallation=file://") + profileFolder, QStringLiteral("--headless"),
+                    QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outFolder, file},
+                   120000)
+        .has_value();
+}
+
+} // namespace vextest
