@@ -18,15 +18,23 @@ bool TZenoScript::FailDisconnect(int channel, bool aborted)
     if (kelvo.FailDisconnected)
         return true;
     GetSystemStatus(channel, 1, false, false);
-    kelvo.DiagnosticInfo.clear();
-    kelvo.ProgRetry = -1;
-    kelvo.FlashRetry = -1;
-    kelvo.EepromRetry = -1;
+    if (kelvo.GetSystemErrorStatus() > 0 && GetDiagnosticsInfo(channel)) {
+        if (LogDebug)
+            LogDebugInfo(QStringLiteral("Diagnostic Info: - ") + kelvo.DiagnosticInfo);
+    } else {
+        kelvo.DiagnosticInfo.clear();
+        kelvo.ProgRetry = -1;
+        kelvo.FlashRetry = -1;
+        kelvo.EepromRetry = -1;
+    }
 
     // Without a database only the record writes are left out: the target is
     // still released below.
-    if (IsDatabaseOK() && kelvo.ID() > 0)
+    if (IsDatabaseOK() && kelvo.ID() > 0) {
+        QString diagnosticsError;
+        LogDiagnosticInfo(channel, diagnosticsError);
         writeFailureRecord(channel, aborted);
+    }
 
     if (recordMUXFailure(channel))
         return true; // the script goes on with the next sub-channel

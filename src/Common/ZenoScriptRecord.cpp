@@ -67,9 +67,10 @@ bool TZenoScript::RecordHost::InOnErrorHandler(int channel) const
     return m_engine.panel(channel).FailDisconnected;
 }
 
-// The descriptions follow the projects stored in the programmer, which the
-// engine does not read yet; they stay as the script set them.
-void TZenoScript::RecordHost::UpdateProjectDescriptions(int) {}
+void TZenoScript::RecordHost::UpdateProjectDescriptions(int channel)
+{
+    m_engine.UpdateProjectDescriptions(channel);
+}
 
 void TZenoScript::RecordHost::WriteLine(const QString &text, int channel)
 {
@@ -120,6 +121,8 @@ void TZenoScript::UpdateErrorMessage(int channel)
     const int id = panel(channel).ID();
     if (id < 1 || !IsDatabaseOK())
         return;
+    QString diagnosticsError;
+    LogDiagnosticInfo(channel, diagnosticsError);
     try {
         TCycleRecordStore(m_dm->ado, [this](const QString &text) { logDatabaseWarning(text); })
             .WriteErrorMessage(MainTable, id, recordErrorMessage(channel));

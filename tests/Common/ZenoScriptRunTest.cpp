@@ -171,6 +171,23 @@ TEST_F(ZenoScriptRunTest, ProgrammerErrorInAWaitFailsWithItsMessageAndLineText)
         << errorMessage.toStdString();
 }
 
+TEST_F(ZenoScriptRunTest, ProgrammerErrorBringsItsDiagnosticsIntoTheFailure)
+{
+    sim.setStatus(0, 0, 45, 1, 0);
+    sim.setReply(0, READ_DIAGNOSTICS, QByteArray(32, '\0'));
+    EXPECT_TRUE(engine.FailDisconnect(0, false));
+    // Read for the failure, and again when the record's diagnostics are logged.
+    EXPECT_EQ(requestsOf(READ_DIAGNOSTICS), 2);
+    EXPECT_TRUE(kelvo.DiagnosticBytes.startsWith(QLatin1String("32 diagnostic bytes returned")));
+
+    // Without a programmer error only the record's log reads them.
+    sim.clearCounters();
+    sim.setStatus(0, 0, 0, 1, 0);
+    kelvo.FailDisconnected = false;
+    engine.FailDisconnect(0, false);
+    EXPECT_EQ(requestsOf(READ_DIAGNOSTICS), 1);
+}
+
 TEST_F(ZenoScriptRunTest, WaitStaysOnItsLineAndResumesOnALaterTick)
 {
     sim.setStatus(0, 0, 0, kProgramming, 0);
