@@ -1,6 +1,9 @@
 #include "Common/UtilsVCL.h"
 
+#include "Common/AdoConnection.h"
+#include "Common/DBTable.h"
 #include "Common/ZenoInfo.h"
+#include "components/U64Utils.h"
 #include "components/QorWinInet.h"
 #include "components/VXInifiles.h"
 #include "platform/DelphiFormat.h"
@@ -20,7 +23,10 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <cmath>
 #include <functional>
@@ -938,4 +944,250 @@ void DecodeNVRBytes(QByteArrayView block, QStringList &lines, bool rawDump)
                       : QStringLiteral(" *mismatch* (Calculated: 0x") + word(computed) + u')';
     lines.append(crc);
     lines.append(QStringLiteral("Hardware Version=0x") + hex2(b[128]));
+}
+
+// ---------------------------------------------------------------------------
+// Incremental values and barcode scanners
+
+namespace {
+
+const QString kIncrementals = QStringLiteral("Incrementals");
+const QString kYes = QStringLiteral("YES");
+const QString kNo = QStringLiteral("NO");
+constexpr int kPreviewLength = 255;
+
+enum IncrementalColumn { icDescription, icCurrent, icPreview, icIncrement, icMin, icMax, icFormat, icOnSuccess };
+
+// One repository entry as stored, before it is shown.
+struct IncrementalEntry {
+    int number = 0;
+    QString description;
+    quint64 current = 0;
+    QString format;
+    qint32 increment = 0;
+    quint64 minimum = 0;
+    quint64 maximum = 0;
+    bool onSuccess = false;
+};
+
+TIncrementalItem incrementalItem(const IncrementalEntry &entry, bool viewAsHex, bool full)
+{
+    TIncrementalItem item{QStringLiteral("INC") + QString::number(entry.number), {}};
+    item.SubItems << entry.description << ConvertIntToString(viewAsHex, entry.current)
+                  << Preview(entry.format, entry.current);
+    if (full)
+        item.SubItems << QString::number(entry.increment) << ConvertIntToString(viewAsHex, entry.minimum)
+                      << ConvertIntToString(viewAsHex, entry.maximum) << entry.format
+                      << (entry.onSuccess ? kYes : kNo);
+    // The increment counts as signed; the sums wrap as 64-bit unsigned.
+    const bool limited = entry.maximum != 0 && entry.maximum != ~quint64(0);
+    const bool reached = limited && entry.current + quint64(qint64(entry.increment)) > entry.maximum + 1;
+    item.SubItems << (reached ? kYes : kNo);
+    return item;
+}
+
+QString incrementalSection(int number)
+{
+    return QStringLiteral("INC") + QString::number(number);
+}
+
+void renumber(TIncrementalItems &items)
+{
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i].Caption = incrementalSection(int(i) + 1);
+}
+
+} // namespace
+
+void ReadFromRegistry(const platform::TRegIniFile &registry, TIncrementalItems &items, bool viewAsHex, bool full)
+{
+    items.clear();
+    const int count = registry.ReadInteger(kIncrementals, QStringLiteral("Count"), 0);
+    for (int n = 1; n <= count; ++n) {
+        const QString section = incrementalSection(n);
+        IncrementalEntry entry;
+        entry.number = n;
+        entry.description = registry.ReadString(section, QStringLiteral("Description"), QString());
+        entry.current = StrToUInt64Def(registry.ReadString(section, QStringLiteral("Current Value"), QStringLiteral("0")), 0);
+        entry.format = registry.ReadString(section, QStringLiteral("Format"), QStringLiteral("%u"));
+        entry.increment = registry.ReadInteger(section, QStringLiteral("Increment"), 1);
+        entry.minimum = StrToUInt64Def(registry.ReadString(section, QStringLiteral("Min"), QStringLiteral("0")), 0);
+        entry.maximum = StrToUInt64Def(registry.ReadString(section, QStringLiteral("Max"), QStringLiteral("100000")), 0);
+        entry.onSuccess = registry.ReadBool(section, QStringLiteral("Increment On Success"), false);
+        items.append(incrementalItem(entry, viewAsHex, full));
+    }
+}
+
+bool ReadFromDatabase(TADOConnection &connection, TIncrementalItems &items, bool viewAsHex, bool full)
+{
+    items.clear();
+    try {
+        QSqlQuery query = connection.Execute(QStringLiteral("SELECT * FROM Repository"));
+        const QSqlRecord record = query.record();
+        const auto column = [&](const char *name) {
+            const int index = record.indexOf(QLatin1String(name));
+            if (index < 0)
+                throw TDatabaseError(QStringLiteral("Repository has no column ") + QLatin1String(name));
+            return index;
+        };
+        const int number = column("IncNumber"), description = column("Description"), current = column("CurrentValue"),
+                  increment = column("Increment"), minimum = column("Min"), maximum = column("Max"),
+                  format = column("Format"), onSuccess = column("IncrementOnSuccess");
+        while (query.next()) {
+            IncrementalEntry entry;
+            entry.number = query.value(number).toInt();
+            entry.description = query.value(description).toString().trimmed();
+            entry.current = StrToUInt64Def(query.value(current).toString().trimmed(), 0);
+            entry.format = query.value(format).toString();
+            entry.increment = query.value(increment).toInt();
+            entry.minimum = StrToUInt64Def(query.value(minimum).toString().trimmed(), 0);
+            entry.maximum = StrToUInt64Def(query.value(maximum).toString().trimmed(), 0);
+            entry.onSuccess = query.value(onSuccess).toBool();
+            items.append(incrementalItem(entry, viewAsHex, full));
+        }
+        return true;
+    } catch (const TDatabaseError &) {
+        items.clear();
+        platform::currentNotifier().showMessage(
+            QStringLiteral("Error connecting to the new Repository database, please upgrade your database to the "
+                           "latest version."),
+            mtError, {mbOK});
+        return false;
+    }
+}
+
+bool SaveToRegistry(platform::TRegIniFile &registry, TIncrementalItems &items)
+{
+    bool written = registry.WriteInteger(kIncrementals, QStringLiteral("Count"), int(items.size()));
+    if (items.isEmpty()) {
+        // Only the entries go: the key also keeps where the values live.
+        static const QRegularExpression entrySection(QStringLiteral("^INC[0-9]+$"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+        QStringList sections;
+        registry.ReadSections(sections);
+        for (const QString &section : std::as_const(sections)) {
+            if (entrySection.match(section).hasMatch())
+                written = registry.EraseSection(section) && written;
+        }
+        return written;
+    }
+    renumber(items);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString section = items[i].Caption;
+        const QStringList &sub = items[i].SubItems;
+        const auto put = [&](const char *ident, int column) {
+            written = registry.WriteString(section, QLatin1String(ident), sub.value(column)) && written;
+        };
+        put("Description", icDescription);
+        put("Current Value", icCurrent);
+        put("Increment", icIncrement);
+        put("Min", icMin);
+        put("Max", icMax);
+        put("Format", icFormat);
+        written = registry.WriteBool(section, QStringLiteral("Increment On Success"), sub.value(icOnSuccess) == kYes)
+                  && written;
+    }
+    return written;
+}
+
+bool SaveToDatabase(TADOConnection &connection, TIncrementalItems &items)
+{
+    renumber(items);
+    try {
+        const TDBTable table = TDBTable::Read(connection, QStringLiteral("Repository"));
+        QStringList columns;
+        for (const char *name : {"IncNumber", "Description", "CurrentValue", "Increment", "Min", "Max", "Format",
+                                 "IncrementOnSuccess"})
+            columns << connection.Quoted(table.requireColumn(QLatin1String(name)).name);
+        const QString tableName = connection.Quoted(table.name());
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                                   .arg(tableName, columns.join(QStringLiteral(", ")));
+        TDBTransaction transaction(connection);
+        connection.Execute(QStringLiteral("DELETE FROM ") + tableName);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QStringList &sub = items[i].SubItems;
+            connection.Execute(insert, {int(i) + 1, sub.value(icDescription), sub.value(icCurrent),
+                                        sub.value(icIncrement).trimmed().toInt(), sub.value(icMin), sub.value(icMax),
+                                        sub.value(icFormat), sub.value(icOnSuccess) == kYes});
+        }
+        transaction.Commit();
+        return true;
+    } catch (const TDatabaseError &) {
+        return false;
+    }
+}
+
+QString Preview(const QString &format, quint64 value)
+{
+    static const QString dateMark = QStringLiteral("FORMATDATETIME");
+    if (format.startsWith(dateMark))
+        return platform::FormatDateTime(format.mid(dateMark.size()), QDateTime::currentDateTime());
+    // The pattern comes from the operator: one integer conversion at most.
+    const std::optional<QString> text =
+        platform::FormatChecked(format, u"diuxXc", {value}, nullptr, platform::FormatDialect::Printf);
+    if (!text || text->isEmpty())
+        return QString::number(qint64(value));
+    return text->left(kPreviewLength);
+}
+
+QString ConvertIntToString(bool viewAsHex, quint64 value)
+{
+    return viewAsHex ? AutoSizeIntToHexString(value) : QString::number(value);
+}
+
+QString AutoSizeIntToHexString(quint64 value)
+{
+    const int digits = value < 0xFF ? 2 : value < 0xFFFF ? 4 : value < 0xFFFFFF ? 6 : value < 0xFFFFFFFF ? 8 : 16;
+    return gIntToHex(QStringLiteral("0x"), digits, qint64(value));
+}
+
+QString StripQuotes(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const bool quoted = trimmed.size() >= 3
+                        && ((trimmed.front() == u'"' && trimmed.back() == u'"')
+                            || (trimmed.front() == u'\'' && trimmed.back() == u'\''));
+    return quoted ? trimmed.mid(1, trimmed.size() - 2) : trimmed;
+}
+
+bool SetDefaultScanners()
+{
+    platform::TRegIniFile barcode(QStringLiteral("Software\\Vextron\\Barcode"));
+    const QString scanners = QStringLiteral("Barcode Scanners");
+    if (barcode.ReadInteger(scanners, QStringLiteral("Supported"), 0) >= 4)
+        return true;
+
+    struct SerialScanner {
+        int section;
+        const char *name;
+        bool sendCommand;
+        bool ignoresReplies; // "Ignore Bytes" and "Ignore If"
+    };
+    static const SerialScanner kSerialScanners[] = {
+        {0, "Welch Allyn Fixed Barcode", true, true},
+        {1, "Welch Allyn Hand Held 232", false, true},
+        {3, "Custom Scanner", false, false},
+    };
+
+    bool written = barcode.WriteInteger(scanners, QStringLiteral("Supported"), 4);
+    for (const SerialScanner &scanner : kSerialScanners) {
+        const QString section = QStringLiteral("Scanner %1").arg(scanner.section);
+        written = barcode.WriteString(section, QStringLiteral("Name"), QLatin1String(scanner.name)) && written;
+        written = barcode.WriteInteger(section, QStringLiteral("Baud"), 4800) && written;
+        written = barcode.WriteInteger(section, QStringLiteral("DataBits"), 8) && written;
+        written = barcode.WriteInteger(section, QStringLiteral("StopBits"), 1) && written;
+        written = barcode.WriteString(section, QStringLiteral("Parity"), QStringLiteral("None")) && written;
+        written = barcode.WriteString(section, QStringLiteral("Command"), QStringLiteral("<1>")) && written;
+        written = barcode.WriteInteger(section, QStringLiteral("Ack Char"), 13) && written;
+        written = barcode.WriteBool(section, QStringLiteral("Send Command"), scanner.sendCommand) && written;
+        if (scanner.ignoresReplies) {
+            written = barcode.WriteInteger(section, QStringLiteral("Ignore Bytes"), 2) && written;
+            written = barcode.WriteString(section, QStringLiteral("Ignore If"), QStringLiteral("1 NR")) && written;
+        }
+    }
+    const QString usbScanner = QStringLiteral("Scanner 2");
+    written = barcode.WriteString(usbScanner, QStringLiteral("Name"), QStringLiteral("Motorola DS457 Barcode Scanner"))
+              && written;
+    written = barcode.WriteString(usbScanner, QStringLiteral("ScannerID"), QStringLiteral("1")) && written;
+    return written;
 }

@@ -7,11 +7,17 @@
 // characters from 1, as the programs' scripts and files do.
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 #include <span>
+
+class TADOConnection;
+namespace platform {
+class TRegIniFile;
+}
 
 // ---------------------------------------------------------------------------
 // Texts
@@ -178,3 +184,49 @@ bool CheckforUpdates(const QString &databaseVersion, const QString &programFolde
 // Raises EConvertError when the block is shorter than 129 bytes, or than 256
 // with rawDump.
 void DecodeNVRBytes(QByteArrayView block, QStringList &lines, bool rawDump);
+
+// ---------------------------------------------------------------------------
+// Incremental values: the repository of numbered counters "INC1", "INC2" ...
+// that production runs number their parts from, kept in the registry key
+// Software\Vextron\Incremental or in the production database's table
+// Repository; and the default barcode-scanner definitions.
+
+// One row of the repository list as its view shows it: the caption "INC"n
+// and the sub-items Description, Current Value, Preview, Increment, Min, Max,
+// Format, Increment at End ("YES"/"NO") and the limit flag ("YES"/"NO"). A
+// short row (the repository prompt's) has Description, Current Value,
+// Preview and the limit flag.
+struct TIncrementalItem {
+    QString Caption;
+    QStringList SubItems;
+};
+using TIncrementalItems = QList<TIncrementalItem>;
+
+// Fills items from the repository key (opened by the caller); values shown
+// in hexadecimal with viewAsHex, full rows with full.
+void ReadFromRegistry(const platform::TRegIniFile &registry, TIncrementalItems &items, bool viewAsHex, bool full);
+// The same from the table Repository; false after an error box when the
+// table cannot be read.
+bool ReadFromDatabase(TADOConnection &connection, TIncrementalItems &items, bool viewAsHex, bool full);
+// Writes full rows back, renumbering their captions from INC1. Saving no
+// rows removes the entries and keeps the key's other settings. False when
+// the key could not be written.
+bool SaveToRegistry(platform::TRegIniFile &registry, TIncrementalItems &items);
+// Replaces the rows of Repository by the full rows in one transaction, so a
+// failure leaves the table as it was; false then.
+bool SaveToDatabase(TADOConnection &connection, TIncrementalItems &items);
+
+// A counter's value for display: format is a printf pattern of one integer
+// conversion ("%u" sees the low 32 bits, "%Lu" all 64), or "FORMATDATETIME"
+// followed by a date pattern for the current time. A pattern that does not
+// format, or formats to nothing, shows the value in signed decimal.
+QString Preview(const QString &format, quint64 value);
+QString ConvertIntToString(bool viewAsHex, quint64 value);
+// "0x" and 2, 4, 6, 8 or 16 digits: 2 below 0xFF, 4 below 0xFFFF, ...
+QString AutoSizeIntToHexString(quint64 value);
+// text trimmed, without one pair of enclosing double or single quotes.
+QString StripQuotes(const QString &text);
+
+// Writes the four default scanners under Software\Vextron\Barcode when
+// fewer are defined; false when the key could not be written.
+bool SetDefaultScanners();
