@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
+#include <utility>
+
 namespace {
 
 constexpr int kStartDelayMs = 100;
@@ -149,6 +151,9 @@ void TfProgSearch::StartSearch()
     m_searching = true;
     m_search.StartSearch();
     m_searching = false;
+    // Abort closes the window with OK unless the search closed it since.
+    if (m_pendingResult != mrNone)
+        done(std::exchange(m_pendingResult, mrNone));
 }
 
 void TfProgSearch::showEvent(QShowEvent *event)
@@ -180,8 +185,10 @@ void TfProgSearch::reject()
 void TfProgSearch::btnAbortClick()
 {
     m_search.AbortRequested = true;
-    // A running scan closes the window itself at its next address.
-    if (!m_searching)
+    // A running scan stops at its next address and closes the window itself.
+    if (m_searching)
+        m_pendingResult = mrOk;
+    else
         done(mrOk);
 }
 
@@ -227,6 +234,7 @@ void TfProgSearch::HideWindow()
 
 void TfProgSearch::CloseWindow(TModalResult result)
 {
+    m_pendingResult = mrNone;
     done(result);
 }
 
@@ -279,4 +287,5 @@ void TfProgSearch::fillSelectList()
     if (QAbstractButton *first = m_radioButtons->button(0))
         first->setChecked(true);
     panViewInfo->layout()->addWidget(list);
+    panViewInfo->setFixedWidth(qMax(kPanelWidth, list->sizeHint().width()));
 }

@@ -94,5 +94,6 @@ private:
     QButtonGroup *m_radioButtons = nullptr;
     bool m_startTimerOnShow;
     bool m_searching = false;
+    TModalResult m_pendingResult = mrNone; // Abort pressed while the search ran
     bool m_cursorOverridden = false;
 };

@@ -2,7 +2,7 @@
 // a pseudo-terminal.
 #include "Common/ProgSearch.h"
 
-#include "Common/ProgrammerOnSim.h"
+#include "Common/ProgSearchOnSim.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -49,37 +49,9 @@ private:
     int m_saved = -1;
 };
 
-class ProgSearchTest : public ProgrammerOnSim {
+class ProgSearchTest : public ProgSearchOnSim {
 protected:
-    static constexpr int kScanTimeoutMs = 40;
-
-    void SetUp() override
-    {
-        ProgrammerOnSim::SetUp();
-        engine.Coms().SetTimeout(kScanTimeoutMs);
-        for (int i = 0; i < TZenoScript::kMaxChannels; ++i)
-            engine.SetChannelPanels(i, &channels[size_t(i)]);
-    }
-
-    // A programmer at node answering VERSION with version (the last letter
-    // names the model); a multiplexer programmer has a multiplexer type.
-    void addProgrammer(int node, const char *version, quint32 serial, int muxType = -1)
-    {
-        if (node != 0)
-            sim.addNode(node);
-        sim.setVersion(node, version);
-        vextest::SimInfoBlock block;
-        block.serial = serial;
-        if (muxType >= 0) {
-            block.hardware = 'm';
-            block.muxType = quint8(muxType);
-        }
-        sim.setInfoBlock(node, block);
-    }
-
     int statusPolls(int node) const { return int(requestsOf(node, SYSTEM_STATUS).size()); }
-
-    std::array<TKelvo, TZenoScript::kMaxChannels> channels;
 };
 
 } // namespace
