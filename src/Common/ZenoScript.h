@@ -439,6 +439,8 @@ public:
     QString GetGlobalProjectName(int channel, int index) const;
     QString GetGlobalCollectionName(int channel) const;
     bool CanUseAutoInit(int channel) const;
+    // True with the message to confirm when an upload should be offered;
+    // false with a message when the store or the collection cannot be read.
     bool NeedToUploadCollection(int channel, const QString &requiredProjects, QString &message);
     void UpdateProjectDescriptions(int channel);
 
@@ -448,6 +450,8 @@ public:
     static bool CanReadCurrent(TProgTypes model);
     // Writes no more bytes than buffer holds.
     static void DiagnosticsBytesToBuffer(const QString &text, std::span<quint8> buffer);
+    // The ProgInfo row of the channel's record; true without a record or a
+    // database, false with the reason when the diagnostics or the row fail.
     bool LogDiagnosticInfo(int channel, QString &message);
 
     // The save dialog a caller hands to GetProgReport; Execute is false when
