@@ -11,6 +11,7 @@
 #include <QDateTime>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -282,6 +283,8 @@ bool TZenoScript::runScript(int channel)
         } else {
             handleFailedLine(channel, message);
             stay = false;
+            if (const std::optional<bool> ended = std::exchange(m_sectionCallResult, std::nullopt))
+                return *ended; // the operator chose to repeat or to give up a section
         }
         if (!m_autoProgram && !nextLineRunsInStep(channel))
             break;
@@ -368,10 +371,13 @@ void TZenoScript::handleFailedLine(int channel, QString &message)
 {
     TKelvo &kelvo = panel(channel);
     kelvo.SetAutoProgramProject(QString());
-    const QString detail = kelvo.GetSystemErrorStatus() > 0
-                               ? QStringLiteral("System Error ") + QString::number(kelvo.GetSystemErrorStatus())
-                               : QStringLiteral("Error executing Command ") + QString::number(kelvo.CurrentCommand)
-                                     + QStringLiteral("\n");
+    const QString detail = GetTestResultsSummary(kelvo.ID())
+                           + (kelvo.GetSystemErrorStatus() > 0
+                                  ? QStringLiteral("System Error ") + QString::number(kelvo.GetSystemErrorStatus())
+                                  : QStringLiteral("Error executing Command ") + QString::number(kelvo.CurrentCommand)
+                                        + QStringLiteral("\n"));
+    if (sectionTakesFailure(channel, message, detail))
+        return;
 
     TriggerScriptFailEvent(this, channel);
     kelvo.SetOverrideError(oeScriptError);
@@ -485,13 +491,32 @@ bool TZenoScript::ProcessLine(int channel, const QString &line, QString &message
 // ---------------------------------------------------------------------------
 // Dispatcher
 
-bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char, const QString &args, QString &message,
-                                 bool &stay)
+bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char address, const QString &args,
+                                 QString &message, bool &stay)
 {
     const TScriptLine line(args);
     switch (code) {
     case scWAIT:
         return waitCommand(channel, line, message, stay);
+    case scDELAY:
+        return delayCommand(channel, line, message, stay);
+    case TARGET_AUTOPROG: case GO_IMMEDIATE_PROG: case GO_AUTO_INIT: case scTARGETRUN:
+        return autoProgramCommand(channel, code, address, line, message, stay);
+    case scTARGETAUTOPROGBYSIG: case scGOIMMEDIATEPROGBYSIG:
+        return autoProgramBySignature(channel, code, line, message, stay);
+    case RESET_ZENO: case scFORCERESET:
+        return resetCommand(channel, code, address, line, message);
+    case SYSTEM_STATUS: case CLEAR_COMMS_ERRORS: case RESET_ERRORS: case TIME_ELAPSED: case TIME_RESET:
+    case SUPPLY_CURRENT: case VERSION: case READ_TOP_FLASH: case REBOOT_ME: case BROADCAST_CONTROL:
+    case SET_PROGRAMMER_PAGE_MODE: case PAGE_WRITE: case PAGE_READ: case EEPROM_WRITE: case EEPROM_READ:
+    case READ_A2D_VALUE:
+        return statusCommand(channel, code, address, line, message);
+    case GO_WAIT_DISCONNECT:
+        return goWaitDisconnectCommand(channel, address, message, stay);
+    case FORCE_GO_WAIT_DISCONNECT:
+        return forceGoWaitDisconnectCommand(channel, address, message);
+    case scSTARTRETRYSECTION: case scENDRETRYSECTION: case scSTARTTESTSECTION: case scENDTESTSECTION:
+        return sectionCommand(channel, code, line, message);
     case scINSERTSCRIPT:
         return insertScriptCommand(channel, line, message);
     case scCRC:

@@ -26,6 +26,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 class Tdm;
@@ -396,7 +397,7 @@ private:
     // Handlers.
     bool insertScriptCommand(int channel, const TScriptLine &line, QString &message);
     bool waitCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
-    bool ProcessWait(int channel, const QString &condition, QString &message, bool &stay);
+    bool ProcessWait(int channel, const QString &condition, const QString &line, QString &message, bool &stay);
 
     bool m_autoProgram = false;
     TVXIniFile *m_globalDataIniFile = nullptr;
@@ -414,6 +415,88 @@ private:
     std::array<QString, kMaxChannels> FCurrentLine;
     std::array<std::array<quint8, kBufferSize>, kMaxChannels> FReadBuffer{};
     TZenoComs *FComs = nullptr;
+
+public:
+    // --- Auto-programming, waits, reset, cycle end, retry and test sections
+    enum : TScriptCommand {
+        scTARGETAUTOPROGBYSIG = 4038,
+        scGOIMMEDIATEPROGBYSIG = 4045,
+        scFORCERESET = 4059,
+        scTARGETRUN = 4079,
+        scSTARTRETRYSECTION = 4095,
+        scENDRETRYSECTION = 4096,
+        scSTARTTESTSECTION = 4121,
+        scENDTESTSECTION = 4122,
+    };
+
+    // The jig switch or push button through the programmer's target IO
+    // lines. A debounce keeps the moment the wanted position was first seen
+    // as word 3 of the running line, so it lasts from tick to tick. False
+    // when the switch cannot be read.
+    bool DebounceJIGSwitch(int channel, bool closing, bool &stay, bool &debouncing);
+    bool DebouncePushButtonSwitch(int channel, bool closing, bool &stay, bool &debouncing);
+    bool ScanJIGSwitch(int channel, int debounce, bool &stay, bool &switchBit, QString &message);
+
+    // The test results of the channel's cycle record: the first result
+    // written stays. False without a database or record, or when a write fails.
+    bool StartTestResults(int channel, const QString &testName, int retries, const QString &status);
+    // "Test Summary:  Passed:..." of the record, or empty when it has no results.
+    QString GetTestResultsSummary(int recordId);
+
+private:
+    bool autoProgramCommand(int channel, TScriptCommand code, char address, const TScriptLine &line,
+                            QString &message, bool &stay);
+    bool autoProgramBySignature(int channel, TScriptCommand code, const TScriptLine &line, QString &message,
+                                bool &stay);
+    bool autoProgramFile(int channel, TScriptCommand code, char address, const TScriptLine &line,
+                         const QString &fileName, QString &message);
+    bool goAutoInit(int channel, NEW_CONFIG_IMAGE &image, const QString &overrideText, char address,
+                    QString &message);
+    bool startAutoProgram(int channel, TScriptCommand code, char address, quint16 page);
+    bool autoProgramProjectName(int channel, const TScriptLine &line, QString &name, QString &message);
+    void applyConfigImage(int channel, const NEW_CONFIG_IMAGE &image);
+    void lookAheadToWait(int channel, char address, bool &stay);
+    void reportProgrammerError(int channel, const QString &prefix, const QString &message);
+
+    bool resetCommand(int channel, TScriptCommand code, char address, const TScriptLine &line, QString &message);
+    bool statusCommand(int channel, TScriptCommand code, char address, const TScriptLine &line, QString &message);
+    bool broadcastControl(char address, const TScriptLine &line, QString &message);
+    bool setPageModeCommand(char address, QString &message);
+
+    bool delayCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
+    bool waitConnected(int channel, const TScriptLine &line, QString &message, bool &stay);
+    bool waitDisconnection(int channel, const TScriptLine &line, QString &message, bool &stay);
+    bool waitMISO(int channel, const TScriptLine &line, QString &message, bool &stay);
+    bool waitDelay(int channel, bool &stay);
+    void measureSenseOn(int channel);
+    bool measureSenseOff(int channel, QString &message);
+    bool readTargetIO(int channel);
+    // Debouncing: true while the wanted position has not lasted debounce ms;
+    // remaining gets the time left.
+    bool settling(int channel, int debounce, qint64 &remaining);
+    void replaceRunningLine(int channel, const QString &text);
+    QString runningLineHead(int channel) const;
+
+    bool goWaitDisconnectCommand(int channel, char address, QString &message, bool &stay);
+    bool forceGoWaitDisconnectCommand(int channel, char address, QString &message);
+    void recordCycleResult(int channel);
+    QString successText(int channel);
+    void waitForConsoleDisconnect(int channel);
+
+    bool sectionCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message);
+    // A failing line inside an open retry or test section: true when the
+    // operator's answer ends the run loop's call, whose result is then in
+    // m_sectionCallResult.
+    bool sectionTakesFailure(int channel, const QString &message, const QString &detail);
+    bool retrySectionTakesFailure(int channel, const QString &message, const QString &detail);
+    bool testSectionTakesFailure(int channel, const QString &message, const QString &detail);
+    bool jumpToSectionEnd(int channel, const QString &closingKeyword);
+
+    std::array<qint64, kMaxChannels> FDelayUntil{}; // clock milliseconds, which never wrap
+    // The line that armed the channel's timed MISO wait, so that its later
+    // ticks keep the deadline.
+    std::array<std::optional<int>, kMaxChannels> FMISODeadlineLine{};
+    std::optional<bool> m_sectionCallResult;
 
 public:
     // --- Stored projects, diagnostics, information report and overrides

@@ -29,9 +29,20 @@ constexpr int kIdlePollMs = 20;
 constexpr quint8 kNack = 0x15;
 constexpr int kEepromSize = 4096;
 constexpr int kInfoBlockSize = 32;
+constexpr char kStateWaiting = 1;
+constexpr char kStateWaitingDisconnection = 37;
+constexpr char kTargetSensed = 0x40;
+constexpr char kJigSwitchClosed = 0x20;
 
 namespace Cmd {
+constexpr quint8 ResetZeno = 0;
 constexpr quint8 SystemStatus = 1;
+constexpr quint8 TargetIORead = 10;
+constexpr quint8 TargetAutoProg = 21;
+constexpr quint8 GoWaitDisconnect = 51;
+constexpr quint8 ForceGoWaitDisconnect = 56;
+constexpr quint8 GoImmediateProg = 59;
+constexpr quint8 BroadcastControl = 78;
 constexpr quint8 ClearCommsErrors = 2;
 constexpr quint8 PageRead = 6;
 constexpr quint8 EepromWrite = 7;
@@ -149,6 +160,14 @@ struct SimProgrammer::Node {
     bool textMode = false;
     QByteArray textLine;
     std::deque<SimFault> faults;
+    std::map<int, SimAutoProgRun> autoProgRuns; // by page
+    std::optional<SimAutoProgRun> run;          // the run in progress
+    int runStep = 0;
+    bool runLeftError = false;
+    bool targetConnected = false;
+    bool waitingDisconnection = false;
+    bool jigSwitchClosed = false;
+    quint8 targetInputs = 0;
     int frames = 0;
     QList<SimRequest> requests;
 };
@@ -374,6 +393,36 @@ void SimProgrammer::setMuxSelection(int n, quint8 subChannel)
 {
     std::lock_guard lock(m_mutex);
     node(n).muxSelection = subChannel;
+}
+
+void SimProgrammer::setAutoProgRun(int n, int page, const SimAutoProgRun &run)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).autoProgRuns[page] = run;
+}
+
+void SimProgrammer::setTargetConnected(int n, bool connected)
+{
+    std::lock_guard lock(m_mutex);
+    Node &target = node(n);
+    target.targetConnected = connected;
+    target.status[3] = char(connected ? target.status[3] | kTargetSensed : target.status[3] & ~kTargetSensed);
+    if (!connected && target.waitingDisconnection) {
+        target.waitingDisconnection = false;
+        target.status[2] = kStateWaiting;
+    }
+}
+
+void SimProgrammer::setJigSwitch(int n, bool closed)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).jigSwitchClosed = closed;
+}
+
+void SimProgrammer::setTargetInputs(int n, quint8 levels)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).targetInputs = levels;
 }
 
 void SimProgrammer::setPageMode(int n, bool supported, bool mode264)
@@ -692,7 +741,36 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
 
     switch (request.command) {
     case Cmd::SystemStatus:
+        advanceAutoProg(node);
         return node.status;
+    case Cmd::ResetZeno:
+        if (node.run || node.runLeftError) {
+            node.run.reset();
+            node.runLeftError = false;
+            node.status[1] = 0;
+            node.status[2] = kStateWaiting;
+        }
+        return ack;
+    case Cmd::TargetAutoProg:
+    case Cmd::GoImmediateProg:
+        if (node.autoProgRuns.empty())
+            return ack;
+        return startAutoProg(node, data);
+    case Cmd::TargetIORead: {
+        const char reply[] = {0, char(node.targetInputs), node.jigSwitchClosed ? kJigSwitchClosed : char(0)};
+        return QByteArray(reply, sizeof reply);
+    }
+    case Cmd::GoWaitDisconnect:
+    case Cmd::ForceGoWaitDisconnect:
+        if (node.targetConnected) {
+            node.waitingDisconnection = true;
+            node.status[2] = kStateWaitingDisconnection;
+        }
+        return ack;
+    case Cmd::BroadcastControl:
+        if (data.size() != 2 || quint8(data[0]) != 0xAA)
+            return nack;
+        return bytePair(kAck, quint8(data[1]));
     case Cmd::ClearCommsErrors:
         node.status[0] = 0;
         return ack;
@@ -758,6 +836,34 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
     default:
         return ack;
     }
+}
+
+std::optional<QByteArray> SimProgrammer::startAutoProg(Node &node, const QByteArray &data)
+{
+    const int page = data.size() == 2 ? (quint8(data[0]) << 8) | quint8(data[1]) : -1;
+    const auto run = node.autoProgRuns.find(page);
+    if (run == node.autoProgRuns.end())
+        return QByteArray(1, char(kNack));
+    node.run = run->second;
+    node.runStep = 0;
+    node.runLeftError = false;
+    node.status[1] = 0;
+    return QByteArray(1, char(kAck));
+}
+
+// One status poll further into the run in progress.
+void SimProgrammer::advanceAutoProg(Node &node)
+{
+    if (!node.run)
+        return;
+    if (node.runStep < node.run->states.size()) {
+        node.status[2] = char(node.run->states[node.runStep++]);
+        return;
+    }
+    node.status[1] = char(node.run->error);
+    node.status[2] = kStateWaiting;
+    node.runLeftError = node.run->error != 0;
+    node.run.reset();
 }
 
 void SimProgrammer::queueReply(Node &node, const QByteArray &data)

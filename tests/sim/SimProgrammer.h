@@ -42,6 +42,15 @@
 // - SET_PROGRAMMER_PAGE_MODE (81): the query answers 06 55 AA in 264-byte mode
 //   and 06 AA 55 in 256-byte mode; 55 AA and AA 55 select 256 and 264 bytes and
 //   are echoed reversed after 06; a node without page modes NACKs.
+// - TARGET_AUTOPROG (21) and GO_IMMEDIATE_PROG (59) with a page, high byte
+//   first: a stored project's run (setAutoProgRun), or NACK for a page that
+//   holds none. RESET_ZENO (0) ends a run and clears the error it left.
+// - TARGET_IO_READ (10): 00, the input levels and the jig-switch byte (0x20
+//   while the switch is closed or the button pressed).
+// - GO_WAIT_DISCONNECT (51), FORCE_GO_WAIT_DISCONNECT (56): ACK; with a
+//   target connected the state is 37 (waiting for disconnection) until it is
+//   removed, then 1.
+// - BROADCAST_CONTROL (78) with 0xAA and an address: 06 and the address.
 // - any other command: ACK (the single data byte 0x06).
 // A node with a rate of its own hears nothing (frames, text, broadcasts)
 // while the PC runs the line at another rate; by default a node hears the
@@ -87,6 +96,14 @@ struct SimFault {
     static SimFault trailingChatter(const QByteArray &bytes) { SimFault f{Kind::TrailingChatter}; f.chatter = bytes; return f; }
     // Sends these bytes, as they are, in place of the reply.
     static SimFault replace(const QByteArray &rawReply) { SimFault f{Kind::Replace}; f.chatter = rawReply; return f; }
+};
+
+// A stored project's programming run: once started, each status poll shows
+// the next state; after the last the node reports waiting (1), with the
+// programmer error code when the run fails (0: it passed).
+struct SimAutoProgRun {
+    QList<quint8> states = {5, 13, 23, 24}; // power, erase, flash, EEPROM
+    quint8 error = 0;
 };
 
 // The programmer information block, encoded as programmers store it: serial
@@ -173,6 +190,16 @@ public:
     quint8 muxSelection(int node) const;
     void setMuxSelection(int node, quint8 subChannel);
 
+    // Auto-programming: the run the project at that page (as the start
+    // command sends it) makes.
+    void setAutoProgRun(int node, int page, const SimAutoProgRun &run);
+    // Target side: a target on the socket sets bit 6 (0x40) of the status
+    // flags; the jig-switch input is a closed fixture lid or a pressed push
+    // button; levels is byte 1 of the TARGET_IO_READ reply (bit 0 MISO).
+    void setTargetConnected(int node, bool connected);
+    void setJigSwitch(int node, bool closed);
+    void setTargetInputs(int node, quint8 levels);
+
     // Internal flash page modes.
     void setPageMode(int node, bool supported, bool mode264);
     bool pageMode264(int node) const;
@@ -216,6 +243,8 @@ private:
     std::optional<QByteArray> builtInReply(Node &node, const SimRequest &request);
     bool hears(const Node &node) const;
     void queueReply(Node &node, const QByteArray &data);
+    std::optional<QByteArray> startAutoProg(Node &node, const QByteArray &data);
+    void advanceAutoProg(Node &node);
     void badFrame(quint8 linkError);
     void flushDueOutput(qint64 nowMs);
     Node *findNode(char address);
