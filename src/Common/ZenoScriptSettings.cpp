@@ -162,5 +162,8 @@ QString TZenoScript::ExpandNVRFileName(int channel, const QString &name) const
     const TKelvo *kelvo = ChannelPanels(channel);
     if (stem.isEmpty() || !kelvo)
         return name;
-    return GetTempSubdirectory() + stem + QString::number(kelvo->ID()) + QStringLiteral(".tmp");
+    // Record ids repeat across channels (0 before a record exists), so the
+    // channel is part of the name too.
+    return GetTempSubdirectory() + stem + QString::number(kelvo->ID()) + QStringLiteral("_CH")
+        + QString::number(channel) + QStringLiteral(".tmp");
 }

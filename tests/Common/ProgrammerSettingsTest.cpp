@@ -146,9 +146,12 @@ TEST_F(ProgrammerSettingsTest, NVRNamesAreChannelFilesInTheScriptsTempFolder)
     engine.ScriptPath = vextest::sandboxRoot() + QStringLiteral("/S");
     kelvo[0].SetId(12);
     const QString temp = engine.ScriptPath + QStringLiteral("/temp/");
-    EXPECT_EQ(engine.ExpandNVRFileName(0, QStringLiteral("%NVR%")), temp + QStringLiteral("NVR_ID12.tmp"));
-    EXPECT_EQ(engine.ExpandNVRFileName(0, QStringLiteral("%NVR_TEMP%")), temp + QStringLiteral("NVR_TEMP_ID12.tmp"));
-    EXPECT_EQ(engine.ExpandNVRFileName(0, QStringLiteral("%NVR_FINAL%")), temp + QStringLiteral("NVR_FINAL_ID12.tmp"));
+    EXPECT_EQ(engine.ExpandNVRFileName(0, QStringLiteral("%NVR%")), temp + QStringLiteral("NVR_ID12_CH0.tmp"));
+    EXPECT_EQ(engine.ExpandNVRFileName(0, QStringLiteral("%NVR_TEMP%")), temp + QStringLiteral("NVR_TEMP_ID12_CH0.tmp"));
+    EXPECT_EQ(engine.ExpandNVRFileName(0, QStringLiteral("%NVR_FINAL%")), temp + QStringLiteral("NVR_FINAL_ID12_CH0.tmp"));
+    attach(1, 1);
+    kelvo[1].SetId(12);
+    EXPECT_EQ(engine.ExpandNVRFileName(1, QStringLiteral("%NVR%")), temp + QStringLiteral("NVR_ID12_CH1.tmp"));
     EXPECT_TRUE(QFileInfo(temp).isDir());
     for (const char *unchanged : {"%nvr_temp%", "x%NVR%", "%NVR% ", "data.nvr"})
         EXPECT_EQ(engine.ExpandNVRFileName(0, QLatin1String(unchanged)), QLatin1String(unchanged));
@@ -157,5 +160,5 @@ TEST_F(ProgrammerSettingsTest, NVRNamesAreChannelFilesInTheScriptsTempFolder)
     vextest::writeFile(vextest::sandboxRoot() + QStringLiteral("/blocked"), "x");
     engine.ScriptPath = vextest::sandboxRoot() + QStringLiteral("/blocked");
     EXPECT_EQ(engine.GetTempSubdirectory(), QString());
-    EXPECT_EQ(engine.ExpandNVRFileName(0, QStringLiteral("%NVR%")), QStringLiteral("NVR_ID12.tmp"));
+    EXPECT_EQ(engine.ExpandNVRFileName(0, QStringLiteral("%NVR%")), QStringLiteral("NVR_ID12_CH0.tmp"));
 }
