@@ -44,7 +44,7 @@ quint8 flashByte(int page, int offset);
 // EEPROM, page checksum and pad blocks, numbered from 0 in file order.
 QByteArray buildProject(const ProjectSpec &spec);
 
-// Offset of block `block` within the project the spec builds.
+// Offset of block `block` within the project that `spec` describes.
 qsizetype blockOffset(const ProjectSpec &spec, int block);
 
 struct PatEntry {
