@@ -1,0 +1,100 @@
+// The save dialog of the programmer report, run by the engine against a
+// simulated programmer and answered from the keyboard.
+#include "Common/FileSaveDialog.h"
+
+#include "Common/ProgrammerOnSim.h"
+
+#include "GuiInput.h"
+#include "WidgetSnapshot.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using programmertest::ProgrammerOnSim;
+
+namespace {
+
+// What the dialog offered when it opened.
+struct Offer {
+    QString title;
+    QString folder;
+    QString name;
+    QStringList filters;
+};
+
+class FileSaveDialogTest : public ProgrammerOnSim {
+protected:
+    void SetUp() override
+    {
+        ProgrammerOnSim::SetUp();
+        engine.ScriptPath = dir.filePath(QStringLiteral("Scripts"));
+        vextest::SimInfoBlock block;
+        block.serial = 77;
+        sim.setInfoBlock(0, block);
+    }
+
+    // Runs answer on the file dialog once it is open, after noting its offer.
+    void whenDialogOpens(const std::function<void(QFileDialog *dialog, QLineEdit *name)> &answer)
+    {
+        vextest::whenModalOpens([this, answer](QWidget *opened) {
+            auto *dialog = qobject_cast<QFileDialog *>(opened);
+            ASSERT_NE(dialog, nullptr);
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            offer = {dialog->windowTitle(), dialog->directory().absolutePath(), name->text(), dialog->nameFilters()};
+            vextest::saveSnapshot(dialog, QStringLiteral("ReportSaveDialog"));
+            answer(dialog, name);
+        });
+    }
+
+    QTemporaryDir dir;
+    Offer offer;
+};
+
+} // namespace
+
+TEST_F(FileSaveDialogTest, ReportGoesWhereTheUserTypesAndTheFolderIsKeptForNextTime)
+{
+    TFileSaveDialog dialog;
+    whenDialogOpens([](QFileDialog *, QLineEdit *name) {
+        vextest::typeInto(name, QStringLiteral("Line 3 report.RTF"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QString fileName;
+    ASSERT_TRUE(engine.GetProgReport(0, dialog, fileName));
+
+    const QString reports = engine.ScriptPath + QStringLiteral("/reports");
+    EXPECT_EQ(offer.title, QStringLiteral("Save Programmer Report"));
+    EXPECT_EQ(offer.folder, reports);
+    EXPECT_EQ(offer.name, QStringLiteral("Tindle_Series_III_IV_Programmer_Info_Serial_77.RTF"));
+    EXPECT_EQ(offer.filters, QStringList({"Rich Text Files (*.RTF)"}));
+    EXPECT_EQ(fileName, reports + QStringLiteral("/Line 3 report.RTF"));
+    EXPECT_TRUE(vextest::readAll(fileName).startsWith("{\\rtf1"));
+    EXPECT_EQ(dialog.InitialDir, reports);
+
+    // Cancelled with Escape: nothing is written and the name stays.
+    whenDialogOpens([](QFileDialog *dialogShown, QLineEdit *) { QTest::keyClick(dialogShown, Qt::Key_Escape); });
+    QString cancelled;
+    EXPECT_FALSE(engine.GetProgReport(0, dialog, cancelled));
+    EXPECT_TRUE(cancelled.isEmpty());
+    EXPECT_EQ(QDir(reports).entryList(QDir::Files), QStringList({"Line 3 report.RTF"}));
+}
+
+TEST(FileSaveDialogFilters, PairsOfTextAndPatternsBecomeNameFilters)
+{
+    struct Case {
+        const char *filter;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"Rich Text Files (*.RTF)|*.RTF", {"Rich Text Files (*.RTF)"}},
+        {"Scripts|*.VSF;*.TXT|All Files (*.*)|*.*", {"Scripts (*.VSF *.TXT)", "All Files (*)"}},
+        {"", {}},
+        {"No patterns", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TFileSaveDialog::NameFilters(QLatin1String(c.filter)), c.expected) << c.filter;
+}
