@@ -9,13 +9,9 @@
 #include <limits>
 #include <optional>
 
-namespace hexedit {
+namespace {
 
-QString hexText(quint64 value, int digits)
-{
-    return QStringLiteral("0x") + QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
-}
-
+// Characters the boxes swallow: "1" to "}" apart from digits, A-F and X.
 bool isRejectedKey(const QKeyEvent *event)
 {
     const QString text = event->text();
@@ -25,6 +21,7 @@ bool isRejectedKey(const QKeyEvent *event)
     return c > u'0' && c < u'~' && !QStringLiteral("0123456789ABCDEFXabcdefx").contains(text.at(0));
 }
 
+// Focus leaving for another control, not for a menu or another window.
 bool leavesControl(const QFocusEvent *event)
 {
     switch (event->reason()) {
@@ -36,10 +33,6 @@ bool leavesControl(const QFocusEvent *event)
         return true;
     }
 }
-
-} // namespace hexedit
-
-namespace {
 
 // Signed 64-bit text as the class library converts it: optional sign, then
 // decimal digits or "$" and up to 16 hex digits (which may wrap to negative).
@@ -64,13 +57,12 @@ std::optional<qint64> toInt64(const QString &text)
 
 } // namespace
 
-THexEdit::THexEdit(QWidget *owner)
+HexEditBase::HexEditBase(QWidget *owner)
     : QLineEdit(owner)
 {
-    RefreshView();
 }
 
-void THexEdit::SetDigits(int digits)
+void HexEditBase::SetDigits(int digits)
 {
     if (digits == m_digits)
         return;
@@ -78,7 +70,7 @@ void THexEdit::SetDigits(int digits)
     RefreshView();
 }
 
-void THexEdit::SetViewAsHex(bool hex)
+void HexEditBase::SetViewAsHex(bool hex)
 {
     if (hex == m_viewAsHex)
         return;
@@ -86,11 +78,46 @@ void THexEdit::SetViewAsHex(bool hex)
     RefreshView();
 }
 
-void THexEdit::SetPageAlign(int pageSize)
+void HexEditBase::SetPageAlign(int pageSize)
 {
     if (pageSize == m_pageAlign)
         return;
     m_pageAlign = pageSize;
+    RefreshView();
+}
+
+QString HexEditBase::hexText(quint64 bits) const
+{
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(bits, m_digits, 16, QLatin1Char('0')).toUpper();
+}
+
+QString HexEditBase::typedNumber() const
+{
+    const QString typed = text().toUpper().trimmed();
+    if (typed.startsWith(QStringLiteral("0X")))
+        return u'$' + typed.mid(2);
+    return typed;
+}
+
+void HexEditBase::focusOutEvent(QFocusEvent *event)
+{
+    if (leavesControl(event)) {
+        takeTypedText();
+        emit OnExit();
+    }
+    QLineEdit::focusOutEvent(event);
+}
+
+void HexEditBase::keyPressEvent(QKeyEvent *event)
+{
+    if (isRejectedKey(event))
+        return;
+    QLineEdit::keyPressEvent(event);
+}
+
+THexEdit::THexEdit(QWidget *owner)
+    : HexEditOf<qint64>(owner, -1, 10000)
+{
     RefreshView();
 }
 
@@ -100,40 +127,14 @@ void THexEdit::SetIntValue(qint64 value)
     m_lastValue = m_intValue;
 }
 
-void THexEdit::SetMinValue(qint64 value)
-{
-    if (value == m_min)
-        return;
-    m_min = value;
-    if (m_intValue < value)
-        SetIntValue(value);
-    RefreshView();
-}
-
-void THexEdit::SetMaxValue(qint64 value)
-{
-    if (value == m_max)
-        return;
-    m_max = value;
-    if (m_intValue > value)
-        SetIntValue(value);
-    RefreshView();
-}
-
 void THexEdit::storeValue(qint64 value)
 {
     if (value == m_intValue) {
         RefreshView();
         return;
     }
-    if (m_max != -1 && value > m_max)
-        value = m_max;
-    if (m_min != -1 && value < m_min)
-        value = m_min;
-    if (m_pageAlign > 1)
-        value = AlignValue(value);
-    m_intValue = value;
-    if (value != -1)
+    m_intValue = bounded(value);
+    if (m_intValue != -1)
         RefreshView();
 }
 
@@ -146,32 +147,28 @@ qint64 THexEdit::AlignValue(qint64 value) const
     return qint64(quint64(value) + quint64(m_pageAlign) - quint64(remainder) - 1);
 }
 
-void THexEdit::RefreshView()
+void THexEdit::showHint(const QString &decimal)
 {
-    const QString decimal = QString::number(m_intValue);
-    setText(m_viewAsHex ? hexedit::hexText(quint64(m_intValue), m_digits) : decimal);
     if (m_showIntegerHint && m_intValue > 0)
         setToolTip(decimal);
 }
 
 void THexEdit::ValidateText()
 {
-    QString typed = text().toUpper().trimmed();
+    const QString typed = typedNumber();
     if (typed.isEmpty() && m_allowBlank) {
         m_intValue = 0;
         setText(QString());
         setToolTip(QString());
         return;
     }
-    if (typed.startsWith(QStringLiteral("0X")))
-        typed = u'$' + typed.mid(2);
     if (const std::optional<qint64> value = toInt64(typed))
         storeValue(*value);
     else
         RefreshView();
 }
 
-void THexEdit::reportChange()
+void THexEdit::takeTypedText()
 {
     ValidateText();
     if (m_intValue != m_lastValue) {
@@ -180,20 +177,10 @@ void THexEdit::reportChange()
     }
 }
 
-void THexEdit::focusOutEvent(QFocusEvent *event)
-{
-    if (hexedit::leavesControl(event)) {
-        reportChange();
-        emit OnExit();
-    }
-    QLineEdit::focusOutEvent(event);
-}
-
 void THexEdit::keyPressEvent(QKeyEvent *event)
 {
+    // Enter reports a change as leaving the box does; the key itself goes on.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        reportChange();
-    else if (hexedit::isRejectedKey(event))
-        return;
-    QLineEdit::keyPressEvent(event);
+        takeTypedText();
+    HexEditBase::keyPressEvent(event);
 }

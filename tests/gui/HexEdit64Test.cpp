@@ -1,38 +1,17 @@
 #include "components/HexEdit64.h"
 
-#include "GuiInput.h"
+#include "NumberEditFixture.h"
 #include "QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <QVBoxLayout>
-#include <QWidget>
 
 namespace {
 
 constexpr quint64 allOnes = ~quint64(0);
 
-class HexEdit64Test : public ::testing::Test {
-protected:
-    HexEdit64Test()
-    {
-        auto *layout = new QVBoxLayout(&window);
-        layout->addWidget(edit);
-        layout->addWidget(next);
-        vextest::showActive(&window);
-    }
-
-    void enter(const QString &text)
-    {
-        vextest::typeInto(edit, text);
-        vextest::tabOut(edit);
-    }
-
-    QWidget window;
-    THexEdit64 *edit = new THexEdit64;
-    QWidget *next = new THexEdit64;
-};
+using HexEdit64Test = vextest::NumberEditFixture<THexEdit64>;
 
 TEST_F(HexEdit64Test, ShowsFullUnsignedValuesWithDecimalHintInHex)
 {

@@ -1,6 +1,7 @@
 #include "components/HexEdit.h"
 
 #include "GuiInput.h"
+#include "NumberEditFixture.h"
 #include "QStringPrinter.h"
 #include "WidgetSnapshot.h"
 
@@ -8,33 +9,10 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QVBoxLayout>
-#include <QWidget>
 
 namespace {
 
-// A window with the box under test and a second control to tab to.
-class HexEditTest : public ::testing::Test {
-protected:
-    HexEditTest()
-    {
-        auto *layout = new QVBoxLayout(&window);
-        layout->addWidget(edit);
-        layout->addWidget(next);
-        vextest::showActive(&window);
-    }
-
-    // Types text over the box's contents and tabs out of it.
-    void enter(const QString &text)
-    {
-        vextest::typeInto(edit, text);
-        vextest::tabOut(edit);
-    }
-
-    QWidget window;
-    THexEdit *edit = new THexEdit;
-    QWidget *next = new THexEdit;
-};
+using HexEditTest = vextest::NumberEditFixture<THexEdit>;
 
 TEST_F(HexEditTest, ShowsHexOrDecimalWithHint)
 {
