@@ -29,6 +29,7 @@ protected:
         engine.OnScriptUsingChange = [this](QObject *, int, const QString &text) { using_ << text; };
         engine.ConsoleRun = true;
         engine.OnConsoleWrite = [this](const QString &text, int, bool, bool) { console << text; };
+        platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Tools")).EraseSection(QStringLiteral("Global Options"));
     }
 
     // The record the cycle writes into.

@@ -20,6 +20,7 @@ protected:
     {
         EngineOnSim::SetUp();
         TMUXChannelList::Of(kelvo).SetMUXCount(0);
+        platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Tools")).EraseSection(QStringLiteral("Global Options"));
         sim.setStatus(0, 0, 0, 1, 0);
         poll();
     }
