@@ -3,37 +3,21 @@
 #include "Common/UtilsVCL.h"
 #include "platform/Ansi.h"
 #include "platform/DelphiFormat.h"
-
-#include <limits>
+#include "platform/IntegerText.h"
 
 namespace DeviceValueTexts {
 
 namespace {
 
-int hexDigit(QChar c)
+// A field of decimal digits only; -1 when it holds anything else.
+int decimalField(QStringView digits)
 {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
-std::optional<quint64> digitsToValue(QStringView digits, int base)
-{
-    if (digits.isEmpty())
-        return std::nullopt;
-    quint64 value = 0;
-    for (QChar c : digits) {
-        const int d = hexDigit(c);
-        if (d < 0 || d >= base)
-            return std::nullopt;
-        if (value > (std::numeric_limits<quint64>::max() - quint64(d)) / quint64(base))
-            return std::nullopt;
-        value = value * quint64(base) + quint64(d);
+    int value = 0;
+    for (const QChar c : digits) {
+        const int digit = platform::hexDigitValue(c);
+        if (digit < 0 || digit > 9)
+            return -1;
+        value = value * 10 + digit;
     }
     return value;
 }
@@ -42,32 +26,7 @@ std::optional<quint64> digitsToValue(QStringView digits, int base)
 
 std::optional<qint64> toInteger(QStringView text)
 {
-    qsizetype pos = 0;
-    while (pos < text.size() && text[pos] == u' ')
-        ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == u'-' || text[pos] == u'+')) {
-        negative = text[pos] == u'-';
-        ++pos;
-    }
-    QStringView rest = text.mid(pos);
-    int base = 10;
-    if (rest.startsWith(u'$') || rest.startsWith(u'x', Qt::CaseInsensitive)) {
-        base = 16;
-        rest = rest.mid(1);
-    } else if (rest.startsWith(u"0x", Qt::CaseInsensitive)) {
-        base = 16;
-        rest = rest.mid(2);
-    }
-    const std::optional<quint64> magnitude = digitsToValue(rest, base);
-    if (!magnitude)
-        return std::nullopt;
-    // Decimal numbers must fit the signed range; hexadecimal ones may use all
-    // 64 bits, as a signature does.
-    if (base == 10 && *magnitude > quint64(std::numeric_limits<qint64>::max()) + (negative ? 1u : 0u))
-        return std::nullopt;
-    const quint64 bits = negative ? quint64(0) - *magnitude : *magnitude;
-    return qint64(bits);
+    return platform::textToInt64(text);
 }
 
 qint64 readInt(QStringView text)
@@ -109,8 +68,7 @@ QDateTime readDate(QStringView text)
     const auto field = [text](qsizetype from, qsizetype length) -> int {
         if (text.size() < from + length)
             return -1;
-        const std::optional<quint64> value = digitsToValue(text.mid(from, length), 10);
-        return value ? int(*value) : -1;
+        return decimalField(text.mid(from, length));
     };
     const int year = field(0, 4), month = field(5, 2), day = field(8, 2);
     const int hour = field(11, 2), minute = field(14, 2);

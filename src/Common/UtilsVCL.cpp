@@ -9,6 +9,7 @@
 #include "platform/DelphiFormat.h"
 #include "platform/Errors.h"
 #include "platform/FileResolver.h"
+#include "platform/IntegerText.h"
 #include "platform/Notifier.h"
 #include "platform/Process.h"
 #include "platform/ProgramFolders.h"
@@ -62,49 +63,6 @@ QString formatScaled(double value, int decimals, const QString &prefix, const QS
     const QString pattern = QStringLiteral("%2.") + QString::number(decimals) + QStringLiteral("f ")
                             + prefix + QStringLiteral("%s");
     return platform::Format(pattern, {value, unit}, settings);
-}
-
-int hexDigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
-
-// The class library's integer conversion: optional leading blanks and sign,
-// then decimal digits or "$" and hexadecimal digits. Hexadecimal takes up to
-// 32 bits and wraps into the signed range; decimal must fit it.
-std::optional<int> textToInt(const QString &text)
-{
-    qsizetype at = 0;
-    while (at < text.size() && text[at] == u' ')
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
-        negative = text[at++] == u'-';
-    const bool hex = at < text.size() && text[at] == u'$';
-    if (hex)
-        ++at;
-    if (at == text.size())
-        return std::nullopt;
-    const int base = hex ? 16 : 10;
-    const quint64 limit = hex ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
-    quint64 magnitude = 0;
-    for (; at < text.size(); ++at) {
-        const int digit = hexDigitValue(text[at]);
-        if (digit < 0 || digit >= base)
-            return std::nullopt;
-        magnitude = magnitude * base + quint64(digit);
-        if (magnitude > limit)
-            return std::nullopt;
-    }
-    const quint32 bits = quint32(magnitude);
-    return int(negative ? 0u - bits : bits);
 }
 
 quint16 exchangeBytes(quint16 value)
@@ -242,7 +200,7 @@ int HexToInt(const QString &text, int def)
     const qsizetype marker = upper.indexOf(QStringLiteral("0X"));
     if (marker >= 0)
         upper.replace(0, marker + 2, QStringLiteral("$"));
-    return textToInt(upper).value_or(def);
+    return platform::textToInt(upper, platform::HexMarkers::Dollar).value_or(def);
 }
 
 QString gIntToHex(const QString &prefix, int digits, qint64 value)
@@ -281,8 +239,8 @@ int StringToBuffer(const QString &text, std::span<quint8> destination, bool inOr
     const qsizetype count = qMin(pairs, qsizetype(destination.size()));
     for (qsizetype i = 0; i < count; ++i) {
         const qsizetype at = offset + 2 * (inOrder ? i : pairs - 1 - i);
-        const int high = hexDigitValue(text[at]);
-        const int low = hexDigitValue(text[at + 1]);
+        const int high = platform::hexDigitValue(text[at]);
+        const int low = platform::hexDigitValue(text[at + 1]);
         if (high < 0 || low < 0)
             throw platform::EConvertError(
                 QStringLiteral("'%1' at character %2 is not a hexadecimal byte")
@@ -467,7 +425,8 @@ bool ValidateScript(const QString &text, QString &message)
                                  "Failed to find a CRC entry.\nPlease review this file, then save!");
         return false;
     }
-    const int stored = textToInt(gGetWord(lines.last(), 2, QStringLiteral(" "))).value_or(-1);
+    const int stored =
+        platform::textToInt(gGetWord(lines.last(), 2, QStringLiteral(" ")), platform::HexMarkers::Dollar).value_or(-1);
     lines.removeLast();
     const qsizetype covered = qMin(listText(lines).size(), text.size());
     if (stored == scriptChecksum(QStringView(text).first(covered))) {

@@ -3,13 +3,12 @@
 #include "Common/UtilsVCL.h"
 #include "platform/Ansi.h"
 #include "platform/FileResolver.h"
+#include "platform/IntegerText.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTextStream>
-
-#include <limits>
 
 namespace {
 
@@ -45,53 +44,6 @@ QString textForm(const QStringList &lines)
     for (const QString &line : lines)
         text += line + QStringLiteral("\r\n");
     return text;
-}
-
-int hexDigit(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
-    const QChar upper = c.toUpper();
-    if (upper >= u'A' && upper <= u'F')
-        return upper.unicode() - u'A' + 10;
-    return -1;
-}
-
-// The class library's 64-bit integer conversion: leading blanks, a sign, then
-// decimal digits, or hexadecimal digits after "$", "x" or "0x". Hexadecimal
-// takes up to 64 bits and wraps into the signed range; decimal must fit it.
-std::optional<qint64> textToInt64(const QString &text)
-{
-    qsizetype at = 0;
-    while (at < text.size() && text[at] == u' ')
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
-        negative = text[at++] == u'-';
-    int base = 10;
-    if (at < text.size() && text[at] == u'$') {
-        base = 16;
-        ++at;
-    } else if (at < text.size() && text[at].toUpper() == u'X') {
-        base = 16;
-        ++at;
-    } else if (at + 1 < text.size() && text[at] == u'0' && text[at + 1].toUpper() == u'X') {
-        base = 16;
-        at += 2;
-    }
-    if (at == text.size())
-        return std::nullopt;
-    const quint64 limit = base == 16 ? std::numeric_limits<quint64>::max()
-                          : negative ? quint64(std::numeric_limits<qint64>::max()) + 1
-                                     : quint64(std::numeric_limits<qint64>::max());
-    quint64 magnitude = 0;
-    for (; at < text.size(); ++at) {
-        const int digit = hexDigit(text[at]);
-        if (digit < 0 || digit >= base || magnitude > (limit - quint64(digit)) / quint64(base))
-            return std::nullopt;
-        magnitude = magnitude * quint64(base) + quint64(digit);
-    }
-    return qint64(negative ? 0 - magnitude : magnitude);
 }
 
 } // namespace
@@ -179,7 +131,7 @@ void TZenoScript::WriteLine(const QString &text, int channel, bool verbose, bool
 qint64 TZenoScript::HexStringToInt(const QString &text)
 {
     const QString converted = text.startsWith(QLatin1String("0X")) ? u'$' + text.mid(2) : text;
-    return textToInt64(converted).value_or(-1);
+    return platform::textToInt64(converted).value_or(-1);
 }
 
 int TZenoScript::HexToInt(const QString &text, int defaultValue)

@@ -2,6 +2,7 @@
 
 #include "platform/Ansi.h"
 #include "platform/DelphiFormat.h"
+#include "platform/IntegerText.h"
 
 #include <QFile>
 #include <QLocale>
@@ -11,7 +12,6 @@
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -32,47 +32,6 @@ QString singleLine(QString text)
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
-}
-
-// Integer text as the class library reads it: optional blanks and sign, then
-// decimal digits, or hexadecimal after "$", "x" or "0x" (up to 32 bits, which
-// may wrap to a negative value).
-std::optional<int> parseInteger(const QString &text)
-{
-    QStringView s = QStringView(text).trimmed();
-    bool negative = false;
-    if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
-        negative = s.front() == QLatin1Char('-');
-        s = s.mid(1);
-    }
-    int base = 10;
-    if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        base = 16;
-        s = s.mid(2);
-    } else if (s.startsWith(QLatin1Char('$')) || s.startsWith(QLatin1Char('x'), Qt::CaseInsensitive)) {
-        base = 16;
-        s = s.mid(1);
-    }
-    const auto isDigit = [base](QChar c) {
-        return (c >= u'0' && c <= u'9') || (base == 16 && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')));
-    };
-    if (s.isEmpty() || !std::all_of(s.begin(), s.end(), isDigit))
-        return std::nullopt;
-    bool ok = false;
-    const qulonglong magnitude = s.toULongLong(&ok, base);
-    if (!ok)
-        return std::nullopt;
-    if (base == 16) {
-        if (magnitude > std::numeric_limits<quint32>::max())
-            return std::nullopt;
-        const auto value = qint32(quint32(magnitude));
-        return negative ? qint32(0u - quint32(value)) : value;
-    }
-    const qulonglong limit = negative ? qulonglong(std::numeric_limits<int>::max()) + 1
-                                      : qulonglong(std::numeric_limits<int>::max());
-    if (magnitude > limit)
-        return std::nullopt;
-    return negative ? int(-qlonglong(magnitude)) : int(magnitude);
 }
 
 // Decimal number text with the given separator; no group separators, no
@@ -251,7 +210,8 @@ QString TVXIniFile::ReadString(const QString &section, const QString &ident, con
 
 int TVXIniFile::ReadInteger(const QString &section, const QString &ident, int defaultValue) const
 {
-    return parseInteger(ReadString(section, ident, QString())).value_or(defaultValue);
+    const QString text = ReadString(section, ident, QString());
+    return platform::textToInt(QStringView(text).trimmed()).value_or(defaultValue);
 }
 
 bool TVXIniFile::ReadBool(const QString &section, const QString &ident, bool defaultValue) const

@@ -1,0 +1,73 @@
+#include "platform/IntegerText.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <climits>
+#include <optional>
+
+using namespace platform;
+
+namespace {
+
+constexpr std::nullopt_t none = std::nullopt;
+
+} // namespace
+
+TEST(IntegerText, WidthsBoundDecimalAndWrapHexadecimal)
+{
+    struct Case {
+        const char *text;
+        std::optional<qint64> wide;
+        std::optional<int> narrow;
+    };
+    const Case cases[] = {
+        {"31", 31, 31},
+        {"  -12", -12, -12},
+        {"+5", 5, 5},
+        {"-$10", -16, -16},
+        {"$FFFFFFFF", 0xFFFFFFFF, -1},
+        {"$100000000", 0x100000000, none},
+        {"2147483647", INT_MAX, INT_MAX},
+        {"2147483648", 2147483648, none},
+        {"-2147483648", -2147483648LL, INT_MIN},
+        {"$FFFFFFFFFFFFFFFF", -1, none},
+        {"$10000000000000000", none, none},
+        {"9223372036854775807", LLONG_MAX, none},
+        {"9223372036854775808", none, none},
+        {"-9223372036854775808", LLONG_MIN, none},
+        {"", none, none},
+        {"-", none, none},
+        {"$", none, none},
+        {"12 ", none, none},
+        {"- 5", none, none},
+        {"--1", none, none},
+        {"1F", none, none},
+        {"$1G", none, none},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(textToInt64(QString::fromLatin1(c.text)), c.wide);
+        EXPECT_EQ(textToInt(QString::fromLatin1(c.text)), c.narrow);
+    }
+}
+
+TEST(IntegerText, XAnd0xMarkHexadecimalOnlyWhenAllowed)
+{
+    struct Case {
+        const char *text;
+        std::optional<int> all;
+        std::optional<int> dollarOnly;
+    };
+    const Case cases[] = {
+        {"$1f", 31, 31},   {"0x1F", 31, none}, {"0X1f", 31, none}, {"x1F", 31, none},
+        {"-X10", -16, none}, {"0x", none, none}, {"$0x10", none, none}, {"0", 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(textToInt(QString::fromLatin1(c.text)), c.all);
+        EXPECT_EQ(textToInt(QString::fromLatin1(c.text), HexMarkers::Dollar), c.dollarOnly);
+        EXPECT_EQ(textToInt64(QString::fromLatin1(c.text), HexMarkers::Dollar), c.dollarOnly);
+    }
+}
