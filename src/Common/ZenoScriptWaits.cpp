@@ -143,8 +143,12 @@ bool TZenoScript::ProcessWait(int channel, const QString &condition, const QStri
         }
         return true;
     }
-    if (isState(condition, "STATE=CONNECTED"))
-        return waitConnected(channel, line, message, stay);
+    if (isState(condition, "STATE=CONNECTED")) {
+        const bool passed = waitConnected(channel, line, message, stay);
+        if (passed && stay)
+            m_record->GetNextID(channel);
+        return passed;
+    }
     if (isState(condition, "STATE=WAITDISCONNECTION"))
         return waitDisconnection(channel, line, message, stay);
     if (isState(condition, "DELAY"))
@@ -240,7 +244,6 @@ bool TZenoScript::waitConnected(int channel, const TScriptLine &line, QString &m
     stay = (kelvo.GetSystemFlags() & kTargetSensed) == 0;
     if (stay) {
         kelvo.SetConnectionState(csConnect);
-        m_record->GetNextID(channel);
         return true;
     }
     kelvo.SetConnectionState(csAbort);
