@@ -109,6 +109,17 @@ private:
     QString &m_error;
 };
 
+// A record or bit with elements and an "Enabled" attribute takes the
+// attribute; the rest of it is read only when that says true.
+bool readEnabled(const TDeviceXmlNode &node, bool &enabled)
+{
+    const auto attribute = node.attribute(u"Enabled");
+    if (!node.hasChildNodes() || !attribute)
+        return false;
+    enabled = dvt::readBool(*attribute, false);
+    return enabled;
+}
+
 class DeviceFileReader
 {
 public:
@@ -274,11 +285,7 @@ void DeviceFileReader::readRecords(const TDeviceXmlNode &section, const QString 
 
 void DeviceFileReader::readRecord(const TDeviceXmlNode &node, TDeviceFuseBytes &record, bool lockBytes)
 {
-    const auto enabled = node.attribute(u"Enabled");
-    if (!node.hasChildNodes() || !enabled)
-        return;
-    record.Enabled = dvt::readBool(*enabled, false);
-    if (!record.Enabled)
+    if (!readEnabled(node, record.Enabled))
         return;
     const SectionReader s(node, m_error);
     s.text(u"Name", record.Name);
@@ -305,11 +312,7 @@ void DeviceFileReader::readRecord(const TDeviceXmlNode &node, TDeviceFuseBytes &
 
 void DeviceFileReader::readBit(const TDeviceXmlNode &node, TDeviceBit &bit)
 {
-    const auto enabled = node.attribute(u"Enabled");
-    if (!node.hasChildNodes() || !enabled)
-        return;
-    bit.Enabled = dvt::readBool(*enabled, false);
-    if (!bit.Enabled)
+    if (!readEnabled(node, bit.Enabled))
         return;
     const SectionReader s(node, m_error);
     s.text(u"Name", bit.Name);
