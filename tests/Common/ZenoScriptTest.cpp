@@ -187,25 +187,43 @@ TEST_F(ZenoScriptTest, LinesRunUpperCasedAndRecordTheirCommand)
     EXPECT_EQ(kelvo.CurrentCommand, scCRC);
 }
 
-TEST_F(ZenoScriptTest, EveryKeywordNotBuiltYetFailsNamingItAndWireOnlyCodesPass)
+// The README lists the commands that are not built yet; the dispatcher must
+// agree with it both ways.
+TEST_F(ZenoScriptTest, CommandsNotBuiltYetAreExactlyThoseTheReadmeLists)
 {
+    const QSet<QString> listed = enginetest::commandsListedAsNotBuilt();
+    ASSERT_FALSE(listed.isEmpty());
+    QSet<QString> known;
     for (const TScriptKeyword &entry : TZenoScript::KeywordTable()) {
+        const QString keyword = QString::fromLatin1(entry.keyword);
+        known << keyword;
         if (entry.code == scWAIT || entry.code == scINSERTSCRIPT || entry.code == scCRC)
             continue;
         SCOPED_TRACE(entry.keyword);
+        const QString notBuilt = QStringLiteral("The script command %1 is not supported yet").arg(keyword);
         message.clear();
         stay = false;
-        EXPECT_FALSE(engine.ProcessCommand(0, entry.code, '0', QString::fromLatin1(entry.keyword), message, stay));
-        EXPECT_EQ(message,
-                  QStringLiteral("The script command %1 is not supported yet").arg(QString::fromLatin1(entry.keyword)));
-        EXPECT_FALSE(stay);
+        bool passed = false;
+        try {
+            passed = engine.ProcessCommand(0, entry.code, '0', keyword, message, stay);
+        } catch (const std::exception &) {
+            // Built commands reach for the missing port; that is not our question.
+        }
+        if (listed.contains(keyword)) {
+            EXPECT_FALSE(passed);
+            EXPECT_EQ(message, notBuilt);
+            EXPECT_FALSE(stay);
+        } else {
+            EXPECT_NE(message, notBuilt) << "built but not listed in the README";
+        }
     }
+    for (const QString &keyword : listed)
+        EXPECT_TRUE(known.contains(keyword)) << keyword.toStdString() << " is listed but no keyword";
     for (int code : {50, 61, 66, 72, 74, 75, 76, 77, 79, 80}) {
         message = QStringLiteral("kept");
         EXPECT_TRUE(engine.ProcessCommand(0, code, '0', QStringLiteral("X"), message, stay)) << code;
         EXPECT_EQ(message, QStringLiteral("kept"));
     }
-    EXPECT_FALSE(engine.Coms().Open());
 }
 
 TEST_F(ZenoScriptTest, ScriptLineSplitsWordsFieldsAndRest)

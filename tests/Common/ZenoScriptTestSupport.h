@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <optional>
@@ -57,6 +59,24 @@ inline void mapComPort(int comNumber, const QString &device)
 }
 
 // Writes a script file as the suite stores them: checksum line, scrambled.
+// The keywords that the README's "Script commands not built yet" section lists.
+inline QSet<QString> commandsListedAsNotBuilt()
+{
+    const QString readme = QString::fromUtf8(vextest::readAll(QStringLiteral(VEXTRON_SOURCE_DIR "/README.md")));
+    const qsizetype start = readme.indexOf(QStringLiteral("## Script commands not built yet"));
+    if (start < 0)
+        return {};
+    const qsizetype end = readme.indexOf(QStringLiteral("\n## "), start + 1);
+    const QString section = readme.mid(start, end < 0 ? -1 : end - start);
+    QSet<QString> keywords;
+    // The list is the block of upper-case words after the section's prose.
+    const QStringList paragraphs = section.split(QStringLiteral("\n\n"));
+    const QString list = paragraphs.size() > 2 ? paragraphs.at(2) : QString();
+    for (const QString &word : list.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts))
+        keywords << word;
+    return keywords;
+}
+
 inline void writeScriptFile(const QString &path, QStringList lines)
 {
     SetCRC(lines);
