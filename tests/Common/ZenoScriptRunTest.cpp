@@ -80,9 +80,11 @@ TEST_F(ZenoScriptRunTest, FailingLineRecordsFailAndRunsTheDefaultErrorHandler)
     EXPECT_TRUE(kelvo.FailDisconnected);
     EXPECT_EQ(kelvo.GetOverrideError(), oeScriptError);
     EXPECT_EQ(engine.ChannelLines(0), kDefaultHandler);
-    EXPECT_TRUE(finished()) << "the handler runs in the same tick";
-    // The failing line, then each handler line whose command is not built yet.
-    EXPECT_EQ(failEvents, 1 + 4);
+    // The handler resets the programmer and stays on its wait for the
+    // target's removal.
+    EXPECT_GE(requestsOf(RESET_ZENO), 1);
+    EXPECT_EQ(engine.GetLine(0, engine.ChannelLineIndex(0)), kDefaultHandler[4]);
+    EXPECT_GE(failEvents, 1);
 
     const QString lineError = QStringLiteral("Unknown command-PROGRAM\nError executing Command 4001\n");
     EXPECT_EQ(status(), QStringLiteral("FAIL"));
@@ -94,8 +96,6 @@ TEST_F(ZenoScriptRunTest, FailingLineRecordsFailAndRunsTheDefaultErrorHandler)
     EXPECT_EQ(record(QStringLiteral("Error_Command")).toInt(), 4001);
     EXPECT_EQ(record(QStringLiteral("Script_Name")).toString(), QStringLiteral("PRODUCTION"));
     EXPECT_TRUE(kelvo.GetCurrentErrorMessage().startsWith(lineError));
-    EXPECT_TRUE(kelvo.GetCurrentErrorMessage().contains(
-        QLatin1String("The script command FORCERESET is not supported yet")));
 
     // The next cycle starts clean from the script as loaded, and fails again.
     database.set(id, QStringLiteral("Status"), QStringLiteral("RETRY"));
@@ -236,10 +236,11 @@ TEST_F(ZenoScriptRunTest, OperatorAbortEndsTheCycleAsAborted)
     EXPECT_EQ(record(QStringLiteral("Error_Message")).toString(), QStringLiteral("Operator Aborted "));
     EXPECT_TRUE(kelvo.GetCurrentErrorMessage().startsWith(QLatin1String("Operator Aborted ")));
     EXPECT_EQ(engine.GetLine(0, 0), kDefaultHandler[0]);
-    EXPECT_TRUE(finished());
+    EXPECT_EQ(engine.GetLine(0, engine.ChannelLineIndex(0)), kDefaultHandler[4]);
     EXPECT_GE(failEvents, 1);
-    // No WAIT ran after the abort.
-    EXPECT_EQ(requestsOf(SYSTEM_STATUS), 1 + 1);
+    // No WAIT of the script ran after the abort: the last poll is the
+    // handler's wait for disconnection.
+    EXPECT_EQ(requestsOf(SYSTEM_STATUS), 1 + 1 + 1);
 }
 
 TEST_F(ZenoScriptRunTest, RecordAbortedByAnotherProgramFailsTheLine)
