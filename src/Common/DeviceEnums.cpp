@@ -2,7 +2,6 @@
 
 #include "Common/DeviceValueTexts.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -15,47 +14,31 @@ QString hexFallback(quint16 value)
     return DeviceValueTexts::hex(value, 2);
 }
 
-template <typename List, typename Predicate>
-int indexWhere(const List &list, Predicate predicate)
-{
-    const auto it = std::find_if(list.begin(), list.end(), [&](const auto &entry) { return predicate(*entry); });
-    return it == list.end() ? -1 : int(it - list.begin());
-}
-
-template <typename List>
-bool sameEntries(const List &a, const List &b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const auto &x, const auto &y) { return *x == *y; });
-}
-
 } // namespace
 
 int TEnumBits::GetCount() const
 {
-    return int(m_entries.size());
+    return m_entries.count();
 }
 
 TEnumBit *TEnumBits::GetEnumBit(int index) const
 {
-    if (index < 0 || index >= GetCount())
-        return nullptr;
-    return m_entries[size_t(index)].get();
+    return m_entries.at(index);
 }
 
 int TEnumBits::FindEnumBit(quint16 value) const
 {
-    return indexWhere(m_entries, [value](const TEnumBit &e) { return e.Value == value; });
+    return m_entries.indexWhere([value](const TEnumBit &e) { return e.Value == value; });
 }
 
 int TEnumBits::FindEnumBit(const QString &name) const
 {
-    return indexWhere(m_entries, [&name](const TEnumBit &e) { return e.Name == name; });
+    return m_entries.indexWhere([&name](const TEnumBit &e) { return e.Name == name; });
 }
 
 int TEnumBits::FindEnumTextBit(const QString &text) const
 {
-    return indexWhere(m_entries, [&text](const TEnumBit &e) { return e.Text == text; });
+    return m_entries.indexWhere([&text](const TEnumBit &e) { return e.Text == text; });
 }
 
 int TEnumBits::FindNerestEnumBit(quint16 value) const
@@ -63,7 +46,7 @@ int TEnumBits::FindNerestEnumBit(quint16 value) const
     int bestDistance = kNoNearEntry;
     int bestIndex = -1;
     for (int i = 0; i < GetCount(); ++i) {
-        const int distance = std::abs(int(m_entries[size_t(i)]->Value) - int(value));
+        const int distance = std::abs(int(m_entries.at(i)->Value) - int(value));
         if (distance < bestDistance) {
             bestDistance = distance;
             bestIndex = i;
@@ -80,13 +63,12 @@ void TEnumBits::AddEnumBit(const QString &name, const QString &text, quint16 val
         existing->Size = size;
         return;
     }
-    m_entries.push_back(std::make_unique<TEnumBit>(TEnumBit{name, text, value, size}));
+    m_entries.append(std::make_unique<TEnumBit>(TEnumBit{name, text, value, size}));
 }
 
 void TEnumBits::DeleteEnumBit(int index)
 {
-    if (index >= 0 && index < GetCount())
-        m_entries.erase(m_entries.begin() + index);
+    m_entries.removeAt(index);
 }
 
 void TEnumBits::Clear()
@@ -96,7 +78,7 @@ void TEnumBits::Clear()
 
 bool TEnumBits::operator==(const TEnumBits &other) const
 {
-    return sameEntries(m_entries, other.m_entries);
+    return m_entries == other.m_entries;
 }
 
 TDeviceEnum::TDeviceEnum(const QString &name, const QString &text)
@@ -156,12 +138,12 @@ bool TDeviceEnum::operator==(const TDeviceEnum &other) const
 
 int TDeviceEnumList::GetCount() const
 {
-    return int(m_enums.size());
+    return m_enums.count();
 }
 
 int TDeviceEnumList::FindEnum(const QString &name) const
 {
-    return indexWhere(m_enums, [&name](const TDeviceEnum &e) { return e.Name == name; });
+    return m_enums.indexWhere([&name](const TDeviceEnum &e) { return e.Name == name; });
 }
 
 TDeviceEnum *TDeviceEnumList::GetEnum(const QString &name) const
@@ -171,9 +153,7 @@ TDeviceEnum *TDeviceEnumList::GetEnum(const QString &name) const
 
 TDeviceEnum *TDeviceEnumList::GetEnum(int index) const
 {
-    if (index < 0 || index >= GetCount())
-        return nullptr;
-    return m_enums[size_t(index)].get();
+    return m_enums.at(index);
 }
 
 TDeviceEnum *TDeviceEnumList::AddEnum(const QString &name, const QString &text)
@@ -183,15 +163,12 @@ TDeviceEnum *TDeviceEnumList::AddEnum(const QString &name, const QString &text)
         existing->Text = text;
         return existing;
     }
-    m_enums.push_back(std::make_unique<TDeviceEnum>(name, text));
-    return m_enums.back().get();
+    return m_enums.append(std::make_unique<TDeviceEnum>(name, text));
 }
 
 void TDeviceEnumList::DeleteEnum(const QString &name)
 {
-    const int index = FindEnum(name);
-    if (index >= 0)
-        m_enums.erase(m_enums.begin() + index);
+    m_enums.removeAt(FindEnum(name));
 }
 
 void TDeviceEnumList::Clear()
@@ -201,5 +178,5 @@ void TDeviceEnumList::Clear()
 
 bool TDeviceEnumList::operator==(const TDeviceEnumList &other) const
 {
-    return sameEntries(m_enums, other.m_enums);
+    return m_enums == other.m_enums;
 }

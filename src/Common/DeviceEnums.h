@@ -2,11 +2,12 @@
 // Named value lists of a device: the values of its fuse bit fields and the
 // fields of its production signature row.
 
+#include "Common/OwnedList.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 struct TEnumBit
 {
@@ -36,7 +37,7 @@ public:
     bool operator==(const TEnumBits &other) const;
 
 private:
-    std::vector<std::unique_ptr<TEnumBit>> m_entries;
+    OwnedList<TEnumBit> m_entries;
 };
 
 class TDeviceEnum
@@ -77,5 +78,5 @@ public:
     bool operator==(const TDeviceEnumList &other) const;
 
 private:
-    std::vector<std::unique_ptr<TDeviceEnum>> m_enums;
+    OwnedList<TDeviceEnum> m_enums;
 };

@@ -1,10 +1,9 @@
 #pragma once
 // A device's custom erase options: single bits of numbered erase bytes.
 
-#include <QString>
+#include "Common/OwnedList.h"
 
-#include <memory>
-#include <vector>
+#include <QString>
 
 struct TEraseFlag
 {
@@ -37,5 +36,5 @@ public:
     bool operator==(const TEraseFlags &other) const;
 
 private:
-    std::vector<std::unique_ptr<TEraseFlag>> m_flags;
+    OwnedList<TEraseFlag> m_flags;
 };
