@@ -2,6 +2,7 @@
 
 #include "platform/Ansi.h"
 #include "platform/Errors.h"
+#include "platform/IntegerText.h"
 
 #include <limits>
 #include <optional>
@@ -9,17 +10,6 @@
 namespace {
 
 constexpr uint64_t maxValue = std::numeric_limits<uint64_t>::max();
-
-std::optional<int> hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return std::nullopt;
-}
 
 // Digits in the given base up to the end of text; nullopt when there are
 // none, a character is no digit or the value does not fit 64 bits.
@@ -29,12 +19,12 @@ std::optional<uint64_t> parseDigits(const QByteArray &text, qsizetype from, unsi
         return std::nullopt;
     uint64_t value = 0;
     for (qsizetype i = from; i < text.size(); ++i) {
-        const std::optional<int> digit = hexDigit(text[i]);
-        if (!digit || unsigned(*digit) >= base)
+        const int digit = platform::hexDigitValue(QLatin1Char(text[i]));
+        if (digit < 0 || unsigned(digit) >= base)
             return std::nullopt;
-        if (value > (maxValue - uint64_t(*digit)) / base)
+        if (value > (maxValue - uint64_t(digit)) / base)
             return std::nullopt;
-        value = value * base + uint64_t(*digit);
+        value = value * base + uint64_t(digit);
     }
     return value;
 }
