@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <iterator>
 #include <poll.h>
+#include <thread>
+#include <sys/ioctl.h>
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
@@ -484,14 +486,34 @@ int SimProgrammer::broadcastsReceived() const
 
 int SimProgrammer::stopBursts() const
 {
+    settle();
     std::lock_guard lock(m_mutex);
     return m_stopBursts;
 }
 
 int SimProgrammer::badFrames() const
 {
+    settle();
     std::lock_guard lock(m_mutex);
     return m_badFrames;
+}
+
+void SimProgrammer::settle() const
+{
+    // A busy machine may not have run the simulator's thread since the PC
+    // wrote; wait until every byte on the line has been taken in.
+    const qint64 deadline = steadyMs() + 1000;
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            int pending = 0;
+            if (m_master < 0 || ::ioctl(m_master, FIONREAD, &pending) != 0 || pending == 0)
+                return;
+        }
+        if (steadyMs() >= deadline)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 QList<SimRequest> SimProgrammer::requests(int n) const
@@ -550,8 +572,10 @@ void SimProgrammer::run()
         }
         pollfd pfd{m_master, events, 0};
         ::poll(&pfd, 1, waitMs);
-        const ssize_t n = (pfd.revents & POLLIN) ? ::read(m_master, buffer, sizeof buffer) : 0;
+        // Read under the lock, so that settle() never sees bytes that have
+        // left the pty but are not counted yet.
         std::lock_guard lock(m_mutex);
+        const ssize_t n = (pfd.revents & POLLIN) ? ::read(m_master, buffer, sizeof buffer) : 0;
         if (n > 0)
             m_lineBaud = lineSpeed(m_slave);
         for (ssize_t i = 0; i < n; ++i) {

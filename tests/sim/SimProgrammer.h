@@ -218,6 +218,8 @@ public:
     int framesReceived() const;          // every well-formed frame, any address
     int framesReceived(int node) const;  // frames addressed to that node
     int broadcastsReceived() const;
+    // Counters of what the PC sent; each waits until the simulator has taken
+    // in every byte on the line.
     int stopBursts() const;
     int badFrames() const;               // frames dropped for a bad checksum or framing
     QList<SimRequest> requests(int node) const; // the last 256 requests of the node
@@ -227,6 +229,8 @@ public:
 
     // Blocks until framesReceived() reaches count or timeoutMs passes.
     bool waitForFrames(int count, int timeoutMs) const;
+    // Waits (up to a second) until no byte the PC wrote is still unread.
+    void settle() const;
 
 private:
     struct Node;
