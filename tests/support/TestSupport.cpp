@@ -37,6 +37,10 @@ void isolateEnvironment()
     setPath("XDG_DATA_HOME", root + "/data");
     setPath("XDG_DATA_DIRS", root + "/shared");
     setPath("HOME", root + "/home");
+    // Each test program gets its own temp folder, so the suite's private temp
+    // folder (window beacons, work files) is never shared between tests that
+    // run side by side.
+    setPath("TMPDIR", root + "/tmp");
 }
 
 QString sandboxRoot()
