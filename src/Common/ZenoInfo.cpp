@@ -679,11 +679,11 @@ QDate dateTimeEpoch()
 }
 
 // Consecutive signature bytes as one number, the first byte most significant.
-quint64 signatureBytes(const NEW_CONFIG_IMAGE &image, int first, int count)
+quint64 signatureValue(const quint8 *signature, int first, int count)
 {
     quint64 value = 0;
     for (int i = first; i < first + count; ++i)
-        value = (value << 8) | image.Signature[i];
+        value = (value << 8) | signature[i];
     return value;
 }
 
@@ -758,29 +758,29 @@ quint64 GetSignatureFromConfigData(const NEW_CONFIG_IMAGE &image, qint32 &extraI
     extraId = -1;
     const quint8 microType = image.MicroType;
     if (microType == 13)
-        return signatureBytes(image, 0, 6);
+        return signatureValue(image.Signature, 0, 6);
     if (microType == 14 || IsASigmaDevice(microType))
-        return signatureBytes(image, 0, 7);
+        return signatureValue(image.Signature, 0, 7);
     if (microType == 7)
-        return signatureBytes(image, 0, 4);
+        return signatureValue(image.Signature, 0, 4);
     if (microType == 8)
-        return signatureBytes(image, 0, 3);
+        return signatureValue(image.Signature, 0, 3);
     if (IsAnAMSDevice(microType))
-        return signatureBytes(image, 0, 4);
+        return signatureValue(image.Signature, 0, 4);
     if (IsAnSDFDevice(microType))
-        return signatureBytes(image, 0, 1);
+        return signatureValue(image.Signature, 0, 1);
     if (IsAWinbondDevice(microType) || IsAMacronixOrSpansionDevice(microType))
-        return signatureBytes(image, 0, 2);
+        return signatureValue(image.Signature, 0, 2);
     if (IsAMicronDevice(microType))
-        return signatureBytes(image, 0, 3);
+        return signatureValue(image.Signature, 0, 3);
     if (IsAJTAGDevice(microType)) {
         const quint8 subSet = image.Signature[9];
         const int signatureLength =
             IsASTM32Device(microType, subSet) || IsAnEnergyMicroDevice(microType, subSet) ? 4 : 3;
-        extraId = qint32(quint32(signatureBytes(image, signatureLength, 4)));
-        return signatureBytes(image, 0, signatureLength);
+        extraId = qint32(quint32(signatureValue(image.Signature, signatureLength, 4)));
+        return signatureValue(image.Signature, 0, signatureLength);
     }
-    return signatureBytes(image, 0, 3);
+    return signatureValue(image.Signature, 0, 3);
 }
 
 // ---------------------------------------------------------------------------
@@ -872,15 +872,6 @@ void appendTitle(bool titles, QStringList &lines, const char *title)
 {
     if (titles)
         lines << QString::fromLatin1(title);
-}
-
-// Consecutive signature bytes as one number, the first byte most significant.
-quint64 signatureValue(const quint8 *signature, int first, int count)
-{
-    quint64 value = 0;
-    for (int i = first; i < first + count; ++i)
-        value = (value << 8) | signature[i];
-    return value;
 }
 
 QString signatureText(quint64 value)
