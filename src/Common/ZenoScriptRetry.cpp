@@ -122,11 +122,15 @@ bool TZenoScript::sectionTakesFailure(int channel, const QString &message, const
     // The error handler's lines are not the section's: its failures never repeat it.
     if (kelvo.FailDisconnected)
         return false;
-    if (kelvo.StartRetrySection >= 0)
-        return retrySectionTakesFailure(channel, message, detail);
-    if (kelvo.StartTestSection >= 0)
-        return testSectionTakesFailure(channel, message, detail);
-    return false;
+    // A retry section comes first; an open test section is then not looked at.
+    const bool retry = kelvo.StartRetrySection >= 0;
+    const int start = retry ? kelvo.StartRetrySection : kelvo.StartTestSection;
+    // Lines cleared under an open section (an inserted script that failed
+    // its check) leave no opening line to repeat from.
+    if (start < 0 || start >= FScriptLines[channel].size())
+        return false;
+    return retry ? retrySectionTakesFailure(channel, message, detail)
+                 : testSectionTakesFailure(channel, message, detail);
 }
 
 bool TZenoScript::retrySectionTakesFailure(int channel, const QString &message, const QString &detail)

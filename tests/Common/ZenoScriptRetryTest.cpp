@@ -232,4 +232,23 @@ TEST_F(SectionsTest, RetryInsideATestSectionAsksOnlyTheRetryQuestion)
     EXPECT_TRUE(testRow(QStringLiteral("Flash")).value(0).isEmpty()) << "the test gets no FAIL";
 }
 
+// An inserted script that fails its check clears the channel's lines, the
+// open section's opening line with them: there is nothing left to repeat.
+TEST_F(SectionsTest, SectionWhoseLinesWereClearedTakesTheFailurePath)
+{
+    vextest::writeFile(scriptFolder() + QStringLiteral("/BROKEN.VSF"), ";no checksum line\r\nTIMERESET\r\n");
+    for (const QString &opening : {QStringLiteral("STARTRETRYSECTION #3#Flash"), QStringLiteral("STARTTESTSECTION Flash #3#Flash")}) {
+        SCOPED_TRACE(opening.toStdString());
+        notifier.clear();
+        answer({mrYes});
+        load({QStringLiteral(";VSFHeader"), opening, QStringLiteral("INSERTSCRIPT BROKEN"),
+              QStringLiteral("ENDRETRYSECTION"), QStringLiteral("ENDTESTSECTION")});
+        runToEnd(6);
+        EXPECT_TRUE(notifier.messages().isEmpty());
+        EXPECT_TRUE(kelvo.FailDisconnected);
+        EXPECT_TRUE(kelvo.GetCurrentErrorMessage().contains(QLatin1String("Invalid Script - ")))
+            << kelvo.GetCurrentErrorMessage().toStdString();
+    }
+}
+
 } // namespace
