@@ -81,7 +81,7 @@ public:
                                      connection.Quoted(m_table.requireColumn(kId).name));
         if (!condition.isEmpty())
             statement += QStringLiteral(" AND ") + condition;
-        QVariantList values = m_values;
+        QVariantList values = boundValues();
         values.append(id);
         values.append(conditionValues);
         return connection.Execute(statement, values).numRowsAffected();
@@ -98,25 +98,42 @@ public:
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
                 .arg(connection.Quoted(m_table.name()), columns.join(QStringLiteral(", ")),
                      m_expressions.join(QStringLiteral(", ")), connection.Quoted(m_table.requireColumn(kId).name)),
-            m_values);
+            boundValues());
         if (!query.next())
             throw TDatabaseError(QStringLiteral("The new row of table '%1' returned no id.").arg(m_table.name()));
         return query.value(0).toInt();
     }
 
 private:
+    // A column given twice takes the later value, as field assignments do:
+    // a statement may name a column only once on PostgreSQL.
     void add(const TDBColumn &column, const QString &expression, const QVariantList &values)
     {
+        const qsizetype at = m_columns.indexOf(column.name);
+        if (at >= 0) {
+            m_columns.removeAt(at);
+            m_expressions.removeAt(at);
+            m_values.removeAt(at);
+        }
         m_columns.append(column.name);
         m_expressions.append(expression);
         m_values.append(values);
+    }
+
+    // The bound values of the columns, in their order.
+    QVariantList boundValues() const
+    {
+        QVariantList bound;
+        for (const QVariantList &values : m_values)
+            bound.append(values);
+        return bound;
     }
 
     TCycleRecordStore &m_store;
     const TDBTable &m_table;
     QStringList m_columns;
     QStringList m_expressions;
-    QVariantList m_values;
+    QList<QVariantList> m_values; // per column: one value, or none for an expression
 };
 
 TCycleRecordStore::TCycleRecordStore(TADOConnection &connection, WarningLog warningLog)

@@ -236,6 +236,23 @@ TEST_P(CycleRecordTest, BroadcastAdoptionGivesEveryOtherChannelACopy)
     EXPECT_EQ(s->host.descriptionsUpdated.size(), 4);
 }
 
+// The copies name the awaited field and Script_Name in one insert: the field's
+// value is the later assignment and wins.
+TEST_P(CycleRecordTest, BroadcastAdoptionByScriptNameCopiesTheAwaitedValue)
+{
+    auto s = station("Multi", 2);
+    s->host.broadcast = true;
+    const int adopted = insertRemoteRow("GO");
+    EXPECT_FALSE(s->record->WaitNewRecord(0, "Script_Name", "Remote.script.VSF"));
+    ASSERT_EQ(s->channel(0).ID(), adopted);
+    EXPECT_EQ(s->channel(1).GetOverrideError(), oeNone);
+    const int copy = s->channel(1).ID();
+    EXPECT_NE(copy, adopted);
+    EXPECT_EQ(text("SELECT ZENO FROM ProgStatus WHERE Id = ?", {copy}), s->host.GetSQLMachineName(1));
+    EXPECT_EQ(text("SELECT Script_Name FROM ProgStatus WHERE Id = ?", {copy}), "Remote.script.VSF");
+    EXPECT_EQ(text("SELECT Status FROM ProgStatus WHERE Id = ?", {copy}), "GO");
+}
+
 TEST_P(CycleRecordTest, TwoConnectionsAdoptingOneRecordExactlyOneWins)
 {
     constexpr int kRows = 25;
