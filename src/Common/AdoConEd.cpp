@@ -71,7 +71,9 @@ bool readDataLinkFile(const QString &name, QString &connectionString, QString &e
 
 QString ExtractProperty(const QString &S, const QString &key)
 {
-    const qsizetype at = S.toUpper().indexOf(key);
+    // Compared letter by letter: upper-casing the whole string would move the
+    // positions after a letter such as "ß" that becomes two.
+    const qsizetype at = S.indexOf(key, 0, Qt::CaseInsensitive);
     if (at < 0)
         return {};
     const qsizetype start = at + key.size();

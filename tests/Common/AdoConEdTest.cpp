@@ -32,6 +32,8 @@ TEST(AdoConEdProperties, ExtractPropertyTakesTheFirstOccurrenceUpToTheSemicolon)
         {"Jet OLEDB:Database Password=Secret;Mode=Share", "PASSWORD=", "Secret"},
         // No ";" within 255 characters: the value runs to the end.
         {"Data Source=" + longValue + ";Port=1", "DATA SOURCE=", longValue + ";Port=1"},
+        // A letter that upper-cases to two keeps the positions after it.
+        {QString::fromUtf8("Password=Stra\u00DFe;User ID=bob"), "USER ID=", "bob"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ExtractProperty(c.text, c.key), c.value) << c.text.toStdString() << " " << c.key.toStdString();
