@@ -58,13 +58,6 @@ QByteArray hexByte(quint8 byte)
     return text;
 }
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *portError = dynamic_cast<const platform::EPortError *>(&e))
-        return portError->message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 // The link keeps its process on the first processor. On Linux the mask holds
 // for the calling thread and for the threads it starts afterwards.
 void bindToFirstProcessor()
@@ -360,7 +353,7 @@ bool TZenoComs::SendMessageW(char address, quint8 command, QByteArrayView data)
         m_portClosedOnError = false;
         return true;
     } catch (const std::exception &e) {
-        const QString message = errorText(e);
+        const QString message = platform::exceptionMessage(e);
         const bool badId = dynamic_cast<const platform::EBadId *>(&e) != nullptr;
         if (!m_portClosedOnError
             && (badId || message.contains(QLatin1String("ie_Open")) || message.contains(QLatin1String("ie_BadId")))) {

@@ -56,13 +56,6 @@ void reopenAt(TZenoComs &coms, int rate)
     }
 }
 
-QString exceptionMessage(const std::exception &e)
-{
-    if (const auto *port = dynamic_cast<const platform::EPortError *>(&e))
-        return port->message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 } // namespace
 
 bool TZenoScript::isRunningProgram(const QString &name)
@@ -113,7 +106,7 @@ bool TZenoScript::TestComPort()
         FComs->StopAllChatter();
         return true;
     } catch (const std::exception &e) {
-        const QString reason = exceptionMessage(e);
+        const QString reason = platform::exceptionMessage(e);
         const int com = FComs->ComNumber();
         const int baud = FComs->Baud();
         QString message;
@@ -281,7 +274,7 @@ bool TZenoScript::IncreaseBaudRate(int newRate)
     try {
         FComs->SetBaud(newRate);
     } catch (const std::exception &e) {
-        reportComPortProblem(exceptionMessage(e));
+        reportComPortProblem(platform::exceptionMessage(e));
         return false;
     }
     waitThreeTicks();

@@ -35,6 +35,13 @@ QString mappedDevice(int comNumber)
 
 } // namespace
 
+QString exceptionMessage(const std::exception &e)
+{
+    if (const auto *portError = dynamic_cast<const EPortError *>(&e))
+        return portError->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
 ComPort::ComPort(QObject *owner)
     : QObject(owner)
 {

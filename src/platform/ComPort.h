@@ -46,6 +46,9 @@ public:
     using EPortError::EPortError;
 };
 
+// The message of a port error, or the text of any other exception.
+QString exceptionMessage(const std::exception &e);
+
 class ComPort : public QObject {
     Q_OBJECT
 public:
