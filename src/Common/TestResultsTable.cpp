@@ -45,7 +45,7 @@ void TTestResultsTable::Start(int id, const QString &testName, int retries, cons
     const QString name = c.fitted("TestName", testName);
     const QVariant retriesValue = retries == -1 ? QVariant() : QVariant(retries);
     const QVariant resultValue = result.isEmpty() ? QVariant() : QVariant(c.fitted("Result", result));
-    const QVariant now = m_connection.DateTimeValue(QDateTime::currentDateTime());
+    const QDateTime now = QDateTime::currentDateTime();
 
     TDBTransaction transaction(m_connection);
     QSqlQuery update = m_connection.Execute(
