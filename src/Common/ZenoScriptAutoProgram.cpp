@@ -364,7 +364,7 @@ bool TZenoScript::autoProgramBySignature(int channel, TScriptCommand code, const
 {
     const QString signature = FormatSignature(panel(channel).Signature).toUpper();
     QString project;
-    for (const QString &entry : line.word(2).split(u',')) {
+    for (const QString &entry : commaTextItems(line.word(2))) {
         if (entry.section(u'=', 0, 0).trimmed().toUpper() == signature) {
             project = entry.section(u'=', 1).trimmed();
             break;

@@ -20,35 +20,6 @@ QByteArrayView oneByte(const quint8 &value)
     return QByteArrayView(reinterpret_cast<const char *>(&value), 1);
 }
 
-// Lines of a comma text: items separated by commas; an item in double
-// quotes may hold commas, and "" inside it stands for one quote.
-QStringList commaTextLines(const QString &text)
-{
-    QStringList lines;
-    QString item;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
-                item += text[++i];
-            else if (c == u'"')
-                quoted = false;
-            else
-                item += c;
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            lines << item;
-            item.clear();
-        } else {
-            item += c;
-        }
-    }
-    lines << item;
-    return lines;
-}
-
 } // namespace
 
 bool TZenoScript::SetupPSUCalib(int channel, quint8 value)
@@ -141,7 +112,7 @@ bool TZenoScript::NotLastMUXChannel(int channel)
     }
     // The next sub-channel runs the script as loaded, unless a host gave one
     // of its own for the sub-channels.
-    FScriptLines[channel] = MUXScript.isEmpty() ? FLoadedScript[channel] : commaTextLines(MUXScript);
+    FScriptLines[channel] = MUXScript.isEmpty() ? FLoadedScript[channel] : commaTextItems(MUXScript);
     FLineIndex[channel] = 1;
     kelvo->SetOverrideError(oeNone);
     return true;

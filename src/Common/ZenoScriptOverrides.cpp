@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -34,55 +35,10 @@ constexpr double kPsuErrorSteps = 0.10240655401945724; // 1 / 9.765
 constexpr double kMaxPsuError = 2500.0;
 constexpr double kZeno3CurrentSteps = 1.8057060310581439; // 1 / 0.5538
 
-// The items of a comma text as the class library splits one: commas and
-// blanks separate, an item that starts with a double quote runs to its
-// closing quote ("" inside stands for one).
-QStringList commaTextItems(const QString &text)
-{
-    QStringList items;
-    qsizetype at = 0;
-    const auto skipBlanks = [&] {
-        while (at < text.size() && text[at] <= u' ')
-            ++at;
-    };
-    skipBlanks();
-    while (at < text.size()) {
-        QString item;
-        if (text[at] == u'"') {
-            for (++at; at < text.size(); ++at) {
-                if (text[at] == u'"') {
-                    if (at + 1 < text.size() && text[at + 1] == u'"') {
-                        item += u'"';
-                        ++at;
-                        continue;
-                    }
-                    ++at;
-                    break;
-                }
-                item += text[at];
-            }
-        } else {
-            const qsizetype start = at;
-            while (at < text.size() && text[at] > u' ' && text[at] != u',')
-                ++at;
-            item = text.mid(start, at - start);
-        }
-        items << item;
-        skipBlanks();
-        if (at < text.size() && text[at] == u',') {
-            if (at + 1 == text.size())
-                items << QString();
-            ++at;
-            skipBlanks();
-        }
-    }
-    return items;
-}
-
-// The keyword=value pairs of an override text; keywords ignore case.
+// The keyword=value items of an override text; keywords ignore case.
 class OverrideValues {
 public:
-    explicit OverrideValues(const QString &text) : m_items(commaTextItems(text)) {}
+    explicit OverrideValues(QStringList items) : m_items(std::move(items)) {}
 
     // The value of the first item called keyword; empty when absent.
     QString text(const char *keyword) const
@@ -163,6 +119,48 @@ void applyWriteMode(quint16 &flags, std::optional<int> mode, quint16 programBit,
 
 } // namespace
 
+QStringList TZenoScript::commaTextItems(const QString &text)
+{
+    QStringList items;
+    qsizetype at = 0;
+    const auto skipBlanks = [&] {
+        while (at < text.size() && text[at] <= u' ')
+            ++at;
+    };
+    skipBlanks();
+    while (at < text.size()) {
+        QString item;
+        if (text[at] == u'"') {
+            for (++at; at < text.size(); ++at) {
+                if (text[at] == u'"') {
+                    if (at + 1 < text.size() && text[at + 1] == u'"') {
+                        item += u'"';
+                        ++at;
+                        continue;
+                    }
+                    ++at;
+                    break;
+                }
+                item += text[at];
+            }
+        } else {
+            const qsizetype start = at;
+            while (at < text.size() && text[at] > u' ' && text[at] != u',')
+                ++at;
+            item = text.mid(start, at - start);
+        }
+        items << item;
+        skipBlanks();
+        if (at < text.size() && text[at] == u',') {
+            if (at + 1 == text.size())
+                items << QString();
+            ++at;
+            skipBlanks();
+        }
+    }
+    return items;
+}
+
 bool TZenoScript::OverrideConfig(int channel, NEW_CONFIG_IMAGE &configuration, const QString &overrideText,
                                  QString &message)
 {
@@ -171,7 +169,7 @@ bool TZenoScript::OverrideConfig(int channel, NEW_CONFIG_IMAGE &configuration, c
         message = QStringLiteral("Channel %1 has no panel registered").arg(channel);
         return false;
     }
-    const OverrideValues values(overrideText);
+    const OverrideValues values(commaTextItems(overrideText));
     NEW_CONFIG_IMAGE &image = configuration;
     // A zero alignment would divide by zero; the engine sets both to at least 1.
     const int a = std::max(1, kelvo->DeviceFlashAlign);

@@ -363,6 +363,12 @@ TEST_F(AutoProgramTest, BySignatureChoosesTheProjectOfTheSignatureRead)
     EXPECT_FALSE(run(QStringLiteral("GOIMMEDIATEPROGBYSIG 0X1E9502=PROJA")));
     EXPECT_EQ(message, QStringLiteral("Invalid Signature read for project"));
     EXPECT_EQ(sent(GO_IMMEDIATE_PROG).size(), 0);
+
+    // The list is a comma text: a quoted entry counts without its quotes.
+    kelvo.Signature = 0x1E9503;
+    kelvo.SetAutoProgramProject(QString());
+    EXPECT_TRUE(run(QStringLiteral("TargetAutoProgBySig 0x1e9502=PROJA,\"0x1e9503=PROJB\""))) << message.toStdString();
+    EXPECT_EQ(kelvo.AutoProgramProject(), QStringLiteral("PROJB"));
 }
 
 } // namespace
