@@ -245,7 +245,9 @@ int TCycleRecordStore::appendCopy(const TDBTable &table, int adoptedId, const QS
         row.set(kScriptName, RecordScriptName(scriptName->toString()));
     if (status)
         row.set(kStatus, *status);
-    if (!isStatusField(field))
+    // The copy is found again by its own machine name, so a wait on ZENO
+    // never overwrites it.
+    if (!isStatusField(field) && field.compare(kZeno, Qt::CaseInsensitive) != 0)
         row.set(field, value);
     row.stamp();
     return row.insert();
