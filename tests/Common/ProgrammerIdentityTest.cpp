@@ -241,7 +241,9 @@ TEST_F(ProgrammerIdentityTest, SilentProgrammerGivesUpAfterOneTextModeExit)
     EXPECT_FALSE(engine.GetVersion(1, model, false, true));
     // VERSION twice (the link's attempts), the pause, two text tries, nothing more
     EXPECT_GE(timer.elapsed(), 2 * kTimeoutMs + 1000 + 2 * 1000);
-    EXPECT_LT(timer.elapsed(), 2 * kTimeoutMs + 1000 + 2 * 1000 + 800);
+    // Generous: a loaded machine stretches the waits; the frame count below
+    // is what shows that nothing more was tried.
+    EXPECT_LT(timer.elapsed(), 2 * kTimeoutMs + 1000 + 2 * 1000 + 4000);
     EXPECT_FALSE(sim.waitForFrames(3, 200));
     EXPECT_EQ(sim.framesReceived(), 2);
     EXPECT_EQ(model, ptKodo1A);

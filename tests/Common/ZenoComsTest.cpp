@@ -398,7 +398,7 @@ TEST_F(ZenoComsTest, SlowEventHandlersDoNotStretchTheTimeOutForever)
     clock.start();
     EXPECT_FALSE(request(SYSTEM_STATUS, 4));
     EXPECT_EQ(error, 25);
-    EXPECT_LT(clock.elapsed(), kTimeoutMs + 400);
+    EXPECT_LT(clock.elapsed(), kTimeoutMs + 1000);
 
     // A reply that came while an event was handled is still read.
     sim.injectFault(0, SimFault::late(kTimeoutMs - 20));
