@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
@@ -206,6 +207,19 @@ TEST_F(ZenoComsTest, OversizeRepliesAreCorruptNotOverruns)
 
 TEST_F(ZenoComsTest, EachFaultEndsInItsErrorAndOnlyCorruptionStopsChatter)
 {
+    // The burst may still sit in the port's buffer when the call returns; the
+    // event loop sends it.
+    const auto stopBurstArrives = [this] {
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            QCoreApplication::processEvents();
+            if (sim.stopBursts() > 0)
+                return true;
+            QThread::msleep(5);
+        } while (waited.elapsed() < 300);
+        return false;
+    };
     const struct {
         const char *what;
         SimFault fault;
@@ -232,7 +246,7 @@ TEST_F(ZenoComsTest, EachFaultEndsInItsErrorAndOnlyCorruptionStopsChatter)
         sim.injectFault(0, c.fault);
         EXPECT_FALSE(request(SYSTEM_STATUS, 4));
         EXPECT_EQ(error, c.error);
-        EXPECT_EQ(sim.stopBursts() > 0, c.stopBurst);
+        EXPECT_EQ(stopBurstArrives(), c.stopBurst);
         QThread::msleep(c.fault.kind == SimFault::Kind::Late ? 200 : 0);
     }
     EXPECT_EQ(commsErrors, 7);

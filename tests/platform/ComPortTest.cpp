@@ -120,10 +120,13 @@ TEST_F(ComPortTest, ALostDeviceClosesThePort)
 {
     port.SetOpen(true);
     sim.stop(); // the pseudo-terminal goes away, as an unplugged adapter would
+    // A loaded machine may take a few polls to notice the hang-up.
     EXPECT_THROW(
         {
-            port.WaitForInput(50);
-            port.CharReady();
+            for (int poll = 0; poll < 40; ++poll) {
+                port.WaitForInput(50);
+                port.CharReady();
+            }
         },
         EPortError);
     EXPECT_FALSE(port.Open());
