@@ -14,6 +14,7 @@
 #include "platform/Process.h"
 #include "platform/ProgramFolders.h"
 #include "platform/RegIniFile.h"
+#include "platform/TextTrim.h"
 #include "platform/VersionInfo.h"
 #include "platform/WebBrowser.h"
 #include "platform/WindowBeacon.h"
@@ -352,18 +353,6 @@ constexpr char16_t scriptScrambleKey = 0x15;
 
 const QString scriptLineBreak = QStringLiteral("\r\n");
 
-// The class library's Trim: blanks and control characters off both ends.
-QString trimControls(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first].unicode() <= u' ')
-        ++first;
-    while (last > first && text[last - 1].unicode() <= u' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
 // A string list's text: every line followed by CR LF.
 QString listText(const QStringList &lines)
 {
@@ -406,9 +395,9 @@ quint8 scriptChecksum(QStringView text)
 
 void SetCRC(QStringList &lines)
 {
-    while (lines.size() > 1 && trimControls(lines.last()).isEmpty())
+    while (lines.size() > 1 && platform::trimBlanksAndControls(lines.last()).isEmpty())
         lines.removeLast();
-    if (!lines.isEmpty() && !trimControls(lines.last()).isEmpty() && lines.last().contains(QLatin1String("CRC ")))
+    if (!lines.isEmpty() && !platform::trimBlanksAndControls(lines.last()).isEmpty() && lines.last().contains(QLatin1String("CRC ")))
         lines.removeLast();
     const QString text = listText(lines);
     lines = listLines(text + QStringLiteral("CRC ") + QString::number(scriptChecksum(text)));

@@ -5,6 +5,7 @@
 #include "platform/DelphiFormat.h"
 #include "platform/Errors.h"
 #include "platform/ProgramFolders.h"
+#include "platform/TextTrim.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -604,23 +605,6 @@ const ConnectionMethod *findConnectionMethod(int code)
     return it == std::end(connectionMethods) ? nullptr : it;
 }
 
-// Blanks and control characters, as a script line's surroundings.
-bool isBlank(QChar c)
-{
-    return c.unicode() <= u' ';
-}
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && isBlank(text[first]))
-        ++first;
-    while (last > first && isBlank(text[last - 1]))
-        --last;
-    return text.mid(first, last - first);
-}
-
 } // namespace
 
 CodedTextList ConnectionTypeChoices(bool includeGlobal)
@@ -659,7 +643,7 @@ int FindCommandInList(int start, const QStringList &lines, const QString &comman
         return -1;
     const QString wanted = command.toUpper();
     for (qsizetype i = std::max(start, 0); i < lines.size(); ++i) {
-        if (trimBlanks(lines[i]).toUpper().startsWith(wanted))
+        if (platform::trimBlanksAndControls(lines[i]).toUpper().startsWith(wanted))
             return int(i);
     }
     return -1;

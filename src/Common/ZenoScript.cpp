@@ -7,6 +7,7 @@
 #include "platform/DelphiFormat.h"
 #include "platform/ProgramFolders.h"
 #include "platform/RegIniFile.h"
+#include "platform/TextTrim.h"
 
 #include <QDateTime>
 
@@ -21,23 +22,6 @@ constexpr int kBaudRate = 38400;
 constexpr int kReplyTimeoutMs = 1000;
 constexpr int kAttempts = 3;
 
-bool isBlankOrControl(QChar c)
-{
-    return c.unicode() <= u' ';
-}
-
-// Trims blanks and control characters, as the script words are trimmed.
-QString trimWord(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && isBlankOrControl(text[first]))
-        ++first;
-    while (last > first && isBlankOrControl(text[last - 1]))
-        --last;
-    return text.mid(first, last - first);
-}
-
 bool isSkippedLine(const QString &line)
 {
     return line.size() < 4 || line.startsWith(u';') || line.startsWith(u':');
@@ -50,7 +34,7 @@ bool isSkippedLine(const QString &line)
 
 QString TScriptLine::word(int n) const
 {
-    return trimWord(gGetWord(m_text, n, QStringLiteral(" ")));
+    return platform::trimBlanksAndControls(gGetWord(m_text, n, QStringLiteral(" ")));
 }
 
 QString TScriptLine::field(int n, QChar separator) const
@@ -469,8 +453,8 @@ bool TZenoScript::ProcessLine(int channel, const QString &line, QString &message
         return true;
 
     const QString upper = line.toUpper();
-    const QString keyword = trimWord(gGetWord(upper, 1, QStringLiteral(" ")));
-    const QString firstArgument = trimWord(gGetWord(upper, 2, QStringLiteral(" "))).toUpper();
+    const QString keyword = platform::trimBlanksAndControls(gGetWord(upper, 1, QStringLiteral(" ")));
+    const QString firstArgument = platform::trimBlanksAndControls(gGetWord(upper, 2, QStringLiteral(" "))).toUpper();
     TScriptCommand code = 0;
     bool canBroadcast = false;
     bool checkAfterBroadcast = false;

@@ -1,6 +1,7 @@
 #include "components/KelvoFrame.h"
 
 #include "components/KelvoTexts.h"
+#include "platform/TextTrim.h"
 
 #include <algorithm>
 
@@ -21,18 +22,6 @@ constexpr int kWaitTargetDisconnect = 39;
 constexpr int kWordLimit = 10000;
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// Blanks and control characters off both ends.
-QString trimmed(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= u' ')
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= u' ')
-        --last;
-    return text.mid(first, last - first);
-}
 
 QString fileNamePart(const QString &path)
 {
@@ -88,7 +77,7 @@ QString TKelvo::GetWord(const QString &S, int Index, const QString &Separator)
     const qsizetype end = rest.indexOf(Separator);
     if (end <= 0)
         return {};
-    return trimmed(rest.left(end));
+    return platform::trimBlanksAndControls(rest.left(end));
 }
 
 // ---------------------------------------------------------------------------
@@ -391,7 +380,7 @@ void TKelvo::SetVersionNumber(const QString &Text)
 {
     if (m_versionLabel == Text)
         return;
-    if (assign(m_versionLabel, trimmed(Text)))
+    if (assign(m_versionLabel, platform::trimBlanksAndControls(Text)))
         emit versionChanged();
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 using namespace platform;
 using vextest::SimProgrammer;
 
@@ -119,6 +121,7 @@ TEST_F(ComPortTest, PortsThatNameNoDeviceRaiseBadId)
 TEST_F(ComPortTest, ALostDeviceClosesThePort)
 {
     port.SetOpen(true);
+    const QString lostDevice = sim.portPath();
     sim.stop(); // the pseudo-terminal goes away, as an unplugged adapter would
     // A loaded machine may take a few polls to notice the hang-up.
     EXPECT_THROW(
@@ -130,7 +133,11 @@ TEST_F(ComPortTest, ALostDeviceClosesThePort)
         },
         EPortError);
     EXPECT_FALSE(port.Open());
-    EXPECT_THROW(port.CharReady(), EBadId);
+    // Another test program running beside this one may be given the freed
+    // pseudo-terminal's number at once; only a vanished device is ours to test.
+    if (!QFileInfo::exists(lostDevice)) {
+        EXPECT_THROW(port.CharReady(), EBadId);
+    }
 }
 
 TEST(ComPortOrder, UsbAdaptersFirstThenModemsThenTheRest)
