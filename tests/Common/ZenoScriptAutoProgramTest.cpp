@@ -13,18 +13,16 @@
 
 #include <QtEndian>
 
-using enginetest::EngineOnSim;
 using vextest::SimAutoProgRun;
 using vextest::SimFault;
-using vextest::SimRequest;
 
 namespace {
 
-class AutoProgramTest : public EngineOnSim {
+class AutoProgramTest : public enginetest::EngineRecordOnSim {
 protected:
     void SetUp() override
     {
-        EngineOnSim::SetUp();
+        EngineRecordOnSim::SetUp();
         engine.OnScriptMessage = [this](QObject *, int, const QString &text) { events << text; };
         engine.OnScriptUsingChange = [this](QObject *, int, const QString &text) { using_ << text; };
         engine.ConsoleRun = true;
@@ -33,32 +31,6 @@ protected:
     }
 
     // The record the cycle writes into.
-    bool useDatabase()
-    {
-        if (!database.file.skipReason().isEmpty())
-            return false;
-        engine.SetDataModule(&database.dm);
-        id = database.create();
-        kelvo.SetId(id);
-        return true;
-    }
-
-    bool run(const QString &line)
-    {
-        message.clear();
-        stay = false;
-        return engine.ProcessLine(0, line, message, stay);
-    }
-
-    QList<SimRequest> sent(quint8 command) const
-    {
-        QList<SimRequest> found;
-        for (const SimRequest &request : sim.requests(0))
-            if (request.command == command)
-                found << request;
-        return found;
-    }
-
     QString projectFile(const vextest::ProjectSpec &spec, const QString &name)
     {
         const QString path = scriptFolder() + u'/' + name;
@@ -68,10 +40,6 @@ protected:
 
     platform::TestNotifier notifier;
     platform::ScopedNotifier notifierScope{notifier};
-    enginetest::RecordDatabase database;
-    int id = -1;
-    QString message;
-    bool stay = false;
     QStringList events;
     QStringList using_;
     QStringList console;

@@ -9,16 +9,14 @@
 
 #include <gtest/gtest.h>
 
-using enginetest::EngineOnSim;
-using vextest::SimRequest;
 
 namespace {
 
-class CycleEndTest : public EngineOnSim {
+class CycleEndTest : public enginetest::EngineRecordOnSim {
 protected:
     void SetUp() override
     {
-        EngineOnSim::SetUp();
+        EngineRecordOnSim::SetUp();
         TMUXChannelList::Of(kelvo).SetMUXCount(0);
         platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Tools")).EraseSection(QStringLiteral("Global Options"));
         sim.setStatus(0, 0, 0, 1, 0);
@@ -27,38 +25,10 @@ protected:
 
     void poll() { ASSERT_TRUE(engine.GetSystemStatus(0, 1, false, false)); }
 
-    bool useDatabase()
-    {
-        if (!database.file.skipReason().isEmpty())
-            return false;
-        engine.SetDataModule(&database.dm);
-        id = database.create();
-        kelvo.SetId(id);
-        return true;
-    }
-
-    bool run(const QString &line)
-    {
-        stay = false;
-        return engine.ProcessLine(0, line, message, stay);
-    }
-
-    int sent(quint8 command) const
-    {
-        int count = 0;
-        for (const SimRequest &request : sim.requests(0))
-            count += request.command == command;
-        return count;
-    }
-
     const TMUXListItem &row(int index) { return *TMUXChannelList::Of(kelvo).GetMUXListItem(index); }
 
     platform::TestNotifier notifier;
     platform::ScopedNotifier notifierScope{notifier};
-    enginetest::RecordDatabase database;
-    int id = -1;
-    QString message;
-    bool stay = false;
 };
 
 TEST_F(CycleEndTest, PassingCycleShowsItsSuccessTextAndTellsTheProgrammerToWait)
@@ -67,7 +37,7 @@ TEST_F(CycleEndTest, PassingCycleShowsItsSuccessTextAndTellsTheProgrammerToWait)
     kelvo.SuccessMessage = QStringLiteral("Programmed\\nNext one please #APPEND_SIGMA");
     EXPECT_TRUE(run(QStringLiteral("GOWAITDISCONNECT")));
     EXPECT_EQ(message, QStringLiteral("Set Wait Disconnect OK"));
-    EXPECT_EQ(sent(GO_WAIT_DISCONNECT), 1);
+    EXPECT_EQ(requestsOf(GO_WAIT_DISCONNECT), 1);
     EXPECT_EQ(row(0).Status, QStringLiteral("PASS"));
     EXPECT_EQ(row(0).ImageIndex, 0);
     EXPECT_EQ(kelvo.GetCurrentStatusCaption(), QStringLiteral("Programmed\nNext one please"));
@@ -93,7 +63,7 @@ TEST_F(CycleEndTest, FailureOfTheCycleIsShownOnItsRow)
     EXPECT_TRUE(run(QStringLiteral("GOWAITDISCONNECT")));
     EXPECT_EQ(row(0).Status, QStringLiteral("FAIL"));
     EXPECT_EQ(row(0).Message, QStringLiteral("Label not printed"));
-    EXPECT_EQ(sent(GO_WAIT_DISCONNECT), 1);
+    EXPECT_EQ(requestsOf(GO_WAIT_DISCONNECT), 1);
 
     // A programmer error overwrites what the row showed.
     kelvo.FailureDescription.clear();
@@ -130,7 +100,7 @@ TEST_F(CycleEndTest, WithoutTheWaitTheResultIsStillRecorded)
     TMUXChannelList::Of(kelvo).ClearMUXStatus();
     EXPECT_TRUE(run(QStringLiteral("GOWAITDISCONNECT")));
     EXPECT_TRUE(row(0).Status.isEmpty());
-    EXPECT_EQ(sent(GO_WAIT_DISCONNECT), 1);
+    EXPECT_EQ(requestsOf(GO_WAIT_DISCONNECT), 1);
 }
 
 TEST_F(CycleEndTest, WaitNotAcknowledgedFailsTheLine)
@@ -153,8 +123,8 @@ TEST_F(CycleEndTest, HandConnectedTargetIsResetAndReleasedByTheOperator)
 
     EXPECT_TRUE(run(QStringLiteral("GOWAITDISCONNECT")));
     EXPECT_EQ(message, QStringLiteral("Set Wait Disconnect OK"));
-    EXPECT_EQ(sent(RESET_ZENO), 1);
-    EXPECT_EQ(sent(GO_WAIT_DISCONNECT), 0);
+    EXPECT_EQ(requestsOf(RESET_ZENO), 1);
+    EXPECT_EQ(requestsOf(GO_WAIT_DISCONNECT), 0);
     EXPECT_EQ(kelvo.ConnectionState(), csDisconnect);
     EXPECT_TRUE(kelvo.Button(TKelvoButtonId::Connect).enabled);
 
@@ -176,7 +146,7 @@ TEST_F(CycleEndTest, HandConnectedTargetIsResetAndReleasedByTheOperator)
     EXPECT_EQ(console.last(), QStringLiteral("Disconnected"));
 
     EXPECT_TRUE(run(QStringLiteral("FORCEGOWAITDISCONNECT")));
-    EXPECT_EQ(sent(FORCE_GO_WAIT_DISCONNECT), 0);
+    EXPECT_EQ(requestsOf(FORCE_GO_WAIT_DISCONNECT), 0);
     EXPECT_EQ(kelvo.ConnectionState(), csDisconnect);
 }
 
@@ -195,13 +165,13 @@ TEST_F(CycleEndTest, SubChannelsPassInTurnAndOnlyTheLastReleasesTheTargets)
     EXPECT_TRUE(run(QStringLiteral("GOWAITDISCONNECT")));
     EXPECT_EQ(rows.Row(0).Status, QStringLiteral("PASS"));
     EXPECT_EQ(engine.ChannelLineIndex(0), 1) << "the next sub-channel runs the script again";
-    EXPECT_EQ(sent(GO_WAIT_DISCONNECT), 0);
+    EXPECT_EQ(requestsOf(GO_WAIT_DISCONNECT), 0);
 
     // The last sub-channel's turn.
     rows.SetCurrentMUXChannel(1);
     EXPECT_TRUE(run(QStringLiteral("GOWAITDISCONNECT")));
     EXPECT_EQ(rows.Row(1).Status, QStringLiteral("PASS"));
-    EXPECT_EQ(sent(GO_WAIT_DISCONNECT), 1);
+    EXPECT_EQ(requestsOf(GO_WAIT_DISCONNECT), 1);
     EXPECT_FALSE(rows.SummaryText().isEmpty());
 }
 

@@ -9,38 +9,19 @@
 
 #include <QtEndian>
 
-using enginetest::EngineOnSim;
-using vextest::SimRequest;
 
 namespace {
 
-class ProgrammerCommandsTest : public EngineOnSim {
+class ProgrammerCommandsTest : public enginetest::EngineCommandsOnSim {
 protected:
     void SetUp() override
     {
-        EngineOnSim::SetUp();
+        EngineCommandsOnSim::SetUp();
         TZenoScript::ClearCache();
         engine.ConsoleRun = true;
         engine.OnConsoleWrite = [this](const QString &text, int, bool, bool) { console << text; };
     }
 
-    bool run(const QString &line)
-    {
-        stay = false;
-        return engine.ProcessLine(0, line, message, stay);
-    }
-
-    QList<SimRequest> sent(quint8 command) const
-    {
-        QList<SimRequest> found;
-        for (const SimRequest &request : sim.requests(0))
-            if (request.command == command)
-                found << request;
-        return found;
-    }
-
-    QString message;
-    bool stay = false;
     QStringList console;
 };
 

@@ -10,15 +10,14 @@
 
 #include <QSqlQuery>
 
-using enginetest::EngineOnSim;
 
 namespace {
 
-class SectionsTest : public EngineOnSim {
+class SectionsTest : public enginetest::EngineRecordOnSim {
 protected:
     void SetUp() override
     {
-        EngineOnSim::SetUp();
+        EngineRecordOnSim::SetUp();
         engine.Coms().SetAttempts(1);
         // TIMERESET stands for a step that fails while failuresLeft lasts.
         sim.setHandler(0, TIME_RESET, [this](const vextest::SimRequest &) -> std::optional<QByteArray> {
@@ -29,16 +28,6 @@ protected:
             return QByteArray(1, '\x06');
         });
         engine.OnScriptFail = [this](QObject *, int) { ++failEvents; };
-    }
-
-    bool useDatabase()
-    {
-        if (!database.file.skipReason().isEmpty())
-            return false;
-        engine.SetDataModule(&database.dm);
-        id = database.create();
-        kelvo.SetId(id);
-        return true;
     }
 
     // Result and retries of a test of the cycle; empty when there is no row.
@@ -62,8 +51,6 @@ protected:
 
     platform::TestNotifier notifier;
     platform::ScopedNotifier notifierScope{notifier};
-    enginetest::RecordDatabase database;
-    int id = -1;
     int failuresLeft = 0;
     int failEvents = 0;
 };

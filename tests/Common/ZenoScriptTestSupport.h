@@ -144,4 +144,45 @@ protected:
     TZenoScript engine;
 };
 
+// An engine on the simulator with one script line at a time.
+class EngineCommandsOnSim : public EngineOnSim {
+protected:
+    // message keeps what earlier lines left in it unless the line sets it.
+    bool run(const QString &line)
+    {
+        stay = false;
+        return engine.ProcessLine(0, line, message, stay);
+    }
+    // The requests node 0 received with the given command, in order.
+    QList<vextest::SimRequest> sent(quint8 command) const
+    {
+        QList<vextest::SimRequest> found;
+        for (const vextest::SimRequest &request : sim.requests(0))
+            if (request.command == command)
+                found << request;
+        return found;
+    }
+
+    QString message;
+    bool stay = false;
+};
+
+// The same, with a production record for the cycle to write into.
+class EngineRecordOnSim : public EngineCommandsOnSim {
+protected:
+    // False, with the database tests skipped, when no database file is to be had.
+    bool useDatabase()
+    {
+        if (!database.file.skipReason().isEmpty())
+            return false;
+        engine.SetDataModule(&database.dm);
+        id = database.create();
+        kelvo.SetId(id);
+        return true;
+    }
+
+    RecordDatabase database;
+    int id = -1;
+};
+
 } // namespace enginetest
