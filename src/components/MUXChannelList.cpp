@@ -166,7 +166,9 @@ void TMUXChannelList::AppendMUXChannelStatus(int Channel, const QString &AppendM
             m_rows[RowCount() - 2].Message = AppendMessage;
     } else {
         QString &message = m_rows[Channel].Message;
-        const qsizetype earlier = message.indexOf(AppendMessage.left(kAppendKeyLength));
+        // An empty text begins no earlier message; it must not cut the row's message.
+        const QString key = AppendMessage.left(kAppendKeyLength);
+        const qsizetype earlier = key.isEmpty() ? -1 : message.indexOf(key);
         if (earlier >= 0)
             message = message.left(earlier).trimmed();
         message += u' ' + AppendMessage;

@@ -149,6 +149,8 @@ TEST_F(MUXChannelListTest, AppendedMessagesWithTheSameBeginningReplaceEachOther)
     EXPECT_EQ(list.Row(1).Message, " Programming flash page 90") << "cut before the earlier one, then trimmed";
     list.AppendMUXChannelStatus(-1, "First");
     EXPECT_EQ(list.Row(0).Message, " First");
+    list.AppendMUXChannelStatus(0, "");
+    EXPECT_EQ(list.Row(0).Message, " First ") << "an empty text cuts nothing";
     list.AppendMUXChannelStatus(2, "outside");
 
     list.SetMUXCount(0);
