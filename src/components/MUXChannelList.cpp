@@ -1,5 +1,7 @@
 #include "components/MUXChannelList.h"
 
+#include "platform/TextTrim.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -170,7 +172,7 @@ void TMUXChannelList::AppendMUXChannelStatus(int Channel, const QString &AppendM
         const QString key = AppendMessage.left(kAppendKeyLength);
         const qsizetype earlier = key.isEmpty() ? -1 : message.indexOf(key);
         if (earlier >= 0)
-            message = message.left(earlier).trimmed();
+            message = platform::trimBlanksAndControls(message.left(earlier));
         message += u' ' + AppendMessage;
     }
     emit rowsChanged();

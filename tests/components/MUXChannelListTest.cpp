@@ -147,6 +147,10 @@ TEST_F(MUXChannelListTest, AppendedMessagesWithTheSameBeginningReplaceEachOther)
     EXPECT_EQ(list.Row(1).Message, " Programming flash page 50 Verifying");
     list.AppendMUXChannelStatus(1, "Programming flash page 90");
     EXPECT_EQ(list.Row(1).Message, " Programming flash page 90") << "cut before the earlier one, then trimmed";
+    list.AppendMUXChannelStatus(1, QString(QChar(0x1B)) + "Verifying");
+    list.AppendMUXChannelStatus(1, "Verifying");
+    EXPECT_EQ(list.Row(1).Message, "Programming flash page 90 Verifying")
+        << "control characters are trimmed with the blanks";
     list.AppendMUXChannelStatus(-1, "First");
     EXPECT_EQ(list.Row(0).Message, " First");
     list.AppendMUXChannelStatus(0, "");
