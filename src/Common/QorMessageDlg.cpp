@@ -100,7 +100,7 @@ TMessageForm::TMessageForm(const QString &text, TMsgDlgType type, TMsgDlgButtons
 
     auto *row = new QHBoxLayout;
     row->addStretch();
-    const QList<TMsgDlgBtn> shown = buttons.isEmpty() ? QList<TMsgDlgBtn>{mbOK} : buttons.toList();
+    const QList<TMsgDlgBtn> shown = platform::choicesOf(buttons);
     for (TMsgDlgBtn b : shown) {
         auto *button = new QPushButton(QString::fromLatin1(kMnemonicCaptions.at(b)));
         connect(button, &QPushButton::clicked, this, [this, b] { done(platform::modalResultOf(b)); });

@@ -41,11 +41,6 @@ constexpr std::array<ButtonInfo, 10> kButtons = {{
     {"Yes to All", mrYesToAll},
 }};
 
-QList<TMsgDlgBtn> choicesOf(TMsgDlgButtons buttons)
-{
-    return buttons.isEmpty() ? QList<TMsgDlgBtn>{mbOK} : buttons.toList();
-}
-
 QString folded(const QString &text)
 {
     return text.simplified().remove(' ').toLower();
@@ -77,6 +72,11 @@ QIODevice *openStandard(FILE *stream, QIODevice::OpenMode mode)
 std::atomic<Notifier *> g_current{nullptr};
 
 } // namespace
+
+QList<TMsgDlgBtn> choicesOf(TMsgDlgButtons buttons)
+{
+    return buttons.isEmpty() ? QList<TMsgDlgBtn>{mbOK} : buttons.toList();
+}
 
 TModalResult modalResultOf(TMsgDlgBtn button)
 {

@@ -57,6 +57,9 @@ namespace platform {
 
 TModalResult modalResultOf(TMsgDlgBtn button);
 
+// The buttons a box shows, in order; OK for an empty set.
+QList<TMsgDlgBtn> choicesOf(TMsgDlgButtons buttons);
+
 // The button a box takes on Enter, as the class library picks it: OK, else
 // Yes, else Retry, else the first button of the set; OK for an empty set.
 TMsgDlgBtn defaultButton(TMsgDlgButtons buttons);
