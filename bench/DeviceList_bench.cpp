@@ -14,8 +14,8 @@
 // A summary read passes over the fuse, lock, list and table sections without
 // tokenising them; tokenising all of every file would take 2 x xmllint.
 
-#include "Common/Device.h"
-#include "Common/DeviceList.h"
+#include "Common/devices/Device.h"
+#include "Common/devices/DeviceList.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,7 +14,7 @@
 //   SaveIntelHex              84 ms   (47 ms CPU, the rest is the disk)
 //   ObjcopyIntelHexToBinary  346 ms   7.7 x the codec's load
 
-#include "Common/Hexfile.h"
+#include "Common/files/Hexfile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,7 +9,7 @@
 //   SaveToFile            32 ms   (17 ms CPU; it builds the programmer image too)
 //   LoadFromFile          13 ms   (every block's checksum checked)
 
-#include "Common/ZNCReader.h"
+#include "Common/files/ZNCReader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // the same frame over the same line with plain write/poll/read and no link
 // code, as the floor the link's overhead is measured against. The CPU column
 // is the time the calling thread (the link) spends per frame.
-#include "Common/ZenoComs.h"
+#include "Common/link/ZenoComs.h"
 #include "platform/RegIniFile.h"
 #include "sim/SimProgrammer.h"
 

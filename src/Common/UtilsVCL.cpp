@@ -1,7 +1,7 @@
 #include "Common/UtilsVCL.h"
 
-#include "Common/AdoConnection.h"
-#include "Common/DBTable.h"
+#include "Common/database/AdoConnection.h"
+#include "Common/database/DBTable.h"
 #include "Common/ZenoInfo.h"
 #include "components/U64Utils.h"
 #include "components/QorWinInet.h"

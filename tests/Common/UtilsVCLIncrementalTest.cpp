@@ -3,8 +3,8 @@
 // its values, and the default barcode scanners.
 #include "Common/UtilsVCL.h"
 
-#include "Common/AdoConnection.h"
-#include "ProductionTestDatabase.h"
+#include "Common/database/AdoConnection.h"
+#include "support/ProductionTestDatabase.h"
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
 

@@ -1,4 +1,4 @@
-#include "components/CBPageControlEx.h"
+#include "components/widgets/CBPageControlEx.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Common/CBWiz97.h"
+#include "Common/forms/CBWiz97.h"
 
-#include "components/CBPageControlEx.h"
+#include "components/widgets/CBPageControlEx.h"
 
 #include "GuiInput.h"
 #include "QStringPrinter.h"

@@ -1,8 +1,8 @@
 // The save dialog of the programmer report, run by the engine against a
 // simulated programmer and answered from the keyboard.
-#include "Common/FileSaveDialog.h"
+#include "Common/forms/FileSaveDialog.h"
 
-#include "Common/ProgrammerOnSim.h"
+#include "Common/engine/ProgrammerOnSim.h"
 
 #include "GuiInput.h"
 #include "WidgetSnapshot.h"

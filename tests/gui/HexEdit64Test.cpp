@@ -1,4 +1,4 @@
-#include "components/HexEdit64.h"
+#include "components/widgets/HexEdit64.h"
 
 #include "NumberEditFixture.h"
 #include "QStringPrinter.h"

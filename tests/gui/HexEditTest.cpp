@@ -1,4 +1,4 @@
-#include "components/HexEdit.h"
+#include "components/widgets/HexEdit.h"
 
 #include "GuiInput.h"
 #include "NumberEditFixture.h"

@@ -1,10 +1,10 @@
 // The incremental-value repository's list as its dialog and prompt show it,
 // loaded from and saved to the registry key and a production database of
 // the test's own.
-#include "Common/IncrementalListView.h"
+#include "Common/forms/IncrementalListView.h"
 
-#include "Common/AdoConnection.h"
-#include "Common/ProductionTestDatabase.h"
+#include "Common/database/AdoConnection.h"
+#include "support/ProductionTestDatabase.h"
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
 

@@ -1,10 +1,10 @@
 // The channel panel over a channel that the engine's status poll drives,
 // against a simulated programmer on a pseudo-terminal.
-#include "components/KelvoPanel.h"
+#include "components/widgets/KelvoPanel.h"
 
-#include "Common/ProgrammerOnSim.h"
-#include "components/KelvoPictures.h"
-#include "components/MUXChannelList.h"
+#include "Common/engine/ProgrammerOnSim.h"
+#include "components/widgets/KelvoPictures.h"
+#include "components/channel/MUXChannelList.h"
 
 #include "GuiInput.h"
 #include "WidgetSnapshot.h"

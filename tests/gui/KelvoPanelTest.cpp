@@ -1,8 +1,8 @@
-#include "components/KelvoPanel.h"
+#include "components/widgets/KelvoPanel.h"
 
-#include "components/KelvoFrame.h"
-#include "components/KelvoPictures.h"
-#include "components/MUXChannelList.h"
+#include "components/channel/KelvoFrame.h"
+#include "components/widgets/KelvoPictures.h"
+#include "components/channel/MUXChannelList.h"
 
 #include "GuiInput.h"
 #include "QStringPrinter.h"

@@ -1,9 +1,9 @@
 // The programmer search window, shown modally as the main program and the
 // uploader show it, against simulated programmers on a pseudo-terminal.
-#include "Common/ProgSearchForm.h"
+#include "Common/forms/ProgSearchForm.h"
 
-#include "Common/ProgSearchOnSim.h"
-#include "Common/QorMessageDlg.h"
+#include "Common/engine/ProgSearchOnSim.h"
+#include "Common/forms/QorMessageDlg.h"
 
 #include "WidgetSnapshot.h"
 

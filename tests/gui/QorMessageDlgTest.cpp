@@ -1,4 +1,4 @@
-#include "Common/QorMessageDlg.h"
+#include "Common/forms/QorMessageDlg.h"
 
 #include "GuiInput.h"
 #include "QStringPrinter.h"

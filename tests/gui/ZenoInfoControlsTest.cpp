@@ -1,4 +1,4 @@
-#include "Common/ZenoInfoControls.h"
+#include "Common/forms/ZenoInfoControls.h"
 
 #include "QStringPrinter.h"
 

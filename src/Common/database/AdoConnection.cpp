@@ -1,0 +1,291 @@
+#include "Common/database/AdoConnection.h"
+
+#include "Common/database/AdoConEd.h"
+#include "components/VXInifiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+
+#include <atomic>
+
+namespace {
+
+const QString kSQLiteDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+
+QString errorText(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.driverText().trimmed() : text;
+}
+
+QString newConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("vextron-db-%1").arg(++counter);
+}
+
+// Where a PostgreSQL server is and who logs in.
+struct PostgresLogin {
+    QString host;
+    QString port;
+    QString database;
+    QString user;
+    QString password;
+};
+
+// The section of a named ODBC data source: the user's file, then the system's.
+bool readOdbcDataSource(const QString &name, PostgresLogin &login, QString &error)
+{
+    const QString userFile = qEnvironmentVariableIsSet("ODBCINI") ? qEnvironmentVariable("ODBCINI")
+                                                                  : QDir::homePath() + QStringLiteral("/.odbc.ini");
+    const QString systemFolder = qEnvironmentVariable("ODBCSYSINI", QStringLiteral("/etc"));
+    for (const QString &path : {userFile, systemFolder + QStringLiteral("/odbc.ini")}) {
+        const TVXIniFile ini(path);
+        if (!ini.SectionExists(name))
+            continue;
+        if (!ini.ReadString(name, QStringLiteral("Driver"), {}).contains(QLatin1String("postgres"), Qt::CaseInsensitive)) {
+            error = QStringLiteral("ODBC data source '%1' is not a PostgreSQL data source.").arg(name);
+            return false;
+        }
+        const auto read = [&ini, &name](const char *first, const char *second) {
+            const QString value = ini.ReadString(name, QLatin1String(first), {});
+            return value.isEmpty() ? ini.ReadString(name, QLatin1String(second), {}) : value;
+        };
+        login.host = read("Servername", "Server");
+        login.port = read("Port", "Port");
+        login.database = read("Database", "Database");
+        login.user = read("Username", "UID");
+        login.password = read("Password", "PWD");
+        return true;
+    }
+    error = QStringLiteral("ODBC data source '%1' not found.").arg(name);
+    return false;
+}
+
+// An MSDASQL string: a PostgreSQL driver with its parts, or a named data
+// source whose parts the string may override.
+bool odbcLogin(const QString &s, PostgresLogin &login, QString &error)
+{
+    const QString driver = ExtractProperty(s, QStringLiteral("DRIVER="));
+    if (driver.isEmpty()) {
+        QString dsn = ExtractProperty(s, QStringLiteral("DSN="));
+        if (dsn.isEmpty())
+            dsn = ExtractProperty(s, QStringLiteral("DATA SOURCE="));
+        if (dsn.isEmpty()) {
+            error = QStringLiteral("The ODBC connection string names no driver and no data source.");
+            return false;
+        }
+        if (!readOdbcDataSource(dsn.trimmed(), login, error))
+            return false;
+    } else if (!driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive)) {
+        error = QStringLiteral("ODBC driver '%1' is not supported here; only PostgreSQL drivers are.").arg(driver);
+        return false;
+    }
+    const auto override = [&s](QString &part, const char *key) {
+        const QString value = ExtractProperty(s, QLatin1String(key));
+        if (!value.isEmpty())
+            part = value;
+    };
+    override(login.host, "SERVER=");
+    override(login.port, "PORT=");
+    override(login.database, "DATABASE=");
+    override(login.user, "UID=");
+    override(login.password, "PWD=");
+    return true;
+}
+
+} // namespace
+
+TADOConnection::TADOConnection() : m_name(newConnectionName()) {}
+
+TADOConnection::~TADOConnection()
+{
+    Close();
+}
+
+void TADOConnection::SetConnectionString(const QString &text)
+{
+    Close();
+    m_connectionString = text;
+}
+
+bool TADOConnection::Connected() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+void TADOConnection::Close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    QSqlDatabase::database(m_name, false).close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void TADOConnection::Open()
+{
+    Close();
+    QString connectionString;
+    QString error;
+    if (!ExpandDataLink(m_connectionString, connectionString, error))
+        throw TDatabaseError(error);
+    const QString providerName = ExtractProperty(connectionString, QStringLiteral("PROVIDER=")).trimmed();
+    if (providerName.isEmpty())
+        throw TDatabaseError(QStringLiteral("The connection string names no provider."));
+    const TDBProvider *provider = FindProvider(providerName);
+    if (provider == nullptr)
+        throw TDatabaseError(QStringLiteral("Provider '%1' is not supported on this platform.").arg(providerName));
+    if (!QSqlDatabase::isDriverAvailable(provider->driver))
+        throw TDatabaseError(QStringLiteral("The Qt SQL driver %1 for provider '%2' is not installed.")
+                                 .arg(provider->driver, providerName));
+    if (provider->driver == QLatin1String("QSQLITE"))
+        openSQLite(connectionString);
+    else
+        openPostgreSQL(connectionString, provider->name == QLatin1String("MSDASQL"));
+}
+
+void TADOConnection::openSQLite(const QString &connectionString)
+{
+    const QString dataSource = ExtractProperty(connectionString, QStringLiteral("DATA SOURCE="));
+    const QString path = SQLiteDatabaseFile(dataSource);
+    if (dataSource.trimmed().isEmpty() || !QFileInfo(path).isFile())
+        throw TDatabaseError(QStringLiteral("Could not find file '%1'.").arg(path));
+    m_engine = TDatabaseEngine::SQLite;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        database.setDatabaseName(path);
+        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    }
+    openDriver(QStringLiteral("QSQLITE"));
+    // A read-only folder keeps the file's own journal mode.
+    QSqlQuery(Database()).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+}
+
+void TADOConnection::openPostgreSQL(const QString &connectionString, bool odbc)
+{
+    PostgresLogin login;
+    QString error;
+    if (odbc) {
+        if (!odbcLogin(connectionString, login, error))
+            throw TDatabaseError(error);
+    } else {
+        login.host = ExtractProperty(connectionString, QStringLiteral("DATA SOURCE="));
+        login.port = ExtractProperty(connectionString, QStringLiteral("PORT="));
+        login.database = ExtractProperty(connectionString, QStringLiteral("INITIAL CATALOG="));
+        login.user = ExtractProperty(connectionString, QStringLiteral("USER ID="));
+        login.password = ExtractProperty(connectionString, QStringLiteral("PASSWORD="));
+    }
+    bool portOk = true;
+    const int port = login.port.trimmed().isEmpty() ? 5432 : login.port.trimmed().toInt(&portOk);
+    if (!portOk || port <= 0 || port > 65535)
+        throw TDatabaseError(QStringLiteral("Port '%1' of the connection string is not a port number.").arg(login.port));
+    m_engine = TDatabaseEngine::PostgreSQL;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        database.setHostName(login.host.trimmed());
+        database.setPort(port);
+        database.setDatabaseName(login.database.trimmed());
+        database.setUserName(login.user.trimmed());
+        database.setPassword(login.password);
+        database.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    openDriver(QStringLiteral("QPSQL"));
+}
+
+void TADOConnection::openDriver(const QString &driver)
+{
+    QString message;
+    {
+        QSqlDatabase database = QSqlDatabase::database(m_name, false);
+        if (database.open())
+            return;
+        message = errorText(database.lastError());
+    }
+    Close();
+    throw TDatabaseError(message.isEmpty() ? QStringLiteral("The %1 connection could not be opened.").arg(driver)
+                                           : message);
+}
+
+QSqlDatabase TADOConnection::Database()
+{
+    if (!Connected())
+        Open();
+    return QSqlDatabase::database(m_name, false);
+}
+
+TDatabaseEngine TADOConnection::Engine()
+{
+    Database();
+    return m_engine;
+}
+
+QSqlQuery TADOConnection::Execute(const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    // A statement without values runs as it stands: the server cannot
+    // prepare every kind of statement.
+    if (values.isEmpty()) {
+        if (!query.exec(statement))
+            throw TDatabaseError(errorText(query.lastError()));
+        return query;
+    }
+    if (!query.prepare(statement))
+        throw TDatabaseError(errorText(query.lastError()));
+    for (const QVariant &value : values) {
+        if (value.metaType().id() == QMetaType::QDateTime)
+            query.addBindValue(DateTimeValue(value.toDateTime()));
+        else
+            query.addBindValue(value);
+    }
+    if (!query.exec())
+        throw TDatabaseError(errorText(query.lastError()));
+    return query;
+}
+
+QString TADOConnection::Quoted(const QString &identifier)
+{
+    return u'"' + QString(identifier).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+QString TADOConnection::NowExpression()
+{
+    return Engine() == TDatabaseEngine::SQLite ? QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')")
+                                               : QStringLiteral("LOCALTIMESTAMP");
+}
+
+QVariant TADOConnection::DateTimeValue(const QDateTime &value)
+{
+    if (Engine() == TDatabaseEngine::SQLite)
+        return value.toString(kSQLiteDateTimeFormat);
+    return value;
+}
+
+TDBTransaction::TDBTransaction(TADOConnection &connection) : m_connection(connection)
+{
+    if (connection.Engine() == TDatabaseEngine::SQLite)
+        connection.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+    else if (!connection.Database().transaction())
+        throw TDatabaseError(errorText(connection.Database().lastError()));
+}
+
+TDBTransaction::~TDBTransaction()
+{
+    if (!m_open || !m_connection.Connected())
+        return;
+    if (m_connection.Engine() == TDatabaseEngine::SQLite)
+        QSqlQuery(m_connection.Database()).exec(QStringLiteral("ROLLBACK"));
+    else
+        m_connection.Database().rollback();
+}
+
+void TDBTransaction::Commit()
+{
+    if (m_connection.Engine() == TDatabaseEngine::SQLite)
+        m_connection.Execute(QStringLiteral("COMMIT"));
+    else if (!m_connection.Database().commit())
+        throw TDatabaseError(errorText(m_connection.Database().lastError()));
+    m_open = false;
+}

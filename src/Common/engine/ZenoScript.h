@@ -1,0 +1,573 @@
+#pragma once
+// The script engine: runs programming scripts (.VSF, one command per line)
+// against the programmers on up to 32 channels, cooperatively from the
+// host's timer. Each call of the run loop runs a channel's lines back to back
+// and returns when a line has to wait (it runs again on the next tick) or the
+// script ends. Every line goes from its keyword to a command code and on to
+// the command's handler; a failing line sends the channel down the failure
+// path, which records the failure and replaces the script by a generated
+// error handler that releases the target.
+//
+// The engine has no window: it shows everything on the channels' TKelvo
+// states and through its events, and asks the operator through the notifier.
+// Everything runs on the GUI thread (the console program's main thread); the
+// loops pump events between lines, and waits poll with bounded time-outs.
+
+#include "Common/database/CycleRecord.h"
+#include "Common/link/ZenoComs.h"
+#include "Common/ZenoInfo.h"
+#include "components/channel/KelvoFrame.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+
+class Tdm;
+class TVXIniFile;
+class TZNCReader;
+
+// The command code of a script line: 0 to 84 are programmer commands equal to
+// their wire command, 3419 is SETDB, 4000 to 4129 run on the PC or are built
+// from several exchanges.
+using TScriptCommand = int;
+
+// Codes the engine's own frame refers to by name.
+enum : TScriptCommand {
+    scSETDB = 3419,
+    scDELAY = 4000,
+    scWAIT = 4001,
+    scCRC = 4012,
+    scINSERTSCRIPT = 4021,
+    scVALIDATEDBVERSION = 4032,
+};
+
+// How the operator connects a target (6 is not used).
+enum class TConnectionType : int {
+    AUTO = 0,
+    BUTTON = 1,
+    REMOTEAPP = 2,
+    REMOTEAPPAUTO = 3,
+    NONE = 4,
+    GLOBALDEFINED = 5,
+    JIGSWITCH = 7,
+    MANUALDISCONNECTONERROR = 8,
+    MOMENTARY = 9,
+    TESTBUTTON = 10,
+    INSERTSCRIPT = 11,
+    REMOTEAPPDEBUG = 12,
+    DISCONNECT = 13,
+};
+
+// One keyword of the script language. Rows with setsFlags give the broadcast
+// loop both flags; the others leave them as the caller preset them.
+struct TScriptKeyword {
+    const char *keyword;
+    TScriptCommand code;
+    bool setsFlags;
+    bool canBroadcast;
+    bool checkAfterBroadcast;
+};
+
+// A script line as the command handlers take it apart.
+class TScriptLine {
+public:
+    explicit TScriptLine(const QString &line) : m_unchanged(line), m_text(line.toUpper()) {}
+
+    const QString &text() const { return m_text; }           // upper-cased, keyword included
+    const QString &unchanged() const { return m_unchanged; } // case kept
+    // Blank-separated word n of the text (1 is the keyword), trimmed.
+    QString word(int n) const;
+    // Field n of the text or of the unchanged line cut at separator, untrimmed.
+    QString field(int n, QChar separator) const;
+    QString unchangedField(int n, QChar separator) const;
+    // The text after the keyword and one blank, untrimmed.
+    QString rest() const;
+
+private:
+    QString m_unchanged;
+    QString m_text;
+};
+
+class TZenoScript : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxChannels = 32;
+    static constexpr int kBufferSize = 1024;
+
+    using TScriptEvent = std::function<void(QObject *Sender, int Zeno)>;
+    using TScriptMessageEvent = std::function<void(QObject *Sender, int Zeno, const QString &Message)>;
+    using TScriptProgressEvent = std::function<void(QObject *Sender, int Zeno, int iValue, int iTotal)>;
+    using TConsoleWriteEvent = std::function<void(const QString &Message, int Zeno, bool Verbose, bool Prefix)>;
+    using TBufferUpdateEvent = std::function<void(int Address, quint8 ReadValue, quint8 BufferValue)>;
+    using TSenderEvent = std::function<void(QObject *Sender)>;
+
+    explicit TZenoScript(QObject *owner = nullptr);
+    ~TZenoScript() override;
+
+    // --- Settings (the hosts write them directly)
+    int ScriptTimeout = 200;
+    int iNumZeno = 1;
+    QString MainTable = QStringLiteral("ProgStatus");
+    QString ScriptPath; // no trailing separator
+    bool NoWaitKey = false;
+    bool StepOver = false;
+    bool LogDebug = false;
+    bool VDS = false;
+    bool UseAutoInit = true;
+    bool Debugging = false;
+    bool AppendScriptLineError = false;
+    QString DebugFile;
+    int FastBaudRate = 38400;
+    bool FastWrite = false;
+    bool RevertBack = false;
+    bool IgnoreFlashTest = false;
+    bool CacheVersion = false;
+    bool DoBroadcastIfPossible = false;
+    int AutoInitDelay = 0;
+    QString GlobalConnectionMethod = QStringLiteral("ConnectionType None");
+    int BarcodeScannerType = -1;
+    bool ExeceutingScript = true;
+    QString MUXScript;
+    bool IgnoreComPortError = false;
+    bool SkipLeadingAndTrailing0xFF = false;
+    bool GenerateReportOnPass = false;
+    bool GenerateReportOnFail = false;
+    QString ReportLocation;
+    bool IncrementalFromRegistry = true;
+    bool NoDialogs = false;
+    QString LastComportError;
+    bool DefaultAutoMUX = true;
+    int DatabaseVersion = -1;
+    bool ConsoleRun = false;
+
+    bool AutoProgram() const { return m_autoProgram; }
+    void SetAutoProgram(bool value);
+    void SetShowAbortButton(bool value);
+    TVXIniFile *GlobalDataInifile() const { return m_globalDataIniFile; }
+    void SetGlobalDataInifile(TVXIniFile *iniFile);
+
+    // --- Events
+    TScriptEvent OnScriptProcess;
+    TScriptEvent OnScriptPass;
+    TScriptEvent OnScriptFail;
+    TScriptEvent OnChannelScan;
+    std::function<void(const QString &ProjectCollection)> OnRunVexupload;
+    TConsoleWriteEvent OnConsoleWrite;
+    TBufferUpdateEvent OnBufferUpdate;
+    TScriptProgressEvent OnScriptProgress;
+    TScriptMessageEvent OnScriptUsingChange;
+    TSenderEvent OnComPortError;
+    TScriptEvent OnIncRespUpdate;
+    TSenderEvent OnShutdownNetwork;
+    TScriptMessageEvent OnScriptMessage;
+
+    void TriggerScriptEvent(QObject *Sender, int channel);
+    void TriggerScriptPassEvent(QObject *Sender, int channel);
+    void TriggerScriptFailEvent(QObject *Sender, int channel);
+    void TriggerScriptProgressEvent(QObject *Sender, int channel, int iValue, int iTotal);
+    void TriggerScriptUsingChangeEvent(QObject *Sender, int channel, const QString &text);
+
+    // --- Channels, registered by the host (the engine never frees a panel)
+    TKelvo *ChannelPanels(int channel) const;
+    void SetChannelPanels(int channel, TKelvo *panel);
+    // The script as loaded; every cycle starts from it again, so lines that
+    // rewrite themselves start each cycle as loaded.
+    void LoadScript(int channel, const QStringList &lines);
+    // The lines as they run (commands insert and replace lines).
+    QStringList &ChannelLines(int channel);
+    int ChannelLineIndex(int channel) const;
+    void SetChannelLineIndex(int channel, int index);
+    QString CurrentLine(int channel) const;
+    std::span<quint8, kBufferSize> ChannelReadBuffer(int channel);
+    QString GetLine(int channel, int index) const;
+    void UpdateTimer(int channel);
+
+    // The link, and the production database's data module (none: the
+    // engine runs without a database).
+    TZenoComs &Coms() { return *FComs; }
+    Tdm *DataModule() const { return m_dm; }
+    void SetDataModule(Tdm *dm);
+    bool IsDatabaseOK() const { return m_dm != nullptr; }
+
+    // --- Run loop and line processing
+    bool ProcessScriptFile(int channel);
+    bool ProcessLine(int channel, const QString &line, QString &message, bool &stay);
+    static bool ParseCommand(const QString &keyword, const QString &firstArgument, TScriptCommand &code,
+                             bool &canBroadcast, bool &checkAfterBroadcast);
+    bool ProcessCommand(int channel, TScriptCommand code, char address, const QString &args, QString &message,
+                        bool &stay);
+    // The keyword table in the order of comparison, and a code's keyword
+    // (empty for a code no keyword yields).
+    static std::span<const TScriptKeyword> KeywordTable();
+    static QString KeywordOf(TScriptCommand code);
+
+    // --- Failure, abort and disconnect
+    bool FailDisconnect(int channel, bool aborted);
+    void AbortChannel(int channel);
+    bool Aborted(int channel);
+    void AddDefaultErrorHandler(int channel);
+    void UpdateErrorMessage(int channel);
+    void ResetConnect(int channel);
+    void DoDisconnect(int channel);
+
+    // --- Script insertion and output
+    bool InsertScript(int channel, const QString &name, QString &errorText);
+    void LogDebugInfo(const QString &text);
+    void WriteLine(const QString &text, int channel, bool verbose, bool prefix);
+    static qint64 HexStringToInt(const QString &text);
+    static int HexToInt(const QString &text, int defaultValue);
+    bool WriteStartupProject(int channel, quint16 project);
+
+    // --- Programmer wire commands, issued as every command handler does
+    // The link's attempt count and reply time-out, put back on every way out.
+    class LinkSettingsGuard {
+    public:
+        explicit LinkSettingsGuard(TZenoComs &coms)
+            : m_coms(coms), m_attempts(coms.Attempts()), m_timeout(coms.Timeout()) {}
+        ~LinkSettingsGuard()
+        {
+            m_coms.SetAttempts(m_attempts);
+            m_coms.SetTimeout(m_timeout);
+        }
+        LinkSettingsGuard(const LinkSettingsGuard &) = delete;
+        LinkSettingsGuard &operator=(const LinkSettingsGuard &) = delete;
+
+    private:
+        TZenoComs &m_coms;
+        int m_attempts;
+        int m_timeout;
+    };
+
+    // The console echo a handler writes before it looks at its arguments.
+    void EchoCommand(int channel, const QString &echo);
+    // Sends command with its data bytes to address and waits for the ACK (to a
+    // broadcast address: only sends). message becomes passText or failText.
+    bool IssueAck(char address, quint8 command, QByteArrayView data, const QString &passText,
+                  const QString &failText, QString &message, quint8 *linkError = nullptr);
+    // The same for a reply of expectedLength data bytes (-1: any) into reply.
+    bool IssueData(char address, quint8 command, QByteArrayView data, std::span<quint8> reply, int expectedLength,
+                   const QString &passText, const QString &failText, QString &message, quint8 *linkError = nullptr);
+
+    // --- Programmer and record services the frame relies on
+    bool ResetZeno(int channel);
+    QString GetSQLMachineName(int channel) const;
+    // A line break, the program's name, a blank and its version text.
+    static QString GetExeVersionNumber();
+    // The text of a field of the channel's record: "table.field", or a field
+    // of the main table.
+    bool GetWriteData(int channel, QString &value, const QString &reference, QString &message);
+
+    // --- Programmer status, identity, port set-up, EEPROM settings and calibration
+    // The COM port was opened by TestComPort and nothing has invalidated it
+    // since; whoever changes the port settings clears it.
+    bool ComPortReady = false;
+    // The serial-number cache is read and written (CacheVersion: the versions).
+    bool CacheSecurity = false;
+
+    // Status poll: false for a channel out of range or a failed poll; a
+    // disabled channel is not polled. A failed poll with a fast rate
+    // configured runs the port check unless noPortCheck is set.
+    bool GetSystemStatus(int channel, int attempts, bool failOnCommsError, bool noPortCheck);
+
+    bool GetFirmwareVersion(int channel, TProgTypes &model);
+    // Falls back to the text-mode exit once when the programmer is silent.
+    bool GetVersion(int channel, TProgTypes &model, bool showMessages, bool setMachineName);
+    // GetVersion with the machine name set. With showMessages and
+    // adviseUpgrade set, a firmware below the model's minimum is pointed out
+    // once: adviseUpgrade is cleared when the advice was shown.
+    bool TestVersion(int channel, TProgTypes &model, bool showMessages, bool &adviseUpgrade);
+    bool GetSerialNo(int channel, quint32 &serial);
+    bool GetSerialNumber(int channel);
+    QString GetProgDescription(int model) const;
+    static int ProgDescToType(const QString &name);
+    static QString StripVersionNumber(const QString &text);
+    static void ClearCache();
+
+    bool TestComPort();
+    bool CheckComPort(bool raiseToFastRate, int channel, bool showMessage);
+    bool IncreaseBaudRate(int newRate);
+    void RestoreBaudRate();
+    static int ConvertBaudRate(int rate);
+    QString GetArgString() const;
+    QString GetCommsErrorMessage(int channel) const;
+    QString GetCommsErrorsMessage(quint8 status) const;
+
+    QString ReadGlobalString(const QString &section, const QString &ident, const QString &defaultValue) const;
+    int ReadGlobalInteger(const QString &section, const QString &ident, int defaultValue) const;
+    bool GetLockKeyPad(int channel, bool &locked);
+    bool SetLockKeyPad(int channel, bool lock);
+    bool GetMUXOptions(int channel, quint8 &options);
+    bool SetMUXOptions(int channel, quint8 options);
+    bool ReadGlobalOverrides(int channel, quint16 &word);
+    bool WriteGlobalOverrides(int channel, quint16 word, QString &message);
+    bool StoreGID(int channel, int address);
+    bool GetProgrammerPageMode(int channel, bool &supported, bool &mode256);
+    bool SetProgrammerPageMode(int channel, bool mode256);
+    bool IsInternalFlashPageMode256(int channel);
+    // The script folder's "temp" folder with a trailing separator; empty
+    // when it cannot be created.
+    QString GetTempSubdirectory() const;
+    QString ExpandNVRFileName(int channel, const QString &name) const;
+
+    bool SetupPSUCalib(int channel, quint8 value);
+    bool AdjustPSUValue(int channel, bool increase);
+    bool AutoCalibratePSU(int channel);
+    bool StoreCalib(int channel, quint8 value);
+    bool SetupVppCalib(int channel, quint8 value);
+    bool AdjustVppValue(int channel, bool increase);
+    bool AutoCalibrateVpp(int channel);
+    bool StoreVppCalib(int channel, quint8 value);
+    bool SetMUXChannels(int channel, quint8 subChannel);
+    bool GetMUXChannels(int channel, quint8 &subChannel);
+    bool IsMUXChannel(int channel) const;
+    void CheckMUXChannel(int channel);
+    bool NotLastMUXChannel(int channel);
+
+private:
+    // The items of a comma text as the class library reads one: commas and
+    // blanks separate, double quotes enclose an item ("" inside: one quote).
+    static QStringList commaTextItems(const QString &text);
+    // Console line in the console program, else an error box.
+    void reportComPortProblem(const QString &text);
+    // The running program's file name is name (".EXE" aside), in any case.
+    static bool isRunningProgram(const QString &name);
+    // One exchange with the channel's programmer; a port that fails to open
+    // counts as a request that could not be written.
+    bool sendAck(int channel, quint8 command, QByteArrayView data, quint8 *linkError = nullptr);
+    bool sendForData(int channel, quint8 command, QByteArrayView data, std::span<quint8> reply, int expectedLength,
+                     quint8 *linkError = nullptr);
+    bool readInformationBlock(int channel);
+    bool confirmProgrammersAt(int rate);
+
+    bool FCheckingComPort = false; // a failed poll inside the port check starts no second one
+
+public:
+
+private:
+    // What the record operations see of the engine.
+    class RecordHost final : public TCycleRecordHost {
+    public:
+        explicit RecordHost(TZenoScript &engine) : m_engine(engine) {}
+        QString MainTable() const override;
+        int NumZeno() const override;
+        TKelvo &Channel(int channel) override;
+        QString GetSQLMachineName(int channel) const override;
+        bool DoBroadcastIfPossible() const override;
+        bool ConsoleRun() const override;
+        bool NoDialogs() const override;
+        QString CurrentLine(int channel) const override;
+        quint8 ReadBufferByte(int channel, int index) const override;
+        int ReadBufferSize() const override;
+        bool InOnErrorHandler(int channel) const override;
+        void UpdateProjectDescriptions(int channel) override;
+        void WriteLine(const QString &text, int channel) override;
+        void LogDebugInfo(const QString &text) override;
+
+    private:
+        TZenoScript &m_engine;
+    };
+
+    static constexpr int kFailedRowImage = 1; // the channel list's fail icon
+
+    TKelvo &panel(int channel) const;
+    bool isChannel(int channel) const;
+    void pumpEvents();
+
+    // Run loop steps.
+    bool runScript(int channel);
+    void startCycle(int channel);
+    void logCycleHeader();
+    void handleFailedLine(int channel, QString &message);
+    void addHandlerFailure(int channel, const QString &message);
+    QString failedLineText(int channel) const;
+    bool nextLineRunsInStep(int channel) const;
+
+    // Failure path steps.
+    QString recordErrorMessage(int channel) const;
+    void writeFailureRecord(int channel, bool aborted);
+    void logDatabaseWarning(const QString &text);
+    bool recordMUXFailure(int channel);
+    QStringList onErrorScriptLines(int channel);
+    QStringList disconnectLines(int channel);
+
+    // Handlers.
+    bool insertScriptCommand(int channel, const TScriptLine &line, QString &message);
+    bool waitCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
+    bool ProcessWait(int channel, const QString &condition, const QString &line, QString &message, bool &stay);
+
+    bool m_autoProgram = false;
+    TVXIniFile *m_globalDataIniFile = nullptr;
+    Tdm *m_dm = nullptr;
+    RecordHost m_recordHost{*this};
+    std::unique_ptr<TCycleRecord> m_record;
+
+    QString FCollectionName;
+    QStringList FRunTimeList;
+    std::array<TKelvo *, kMaxChannels> FKelvo{};
+    std::array<int, kMaxChannels> FLineIndex{};
+    std::array<QStringList, kMaxChannels> FScriptLines;
+    std::array<QStringList, kMaxChannels> FLoadedScript;
+    std::array<bool, kMaxChannels> FFirstLineStayed{}; // line 0 stayed: the next call is the same cycle start
+    std::array<QString, kMaxChannels> FCurrentLine;
+    std::array<std::array<quint8, kBufferSize>, kMaxChannels> FReadBuffer{};
+    TZenoComs *FComs = nullptr;
+
+public:
+    // --- Auto-programming, waits, reset, cycle end, retry and test sections
+    enum : TScriptCommand {
+        scTARGETAUTOPROGBYSIG = 4038,
+        scGOIMMEDIATEPROGBYSIG = 4045,
+        scFORCERESET = 4059,
+        scTARGETRUN = 4079,
+        scSTARTRETRYSECTION = 4095,
+        scENDRETRYSECTION = 4096,
+        scSTARTTESTSECTION = 4121,
+        scENDTESTSECTION = 4122,
+    };
+
+    // The jig switch or push button through the programmer's target IO
+    // lines. A debounce keeps the moment the wanted position was first seen
+    // as word 3 of the running line, so it lasts from tick to tick. False
+    // when the switch cannot be read.
+    bool DebounceJIGSwitch(int channel, bool closing, bool &stay, bool &debouncing);
+    bool DebouncePushButtonSwitch(int channel, bool closing, bool &stay, bool &debouncing);
+    bool ScanJIGSwitch(int channel, int debounce, bool &stay, bool &switchBit, QString &message);
+
+    // The test results of the channel's cycle record: the first result
+    // written stays. False without a database or record, or when a write fails.
+    bool StartTestResults(int channel, const QString &testName, int retries, const QString &status);
+    // "Test Summary:  Passed:..." of the record, or empty when it has no results.
+    QString GetTestResultsSummary(int recordId);
+
+private:
+    bool autoProgramCommand(int channel, TScriptCommand code, char address, const TScriptLine &line,
+                            QString &message, bool &stay);
+    bool autoProgramBySignature(int channel, TScriptCommand code, const TScriptLine &line, QString &message,
+                                bool &stay);
+    bool autoProgramFile(int channel, TScriptCommand code, char address, const TScriptLine &line,
+                         const QString &fileName, QString &message);
+    bool goAutoInit(int channel, NEW_CONFIG_IMAGE &image, const QString &overrideText, char address,
+                    QString &message);
+    bool startAutoProgram(int channel, TScriptCommand code, char address, quint16 page);
+    bool autoProgramProjectName(int channel, const TScriptLine &line, QString &name, QString &message);
+    void applyConfigImage(int channel, const NEW_CONFIG_IMAGE &image);
+    void lookAheadToWait(int channel, char address, bool &stay);
+    void reportProgrammerError(int channel, const QString &prefix, const QString &message);
+
+    bool resetCommand(int channel, TScriptCommand code, char address, const TScriptLine &line, QString &message);
+    bool statusCommand(int channel, TScriptCommand code, char address, const TScriptLine &line, QString &message);
+    bool broadcastControl(char address, const TScriptLine &line, QString &message);
+    bool setPageModeCommand(char address, QString &message);
+
+    bool delayCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
+    bool waitConnected(int channel, const TScriptLine &line, QString &message, bool &stay);
+    bool waitDisconnection(int channel, const TScriptLine &line, QString &message, bool &stay);
+    bool waitMISO(int channel, const TScriptLine &line, QString &message, bool &stay);
+    bool waitDelay(int channel, bool &stay);
+    void measureSenseOn(int channel);
+    bool measureSenseOff(int channel, QString &message);
+    bool readTargetIO(int channel);
+    // Debouncing: true while the wanted position has not lasted debounce ms;
+    // remaining gets the time left.
+    bool settling(int channel, int debounce, qint64 &remaining);
+    void replaceRunningLine(int channel, const QString &text);
+    QString runningLineHead(int channel) const;
+
+    bool goWaitDisconnectCommand(int channel, char address, QString &message, bool &stay);
+    bool forceGoWaitDisconnectCommand(int channel, char address, QString &message);
+    void recordCycleResult(int channel);
+    QString successText(int channel);
+    void waitForConsoleDisconnect(int channel);
+
+    bool sectionCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message);
+    // A failing line inside an open retry or test section: true when the
+    // operator's answer ends the run loop's call, whose result is then in
+    // m_sectionCallResult.
+    bool sectionTakesFailure(int channel, const QString &message, const QString &detail);
+    bool retrySectionTakesFailure(int channel, const QString &message, const QString &detail);
+    bool testSectionTakesFailure(int channel, const QString &message, const QString &detail);
+    bool jumpToSectionEnd(int channel, const QString &closingKeyword);
+
+    std::array<qint64, kMaxChannels> FDelayUntil{}; // clock milliseconds, which never wrap
+    // The line that armed the channel's timed MISO wait, so that its later
+    // ticks keep the deadline.
+    std::array<std::optional<int>, kMaxChannels> FMISODeadlineLine{};
+    std::optional<bool> m_sectionCallResult;
+
+public:
+    // --- Stored projects, diagnostics, information report and overrides
+    // The collection the running script selected; empty when none.
+    const QString &ScriptCollectionFile() const { return FCollectionName; }
+    void SetScriptCollectionFile(const QString &fileName) { FCollectionName = fileName; }
+
+    // The projects held by the channel's programmer as "id=start page"; its
+    // text is the panel's ProjectListText (empty: not read yet).
+    QStringList &ProjectList(int channel);
+    bool GetPreviewRetry(int channel, int attempts);
+    bool GetPreview(int channel);
+    // False, with the list text left unread, when the programmer's store
+    // could not be read; a store read as invalid gives an empty list.
+    bool GetProjectListFromProgrammer(int channel, const QString &saveFile);
+    void ClearPreview();
+    static bool CheckProjectUniqueId(const QString &fileName, const QString &expectedId, QString &message);
+    static bool ValidateFileCRC(const QString &fileName, QString &message);
+    static bool ValidateData(std::span<quint8, 259> block, bool set);
+    static bool GetConfigFromCollection(const QString &collectionFile, const QString &projectId,
+                                        NEW_CONFIG_IMAGE &configuration);
+    void UpdateAutoProgField(int channel, TScriptCommand command, const QString &projectName);
+    QString GetGlobalProjectName(int channel, int index) const;
+    QString GetGlobalCollectionName(int channel) const;
+    bool CanUseAutoInit(int channel) const;
+    // True with the message to confirm when an upload should be offered;
+    // false with a message when the store or the collection cannot be read.
+    bool NeedToUploadCollection(int channel, const QString &requiredProjects, QString &message);
+    void UpdateProjectDescriptions(int channel);
+
+    bool GetDiagnosticsInfo(int channel);
+    double MeasureVoltage(int channel, TProgTypes model, quint8 code, bool showError);
+    double MeasureCurrent(int channel, bool showError);
+    static bool CanReadCurrent(TProgTypes model);
+    // Writes no more bytes than buffer holds.
+    static void DiagnosticsBytesToBuffer(const QString &text, std::span<quint8> buffer);
+    // The ProgInfo row of the channel's record; true without a record or a
+    // database, false with the reason when the diagnostics or the row fail.
+    bool LogDiagnosticInfo(int channel, QString &message);
+
+    // The save dialog a caller hands to GetProgReport; Execute is false when
+    // the user cancels.
+    class TSaveDialog {
+    public:
+        virtual ~TSaveDialog() = default;
+        virtual bool Execute() = 0;
+
+        QString FileName;
+        QString InitialDir;
+        QString Title;
+        QString Filter;
+    };
+    bool GetProgInfo(int channel, QStringList &list, TProgTypes &model, bool showMessages);
+    bool GetProgReport(int channel, TSaveDialog &dialog, QString &fileName);
+    QString GetLoadConfigCommand(int channel) const;
+    static QString FuseDescription(int index);
+
+    bool OverrideConfig(int channel, NEW_CONFIG_IMAGE &configuration, const QString &overrideText,
+                        QString &message);
+
+private:
+    // Console line with the engine's verbose prefix.
+    void writeProjectLine(int channel, const QString &text);
+    void setProjectListText(int channel);
+    bool readProjectsFromDatabase(int channel);
+    bool readProjectsFromFile(int channel, const QString &fileName);
+    void storeProjectRows(int channel, const TZNCReader &collection);
+    QString collectionLines(int channel) const;
+
+    std::array<QStringList, kMaxChannels> FProjectList;
+};

@@ -1,0 +1,140 @@
+#include "Common/engine/ZenoScript.h"
+
+#include "Common/UtilsVCL.h"
+#include "platform/Ansi.h"
+#include "platform/FileResolver.h"
+#include "platform/IntegerText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QTextStream>
+
+namespace {
+
+// name with its extension (from its last ".") replaced by extension.
+QString changeFileExt(const QString &name, const QString &extension)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return (dot < 0 ? name : name.left(dot)) + extension;
+}
+
+// A text file's lines: a byte-order mark selects UTF-8 or UTF-16, otherwise
+// the text is ANSI; lines end at CR, LF or CR LF.
+QStringList textFileLines(const QByteArray &bytes)
+{
+    QString text;
+    if (auto encoding = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decode(*encoding);
+        text = decode(bytes);
+    } else {
+        text = platform::ansiToString(bytes);
+    }
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+// The text form of lines: each followed by CR LF.
+QString textForm(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Script insertion
+
+bool TZenoScript::insertScriptCommand(int channel, const TScriptLine &line, QString &message)
+{
+    QString name;
+    if (line.text().contains(u'@')) {
+        if (!GetWriteData(channel, name, line.field(2, u'@').trimmed(), message))
+            return false;
+    } else {
+        name = line.rest();
+    }
+    QString errorText;
+    if (!InsertScript(channel, name, errorText)) {
+        message = QStringLiteral("Insert Script file error!  ") + errorText + QStringLiteral(" ");
+        return false;
+    }
+    panel(channel).SetInsertScriptName(name);
+    return true;
+}
+
+bool TZenoScript::InsertScript(int channel, const QString &name, QString &errorText)
+{
+    // The name is joined to the script folder, so it must not lead out of it.
+    if (!platform::isPlainFileName(name)) {
+        errorText = QStringLiteral("Script name is not a plain file name - '") + name + QStringLiteral("'.");
+        return false;
+    }
+    const QString path = ScriptPath + u'/' + changeFileExt(name, QStringLiteral(".VSF"));
+    QFile file(platform::resolveFileName(path));
+    if (!QFileInfo(file.fileName()).isFile()) {
+        errorText = QStringLiteral("File not found - ") + path + QStringLiteral(".");
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        errorText = QStringLiteral("Unable to read - ") + path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    QStringList lines = textFileLines(file.readAll());
+    EncodeDecode(lines);
+    QString check;
+    if (!ValidateScript(textForm(lines), check)) {
+        FScriptLines[channel].clear();
+        errorText = QStringLiteral("Invalid Script - ") + path + QStringLiteral(".");
+        return false;
+    }
+    QStringList &script = FScriptLines[channel];
+    qsizetype at = FLineIndex[channel] + 1;
+    for (const QString &inserted : lines)
+        script.insert(at++, inserted);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Debug log and console output
+
+void TZenoScript::LogDebugInfo(const QString &text)
+{
+    QFile file(DebugFile);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(platform::stringToAnsi(text) + '\n'); // an unwritable log loses the line
+}
+
+void TZenoScript::WriteLine(const QString &text, int channel, bool verbose, bool prefix)
+{
+    if (!ConsoleRun)
+        return;
+    if (OnConsoleWrite) {
+        OnConsoleWrite(text, channel, verbose, prefix);
+        return;
+    }
+    QTextStream out(stdout);
+    if (prefix)
+        out << "Vexconsole>";
+    out << text << '\n';
+}
+
+// ---------------------------------------------------------------------------
+// Number texts
+
+qint64 TZenoScript::HexStringToInt(const QString &text)
+{
+    const QString converted = text.startsWith(QLatin1String("0X")) ? u'$' + text.mid(2) : text;
+    return platform::textToInt64(converted).value_or(-1);
+}
+
+int TZenoScript::HexToInt(const QString &text, int defaultValue)
+{
+    return ::HexToInt(text, defaultValue);
+}

@@ -1,0 +1,116 @@
+#include "Common/forms/IncrementalListView.h"
+
+#include <QHeaderView>
+
+namespace {
+
+const QStringList kFullHeadings = {
+    QStringLiteral("No."),       QStringLiteral("Description"), QStringLiteral("Current Value"),
+    QStringLiteral("Preview"),   QStringLiteral("Increment"),   QStringLiteral("Min"),
+    QStringLiteral("Max"),       QStringLiteral("Format"),      QStringLiteral("Increment at End"),
+};
+constexpr int kShortHeadingCount = 4; // No., Description, Current Value, Preview
+
+const QString kYes = QStringLiteral("YES");
+constexpr int kColumnPadding = 16; // room between a column's widest text and the next
+
+} // namespace
+
+TIncrementalListView::TIncrementalListView(bool full, QWidget *parent) : QTreeWidget(parent), m_full(full)
+{
+    QStringList headings = full ? kFullHeadings : kFullHeadings.mid(0, kShortHeadingCount);
+    headings << QString(); // the limit flag
+    setHeaderLabels(headings);
+    setColumnHidden(limitColumn(), true);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setStretchLastSection(true);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    fitColumns();
+}
+
+void TIncrementalListView::SetItems(const TIncrementalItems &items)
+{
+    clear();
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(items.size());
+    for (const TIncrementalItem &item : items) {
+        QStringList texts = QStringList{item.Caption} + item.SubItems;
+        texts.resize(columnCount());
+        rows << new QTreeWidgetItem(texts);
+    }
+    addTopLevelItems(rows);
+    fitColumns();
+}
+
+void TIncrementalListView::fitColumns()
+{
+    for (int column = 0; column < limitColumn(); ++column)
+        setColumnWidth(column, qMax(header()->sectionSizeHint(column), sizeHintForColumn(column)) + kColumnPadding);
+}
+
+TIncrementalItems TIncrementalListView::Items() const
+{
+    TIncrementalItems items;
+    items.reserve(topLevelItemCount());
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *shown = topLevelItem(row);
+        TIncrementalItem item{shown->text(0), {}};
+        for (int column = 1; column < columnCount(); ++column)
+            item.SubItems << shown->text(column);
+        items << item;
+    }
+    return items;
+}
+
+bool TIncrementalListView::LimitReached(int row) const
+{
+    const QTreeWidgetItem *shown = topLevelItem(row);
+    return shown && shown->text(limitColumn()) == kYes;
+}
+
+void TIncrementalListView::ReadFromRegistry(const platform::TRegIniFile &registry, bool viewAsHex)
+{
+    TIncrementalItems items;
+    ::ReadFromRegistry(registry, items, viewAsHex, m_full);
+    SetItems(items);
+}
+
+bool TIncrementalListView::ReadFromDatabase(TADOConnection &connection, bool viewAsHex)
+{
+    TIncrementalItems items;
+    const bool read = ::ReadFromDatabase(connection, items, viewAsHex, m_full);
+    SetItems(items);
+    return read;
+}
+
+bool TIncrementalListView::SaveToRegistry(platform::TRegIniFile &registry)
+{
+    if (!m_full)
+        return false;
+    TIncrementalItems items = Items();
+    const bool saved = ::SaveToRegistry(registry, items);
+    showCaptions(items);
+    return saved;
+}
+
+bool TIncrementalListView::SaveToDatabase(TADOConnection &connection)
+{
+    if (!m_full)
+        return false;
+    TIncrementalItems items = Items();
+    const bool saved = ::SaveToDatabase(connection, items);
+    showCaptions(items);
+    return saved;
+}
+
+void TIncrementalListView::showCaptions(const TIncrementalItems &items)
+{
+    for (int row = 0; row < items.size() && row < topLevelItemCount(); ++row)
+        topLevelItem(row)->setText(0, items[row].Caption);
+}

@@ -1,0 +1,227 @@
+#include "Common/forms/QorMessageDlg.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+// Button texts with their keyboard mnemonics, indexed by TMsgDlgBtn.
+constexpr std::array<const char *, 10> kMnemonicCaptions = {
+    "&Yes", "&No", "OK", "Cancel", "&Abort", "&Retry", "&Ignore", "&All", "N&o to All", "Yes to &All",
+};
+
+// The panel keeps the width it had at its first box, so repeated boxes match.
+constexpr char kDesignWidth[] = "customMBDesignWidth";
+
+// Lines of text longer than this wrap.
+constexpr int kMaxTextWidth = 520;
+
+QPointer<TMessageForm> g_openCustomBox;
+
+QStyle::StandardPixmap iconOf(TMsgDlgType type)
+{
+    switch (type) {
+    case mtWarning:
+        return QStyle::SP_MessageBoxWarning;
+    case mtError:
+        return QStyle::SP_MessageBoxCritical;
+    case mtInformation:
+        return QStyle::SP_MessageBoxInformation;
+    case mtConfirmation:
+        return QStyle::SP_MessageBoxQuestion;
+    case mtCustom:
+        break;
+    }
+    return QStyle::SP_CustomBase;
+}
+
+// The button Escape presses: Cancel, else No, else OK; none for other sets.
+TMsgDlgBtn escapeButtonOf(TMsgDlgButtons buttons)
+{
+    for (TMsgDlgBtn b : {mbCancel, mbNo})
+        if (buttons.contains(b))
+            return b;
+    return mbOK;
+}
+
+int designWidthOf(QWidget *panel)
+{
+    if (panel->property(kDesignWidth).toInt() == 0)
+        panel->setProperty(kDesignWidth, panel->width());
+    return panel->property(kDesignWidth).toInt();
+}
+
+} // namespace
+
+TMessageForm::TMessageForm(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, QWidget *parent)
+    : QDialog(parent)
+    , m_grid(new QGridLayout(this))
+    , m_message(new QLabel(text))
+    , m_panelSlot(new QWidget)
+    , m_panelLayout(new QVBoxLayout(m_panelSlot))
+{
+    const QString caption = platform::dialogCaption(type);
+    setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+    m_grid->setHorizontalSpacing(16);
+    m_grid->setVerticalSpacing(12);
+
+    if (iconOf(type) != QStyle::SP_CustomBase) {
+        auto *icon = new QLabel;
+        const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        icon->setPixmap(style()->standardIcon(iconOf(type), nullptr, this).pixmap(size, size));
+        icon->setAlignment(Qt::AlignTop);
+        m_grid->addWidget(icon, 0, 0);
+    }
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    int widest = 0;
+    for (const QString &line : text.split(u'\n'))
+        widest = qMax(widest, m_message->fontMetrics().horizontalAdvance(line));
+    m_message->setMinimumWidth(qMin(widest + 2, kMaxTextWidth));
+    m_grid->addWidget(m_message, 0, 1);
+
+    m_panelLayout->setContentsMargins(0, 0, 0, 0);
+    m_panelSlot->hide();
+    m_grid->addWidget(m_panelSlot, 1, 1);
+
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    const QList<TMsgDlgBtn> shown = platform::choicesOf(buttons);
+    for (TMsgDlgBtn b : shown) {
+        auto *button = new QPushButton(QString::fromLatin1(kMnemonicCaptions.at(b)));
+        connect(button, &QPushButton::clicked, this, [this, b] { done(platform::modalResultOf(b)); });
+        m_buttons.insert(b, button);
+        row->addWidget(button);
+    }
+    row->addStretch();
+    m_grid->addLayout(row, 2, 0, 1, 2);
+
+    QPushButton *defaultButton = m_buttons.value(platform::defaultButton(buttons));
+    defaultButton->setDefault(true);
+    defaultButton->setFocus();
+    m_escapeButton = m_buttons.value(escapeButtonOf(buttons));
+}
+
+void TMessageForm::PlacePanel(QWidget *panel, bool fullWidth)
+{
+    m_panel = panel;
+    m_grid->removeWidget(m_panelSlot);
+    if (fullWidth)
+        m_grid->addWidget(m_panelSlot, 1, 0, 1, 2);
+    else
+        m_grid->addWidget(m_panelSlot, 1, 1);
+    if (auto *frame = qobject_cast<QFrame *>(panel))
+        frame->setFrameShape(QFrame::NoFrame);
+    const int width = designWidthOf(panel);
+    setMinimumWidth(width + 62);
+    if (m_message->minimumWidth() < width - 10)
+        m_message->setMinimumWidth(width);
+    m_panelSlot->setMinimumWidth(width);
+    m_panelLayout->addWidget(panel);
+    FitPanel();
+}
+
+void TMessageForm::FitPanel()
+{
+    const int height = m_panel ? m_panel->height() : 0;
+    m_panelSlot->setFixedHeight(height);
+    m_panelSlot->setVisible(height > 0);
+    if (m_panel)
+        m_panel->setVisible(height > 0);
+    m_grid->activate();
+    adjustSize();
+    CentreOnScreen();
+}
+
+void TMessageForm::CentreOnScreen()
+{
+    const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = shown->availableGeometry();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+}
+
+void TMessageForm::reject()
+{
+    done(mrCancel);
+}
+
+void TMessageForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_escapeButton)
+            m_escapeButton->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+TModalResult TQorNotifier::showMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    TMessageForm form(text, type, buttons, QApplication::activeWindow());
+    form.adjustSize();
+    return form.exec();
+}
+
+TMessageForm *CreateMessageDialog(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    return new TMessageForm(text, type, buttons, QApplication::activeWindow());
+}
+
+TModalResult QorMessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int /*helpContext*/)
+{
+    return platform::currentNotifier().showMessage(text, type, buttons);
+}
+
+TModalResult CustomMB(const QString &text, TMsgDlgType type, QWidget *panel, bool fullWidth)
+{
+    QWidget *owner = panel->parentWidget();
+    TMessageForm form(text, type, {mbOK}, QApplication::activeWindow());
+    g_openCustomBox = &form;
+    form.PlacePanel(panel, fullWidth);
+    const TModalResult result = form.exec();
+    g_openCustomBox = nullptr;
+    panel->hide();
+    panel->setParent(owner);
+    return result;
+}
+
+void HideCustomMB()
+{
+    if (g_openCustomBox)
+        g_openCustomBox->done(mrCancel);
+}
+
+// The open box holds the panel, so the argument only names it.
+void ResizeCustomMB(QWidget * /*panel*/)
+{
+    if (g_openCustomBox)
+        g_openCustomBox->FitPanel();
+}
+
+void AddBoldEntry(QTextEdit *edit, const QString &text)
+{
+    QTextCharFormat bold = edit->currentCharFormat();
+    bold.setFontWeight(QFont::Bold);
+    QTextCursor cursor(edit->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!edit->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(text, bold);
+    QTextCharFormat plain = edit->currentCharFormat();
+    plain.setFontWeight(QFont::Normal);
+    edit->setCurrentCharFormat(plain);
+}

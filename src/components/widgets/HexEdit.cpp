@@ -1,0 +1,186 @@
+#include "components/widgets/HexEdit.h"
+
+#include "components/U64Utils.h"
+#include "platform/Errors.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+// Characters the boxes swallow: "1" to "}" apart from digits, A-F and X.
+bool isRejectedKey(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.size() != 1)
+        return false;
+    const char16_t c = text.at(0).unicode();
+    return c > u'0' && c < u'~' && !QStringLiteral("0123456789ABCDEFXabcdefx").contains(text.at(0));
+}
+
+// Focus leaving for another control, not for a menu or another window.
+bool leavesControl(const QFocusEvent *event)
+{
+    switch (event->reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Signed 64-bit text as the class library converts it: optional sign, then
+// decimal digits or "$" and up to 16 hex digits (which may wrap to negative).
+std::optional<qint64> toInt64(const QString &text)
+{
+    const bool negative = text.startsWith(u'-');
+    const QByteArray digits = (negative ? text.mid(1) : text).toLatin1();
+    if (negative && (digits.startsWith('+') || digits.startsWith(' ')))
+        return std::nullopt;
+    quint64 magnitude = 0;
+    try {
+        magnitude = StrToUInt64(digits);
+    } catch (const platform::EConvertError &) {
+        return std::nullopt;
+    }
+    const bool hex = digits.startsWith('$') || digits.startsWith("+$");
+    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    if (!hex && magnitude > limit)
+        return std::nullopt;
+    return qint64(negative ? 0 - magnitude : magnitude);
+}
+
+} // namespace
+
+HexEditBase::HexEditBase(QWidget *owner)
+    : QLineEdit(owner)
+{
+}
+
+void HexEditBase::SetDigits(int digits)
+{
+    if (digits == m_digits)
+        return;
+    m_digits = digits;
+    RefreshView();
+}
+
+void HexEditBase::SetViewAsHex(bool hex)
+{
+    if (hex == m_viewAsHex)
+        return;
+    m_viewAsHex = hex;
+    RefreshView();
+}
+
+void HexEditBase::SetPageAlign(int pageSize)
+{
+    if (pageSize == m_pageAlign)
+        return;
+    m_pageAlign = pageSize;
+    RefreshView();
+}
+
+QString HexEditBase::hexText(quint64 bits) const
+{
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(bits, m_digits, 16, QLatin1Char('0')).toUpper();
+}
+
+QString HexEditBase::typedNumber() const
+{
+    const QString typed = text().toUpper().trimmed();
+    if (typed.startsWith(QStringLiteral("0X")))
+        return u'$' + typed.mid(2);
+    return typed;
+}
+
+void HexEditBase::focusOutEvent(QFocusEvent *event)
+{
+    if (leavesControl(event)) {
+        takeTypedText();
+        emit OnExit();
+    }
+    QLineEdit::focusOutEvent(event);
+}
+
+void HexEditBase::keyPressEvent(QKeyEvent *event)
+{
+    if (isRejectedKey(event))
+        return;
+    QLineEdit::keyPressEvent(event);
+}
+
+THexEdit::THexEdit(QWidget *owner)
+    : HexEditOf<qint64>(owner, -1, 10000)
+{
+    RefreshView();
+}
+
+void THexEdit::SetIntValue(qint64 value)
+{
+    storeValue(value);
+    m_lastValue = m_intValue;
+}
+
+void THexEdit::storeValue(qint64 value)
+{
+    if (value == m_intValue) {
+        RefreshView();
+        return;
+    }
+    m_intValue = bounded(value);
+    if (m_intValue != -1)
+        RefreshView();
+}
+
+qint64 THexEdit::AlignValue(qint64 value) const
+{
+    const qint64 remainder = value % m_pageAlign;
+    if (m_startValue)
+        return value - remainder;
+    // Unsigned arithmetic: the last page of the range wraps instead of overflowing.
+    return qint64(quint64(value) + quint64(m_pageAlign) - quint64(remainder) - 1);
+}
+
+void THexEdit::showHint(const QString &decimal)
+{
+    if (m_showIntegerHint && m_intValue > 0)
+        setToolTip(decimal);
+}
+
+void THexEdit::ValidateText()
+{
+    const QString typed = typedNumber();
+    if (typed.isEmpty() && m_allowBlank) {
+        m_intValue = 0;
+        setText(QString());
+        setToolTip(QString());
+        return;
+    }
+    if (const std::optional<qint64> value = toInt64(typed))
+        storeValue(*value);
+    else
+        RefreshView();
+}
+
+void THexEdit::takeTypedText()
+{
+    ValidateText();
+    if (m_intValue != m_lastValue) {
+        m_lastValue = m_intValue;
+        emit OnValueChange();
+    }
+}
+
+void THexEdit::keyPressEvent(QKeyEvent *event)
+{
+    // Enter reports a change as leaving the box does; the key itself goes on.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        takeTypedText();
+    HexEditBase::keyPressEvent(event);
+}

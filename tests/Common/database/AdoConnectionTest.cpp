@@ -1,0 +1,140 @@
+#include "Common/database/AdoConnection.h"
+
+#include "Common/database/AdoConEd.h"
+#include "support/ProductionTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using vextest::DatabaseEngine;
+using vextest::ProductionTestDatabase;
+
+namespace {
+
+// The message that opening connectionString fails with; empty when it opens.
+std::string openFailure(const QString &connectionString)
+{
+    TADOConnection connection;
+    connection.SetConnectionString(connectionString);
+    try {
+        connection.Open();
+        return {};
+    } catch (const TDatabaseError &error) {
+        return error.message().toStdString();
+    }
+}
+
+int versionThrough(const QString &connectionString)
+{
+    TADOConnection connection;
+    connection.SetConnectionString(connectionString);
+    QSqlQuery query = connection.Execute("SELECT MAX(VersionID) FROM Version");
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+} // namespace
+
+TEST(AdoConnectionSQLite, AccessStringOpensTheSQLiteFileInWalMode)
+{
+    ProductionTestDatabase database(DatabaseEngine::SQLite);
+    SKIP_WITHOUT_DATABASE(database);
+    TADOConnection connection;
+    connection.SetConnectionString(database.connectionString());
+    EXPECT_FALSE(connection.Connected());
+    QSqlQuery query = connection.Execute("PRAGMA journal_mode");
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), "wal");
+    EXPECT_TRUE(connection.Connected());
+    EXPECT_EQ(connection.Engine(), TDatabaseEngine::SQLite);
+    EXPECT_EQ(versionThrough(database.connectionString()), 14);
+}
+
+TEST(AdoConnectionSQLite, FaultsOfTheStringAreNamedAndCreateNothing)
+{
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("nothing.mdb");
+    EXPECT_EQ(openFailure("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + missing),
+              "Could not find file '" + folder.filePath("nothing.db").toStdString() + "'.");
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("nothing.db")));
+    EXPECT_EQ(openFailure("Provider=SQLite;Data Source="), "Could not find file ''.");
+    EXPECT_EQ(openFailure("Data Source=x.db"), "The connection string names no provider.");
+    EXPECT_EQ(openFailure("Provider=SQLOLEDB.1;Data Source=server"),
+              "Provider 'SQLOLEDB.1' is not supported on this platform.");
+    EXPECT_EQ(openFailure("Provider=MSDASQL;DRIVER={SQL Server};SERVER=x"),
+              "ODBC driver '{SQL Server}' is not supported here; only PostgreSQL drivers are.");
+    EXPECT_EQ(openFailure("Provider=PostgreSQL;Data Source=127.0.0.1;Port=99999"),
+              "Port '99999' of the connection string is not a port number.");
+}
+
+TEST(AdoConnectionSQLite, StatementFailuresCarryTheDatabaseMessage)
+{
+    ProductionTestDatabase database(DatabaseEngine::SQLite);
+    SKIP_WITHOUT_DATABASE(database);
+    TADOConnection connection;
+    connection.SetConnectionString(database.connectionString());
+    try {
+        connection.Execute("SELECT Nothing FROM ProgStatus WHERE Id = ?", {1});
+        FAIL() << "no error";
+    } catch (const TDatabaseError &error) {
+        EXPECT_TRUE(error.message().contains("Nothing")) << error.message().toStdString();
+    }
+}
+
+TEST(AdoConnectionSQLite, TransactionIsRolledBackUnlessCommitted)
+{
+    ProductionTestDatabase database(DatabaseEngine::SQLite);
+    SKIP_WITHOUT_DATABASE(database);
+    TADOConnection connection;
+    connection.SetConnectionString(database.connectionString());
+    {
+        TDBTransaction transaction(connection);
+        connection.Execute("INSERT INTO Version (VersionID) VALUES (?)", {50});
+    }
+    {
+        TDBTransaction transaction(connection);
+        connection.Execute("INSERT INTO Version (VersionID) VALUES (?)", {40});
+        transaction.Commit();
+    }
+    EXPECT_EQ(versionThrough(database.connectionString()), 40);
+}
+
+TEST(AdoConnectionPostgreSQL, SuiteStringAndOdbcFormsReachTheServer)
+{
+    ProductionTestDatabase database(DatabaseEngine::PostgreSQL);
+    SKIP_WITHOUT_DATABASE(database);
+    const QString s = database.connectionString();
+    const auto part = [&s](const char *key) { return ExtractProperty(s, QLatin1String(key)); };
+    EXPECT_EQ(versionThrough(s), 14);
+
+    const QString odbc = QStringLiteral("Provider=MSDASQL.1;DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2;DATABASE=%3;"
+                                        "UID=%4;PWD=%5")
+                             .arg(part("DATA SOURCE="), part("PORT="), part("INITIAL CATALOG="), part("USER ID="),
+                                  part("PASSWORD="));
+    EXPECT_EQ(versionThrough(odbc), 14);
+
+    // A named data source of the user's ODBC file; the string's password wins.
+    QTemporaryDir folder;
+    const QString odbcIni = folder.filePath("odbc.ini");
+    vextest::writeFile(odbcIni, QStringLiteral("[Production]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=%2\n"
+                                               "Database=%3\nUsername=%4\nPassword=wrong\n")
+                                    .arg(part("DATA SOURCE="), part("PORT="), part("INITIAL CATALOG="), part("USER ID="))
+                                    .toUtf8());
+    qputenv("ODBCINI", odbcIni.toLocal8Bit());
+    EXPECT_EQ(versionThrough("Provider=MSDASQL;Data Source=Production;PWD=" + part("PASSWORD=")), 14);
+    EXPECT_EQ(openFailure("Provider=MSDASQL;DSN=Elsewhere"), "ODBC data source 'Elsewhere' not found.");
+    qunsetenv("ODBCINI");
+
+    EXPECT_NE(openFailure(QString(s).replace("Password=", "Password=x")), "");
+
+    // Without a password in the string the client library's password file serves.
+    const QString passFile = folder.filePath("pgpass");
+    vextest::writeFile(passFile, QStringLiteral("%1:%2:*:%3:%4\n")
+                                     .arg(part("DATA SOURCE="), part("PORT="), part("USER ID="), part("PASSWORD="))
+                                     .toUtf8());
+    QFile::setPermissions(passFile, QFile::ReadOwner | QFile::WriteOwner);
+    qputenv("PGPASSFILE", passFile.toLocal8Bit());
+    EXPECT_EQ(versionThrough(QString(s).remove("Password=" + part("PASSWORD="))), 14);
+    qunsetenv("PGPASSFILE");
+}
