@@ -92,9 +92,30 @@ quint32 byteSum(quint32 value)
     return (value & 0xFF) + (value >> 8 & 0xFF) + (value >> 16 & 0xFF) + (value >> 24);
 }
 
+// The longest valid line: an Intel record of 255 data bytes (an S-record of
+// 255 bytes is 514 characters).
+constexpr qsizetype longestRecord = 1 + 2 + 4 + 2 + 2 * 255 + 2;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool onlyBlanks(const char *text, qsizetype length)
+{
+    return std::all_of(text, text + length, isBlank);
+}
+
+// A record of recordLength characters fills the line but for trailing blanks.
+bool fillsLine(qsizetype recordLength, const char *line, qsizetype length)
+{
+    return length >= recordLength && onlyBlanks(line + recordLength, length - recordLength);
+}
+
 // One Intel HEX line: the record type (0 data), badRecord or badChecksum.
 // Every record's checksum is checked, so a damaged extended address or end
-// record cannot silently move or cut the image.
+// record cannot silently move or cut the image. Types above 05 and address
+// records of the wrong length are refused, as srec_cat and objcopy do.
 int expandIntelHexLine(const char *line, qsizetype length, ExtendedBases &bases, quint32 &address, quint16 &count,
                        quint8 *bytes)
 {
@@ -105,7 +126,7 @@ int expandIntelHexLine(const char *line, qsizetype length, ExtendedBases &bases,
     if (length < 11 || line[0] != ':' || !getHexValue(line + 1, 2, byteCount)
         || !getHexValue(line + 3, 4, field) || !getHexValue(line + 7, 2, type))
         return badRecord;
-    if (length < 11 + 2 * qsizetype(byteCount))
+    if (!fillsLine(11 + 2 * qsizetype(byteCount), line, length))
         return badRecord;
     quint32 sum = byteCount + byteSum(field) + type;
     quint8 checksum = 0;
@@ -120,6 +141,8 @@ int expandIntelHexLine(const char *line, qsizetype length, ExtendedBases &bases,
         address = bases.linear + bases.segment + field;
         count = byteCount;
         return 0;
+    case 0x01:
+        return type;
     case 0x02:
     case 0x04: {
         if (byteCount != 2)
@@ -131,16 +154,29 @@ int expandIntelHexLine(const char *line, qsizetype length, ExtendedBases &bases,
             bases.linear = value << 16;
         return type;
     }
+    case 0x03:
+    case 0x05:
+        return byteCount == 4 ? int(type) : badRecord;
     default:
-        return type;
+        return badRecord;
     }
 }
 
 // S5 and S6 carry record counts, the rest of 0, 7, 8 and 9 headers and start
-// addresses: none of them is data.
+// addresses: none of them is data. S4 and SA to SF are no records at all.
 bool isSkippedSRecord(int type)
 {
     return type == 0 || (type >= 5 && type <= 9);
+}
+
+bool isCountSRecord(int type)
+{
+    return type == 5 || type == 6;
+}
+
+bool isTerminationSRecord(int type)
+{
+    return type >= 7 && type <= 9;
 }
 
 int sRecordAddressLength(int type)
@@ -158,8 +194,8 @@ int sRecordAddressLength(int type)
     }
 }
 
-// One S-record line: 0 for a data record, the type of a skipped record,
-// badRecord or badChecksum.
+// One S-record line: 0 for a data record, the type of a skipped record (the
+// count of an S5 or S6 in address), badRecord or badChecksum.
 int expandSRECHexLine(const char *line, qsizetype length, const ExtendedBases &bases, quint32 &address,
                       quint16 &count, quint8 *bytes)
 {
@@ -169,8 +205,10 @@ int expandSRECHexLine(const char *line, qsizetype length, const ExtendedBases &b
     if (length < 4 || line[0] != 'S' || !getHexValue(line + 1, 1, type)
         || !getHexValue(line + 2, 2, byteCount))
         return badRecord;
+    if (type == 4 || type > 9)
+        return badRecord;
     const int addressLength = sRecordAddressLength(type);
-    if (byteCount < addressLength + 1 || length < 4 + 2 * qsizetype(byteCount))
+    if (byteCount < addressLength + 1 || !fillsLine(4 + 2 * qsizetype(byteCount), line, length))
         return badRecord;
     const int dataCount = byteCount - addressLength - 1;
     quint32 field = 0;
@@ -183,8 +221,10 @@ int expandSRECHexLine(const char *line, qsizetype length, const ExtendedBases &b
         return badRecord;
     if ((sum & 0xFF) != 0xFF)
         return badChecksum;
-    if (isSkippedSRecord(type))
+    if (isSkippedSRecord(type)) {
+        address = field;
         return type;
+    }
     address = bases.linear + bases.segment + field;
     count = quint16(dataCount);
     return 0;
@@ -215,6 +255,8 @@ void resetForLoad(HexFileBuffer &buffer)
     buffer.bytesLoaded = 0;
     buffer.error = hfeNone;
     buffer.errorLine = 0;
+    buffer.skippedLines = 0;
+    buffer.firstSkippedLine = 0;
     buffer.flags = 0;
     buffer.minAddress = -1;
     buffer.maxAddress = -1;
@@ -228,13 +270,18 @@ bool fail(HexFileBuffer &buffer, HexFileError error, int line = 0)
 }
 
 // The lines of a file, read in large blocks. A line ends at LF, CR LF or a
-// lone CR, so files from any system split into their records.
+// lone CR, so files from any system split into their records. A line longer
+// than maxLength fails as soon as a character other than a blank shows past
+// that length; blanks there are dropped.
 class LineReader
 {
 public:
-    enum Result { Line, End, Failed };
+    enum Result { Line, End, Failed, TooLong };
 
-    explicit LineReader(QFile &file) : m_file(file), m_block(blockSize, Qt::Uninitialized) {}
+    LineReader(QFile &file, qsizetype maxLength)
+        : m_file(file), m_block(blockSize, Qt::Uninitialized), m_maxLength(maxLength)
+    {
+    }
 
     Result next(const char *&line, qsizetype &length)
     {
@@ -245,6 +292,17 @@ public:
             const qsizetype searched = lineFeed ? lineFeed - begin : available;
             const auto *carriageReturn = static_cast<const char *>(std::memchr(begin, '\r', size_t(searched)));
             const char *stop = carriageReturn ? carriageReturn : lineFeed;
+            const qsizetype lineLength = stop ? stop - begin : available;
+            if (lineLength > m_maxLength) {
+                if (!onlyBlanks(begin + m_maxLength, lineLength - m_maxLength)) {
+                    ++m_lineNumber;
+                    return TooLong;
+                }
+                if (!stop) {
+                    m_end = m_pos + m_maxLength;
+                    continue;
+                }
+            }
             // A CR that ends the block may be the first half of a CR LF.
             const bool needMore = !stop || (stop == begin + available - 1 && *stop == '\r');
             if (needMore && !m_atEnd) {
@@ -255,8 +313,8 @@ public:
             if (!stop && available == 0)
                 return End;
             line = begin;
-            length = stop ? stop - begin : available;
-            m_pos += stop ? length + 1 : length;
+            length = std::min(lineLength, m_maxLength);
+            m_pos += stop ? lineLength + 1 : lineLength;
             if (stop && *stop == '\r' && m_pos < m_end && m_block.at(m_pos) == '\n')
                 ++m_pos;
             ++m_lineNumber;
@@ -293,6 +351,7 @@ private:
     qsizetype m_pos = 0;
     qsizetype m_end = 0;
     bool m_atEnd = false;
+    qsizetype m_maxLength;
     int m_lineNumber = 0;
 };
 
@@ -417,6 +476,57 @@ bool writeHexRecords(HexWriter &out, const quint8 *data, qint64 length, quint64 
     return out.record(0, 0, 0x01, nullptr);
 }
 
+// The UTF-8 byte-order mark an editor may put before the first record.
+constexpr char utf8Bom[] = "\xEF\xBB\xBF";
+constexpr qsizetype utf8BomLength = 3;
+
+bool startsWithBom(const char *text, qsizetype length)
+{
+    return length >= utf8BomLength && std::memcmp(text, utf8Bom, utf8BomLength) == 0;
+}
+
+// What one file's records have shown so far.
+struct LoadProgress {
+    bool endSeen = false;         // Intel end-of-file record: later data is ignored
+    bool terminationSeen = false; // any end record, Intel 01 or S7 to S9
+    quint32 sRecordDataRecords = 0;
+    // An S5 or S6 count matched and no data followed: the file is whole up
+    // to there (srec_cat writes no S7 to S9 for an image without a start).
+    bool countConfirmed = false;
+    bool anyRecord = false;
+    quint32 lowestAddress = 0;
+    quint64 highestEnd = 0;
+};
+
+void noteSkippedLine(HexFileBuffer &buffer, int lineNumber)
+{
+    if (buffer.skippedLines == 0)
+        buffer.firstSkippedLine = lineNumber;
+    buffer.skippedLines = buffer.skippedLines < std::numeric_limits<qint32>::max() ? buffer.skippedLines + 1
+                                                                                   : buffer.skippedLines;
+    buffer.flags |= hffSkippedLines;
+}
+
+// How much of a file the type test looks at for its first record.
+constexpr qint64 typeProbeLength = 64 * 1024;
+
+// Where the first line that starts with ":" or "S" begins, after a UTF-8
+// byte-order mark and any lines of text before it (blank lines, comments);
+// -1 when there is none or a byte that no text holds comes first.
+qsizetype firstRecordStart(const QByteArray &head)
+{
+    bool lineStart = true;
+    for (qsizetype pos = startsWithBom(head.constData(), head.size()) ? utf8BomLength : 0; pos < head.size(); ++pos) {
+        const auto c = uchar(head[pos]);
+        if (lineStart && (c == ':' || c == 'S'))
+            return pos;
+        lineStart = c == '\n' || c == '\r';
+        if ((c < 0x20 && c != '\t' && !lineStart) || c == 0x7F)
+            return -1;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool loadHexFile(const QString &fileName, HexFileBuffer &buffer)
@@ -426,50 +536,74 @@ bool loadHexFile(const QString &fileName, HexFileBuffer &buffer)
     if (!file.open(QIODevice::ReadOnly))
         return fail(buffer, hfeOpen);
 
-    LineReader reader(file);
+    LineReader reader(file, longestRecord);
     ExtendedBases bases;
     std::array<quint8, 256> bytes{};
     const qint64 base = quint32(buffer.baseAddress);
-    bool endSeen = false;
-    bool anyRecord = false;
-    quint32 lowestAddress = 0;
-    quint64 highestEnd = 0;
+    LoadProgress progress;
     for (;;) {
         const char *line = nullptr;
         qsizetype length = 0;
         const LineReader::Result read = reader.next(line, length);
-        if (read == LineReader::End)
+        if (read == LineReader::End) {
+            if (!progress.terminationSeen && !progress.countConfirmed)
+                buffer.flags |= hffNoEndRecord;
             return true;
+        }
         if (read == LineReader::Failed)
             return fail(buffer, hfeRead);
-        if (length == 0 || (line[0] != ':' && line[0] != 'S'))
+        if (read == LineReader::TooLong)
+            return fail(buffer, hfeBadRecord, reader.lineNumber());
+        if (reader.lineNumber() == 1 && startsWithBom(line, length)) {
+            line += utf8BomLength;
+            length -= utf8BomLength;
+        }
+        if (onlyBlanks(line, length))
             continue;
+        const bool intel = line[0] == ':';
+        if (!intel && line[0] != 'S') {
+            noteSkippedLine(buffer, reader.lineNumber());
+            continue;
+        }
 
         quint32 address = 0;
         quint16 count = 0;
-        const int result = line[0] == ':' ? expandIntelHexLine(line, length, bases, address, count, bytes.data())
-                                          : expandSRECHexLine(line, length, bases, address, count, bytes.data());
+        const int result = intel ? expandIntelHexLine(line, length, bases, address, count, bytes.data())
+                                 : expandSRECHexLine(line, length, bases, address, count, bytes.data());
         if (result == badRecord)
             return fail(buffer, hfeBadRecord, reader.lineNumber());
         if (result == badChecksum)
             return fail(buffer, hfeBadChecksum, reader.lineNumber());
-        if (result == 1) {
-            endSeen = true;
+        if (!intel) {
+            // An S0 header also gives 0; its type digit tells it apart.
+            if (result == 0 && line[1] != '0') {
+                ++progress.sRecordDataRecords;
+                progress.countConfirmed = false;
+            } else if (isCountSRecord(result)) {
+                if (address != progress.sRecordDataRecords)
+                    return fail(buffer, hfeBadRecord, reader.lineNumber());
+                progress.countConfirmed = true;
+            } else if (isTerminationSRecord(result)) {
+                progress.terminationSeen = true;
+            }
+        } else if (result == 1) {
+            progress.endSeen = true;
+            progress.terminationSeen = true;
             continue;
         }
         if (result != 0 || count == 0)
             continue;
-        if (endSeen) {
+        if (progress.endSeen) {
             buffer.flags |= hffDataAfterEnd;
             continue;
         }
 
         const quint64 recordEnd = quint64(address) + count;
-        lowestAddress = anyRecord ? std::min(lowestAddress, address) : address;
-        highestEnd = anyRecord ? std::max(highestEnd, recordEnd) : recordEnd;
-        anyRecord = true;
-        buffer.minAddress = qint32(lowestAddress);
-        buffer.maxAddress = qint32(quint32(highestEnd));
+        progress.lowestAddress = progress.anyRecord ? std::min(progress.lowestAddress, address) : address;
+        progress.highestEnd = progress.anyRecord ? std::max(progress.highestEnd, recordEnd) : recordEnd;
+        progress.anyRecord = true;
+        buffer.minAddress = qint32(progress.lowestAddress);
+        buffer.maxAddress = qint32(quint32(progress.highestEnd));
 
         const qint64 offset = qint64(address) - base;
         if (offset >= 0)
@@ -485,19 +619,22 @@ int GetHexFileType(const QString &fileName)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return hfkBinary;
-    char head[10] = {};
-    if (file.read(head, sizeof head) < 1 || (head[0] != ':' && head[0] != 'S'))
+    const QByteArray head = file.read(typeProbeLength);
+    const qsizetype start = firstRecordStart(head);
+    if (start < 0)
         return hfkBinary;
 
-    // Characters 1 to 8 must read as a hexadecimal number whose 32-bit
-    // pattern is not -1.
+    // Characters 1 to 8 of that line must read as a hexadecimal number whose
+    // 32-bit pattern is not -1.
+    const char *text = head.constData() + start;
+    const qsizetype left = head.size() - start;
     int digits = 0;
-    quint32 value = 0;
-    while (digits < 8 && head[1 + digits] != 0)
+    while (digits < 8 && 1 + digits < left && text[1 + digits] != 0)
         ++digits;
-    if (digits == 0 || !getHexDWORDValue(head + 1, digits, value) || value == 0xFFFFFFFFu)
+    quint32 value = 0;
+    if (digits == 0 || !getHexDWORDValue(text + 1, digits, value) || value == 0xFFFFFFFFu)
         return hfkBinary;
-    return head[0] == ':' ? hfkIntelHex : hfkSRecord;
+    return text[0] == ':' ? hfkIntelHex : hfkSRecord;
 }
 
 bool LoadBinaryFile(const QString &fileName, HexFileBuffer &buffer)

@@ -17,7 +17,8 @@ enum HexFileError : qint32 {
     hfeNone = 0,
     hfeOpen = 1,        // not opened (binary files: or its length unknown)
     hfeRead = 2,        // a read failed; a binary file gave fewer bytes than expected, or none fit
-    hfeBadRecord = 3,   // no start character, a non-hex digit, a line cut short
+    hfeBadRecord = 3,   // a non-hex digit, a line cut short or too long, text after the
+                        // checksum, an unknown record type or length, a wrong S5/S6 count
     hfeBadChecksum = 4, // a record whose checksum does not match
     hfeNoMemory = 5     // no memory to stage a binary file
 };
@@ -25,7 +26,10 @@ enum HexFileError : qint32 {
 // Bits of HexFileBuffer::flags.
 enum HexFileFlag : qint32 {
     hffBeyondBuffer = 1,  // data lay beyond the area and was cut
-    hffDataAfterEnd = 4   // data records after the end-of-file record were ignored
+    hffDataAfterEnd = 4,  // data records after the end-of-file record were ignored
+    hffNoEndRecord = 8,   // no end record (Intel 01, S7, S8 or S9, or an S5/S6 count after
+                          // the last data): the file may be cut short
+    hffSkippedLines = 16  // lines that are not records were skipped (see skippedLines)
 };
 
 // File kinds of GetHexFileType.
@@ -52,13 +56,16 @@ struct HexFileBuffer {
     qint32 maxAddress = 0;   // highest record end address seen; -1 when none
     qint32 fileOffset = 0;   // offset of a binary file's first byte
     qint32 errorLine = 0;    // line of the record behind error 3 or 4; 0 otherwise
+    qint32 skippedLines = 0; // lines not starting with ":" or "S" (blank lines aside)
+    qint32 firstSkippedLine = 0; // the first of them; 0 when none
 };
 
 // Reads an Intel HEX or S-record file into the area. False with error set.
 bool loadHexFile(const QString &fileName, HexFileBuffer &buffer);
 
 // 0 binary (also for a ".BIN" name or a file that cannot be opened),
-// 1 Intel HEX, 2 S-record, judged by the first ten bytes.
+// 1 Intel HEX, 2 S-record, judged by the first record's first characters
+// after a UTF-8 byte-order mark and any lines of text that are no records.
 int GetHexFileType(const QString &fileName);
 
 // Reads a binary file into the area at fileOffset, after filling the whole

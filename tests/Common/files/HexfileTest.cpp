@@ -127,7 +127,7 @@ TEST_F(HexfileTest, ReadsFilesMadeByIndependentTools)
 
 struct BrokenFile {
     const char *what;
-    const char *text;
+    QByteArray text;
     int error;
     int line;
 };
@@ -163,6 +163,75 @@ TEST_F(HexfileTest, BrokenRecordsGiveTheirCodeAndLine)
         EXPECT_TRUE(HexFileErrorText(area.buffer, name).contains(QStringLiteral("line %1 ").arg(file.line)))
             << HexFileErrorText(area.buffer, name).toStdString();
     }
+}
+
+// Records that srec_cat refuses too; each file is whole but for its bad line.
+TEST_F(HexfileTest, RecordsTheToolsRefuseAreRefusedWithTheirLine)
+{
+    const std::vector<BrokenFile> files = {
+        {"Intel type 06", ":0400000001020304F2\n:00000006FA\n:00000001FF\n", hfeBadRecord, 2},
+        {"start address record of two bytes", ":020000030000FB\n:00000001FF\n", hfeBadRecord, 1},
+        {"linear start record of five bytes", ":050000050000100000E6\n:00000001FF\n", hfeBadRecord, 1},
+        {"segment record of four bytes", ":0400000200000000FA\n:00000001FF\n", hfeBadRecord, 1},
+        {"linear record of one byte", ":0100000400FB\n:00000001FF\n", hfeBadRecord, 1},
+        {"digits after the Intel checksum", ":0400000001020304F200\n:00000001FF\n", hfeBadRecord, 1},
+        {"text after blanks after the checksum", ":0400000001020304F2 x\n:00000001FF\n", hfeBadRecord, 1},
+        {"digits after the S-record checksum", "S10500000102F7AB\nS9030000FC\n", hfeBadRecord, 1},
+        {"S4", "S10500000102F7\nS404000203F6\nS9030000FC\n", hfeBadRecord, 2},
+        {"SA", "S10500000102F7\nSA04000203F6\nS9030000FC\n", hfeBadRecord, 2},
+        {"S5 counting two of one", "S10500000102F7\nS5030002FA\nS9030000FC\n", hfeBadRecord, 2},
+        {"S6 counting three of one", "S10500000102F7\nS604000003F8\nS9030000FC\n", hfeBadRecord, 2},
+        {"S5 counting the header", "S004000048B3\nS10500000102F7\nS5030002FA\nS9030000FC\n", hfeBadRecord, 3},
+        {"line longer than any record",
+         QByteArray(":00000001FF\n:FF000000") + QByteArray(600, '0') + "\n", hfeBadRecord, 2},
+    };
+    const QString srecCat = QStandardPaths::findExecutable("srec_cat");
+    for (const BrokenFile &file : files) {
+        SCOPED_TRACE(file.what);
+        const QString name = write("refused.txt", file.text);
+        Area area(64);
+        EXPECT_FALSE(loadHexFile(name, area.buffer));
+        EXPECT_EQ(area.buffer.error, file.error);
+        EXPECT_EQ(area.buffer.errorLine, file.line);
+        if (srecCat.isEmpty())
+            continue;
+        const QString format = file.text[0] == ':' ? QStringLiteral("-intel") : QStringLiteral("-motorola");
+        QProcess tool;
+        tool.start(srecCat, {name, format, "-o", path("refused.bin"), "-binary"});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        EXPECT_NE(tool.exitCode(), 0) << "srec_cat took it";
+    }
+}
+
+TEST_F(HexfileTest, AnOverlongLineFailsAtOnce)
+{
+    // 8 MiB of digits with no line end.
+    QByteArray text = ":0400000001020304F2\n:";
+    text += QByteArray(8 << 20, '0');
+    const QString name = write("overlong.hex", text);
+    Area area(16);
+    EXPECT_FALSE(loadHexFile(name, area.buffer));
+    EXPECT_EQ(area.buffer.error, hfeBadRecord);
+    EXPECT_EQ(area.buffer.errorLine, 2);
+}
+
+TEST_F(HexfileTest, BlanksAfterARecordAreFine)
+{
+    // The longest record there is, then a megabyte of blanks and tabs.
+    QByteArray longest = ":FF000000" + QByteArray(510, 'A');
+    quint32 sum = 0xFF + 255 * 0xAA;
+    longest += QByteArray::number(0x100 - (sum & 0xFF), 16).toUpper().rightJustified(2, '0');
+    ASSERT_EQ(longest.size(), 521);
+    QByteArray blanks;
+    for (int i = 0; i < (1 << 19); ++i)
+        blanks += " \t";
+    const QString name = write("blanks.hex", longest + blanks + "\r\n:0401000001020304F1 \t \n:00000001FF  ");
+    Area area(0x104);
+    ASSERT_TRUE(loadHexFile(name, area.buffer)) << HexFileErrorText(area.buffer, name).toStdString();
+    EXPECT_EQ(area.buffer.bytesLoaded, 255 + 4);
+    EXPECT_EQ(area.bytes[254], 0xAA);
+    EXPECT_EQ(area.bytes[0x103], 0x04);
+    EXPECT_EQ(area.buffer.flags, 0);
 }
 
 TEST_F(HexfileTest, LineNumbersHoldAcrossAMegabyteOfText)
@@ -222,20 +291,19 @@ TEST_F(HexfileTest, LineEndsCommentsAndCaseDoNotChangeTheImage)
 TEST_F(HexfileTest, OnlyDataRecordsStoreBytes)
 {
     // Intel 03 and 05 carry start addresses; S0 a header, S5 and S6 record
-    // counts, S7 to S9 start addresses that do not end the file; S4 reads as
-    // data with a two-byte address.
+    // counts, S7 to S9 start addresses that do not end the file.
     const QString name = write("records.txt",
                                ":0400000300001000E9\n"
                                ":0400000500001000E7\n"
                                ":0100000011EE\n"
                                "S00600004844521B\n"
+                               "S104000122D8\n"
                                "S5030001FB\n"
                                "S604000001FA\n"
                                "S9030000FC\n"
                                "S804000000FB\n"
                                "S70500000000FA\n"
-                               "S104000122D8\n"
-                               "S404000233C6\n"
+                               "S104000233C6\n"
                                ":00000001FF\n"
                                ":0100030044B8\n");
     Area area(8);
@@ -246,6 +314,65 @@ TEST_F(HexfileTest, OnlyDataRecordsStoreBytes)
     EXPECT_EQ(area.buffer.maxAddress, 3);
 }
 
+TEST_F(HexfileTest, AFileWithoutItsEndLoadsFlagged)
+{
+    // A tool's file cut after its 40th line (of 16 bytes each): what is there
+    // loads, flagged.
+    const QList<QByteArray> lines = vextest::readAll(vextest::fixturePath("hexfile/objcopy-plain.hex")).split('\n');
+    const QString cut = write("cut.hex", lines.mid(0, 40).join('\n') + '\n');
+    Area area(0x800);
+    ASSERT_TRUE(loadHexFile(cut, area.buffer));
+    EXPECT_EQ(area.buffer.flags, hffNoEndRecord);
+    EXPECT_EQ(area.buffer.bytesLoaded, 40 * 16);
+
+    struct Ending {
+        const char *what;
+        const char *text;
+        qint32 flags;
+    };
+    const std::vector<Ending> endings = {
+        {"Intel end record", ":0100000011EE\n:00000001FF\n", 0},
+        {"no Intel end record", ":0100000011EE\n", hffNoEndRecord},
+        {"S9 termination", "S104000122D8\nS9030000FC\n", 0},
+        {"no S-record termination", "S00600004844521B\nS104000122D8\n", hffNoEndRecord},
+        {"S5 count after the last data", "S104000122D8\nS5030001FB\n", 0},
+        {"data after the S5 count", "S104000122D8\nS5030001FB\nS104000233C6\n", hffNoEndRecord},
+        {"nothing but a comment", "; empty\n", hffNoEndRecord | hffSkippedLines},
+    };
+    for (const Ending &ending : endings) {
+        SCOPED_TRACE(ending.what);
+        const QString name = write("ending.txt", ending.text);
+        Area small(8);
+        ASSERT_TRUE(loadHexFile(name, small.buffer)) << HexFileErrorText(small.buffer, name).toStdString();
+        EXPECT_EQ(small.buffer.flags, ending.flags);
+    }
+}
+
+TEST_F(HexfileTest, LinesThatAreNoRecordsAreSkippedCountedAndFlagged)
+{
+    // Blank lines and a byte-order mark are no such lines.
+    const QString name = write("notes.hex",
+                               "\xEF\xBB\xBF:0100000011EE\n"
+                               "\n"
+                               "   \t\n"
+                               "; made by hand\n"
+                               "  :0100010022DC\n"
+                               "s104000233C6\n"
+                               ":00000001FF\n");
+    Area area(4);
+    ASSERT_TRUE(loadHexFile(name, area.buffer)) << HexFileErrorText(area.buffer, name).toStdString();
+    EXPECT_EQ(area.bytes, (std::vector<quint8>{0x11, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(area.buffer.flags, hffSkippedLines);
+    EXPECT_EQ(area.buffer.skippedLines, 3);
+    EXPECT_EQ(area.buffer.firstSkippedLine, 4);
+
+    const QString clean = write("clean.hex", "\xEF\xBB\xBF:0100000011EE\n\n:00000001FF\n");
+    ASSERT_TRUE(loadHexFile(clean, area.buffer));
+    EXPECT_EQ(area.buffer.flags, 0);
+    EXPECT_EQ(area.buffer.skippedLines, 0);
+    EXPECT_EQ(area.buffer.firstSkippedLine, 0);
+}
+
 TEST_F(HexfileTest, RecordsOutsideTheAreaAreCutAndCounted)
 {
     // Base 0x100 and an area of 0x10 bytes: a record below the base, one that
@@ -254,7 +381,8 @@ TEST_F(HexfileTest, RecordsOutsideTheAreaAreCutAndCounted)
                                ":0200F000AAAABA\n"
                                ":0401000001020304F1\n"
                                ":02010200EEEE1F\n"
-                               ":08010C00111111111111111163\n");
+                               ":08010C00111111111111111163\n"
+                               ":00000001FF\n");
     Area area(0x10, 0x100);
     ASSERT_TRUE(loadHexFile(name, area.buffer));
     std::vector<quint8> expected(0x10, 0xFF);
@@ -325,6 +453,12 @@ TEST_F(HexfileTest, FileKindComesFromTheFirstBytes)
         {"i.hex", ":", hfkBinary},
         {"j.Bin", ":00000001FF", hfkBinary},
         {"k.dat", "\x7F" "ELF", hfkBinary},
+        {"l.hex", "\xEF\xBB\xBF:10000000", hfkIntelHex},
+        {"m.hex", "\r\n:10000000", hfkIntelHex},
+        {"n.srec", "; made by hand\nS00600004844521B", hfkSRecord},
+        {"o.hex", "\n \t\n# \xC3\xA9t\xC3\xA9\r\n:00000001FF", hfkIntelHex},
+        {"p.dat", "\x01\x02\n:10000000", hfkBinary},
+        {"q.dat", "text\n\x00\n:10000000", hfkBinary},
     };
     for (const Kind &kind : kinds) {
         SCOPED_TRACE(kind.name);
