@@ -195,13 +195,18 @@ double gStrToFloat(const QString &text, double def)
     return def;
 }
 
-int HexToInt(const QString &text, int def)
+QString HexToIntText(const QString &text)
 {
     QString upper = text.toUpper();
     const qsizetype marker = upper.indexOf(QStringLiteral("0X"));
     if (marker >= 0)
         upper.replace(0, marker + 2, QStringLiteral("$"));
-    return platform::textToInt(upper, platform::HexMarkers::Dollar).value_or(def);
+    return upper;
+}
+
+int HexToInt(const QString &text, int def)
+{
+    return platform::textToInt(HexToIntText(text), platform::HexMarkers::Dollar).value_or(def);
 }
 
 QString gIntToHex(const QString &prefix, int digits, qint64 value)
@@ -232,12 +237,14 @@ QString BufferToString(const quint8 *bytes, int count)
     return text;
 }
 
-int StringToBuffer(const QString &text, std::span<quint8> destination, bool inOrder)
+int StringToBuffer(const QString &text, std::span<quint8> destination, bool inOrder, bool *cut)
 {
     const qsizetype marker = text.indexOf(QStringLiteral("0x"), 0, Qt::CaseInsensitive);
     const qsizetype offset = marker < 0 ? 0 : marker + 2;
     const qsizetype pairs = (text.size() - offset) / 2;
     const qsizetype count = qMin(pairs, qsizetype(destination.size()));
+    if (cut)
+        *cut = count < pairs;
     for (qsizetype i = 0; i < count; ++i) {
         const qsizetype at = offset + 2 * (inOrder ? i : pairs - 1 - i);
         const int high = platform::hexDigitValue(text[at]);

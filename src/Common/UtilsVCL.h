@@ -61,6 +61,9 @@ double gStrToFloat(const QString &text, double def);
 
 // Decimal or hexadecimal ("0x1F", "$1F") integer; def when it is neither.
 int HexToInt(const QString &text, int def);
+// The text HexToInt converts with the "$" marker alone: upper-cased, with
+// everything up to and including a first "0X" replaced by "$".
+QString HexToIntText(const QString &text);
 
 // prefix followed by value in upper-case hexadecimal with at least digits
 // digits; digits -1 chooses 2, 4 or 6 from the value. A negative value
@@ -79,9 +82,10 @@ QString BufferToString(const quint8 *bytes, int count);
 // Bytes of a hexadecimal text (anything up to a first "0x" dropped, an odd
 // last digit ignored) written into destination, in text order or, when
 // inOrder is false, last pair first. Writes no more bytes than destination
-// holds and returns the number written. A pair that is not hexadecimal
-// raises EConvertError; the bytes converted before it stay written.
-int StringToBuffer(const QString &text, std::span<quint8> destination, bool inOrder);
+// holds and returns the number written; cut, when given, tells whether the
+// text held more pairs than that. A pair that is not hexadecimal raises
+// EConvertError; the bytes converted before it stay written.
+int StringToBuffer(const QString &text, std::span<quint8> destination, bool inOrder, bool *cut = nullptr);
 
 // The boundary of alignment at or below address, and the first one above it.
 // Alignments up to 255 must be powers of two.

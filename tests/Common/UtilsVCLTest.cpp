@@ -337,17 +337,29 @@ TEST(UtilsVCLBuffers, StringToBufferStopsAtTheCapacity)
     // The span covers four bytes of a larger buffer; the rest must stay untouched.
     std::array<quint8, 6> buffer;
     buffer.fill(0xEE);
-    EXPECT_EQ(StringToBuffer("0x0102030405060708", std::span(buffer).first(4), true), 4);
+    bool cut = false;
+    EXPECT_EQ(StringToBuffer("0x0102030405060708", std::span(buffer).first(4), true, &cut), 4);
     EXPECT_EQ(buffer, (std::array<quint8, 6>{1, 2, 3, 4, 0xEE, 0xEE}));
+    EXPECT_TRUE(cut);
 
     // Out of order the least significant bytes are the ones kept.
     buffer.fill(0xEE);
-    EXPECT_EQ(StringToBuffer("0102030405", std::span(buffer).first(2), false), 2);
+    cut = false;
+    EXPECT_EQ(StringToBuffer("0102030405", std::span(buffer).first(2), false, &cut), 2);
     EXPECT_EQ(buffer, (std::array<quint8, 6>{5, 4, 0xEE, 0xEE, 0xEE, 0xEE}));
+    EXPECT_TRUE(cut);
 
     buffer.fill(0xEE);
-    EXPECT_EQ(StringToBuffer("0102", std::span(buffer).first(0), true), 0);
+    EXPECT_EQ(StringToBuffer("0102", std::span(buffer).first(0), true, &cut), 0);
     EXPECT_EQ(buffer[0], 0xEE);
+    EXPECT_TRUE(cut);
+
+    // Exactly full, or an odd digit left over: nothing was cut.
+    EXPECT_EQ(StringToBuffer("0x01020304", std::span(buffer).first(4), true, &cut), 4);
+    EXPECT_FALSE(cut);
+    cut = true;
+    EXPECT_EQ(StringToBuffer("0102030", std::span(buffer).first(3), false, &cut), 3);
+    EXPECT_FALSE(cut);
 }
 
 TEST(UtilsVCLBuffers, StringToBufferRefusesAPairThatIsNotHexadecimal)

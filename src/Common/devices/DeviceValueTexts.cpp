@@ -5,6 +5,9 @@
 #include "platform/DelphiFormat.h"
 #include "platform/IntegerText.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace DeviceValueTexts {
 
 namespace {
@@ -29,9 +32,28 @@ std::optional<qint64> toInteger(QStringView text)
     return platform::textToInt64(text);
 }
 
-qint64 readInt(QStringView text)
+bool isIntegerText(QStringView text, platform::HexMarkers markers)
 {
-    return toInteger(text.trimmed()).value_or(0);
+    const bool allMarkers = markers == platform::HexMarkers::DollarXOr0x;
+    QStringView rest = text.trimmed();
+    if (rest.startsWith(u'+') || rest.startsWith(u'-'))
+        rest = rest.mid(1);
+    bool hex = true;
+    if (rest.startsWith(u'$') || (allMarkers && rest.startsWith(u'x', Qt::CaseInsensitive)))
+        rest = rest.mid(1);
+    else if (allMarkers && rest.startsWith(u"0x", Qt::CaseInsensitive))
+        rest = rest.mid(2);
+    else
+        hex = false;
+    return !rest.isEmpty() && std::all_of(rest.begin(), rest.end(), [hex](QChar c) {
+        const int digit = platform::hexDigitValue(c);
+        return digit >= 0 && (hex || digit < 10);
+    });
+}
+
+std::optional<qint64> toHexFormInteger(QStringView text)
+{
+    return platform::textToInt64(HexToIntText(text.trimmed().toString()), platform::HexMarkers::Dollar);
 }
 
 bool readBool(QStringView text, bool fallback)
@@ -45,14 +67,17 @@ bool readBool(QStringView text, bool fallback)
     return number ? *number != 0 : fallback;
 }
 
-double readFloat(QStringView text)
+std::optional<double> toFloat(QStringView text)
 {
     const QString trimmed = text.trimmed().toString();
-    bool ok = false;
-    double value = trimmed.toDouble(&ok);
-    if (!ok)
-        value = QString(trimmed).replace(u',', u'.').toDouble(&ok);
-    return ok ? value : 0.0;
+    for (const QString &form : {trimmed, QString(trimmed).replace(u',', u'.')}) {
+        bool ok = false;
+        const double value = form.toDouble(&ok);
+        // An overflow fails with an infinity; any other failure gives 0.
+        if (ok || std::isinf(value))
+            return value;
+    }
+    return std::nullopt;
 }
 
 char readLetter(QStringView text)

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "platform/IntegerText.h"
+
 #include <optional>
 
 namespace DeviceValueTexts {
@@ -15,11 +17,21 @@ namespace DeviceValueTexts {
 // fit 64 bits.
 std::optional<qint64> toInteger(QStringView text);
 
+// True when text has the shape of a number of textToInt64 with these markers
+// (blanks aside): the way to tell a number too large for 64 bits from none.
+bool isIntegerText(QStringView text, platform::HexMarkers markers = platform::HexMarkers::DollarXOr0x);
+
+// The hex form (HexToInt) in 64 bits, blanks aside: empty when the text is
+// no number or too large; isIntegerText(HexToIntText(text), Dollar) tells
+// which.
+std::optional<qint64> toHexFormInteger(QStringView text);
+
 // Reader forms. Each says what a text that is no number gives. The hex and
 // byte-list forms are HexToInt and StringToBuffer.
-qint64 readInt(QStringView text);                    // 0
 bool readBool(QStringView text, bool fallback);      // "True"/"False" or a number
-double readFloat(QStringView text);                  // "." or ","; 0
+// "." or ","; empty when the text is no number. A number too large for a
+// double gives an infinity, as do "inf" and "-inf"; "nan" gives NaN.
+std::optional<double> toFloat(QStringView text);
 char readLetter(QStringView text);                   // first character, 8-bit
 
 // "yyyy-mm-dd hh:nn" by fixed positions; the current date and time for a text

@@ -13,6 +13,7 @@
 #include <QMetaObject>
 
 #include <cmath>
+#include <limits>
 
 namespace dvt = DeviceValueTexts;
 
@@ -21,42 +22,127 @@ namespace {
 // Summary reads keep the root, its sections and their direct children.
 constexpr int kSummaryLevels = 3;
 
-int hexValue(const QString &text, int fallback)
-{
-    return HexToInt(text.trimmed(), fallback);
-}
-
 QString quoted(const QString &text)
 {
     return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
+
+// A number fits a member when its bits do, read signed or unsigned: the
+// writer stores unsigned masks such as ProgrammerSupport as signed decimals.
+template <typename T>
+bool fitsMember(qint64 value)
+{
+    constexpr int bits = int(sizeof(T) * 8);
+    if constexpr (bits >= 64)
+        return true;
+    else
+        return value >= -(qint64(1) << (bits - 1)) && value < (qint64(1) << bits);
+}
+
+// Checked readings of the number forms. A text that is no number takes the
+// form's fallback; a number the member cannot hold, or one that is not
+// finite, leaves the member alone and notes the first such value of the file
+// in error, as "element Name: reason".
+class NumberReader
+{
+public:
+    explicit NumberReader(QString &error) : m_error(error) {}
+
+    template <typename T>
+    void integer(QStringView where, const QString &text, T &member) const
+    {
+        const std::optional<qint64> value = dvt::toInteger(text.trimmed());
+        if (value ? !fitsMember<T>(*value) : dvt::isIntegerText(text))
+            return outOfRange(where, text);
+        member = T(value.value_or(0));
+    }
+
+    template <typename T>
+    void hex(QStringView where, const QString &text, T &member, T fallback) const
+    {
+        const std::optional<qint64> value = dvt::toHexFormInteger(text);
+        if (value ? !fitsMember<T>(*value)
+                  : dvt::isIntegerText(HexToIntText(text.trimmed()), platform::HexMarkers::Dollar))
+            return outOfRange(where, text);
+        member = value ? T(*value) : fallback;
+    }
+
+    // The enum values keep the low 8 bits of what the text says.
+    quint16 lowByte(const QString &text) const { return quint16(dvt::toHexFormInteger(text).value_or(0) & 0xFF); }
+
+    template <typename T>
+    void real(QStringView where, const QString &text, T &member) const
+    {
+        const double value = dvt::toFloat(text).value_or(0.0);
+        if (!std::isfinite(value))
+            return note(where, QStringLiteral("%1 is not a finite number").arg(quoted(text)));
+        if (std::fabs(value) > double(std::numeric_limits<T>::max()))
+            return outOfRange(where, text);
+        member = T(value);
+    }
+
+    // A float cut to an integer toward zero.
+    template <typename T>
+    void truncated(QStringView where, const QString &text, T &member) const
+    {
+        double value = 0;
+        real(where, text, value);
+        value = std::trunc(value);
+        if (!std::isfinite(value))
+            return;
+        if (value < double(std::numeric_limits<T>::min()) || value > double(std::numeric_limits<T>::max()))
+            return outOfRange(where, text);
+        member = T(value);
+    }
+
+    void note(QStringView where, const QString &reason) const
+    {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("element %1: %2").arg(where.toString(), reason);
+    }
+
+private:
+    void outOfRange(QStringView where, const QString &text) const
+    {
+        note(where, QStringLiteral("%1 is out of range").arg(quoted(text)));
+    }
+
+    QString &m_error;
+};
 
 // Reads the elements of one section into members; an element that is missing
 // or holds no text leaves its member as it is.
 class SectionReader
 {
 public:
-    SectionReader(const TDeviceXmlNode &node, QString &error) : m_node(node), m_error(error) {}
+    SectionReader(const TDeviceXmlNode &node, QString &error) : m_node(node), m_numbers(error) {}
 
     template <typename T>
     void integer(QStringView name, T &member) const
     {
         if (const auto text = m_node.childText(name))
-            member = T(dvt::readInt(*text));
+            m_numbers.integer(name, *text, member);
     }
 
     template <typename T>
     void hex(QStringView name, T &member) const
     {
         if (const auto text = m_node.childText(name))
-            member = T(hexValue(*text, 0));
+            m_numbers.hex(name, *text, member, T(0));
     }
 
     template <typename T>
     void real(QStringView name, T &member) const
     {
         if (const auto text = m_node.childText(name))
-            member = T(dvt::readFloat(*text));
+            m_numbers.real(name, *text, member);
+    }
+
+    template <typename T>
+    void truncated(QStringView name, T &member) const
+    {
+        if (const auto text = m_node.childText(name))
+            m_numbers.truncated(name, *text, member);
     }
 
     void flag(QStringView name, bool &member) const
@@ -77,6 +163,8 @@ public:
             member = dvt::readLetter(*text);
     }
 
+    // A list of more bytes than the member holds is as malformed as one
+    // that is not hexadecimal.
     template <size_t N>
     void bytes(QStringView name, std::array<quint8, N> &member) const
     {
@@ -84,10 +172,12 @@ public:
         if (!text)
             return;
         try {
-            StringToBuffer(text->trimmed(), member, true);
+            bool cut = false;
+            StringToBuffer(text->trimmed(), member, true, &cut);
+            if (cut)
+                m_numbers.note(name, QStringLiteral("%1 holds more than %2 bytes").arg(quoted(*text)).arg(N));
         } catch (const platform::EConvertError &e) {
-            if (m_error.isEmpty())
-                m_error = QStringLiteral("element %1: %2").arg(name.toString(), e.message());
+            m_numbers.note(name, e.message());
         }
     }
 
@@ -106,8 +196,14 @@ public:
 
 private:
     const TDeviceXmlNode &m_node;
-    QString &m_error;
+    NumberReader m_numbers;
 };
+
+// Where an attribute's value stands, for an error message.
+QString attributeOf(const TDeviceXmlNode &node, QStringView attribute)
+{
+    return QStringLiteral("%1, attribute %2").arg(node.name(), attribute.toString());
+}
 
 // A record or bit with elements and an "Enabled" attribute takes the
 // attribute; the rest of it is read only when that says true.
@@ -300,7 +396,7 @@ void DeviceFileReader::readRecord(const TDeviceXmlNode &node, TDeviceFuseBytes &
                 entry.EnumName = *name;
             const auto mask = info.attribute(u"EnumMask");
             if (!entry.EnumName.isEmpty() && mask)
-                entry.EnumMask = quint8(hexValue(*mask, 0xFF));
+                NumberReader(m_error).hex(attributeOf(info, u"EnumMask"), *mask, entry.EnumMask, quint8(0xFF));
         }
     }
     for (int j = 0; j < TDeviceFuseBytes::kBitCount; ++j)
@@ -330,6 +426,7 @@ void DeviceFileReader::readLists()
 {
     // An entry that omits its name or text takes the one read last, across
     // all three lists.
+    const NumberReader numbers(m_error);
     QString name;
     QString text;
     const auto takeAttribute = [](const TDeviceXmlNode &node, QStringView attribute, QString &current) {
@@ -353,7 +450,7 @@ void DeviceFileReader::readLists()
                 continue;
             takeAttribute(entry, u"name", name);
             takeAttribute(entry, u"text", text);
-            entries->AddEnumBit(name, text, quint16(hexValue(*val, 0) & 0xFF), 1);
+            entries->AddEnumBit(name, text, numbers.lowByte(*val), 1);
         }
     }
 
@@ -365,9 +462,13 @@ void DeviceFileReader::readLists()
             continue;
         takeAttribute(entry, u"name", name);
         const auto dataSize = entry.attribute(u"datasize");
-        const quint8 size = dataSize ? quint8(hexValue(*dataSize, 1)) : quint8(1);
+        quint8 size = 1;
+        if (dataSize)
+            numbers.hex(attributeOf(entry, u"datasize"), *dataSize, size, quint8(1));
+        quint16 at = 0;
+        numbers.hex(attributeOf(entry, u"offset"), *offset, at, quint16(0));
         takeAttribute(entry, u"text", text);
-        signatureRow->AddEnumBit(name, text, quint16(hexValue(*offset, 0)), size);
+        signatureRow->AddEnumBit(name, text, at, size);
     }
 
     TEraseFlags *eraseFlags = m_device.GetEraseFlags();
@@ -380,10 +481,12 @@ void DeviceFileReader::readLists()
         takeAttribute(flag, u"name", name);
         takeAttribute(flag, u"description", text);
         if (const auto byte = flag.attribute(u"erasebyte"))
-            eraseByte = int(dvt::readInt(*byte));
+            numbers.integer(attributeOf(flag, u"erasebyte"), *byte, eraseByte);
+        quint8 bits = 0;
+        numbers.hex(attributeOf(flag, u"value"), *value, bits, quint8(0));
         const auto enabled = flag.attribute(u"enabled");
         const auto checked = flag.attribute(u"checked");
-        eraseFlags->AddEraseFlag(quint8(hexValue(*value, 0)), name, text, eraseByte,
+        eraseFlags->AddEraseFlag(bits, name, text, eraseByte,
                                  enabled ? dvt::readBool(*enabled, true) : true,
                                  checked ? dvt::readBool(*checked, false) : false);
     }
@@ -402,9 +505,7 @@ void DeviceFileReader::readTables()
             const SectionReader s(osc, m_error);
             s.real(u"Frequency", entry.Frequency);
             s.bytes(u"OscCal", entry.OscCal);
-            double location = entry.Location;
-            s.real(u"Location", location);
-            entry.Location = qint32(std::trunc(location));
+            s.truncated(u"Location", entry.Location);
         }
         const TDeviceXmlNode &write = writeTimings.child(QStringLiteral("WriteTiming%1").arg(n));
         if (write.hasChildNodes()) {

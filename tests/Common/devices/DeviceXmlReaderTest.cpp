@@ -44,7 +44,8 @@ TEST_F(DeviceXmlReaderTest, ValueForms)
         {"UniqueId", "12", [](const TDevice &d) { return d.UniqueId; }, 12},
         {"UniqueId", "$1F", [](const TDevice &d) { return d.UniqueId; }, 31},
         {"UniqueId", "0x10", [](const TDevice &d) { return d.UniqueId; }, 16},
-        {"UniqueId", "70000", [](const TDevice &d) { return d.UniqueId; }, 70000 & 0xFFFF},
+        {"UniqueId", "65535", [](const TDevice &d) { return d.UniqueId; }, 65535},
+        {"UniqueId", "-1", [](const TDevice &d) { return d.UniqueId; }, 65535},
         {"MicroType", "abc", [](const TDevice &d) { return d.MicroType; }, 0},
         {"ProgrammerSupport", "-1", [](const TDevice &d) { return d.ProgrammerSupport; }, 0xFFFFFFFF},
         {"Signature1", "-1", [](const TDevice &d) { return qint64(d.Signature1); }, -1},
@@ -173,6 +174,60 @@ TEST_F(DeviceXmlReaderTest, BytesThatAreNotHexadecimalRejectTheFile)
     // A summary read never looks at the byte lists.
     EXPECT_EQ(LoadDeviceFile(document, path, true, true, device), DeviceLoadOutcome::Read);
     EXPECT_EQ(device.UniqueId, 3);
+}
+
+TEST_F(DeviceXmlReaderTest, NumbersTheirMembersCannotHoldRejectTheFile)
+{
+    struct Case {
+        const char *body;
+        const char *where;
+        const char *reason;
+    };
+    const std::vector<Case> cases = {
+        {"<UniqueId>70000</UniqueId>", "element UniqueId: '70000' is out of range", ""},
+        {"<FlashSize>99999999999999999999</FlashSize>", "element FlashSize: ", "is out of range"},
+        {"<OscCalLocation>0x1FF</OscCalLocation>", "element OscCalLocation: ", "is out of range"},
+        {"<EraseSectorSize>0x100000000</EraseSectorSize>", "element EraseSectorSize: ", "is out of range"},
+        {"<MinVoltage>nan</MinVoltage>", "element MinVoltage: 'nan' is not a finite number", ""},
+        {"<MaxVoltage>1e39</MaxVoltage>", "element MaxVoltage: ", "is out of range"},
+        {"<DefaultTargetOsc>1e400</DefaultTargetOsc>", "element DefaultTargetOsc: ", "is not a finite number"},
+        {"<OscCalInfo><OscCalInfo0><Location>1e10</Location></OscCalInfo0></OscCalInfo>",
+         "element Location: '1e10' is out of range", ""},
+        {"<OscCalInfo><OscCalInfo1><Location>-inf</Location></OscCalInfo1></OscCalInfo>",
+         "element Location: ", "is not a finite number"},
+        {"<PollTimings><PollTiming0><FlashMaxWriteTime>256</FlashMaxWriteTime></PollTiming0></PollTimings>",
+         "element FlashMaxWriteTime: ", "is out of range"},
+        {"<BadFlash>0x010203</BadFlash>", "element BadFlash: '0x010203' holds more than 2 bytes", ""},
+        {"<ProductionSignatureEnums><enum name=\"a\" offset=\"0x10000\"/></ProductionSignatureEnums>",
+         "element enum, attribute offset: ", "is out of range"},
+        {"<EraseFlags><EraseFlag value=\"0x100\"/></EraseFlags>", "element EraseFlag, attribute value: ",
+         "is out of range"},
+        {"<EraseFlags><EraseFlag value=\"1\" erasebyte=\"4294967296\"/></EraseFlags>",
+         "element EraseFlag, attribute erasebyte: ", "is out of range"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body);
+        notifier.clear();
+        TDevice device;
+        const QString path = writeDevice(dir.path(), "Bad.xml", QStringLiteral("<SortId>3</SortId>") + c.body);
+        EXPECT_EQ(LoadDeviceFile(document, path, false, true, device), DeviceLoadOutcome::Ignored);
+        ASSERT_EQ(notifier.messages().size(), 1);
+        const QString message = notifier.messages()[0].text;
+        EXPECT_TRUE(message.contains(c.where) && message.contains(c.reason)) << message.toStdString();
+        EXPECT_EQ(device.SortId, 0); // left reset, not half-filled
+    }
+
+    // At the edges of their members the numbers are read.
+    const auto device = read("<OscCalInfo><OscCalInfo0><Location>-2147483648.9</Location></OscCalInfo0>"
+                             "<OscCalInfo1><Location>2.9</Location></OscCalInfo1></OscCalInfo>"
+                             "<FlashSize>4294967295</FlashSize><OscCalLocation>0xFF</OscCalLocation>"
+                             "<MaxVoltage>3.4e38</MaxVoltage><BadFlash>0x0102</BadFlash>");
+    EXPECT_EQ(device->OscCalInfo[0].Location, -2147483647 - 1);
+    EXPECT_EQ(device->OscCalInfo[1].Location, 2);
+    EXPECT_EQ(device->FlashSize, 4294967295u);
+    EXPECT_EQ(device->OscCalLocation, 0xFF);
+    EXPECT_FLOAT_EQ(device->MaxVoltage, 3.4e38f);
+    EXPECT_EQ(device->BadFlash, (std::array<quint8, 2>{1, 2}));
 }
 
 TEST_F(DeviceXmlReaderTest, ZWaveLockBytesCarrySigmaInfo)
