@@ -664,7 +664,7 @@ bool CheckforUpdates(const QString &databaseVersion)
 
 bool CheckforUpdates(const QString &databaseVersion, const QString &programFolder)
 {
-    const QString makerIniName = platform::resolveFileName(MakerIniFileName(programFolder));
+    const QString makerIniName = MakerIniFileName(programFolder);
     if (!QFileInfo(makerIniName).isFile())
         return false;
     const TVXIniFile installed(makerIniName);

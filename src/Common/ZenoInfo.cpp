@@ -4,6 +4,7 @@
 #include "platform/Ansi.h"
 #include "platform/DelphiFormat.h"
 #include "platform/Errors.h"
+#include "platform/FileResolver.h"
 #include "platform/ProgramFolders.h"
 #include "platform/TextTrim.h"
 
@@ -120,7 +121,7 @@ QString MakerIniFileName(const QString &programFolder)
     // A program in the root folder has no parent; look beside it.
     if (folder != QStringLiteral("/"))
         folder = QFileInfo(folder).path();
-    return QDir(folder).filePath(QStringLiteral("Vextron.ini"));
+    return platform::resolveFileName(QDir(folder).filePath(QStringLiteral("Vextron.ini")));
 }
 
 double GetMinVersion(int model, const QString &programFolder)

@@ -57,7 +57,8 @@ QString GetProgDescription(int model);
 double GetMinVersion(int model);
 double GetMinVersion(int model, const QString &programFolder);
 
-// Path of the maker's ini file for a program folder.
+// Path of the maker's ini file for a program folder: "Vextron.ini" in its
+// parent, in whatever case the file there has.
 QString MakerIniFileName(const QString &programFolder);
 
 // Clears the list and adds the models the maker's ini file offers, in the

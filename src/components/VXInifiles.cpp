@@ -34,6 +34,20 @@ QString singleLine(QString text)
     return text;
 }
 
+// Why a key name would not read back as itself: it would split at its "=",
+// or read as a comment or a section. Empty when it reads back.
+QString keyProblem(const QString &name)
+{
+    const QString key = name.trimmed();
+    if (key.contains(QLatin1Char('=')))
+        return QStringLiteral("holds \"=\"");
+    if (key.startsWith(QLatin1Char(';')))
+        return QStringLiteral("starts with \";\"");
+    if (key.startsWith(QLatin1Char('[')))
+        return QStringLiteral("starts with \"[\"");
+    return {};
+}
+
 // Decimal number text with the given separator; no group separators, no
 // names such as "inf".
 std::optional<double> parseFloat(const QString &text, QChar separator)
@@ -75,6 +89,33 @@ void TVXIniFile::Section::reindex()
     }
 }
 
+QString TVXIniFile::decode(const QByteArray &data, Encoding &encoding)
+{
+    if (data.startsWith(utf16LEBom)) {
+        encoding = Encoding::Utf16LE;
+        return QStringDecoder(QStringConverter::Utf16LE).decode(data.mid(2));
+    }
+    if (data.startsWith(utf16BEBom)) {
+        encoding = Encoding::Utf16BE;
+        return QStringDecoder(QStringConverter::Utf16BE).decode(data.mid(2));
+    }
+    if (data.startsWith(utf8Bom)) {
+        encoding = Encoding::Utf8Bom;
+        return QString::fromUtf8(data.mid(3));
+    }
+    // Text in UTF-8 that is not plain ASCII: an editor of this system wrote
+    // it. Anything else is the Windows 8-bit code page.
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString decoded = utf8.decode(data);
+    const bool isAscii = std::all_of(data.begin(), data.end(), [](char c) { return uchar(c) < 0x80; });
+    if (!utf8.hasError() && !isAscii) {
+        encoding = Encoding::Utf8;
+        return decoded;
+    }
+    encoding = Encoding::Ansi;
+    return platform::ansiToString(data);
+}
+
 TVXIniFile::TVXIniFile(const QString &fileName)
     : m_fileName(fileName)
 {
@@ -95,30 +136,7 @@ void TVXIniFile::load()
         return;
     }
 
-    QString text;
-    if (data.startsWith(utf16LEBom)) {
-        m_encoding = Encoding::Utf16LE;
-        text = QStringDecoder(QStringConverter::Utf16LE).decode(data.mid(2));
-    } else if (data.startsWith(utf16BEBom)) {
-        m_encoding = Encoding::Utf16BE;
-        text = QStringDecoder(QStringConverter::Utf16BE).decode(data.mid(2));
-    } else if (data.startsWith(utf8Bom)) {
-        m_encoding = Encoding::Utf8Bom;
-        text = QString::fromUtf8(data.mid(3));
-    } else {
-        // Text in UTF-8 that is not plain ASCII: an editor of this system
-        // wrote it. Anything else is the Windows 8-bit code page.
-        QStringDecoder utf8(QStringConverter::Utf8);
-        const QString decoded = utf8.decode(data);
-        const bool isAscii = std::all_of(data.begin(), data.end(), [](char c) { return uchar(c) < 0x80; });
-        if (!utf8.hasError() && !isAscii) {
-            m_encoding = Encoding::Utf8;
-            text = decoded;
-        } else {
-            text = platform::ansiToString(data);
-        }
-    }
-
+    const QString text = decode(data, m_encoding);
     if (text.contains(QLatin1Char('\n')) && !text.contains(QLatin1String("\r\n")))
         m_lineBreak = QStringLiteral("\n");
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
@@ -229,33 +247,39 @@ double TVXIniFile::ReadFloat(const QString &section, const QString &ident, doubl
     return parseFloat(text, QLatin1Char(',')).value_or(defaultValue);
 }
 
-void TVXIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
+bool TVXIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
 {
     if (m_readOnly)
-        return;
-    Section &target = sectionForWrite(singleLine(section));
+        return true;
     const QString name = singleLine(ident);
+    if (const QString problem = keyProblem(name); !problem.isEmpty()) {
+        m_error = QStringLiteral("The key \"%1\" cannot be written to \"%2\": it %3").arg(name, m_fileName, problem);
+        m_refusedWrite = m_error;
+        return false;
+    }
+    Section &target = sectionForWrite(singleLine(section));
     const auto index = target.valueIndex.constFind(foldCase(name));
     if (index != target.valueIndex.cend())
         target.lines[*index].value = singleLine(value);
     else
         target.append(Line{name, singleLine(value), true});
+    return true;
 }
 
-void TVXIniFile::WriteInteger(const QString &section, const QString &ident, int value)
+bool TVXIniFile::WriteInteger(const QString &section, const QString &ident, int value)
 {
-    WriteString(section, ident, QString::number(value));
+    return WriteString(section, ident, QString::number(value));
 }
 
-void TVXIniFile::WriteBool(const QString &section, const QString &ident, bool value)
+bool TVXIniFile::WriteBool(const QString &section, const QString &ident, bool value)
 {
-    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+    return WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void TVXIniFile::WriteFloat(const QString &section, const QString &ident, double value)
+bool TVXIniFile::WriteFloat(const QString &section, const QString &ident, double value)
 {
     // Fixed settings: always "." whatever separator the program runs with.
-    WriteString(section, ident, platform::FloatToStr(value, platform::FormatSettings()));
+    return WriteString(section, ident, platform::FloatToStr(value, platform::FormatSettings()));
 }
 
 void TVXIniFile::ReadSection(const QString &section, QStringList &idents) const
@@ -351,18 +375,31 @@ bool TVXIniFile::UpdateFile()
         m_error = QStringLiteral("\"%1\" could not be read and was not overwritten").arg(m_fileName);
         return false;
     }
+    // A caller that did not look at a refused write learns of it here; the
+    // file keeps its old content.
+    if (!m_refusedWrite.isEmpty()) {
+        m_error = m_refusedWrite;
+        m_refusedWrite.clear();
+        return false;
+    }
 
     QStringList lines;
     GetStrings(lines);
     QString text;
     for (const QString &line : lines)
         text += line + m_lineBreak;
-    // A text that the 8-bit code page cannot hold is kept whole in UTF-8.
-    if (m_encoding == Encoding::Ansi && !platform::isAnsiRepresentable(text))
+    // Bytes that would read back as something else (a text the 8-bit code
+    // page cannot hold, ANSI bytes that happen to be valid UTF-8 or to start
+    // like a UTF-16 mark) are written as UTF-8 with its mark instead.
+    QByteArray bytes = encode(text);
+    Encoding readBack = m_encoding;
+    if (decode(bytes, readBack) != text) {
         m_encoding = Encoding::Utf8Bom;
+        bytes = encode(text);
+    }
 
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encode(text)) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
         m_error = QStringLiteral("Cannot write \"%1\": %2").arg(m_fileName, file.errorString());
         return false;
     }

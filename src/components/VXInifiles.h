@@ -9,9 +9,11 @@
 // escapes; a key is everything before the first "=" and may hold blanks and
 // colons. A section that appears twice is read as one, its entries in file
 // order. The encoding (UTF-16 or UTF-8 with their byte-order mark, UTF-8
-// without one, else Windows-1252) and the line-break style are kept on write.
+// without one, else Windows-1252) and the line-break style are kept on write,
+// unless the text would not read back in that encoding.
 //
-// ReadOnly drops every change silently and makes UpdateFile refuse to write.
+// ReadOnly drops every change silently (the writes return true) and makes
+// UpdateFile refuse to write.
 
 #include <QHash>
 #include <QList>
@@ -43,12 +45,15 @@ public:
     // missing, empty or no number.
     double ReadFloat(const QString &section, const QString &ident, double defaultValue) const;
 
-    void WriteString(const QString &section, const QString &ident, const QString &value);
-    void WriteInteger(const QString &section, const QString &ident, int value);
+    // False, with the reason in errorString, for a key that would not read
+    // back as itself (one holding "=" or starting with ";" or "["): nothing
+    // is stored, and the next UpdateFile fails with that reason too.
+    bool WriteString(const QString &section, const QString &ident, const QString &value);
+    bool WriteInteger(const QString &section, const QString &ident, int value);
     // Stores "1" or "0".
-    void WriteBool(const QString &section, const QString &ident, bool value);
+    bool WriteBool(const QString &section, const QString &ident, bool value);
     // Stores the shortest text of 15 significant digits, with "." as separator.
-    void WriteFloat(const QString &section, const QString &ident, double value);
+    bool WriteFloat(const QString &section, const QString &ident, double value);
 
     // Fill the list after clearing it: key names of a section, section names,
     // and the section's entries as "name=value".
@@ -64,8 +69,11 @@ public:
     void DeleteKey(const QString &section, const QString &ident);
 
     // Writes the whole content to FileName(); false (see errorString) when the
-    // ini is read-only, the file could not be read at construction or the
-    // write failed. The old file stays intact on failure.
+    // ini is read-only, the file could not be read at construction, a write
+    // was refused since the last UpdateFile, or the write failed. The old
+    // file stays intact on failure. What it writes reads back the same: bytes
+    // that the kept encoding would let read as other text are written as
+    // UTF-8 with its byte-order mark.
     bool UpdateFile();
 
     // The content as the lines of an ini file, and back.
@@ -95,6 +103,8 @@ private:
     };
 
     void load();
+    // The text of a file's bytes, and the encoding they were found in.
+    static QString decode(const QByteArray &data, Encoding &encoding);
     QByteArray encode(const QString &text) const;
 
     const Section *findSection(const QString &name) const;
@@ -106,6 +116,7 @@ private:
     bool m_readOnly = false;
     bool m_loadFailed = false;
     QString m_error;
+    QString m_refusedWrite; // reason of a write refused since the last UpdateFile
     Encoding m_encoding = Encoding::Ansi;
     QString m_lineBreak = QStringLiteral("\r\n");
     QStringList m_preamble; // lines before the first section

@@ -168,6 +168,13 @@ TEST_F(ZenoInfoMakerIni, LiesInTheParentOfTheProgramFolder)
     EXPECT_EQ(MakerIniFileName(platform::programFolder()), parent.filePath(QStringLiteral("Vextron.ini")));
 }
 
+TEST_F(ZenoInfoMakerIni, IsFoundWhateverTheCaseOfItsName)
+{
+    vextest::writeFile(m_root.filePath(QStringLiteral("VEXTRON.INI")), "[Programmers]\nList=3,1\n");
+    EXPECT_EQ(MakerIniFileName(programFolder()), m_root.filePath(QStringLiteral("VEXTRON.INI")));
+    EXPECT_EQ(offeredCodes(false), (QList<int>{3, 1}));
+}
+
 TEST_F(ZenoInfoMakerIni, MissingFileGivesTheDefaults)
 {
     const std::pair<int, double> defaults[] = {

@@ -127,6 +127,79 @@ TEST_F(VXInifiles, TextBeyondCodePageSwitchesAnsiFileToUtf8)
     EXPECT_EQ(TVXIniFile(path).ReadString("Notes", "Line", ""), QString::fromUtf8("中文"));
 }
 
+TEST_F(VXInifiles, WhatIsWrittenReadsBackTheSame)
+{
+    // Each text is fine in the 8-bit code page, but its bytes would read as
+    // UTF-8 ("Ã©" is C3 A9) or as UTF-16 (a file starting "ÿþ" is FF FE).
+    struct Case {
+        const char *what;
+        QStringList lines;
+        QString section;
+    };
+    const Case cases[] = {
+        {"section name valid as UTF-8", {QString::fromUtf8("[Ã©]"), "Key=v"}, QString::fromUtf8("Ã©")},
+        {"value valid as UTF-8", {"[S]", QString::fromUtf8("Key=Ã©")}, "S"},
+        {"text before the first section like a UTF-16 mark", {QString::fromUtf8("ÿþ note"), "[S]", "Key=v"}, "S"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath("readback.ini");
+        QFile::remove(path);
+        TVXIniFile ini(path);
+        ini.SetStrings(c.lines);
+        ASSERT_TRUE(ini.UpdateFile()) << ini.errorString().toStdString();
+        EXPECT_TRUE(readAll(path).startsWith("\xEF\xBB\xBF"));
+
+        const TVXIniFile again(path);
+        QStringList written;
+        QStringList read;
+        ini.GetStrings(written);
+        again.GetStrings(read);
+        EXPECT_EQ(read, written);
+        EXPECT_EQ(again.ReadString(c.section, "Key", "?"), ini.ReadString(c.section, "Key", "!"));
+    }
+
+    // Plain 8-bit text that cannot be mistaken stays 8-bit.
+    const QString path = dir.filePath("ansi-kept.ini");
+    TVXIniFile ini(path);
+    ini.WriteString("S", "Key", QString::fromUtf8("Jürgen"));
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(readAll(path), "[S]\r\nKey=J\xFCrgen\r\n\r\n");
+}
+
+TEST_F(VXInifiles, KeysThatWouldNotReadBackAreRefused)
+{
+    const QString path = copyOf("ansi.ini");
+    const QByteArray before = readAll(path);
+    const std::pair<const char *, const char *> refused[] = {
+        {"a=b", "holds \"=\""},
+        {";a", "starts with \";\""},
+        {" ;a", "starts with \";\""},
+        {"[a", "starts with \"[\""},
+    };
+    for (const auto &[key, reason] : refused) {
+        SCOPED_TRACE(key);
+        TVXIniFile ini(path);
+        EXPECT_FALSE(ini.WriteString("Notes", key, "x]"));
+        EXPECT_TRUE(ini.errorString().contains(reason)) << ini.errorString().toStdString();
+        EXPECT_FALSE(ini.ValueExists("Notes", key));
+        EXPECT_TRUE(ini.WriteInteger("Notes", "Fine", 1));
+        EXPECT_FALSE(ini.UpdateFile());
+        EXPECT_TRUE(ini.errorString().contains(reason)) << ini.errorString().toStdString();
+        EXPECT_EQ(readAll(path), before);
+        // Reported once; the rest is written after that.
+        EXPECT_TRUE(ini.UpdateFile()) << ini.errorString().toStdString();
+        EXPECT_EQ(TVXIniFile(path).ReadInteger("Notes", "Fine", 0), 1);
+        vextest::writeFile(path, before);
+    }
+
+    // Such characters elsewhere in a key are fine.
+    TVXIniFile ini(path);
+    EXPECT_TRUE(ini.WriteString("Notes", "a;b[c]", "1"));
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(TVXIniFile(path).ReadString("Notes", "a;b[c]", ""), "1");
+}
+
 TEST_F(VXInifiles, ReadOnlyChangesNothing)
 {
     const QString path = copyOf("other-writer.ini");
