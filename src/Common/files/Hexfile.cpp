@@ -510,15 +510,27 @@ void noteSkippedLine(HexFileBuffer &buffer, int lineNumber)
 // How much of a file the type test looks at for its first record.
 constexpr qint64 typeProbeLength = 64 * 1024;
 
-// Where the first line that starts with ":" or "S" begins, after a UTF-8
-// byte-order mark and any lines of text before it (blank lines, comments);
-// -1 when there is none or a byte that no text holds comes first.
+// An "S" that hex digits follow (up to 8 of them, to the end of head) starts
+// an S-record; one that a word follows starts a comment such as "Source".
+bool startsSRecord(const QByteArray &head, qsizetype pos)
+{
+    const qsizetype end = std::min(head.size(), pos + 9);
+    for (qsizetype at = pos + 1; at < end; ++at) {
+        if (hexDigits[uchar(head[at])] == notHex)
+            return false;
+    }
+    return end > pos + 1;
+}
+
+// Where the first line that starts with ":" or an S-record begins, after a
+// UTF-8 byte-order mark and any lines of text before it (blank lines,
+// comments); -1 when there is none or a byte that no text holds comes first.
 qsizetype firstRecordStart(const QByteArray &head)
 {
     bool lineStart = true;
     for (qsizetype pos = startsWithBom(head.constData(), head.size()) ? utf8BomLength : 0; pos < head.size(); ++pos) {
         const auto c = uchar(head[pos]);
-        if (lineStart && (c == ':' || c == 'S'))
+        if (lineStart && (c == ':' || (c == 'S' && startsSRecord(head, pos))))
             return pos;
         lineStart = c == '\n' || c == '\r';
         if ((c < 0x20 && c != '\t' && !lineStart) || c == 0x7F)

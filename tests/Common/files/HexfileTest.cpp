@@ -456,6 +456,7 @@ TEST_F(HexfileTest, FileKindComesFromTheFirstBytes)
         {"l.hex", "\xEF\xBB\xBF:10000000", hfkIntelHex},
         {"m.hex", "\r\n:10000000", hfkIntelHex},
         {"n.srec", "; made by hand\nS00600004844521B", hfkSRecord},
+        {"r.hex", "Source: made by hand\r\n:10000000", hfkIntelHex},
         {"o.hex", "\n \t\n# \xC3\xA9t\xC3\xA9\r\n:00000001FF", hfkIntelHex},
         {"p.dat", "\x01\x02\n:10000000", hfkBinary},
         {"q.dat", "text\n\x00\n:10000000", hfkBinary},
