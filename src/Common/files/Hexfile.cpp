@@ -496,14 +496,32 @@ struct LoadProgress {
     bool anyRecord = false;
     quint32 lowestAddress = 0;
     quint64 highestEnd = 0;
+
+    // Counts the data records of an S-record line that expanded to result
+    // (value: the count of an S5 or S6); false for a count that differs.
+    bool noteSRecord(int result, char typeDigit, quint32 value)
+    {
+        // An S0 header also gives 0; its type digit tells it apart.
+        if (result == 0 && typeDigit != '0') {
+            ++sRecordDataRecords;
+            countConfirmed = false;
+        } else if (isCountSRecord(result)) {
+            if (value != sRecordDataRecords)
+                return false;
+            countConfirmed = true;
+        } else if (isTerminationSRecord(result)) {
+            terminationSeen = true;
+        }
+        return true;
+    }
 };
 
 void noteSkippedLine(HexFileBuffer &buffer, int lineNumber)
 {
     if (buffer.skippedLines == 0)
         buffer.firstSkippedLine = lineNumber;
-    buffer.skippedLines = buffer.skippedLines < std::numeric_limits<qint32>::max() ? buffer.skippedLines + 1
-                                                                                   : buffer.skippedLines;
+    if (buffer.skippedLines < std::numeric_limits<qint32>::max())
+        ++buffer.skippedLines;
     buffer.flags |= hffSkippedLines;
 }
 
@@ -587,17 +605,8 @@ bool loadHexFile(const QString &fileName, HexFileBuffer &buffer)
         if (result == badChecksum)
             return fail(buffer, hfeBadChecksum, reader.lineNumber());
         if (!intel) {
-            // An S0 header also gives 0; its type digit tells it apart.
-            if (result == 0 && line[1] != '0') {
-                ++progress.sRecordDataRecords;
-                progress.countConfirmed = false;
-            } else if (isCountSRecord(result)) {
-                if (address != progress.sRecordDataRecords)
-                    return fail(buffer, hfeBadRecord, reader.lineNumber());
-                progress.countConfirmed = true;
-            } else if (isTerminationSRecord(result)) {
-                progress.terminationSeen = true;
-            }
+            if (!progress.noteSRecord(result, line[1], address))
+                return fail(buffer, hfeBadRecord, reader.lineNumber());
         } else if (result == 1) {
             progress.endSeen = true;
             progress.terminationSeen = true;
