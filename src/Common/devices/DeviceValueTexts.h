@@ -2,11 +2,11 @@
 // The text forms of the values in device description files, and the integer
 // conversion the device library applies to typed-in numbers.
 
+#include "platform/IntegerText.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-
-#include "platform/IntegerText.h"
 
 #include <optional>
 
