@@ -2,6 +2,7 @@
 
 #include "components/channel/KelvoFrame.h"
 #include "platform/Clock.h"
+#include "sim/SimProgrammer.h"
 
 namespace {
 
@@ -89,6 +90,30 @@ TEST_F(ConsoleSettings, PageProgressNeedsVerboseToo)
     TfVexconsole &verbose = makeForm({"/VERBOSE2", "/VERBOSE"});
     verbose.Engine().OnScriptProgress(nullptr, 0, 4, 10);
     EXPECT_EQ(printed, QStringList{"Vexconsole>Page 5 out of 9"});
+}
+
+TEST_F(ConsoleSettings, ProgrammerTypeNamesTheChannelAlsoFromTextMode)
+{
+    vextest::SimProgrammer sim;
+    sim.addNode(0);
+    sim.setVersion(0, "402K");
+    sim.setTextMode(0, true);
+    sim.start();
+    ASSERT_TRUE(settings().WriteString("Ports", "COM1", sim.portPath()));
+    ASSERT_TRUE(settings().WriteString("General", "Retry", "1"));
+    ASSERT_TRUE(settings().WriteString("General", "Timeout", "200"));
+    TfVexconsole &console = makeForm({"/ERASE"});
+
+    TProgTypes model = ptUnknownProgrammer;
+    ASSERT_TRUE(console.ShowProgrammerType(0, model));
+    EXPECT_EQ(model, ptWendle);
+    EXPECT_FALSE(sim.inTextMode(0));
+    EXPECT_EQ(console.Engine().ChannelPanels(0)->GetMachineName(), "Wendle @address:0");
+
+    sim.setSilentAfter(0, 0);
+    TfVexconsole &silent = makeForm({"/ERASE"});
+    EXPECT_FALSE(silent.ShowProgrammerType(0, model));
+    EXPECT_EQ(silent.Engine().ChannelPanels(0)->GetMachineName(), "Programmer@address:0");
 }
 
 } // namespace
