@@ -134,6 +134,9 @@ int runForm(const QStringList &arguments)
         try {
             form.Execute();
             form.ResetOnExit();
+            // A signal that came while nothing waited is served before the
+            // default actions return.
+            QCoreApplication::processEvents();
         } catch (const std::exception &e) {
             platform::writeErrLine(QStringLiteral("Vexconsole: ") + QString::fromLocal8Bit(e.what()));
             throw;

@@ -243,7 +243,8 @@ bool TfVexconsole::readCommandFile(const QString &path)
     bool ok = true;
     for (qsizetype i = 0; ok && i < lines.size(); ++i) {
         const QString &line = lines[i];
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+        // A line of blanks is as empty as an empty one.
+        if (platform::trimBlanksAndControls(line).isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (i == 0 && isProjectFileName(line)) {
             BaseProject = line;

@@ -96,7 +96,7 @@ TEST_F(ConsoleCommandLine, TargetBaudRateMustBeANumber)
 TEST_F(ConsoleCommandLine, CommandFilesAddTheirLinesWhereTheyAreNamed)
 {
     const QString inner = writeFile("inner.txt", "/READSIG\r\n");
-    const QString outer = writeFile("outer.txt", "Base.prj\n; a comment\n\n/V=3.3\n/VERBOSE\n/CMDFILE=" + inner.toUtf8()
+    const QString outer = writeFile("outer.txt", "Base.prj\n; a comment\n\n  \t\n/V=3.3\n/VERBOSE\n/CMDFILE=" + inner.toUtf8()
                                                      + "\n\"/FLASHWRITE=f.bin\"\n");
     TfVexconsole &console = makeForm({"/ERASE", "/CMDFILE=" + outer, "/RESET"});
     ASSERT_TRUE(console.ParseCommandLine());

@@ -35,11 +35,11 @@ struct Options {
     QString store;
 };
 
+constexpr char kUsage[] = "usage: vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC]\n";
+
 [[noreturn]] void usage(const QString &problem)
 {
-    std::fprintf(stderr, "vexsim: %s\n"
-                         "usage: vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC]\n",
-                 qPrintable(problem));
+    std::fprintf(stderr, "vexsim: %s\n%s", qPrintable(problem), kUsage);
     std::exit(2);
 }
 
@@ -57,6 +57,10 @@ Options parse(const QStringList &arguments)
     Options options;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &option = arguments[i];
+        if (option == QLatin1String("--help")) {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        }
         if (i + 1 >= arguments.size())
             usage(QStringLiteral("%1 needs a value").arg(option));
         const QString value = arguments[++i];
