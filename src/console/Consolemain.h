@@ -25,7 +25,6 @@
 #include <vector>
 
 class Tdm;
-class TKelvo;
 
 // One parsed action of the command line.
 struct TCommandItem {
@@ -139,7 +138,6 @@ private:
     Tdm *m_dm;
     std::unique_ptr<platform::TRegIniFile> Settings;
     std::unique_ptr<TZenoScript> ScriptEngine;
-    std::array<TKelvo *, TZenoScript::kMaxChannels> m_panels{};
     std::vector<TCommandItem> m_commands;
     std::optional<QStringList> LogLines;
     bool m_logWritten = false;

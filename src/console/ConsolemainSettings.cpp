@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -154,9 +153,9 @@ void TfVexconsole::InitComms()
 
     for (int slot = 0; slot < TZenoScript::kMaxChannels; ++slot) {
         if (!ScriptEngine->ChannelPanels(slot)) {
-            m_panels[size_t(slot)] = new TKelvo(this);
-            m_panels[size_t(slot)]->setObjectName(QStringLiteral("TKelvo%1").arg(slot));
-            ScriptEngine->SetChannelPanels(slot, m_panels[size_t(slot)]);
+            auto *panel = new TKelvo(this); // the form frees its panels; the engine never does
+            panel->setObjectName(QStringLiteral("TKelvo%1").arg(slot));
+            ScriptEngine->SetChannelPanels(slot, panel);
         }
         TKelvo *kelvo = ScriptEngine->ChannelPanels(slot);
         kelvo->SetVisible(false);

@@ -32,6 +32,7 @@ protected:
     {
         ASSERT_TRUE(configDir.isValid());
         ASSERT_TRUE(workDir.isValid());
+        sim.addNode(0);
     }
 
     // The settings the child reads.
@@ -49,7 +50,6 @@ protected:
     // COM1 is the simulator's pseudo-terminal.
     void startSim()
     {
-        sim.addNode(0);
         sim.start();
         ASSERT_TRUE(settings().WriteString("Ports", "COM1", sim.portPath()));
     }
@@ -116,19 +116,30 @@ TEST_F(ConsoleProgram, HelpAndVersionEndBeforeTheForm)
     EXPECT_FALSE(help.lines.join('\n').contains("Started at"));
 }
 
+TEST_F(ConsoleProgram, BreakKeyWaitsOnlyAtATerminal)
+{
+    ASSERT_TRUE(settings().WriteBool("General", "Vexconsole Break", true));
+    const RunResult help = run({});
+    EXPECT_EQ(help.exitCode, 1);
+    ASSERT_EQ(help.lines.size(), 65);
+    EXPECT_EQ(help.lines.last(), "DEBUG - ENTER a Key to continue");
+}
+
 TEST_F(ConsoleProgram, BaudRateAloneRaisesTheLineAndStoresTheRate)
 {
+    // A programmer that hears only its own rate and follows a rate change.
+    sim.setBaudRate(0, 38400);
+    sim.setFollowsBaudChange(0, true);
     startSim();
     const RunResult result = run({"/BAUDRATE=115200"});
     EXPECT_EQ(result.exitCode, 0) << result.lines.join('\n').toStdString();
     EXPECT_TRUE(result.has("Vexconsole>Baud rate set to 115200"));
     EXPECT_TRUE(result.has("Result:\tPASS"));
     EXPECT_EQ(settings().ReadInteger("COM1", "TempBaudRate", 0), 115200);
-    // The programmer was told to move to 115200 (rate code 3).
-    bool moved = false;
-    for (const vextest::SimRequest &request : sim.requests(0))
-        moved = moved || (request.command == 61 && request.data == QByteArray("\x03", 1));
-    EXPECT_TRUE(moved);
+    EXPECT_EQ(sim.baudRate(0), 115200);
+    // The reset on exit was heard, so the line ran at 115200.
+    ASSERT_FALSE(sim.requests(0).isEmpty());
+    EXPECT_EQ(sim.requests(0).last().command, 0);
 }
 
 TEST_F(ConsoleProgram, StoredFastRateFallsBackTo38400)
