@@ -28,9 +28,10 @@ protected:
 
     platform::TRegIniFile settings() { return platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Tools")); }
 
-    TfVexconsole &makeForm(const QStringList &arguments)
+    TfVexconsole &makeForm(const QStringList &arguments, Tdm *dm = nullptr)
     {
-        form = std::make_unique<TfVexconsole>(arguments, nullptr);
+        form.reset();
+        form = std::make_unique<TfVexconsole>(arguments, dm);
         form->WriteOut = [this](const QString &line) { printed << line; };
         return *form;
     }

@@ -1,8 +1,11 @@
 #include "ConsoleFormFixture.h"
 
+#include "Common/database/DataModule.h"
 #include "components/channel/KelvoFrame.h"
 #include "platform/Clock.h"
 #include "sim/SimProgrammer.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -54,6 +57,38 @@ TEST_F(ConsoleSettings, StoredValuesAndSwitches)
         EXPECT_EQ(console.TotalTimeout, c.totalTimeout) << label.toStdString();
     }
     EXPECT_EQ(form->Engine().ChannelPanels(0)->GetMachineName(), "Programmer@address:0");
+}
+
+TEST_F(ConsoleSettings, DatabaseConnectionFallsBackToAFileThatExists)
+{
+    const QString jet = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;");
+    const QString shipped = QCoreApplication::applicationDirPath() + "/DB/ac_vexdesk.mdb";
+    QTemporaryDir work;
+    const QString other = work.filePath("line3.mdb");
+    vextest::writeFile(work.filePath("line3.db"), "");
+    struct Case {
+        QString connection;
+        QString replacement;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"", "", jet.arg(shipped)},
+        // A Jet file counts as there when its SQLite file is.
+        {jet.arg(other), "", jet.arg(other)},
+        {jet.arg(work.filePath("gone.mdb")), "", jet.arg(shipped)},
+        {"Provider=PostgreSQL;Data Source=dbhost;", "", "Provider=PostgreSQL;Data Source=dbhost;"},
+        {"Provider=PostgreSQL;Data Source=dbhost;", other, jet.arg(other)},
+        {"", work.filePath("gone.mdb"), jet.arg(shipped)},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(settings().WriteString("DB", "Connection", c.connection));
+        ASSERT_TRUE(settings().WriteString("Vexconsole", "Databse", c.replacement));
+        Tdm dm;
+        makeForm({"/ERASE"}, &dm);
+        EXPECT_EQ(dm.ado.ConnectionString(), c.expected) << c.connection.toStdString();
+        EXPECT_EQ(form->Engine().DataModule(), &dm);
+        form.reset();
+    }
 }
 
 TEST_F(ConsoleSettings, MoreThan32ChannelsAreRefused)
