@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 PROGRAM ?= Vextools
 ARGS ?=
 
-.PHONY: deps configure build test bench run clean
+.PHONY: deps configure build test bench run sim clean
 
 deps:
 	bash scripts/install-deps
@@ -27,6 +27,10 @@ bench: deps
 
 run: build
 	$(BUILD_DIR)/bin/$(PROGRAM) $(ARGS)
+
+# The simulated programmer on a pseudo-terminal (vexsim --help lists ARGS).
+sim: build
+	$(BUILD_DIR)/bin/vexsim $(ARGS)
 
 clean:
 	rm -rf build

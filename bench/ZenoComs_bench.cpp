@@ -4,14 +4,11 @@
 // code, as the floor the link's overhead is measured against. The CPU column
 // is the time the calling thread (the link) spends per frame.
 #include "Common/link/ZenoComs.h"
-#include "platform/RegIniFile.h"
-#include "sim/SimProgrammer.h"
+#include "SimLine.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <array>
 #include <fcntl.h>
@@ -24,30 +21,11 @@ namespace {
 
 constexpr int kCom = 5;
 
-// One line for the whole run, with settings kept out of the user's home.
-struct Line {
-    Line()
-    {
-        qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(config.path()));
-        sim.addNode(0);
-        sim.setCaptureBytes(false);
-        sim.start();
-        platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Tools"))
-            .WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(kCom), sim.portPath());
-    }
-
-    QTemporaryDir config;
-    vextest::SimProgrammer sim;
-};
+using Line = SimLine;
 
 Line &line()
 {
-    static int argc = 1;
-    static char name[] = "ZenoComs_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    static Line line;
-    return line;
+    return benchLine(kCom);
 }
 
 QByteArray pageData()

@@ -68,8 +68,9 @@ bool TZenoScript::isRunningProgram(const QString &name)
 
 void TZenoScript::reportComPortProblem(const QString &text)
 {
+    // A problem of the port is always shown, not only to verbose runs.
     if (ConsoleRun)
-        WriteLine(text, -1, true, true);
+        WriteLine(text, -1, false, true);
     else
         platform::currentNotifier().showMessage(text, mtError, {mbOK});
 }
@@ -133,7 +134,7 @@ bool TZenoScript::TestComPort()
                           .arg(reason, version);
         }
         if (ConsoleRun)
-            WriteLine(message, -1, true, true);
+            WriteLine(message, -1, false, true);
         else if (NoDialogs)
             LastComportError = message;
         else

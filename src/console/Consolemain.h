@@ -1,0 +1,154 @@
+#pragma once
+// Vexconsole: the character-mode program for automated production lines. It
+// takes a compiled base project and a list of actions on its command line,
+// drives the programmers through the script engine, prints its progress on
+// standard output (and into an optional log) and reports PASS or FAIL through
+// its exit code.
+//
+// TfVexconsole has no window: it owns the engine, the settings, the channels,
+// the main timer and the log, and runs everything on the main thread, which
+// pumps events in every wait for a programmer. VexconsoleMain is the program
+// entry around it.
+
+#include "Common/engine/ZenoScript.h"
+#include "platform/RegIniFile.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Tdm;
+
+// One parsed action of the command line.
+struct TCommandItem {
+    int Code = 0;
+    QString Parameter;
+};
+
+class TfVexconsole : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxArgumentLength = 1023;
+
+    // arguments: the program's arguments, its path excluded. dm: the data
+    // module, none with /NODB. Reads the settings and sets up the engine and
+    // the channels at once.
+    TfVexconsole(const QStringList &arguments, Tdm *dm, QObject *owner = nullptr);
+    // Closes the port and writes the log.
+    ~TfVexconsole() override;
+
+    // --- The executor: does the job the arguments ask for and leaves the
+    // outcome in ExitCode.
+    void Execute();
+    int ExitCode = 1;
+
+    // --- Command line
+    bool ParseCommandLine();
+    bool ParseArgument(const QString &argument);
+    static QString StripQuotes(const QString &text);
+    static int GetCommandCode(const QString &keyword);
+    bool AddCommand(int code, const QString &parameter);
+    bool HasArgument(const QString &text) const;
+    // %NAME% replaced by the environment variable NAME (unset ones stay).
+    static QString ExpandEnvironmentStrings(const QString &text);
+    // The switch among the program's own arguments (name in upper case).
+    bool FindSwitch(const QString &name, QString &value) const;
+    bool FindSwitch(const QString &name) const;
+
+    // --- Output and log
+    // Where printed lines go: standard output (tests read them here).
+    std::function<void(const QString &line)> WriteOut;
+    void OutputLine(const QString &Message, int Channel, bool VerboseOnly, bool Prefix);
+    void WriteLogHeader(const QString &FileName);
+    bool ShowProgrammerType(int Channel, TProgTypes &Model);
+    void ShowScriptProgress(QObject *Sender, int Channel, int iValue, int iTotal);
+    void DescribeScriptStep(QObject *Sender, int Channel);
+    void Kelvo1ProgressMess(QObject *Sender, int Channel, const QString &Message);
+
+    // --- Shutdown on a control event: stops the engine and the timer, ends
+    // cycles in progress, closes the port.
+    void timShutdownTimer();
+
+    // --- Reset of the programmers on exit, when the port was opened.
+    void ResetOnExit();
+
+    TZenoScript &Engine() { return *ScriptEngine; }
+    const QStringList &Arguments() const { return m_arguments; }
+    const std::vector<TCommandItem> &Commands() const { return m_commands; }
+    // Where the log goes; empty without a log.
+    QString LogFileName;
+    // Writes the log block now (once); a failure is reported on stderr.
+    void WriteLogFile();
+
+    // --- State the Parts share
+    bool TickBusy = false;
+    bool Verbose = false;
+    bool LogFailuresOnly = false;
+    bool WordAddress = false;
+    float PsuVoltage = 0;
+    float PsuError = 0;
+    bool SkipStatusPoll = true;
+    bool ScriptMode = false;
+    bool TimeStamps = false;
+    bool ResetAfterFuseWrite = false;
+    bool EndsWithReset = false;
+    bool NeedsBaseProject = false;
+    bool ProjectHasSignature = false;
+    int TotalTimeout = 60000;
+    QString BaseProject;
+    QString ComPortName;
+    QString ConfigOverride;
+    int PowerControl = 0;
+    int FlashStartAddress = 0;
+    QString AppFolder;
+    bool TimerRunning = false;
+    int PortNumber = 0;
+    int DefaultPortNumber = 0;
+    std::array<quint8, 249> ProjectHeader{};
+    std::array<quint8, 186> ProjectConfig{};
+    std::array<quint8, 256> ProjectFuses{};
+    QTimer timerMain;
+    // Why the channel list cannot be used; empty when it can.
+    QString ChannelListError;
+
+private:
+    void FormCreate();
+    void InitComms();
+    void readChannelList(int nodeAddress);
+    QString databaseConnection() const;
+    bool readCommandFile(const QString &path);
+
+    // Executor phases.
+    bool runPhaseNotSupportedYet(std::initializer_list<const char *> switches);
+    bool startLink();
+    void reportRunNotSupportedYet();
+    int tempBaudRate() const;
+    void storeTempBaudRate(int rate);
+
+    QString elapsedText() const;
+
+    QStringList m_arguments;
+    Tdm *m_dm;
+    std::unique_ptr<platform::TRegIniFile> Settings;
+    std::unique_ptr<TZenoScript> ScriptEngine;
+    std::vector<TCommandItem> m_commands;
+    std::optional<QStringList> LogLines;
+    bool m_logWritten = false;
+    qint64 m_startMs = 0;
+    QStringList m_openCommandFiles; // command files being read, outermost first
+};
+
+// The program entry: title, help, version switch, data module and form,
+// executor, reset on exit, summary. Returns the process exit status.
+int VexconsoleMain(const QStringList &arguments);
+
+// Linux keeps 8 bits of an exit status: the low 8 bits of code, or 1 when
+// those are 0 for a code that is not 0 (4096 must not read as PASS).
+int ProcessExitStatus(int code);

@@ -1,0 +1,222 @@
+// The executor: the phases from the one-shot commands to the programming
+// run, and the link start-up every phase after it relies on (the last fast
+// rate, /BAUDRATE, opening the port). Also the shutdown on a control event
+// and the reset of the programmers on exit.
+#include "console/Consolemain.h"
+
+#include "components/channel/KelvoFrame.h"
+#include "console/ConsoleKeywords.h"
+#include "platform/Clock.h"
+#include "platform/IntegerText.h"
+#include "platform/Terminal.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr int kNormalRate = 38400;
+constexpr int kReopenDelayMs = 100;
+constexpr int kTickWaitMs = 1000;
+constexpr int kForceReset = 4059;
+const QString kTempBaudRate = QStringLiteral("TempBaudRate");
+
+// Codes of the action list that act before the run, where they are read.
+bool actsBeforeRun(int code)
+{
+    using namespace ConsoleKeywords;
+    switch (code) {
+    case 27: case 33: case 34: case 41: case 53: case 88: case 110:
+    case ccBAUDRATE: case ccV: case ccI: case ccPCPS: case ccEXTVCC: case ccTARDIS:
+    case ccTARGETBAUDRATE: case ccUSESTARTUPBASEPROJECT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void TfVexconsole::Execute()
+{
+    ExitCode = 1;
+    ProjectHasSignature = false;
+    WordAddress = false;
+    ScriptMode = false;
+    NeedsBaseProject = false;
+    FlashStartAddress = 0;
+    ProjectHeader.fill(0);
+    ProjectConfig.fill(0);
+    ProjectFuses.fill(0);
+    if (!ChannelListError.isEmpty()) {
+        OutputLine(ChannelListError, -1, false, true);
+        return;
+    }
+
+    if (runPhaseNotSupportedYet({"/COMPILE"})
+        || runPhaseNotSupportedYet({"/SETSTARTUPVERBOSE", "/SETSTARTUPDEBUG", "/SETSTARTUPBASEPROJECT",
+                                    "/SETSTARTUPNORESET", "/SETSTARTUPTIME", "/SETSTARTUPLOG",
+                                    "/SETSTARTUPFLUSHCHANNELS", "/SETSTARTUPFLUSHDELAY", "/SETSTARTUPSCANDELAY",
+                                    "/SETSTARTUPNODES", "/CLEARCACHE", "/SETSTARTUPUSECACHE",
+                                    "/SETSTARTUPAMSSELECTDEVICE", "/SETSTARTUPBAUDRATE", "/SETUP"})
+        || runPhaseNotSupportedYet({"/GETPROJECTMINIMUMFIRMWARE"})
+        || runPhaseNotSupportedYet({"/SQL", "/SETDATABASE", "/WAITDBSTATUS"}))
+        return;
+    if (!startLink())
+        return;
+    if (runPhaseNotSupportedYet({"/DETECT", "/CHECKMINIMUMBUILD", "/CHECKMINIMUMFIRMWARE", "/CHECKPROJECT"})
+        || runPhaseNotSupportedYet({"/SETUPINC", "/READINC", "/SETINC"})
+        || runPhaseNotSupportedYet({"/PROJECTLIST", "/READPROJECTSTO", "/PROGINFO"})
+        || runPhaseNotSupportedYet({"/AMSSELECTDEVICE", "/MUXSELECT"})
+        || runPhaseNotSupportedYet({"/UPLOAD"}) || runPhaseNotSupportedYet({"/SCRIPT"}))
+        return;
+    reportRunNotSupportedYet();
+}
+
+bool TfVexconsole::runPhaseNotSupportedYet(std::initializer_list<const char *> switches)
+{
+    for (const char *name : switches) {
+        if (FindSwitch(QLatin1String(name))) {
+            OutputLine(QLatin1String(name) + QStringLiteral(" is not supported yet"), -1, false, true);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TfVexconsole::reportRunNotSupportedYet()
+{
+    if (!ParseCommandLine())
+        return;
+    for (const TCommandItem &item : m_commands) {
+        if (!actsBeforeRun(item.Code)) {
+            OutputLine(ConsoleKeywords::keywordOf(item.Code) + QStringLiteral(" is not supported yet"), -1, false, true);
+            return;
+        }
+    }
+    OutputLine(QStringLiteral("Channel identification and the programming run are not supported yet"), -1, false,
+               true);
+}
+
+int TfVexconsole::tempBaudRate() const
+{
+    const TZenoComs &coms = ScriptEngine->Coms();
+    return Settings->ReadInteger(QStringLiteral("COM%1").arg(coms.ComNumber()), kTempBaudRate, coms.Baud());
+}
+
+void TfVexconsole::storeTempBaudRate(int rate)
+{
+    const QString section = QStringLiteral("COM%1").arg(ScriptEngine->Coms().ComNumber());
+    if (!Settings->WriteInteger(section, kTempBaudRate, rate))
+        platform::writeErrLine(QStringLiteral("Vexconsole: could not store %1 of %2: %3")
+                                   .arg(kTempBaudRate, section, Settings->errorString()));
+}
+
+bool TfVexconsole::startLink()
+{
+    TZenoScript &engine = *ScriptEngine;
+    TZenoComs &coms = engine.Coms();
+    auto print = [this](const QString &text) { OutputLine(text, -1, false, true); };
+
+    const int lastRate = tempBaudRate();
+    if (lastRate != coms.Baud()) {
+        try {
+            coms.SetBaud(lastRate);
+        } catch (const std::exception &) {
+            // the port is closed here; opening it reports a rate it refuses
+        }
+        print(QStringLiteral("Trying last used fast Baud rate of %1").arg(lastRate));
+        engine.ComPortReady = engine.TestComPort();
+        if (!engine.ComPortReady)
+            return false;
+        if (engine.GetSystemStatus(0, 1, false, false)) {
+            print(QStringLiteral("Baud rate set to %1").arg(lastRate));
+        } else {
+            print(QStringLiteral("Failed to communicate at %1, now trying 38400").arg(coms.Baud()));
+            try {
+                coms.SetBaud(kNormalRate);
+            } catch (const std::exception &) {
+            }
+            storeTempBaudRate(kNormalRate);
+            engine.ComPortReady = false;
+            platform::currentClock().sleepMs(kReopenDelayMs);
+            if (!engine.GetSystemStatus(0, 1, false, false))
+                print(QStringLiteral("Failed to communicate at %1").arg(coms.Baud()));
+        }
+    }
+
+    QString value;
+    if (FindSwitch(QStringLiteral("/BAUDRATE"), value)) {
+        const int rate = platform::textToInt(value, platform::HexMarkers::Dollar).value_or(kNormalRate);
+        if (rate == coms.Baud()) {
+            print(QStringLiteral("Programmer Baud rate is already set to %1").arg(rate));
+        } else {
+            if (TZenoScript::ConvertBaudRate(rate) == -1) {
+                print(QStringLiteral("Error invalid baud rate %1").arg(rate));
+                return false;
+            }
+            if (!engine.IncreaseBaudRate(rate))
+                return false;
+            print(QStringLiteral("Baud rate set to %1").arg(rate));
+            storeTempBaudRate(rate);
+        }
+        if (m_arguments.size() == 1) {
+            ExitCode = 0;
+            return false;
+        }
+    }
+
+    if (!engine.ComPortReady)
+        engine.ComPortReady = engine.TestComPort();
+    return engine.ComPortReady;
+}
+
+void TfVexconsole::ResetOnExit()
+{
+    TZenoScript &engine = *ScriptEngine;
+    if (!engine.ComPortReady)
+        return;
+    try {
+        const bool skip = FindSwitch(QStringLiteral("/NORESET"))
+                          || Settings->ReadBool(QStringLiteral("Vexconsole"), QStringLiteral("NoReset"), false)
+                          || EndsWithReset;
+        QString message;
+        bool stay = false;
+        if (!skip && engine.DoBroadcastIfPossible) {
+            OutputLine(QStringLiteral("Resetting programmer on exit "), -1, true, true);
+            engine.ProcessCommand(0, kForceReset, ';', QStringLiteral("FORCERESET"), message, stay);
+            OutputLine(QStringLiteral("RESET_ZENO BROADCAST FINISH"), -1, true, true);
+        } else if (!skip) {
+            for (int channel = 0; channel < engine.iNumZeno; ++channel) {
+                // A channel that ended through the failure path was reset there.
+                if (engine.ChannelPanels(channel)->FailDisconnected)
+                    continue;
+                OutputLine(QStringLiteral("Resetting programmer on exit "), channel, true, true);
+                engine.ProcessLine(channel, QStringLiteral("FORCERESET"), message, stay);
+                OutputLine(QStringLiteral("RESET_ZENO FINISH"), channel, true, true);
+            }
+        }
+        OutputLine(QStringLiteral("FINISH"), -1, true, true);
+    } catch (const std::exception &) {
+        // a failed reset never changes the run's result
+    }
+}
+
+void TfVexconsole::timShutdownTimer()
+{
+    TZenoComs &coms = ScriptEngine->Coms();
+    coms.SetAbort(true);
+    ScriptEngine->SetAutoProgram(false);
+    timerMain.stop();
+    TimerRunning = false;
+    const qint64 start = platform::currentClock().nowMs();
+    while (TickBusy && platform::currentClock().elapsedSince(start) < kTickWaitMs)
+        platform::currentClock().sleepMs(10);
+    OutputLine(QStringLiteral("Aborted now closing COM Port"), -1, false, true);
+    coms.SetAbort(false);
+    try {
+        coms.SetOpen(false);
+    } catch (const std::exception &) {
+    }
+    ScriptEngine->ComPortReady = false;
+    platform::beep();
+}

@@ -1,0 +1,239 @@
+// Creation of the console form: the engine, the settings the main program
+// keeps, the switches that override them, the database connection and the
+// channels in use.
+#include "console/Consolemain.h"
+
+#include "Common/UtilsVCL.h"
+#include "Common/database/AdoConEd.h"
+#include "Common/database/DataModule.h"
+#include "components/channel/KelvoFrame.h"
+#include "platform/Clock.h"
+#include "platform/DelphiFormat.h"
+#include "platform/IntegerText.h"
+#include "platform/Terminal.h"
+#include "platform/TextTrim.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace {
+
+const QString kToolsKey = QStringLiteral("Software\\Vextron\\Tools");
+const QString kGeneral = QStringLiteral("General");
+const QString kVexconsole = QStringLiteral("Vexconsole");
+const QString kVexconsoleDebug = QStringLiteral("VexconsoleDebug");
+const QString kDatabaseFileName = QStringLiteral("ac_vexdesk.mdb");
+const QString kJetConnection = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;");
+
+constexpr int kNormalRate = 38400;
+constexpr int kUnknownModel = 17;
+
+int decimalOr(const QString &text, int fallback)
+{
+    return platform::textToInt(text, platform::HexMarkers::Dollar).value_or(fallback);
+}
+
+QString field(const QString &text, int n)
+{
+    return platform::trimBlanksAndControls(gGetWord(text, n, QStringLiteral(",")));
+}
+
+// A Jet file counts as present when the SQLite file it stands for is.
+bool databaseFileExists(const QString &file)
+{
+    return QFileInfo::exists(SQLiteDatabaseFile(file));
+}
+
+} // namespace
+
+TfVexconsole::TfVexconsole(const QStringList &arguments, Tdm *dm, QObject *owner)
+    : QObject(owner), m_arguments(arguments), m_dm(dm)
+{
+    WriteOut = platform::writeOutLine;
+    timerMain.setInterval(333);
+    FormCreate();
+}
+
+void TfVexconsole::FormCreate()
+{
+    m_startMs = platform::currentClock().nowMs();
+    ConfigOverride.clear();
+    ScriptEngine = std::make_unique<TZenoScript>();
+    ScriptEngine->OnConsoleWrite = [this](const QString &message, int channel, bool verbose, bool prefix) {
+        OutputLine(message, channel, verbose, prefix);
+    };
+    ScriptEngine->ConsoleRun = true;
+    InitComms();
+    TimeStamps = FindSwitch(QStringLiteral("/TIME")) || Settings->ReadBool(kVexconsole, QStringLiteral("Time"), false);
+    Verbose = FindSwitch(QStringLiteral("/VERBOSE"))
+              || Settings->ReadBool(kVexconsole, QStringLiteral("Verbose"), false);
+    if (FindSwitch(QStringLiteral("/VERBOSE2"))) {
+        ScriptEngine->OnScriptProgress = [this](QObject *sender, int channel, int value, int total) {
+            ShowScriptProgress(sender, channel, value, total);
+        };
+    }
+    ScriptEngine->FastWrite = FindSwitch(QStringLiteral("/FASTWRITE"));
+    TickBusy = false;
+}
+
+void TfVexconsole::InitComms()
+{
+    OutputLine(QStringLiteral("Started at ") + platform::FormatDateTime(QStringLiteral("c"), QDateTime::currentDateTime()),
+               -1, false, false);
+    OutputLine(QString(), -1, false, false);
+
+    Settings = std::make_unique<platform::TRegIniFile>(kToolsKey);
+    ComPortName = Settings->ReadString(kGeneral, QStringLiteral("COM Port"), QStringLiteral("COM1"));
+    DefaultPortNumber = decimalOr(ComPortName.mid(3), 1);
+    int nodeAddress = Settings->ReadInteger(kGeneral, QStringLiteral("Address"), 0);
+
+    TZenoComs &coms = ScriptEngine->Coms();
+    coms.SetBaud(kNormalRate);
+    coms.SetComNumber(quint16(DefaultPortNumber));
+    PortNumber = DefaultPortNumber;
+    coms.SetTimeout(decimalOr(Settings->ReadString(kGeneral, QStringLiteral("Timeout"), QStringLiteral("1000")), 1000));
+    coms.SetAttempts(decimalOr(Settings->ReadString(kGeneral, QStringLiteral("Retry"), QStringLiteral("3")), 3));
+    coms.SetStopbits(quint16(Settings->ReadInteger(kGeneral, QStringLiteral("Stop Bits"), 1)));
+
+    QString value;
+    if (FindSwitch(QStringLiteral("/DEBUG"), value)) {
+        coms.SetLogFile(value);
+        coms.SetDebug(true);
+    } else if (Settings->ReadBool(kVexconsoleDebug, QStringLiteral("Enabled"), false)) {
+        coms.SetLogFile(Settings->ReadString(kVexconsoleDebug, QStringLiteral("LogFile"), QStringLiteral("C:\\Log.txt")));
+        coms.SetDebug(true);
+    } else {
+        coms.SetDebug(false);
+    }
+
+    const bool useCache = FindSwitch(QStringLiteral("/USECACHE"))
+                          || Settings->ReadBool(kVexconsole, QStringLiteral("UseCache"), false);
+    ScriptEngine->CacheSecurity = useCache;
+    ScriptEngine->CacheVersion = useCache;
+
+    coms.SetStopChatter(FindSwitch(QStringLiteral("/FLUSHCHANNELS"))
+                        || Settings->ReadBool(kVexconsole, QStringLiteral("FlushChannels"), false));
+    if (coms.StopChatter()) {
+        if (FindSwitch(QStringLiteral("/FLUSHDELAY"), value)) {
+            const int delay = decimalOr(value, 0);
+            if (delay > 0)
+                coms.SetFlushDelay(delay);
+        } else {
+            coms.SetFlushDelay(Settings->ReadInteger(kVexconsole, QStringLiteral("FlushDelay"), 50));
+        }
+    }
+
+    if (FindSwitch(QStringLiteral("/SCANDELAY"), value))
+        timerMain.setInterval(decimalOr(value, timerMain.interval()));
+    else
+        timerMain.setInterval(Settings->ReadInteger(kVexconsole, QStringLiteral("ScanDelay"), timerMain.interval()));
+
+    QString logOption;
+    const bool logSwitch = FindSwitch(QStringLiteral("/LOG"), logOption);
+    if (!logSwitch)
+        logOption = Settings->ReadString(kVexconsole, QStringLiteral("LogFile"), QString());
+    if (logSwitch || !logOption.isEmpty()) {
+        WriteLogHeader(field(logOption, 1));
+        if (field(logOption, 2).toUpper() == QLatin1String("YES"))
+            LogFailuresOnly = true;
+    }
+
+    ScriptEngine->DoBroadcastIfPossible = FindSwitch(QStringLiteral("/BROADCAST"));
+    if (FindSwitch(QStringLiteral("/COMPORT"), value)) {
+        PortNumber = decimalOr(value, DefaultPortNumber);
+        coms.SetComNumber(quint16(PortNumber));
+    }
+    AppFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+
+    if (m_dm) {
+        m_dm->ado.SetConnectionString(databaseConnection());
+        ScriptEngine->SetDataModule(m_dm);
+    }
+
+    for (int slot = 0; slot < TZenoScript::kMaxChannels; ++slot) {
+        if (!ScriptEngine->ChannelPanels(slot)) {
+            auto *panel = new TKelvo(this); // the form frees its panels; the engine never does
+            panel->setObjectName(QStringLiteral("TKelvo%1").arg(slot));
+            ScriptEngine->SetChannelPanels(slot, panel);
+        }
+        TKelvo *kelvo = ScriptEngine->ChannelPanels(slot);
+        kelvo->SetVisible(false);
+        kelvo->SerialNo = 0;
+        kelvo->Tag = slot;
+        kelvo->ProgrammerType = kUnknownModel;
+    }
+
+    if (FindSwitch(QStringLiteral("/NODE"), value) && !value.isEmpty())
+        nodeAddress = decimalOr(value, 0);
+    if (FindSwitch(QStringLiteral("/TOTALTIMEOUT"), value) && !value.isEmpty())
+        TotalTimeout = decimalOr(value, 600) * 1000;
+    readChannelList(nodeAddress);
+    ScriptEngine->NoWaitKey = FindSwitch(QStringLiteral("/NOWAITKEY"));
+}
+
+void TfVexconsole::readChannelList(int nodeAddress)
+{
+    QString list;
+    const bool fromSwitch = FindSwitch(QStringLiteral("/NODES"), list);
+    if (!fromSwitch)
+        list = Settings->ReadString(kVexconsole, QStringLiteral("Nodes"), QString());
+
+    TZenoScript &engine = *ScriptEngine;
+    auto useChannel = [&engine](int channel, int address) {
+        TKelvo *kelvo = engine.ChannelPanels(channel);
+        kelvo->SetEnabled(true);
+        kelvo->SetAddressNode(address);
+        kelvo->SetMachineName(QStringLiteral("Programmer@address:") + QString::number(kelvo->AddressNode()));
+    };
+
+    if (list.isEmpty() && !fromSwitch) {
+        engine.iNumZeno = 1;
+        useChannel(0, nodeAddress);
+        return;
+    }
+    const int count = decimalOr(field(list, 1), 1);
+    if (count < 0 || count > TZenoScript::kMaxChannels) {
+        // The engine has 32 channel slots; a longer list cannot be run.
+        ChannelListError = QStringLiteral("Invalid number of channels %1 in %2 - the most is %3")
+                               .arg(count)
+                               .arg(fromSwitch ? QStringLiteral("/NODES") : QStringLiteral("the stored Nodes setting"))
+                               .arg(TZenoScript::kMaxChannels);
+        engine.iNumZeno = 1;
+        useChannel(0, nodeAddress);
+        return;
+    }
+    engine.iNumZeno = count == 0 ? 1 : count;
+    for (int channel = 0; channel < count; ++channel)
+        useChannel(channel, decimalOr(field(list, channel + 2), -1));
+    if (count == 0)
+        useChannel(0, nodeAddress);
+}
+
+QString TfVexconsole::databaseConnection() const
+{
+    QString installDir = GetDatabaseInstallDir();
+    if (!installDir.isEmpty() && !installDir.endsWith(QLatin1Char('/')) && !installDir.endsWith(QLatin1Char('\\')))
+        installDir += QLatin1Char('/');
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    QString defaultFile = installDir + kDatabaseFileName;
+    if (installDir.isEmpty() || !databaseFileExists(defaultFile)) {
+        defaultFile = QFileInfo(programFolder + QStringLiteral("/../DB/") + kDatabaseFileName).absoluteFilePath();
+        if (!databaseFileExists(defaultFile))
+            defaultFile = programFolder + QStringLiteral("/DB/") + kDatabaseFileName;
+    }
+    const QString defaultConnection = kJetConnection.arg(defaultFile);
+
+    QString connection = Settings->ReadString(QStringLiteral("DB"), QStringLiteral("Connection"), QString());
+    if (connection.isEmpty()) {
+        connection = defaultConnection;
+    } else if (connection.contains(QLatin1String("Microsoft.Jet"))) {
+        const QString source = ExtractProperty(connection, QStringLiteral("DATA SOURCE="));
+        if (!databaseFileExists(source))
+            connection = defaultConnection;
+    }
+    const QString replacement = Settings->ReadString(kVexconsole, QStringLiteral("Databse"), QString());
+    if (!replacement.isEmpty() && databaseFileExists(replacement))
+        connection = kJetConnection.arg(replacement);
+    return connection;
+}

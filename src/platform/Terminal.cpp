@@ -1,0 +1,60 @@
+#include "platform/Terminal.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+void write(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+void writeOut(const QString &text)
+{
+    write(stdout, text);
+}
+
+void writeOutLine(const QString &text)
+{
+    write(stdout, text + QLatin1Char('\n'));
+}
+
+void writeErrLine(const QString &text)
+{
+    write(stderr, text + QLatin1Char('\n'));
+}
+
+void beep()
+{
+    if (::isatty(STDOUT_FILENO))
+        write(stdout, QStringLiteral("\a"));
+}
+
+void waitForKey()
+{
+    if (!::isatty(STDIN_FILENO))
+        return;
+    termios saved{};
+    if (::tcgetattr(STDIN_FILENO, &saved) != 0)
+        return;
+    termios raw = saved;
+    raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    char key = 0;
+    while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    }
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+} // namespace platform

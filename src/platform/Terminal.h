@@ -1,0 +1,25 @@
+#pragma once
+// The console window of a character-mode program: text lines on standard
+// output in UTF-8, flushed at once so a pipe or log sees each line as it is
+// printed; the system beep, sounded only where a terminal can sound it; and
+// the wait for one key press, read raw (no echo, no Enter) from the terminal.
+
+#include <QString>
+
+namespace platform {
+
+// Writes text (no line end) to standard output and flushes it.
+void writeOut(const QString &text);
+// Writes text and a line end to standard output and flushes it.
+void writeOutLine(const QString &text);
+// Writes text and a line end to standard error.
+void writeErrLine(const QString &text);
+
+// BEL on standard output when that is a terminal; nothing otherwise.
+void beep();
+
+// Waits for one key on the controlling terminal of standard input; returns at
+// once when standard input is no terminal, so an unattended run never blocks.
+void waitForKey();
+
+} // namespace platform

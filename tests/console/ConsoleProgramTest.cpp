@@ -1,0 +1,266 @@
+// Vexconsole as the production line starts it: a child process on private
+// settings, talking to the simulated programmer on a pseudo-terminal.
+#include "console/Consolemain.h"
+#include "platform/RegIniFile.h"
+#include "sim/SimProgrammer.h"
+#include "support/ExternalTools.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    QStringList lines;
+    QString errors;
+
+    bool has(const QString &line) const { return lines.contains(line); }
+};
+
+class ConsoleProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(configDir.isValid());
+        ASSERT_TRUE(workDir.isValid());
+        sim.addNode(0);
+    }
+
+    // The settings the child reads.
+    platform::TRegIniFile settings()
+    {
+        qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(configDir.path()));
+        platform::TRegIniFile store(QStringLiteral("Software\\Vextron\\Tools"));
+        return store;
+    }
+    void TearDown() override
+    {
+        qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(vextest::sandboxRoot() + "/config/Vextron"));
+    }
+
+    // COM1 is the simulator's pseudo-terminal.
+    void startSim()
+    {
+        sim.start();
+        ASSERT_TRUE(settings().WriteString("Ports", "COM1", sim.portPath()));
+    }
+
+    void start(QProcess &process, const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VEXTRON_CONFIG_DIR", configDir.path());
+        environment.insert("VEXTEST_WORD", QString::fromUtf8("caf\xC3\xA9"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(workDir.path());
+        process.start(QStringLiteral(VEXCONSOLE_PATH), arguments);
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+
+    static RunResult finish(QProcess &process)
+    {
+        EXPECT_TRUE(process.waitForFinished(60000));
+        RunResult result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
+        if (!result.lines.isEmpty() && result.lines.last().isEmpty())
+            result.lines.removeLast();
+        result.errors = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    RunResult run(const QStringList &arguments)
+    {
+        QProcess process;
+        start(process, arguments);
+        return finish(process);
+    }
+
+    QTemporaryDir configDir;
+    QTemporaryDir workDir;
+    vextest::SimProgrammer sim;
+};
+
+TEST(ConsoleExitStatus, KeepsEightBitsAndNeverTurnsAFailureIntoAPass)
+{
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {130, 130}, {4051, 211}, {4052, 212}, {4096, 1}, {256, 1}, {-1, 255}};
+    for (const auto &[code, status] : cases)
+        EXPECT_EQ(ProcessExitStatus(code), status) << code;
+}
+
+TEST_F(ConsoleProgram, HelpAndVersionEndBeforeTheForm)
+{
+    const RunResult help = run({});
+    EXPECT_EQ(help.exitCode, 1);
+    ASSERT_EQ(help.lines.size(), 63);
+    EXPECT_TRUE(help.lines[0].startsWith("Vexconsole Version ")) << help.lines[0].toStdString();
+    EXPECT_EQ(help.lines[1], "The first parameter must be the compiled PRJ base project, followed by required action");
+    EXPECT_EQ(help.lines[62], "Vexconsole \"Project.PRJ\" \"/FLASHWRITE=Ffile.bin\" \"/EEPROMWRITE=Efile.hex\"");
+
+    const RunResult shortFirst = run({"/v"});
+    EXPECT_EQ(shortFirst.exitCode, 1);
+    EXPECT_EQ(shortFirst.lines.size(), 63);
+
+    const RunResult version = run({"-V", "/FLASHWRITE=a.bin"});
+    EXPECT_EQ(version.exitCode, 1);
+    EXPECT_EQ(version.lines, QStringList{help.lines[0]});
+    // No settings were read for the form: no start line.
+    EXPECT_FALSE(help.lines.join('\n').contains("Started at"));
+}
+
+TEST_F(ConsoleProgram, BreakKeyWaitsOnlyAtATerminal)
+{
+    ASSERT_TRUE(settings().WriteBool("General", "Vexconsole Break", true));
+    const RunResult help = run({});
+    EXPECT_EQ(help.exitCode, 1);
+    ASSERT_EQ(help.lines.size(), 65);
+    EXPECT_EQ(help.lines.last(), "DEBUG - ENTER a Key to continue");
+}
+
+TEST_F(ConsoleProgram, BaudRateAloneRaisesTheLineAndStoresTheRate)
+{
+    // A programmer that hears only its own rate and follows a rate change.
+    sim.setBaudRate(0, 38400);
+    sim.setFollowsBaudChange(0, true);
+    startSim();
+    const RunResult result = run({"/BAUDRATE=115200"});
+    EXPECT_EQ(result.exitCode, 0) << result.lines.join('\n').toStdString();
+    EXPECT_TRUE(result.has("Vexconsole>Baud rate set to 115200"));
+    EXPECT_TRUE(result.has("Result:\tPASS"));
+    EXPECT_EQ(settings().ReadInteger("COM1", "TempBaudRate", 0), 115200);
+    EXPECT_EQ(sim.baudRate(0), 115200);
+    // The reset on exit was heard, so the line ran at 115200.
+    ASSERT_FALSE(sim.requests(0).isEmpty());
+    EXPECT_EQ(sim.requests(0).last().command, 0);
+}
+
+TEST_F(ConsoleProgram, StoredFastRateFallsBackTo38400)
+{
+    startSim();
+    sim.setBaudRate(0, 38400);
+    ASSERT_TRUE(settings().WriteInteger("COM1", "TempBaudRate", 115200));
+    const RunResult result = run({"/BAUDRATE=38400"});
+    EXPECT_TRUE(result.has("Vexconsole>Trying last used fast Baud rate of 115200")) << result.lines.join('\n').toStdString();
+    EXPECT_TRUE(result.has("Vexconsole>Failed to communicate at 115200, now trying 38400"));
+    EXPECT_FALSE(result.has("Vexconsole>Failed to communicate at 38400"));
+    EXPECT_TRUE(result.has("Vexconsole>Programmer Baud rate is already set to 38400"));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(settings().ReadInteger("COM1", "TempBaudRate", 0), 38400);
+}
+
+TEST_F(ConsoleProgram, BadRateAndPortThatCannotOpenFail)
+{
+    startSim();
+    const RunResult badRate = run({"/BAUDRATE=9600"});
+    EXPECT_EQ(badRate.exitCode, 1);
+    EXPECT_TRUE(badRate.has("Vexconsole>Error invalid baud rate 9600"));
+    EXPECT_TRUE(badRate.has("Error Code:\t1"));
+
+    ASSERT_TRUE(settings().WriteString("Ports", "COM1", workDir.filePath("no-such-tty")));
+    const RunResult noPort = run({"/NORESET"});
+    EXPECT_EQ(noPort.exitCode, 1);
+    EXPECT_TRUE(noPort.lines.join('\n').contains("unable to use the specified COM port")) << noPort.lines.join('\n').toStdString();
+    EXPECT_FALSE(noPort.has("Vexconsole>FINISH"));
+}
+
+TEST_F(ConsoleProgram, ProgrammersAreResetOnExitUnlessToldNot)
+{
+    startSim();
+    ASSERT_TRUE(settings().WriteBool("Vexconsole", "Verbose", true));
+    const RunResult result = run({"/BAUDRATE=57600"});
+    EXPECT_EQ(result.exitCode, 0) << result.lines.join('\n').toStdString();
+    const qsizetype resetting = result.lines.indexOf("Vexconsole>Resetting programmer on exit ");
+    ASSERT_GE(resetting, 0) << result.lines.join('\n').toStdString();
+    EXPECT_GT(result.lines.indexOf("Vexconsole>RESET_ZENO FINISH"), resetting);
+    EXPECT_GT(result.lines.indexOf("Vexconsole>FINISH"), resetting);
+    int resets = 0;
+    for (const vextest::SimRequest &request : sim.requests(0))
+        resets += request.command == 0 ? 1 : 0;
+    EXPECT_EQ(resets, 1);
+
+    const RunResult kept = run({"/BAUDRATE=57600", "/NORESET"});
+    EXPECT_EQ(kept.exitCode, 1);
+    EXPECT_TRUE(kept.has("Vexconsole>Programmer Baud rate is already set to 57600"));
+    EXPECT_FALSE(kept.has("Vexconsole>Resetting programmer on exit "));
+    EXPECT_TRUE(kept.has("Vexconsole>FINISH"));
+    EXPECT_TRUE(kept.has("Error Code:\t1"));
+}
+
+TEST_F(ConsoleProgram, FailuresOnlyLogIsWrittenOnAFailingRunOnly)
+{
+    startSim();
+    ASSERT_TRUE(settings().WriteString("Vexconsole", "LogFile", "run.log,YES"));
+    const QString log = workDir.filePath("run.log");
+    vextest::writeFile(log, "earlier\r\n");
+
+    const RunResult pass = run({"/BAUDRATE=115200"});
+    EXPECT_EQ(pass.exitCode, 0);
+    EXPECT_EQ(vextest::readAll(log), QByteArray("earlier\r\n"));
+
+    const RunResult fail = run({"/BAUDRATE=9600", "/INSERT=%VEXTEST_WORD%"});
+    EXPECT_EQ(fail.exitCode, 1);
+    const QByteArray bytes = vextest::readAll(log);
+    EXPECT_TRUE(bytes.contains("/INSERT=caf\xE9\r\n")) << "the log is Windows-1252";
+    if (!vextest::hasTool("iconv"))
+        GTEST_SKIP() << "iconv is not installed";
+    const auto text = vextest::runTool("iconv", {"-f", "CP1252", "-t", "UTF-8", log});
+    ASSERT_TRUE(text);
+    const QStringList lines = QString::fromUtf8(*text).split("\r\n");
+    ASSERT_GE(lines.size(), 7);
+    EXPECT_EQ(lines[0], "earlier");
+    EXPECT_EQ(lines[1], QString(52, '*'));
+    EXPECT_EQ(lines[2], QString::fromUtf8("Vexconsole /BAUDRATE=9600 /INSERT=caf\xC3\xA9"));
+    EXPECT_TRUE(lines[3].startsWith("Vexconsole Version ")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].startsWith("Location: "));
+    EXPECT_EQ(lines[5], "Command Line Args: /BAUDRATE=9600 /INSERT=%VEXTEST_WORD% ");
+    EXPECT_TRUE(lines.contains("Error invalid baud rate 9600"));
+}
+
+TEST_F(ConsoleProgram, UnwritableLogWarnsAndKeepsTheResult)
+{
+    startSim();
+    ASSERT_TRUE(QDir(workDir.path()).mkdir("run.log"));
+    ASSERT_TRUE(settings().WriteString("Vexconsole", "LogFile", "run.log"));
+    const RunResult result = run({"/BAUDRATE=115200"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.errors.contains("could not write the log file \"run.log\"")) << result.errors.toStdString();
+}
+
+TEST_F(ConsoleProgram, InterruptEndsAWaitAtOnceAndKeepsTheLog)
+{
+    startSim();
+    sim.setSilentAfter(0, 0);
+    ASSERT_TRUE(settings().WriteString("General", "Timeout", "60000"));
+    ASSERT_TRUE(settings().WriteString("Vexconsole", "LogFile", "run.log"));
+    QProcess process;
+    start(process, {"/BAUDRATE=115200"});
+    ASSERT_TRUE(sim.waitForFrames(1, 30000));
+    QElapsedTimer sinceInterrupt;
+    sinceInterrupt.start();
+    ::kill(pid_t(process.processId()), SIGINT);
+    const RunResult result = finish(process);
+    EXPECT_LT(sinceInterrupt.elapsed(), 10000);
+    EXPECT_EQ(result.exitCode, 130);
+    EXPECT_TRUE(result.has("Vexconsole>Aborted now closing COM Port")) << result.lines.join('\n').toStdString();
+    EXPECT_FALSE(result.lines.join('\n').contains("Result:"));
+    const QByteArray log = vextest::readAll(workDir.filePath("run.log"));
+    EXPECT_TRUE(log.contains("Aborted now closing COM Port\r\n"));
+    EXPECT_TRUE(log.contains("\r\nVexconsole /BAUDRATE=115200\r\n")) << "the failure line of an interrupted run";
+}
+
+TEST_F(ConsoleProgram, LaterPhasesSayTheyAreNotSupportedYet)
+{
+    const RunResult compile = run({"/COMPILE=x.zeno", "/NODB"});
+    EXPECT_EQ(compile.exitCode, 1);
+    EXPECT_TRUE(compile.has("Vexconsole>/COMPILE is not supported yet"));
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// vexsim, the simulated programmer as a program: it maps its port, answers
+// as it was set up and takes its mapping away again when it is terminated.
+#include "Common/files/ZNCReader.h"
+#include "Common/link/ZenoComs.h"
+#include "platform/RegIniFile.h"
+#include "support/PrjBuilder.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <array>
+#include <csignal>
+
+namespace {
+
+QString mappedPort(const QString &com)
+{
+    return platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Tools")).ReadString("Ports", com, QString());
+}
+
+TEST(Vexsim, ServesItsProgrammersOnAMappedPortUntilTerminated)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString config = dir.filePath("config");
+    const QString collection = dir.filePath("store.znc");
+    vextest::ProjectSpec project;
+    project.padPages = 0;
+    vextest::writeFile(collection, vextest::buildCollection({{1, 1}}, {vextest::buildProject(project)}));
+    TZNCReader expected;
+    ASSERT_TRUE(expected.LoadFromFile(collection, false));
+    const QByteArray image = expected.CreateUploadBuffer();
+
+    QProcess vexsim;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VEXTRON_CONFIG_DIR", config);
+    vexsim.setProcessEnvironment(environment);
+    vexsim.start(QStringLiteral(VEXSIM_PATH), {"--com", "9", "--version", "402K", "--store", collection});
+    ASSERT_TRUE(vexsim.waitForStarted(10000));
+    while (!vexsim.canReadLine())
+        ASSERT_TRUE(vexsim.waitForReadyRead(10000)) << vexsim.readAllStandardError().toStdString();
+    const QString path = QString::fromUtf8(vexsim.readLine()).trimmed();
+    EXPECT_TRUE(path.startsWith("/dev/pts/")) << path.toStdString();
+
+    const QByteArray ownConfig = qgetenv("VEXTRON_CONFIG_DIR");
+    qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(config));
+    EXPECT_EQ(mappedPort("COM9"), path);
+    {
+        TZenoComs link;
+        link.SetComNumber(9);
+        link.SetBaud(38400);
+        link.SetTimeout(2000);
+        link.SetAttempts(2);
+        link.SetOpen(true);
+        std::array<quint8, 8> version{};
+        quint8 error = 0;
+        ASSERT_TRUE(link.WaitForData(VERSION, '0', {}, version, 4, error)) << int(error);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(version.data()), 4), QByteArray("402K"));
+        std::array<quint8, 259> page{};
+        ASSERT_TRUE(link.ReadPage('0', page, 1, 256));
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(page.data()), 256), image.mid(1 + 260, 256));
+    }
+
+    ::kill(pid_t(vexsim.processId()), SIGTERM);
+    ASSERT_TRUE(vexsim.waitForFinished(10000));
+    EXPECT_EQ(vexsim.exitCode(), 0);
+    EXPECT_TRUE(mappedPort("COM9").isEmpty());
+    qputenv("VEXTRON_CONFIG_DIR", ownConfig);
+}
+
+} // namespace

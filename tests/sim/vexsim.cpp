@@ -1,0 +1,160 @@
+// vexsim: the simulated programmer as a program of its own, for trying the
+// suite's programs by hand. It opens a pseudo-terminal, prints its device
+// path as the first line and answers on it until SIGINT or SIGTERM.
+//
+//   vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC]
+//
+// --com maps COMN to the pseudo-terminal in the [Ports] section of the
+// settings (removed again on exit, unless another program has remapped it
+// since); every programmer answers with the given version characters, serial
+// number and stored collection.
+#include "sim/SimProgrammer.h"
+
+#include "Common/files/ZNCReader.h"
+#include "platform/RegIniFile.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <pthread.h>
+
+namespace {
+
+const QString kToolsKey = QStringLiteral("Software\\Vextron\\Tools");
+const QString kPortsSection = QStringLiteral("Ports");
+
+struct Options {
+    std::optional<int> com;
+    QList<int> nodes;
+    QByteArray version;
+    std::optional<quint32> serial;
+    QString store;
+};
+
+constexpr char kUsage[] = "usage: vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC]\n";
+
+[[noreturn]] void usage(const QString &problem)
+{
+    std::fprintf(stderr, "vexsim: %s\n%s", qPrintable(problem), kUsage);
+    std::exit(2);
+}
+
+int numberArgument(const QString &option, const QString &text, int lowest, int highest)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < lowest || value > highest)
+        usage(QStringLiteral("%1 takes a number from %2 to %3, not \"%4\"").arg(option).arg(lowest).arg(highest).arg(text));
+    return value;
+}
+
+Options parse(const QStringList &arguments)
+{
+    Options options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &option = arguments[i];
+        if (option == QLatin1String("--help")) {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        }
+        if (i + 1 >= arguments.size())
+            usage(QStringLiteral("%1 needs a value").arg(option));
+        const QString value = arguments[++i];
+        if (option == QLatin1String("--com")) {
+            options.com = numberArgument(option, value, 1, 255);
+        } else if (option == QLatin1String("--node")) {
+            options.nodes << numberArgument(option, value, 0, 31);
+        } else if (option == QLatin1String("--version")) {
+            if (value.size() != 4 || !value[0].isDigit() || !value[1].isDigit() || !value[2].isDigit())
+                usage(QStringLiteral("--version takes four characters such as 402k, not \"%1\"").arg(value));
+            options.version = value.toLatin1();
+        } else if (option == QLatin1String("--serial")) {
+            bool ok = false;
+            options.serial = value.toUInt(&ok);
+            if (!ok)
+                usage(QStringLiteral("--serial takes a number, not \"%1\"").arg(value));
+        } else if (option == QLatin1String("--store")) {
+            options.store = value;
+        } else {
+            usage(QStringLiteral("unknown option %1").arg(option));
+        }
+    }
+    if (options.nodes.isEmpty())
+        options.nodes << 0;
+    return options;
+}
+
+QByteArray storeImage(const QString &file)
+{
+    TZNCReader collection;
+    if (!collection.LoadFromFile(file, false) || collection.GetNumProjects() == 0)
+        usage(QStringLiteral("%1 is no project collection").arg(file));
+    return collection.CreateUploadBuffer();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const Options options = parse(arguments);
+    const QByteArray image = options.store.isEmpty() ? QByteArray() : storeImage(options.store);
+
+    // Blocked before the line's thread starts, so only sigwait below sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    vextest::SimProgrammer sim;
+    for (int node : options.nodes) {
+        sim.addNode(node);
+        if (!options.version.isEmpty())
+            sim.setVersion(node, options.version);
+        if (options.serial) {
+            vextest::SimInfoBlock block;
+            block.serial = *options.serial;
+            sim.setInfoBlock(node, block);
+        }
+        if (!image.isEmpty())
+            sim.setFlashImage(node, image);
+    }
+    try {
+        sim.start();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "vexsim: %s\n", e.what());
+        return 1;
+    }
+    const QString path = sim.portPath();
+    std::printf("%s\n", qPrintable(path));
+
+    platform::TRegIniFile settings(kToolsKey);
+    const QString comName = options.com ? QStringLiteral("COM%1").arg(*options.com) : QString();
+    if (options.com) {
+        if (!settings.WriteString(kPortsSection, comName, path)) {
+            std::fprintf(stderr, "vexsim: cannot map %s: %s\n", qPrintable(comName), qPrintable(settings.errorString()));
+            return 1;
+        }
+        std::printf("%s maps to it in %s\n", qPrintable(comName), qPrintable(settings.path()));
+    }
+    QStringList nodeTexts;
+    for (int node : options.nodes)
+        nodeTexts << QString::number(node);
+    std::printf("programmers at node %s; Ctrl-C ends\n", qPrintable(nodeTexts.join(QStringLiteral(", "))));
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+
+    if (options.com && settings.ReadString(kPortsSection, comName, QString()) == path)
+        settings.DeleteKey(kPortsSection, comName);
+    sim.stop();
+    return 0;
+}
