@@ -23,7 +23,8 @@ struct TDeviceBit
     QString Name;
     QString Description;
     QString Enum;           // name of an enumeration in EnumsList, or empty
-    quint8 Flags = 0;       // 0x01 read only, 0x10 one-time programmable; others for the fuse editor
+    quint8 Flags = 0;       // 0x01 read only, 0x02 dangerous, 0x04 one-time programmable, 0x08 such a
+                            // bit of a UART device still editable, 0x10 program only
     quint8 VerifyValue = 0;
     quint8 OrwrData = 0;
     quint8 OrokMask = 0;    // selects the bit in a byte read from the target

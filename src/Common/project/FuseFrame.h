@@ -232,8 +232,6 @@ signals:
     void OnFuseFileChange();
 
 private:
-    struct TValue;
-
     bool isLockSet() const { return FFuseType == 3; }
     bool isUartDevice() const;
     int polarity() const;

@@ -153,7 +153,7 @@ bool TFuseFrame::packFieldRows(bool lock, int byteIndex, quint8 *half)
         if (!field)
             return false;
         const quint8 bitMask = record.Bits[size_t(m_rows[r].Data.BitIndex)].OrokMask;
-        value |= TransformEnum(*field, bitMask) | (lock ? 0 : record.FuseMask);
+        value |= TransformEnum(*field, bitMask) | record.FuseMask;
         mask |= bitMask;
     }
     half[0] = quint8(record.WriteOrByte + (lock ? FDevice->LockPDIOffset : FDevice->FusePDIOffset));
