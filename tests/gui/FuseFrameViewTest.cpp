@@ -126,3 +126,28 @@ TEST_F(FuseFrameViewTest, WholeByteRowsAndDisabledList)
     EXPECT_FALSE(item("BOOTPROT")->icon(0).isNull()); // dangerous
     EXPECT_TRUE(item("BOOTPROT")->toolTip(0).startsWith("Warning this is a 'dangerous' fuse."));
 }
+
+TEST_F(FuseFrameViewTest, ButtonsAndTheActionListReachTheSet)
+{
+    show(shippedDevice("ATmega328P"), 0);
+    view->chProgram->click();
+    choosers.filesToSave.push_back(folder.filePath("Board.VFF"));
+    QTest::mouseClick(view->btnExport, Qt::LeftButton);
+    EXPECT_EQ(TVXIniFile(folder.filePath("Board.VFF")).ReadString("Hex Fuses", "Values", ""), "0x62,0xD9,0xFF");
+
+    // The user's choice of action is stored; code setting the list stores nothing.
+    view->cbProgramOptions->setCurrentIndex(1);
+    EXPECT_EQ(work->ReadString("Pre Erase Fuses", "Prog Options", "none"), "none");
+    QTest::keyClick(view->cbProgramOptions, Qt::Key_Down);
+    EXPECT_EQ(work->ReadString("Pre Erase Fuses", "Prog Options", ""), "2");
+    EXPECT_EQ(frame->GetSelectedProgramAction(), 2);
+
+    view->chReadFromFile->click();
+    EXPECT_TRUE(view->btnBrowse->isEnabled());
+    EXPECT_FALSE(view->btnImport->isEnabled());
+    choosers.filesToOpen.push_back(folder.filePath("Board.VFF"));
+    QTest::mouseClick(view->btnBrowse, Qt::LeftButton);
+    EXPECT_EQ(frame->FuseFile(), folder.filePath("Board.VFF"));
+    EXPECT_EQ(view->stFuseFile->toolTip(), folder.filePath("Board.VFF"));
+    EXPECT_TRUE(notifier.messages().isEmpty());
+}

@@ -246,6 +246,7 @@ QString TFuseFrame::bitRowText(bool lock, int byteIndex, int bitIndex, const TFu
 
 void TFuseFrame::AddFuseItems(bool store, const QString &values)
 {
+    const bool wasUpdating = FUpdating; // loading may fill the list from a fuse file
     FUpdating = true;
     FProgramOnlySet = false;
     m_rows.clear();
@@ -336,7 +337,7 @@ void TFuseFrame::AddFuseItems(bool store, const QString &values)
                                : QStringLiteral("Fuses");
     if (FProgramOnlySet)
         CreateDefaultProgramOptions();
-    FUpdating = false;
+    FUpdating = wasUpdating;
     fireChanged();
 }
 

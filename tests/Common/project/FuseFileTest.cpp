@@ -220,3 +220,21 @@ TEST_F(FuseFileTest, ElfReaderRefusesWhatIsNoElfFile)
     EXPECT_FALSE(platform::ElfFile(folder.filePath("missing.elf")).isOpen());
     EXPECT_FALSE(platform::ElfFile(folder.filePath("plain.txt")).section(".fuse"));
 }
+
+TEST_F(FuseFileTest, AFailedExportIsReportedAndAMissingFileImportsNothing)
+{
+    open(shippedDevice("ATmega328P"), 0);
+    frame->SetProgramChecked(true);
+    exportTo("no-such-folder/Board.VFF");
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages()[0].type, mtError);
+    EXPECT_TRUE(notifier.messages()[0].text.startsWith("Failed to write the fuse file '"));
+
+    // Every row is reported missing and keeps its value; no hex check.
+    notifier.clear();
+    const QStringList rows = pcTexts();
+    frame->ImportFuses(folder.filePath("Missing.VFF"), true, true);
+    EXPECT_EQ(pcTexts(), rows);
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_TRUE(notifier.messages()[0].text.contains("\n\nCKSEL0\nCKSEL1\n"));
+}

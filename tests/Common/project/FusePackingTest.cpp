@@ -151,6 +151,8 @@ TEST_F(FusePackingTest, AnEnabledByteWithoutRoomStopsThePacking)
     open(shippedDevice("ATmega328P"), 0);
     frame->SetProgramChecked(true);
     device->FuseBytes[6] = device->FuseBytes[2];
+    frame->AddFuseItems(false, QString());
+    EXPECT_EQ(frame->Rows().size(), 19); // never listed
     NEW_FUSE_IMAGE block{};
     EXPECT_FALSE(frame->BuildFuseBytes(0, true, false, 6, block));
     frame->SetProgramChecked(false);
