@@ -228,9 +228,10 @@ TFuseRow TFuseFrame::makeRow(const QString &caption, const TFuseData &data) cons
     return row;
 }
 
-// The value text of a bit row; given is the byte's value, -1 for none.
-QString TFuseFrame::bitRowText(bool lock, int byteIndex, int bitIndex, const TFuseData &data, int given,
-                               bool shiftGiven) const
+// The value text of a bit row; given is the byte's value, -1 for none. The
+// field is shifted down to its mask for lock bytes too, as the packing
+// shifts it up again.
+QString TFuseFrame::bitRowText(bool lock, int byteIndex, int bitIndex, const TFuseData &data, int given) const
 {
     if (data.ReadOnly)
         return kReadOnly;
@@ -239,7 +240,7 @@ QString TFuseFrame::bitRowText(bool lock, int byteIndex, int bitIndex, const TFu
             return GetDefaultEnumName(lock, true, bitIndex, byteIndex);
         const quint8 mask = bitRecord(lock, byteIndex, bitIndex)->OrokMask;
         const int field = given & mask;
-        return GetEnumName(lock, byteIndex, shiftGiven ? TransformEnumBack(field, mask) : field, bitIndex);
+        return GetEnumName(lock, byteIndex, TransformEnumBack(field, mask), bitIndex);
     }
     return data.BitIsZero ? GetZeroFuseDesc() : GetOneFuseDesc();
 }
@@ -281,7 +282,7 @@ void TFuseFrame::AddFuseItems(bool store, const QString &values)
             data.EnumName = bit.Enum;
             flagsInto(data, bit.Flags);
             data.BitIsZero = given < 0 ? bit.Default : (given & bit.OrokMask) == 0;
-            addRow(bit.Name, data, bitRowText(lock, i, j, data, given, !lock));
+            addRow(bit.Name, data, bitRowText(lock, i, j, data, given));
         }
     };
 

@@ -239,7 +239,7 @@ private:
     const TDeviceBit *bitRecord(bool lock, int byteIndex, int bitIndex) const;
     const class TDeviceEnum *enumOf(const TDeviceBit &bit) const;
     TFuseRow makeRow(const QString &caption, const TFuseData &data) const;
-    QString bitRowText(bool lock, int byteIndex, int bitIndex, const TFuseData &data, int given, bool shiftGiven) const;
+    QString bitRowText(bool lock, int byteIndex, int bitIndex, const TFuseData &data, int given) const;
     bool programmingOn() const;
     bool programFlag() const { return GetSelectedProgramAction() != fpaVerifyOnly; }
     bool readOnlyRow(int row) const;

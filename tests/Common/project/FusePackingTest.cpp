@@ -29,18 +29,19 @@ protected:
         return formatted();
     }
 
-    // A bit-style device built in code: one fuse byte with three bits.
-    void openThreeBitDevice(bool unusedBitsAsOne)
+    // A bit-style device built in code: one fuse byte whose bits 0 to 2 are
+    // in states 1, 0, 1; with fiveBits also bits 3 and 4, in state 0.
+    void openThreeBitDevice(bool unusedBitsAsOne, bool fiveBits = false)
     {
         open(shippedDevice(QStringLiteral("ATmega328P")), 0);
         TDeviceFuseBytes &low = device->FuseBytes[0];
         low.Bytes = {0xAC, 0xA0, 0x00, 0x00, 0x50, 0, 0, 0, 0, 0, 0};
         low.WriteOrByte = 3;
         for (int b = 0; b < 8; ++b) {
-            low.Bits[size_t(b)].Enabled = b < 3;
+            low.Bits[size_t(b)].Enabled = b < (fiveBits ? 5 : 3);
             low.Bits[size_t(b)].OrwrData = low.Bits[size_t(b)].OrokMask = quint8(1u << b);
             low.Bits[size_t(b)].Flags = 0;
-            low.Bits[size_t(b)].Default = b == 1; // states 1, 0, 1
+            low.Bits[size_t(b)].Default = b != 0 && b != 2;
         }
         device->FuseBytes[1].Enabled = device->FuseBytes[2].Enabled = false;
         device->SetUnusedFuseBitAsOne = unusedBitsAsOne;
@@ -77,14 +78,16 @@ TEST_F(FusePackingTest, BitStyleByteFollowsProgrammingAndUnusedBits)
     struct Case {
         bool program;
         bool unusedAsOne;
+        bool fiveBits;
         const char *entry;
     } cases[] = {
-        {true, false, "ACA00005500000000005"},
-        {false, false, "00000000500000000000"},
-        {true, true, "ACA000FD500000000005"},
+        {true, false, false, "ACA00005500000000005"},
+        {false, false, false, "00000000500000000000"},
+        {true, true, true, "ACA000E5500000000005"},  // bits 5 to 7 unused
+        {true, true, false, "ACA000FD500000000005"}, // bits 3 to 7 unused
     };
     for (const Case &c : cases) {
-        openThreeBitDevice(c.unusedAsOne);
+        openThreeBitDevice(c.unusedAsOne, c.fiveBits);
         frame->SetProgramChecked(c.program);
         NEW_FUSE_IMAGE block{};
         ASSERT_TRUE(frame->BuildFuseBytes(0, true, false, 0, block));
@@ -210,6 +213,18 @@ TEST_F(FusePackingTest, XmegaBytesShareEntriesAndFormatAsDigits)
     NEW_FUSE_IMAGE locks{};
     ASSERT_TRUE(frame->BuildLockBytes(true, false, 0, locks));
     EXPECT_EQ(entryHex(locks.LockBytes1, 5), "070F0F0F00");
+
+    // Lock byte 1 takes the second half of its own entry; its rows never
+    // reach lock byte 0.
+    device->LockBytes[1] = device->LockBytes[0];
+    device->LockBytes[1].WriteOrByte = 1;
+    frame->AddFuseItems(false, "0x0F,0x00");
+    NEW_FUSE_IMAGE both{};
+    for (int n = 0; n < 4; ++n)
+        ASSERT_TRUE(frame->BuildLockBytes(true, false, n, both));
+    EXPECT_EQ(entryHex(both.LockBytes1, 10), "070F0F0F00" "0000000000");
+    EXPECT_EQ(entryHex(both.LockBytes2 + 5, 5), "08000F0000");
+    EXPECT_EQ(formatted(), "0x0F,0x00");
 }
 
 TEST_F(FusePackingTest, SigmaSecuritySetIsNineRawBytes)
@@ -284,6 +299,16 @@ TEST_F(FusePackingTest, RawAndLabelForms)
     ASSERT_TRUE(frame->GetFuseString(true, false, out, status, raw, false));
     EXPECT_EQ(raw.size(), 84);
     EXPECT_TRUE(raw.startsWith("ACE000FF58000000003F00"));
+
+    // Two lock bytes 0x3C and 0xFF.
+    device->SetUnusedFuseBitAsOne = false;
+    device->LockBytes[1] = device->LockBytes[0];
+    for (int b = 6; b < 8; ++b)
+        device->LockBytes[1].Bits[size_t(b)] = TDeviceBit{true, QStringLiteral("X%1").arg(b), "", "", 0, 0,
+                                                          quint8(1u << b), quint8(1u << b), false, 0};
+    frame->AddFuseItems(false, "0x3C,0xFF");
+    EXPECT_EQ(formatted(), "0x3C,0xFF");
+    EXPECT_EQ(frame->GetVDSFuseDescription(formatted()), "Byte 0:0x3C, Byte 1:0xFF");
 
     // A set with no enabled byte.
     for (TDeviceFuseBytes &record : device->LockBytes)
