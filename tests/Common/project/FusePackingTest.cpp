@@ -13,11 +13,6 @@ QString entryHex(const quint8 *entry, int size)
     return BufferToString(entry, size);
 }
 
-const quint8 *bytesOf(const NEW_FUSE_IMAGE &block)
-{
-    return reinterpret_cast<const quint8 *>(&block);
-}
-
 class FusePackingTest : public FuseFrameFixture
 {
 protected:
