@@ -124,6 +124,7 @@ TfFuseFrame::TfFuseFrame(TFuseFrame &fuses, QWidget *parent) : QFrame(parent), m
     m_imTick = drawIcon(Glyph::Tick);
     m_imCross = drawIcon(Glyph::Cross);
     m_imQuestion = drawIcon(Glyph::Question);
+    // Without dialogs of the host's, the frame's own ask for fuse files.
     if (!m_fuses.FFileChooser)
         m_fuses.FFileChooser = &m_dialogs;
 
@@ -221,6 +222,12 @@ TfFuseFrame::TfFuseFrame(TFuseFrame &fuses, QWidget *parent) : QFrame(parent), m
             [this](const QPoint &at) { pmEdit->popup(lv->viewport()->mapToGlobal(at)); });
     connect(&m_fuses, &TFuseFrame::changed, this, &TfFuseFrame::refresh);
     refresh();
+}
+
+TfFuseFrame::~TfFuseFrame()
+{
+    if (m_fuses.FFileChooser == &m_dialogs)
+        m_fuses.FFileChooser = nullptr;
 }
 
 void TfFuseFrame::SetProgramCaption(const QString &caption)

@@ -38,6 +38,7 @@ class TfFuseFrame : public QFrame
 public:
     // fuses: the set this frame shows; the caller keeps it alive as long as the frame.
     TfFuseFrame(TFuseFrame &fuses, QWidget *parent = nullptr);
+    ~TfFuseFrame() override;
 
     TFuseFrame &Fuses() const { return m_fuses; }
     void SetProgramCaption(const QString &caption);
