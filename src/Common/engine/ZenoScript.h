@@ -217,6 +217,12 @@ public:
     void ResetConnect(int channel);
     void DoDisconnect(int channel);
 
+    // --- Cycle timer
+    enum : TScriptCommand {
+        scSTARTSCRIPTTIMER = 4010,
+        scSTOPSCRIPTTIMER = 4011,
+    };
+
     // --- Script insertion and output
     bool InsertScript(int channel, const QString &name, QString &errorText);
     void LogDebugInfo(const QString &text);
@@ -396,6 +402,10 @@ private:
     bool recordMUXFailure(int channel);
     QStringList onErrorScriptLines(int channel);
     QStringList disconnectLines(int channel);
+
+    // Cycle timer.
+    bool scriptTimerCommand(int channel, TScriptCommand code);
+    void showCycleTime(TKelvo &kelvo);
 
     // Handlers.
     bool insertScriptCommand(int channel, const TScriptLine &line, QString &message);
