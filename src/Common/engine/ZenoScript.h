@@ -523,7 +523,8 @@ public:
     bool GetPreviewRetry(int channel, int attempts);
     bool GetPreview(int channel);
     // False, with the list text left unread, when the programmer's store
-    // could not be read; a store read as invalid gives an empty list.
+    // could not be read; a store read as invalid gives an empty list and
+    // leaves the database's project rows as they were.
     bool GetProjectListFromProgrammer(int channel, const QString &saveFile);
     void ClearPreview();
     static bool CheckProjectUniqueId(const QString &fileName, const QString &expectedId, QString &message);
