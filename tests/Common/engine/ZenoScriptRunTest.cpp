@@ -254,7 +254,11 @@ TEST_F(ZenoScriptRunTest, RecordAbortedByAnotherProgramFailsTheLine)
     load({QStringLiteral(";VSFHeader"), QStringLiteral("WAIT")});
     engine.ProcessScriptFile(0);
     EXPECT_EQ(status(), QStringLiteral("FAIL"));
-    EXPECT_TRUE(record(QStringLiteral("Error_Message")).toString().startsWith(QLatin1String("Operation Aborted!\n")));
+    // The check comes before the line's keyword is read: no command is named.
+    const QString lineError = QStringLiteral("Operation Aborted!\nError executing Command 0\n");
+    EXPECT_EQ(record(QStringLiteral("Error_Message")).toString(), lineError);
+    EXPECT_EQ(kelvo.GetCurrentErrorMessage(), lineError);
+    EXPECT_EQ(failEvents, 1);
 }
 
 TEST_F(ZenoScriptRunTest, AnExceptionWhileALineRunsFailsThatLine)
