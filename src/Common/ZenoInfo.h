@@ -166,11 +166,13 @@ double gByteDateTimeToDT(BYTE_DATE_TIME bytes);
 // Raises EConvertError for a value outside the years 1 to 9999.
 BYTE_DATE_TIME gDTToByteDateTime(double dateTime);
 
-#pragma pack(push, 1)
+// The stored images are packed through the attribute, not #pragma pack, so
+// that the compiler refuses a reference to one of their misaligned fields and
+// warns of a pointer to one: such fields are read and written by value.
 
 // The header of a compiled project, byte for byte as stored in its first
 // block; multi-byte fields are little-endian.
-struct ZENO_HEADER {
+struct [[gnu::packed]] ZENO_HEADER {
     qint32 ProjectSize; // blocks of the whole image, pad blocks included
     char Magic[4];      // "VXTR"
     char ProjectName[32];
@@ -198,7 +200,7 @@ struct ZENO_HEADER {
 
 // The extra configuration block of XMEGA and ARM parts, at the end of the
 // configuration image; 16-bit fields big-endian as stored.
-struct EXTRA_CONFIG_BLOCK {
+struct [[gnu::packed]] EXTRA_CONFIG_BLOCK {
     quint8 datatype;
     quint8 flags0; // bit 0: 512-byte flash pages
     quint8 flags1;
@@ -216,7 +218,7 @@ struct EXTRA_CONFIG_BLOCK {
 
 // The configuration image of a compiled project, byte for byte as stored;
 // 16-bit fields are big-endian.
-struct NEW_CONFIG_IMAGE {
+struct [[gnu::packed]] NEW_CONFIG_IMAGE {
     char VersionText[32];
     quint8 PsuVoltage;
     quint8 PsuError;
@@ -275,7 +277,7 @@ struct NEW_CONFIG_IMAGE {
 };
 
 // The fuse image of a compiled project, byte for byte as stored.
-struct NEW_FUSE_IMAGE {
+struct [[gnu::packed]] NEW_FUSE_IMAGE {
     quint8 LockBytes1[11];
     quint8 LockBytes2[11];
     quint8 PreEraseFuseBytes[6][10];
@@ -294,8 +296,6 @@ struct NEW_FUSE_IMAGE {
     quint8 BootLoader[5];
     quint16 ExtraConfigBlock; // big-endian
 };
-
-#pragma pack(pop)
 
 static_assert(sizeof(ZENO_HEADER) == 249);
 static_assert(offsetof(ZENO_HEADER, Magic) == 4);

@@ -137,7 +137,7 @@ TEST_F(ProgSearchFormTest, OneProgrammersBoxOpensTheInformationWindow)
     EXPECT_EQ(window.panViewInfo->parentWidget(), &window);
 }
 
-TEST_F(ProgSearchFormTest, UnreadableInformationBlockLeavesTheWindowOpenUntilAbort)
+TEST_F(ProgSearchFormTest, UnreadableInformationBlockIsReportedAndClosesTheWindow)
 {
     addProgrammer(0, "240B", 77);
     std::atomic<int> blockReads = 0; // counted on the line's thread
@@ -145,21 +145,12 @@ TEST_F(ProgSearchFormTest, UnreadableInformationBlockLeavesTheWindowOpenUntilAbo
         return ++blockReads == 1 ? std::optional(vextest::SimInfoBlock{}.bytes()) : std::nullopt;
     });
     TfProgSearch window(nullptr, engine, true, false);
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, &window, [&] {
-        if (blockReads < 2 || window.Animate1->Active())
-            return;
-        watch.stop();
-        // Well after the failed read has timed out, the search is over.
-        QTimer::singleShot(10 * kScanTimeoutMs, &window, [&] {
-            EXPECT_TRUE(window.isVisible());
-            QTest::mouseClick(window.btnAbort, Qt::LeftButton);
-        });
-    });
-    watch.start();
 
     EXPECT_EQ(window.exec(), mrOk);
     EXPECT_EQ(blockReads, 2);
-    EXPECT_TRUE(notifier.messages().isEmpty());
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages()[0].type, mtError);
+    EXPECT_TRUE(notifier.messages()[0].text.startsWith(QStringLiteral(
+        "Operation:\tDetect attached programmer(s)\nResult:\t\tFAIL\n")));
+    EXPECT_FALSE(window.Animate1->Active());
 }

@@ -136,9 +136,10 @@ void TProgSearch::report(int found)
     }
     SelectedIndex = 0;
     if (found == 1) {
-        // The window stays open without a report; Abort closes it.
-        if (!m_script.GetSerialNumber(0))
+        if (!m_script.GetSerialNumber(0)) {
+            finishReport(unreadableProgrammerText(), mtError, TProgSearchPanel::None);
             return;
+        }
         finishReport(oneProgrammerText(), mtInformation, TProgSearchPanel::ViewInfo);
         return;
     }
@@ -181,18 +182,33 @@ QString TProgSearch::nothingFoundText() const
     return text;
 }
 
-QString TProgSearch::oneProgrammerText() const
+// The port and the one programmer found, up to its firmware version.
+QString TProgSearch::oneProgrammerDetails() const
 {
     const TKelvo &channel = *m_script.ChannelPanels(0);
-    QString text = QStringLiteral("Operation:\tDetect attached programmer(s)\nResult:\t\tPASS\n"
-                                  "\nThe following programmer has been detected:\n\n")
-                   + portLines(QStringLiteral("\t\t")) + QStringLiteral("Address: \t\t")
+    QString text = portLines(QStringLiteral("\t\t")) + QStringLiteral("Address: \t\t")
                    + QString::number(channel.AddressNode()) + u'\n' + QStringLiteral("Programer Type:    \t")
                    + channel.ProgTypeDesc + u'\n';
     if (channel.ProgrammerType == kMuxProgrammer)
         text += QStringLiteral("MUX Channels:\t\t") + QString::number(channel.MUXCount) + u'\n';
-    return text + QStringLiteral("Firmware Version: \t") + ProgrammerVersionText(0)
-           + QStringLiteral("\nSerial number:\t\t") + QString::number(channel.SerialNo);
+    return text + QStringLiteral("Firmware Version: \t") + ProgrammerVersionText(0);
+}
+
+QString TProgSearch::oneProgrammerText() const
+{
+    return QStringLiteral("Operation:\tDetect attached programmer(s)\nResult:\t\tPASS\n"
+                          "\nThe following programmer has been detected:\n\n")
+           + oneProgrammerDetails() + QStringLiteral("\nSerial number:\t\t")
+           + QString::number(m_script.ChannelPanels(0)->SerialNo);
+}
+
+QString TProgSearch::unreadableProgrammerText() const
+{
+    return QStringLiteral("Operation:\tDetect attached programmer(s)\nResult:\t\tFAIL\n"
+                          "\nThe following programmer has been detected, but its information block "
+                          "could not be read:\n\n")
+           + oneProgrammerDetails()
+           + QStringLiteral("\n\n- Check the programmer's cable and power, then search again");
 }
 
 QString TProgSearch::severalProgrammersText(int found) const

@@ -82,7 +82,9 @@ private:
     void report(int found);
     QString portLines(const QString &separator) const;
     QString nothingFoundText() const;
+    QString oneProgrammerDetails() const;
     QString oneProgrammerText() const;
+    QString unreadableProgrammerText() const;
     QString severalProgrammersText(int found) const;
     void finishReport(const QString &text, TMsgDlgType type, TProgSearchPanel panel);
 

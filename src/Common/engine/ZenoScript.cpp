@@ -202,15 +202,6 @@ QString TZenoScript::GetLine(int channel, int index) const
     return index >= 0 && index < lines.size() ? lines[index] : QString();
 }
 
-void TZenoScript::UpdateTimer(int channel)
-{
-    TKelvo &kelvo = panel(channel);
-    if (!kelvo.TimerRunning)
-        return;
-    const qint64 elapsed = kelvo.StartTime.msecsTo(QDateTime::currentDateTime());
-    kelvo.SetScriptTimeLabel(platform::FormatElapsed(QStringLiteral("nn:ss"), elapsed));
-}
-
 void TZenoScript::pumpEvents()
 {
     platform::currentClock().sleepMs(0);
@@ -505,6 +496,8 @@ bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char address,
         return insertScriptCommand(channel, line, message);
     case scCRC:
         return true; // the checksum line of a script file
+    case scSTARTSCRIPTTIMER: case scSTOPSCRIPTTIMER:
+        return scriptTimerCommand(channel, code);
     default:
         break;
     }

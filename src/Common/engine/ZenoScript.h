@@ -217,6 +217,12 @@ public:
     void ResetConnect(int channel);
     void DoDisconnect(int channel);
 
+    // --- Cycle timer
+    enum : TScriptCommand {
+        scSTARTSCRIPTTIMER = 4010,
+        scSTOPSCRIPTTIMER = 4011,
+    };
+
     // --- Script insertion and output
     bool InsertScript(int channel, const QString &name, QString &errorText);
     void LogDebugInfo(const QString &text);
@@ -397,6 +403,10 @@ private:
     QStringList onErrorScriptLines(int channel);
     QStringList disconnectLines(int channel);
 
+    // Cycle timer.
+    bool scriptTimerCommand(int channel, TScriptCommand code);
+    void showCycleTime(TKelvo &kelvo);
+
     // Handlers.
     bool insertScriptCommand(int channel, const TScriptLine &line, QString &message);
     bool waitCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
@@ -513,7 +523,8 @@ public:
     bool GetPreviewRetry(int channel, int attempts);
     bool GetPreview(int channel);
     // False, with the list text left unread, when the programmer's store
-    // could not be read; a store read as invalid gives an empty list.
+    // could not be read; a store read as invalid gives an empty list and
+    // leaves the database's project rows as they were.
     bool GetProjectListFromProgrammer(int channel, const QString &saveFile);
     void ClearPreview();
     static bool CheckProjectUniqueId(const QString &fileName, const QString &expectedId, QString &message);

@@ -71,20 +71,17 @@ qint64 int64Value(const QString &text)
     return qint64(StrToUInt64Def(trimmed, 0));
 }
 
-quint16 host16(quint16 bigEndian)
+// The image is packed, so its 16-bit fields are read and written by value:
+// a reference to one would be misaligned.
+quint16 bigEndian16(qint64 value)
 {
-    return qFromBigEndian(bigEndian);
+    return qToBigEndian(quint16(value));
 }
 
-void store16(quint16 &field, qint64 value)
+quint16 withBits(quint16 bigEndianField, quint16 bits, bool on)
 {
-    field = qToBigEndian(quint16(value));
-}
-
-void setBits(quint16 &bigEndianField, quint16 bits, bool on)
-{
-    const quint16 value = host16(bigEndianField);
-    store16(bigEndianField, on ? value | bits : value & ~bits);
+    const quint16 value = qFromBigEndian(bigEndianField);
+    return bigEndian16(on ? value | bits : value & ~bits);
 }
 
 int masked(int value, int alignment)
@@ -109,12 +106,11 @@ std::optional<int> tokenMode(const QString &text, const QString &token)
 }
 
 // Mode 0 programs and verifies, 1 only programs, 2 only verifies.
-void applyWriteMode(quint16 &flags, std::optional<int> mode, quint16 programBit, quint16 verifyBit)
+quint16 withWriteMode(quint16 flags, std::optional<int> mode, quint16 programBit, quint16 verifyBit)
 {
     if (!mode || *mode < 0 || *mode > 2)
-        return;
-    setBits(flags, programBit, *mode != 2);
-    setBits(flags, verifyBit, *mode != 1);
+        return flags;
+    return withBits(withBits(flags, programBit, *mode != 2), verifyBit, *mode != 1);
 }
 
 } // namespace
@@ -188,8 +184,8 @@ bool TZenoScript::OverrideConfig(int channel, NEW_CONFIG_IMAGE &configuration, c
 
     if (values.given("EXTENDEDADDRESS")) {
         const qint64 address = quint32(values.integer("EXTENDEDADDRESS", 0));
-        store16(image.ExtraConfig.upperAdr, address >> 16);
-        store16(image.ExtraConfig.areaStart, address);
+        image.ExtraConfig.upperAdr = bigEndian16(address >> 16);
+        image.ExtraConfig.areaStart = bigEndian16(address);
         kelvo->FlashStartAddress = int(address * 256);
     }
     if (values.given("ERASEFLAG0") && image.ExtraConfig.datatype != 0) {
@@ -214,26 +210,26 @@ bool TZenoScript::OverrideConfig(int channel, NEW_CONFIG_IMAGE &configuration, c
             image.Signature[8] = quint8(device);
     }
     if (values.given("FLASHPROGSTART"))
-        store16(image.FlashProgStart, masked(values.integer("FLASHPROGSTART", 0), a) / a);
+        image.FlashProgStart = bigEndian16(masked(values.integer("FLASHPROGSTART", 0), a) / a);
     if (values.given("FLASHPROGEND"))
-        store16(image.FlashProgEnd, masked(values.integer("FLASHPROGEND", 0) + a, a) / a);
+        image.FlashProgEnd = bigEndian16(masked(values.integer("FLASHPROGEND", 0) + a, a) / a);
     if (values.given("EEPROMPROGSTART"))
-        store16(image.EepromProgStart, masked(values.integer("EEPROMPROGSTART", 0), e) / e);
+        image.EepromProgStart = bigEndian16(masked(values.integer("EEPROMPROGSTART", 0), e) / e);
     if (values.given("EEPROMPROGEND"))
-        store16(image.EepromProgEnd, masked(values.integer("EEPROMPROGEND", 0) + e, e) / e);
+        image.EepromProgEnd = bigEndian16(masked(values.integer("EEPROMPROGEND", 0) + e, e) / e);
     const bool flashBlankFromZero = values.given("FLASHBLANKSTART") && values.integer("FLASHBLANKSTART", 0) == 0;
     if (values.given("FLASHBLANKSTART"))
-        store16(image.FlashBlankStart, masked(values.integer("FLASHBLANKSTART", 0), a) / a);
+        image.FlashBlankStart = bigEndian16(masked(values.integer("FLASHBLANKSTART", 0), a) / a);
     if (values.given("FLASHBLANKEND")) {
         const int end = values.integer("FLASHBLANKEND", 0);
-        store16(image.FlashBlankEnd, flashBlankFromZero && end == 0 ? 0 : masked(end + a, a) / a);
+        image.FlashBlankEnd = bigEndian16(flashBlankFromZero && end == 0 ? 0 : masked(end + a, a) / a);
     }
     const bool eepromBlankFromZero = values.given("EEPROMBLANKSTART") && values.integer("EEPROMBLANKSTART", 0) == 0;
     if (values.given("EEPROMBLANKSTART"))
-        store16(image.EepromBlankStart, values.integer("EEPROMBLANKSTART", 0) / e);
+        image.EepromBlankStart = bigEndian16(values.integer("EEPROMBLANKSTART", 0) / e);
     if (values.given("EEPROMBLANKEND")) {
         const int end = values.integer("EEPROMBLANKEND", 0);
-        store16(image.EepromBlankEnd, eepromBlankFromZero && end == 0 ? 0 : (end + 1) / e);
+        image.EepromBlankEnd = bigEndian16(eepromBlankFromZero && end == 0 ? 0 : (end + 1) / e);
     }
 
     if (const double volts = values.real("PsuVoltage", -1); volts > 0) {
@@ -245,20 +241,20 @@ bool TZenoScript::OverrideConfig(int channel, NEW_CONFIG_IMAGE &configuration, c
         image.PsuError = byteValue("PsuError", error, qint64(std::trunc(limited * kPsuErrorSteps)));
     }
     if (const qint64 stable = qint64(std::trunc(values.real("PsuStableTime", 0))); stable > 0)
-        store16(image.PsuStableTime, stable);
+        image.PsuStableTime = bigEndian16(stable);
     if (values.given("CHECK_EXTERNAL_VCC"))
-        setBits(image.ExtraUint2, kCheckExternalVcc, values.flag("CHECK_EXTERNAL_VCC"));
+        image.ExtraUint2 = withBits(image.ExtraUint2, kCheckExternalVcc, values.flag("CHECK_EXTERNAL_VCC"));
     if (const qint64 limit = qint64(std::trunc(values.real("CurrentLimit", 0))); limit > 0)
-        store16(image.CurrentLimit,
-                IsZeno3Family(kelvo->ProgrammerType) ? qint64(std::trunc(double(limit) * kZeno3CurrentSteps)) : limit);
+        image.CurrentLimit = bigEndian16(
+            IsZeno3Family(kelvo->ProgrammerType) ? qint64(std::trunc(double(limit) * kZeno3CurrentSteps)) : limit);
     if (const qint64 outrush = qint64(std::trunc(values.real("PsuOutrushTime", 0))); outrush > 0)
-        store16(image.PsuOutrushTime, outrush);
+        image.PsuOutrushTime = bigEndian16(outrush);
     if (values.given("POWER_CONTROL"))
-        setBits(image.ProgramFlags[0], kPowerControl, values.flag("POWER_CONTROL"));
+        image.ProgramFlags[0] = withBits(image.ProgramFlags[0], kPowerControl, values.flag("POWER_CONTROL"));
     if (values.given("EXT_TARGET_VCC_CTL_ON"))
-        setBits(image.ExtraUint2, kExtTargetVccCtlOn, values.flag("EXT_TARGET_VCC_CTL_ON"));
+        image.ExtraUint2 = withBits(image.ExtraUint2, kExtTargetVccCtlOn, values.flag("EXT_TARGET_VCC_CTL_ON"));
     if (values.given("DISCHARGE_PSU"))
-        setBits(image.ExtraUint2, kDischargePsu, values.flag("DISCHARGE_PSU"));
+        image.ExtraUint2 = withBits(image.ExtraUint2, kDischargePsu, values.flag("DISCHARGE_PSU"));
     if (values.given("ATXM_FLAGS1"))
         image.ExtraConfig.flags1 = quint8(values.integer("ATXM_FLAGS1", 0));
 
@@ -297,10 +293,12 @@ bool TZenoScript::OverrideConfig(int channel, NEW_CONFIG_IMAGE &configuration, c
         std::memcpy(image.ExtraConfig.Password, password.constData(), kPasswordLength);
     }
 
-    applyWriteMode(image.ProgramFlags[1], tokenMode(overrideText, QStringLiteral("@FUSEBYTESWRITE:")),
-                   kPreEraseProgram, kPreEraseVerify);
-    applyWriteMode(image.ProgramFlags[1], tokenMode(overrideText, QStringLiteral("@LOCKBYTESWRITE:")), kLockProgram,
-                   kLockVerify);
+    image.ProgramFlags[1] = withWriteMode(image.ProgramFlags[1],
+                                          tokenMode(overrideText, QStringLiteral("@FUSEBYTESWRITE:")),
+                                          kPreEraseProgram, kPreEraseVerify);
+    image.ProgramFlags[1] = withWriteMode(image.ProgramFlags[1],
+                                          tokenMode(overrideText, QStringLiteral("@LOCKBYTESWRITE:")), kLockProgram,
+                                          kLockVerify);
     TZNCReader::SetConfigImageCRC(&image);
     return true;
 }

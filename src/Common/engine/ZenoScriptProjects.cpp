@@ -211,8 +211,15 @@ bool TZenoScript::GetProjectListFromProgrammer(int channel, const QString &saveF
                 ProjectList(other) = list;
         }
     }
-    if (IsDatabaseOK())
-        storeProjectRows(channel, collection);
+    if (IsDatabaseOK()) {
+        // A store that failed the reader's checks part-way says nothing
+        // reliable about what it holds: the recorded rows stay as they were.
+        if (result == 1)
+            storeProjectRows(channel, collection);
+        else
+            writeProjectLine(channel, QStringLiteral("Programmer project store is not valid, "
+                                                     "the projects recorded in the database are kept"));
+    }
     if (!saveFile.isEmpty() && saveFile.compare(QLatin1String("DB"), Qt::CaseInsensitive) != 0) {
         writeProjectLine(channel, QStringLiteral("Saving programmer projects to ") + saveFile);
         if (!saveLines(saveFile, list))

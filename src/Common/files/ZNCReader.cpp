@@ -56,9 +56,11 @@ bool needsSfmModule(const TPRJReader &reader)
     return qFromBigEndian(reader.GetConfigImage()->ProgramFlags[1]) & sfmModuleBit;
 }
 
-void addToBigEndian(quint16 &field, quint16 delta)
+// Fields of the packed images are passed and returned by value: a reference
+// to one would be misaligned.
+quint16 bigEndianPlus(quint16 field, quint16 delta)
 {
-    field = qToBigEndian(quint16(qFromBigEndian(field) + delta));
+    return qToBigEndian(quint16(qFromBigEndian(field) + delta));
 }
 
 // A collection file or a programmer image being put together block by block.
@@ -521,9 +523,9 @@ void TZNCReader::SetPAT()
 
         NEW_CONFIG_IMAGE &config = *reader.GetConfigImage();
         const quint16 shift = quint16(page - (qFromBigEndian(config.ExtFlashCodeStart) - 3));
-        addToBigEndian(config.ExtFlashCodeStart, shift);
-        addToBigEndian(config.ExtFlashDataStart, shift);
-        addToBigEndian(config.ExtFlashImageEnd, shift);
+        config.ExtFlashCodeStart = bigEndianPlus(config.ExtFlashCodeStart, shift);
+        config.ExtFlashDataStart = bigEndianPlus(config.ExtFlashDataStart, shift);
+        config.ExtFlashImageEnd = bigEndianPlus(config.ExtFlashImageEnd, shift);
         SetConfigImageCRC(&config);
 
         page += projectSize;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+#include <atomic>
 #include <cstdio>
 #include <unistd.h>
 
@@ -134,6 +135,30 @@ TEST_F(ProgSearchTest, OneProgrammerIsReportedInDetail)
                                  "Com Port:\t\tCOM31\nBaud Rate:\t\t38400\nStop Bits:\t\t1\n")
                       + c.details);
     }
+}
+
+TEST_F(ProgSearchTest, OneProgrammerWhoseInformationBlockCannotBeReadAgainIsReportedAsFailed)
+{
+    addProgrammer(0, "240B", 77); // no RS485: the scan ends here
+    std::atomic<int> blockReads = 0; // counted on the line's thread
+    sim.setHandler(0, READ_TOP_FLASH, [&blockReads](const vextest::SimRequest &) {
+        return ++blockReads == 1 ? std::optional(vextest::SimInfoBlock{}.bytes()) : std::nullopt;
+    });
+
+    TProgSearch search(engine, false);
+    search.StartSearch();
+
+    EXPECT_EQ(engine.iNumZeno, 1);
+    EXPECT_TRUE(search.AbortRequested) << "the window may close after the report";
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages()[0].type, mtError);
+    EXPECT_EQ(notifier.messages()[0].text,
+              QStringLiteral("Operation:\tDetect attached programmer(s)\nResult:\t\tFAIL\n"
+                             "\nThe following programmer has been detected, but its information block could not "
+                             "be read:\n\n"
+                             "Com Port:\t\tCOM31\nBaud Rate:\t\t38400\nStop Bits:\t\t1\n"
+                             "Address: \t\t0\nProgramer Type:    \tKodo1B\nFirmware Version: \t2.40\n\n"
+                             "- Check the programmer's cable and power, then search again"));
 }
 
 TEST_F(ProgSearchTest, NothingFoundGivesTheHintsForThePortSettings)

@@ -192,17 +192,51 @@ TEST_F(StoredProjectsTest, DeadLinkIsNotAnEmptyStore)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("list.txt"))));
 }
 
-TEST_F(StoredProjectsTest, InvalidStoreReadsAsEmpty)
+// A store that fails the reader's checks, at its allocation table or at a
+// later project, reads as empty; the rows recorded before are not replaced
+// by the projects read up to the fault.
+TEST_F(StoredProjectsTest, InvalidStoreReadsAsEmptyAndKeepsTheRecordedRows)
 {
     SKIP_WITHOUT_DATABASE(database.file);
     QByteArray table(259, '\xFF');
     table.replace(0, 4, QByteArray("\x01\x00\x05\x00", 4)); // chain word 5 for start page 1
-    sim.setFlashImage(0, '\0' + table);
-    addRow(kStation, QStringLiteral("GONE"), 1);
 
-    EXPECT_TRUE(engine.GetProjectListFromProgrammer(0, QString()));
-    EXPECT_EQ(kelvo[0].ProjectListText(), QStringLiteral("No Flash Projects found"));
-    EXPECT_TRUE(rows(kStation).isEmpty());
+    TZNCReader collection;
+    fillCollection(collection, {projectSpec("ONE", 1), projectSpec("TWO", 1), projectSpec("THREE", 1)});
+    QByteArray thirdCorrupt = collection.CreateUploadBuffer();
+    // The third project's name starts with a byte no compiler writes.
+    const int configPage = collection.GetProjectStartAddress(2) + 1;
+    qsizetype record = 0;
+    for (int page = 0; page < configPage; ++page)
+        record += 1 + (thirdCorrupt[record] == 1 ? 267 : 259);
+    thirdCorrupt[record + 1] = '\x80';
+
+    const struct {
+        const char *name;
+        QByteArray image;
+        qsizetype pagesRead;
+    } cases[] = {
+        {"allocation table", '\0' + table, 1},
+        // Table, last header, then header and configuration of each project.
+        {"third project", thirdCorrupt, 1 + 1 + 2 * 3},
+    };
+    const QString list = dir.filePath(QStringLiteral("list.txt"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.clearCounters();
+        QFile::remove(list);
+        sim.setFlashImage(0, c.image);
+        database.dm.ado.Execute(QStringLiteral("DELETE FROM projects"));
+        addRow(kStation, QStringLiteral("KEPT"), 1);
+
+        EXPECT_TRUE(engine.GetProjectListFromProgrammer(0, list));
+        EXPECT_EQ(requestsOf(0, kPageRead).size(), c.pagesRead);
+        EXPECT_TRUE(engine.ProjectList(0).isEmpty());
+        EXPECT_EQ(kelvo[0].ProjectListText(), QStringLiteral("No Flash Projects found"));
+        EXPECT_EQ(rows(kStation), QStringList{QStringLiteral("KEPT=1 ")});
+        EXPECT_TRUE(QFile::exists(list));
+        EXPECT_TRUE(vextest::readAll(list).isEmpty()) << "the file gets the list shown";
+    }
 }
 
 TEST_F(StoredProjectsTest, RequiredProjectsAreFoundWithoutRegardToCase)

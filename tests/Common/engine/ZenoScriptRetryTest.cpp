@@ -108,7 +108,8 @@ TEST_F(SectionsTest, NoLetsTheFailureStand)
     runToEnd(2);
     EXPECT_EQ(notifier.messages().size(), 1);
     EXPECT_TRUE(kelvo.FailDisconnected);
-    EXPECT_TRUE(kelvo.GetCurrentErrorMessage().startsWith(QLatin1String("Failed to Reset time!")));
+    EXPECT_EQ(kelvo.GetCurrentErrorMessage(), QStringLiteral("Failed to Reset time!\nError executing Command 3027\n"));
+    EXPECT_EQ(failEvents, 1);
 }
 
 TEST_F(SectionsTest, AbortGoesOnAfterTheClosingLine)

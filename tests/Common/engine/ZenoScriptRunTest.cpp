@@ -75,16 +75,18 @@ TEST_F(ZenoScriptRunTest, FailingLineRecordsFailAndRunsTheDefaultErrorHandler)
 {
     load({QStringLiteral(";VSFHeader"), QStringLiteral("WAIT STATE=WAITING"), QStringLiteral("Program it now"),
           QStringLiteral("WAIT STATE=WAITING")});
+    kelvo.TimerRunning = true;
     engine.ProcessScriptFile(0);
 
     EXPECT_TRUE(kelvo.FailDisconnected);
+    EXPECT_FALSE(kelvo.TimerRunning) << "the handler stops the cycle timer";
     EXPECT_EQ(kelvo.GetOverrideError(), oeScriptError);
     EXPECT_EQ(engine.ChannelLines(0), kDefaultHandler);
     // The handler resets the programmer and stays on its wait for the
     // target's removal.
     EXPECT_GE(requestsOf(RESET_ZENO), 1);
     EXPECT_EQ(engine.GetLine(0, engine.ChannelLineIndex(0)), kDefaultHandler[4]);
-    EXPECT_GE(failEvents, 1);
+    EXPECT_EQ(failEvents, 1) << "no line of the handler fails";
 
     const QString lineError = QStringLiteral("Unknown command-PROGRAM\nError executing Command 4001\n");
     EXPECT_EQ(status(), QStringLiteral("FAIL"));
@@ -95,7 +97,7 @@ TEST_F(ZenoScriptRunTest, FailingLineRecordsFailAndRunsTheDefaultErrorHandler)
     EXPECT_EQ(record(QStringLiteral("System_Error")).toInt(), 4001);
     EXPECT_EQ(record(QStringLiteral("Error_Command")).toInt(), 4001);
     EXPECT_EQ(record(QStringLiteral("Script_Name")).toString(), QStringLiteral("PRODUCTION"));
-    EXPECT_TRUE(kelvo.GetCurrentErrorMessage().startsWith(lineError));
+    EXPECT_EQ(kelvo.GetCurrentErrorMessage(), lineError);
 
     // The next cycle starts clean from the script as loaded, and fails again.
     database.set(id, QStringLiteral("Status"), QStringLiteral("RETRY"));
@@ -228,16 +230,18 @@ TEST_F(ZenoScriptRunTest, OperatorAbortEndsTheCycleAsAborted)
     ASSERT_EQ(engine.ChannelLineIndex(0), 1);
     kelvo.sbtnConnectClick(TKelvoButtonId::Abort);
     ASSERT_TRUE(kelvo.Aborted);
+    kelvo.TimerRunning = true;
 
     engine.ProcessScriptFile(0);
     EXPECT_FALSE(kelvo.Aborted);
     EXPECT_TRUE(kelvo.FailDisconnected);
     EXPECT_EQ(status(), QStringLiteral("ABORTED"));
     EXPECT_EQ(record(QStringLiteral("Error_Message")).toString(), QStringLiteral("Operator Aborted "));
-    EXPECT_TRUE(kelvo.GetCurrentErrorMessage().startsWith(QLatin1String("Operator Aborted ")));
+    EXPECT_EQ(kelvo.GetCurrentErrorMessage(), QStringLiteral("Operator Aborted "));
+    EXPECT_FALSE(kelvo.TimerRunning);
     EXPECT_EQ(engine.GetLine(0, 0), kDefaultHandler[0]);
     EXPECT_EQ(engine.GetLine(0, engine.ChannelLineIndex(0)), kDefaultHandler[4]);
-    EXPECT_GE(failEvents, 1);
+    EXPECT_EQ(failEvents, 1);
     // No WAIT of the script ran after the abort: the last poll is the
     // handler's wait for disconnection.
     EXPECT_EQ(requestsOf(SYSTEM_STATUS), 1 + 1 + 1);
@@ -250,7 +254,11 @@ TEST_F(ZenoScriptRunTest, RecordAbortedByAnotherProgramFailsTheLine)
     load({QStringLiteral(";VSFHeader"), QStringLiteral("WAIT")});
     engine.ProcessScriptFile(0);
     EXPECT_EQ(status(), QStringLiteral("FAIL"));
-    EXPECT_TRUE(record(QStringLiteral("Error_Message")).toString().startsWith(QLatin1String("Operation Aborted!\n")));
+    // The check comes before the line's keyword is read: no command is named.
+    const QString lineError = QStringLiteral("Operation Aborted!\nError executing Command 0\n");
+    EXPECT_EQ(record(QStringLiteral("Error_Message")).toString(), lineError);
+    EXPECT_EQ(kelvo.GetCurrentErrorMessage(), lineError);
+    EXPECT_EQ(failEvents, 1);
 }
 
 TEST_F(ZenoScriptRunTest, AnExceptionWhileALineRunsFailsThatLine)
@@ -305,7 +313,10 @@ TEST_F(ZenoScriptRunTest, BroadcastFailureResetsTheProgrammerInsteadOfAddingAHan
 {
     engine.DoBroadcastIfPossible = true;
     engine.ChannelLines(0) = {QStringLiteral("kept")};
+    kelvo.TimerRunning = true;
     EXPECT_TRUE(engine.FailDisconnect(0, false));
+    EXPECT_FALSE(kelvo.TimerRunning);
+    EXPECT_EQ(failEvents, 0) << "the broadcast loop raises the channel's fail event";
     ASSERT_EQ(requestsOf(RESET_ZENO), 1);
     for (const vextest::SimRequest &request : sim.requests(0)) {
         if (request.command == RESET_ZENO) {

@@ -4,6 +4,7 @@
 // can reach a real serial port.
 #include "Common/engine/ZenoScriptTestSupport.h"
 
+#include "components/channel/MUXChannelList.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolders.h"
 
@@ -112,6 +113,51 @@ TEST_F(ZenoScriptTest, TimerShowsMinutesAndSecondsOnlyWhileRunning)
     kelvo.TimerRunning = true;
     engine.UpdateTimer(0);
     EXPECT_EQ(kelvo.GetScriptTimeLabel(), QStringLiteral("01:05"));
+}
+
+TEST_F(ZenoScriptTest, ScriptTimerLinesStartAndStopTheCycleTimer)
+{
+    kelvo.StartTime = QDateTime::currentDateTime().addDays(-1);
+    EXPECT_TRUE(runLine(QStringLiteral("StartScriptTimer")));
+    EXPECT_TRUE(kelvo.TimerRunning);
+    EXPECT_LT(kelvo.StartTime.secsTo(QDateTime::currentDateTime()), 5);
+
+    // The slack keeps the shown second steady on a loaded machine.
+    kelvo.StartTime = QDateTime::currentDateTime().addMSecs(-65200);
+    EXPECT_TRUE(runLine(QStringLiteral("STOPSCRIPTTIMER")));
+    EXPECT_FALSE(kelvo.TimerRunning);
+    EXPECT_EQ(kelvo.GetScriptTimeLabel(), QStringLiteral("01:05"));
+    EXPECT_FALSE(stay);
+    EXPECT_TRUE(message.isEmpty());
+}
+
+// A multiplexed channel's cycle runs from its first enabled sub-channel to
+// its last: the timer starts on the first and stops after the last.
+TEST_F(ZenoScriptTest, ScriptTimerSpansTheSubChannelsOfAMultiplexedChannel)
+{
+    kelvo.MUXEnabledList = QStringLiteral("0,1,1,1");
+    TMUXChannelList::Of(kelvo).SetMUXCount(4); // sub-channel 0 disabled: 1 is the first
+    const QDateTime firstStart = QDateTime::currentDateTime().addMSecs(-30200);
+    kelvo.StartTime = firstStart;
+    kelvo.CurrentMUXChannel = 3;
+    EXPECT_TRUE(runLine(QStringLiteral("STARTSCRIPTTIMER")));
+    EXPECT_TRUE(kelvo.TimerRunning);
+    EXPECT_EQ(kelvo.StartTime, firstStart);
+
+    kelvo.SetScriptTimeLabel(QStringLiteral("--"));
+    kelvo.CurrentMUXChannel = 2;
+    kelvo.AutoMUX = true;
+    EXPECT_TRUE(runLine(QStringLiteral("STOPSCRIPTTIMER")));
+    EXPECT_TRUE(kelvo.TimerRunning) << "sub-channel 3 is still to come";
+    EXPECT_EQ(kelvo.GetScriptTimeLabel(), QStringLiteral("--"));
+    kelvo.AutoMUX = false; // the operator steps the sub-channels: each one ends here
+    EXPECT_TRUE(runLine(QStringLiteral("STOPSCRIPTTIMER")));
+    EXPECT_FALSE(kelvo.TimerRunning);
+    EXPECT_EQ(kelvo.GetScriptTimeLabel(), QStringLiteral("00:30"));
+
+    kelvo.CurrentMUXChannel = 1;
+    EXPECT_TRUE(runLine(QStringLiteral("STARTSCRIPTTIMER")));
+    EXPECT_LT(kelvo.StartTime.secsTo(QDateTime::currentDateTime()), 5) << "the first sub-channel starts it";
 }
 
 TEST_F(ZenoScriptTest, GetLineIsEmptyPastTheLastLine)
