@@ -36,25 +36,6 @@
 
 namespace {
 
-// The number in text with separator as its decimal mark; a "." or ","
-// that is not the separator makes the text no number.
-std::optional<double> textToFloat(const QString &text, QChar separator)
-{
-    QString normal = text;
-    if (separator != u'.') {
-        if (normal.contains(u'.'))
-            return std::nullopt;
-        normal.replace(separator, u'.');
-    }
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = c.toDouble(normal, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 // The scaled value and the unit in "%2.<decimals>f <prefix>%s", with the
 // process's decimal separator.
 QString formatScaled(double value, int decimals, const QString &prefix, const QString &unit)
@@ -193,6 +174,23 @@ double gStrToFloat(const QString &text, double def)
     if (separator == u',')
         return textToFloat(text, u'.').value_or(0.0);
     return def;
+}
+
+std::optional<double> textToFloat(const QString &text, QChar separator)
+{
+    QString normal = text;
+    if (separator != u'.') {
+        if (normal.contains(u'.'))
+            return std::nullopt;
+        normal.replace(separator, u'.');
+    }
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = c.toDouble(normal, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 QString HexToIntText(const QString &text)

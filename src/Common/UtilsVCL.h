@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
 #include <span>
 
 class TADOConnection;
@@ -58,6 +59,9 @@ float SIToFloat(const QString &text);
 // nor under the other mark gives 0; def also when the process's separator is
 // neither "." nor ",".
 double gStrToFloat(const QString &text, double def);
+// The number in text with separator as its decimal mark; empty when it is
+// none (a "." or "," that is not the separator makes it none).
+std::optional<double> textToFloat(const QString &text, QChar separator);
 
 // Decimal or hexadecimal ("0x1F", "$1F") integer; def when it is neither.
 int HexToInt(const QString &text, int def);

@@ -498,6 +498,10 @@ bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char address,
         return true; // the checksum line of a script file
     case scSTARTSCRIPTTIMER: case scSTOPSCRIPTTIMER:
         return scriptTimerCommand(channel, code);
+    case NIMB_FLASH_READ: case NIMB_EEPROM_READ: case READ_TARGET_RAM: case scREADDATAFROMFILE:
+        EchoCommand(channel, code == scREADDATAFROMFILE ? QStringLiteral("READ_DATA_FROM_FILE")
+                                                        : TZenoComs::GetCommandName(quint8(code)));
+        return ReadData(code, channel, args, message, stay);
     default:
         break;
     }

@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 class Tdm;
 class TVXIniFile;
@@ -581,4 +582,80 @@ private:
     QString collectionLines(int channel) const;
 
     std::array<QStringList, kMaxChannels> FProjectList;
+
+public:
+    // --- Memory transfers: the write buffers, block sizes, the programmer's
+    // address pointer, data-file names, and the read commands
+    enum : TScriptCommand { scREADDATAFROMFILE = 4108 };
+
+    // The block size SetBlockSize chose last; -1 before the first choice.
+    int CurrentBlockSize = -1;
+
+    // The channel's write buffer as allocated (empty until first needed).
+    std::span<quint8> ChannelWriteBuffer(int channel);
+    // At least size bytes in the channel's write buffer, the first size
+    // preset to 0xFF.
+    bool CreateWriteBuffer(int channel, int size, QString &message);
+    int SetBlockSize(int command, int pageSize, int microType);
+    static int GetFastCommand(int command, int blockIndex, int blockCount);
+    // Points the channel's programmer at byteAddress in units of addressUnit.
+    bool NIMBSetAddress(int channel, int byteAddress, int addressUnit);
+    static int CheckEeepromAlign(quint8 microType, int value);
+    QString GetEeepromDescription(int channel) const;
+    // The existing file a data-file name of a script line stands for: under
+    // the script folder, as given, then its file part in the script folder;
+    // the name unchanged when none exists.
+    QString GetFileName(const QString &name) const;
+
+    // NIMBFLASHREAD, NIMBEEPROMREAD, READTARGETRAM and READDATAFROMFILE.
+    bool ReadData(int command, int channel, const QString &line, QString &message, bool &stay);
+    bool ScaleValueAndVerify(int channel, double value, double scale, const QString &scaledField,
+                             const QString &expected, const QString &op, const QString &description,
+                             QString &message);
+    // Stores value (index -1) or a byte of the read buffer into a field of the
+    // channel's record.
+    bool TransferReadData(int channel, int index, const QString &value, const QString &field, QString &message);
+
+private:
+    // The parts of a read command's line.
+    struct ReadLineParts {
+        QString startWord;
+        QString lengthWord;
+        QString destination;
+        QString checkWord; // upper-cased, verdict field included
+        QString fileName;
+        QString mask;
+        QString recordField;
+        QString description; // quoted, or empty
+        QString note;        // ends with a line break unless empty
+        QString sourceFile;
+
+        static ReadLineParts Parse(const QString &line);
+    };
+    // The bytes a read fetched: the aligned range from result[0].
+    struct ReadRange {
+        std::vector<quint8> result;
+        int alignedStart = 0;
+        int byteCount = 0;
+        int blockSize = 0;
+    };
+    enum class ReadOutcome { Read, Failed, Aborted };
+
+    bool readRangeNumber(int channel, const QString &word, const QString &missingText, const QString &invalidText,
+                         int &value, QString &message);
+    bool readFromFile(int channel, const ReadLineParts &parts, int start, int &length, ReadRange &range,
+                      QString &message);
+    ReadOutcome readTarget(int command, int channel, const ReadLineParts &parts, int start, int length,
+                           const QString &memoryName, ReadRange &range, QString &message);
+    bool readBlock(int command, int channel, ReadRange &range, int page, int count, int firstPage,
+                   const QString &memoryName, QString &message);
+    QString readStatusCaption(const ReadLineParts &parts, int start, int length, const QString &memoryName) const;
+    bool deliverToFile(int channel, const ReadLineParts &parts, const ReadRange &range, int offset, int start,
+                       int length, QString &message);
+    bool deliverValue(int channel, const ReadLineParts &parts, const QString &check,
+                      std::span<const quint8> bytes, bool &checkFailed, QString &message);
+    bool typedValue(int channel, const ReadLineParts &parts, const QString &check, bool &checkFailed,
+                    QString &message);
+
+    std::array<std::vector<quint8>, kMaxChannels> FWriteBuffer;
 };

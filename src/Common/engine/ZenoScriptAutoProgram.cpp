@@ -10,7 +10,6 @@
 #include "platform/Clock.h"
 #include "platform/FileResolver.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -28,7 +27,6 @@ constexpr int kPreviewTries = 3;
 constexpr int kChatterPauseMs = 100;
 constexpr int kAutoInitTimeoutMs = 1000;
 constexpr int kHeaderProgrammerOffset = 119;
-constexpr int kSerialEepromMicroType = 27;
 constexpr quint16 kIgnoreSignature = 0x0004;
 constexpr quint16 kReadDeviceId = 0x0008;
 constexpr quint16 kEraseTo00 = 0x0020;
@@ -48,22 +46,6 @@ bool isBroadcast(char address)
 QByteArrayView imageBytes(const NEW_CONFIG_IMAGE &image, int start, int length)
 {
     return QByteArrayView(reinterpret_cast<const char *>(&image) + start, length);
-}
-
-// A file the script names: beside the script first, then as given, then
-// its file part in the script folder.
-QString scriptFileName(const QString &scriptFolder, const QString &name)
-{
-    const auto existing = [](const QString &path) {
-        const QString resolved = platform::resolveFileName(path);
-        return QFileInfo::exists(resolved) ? resolved : QString();
-    };
-    for (const QString &candidate : {QDir(scriptFolder).filePath(name), name,
-                                     QDir(scriptFolder).filePath(QFileInfo(name).fileName())}) {
-        if (const QString found = existing(candidate); !found.isEmpty())
-            return found;
-    }
-    return name;
 }
 
 // The value stored under name, the name compared without regard to case.
@@ -136,7 +118,7 @@ bool TZenoScript::autoProgramCommand(int channel, TScriptCommand code, char addr
     } else {
         QString fileName = line.unchangedField(2, u'#').trimmed();
         if (!fileName.isEmpty())
-            fileName = scriptFileName(ScriptPath, fileName);
+            fileName = GetFileName(fileName);
         if (!fileName.isEmpty() && !QFileInfo::exists(fileName) && !FCollectionName.isEmpty())
             fileName = platform::resolveFileName(FCollectionName);
         if (!fileName.isEmpty() && QFileInfo::exists(fileName))
@@ -345,9 +327,7 @@ void TZenoScript::applyConfigImage(int channel, const NEW_CONFIG_IMAGE &image)
     const quint32 startPage = quint32(qFromBigEndian(image.ExtraConfig.upperAdr)) << 16
                               | qFromBigEndian(image.ExtraConfig.areaStart);
     kelvo.FlashStartAddress = int(startPage * 256u);
-    const int eepromAlign =
-        image.MicroType == kSerialEepromMicroType ? image.EepromPageSize * 2 : image.EepromPageSize;
-    kelvo.DeviceEepromAlign = std::max(eepromAlign, 1);
+    kelvo.DeviceEepromAlign = std::max(CheckEeepromAlign(image.MicroType, image.EepromPageSize), 1);
     kelvo.MicroType = image.MicroType;
     const quint16 flags = qFromBigEndian(image.ExtraUint2);
     const bool jtag = IsAJTAGDevice(image.MicroType);

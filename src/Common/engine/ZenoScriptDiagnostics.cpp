@@ -25,7 +25,6 @@ constexpr int kDeviceReplyLength = 51;
 constexpr int kTimeElapsedLength = 14;
 constexpr int kSignatureTextLength = 20;
 constexpr int kReadDiagnosticsLength = 255;
-constexpr quint8 kMicroTypeSerialEeprom = 27;
 constexpr quint8 kNotRead = 0xFF;
 constexpr quint32 kNoJtagId = 0xFFFFFFFF;
 constexpr float kCurrentFactor = 0.533f;
@@ -76,12 +75,6 @@ QString secondMemoryName(quint8 microType)
     if (IsAWinbondDevice(microType) || IsAMacronixOrSpansionDevice(microType) || IsAMicronDevice(microType))
         return QStringLiteral("Erase Sector");
     return QStringLiteral("Eeprom");
-}
-
-// Serial SPI EEPROMs report their alignment in words.
-int eepromAlignOf(quint8 microType, int code)
-{
-    return microType == kMicroTypeSerialEeprom ? code * 2 : code;
 }
 
 bool isFlashPageSize(int alignment)
@@ -210,7 +203,7 @@ bool TZenoScript::GetDiagnosticsInfo(int channel)
     if (length >= kDeviceReplyLength) {
         if (reply[47] != 0)
             kelvo->MicroType = reply[47];
-        kelvo->DeviceEepromAlign = eepromAlignOf(kelvo->MicroType, reply[48]);
+        kelvo->DeviceEepromAlign = CheckEeepromAlign(kelvo->MicroType, reply[48]);
         const int flashAlign = 2 * int(bigEndian(reply, 49, 2));
         if (flashAlign > 0)
             kelvo->DeviceFlashAlign = flashAlign;
