@@ -1,5 +1,6 @@
 #include "sim/SimProgrammer.h"
 #include "sim/SimLineSpeed.h"
+#include "sim/SimTarget.h"
 
 #include <QFile>
 
@@ -72,6 +73,12 @@ qint64 steadyMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+qint64 steadyNs()
+{
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 bool isBroadcast(char address)
@@ -172,6 +179,8 @@ struct SimProgrammer::Node {
     quint8 targetInputs = 0;
     int frames = 0;
     QList<SimRequest> requests;
+    SimTarget target;
+    std::map<quint8, int> framesByCommand;
 };
 
 SimProgrammer::SimProgrammer() = default;
@@ -541,6 +550,7 @@ void SimProgrammer::clearCounters()
     m_received.clear();
     for (auto &[n, node] : m_nodes) {
         node->frames = 0;
+        node->framesByCommand.clear();
         node->requests.clear();
     }
 }
@@ -556,7 +566,7 @@ void SimProgrammer::run()
 {
     quint8 buffer[4096];
     for (;;) {
-        int waitMs = kIdlePollMs;
+        qint64 waitNs = qint64(kIdlePollMs) * 1'000'000;
         short events = POLLIN;
         {
             std::lock_guard lock(m_mutex);
@@ -564,27 +574,44 @@ void SimProgrammer::run()
                 return;
             const qint64 now = steadyMs();
             if (!m_pending.empty())
-                waitMs = int(std::clamp<qint64>(m_pending.begin()->first - now, 0, waitMs));
+                waitNs = std::min(waitNs, std::max<qint64>(m_pending.begin()->first - now, 0) * 1'000'000);
             if (m_jabber)
-                waitMs = int(std::clamp<qint64>(m_nextJabberMs - now, 0, waitMs));
-            if (!m_unsent.isEmpty())
+                waitNs = std::min(waitNs, std::max<qint64>(m_nextJabberMs - now, 0) * 1'000'000);
+            if (const std::optional<qint64> paced = m_pacedOn ? m_pacedLine.nextEventNs() : std::nullopt)
+                waitNs = std::min(waitNs, std::max<qint64>(*paced - steadyNs(), 0));
+            if (!m_unsent.isEmpty() && !m_pacedOn)
                 events |= POLLOUT;
         }
         pollfd pfd{m_master, events, 0};
-        ::poll(&pfd, 1, waitMs);
+        const timespec timeout{time_t(waitNs / 1'000'000'000), long(waitNs % 1'000'000'000)};
+        ::ppoll(&pfd, 1, &timeout, nullptr);
         // Read under the lock, so that settle() never sees bytes that have
         // left the pty but are not counted yet.
         std::lock_guard lock(m_mutex);
         const ssize_t n = (pfd.revents & POLLIN) ? ::read(m_master, buffer, sizeof buffer) : 0;
         if (n > 0)
             m_lineBaud = lineSpeed(m_slave);
-        for (ssize_t i = 0; i < n; ++i) {
-            if (m_capture)
-                m_received.append(char(buffer[i]));
-            feed(buffer[i]);
-            feedText(buffer[i]);
+        if (m_pacedOn) {
+            const qint64 nowNs = steadyNs();
+            m_pacedLine.setBaudRate(m_lineBaud);
+            if (n > 0)
+                m_pacedLine.received(buffer, n, nowNs);
+            const QByteArray arrived = m_pacedLine.arrived(nowNs);
+            takeIn(reinterpret_cast<const quint8 *>(arrived.constData()), arrived.size());
+        } else {
+            takeIn(buffer, std::max<ssize_t>(n, 0));
         }
         flushDueOutput(steadyMs());
+    }
+}
+
+void SimProgrammer::takeIn(const quint8 *bytes, qsizetype count)
+{
+    for (qsizetype i = 0; i < count; ++i) {
+        if (m_capture)
+            m_received.append(char(bytes[i]));
+        feed(bytes[i]);
+        feedText(bytes[i]);
     }
 }
 
@@ -599,7 +626,10 @@ void SimProgrammer::flushDueOutput(qint64 nowMs)
         m_nextJabberMs = nowMs + m_jabberIntervalMs;
     }
     while (!m_unsent.isEmpty()) {
-        const ssize_t written = ::write(m_master, m_unsent.constData(), size_t(m_unsent.size()));
+        const qsizetype allowed = m_pacedOn ? m_pacedLine.sendable(m_unsent.size(), steadyNs()) : m_unsent.size();
+        if (allowed == 0)
+            return; // the line still carries the bytes before
+        const ssize_t written = ::write(m_master, m_unsent.constData(), size_t(allowed));
         if (written <= 0)
             return; // the PC is not reading; the rest goes later
         m_unsent.remove(0, written);
@@ -727,6 +757,7 @@ void SimProgrammer::dispatch(const SimRequest &request)
     if (!node || !hears(*node))
         return;
     ++node->frames;
+    ++node->framesByCommand[request.command];
     node->requests.append(request);
     if (node->requests.size() > kRequestsKept)
         node->requests.removeFirst();
@@ -762,6 +793,8 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
     const QByteArray nack(1, char(kNack));
     const QByteArray &data = request.data;
     auto word = [&](int at) { return (quint8(data[at]) << 8) | quint8(data[at + 1]); };
+    if (std::optional<QByteArray> reply = node.target.reply(request.command, data))
+        return reply;
 
     switch (request.command) {
     case Cmd::SystemStatus:
@@ -924,6 +957,42 @@ void SimProgrammer::queueReply(Node &node, const QByteArray &data)
         }
     }
     m_pending.emplace(due, frame);
+}
+
+// ---------------------------------------------------------------------------
+// The modelled target, frame counts by command and the paced line
+
+void SimProgrammer::setTargetMemory(int n, SimMemory memory, int size, int unit)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).target.setMemory(memory, size, unit);
+}
+
+void SimProgrammer::setTargetBytes(int n, SimMemory memory, int address, const QByteArray &bytes)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).target.setBytes(memory, address, bytes);
+}
+
+QByteArray SimProgrammer::targetBytes(int n, SimMemory memory, int address, int count) const
+{
+    std::lock_guard lock(m_mutex);
+    return node(n).target.bytes(memory, address, count);
+}
+
+int SimProgrammer::framesReceived(int n, quint8 command) const
+{
+    std::lock_guard lock(m_mutex);
+    const std::map<quint8, int> &counts = node(n).framesByCommand;
+    const auto count = counts.find(command);
+    return count == counts.end() ? 0 : count->second;
+}
+
+void SimProgrammer::setPaced(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_pacedOn = on;
+    m_pacedLine.clear();
 }
 
 } // namespace vextest

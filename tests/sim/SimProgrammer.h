@@ -52,6 +52,10 @@
 //   removed, then 1.
 // - BROADCAST_CONTROL (78) with 0xAA and an address: 06 and the address.
 // - any other command: ACK (the single data byte 0x06).
+// - The target commands NIMB_SET_ADDRESS (34), NIMB_FLASH_READ (31),
+//   NIMB_EEPROM_READ (33), READ_TARGET_RAM (84) and
+//   READ_UPPER_PAGE_POST_FLASH_READ (75): the node's modelled target
+//   (SimTarget.h).
 // A node with a rate of its own hears nothing (frames, text, broadcasts)
 // while the PC runs the line at another rate; by default a node hears the
 // line at any rate.
@@ -61,6 +65,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include "sim/SimPacedLine.h"
+#include "sim/SimTarget.h"
 
 #include <condition_variable>
 #include <functional>
@@ -232,6 +239,16 @@ public:
     // Waits (up to a second) until no byte the PC wrote is still unread.
     void settle() const;
 
+    // --- The modelled target on the node's socket (SimTarget.h), the frames
+    // of one command, and the paced line (off unless turned on: each byte,
+    // both ways, takes 10 bit times at the rate the PC set, and a frame acts
+    // only once its last byte has arrived).
+    void setTargetMemory(int node, SimMemory memory, int size, int unit);
+    void setTargetBytes(int node, SimMemory memory, int address, const QByteArray &bytes);
+    QByteArray targetBytes(int node, SimMemory memory, int address, int count) const;
+    int framesReceived(int node, quint8 command) const;
+    void setPaced(bool on);
+
 private:
     struct Node;
     struct Output {
@@ -240,6 +257,7 @@ private:
     };
 
     void run();
+    void takeIn(const quint8 *bytes, qsizetype count);
     void feed(quint8 byte);
     void feedText(quint8 byte);
     void dispatch(const SimRequest &request);
@@ -288,6 +306,9 @@ private:
     int m_badFrames = 0;
     bool m_capture = true;
     QByteArray m_received;
+
+    bool m_pacedOn = false;
+    SimPacedLine m_pacedLine;
 };
 
 } // namespace vextest
