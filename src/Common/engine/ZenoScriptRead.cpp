@@ -229,9 +229,11 @@ bool TZenoScript::deliverToFile(int channel, const ReadLineParts &parts, const R
         return true;
     }
 
-    // Written aside and renamed over the old file, which stays when anything fails.
+    // Written aside and renamed over the old file, which stays when anything
+    // fails. Unbuffered, since a buffered save file commits a file cut short
+    // by a full disk.
     QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         message = QStringLiteral("Failed to create file ") + quoted(name);
         return false;
     }

@@ -705,7 +705,9 @@ bool SaveHexFile(const QString &fileName, const quint8 *data, qint32 length, qui
     if (length < 0 || (length > 0 && !data) || quint64(startAddress) + quint64(length) > 0x100000000ull)
         return false;
     QSaveFile file(platform::resolveFileName(fileName));
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered save file commits a file cut short by a full
+    // disk, while a direct write reports the bytes it could not write.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     HexWriter out(file);
     if (writeHexRecords(out, data, length, startAddress) && out.flush() && file.commit())
