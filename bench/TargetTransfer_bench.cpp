@@ -1,0 +1,143 @@
+// A 16 KiB flash read (64 blocks of 256 bytes) by the script engine from the
+// simulated programmer's target over a paced pseudo-terminal, which carries
+// each byte in 10 bit times at the rate the link set, as a serial line does.
+// line_share is the payload's byte rate over the line's (baud / 10);
+// framing_ceiling is the share the frames leave for the payload at best
+// (requests, reply framing and escapes counted), the limit the read is
+// measured against. One image needs no escapes (bytes 0x06 to 0xFF), the
+// other is random.
+#include "Common/engine/ZenoScript.h"
+#include "platform/RegIniFile.h"
+#include "sim/SimProgrammer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QObject>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <chrono>
+
+namespace {
+
+constexpr int kCom = 6;
+constexpr int kReadBytes = 16 * 1024;
+constexpr int kBlock = 256;
+constexpr int kEscapedUpTo = 0x05;
+
+// Request frame: 04 04 A A C 02 data 03 H L; reply: A 02 data 03 H L.
+constexpr int kRequestFraming = 9;
+constexpr int kReplyFraming = 5;
+
+struct Line {
+    Line()
+    {
+        qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(config.path()));
+        sim.addNode(0);
+        sim.setCaptureBytes(false);
+        sim.setPaced(true);
+        sim.start();
+        platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Tools"))
+            .WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(kCom), sim.portPath());
+    }
+
+    QTemporaryDir config;
+    vextest::SimProgrammer sim;
+};
+
+Line &line()
+{
+    static int argc = 1;
+    static char name[] = "TargetTransfer_bench";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    static Line line;
+    return line;
+}
+
+QByteArray image(bool needsNoEscapes)
+{
+    QByteArray bytes(kReadBytes, '\0');
+    QRandomGenerator generator(16384);
+    for (char &byte : bytes)
+        byte = char(needsNoEscapes ? generator.bounded(kEscapedUpTo + 1, 256) : generator.bounded(256));
+    return bytes;
+}
+
+int escaped(QByteArrayView bytes)
+{
+    return int(std::count_if(bytes.begin(), bytes.end(), [](char c) { return quint8(c) <= kEscapedUpTo; }));
+}
+
+// Bytes on the line for the whole read: one set-address and its ACK, then a
+// request and a reply per block.
+qint64 lineBytes(const QByteArray &data)
+{
+    const char pointer[] = {0, 0};
+    const char count[] = {char(kBlock >> 8), char(kBlock & 0xFF)};
+    qint64 total = kRequestFraming + 2 + escaped(QByteArrayView(pointer, 2)) + kReplyFraming + 1;
+    for (int at = 0; at < data.size(); at += kBlock) {
+        total += kRequestFraming + 2 + escaped(QByteArrayView(count, 2));
+        total += kReplyFraming + kBlock + escaped(QByteArrayView(data).sliced(at, kBlock));
+    }
+    return total;
+}
+
+void FlashRead16KiB(benchmark::State &state)
+{
+    Line &l = line();
+    const int baud = int(state.range(0));
+    const bool needsNoEscapes = state.range(1) != 0;
+    const QByteArray data = image(needsNoEscapes);
+    l.sim.setTargetMemory(0, vextest::SimMemory::Flash, kReadBytes, kBlock);
+    l.sim.setTargetBytes(0, vextest::SimMemory::Flash, 0, data);
+
+    QTemporaryDir scripts;
+    QObject owner;
+    TKelvo kelvo(&owner);
+    kelvo.SetAddressNode(0);
+    kelvo.MUXCount = 0;
+    kelvo.DeviceFlashAlign = kBlock;
+    TZenoScript engine;
+    engine.ScriptPath = scripts.path();
+    engine.Coms().SetComNumber(kCom);
+    engine.Coms().SetBaud(baud);
+    engine.Coms().SetTimeout(1000);
+    engine.Coms().SetAttempts(1);
+    engine.SetChannelPanels(0, &kelvo);
+    engine.SetAutoProgram(true);
+
+    double seconds = 0;
+    for (auto _ : state) {
+        QString message;
+        bool stay = false;
+        const auto start = std::chrono::steady_clock::now();
+        const bool read =
+            engine.ProcessLine(0, QStringLiteral("NIMBFlashRead 0 %1 FILE #read.bin").arg(kReadBytes), message, stay);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!read) {
+            state.SkipWithError(message.toStdString());
+            return;
+        }
+    }
+    if (QFile file(scripts.filePath(QStringLiteral("read.bin"))); !file.open(QIODevice::ReadOnly)
+                                                                    || file.readAll() != data) {
+        state.SkipWithError("the file does not hold the target's flash");
+        return;
+    }
+    const double lineByteRate = baud / 10.0;
+    state.counters["line_share"] = kReadBytes * state.iterations() / seconds / lineByteRate;
+    state.counters["framing_ceiling"] = double(kReadBytes) / double(lineBytes(data));
+    state.SetBytesProcessed(state.iterations() * kReadBytes);
+    state.SetLabel(needsNoEscapes ? "no escapes" : "random");
+}
+BENCHMARK(FlashRead16KiB)
+    ->ArgsProduct({{38400, 76800}, {1, 0}})
+    ->ArgNames({"baud", "no_escapes"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
