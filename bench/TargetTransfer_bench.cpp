@@ -7,12 +7,10 @@
 // measured against. One image needs no escapes (bytes 0x06 to 0xFF), the
 // other is random.
 #include "Common/engine/ZenoScript.h"
-#include "platform/RegIniFile.h"
-#include "sim/SimProgrammer.h"
+#include "SimLine.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QObject>
 #include <QRandomGenerator>
@@ -31,29 +29,10 @@ constexpr int kEscapedUpTo = 0x05;
 constexpr int kRequestFraming = 9;
 constexpr int kReplyFraming = 5;
 
-struct Line {
-    Line()
-    {
-        qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(config.path()));
-        sim.addNode(0);
-        sim.setCaptureBytes(false);
-        sim.setPaced(true);
-        sim.start();
-        platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Tools"))
-            .WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(kCom), sim.portPath());
-    }
-
-    QTemporaryDir config;
-    vextest::SimProgrammer sim;
-};
-
-Line &line()
+SimLine &line()
 {
-    static int argc = 1;
-    static char name[] = "TargetTransfer_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    static Line line;
+    SimLine &line = benchLine(kCom);
+    line.sim.setPaced(true);
     return line;
 }
 
@@ -87,7 +66,7 @@ qint64 lineBytes(const QByteArray &data)
 
 void FlashRead16KiB(benchmark::State &state)
 {
-    Line &l = line();
+    SimLine &l = line();
     const int baud = int(state.range(0));
     const bool needsNoEscapes = state.range(1) != 0;
     const QByteArray data = image(needsNoEscapes);
@@ -118,7 +97,7 @@ void FlashRead16KiB(benchmark::State &state)
             engine.ProcessLine(0, QStringLiteral("NIMBFlashRead 0 %1 FILE #read.bin").arg(kReadBytes), message, stay);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!read) {
-            state.SkipWithError(message.toStdString());
+            state.SkipWithError(message.toStdString().c_str());
             return;
         }
     }
