@@ -120,7 +120,8 @@ bool TZenoScript::ReadData(int command, int channel, const QString &line, QStrin
         || !readRangeNumber(channel, parts.lengthWord, QStringLiteral("No data read length has been passed."),
                             QStringLiteral("Invalid Data Length has been passed."), length, message))
         return false;
-    if (length > kMaxReadLength) {
+    // A data file's range is cut to the file; a target's is bounded here.
+    if (command != scREADDATAFROMFILE && length > kMaxReadLength) {
         message = QStringLiteral("Invalid Data Length has been passed.\nA read of %1 bytes is over the limit of "
                                  "%2 bytes.")
                       .arg(length)

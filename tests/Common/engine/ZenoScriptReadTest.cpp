@@ -368,7 +368,7 @@ TEST_F(ReadTest, TextValuesOfTheRange)
 TEST_F(ReadTest, DataFileRangesReadWithoutTheTarget)
 {
     vextest::writeFile(path(QStringLiteral("source.bin")), QByteArray::fromHex("0102030405"));
-    ASSERT_TRUE(run(QStringLiteral("READDATAFROMFILE 0 100 FILE #copy.bin||||source.bin|")))
+    ASSERT_TRUE(run(QStringLiteral("READDATAFROMFILE 0 99999999 FILE #copy.bin||||source.bin|")))
         << message.toStdString();
     EXPECT_EQ(vextest::readAll(path(QStringLiteral("copy.bin"))), QByteArray::fromHex("0102030405"));
     ASSERT_TRUE(run(QStringLiteral("READDATAFROMFILE 3 2 WORD ||||SOURCE.BIN|")));
