@@ -17,6 +17,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -126,6 +127,14 @@ bool TZenoScript::ReadData(int command, int channel, const QString &line, QStrin
                                  "%2 bytes.")
                       .arg(length)
                       .arg(kMaxReadLength);
+        return false;
+    }
+
+    if (qint64(start) + length > std::numeric_limits<int>::max()) {
+        message = QStringLiteral("Invalid Start location has been passed.\nA read of %1 bytes from %2 runs past the "
+                                 "largest address.")
+                      .arg(length)
+                      .arg(start);
         return false;
     }
 

@@ -292,6 +292,9 @@ TEST_F(ReadTest, BadLinesFailClearly)
         {"NIMBFlashRead -5 16 BUFFER", "Database error retrieving data from-5", false},
         {"NIMBFlashRead 0 16777217 BUFFER",
          "Invalid Data Length has been passed.\nA read of 16777217 bytes is over the limit of 16777216 bytes.", false},
+        {"NIMBFlashRead 0x7FFFFFFF 2 BUFFER",
+         "Invalid Start location has been passed.\nA read of 2 bytes from 2147483647 runs past the largest address.",
+         false},
         {"NIMBFlashRead 0 16 BUFFER #f#0x12G4#", "Invalid data mask '0x12G4': 'G4' at character 5 is not a "
                                                   "hexadecimal byte", false},
         {"NIMBFlashRead 0 16", "No destination specified.", true},
