@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -19,6 +20,19 @@ namespace {
 QString mappedPort(const QString &com)
 {
     return platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Tools")).ReadString("Ports", com, QString());
+}
+
+// Starts vexsim with its settings under config; path gets the port it prints.
+void startVexsim(QProcess &vexsim, const QString &config, const QStringList &arguments, QString &path)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VEXTRON_CONFIG_DIR", config);
+    vexsim.setProcessEnvironment(environment);
+    vexsim.start(QStringLiteral(VEXSIM_PATH), arguments);
+    ASSERT_TRUE(vexsim.waitForStarted(10000));
+    while (!vexsim.canReadLine())
+        ASSERT_TRUE(vexsim.waitForReadyRead(10000)) << vexsim.readAllStandardError().toStdString();
+    path = QString::fromUtf8(vexsim.readLine()).trimmed();
 }
 
 TEST(Vexsim, ServesItsProgrammersOnAMappedPortUntilTerminated)
@@ -35,14 +49,8 @@ TEST(Vexsim, ServesItsProgrammersOnAMappedPortUntilTerminated)
     const QByteArray image = expected.CreateUploadBuffer();
 
     QProcess vexsim;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("VEXTRON_CONFIG_DIR", config);
-    vexsim.setProcessEnvironment(environment);
-    vexsim.start(QStringLiteral(VEXSIM_PATH), {"--com", "9", "--version", "402K", "--store", collection});
-    ASSERT_TRUE(vexsim.waitForStarted(10000));
-    while (!vexsim.canReadLine())
-        ASSERT_TRUE(vexsim.waitForReadyRead(10000)) << vexsim.readAllStandardError().toStdString();
-    const QString path = QString::fromUtf8(vexsim.readLine()).trimmed();
+    QString path;
+    startVexsim(vexsim, config, {"--com", "9", "--version", "402K", "--store", collection}, path);
     EXPECT_TRUE(path.startsWith("/dev/pts/")) << path.toStdString();
 
     const QByteArray ownConfig = qgetenv("VEXTRON_CONFIG_DIR");
@@ -69,6 +77,38 @@ TEST(Vexsim, ServesItsProgrammersOnAMappedPortUntilTerminated)
     EXPECT_EQ(vexsim.exitCode(), 0);
     EXPECT_TRUE(mappedPort("COM9").isEmpty());
     qputenv("VEXTRON_CONFIG_DIR", ownConfig);
+}
+
+TEST(Vexsim, PacedLineTakesTheTimeOfItsBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess vexsim;
+    QString path;
+    startVexsim(vexsim, dir.filePath("config"), {"--com", "8", "--paced"}, path);
+
+    const QByteArray ownConfig = qgetenv("VEXTRON_CONFIG_DIR");
+    qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(dir.filePath("config")));
+    {
+        TZenoComs link;
+        link.SetComNumber(8);
+        link.SetBaud(38400);
+        link.SetTimeout(2000);
+        link.SetAttempts(1);
+        link.SetOpen(true);
+        // 20 exchanges of a 9-byte request and a 9-byte reply: 360 bytes of 260 us at least.
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 20; ++i) {
+            std::array<quint8, 8> version{};
+            quint8 error = 0;
+            ASSERT_TRUE(link.WaitForData(VERSION, '0', {}, version, 4, error)) << int(error);
+        }
+        EXPECT_GE(timer.nsecsElapsed(), 360 * 260000LL);
+    }
+    qputenv("VEXTRON_CONFIG_DIR", ownConfig);
+    ::kill(pid_t(vexsim.processId()), SIGTERM);
+    ASSERT_TRUE(vexsim.waitForFinished(10000));
 }
 
 } // namespace

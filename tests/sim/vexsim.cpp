@@ -2,12 +2,13 @@
 // suite's programs by hand. It opens a pseudo-terminal, prints its device
 // path as the first line and answers on it until SIGINT or SIGTERM.
 //
-//   vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC]
+//   vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC] [--paced]
 //
 // --com maps COMN to the pseudo-terminal in the [Ports] section of the
 // settings (removed again on exit, unless another program has remapped it
 // since); every programmer answers with the given version characters, serial
-// number and stored collection.
+// number and stored collection; --paced carries each byte in the time a
+// serial line at the PC's rate would.
 #include "sim/SimProgrammer.h"
 
 #include "Common/files/ZNCReader.h"
@@ -33,9 +34,11 @@ struct Options {
     QByteArray version;
     std::optional<quint32> serial;
     QString store;
+    bool paced = false;
 };
 
-constexpr char kUsage[] = "usage: vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC]\n";
+constexpr char kUsage[] =
+    "usage: vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC] [--paced]\n";
 
 [[noreturn]] void usage(const QString &problem)
 {
@@ -60,6 +63,10 @@ Options parse(const QStringList &arguments)
         if (option == QLatin1String("--help")) {
             std::fputs(kUsage, stdout);
             std::exit(0);
+        }
+        if (option == QLatin1String("--paced")) {
+            options.paced = true;
+            continue;
         }
         if (i + 1 >= arguments.size())
             usage(QStringLiteral("%1 needs a value").arg(option));
@@ -114,6 +121,7 @@ int main(int argc, char **argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     vextest::SimProgrammer sim;
+    sim.setPaced(options.paced);
     for (int node : options.nodes) {
         sim.addNode(node);
         if (!options.version.isEmpty())
