@@ -43,19 +43,17 @@ bool parseMask(const QString &text, DataMask &mask, QString &message)
     mask.bytes.fill(0xFF);
     if (text.isEmpty())
         return true;
-    // One byte more than the store holds tells a mask that is too long.
-    std::array<quint8, kMaskSize + 1> parsed{};
+    bool tooLong = false;
     try {
-        mask.count = StringToBuffer(text, parsed, false);
+        mask.count = StringToBuffer(text, mask.bytes, false, &tooLong);
     } catch (const platform::EConvertError &error) {
         message = QStringLiteral("Invalid data mask '%1': %2").arg(text, error.message());
         return false;
     }
-    if (mask.count > kMaskSize) {
+    if (tooLong) {
         message = QStringLiteral("Invalid data mask: a mask holds at most %1 bytes.").arg(kMaskSize);
         return false;
     }
-    std::copy_n(parsed.begin(), mask.count, mask.bytes.begin());
     return true;
 }
 
