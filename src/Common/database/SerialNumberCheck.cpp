@@ -13,17 +13,11 @@ TDBTable TSerialNumberCheck::shape(const QString &table)
     return *found;
 }
 
-std::optional<TSerialDuplicate> TSerialNumberCheck::FindDuplicate(const QString &mainTable, int recordId,
-                                                                  const QString &table, const QString &field,
-                                                                  const QString &value)
+QString TSerialNumberCheck::DuplicateStatement(const QString &mainTable, const QString &table, const QString &field)
 {
     const TDBTable main = shape(mainTable); // copies: a later read may move the kept ones
     const TDBTable side = shape(table);
     const TDBColumn &column = side.requireColumn(field);
-    const std::optional<QVariant> bound = column.FromText(value);
-    if (!bound || bound->isNull())
-        throw TDatabaseError(QStringLiteral("'%1' is not a valid value for field '%2' of table '%3'.")
-                                 .arg(value, column.name, side.name()));
     const QString mainId = m_connection.Quoted(main.requireColumn(QStringLiteral("Id")).name);
     const QString updateDate = m_connection.Quoted(main.requireColumn(QStringLiteral("Update_date")).name);
     QString statement;
@@ -36,6 +30,21 @@ std::optional<TSerialDuplicate> TSerialNumberCheck::FindDuplicate(const QString 
                              m_connection.Quoted(side.requireColumn(QStringLiteral("Id")).name),
                              m_connection.Quoted(column.name));
     }
+    return statement;
+}
+
+std::optional<TSerialDuplicate> TSerialNumberCheck::FindDuplicate(const QString &mainTable, int recordId,
+                                                                  const QString &table, const QString &field,
+                                                                  const QString &value)
+{
+    const TDBTable main = shape(mainTable); // copies: a later read may move the kept ones
+    const TDBTable side = shape(table);
+    const TDBColumn &column = side.requireColumn(field);
+    const std::optional<QVariant> bound = column.FromText(value);
+    if (!bound || bound->isNull())
+        throw TDatabaseError(QStringLiteral("'%1' is not a valid value for field '%2' of table '%3'.")
+                                 .arg(value, column.name, side.name()));
+    const QString statement = DuplicateStatement(mainTable, table, field);
     QSqlQuery query = m_connection.Execute(statement, {*bound, recordId});
     if (!query.next())
         return std::nullopt;

@@ -27,6 +27,10 @@ public:
     std::optional<TSerialDuplicate> FindDuplicate(const QString &mainTable, int recordId, const QString &table,
                                                   const QString &field, const QString &value);
 
+    // The statement FindDuplicate runs: the value, then the record id, bound
+    // to its two "?"; it yields the other row's id and Update_date.
+    QString DuplicateStatement(const QString &mainTable, const QString &table, const QString &field);
+
 private:
     TDBTable shape(const QString &table);
 
