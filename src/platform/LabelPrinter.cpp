@@ -28,7 +28,10 @@ QString systemError(int code)
 bool replaceFile(const QString &path, const QByteArray &bytes, QString &error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Unbuffered, so a short write shows in write()'s count: a buffered
+    // QSaveFile commits a file cut short by a full disk as if it were whole.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
+        || !file.commit()) {
         error = file.errorString();
         return false;
     }

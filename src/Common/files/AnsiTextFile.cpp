@@ -15,7 +15,10 @@ bool Write(const QString &path, const QString &text, QString &error)
     crlf.replace(QLatin1String("\n"), QLatin1String("\r\n"));
     const QByteArray bytes = platform::stringToAnsi(crlf);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Unbuffered, so a short write shows in write()'s count: a buffered
+    // QSaveFile commits a file cut short by a full disk as if it were whole.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
+        || !file.commit()) {
         error = file.errorString();
         return false;
     }
