@@ -11,6 +11,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <csignal>
+#include <ctime>
 #include <unistd.h>
 
 namespace platform {
@@ -38,6 +40,32 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString &error)
     return true;
 }
 
+// SIGPIPE blocked for this thread while it lives, so a reader that goes
+// away fails the write (EPIPE) instead of ending the program; a signal it
+// raised meanwhile is taken before the old mask comes back.
+class PipeSignalBlock {
+public:
+    PipeSignalBlock()
+    {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_saved);
+    }
+    ~PipeSignalBlock()
+    {
+        const timespec none{0, 0};
+        while (sigtimedwait(&m_pipe, nullptr, &none) > 0) {
+        }
+        pthread_sigmask(SIG_SETMASK, &m_saved, nullptr);
+    }
+    PipeSignalBlock(const PipeSignalBlock &) = delete;
+    PipeSignalBlock &operator=(const PipeSignalBlock &) = delete;
+
+private:
+    sigset_t m_pipe{};
+    sigset_t m_saved{};
+};
+
 // A device or FIFO: opened without blocking, so one that nobody serves
 // fails within the stall time instead of hanging the engine.
 bool writeDevice(const QString &path, const QByteArray &bytes, QString &error, int stallTimeoutMs)
@@ -55,6 +83,7 @@ bool writeDevice(const QString &path, const QByteArray &bytes, QString &error, i
         }
         clock.sleepMs(kOpenRetryMs);
     }
+    const PipeSignalBlock pipeSignal;
     qsizetype written = 0;
     while (written < bytes.size()) {
         const ssize_t count = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));

@@ -136,3 +136,20 @@ TEST_F(LabelPrinterTest, ARawQueueGetsTheBytesThroughLp)
     EXPECT_EQ(vextest::readAll(record), "-d\nZebra 1; rm -rf ~\n-o\nraw\n--\n-d\noffline\n-o\nraw\n--\n");
     EXPECT_EQ(vextest::readAll(input), kLabel + kLabel);
 }
+
+TEST_F(LabelPrinterTest, AReaderThatGoesAwayFailsThePrintAndNotTheProgram)
+{
+    const QString fifo = folder.filePath(QStringLiteral("closing"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    map(QStringLiteral("LPT1"), fifo);
+    std::thread reader([&] {
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY);
+        char first[16];
+        (void)::read(fd, first, sizeof first);
+        ::close(fd);
+    });
+    const bool sent = LabelPrinter::Send(QStringLiteral("LPT1"), QByteArray(1 << 20, 'x'), error);
+    reader.join();
+    EXPECT_FALSE(sent);
+    EXPECT_FALSE(error.isEmpty());
+}
