@@ -34,6 +34,11 @@ CREATE TABLE ProgStatus (
 );
 CREATE INDEX ProgStatus_ZENO ON ProgStatus (ZENO);
 CREATE INDEX ProgStatus_Status ON ProgStatus (Status);
+-- Identifying values that the uniqueness check looks up every cycle.
+CREATE INDEX ProgStatus_Barcode ON ProgStatus (Barcode);
+CREATE INDEX ProgStatus_Barcode1 ON ProgStatus (Barcode1);
+CREATE INDEX ProgStatus_Barcode2 ON ProgStatus (Barcode2);
+CREATE INDEX ProgStatus_Barcode3 ON ProgStatus (Barcode3);
 
 -- Programmer diagnostics of a cycle; Id is the cycle record's.
 CREATE TABLE ProgInfo (
@@ -80,6 +85,7 @@ CREATE TABLE ProgInfo (
     Pre_Current_2 VARCHAR(20),
     Project_Name VARCHAR(100)
 );
+CREATE INDEX ProgInfo_Serial ON ProgInfo (Serial);
 
 -- Test-section results of a cycle (schema version 13).
 CREATE TABLE VXTestResults (

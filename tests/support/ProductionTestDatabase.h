@@ -53,10 +53,13 @@ inline QString sourceFolder()
 
 class ProductionTestDatabase {
 public:
-    explicit ProductionTestDatabase(DatabaseEngine engine) : m_engine(engine)
+    // readyFile: the SQLite file to copy (a program outside the build's bin
+    // folder names it).
+    explicit ProductionTestDatabase(DatabaseEngine engine, const QString &readyFile = readyDatabaseFile())
+        : m_engine(engine)
     {
         if (engine == DatabaseEngine::SQLite)
-            makeSQLiteCopy();
+            makeSQLiteCopy(readyFile);
         else
             makeServerDatabase();
     }
@@ -82,10 +85,10 @@ public:
     QString file() const { return m_folder.filePath(QStringLiteral("ac_vexdesk.db")); }
 
 private:
-    void makeSQLiteCopy()
+    void makeSQLiteCopy(const QString &readyFile)
     {
-        if (!QFile::copy(readyDatabaseFile(), file())) {
-            ADD_FAILURE() << "the ready database " << readyDatabaseFile().toStdString() << " cannot be copied";
+        if (!QFile::copy(readyFile, file())) {
+            ADD_FAILURE() << "the ready database " << readyFile.toStdString() << " cannot be copied";
             m_skipReason = QStringLiteral("no ready database");
             return;
         }

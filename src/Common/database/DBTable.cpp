@@ -1,5 +1,7 @@
 #include "Common/database/DBTable.h"
 
+#include "platform/IntegerText.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -208,4 +210,47 @@ const TDBColumn &TDBTable::requireColumn(const QString &name) const
     if (found == nullptr)
         throw TDatabaseError(QStringLiteral("Field '%1' not found in table '%2'.").arg(name, m_name));
     return *found;
+}
+
+TDBRow TDBRow::Read(TADOConnection &connection, const TDBTable &table, const QString &keyColumn, const QVariant &key)
+{
+    TDBRow row(table);
+    QStringList columns;
+    for (const TDBColumn &column : table.columns())
+        columns.append(connection.Quoted(column.name));
+    QSqlQuery query = connection.Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                             .arg(columns.join(QStringLiteral(", ")), connection.Quoted(table.name()),
+                                                  connection.Quoted(table.requireColumn(keyColumn).name)),
+                                         {key});
+    row.m_found = query.next();
+    for (qsizetype i = 0; i < table.columns().size(); ++i)
+        row.m_values.append(row.m_found ? query.value(int(i)) : QVariant());
+    return row;
+}
+
+QVariant TDBRow::value(const QString &column) const
+{
+    const TDBColumn &wanted = m_table.requireColumn(column);
+    return m_values.at(&wanted - m_table.columns().constData());
+}
+
+QString TDBRow::text(const QString &column) const
+{
+    return m_table.requireColumn(column).ToText(value(column));
+}
+
+int TDBRow::integer(const QString &column) const
+{
+    const QVariant stored = value(column);
+    if (stored.isNull())
+        return 0;
+    if (m_table.requireColumn(column).kind == TColumnKind::Float)
+        return int(qRound64(stored.toDouble()));
+    const QString text = stored.toString().trimmed();
+    if (text.isEmpty())
+        return 0;
+    const std::optional<qint64> number = platform::textToInt64(text);
+    if (!number)
+        throw TDatabaseError(QStringLiteral("'%1' is not a valid integer value for field '%2'.").arg(text, column));
+    return int(*number);
 }

@@ -47,6 +47,33 @@ private:
     QList<TDBColumn> m_columns;
 };
 
+// One row of a table read whole, its values found by column name without
+// regard to case. A row that is not there reads as all null.
+class TDBRow {
+public:
+    // The row of table whose keyColumn holds key (the first, when several do).
+    static TDBRow Read(TADOConnection &connection, const TDBTable &table, const QString &keyColumn, const QVariant &key);
+
+    bool found() const { return m_found; }
+    const TDBTable &table() const { return m_table; }
+    bool has(const QString &column) const { return m_table.column(column) != nullptr; }
+    // These raise TDatabaseError when the table lacks the column.
+    QVariant value(const QString &column) const;
+    bool isNull(const QString &column) const { return value(column).isNull(); }
+    // The value as a script compares it; empty for null.
+    QString text(const QString &column) const;
+    // The value as a 32-bit integer (decimal, or hexadecimal after "$" or
+    // "0x"); 0 for null. Raises TDatabaseError for a text that is no number.
+    int integer(const QString &column) const;
+
+private:
+    explicit TDBRow(TDBTable table) : m_table(std::move(table)) {}
+
+    TDBTable m_table;
+    QList<QVariant> m_values; // in the order of the table's columns
+    bool m_found = false;
+};
+
 // The kind a declared column type stands for ("VARCHAR(50)", "integer",
 // "timestamp without time zone", ...); size gets a declared text size.
 TColumnKind ColumnKindOf(const QString &declaredType, int &size);

@@ -14,6 +14,7 @@
 // loops pump events between lines, and waits poll with bounded time-outs.
 
 #include "Common/database/CycleRecord.h"
+#include "Common/database/SerialNumberCheck.h"
 #include "Common/link/ZenoComs.h"
 #include "Common/ZenoInfo.h"
 #include "components/channel/KelvoFrame.h"
@@ -658,4 +659,42 @@ private:
                     QString &message);
 
     std::array<std::vector<quint8>, kMaxChannels> FWriteBuffer;
+
+public:
+    // --- Stored-value checks, serial-number uniqueness, test results, cycle reports and labels
+    // A condition ("table.field", operator, expected side) on the channel's
+    // record; databaseError is set when the record, the field or the
+    // database failed rather than the value.
+    bool VerifyReadData(int channel, const QString &condition, const QString &label, bool &databaseError,
+                        QString &message);
+    // True when no other cycle holds value (empty: the record's own value of
+    // the field) in the field reference "table.field".
+    bool CheckSerialNumber(int channel, QString value, const QString &field, QString &message);
+    // A manual test's outcome in the channel's record.
+    bool TransferTestResults(int channel, const QString &testName, const QString &result, const QString &comments,
+                             const QString &valueDescription, const QString &valueEntered);
+    QString GetSigmaDiagnosticString(int recordId);
+
+    // The report of a record (-1: this machine's latest) of the channel,
+    // written to the folder "reports" under ScriptPath; fileName gets its path.
+    bool GenerateReport(int channel, int recordId, QString &fileName, QString &message);
+    bool LogInfoToText(int channel, int recordId, const QString &fileName, QString &message);
+    // The report of the channel's record when a report option is on and the
+    // cycle has not failed already.
+    bool GenerateReportAtEnd(int channel, QString &message);
+
+    // Fills the label template and sends it to the printer port.
+    bool ZebraPrint(int channel, const QString &port, const QString &templateFile, const QString &serial,
+                    QString &message);
+    QString GetParallelPrinterPort() const;
+
+private:
+    bool writeCycleReport(int channel, QString &message);
+    bool passWithReport(int channel, QString &message);
+    void reportAndLabelOnFailure(int channel);
+    bool readLabelValue(int channel, const QString &specification, int field, std::optional<QString> &value,
+                        QString &message);
+
+    std::optional<TSerialNumberCheck> m_serialCheck;
+    Tdm *m_serialCheckDm = nullptr;
 };

@@ -31,6 +31,8 @@ bool TZenoScript::goWaitDisconnectCommand(int channel, char address, QString &me
     EchoCommand(channel, QStringLiteral("GO_WAIT_DISCONNECT"));
     if (!kelvo.FailDisconnected) {
         m_record->UpdateDB(channel);
+        if ((GenerateReportOnPass || GenerateReportOnFail) && !writeCycleReport(channel, message))
+            return false;
         recordCycleResult(channel);
         if (kelvo.AutoMUX && kelvo.MUXCount > 0 && NotLastMUXChannel(channel))
             return true; // the next sub-channel runs the script first
@@ -47,8 +49,8 @@ bool TZenoScript::goWaitDisconnectCommand(int channel, char address, QString &me
         }
         if (kelvo.MUXCount > 0 && rows.AnyMUXErrors())
             kelvo.SetOverrideError(oeScriptError);
-        else if (!hasSystemError(kelvo) && kelvo.GetOverrideError() == oeNone)
-            kelvo.SetOverrideError(oeWaitDisconnect);
+        else if (!hasSystemError(kelvo) && kelvo.GetOverrideError() == oeNone && !passWithReport(channel, message))
+            return false;
         ProcessLine(channel, QStringLiteral("ForceReset"), message, stay);
         rows.GenerateMUXSummary(kelvo.AutoMUX);
         kelvo.SetConnectionState(csDisconnect);
@@ -94,7 +96,17 @@ QString TZenoScript::successText(int channel)
                        ? ReadGlobalString(QStringLiteral("Global Options"), QStringLiteral("Success Message"), {})
                        : configured;
     text.replace(QLatin1String("\\n"), QLatin1String("\n"));
+    if (gGetWord(panel(channel).SuccessMessage, 2, QStringLiteral("#")).trimmed() == QLatin1String("APPEND_SIGMA"))
+        text += u'\n' + GetSigmaDiagnosticString(panel(channel).ID());
     return text;
+}
+
+// A hand-connected target that passed waits for its removal; the report
+// of the pass is written first when asked for. False when it failed.
+bool TZenoScript::passWithReport(int channel, QString &message)
+{
+    panel(channel).SetOverrideError(oeWaitDisconnect);
+    return !GenerateReportOnPass || writeCycleReport(channel, message);
 }
 
 void TZenoScript::waitForConsoleDisconnect(int channel)
@@ -122,8 +134,8 @@ bool TZenoScript::forceGoWaitDisconnectCommand(int channel, char address, QStrin
     if (!kelvo.CanGoWaitDisconnect)
         return true;
     if (kelvo.ManualConnect()) {
-        if (!hasSystemError(kelvo) && kelvo.GetOverrideError() == oeNone)
-            kelvo.SetOverrideError(oeWaitDisconnect);
+        if (!hasSystemError(kelvo) && kelvo.GetOverrideError() == oeNone && !passWithReport(channel, message))
+            return false;
         kelvo.SetConnectionState(csDisconnect);
         kelvo.SetButtonEnabled(TKelvoButtonId::Connect, true);
         message = kWaitDisconnectOK;

@@ -34,6 +34,7 @@ bool TZenoScript::FailDisconnect(int channel, bool aborted)
         QString diagnosticsError;
         LogDiagnosticInfo(channel, diagnosticsError);
         writeFailureRecord(channel, aborted);
+        reportAndLabelOnFailure(channel);
     }
 
     if (recordMUXFailure(channel))

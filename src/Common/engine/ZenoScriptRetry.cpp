@@ -214,7 +214,7 @@ QString TZenoScript::GetTestResultsSummary(int recordId)
     if (!IsDatabaseOK() || recordId <= 0 || m_dm->GetDatabaseVersion() < kTestResultsVersion)
         return {};
     try {
-        const TTestResultCounts counts = TTestResultsTable(m_dm->ado).Count(recordId);
+        const TTestResultCounts counts = CountResults(TTestResultsTable(m_dm->ado).Rows(recordId));
         if (counts.rows == 0)
             return {};
         return QStringLiteral("Test Summary:  Passed:%1, Failed:%2, Skipped:%3\n")

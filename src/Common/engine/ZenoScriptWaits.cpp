@@ -279,8 +279,8 @@ bool TZenoScript::waitDisconnection(int channel, const TScriptLine &line, QStrin
     const auto type = TConnectionType(kelvo.ConnectionType);
     if (type == TConnectionType::JIGSWITCH || type == TConnectionType::MOMENTARY) {
         const bool button = type == TConnectionType::MOMENTARY;
-        if (!kelvo.FailDisconnected)
-            kelvo.SetOverrideError(oeWaitDisconnect);
+        if (!kelvo.FailDisconnected && !passWithReport(channel, message))
+            return false;
         bool debouncing = false;
         const bool read = button ? DebouncePushButtonSwitch(channel, false, stay, debouncing)
                                  : DebounceJIGSwitch(channel, false, stay, debouncing);

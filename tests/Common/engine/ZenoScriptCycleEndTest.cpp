@@ -34,17 +34,24 @@ protected:
 TEST_F(CycleEndTest, PassingCycleShowsItsSuccessTextAndTellsTheProgrammerToWait)
 {
     const bool withRecord = useDatabase();
+    // APPEND_SIGMA adds a line break and the cycle's calibration summary.
+    QString sigma;
+    if (withRecord) {
+        database.dm.ado.Execute(
+            QStringLiteral("INSERT INTO Sigma (id, XTAL_CALIBRATION2_STATUS, NVR2_CCAL) VALUES (?, 'PASS', 7)"), {id});
+        sigma = QStringLiteral("\nFinal CCAL calibration result: PASS, values - CCAL: 0x07");
+    }
+    const QString shown = QStringLiteral("Programmed\nNext one please\n") + sigma;
     kelvo.SuccessMessage = QStringLiteral("Programmed\\nNext one please #APPEND_SIGMA");
     EXPECT_TRUE(run(QStringLiteral("GOWAITDISCONNECT")));
     EXPECT_EQ(message, QStringLiteral("Set Wait Disconnect OK"));
     EXPECT_EQ(requestsOf(GO_WAIT_DISCONNECT), 1);
     EXPECT_EQ(row(0).Status, QStringLiteral("PASS"));
     EXPECT_EQ(row(0).ImageIndex, 0);
-    EXPECT_EQ(kelvo.GetCurrentStatusCaption(), QStringLiteral("Programmed\nNext one please"));
+    EXPECT_EQ(kelvo.GetCurrentStatusCaption().toStdString(), shown.toStdString());
     if (withRecord) {
         EXPECT_EQ(row(0).ID, QString::number(id));
-        EXPECT_EQ(database.field(id, QStringLiteral("System_Message")).toString(),
-                  QStringLiteral("Programmed\nNext one please"));
+        EXPECT_EQ(database.field(id, QStringLiteral("System_Message")).toString(), shown);
         EXPECT_EQ(database.field(id, QStringLiteral("Current_Line")).toString(), QString());
     }
 
