@@ -14,6 +14,7 @@
 #include "platform/Process.h"
 #include "platform/ProgramFolders.h"
 #include "platform/RegIniFile.h"
+#include "platform/SaveFile.h"
 #include "platform/TextTrim.h"
 #include "platform/VersionInfo.h"
 #include "platform/WebBrowser.h"
@@ -26,7 +27,6 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -641,11 +641,9 @@ QString replaceFile(const QString &source, const QString &target)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
-    const QByteArray bytes = in.readAll();
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return out.errorString();
-    return {};
+    QString error;
+    platform::saveWholeFile(target, in.readAll(), error);
+    return error;
 }
 
 TModalResult tell(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons = {mbOK})

@@ -1,9 +1,9 @@
 #include "components/QorExcel.h"
 
 #include "platform/ProgramFolders.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -72,12 +72,10 @@ void TQorExcel::Disconnect()
     QString error = closeWorkbook();
     if (error.isEmpty()) {
         QFile written(m_workbookPath);
-        QSaveFile target(m_fileName);
         if (!written.open(QIODevice::ReadOnly))
             error = written.errorString();
-        else if (!target.open(QIODevice::WriteOnly) || target.write(written.readAll()) != written.size()
-                 || !target.commit())
-            error = target.errorString();
+        else
+            platform::saveWholeFile(m_fileName, written.readAll(), error);
     }
     QFile::remove(m_workbookPath);
     if (!error.isEmpty())

@@ -56,7 +56,8 @@ bool GetInetFile(const QString &url, const QString &fileName, int transferTimeou
     request.setTransferTimeout(transferTimeoutMs);
 
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a block the disk refuses shows in write()'s count.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     bool fileOk = true;
     qint64 received = 0;

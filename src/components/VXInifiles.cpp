@@ -3,11 +3,11 @@
 #include "platform/Ansi.h"
 #include "platform/DelphiFormat.h"
 #include "platform/IntegerText.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -398,9 +398,9 @@ bool TVXIniFile::UpdateFile()
         bytes = encode(text);
     }
 
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
-        m_error = QStringLiteral("Cannot write \"%1\": %2").arg(m_fileName, file.errorString());
+    QString error;
+    if (!platform::saveWholeFile(m_fileName, bytes, error)) {
+        m_error = QStringLiteral("Cannot write \"%1\": %2").arg(m_fileName, error);
         return false;
     }
     m_error.clear();

@@ -2,10 +2,10 @@
 
 #include "platform/Clock.h"
 #include "platform/RegIniFile.h"
+#include "platform/SaveFile.h"
 
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -25,19 +25,6 @@ constexpr int kOpenRetryMs = 50;
 QString systemError(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
-}
-
-bool replaceFile(const QString &path, const QByteArray &bytes, QString &error)
-{
-    QSaveFile file(path);
-    // Unbuffered, so a short write shows in write()'s count: a buffered
-    // QSaveFile commits a file cut short by a full disk as if it were whole.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
-        || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 // SIGPIPE blocked for this thread while it lives, so a reader that goes
@@ -173,7 +160,7 @@ bool LabelPrinter::Send(const QString &portName, const QByteArray &bytes, QStrin
     }
     const QFileInfo info(destination.target);
     if (!info.exists() || info.isFile())
-        return replaceFile(destination.target, bytes, error);
+        return saveWholeFile(destination.target, bytes, error);
     return writeDevice(destination.target, bytes, error, stallTimeoutMs);
 }
 

@@ -375,6 +375,17 @@ TEST_F(VXInifiles, WriteFailureIsReportedAndUnreadableFileIsNotOverwritten)
     unreadable.WriteString("S", "K", "V");
     EXPECT_FALSE(unreadable.UpdateFile());
     EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    const QString settings = dir.filePath("settings.ini");
+    vextest::writeFile(settings, "[S]\r\nK=old\r\n");
+    TVXIniFile full(settings);
+    full.WriteString("S", "K", QString(8000, u'v'));
+    {
+        const vextest::FileSizeLimit limit(4096);
+        EXPECT_FALSE(full.UpdateFile());
+    }
+    EXPECT_TRUE(full.errorString().contains("settings.ini"));
+    EXPECT_EQ(readAll(settings), "[S]\r\nK=old\r\n");
 }
 
 TEST_F(VXInifiles, StringsRoundTrip)

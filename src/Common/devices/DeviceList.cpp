@@ -10,11 +10,11 @@
 #include "platform/DelphiFormat.h"
 #include "platform/FileResolver.h"
 #include "platform/ProgramFolders.h"
+#include "platform/SaveFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cstdio>
@@ -356,11 +356,11 @@ bool TDeviceList::CreateDeviceReport(const QString &fileName, QString *error) co
 {
     TReportLines report;
     buildReport(report);
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(report.toPlainText().toUtf8()) >= 0 && file.commit())
+    QString reason;
+    if (platform::saveWholeFile(fileName, report.toPlainText().toUtf8(), reason))
         return true;
     if (error)
-        *error = QStringLiteral("The device report could not be saved as %1: %2").arg(fileName, file.errorString());
+        *error = QStringLiteral("The device report could not be saved as %1: %2").arg(fileName, reason);
     return false;
 }
 

@@ -1,7 +1,8 @@
 #include "Common/devices/DeviceXmlDocument.h"
 
+#include "platform/SaveFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -339,10 +340,5 @@ bool TDeviceXmlDocument::save(const QString &path, QString *error) const
         return false;
     xml.writeEndDocument();
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return platform::saveWholeFile(path, bytes, *error);
 }

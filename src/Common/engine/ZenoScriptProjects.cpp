@@ -8,6 +8,7 @@
 #include "Common/database/DataModule.h"
 #include "Common/files/PRJReader.h"
 #include "Common/database/ProjectsTable.h"
+#include "Common/files/AnsiTextFile.h"
 #include "Common/UtilsVCL.h"
 #include "Common/files/ZNCReader.h"
 #include "platform/Ansi.h"
@@ -15,7 +16,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstring>
@@ -48,17 +48,6 @@ QDateTime buildDateOf(const ZENO_HEADER &header)
         return {};
     const qint64 seconds = std::llround(value * 86400.0);
     return QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addSecs(seconds);
-}
-
-// A list saved as Windows programs save one: 8-bit text, CR LF after each line.
-bool saveLines(const QString &fileName, const QStringList &lines)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    for (const QString &line : lines)
-        file.write(platform::stringToAnsi(line) + "\r\n");
-    return file.commit();
 }
 
 QStringList loadLines(const QString &fileName)
@@ -222,7 +211,8 @@ bool TZenoScript::GetProjectListFromProgrammer(int channel, const QString &saveF
     }
     if (!saveFile.isEmpty() && saveFile.compare(QLatin1String("DB"), Qt::CaseInsensitive) != 0) {
         writeProjectLine(channel, QStringLiteral("Saving programmer projects to ") + saveFile);
-        if (!saveLines(saveFile, list))
+        QString error;
+        if (!AnsiTextFile::WriteLines(saveFile, list, error))
             writeProjectLine(channel, QStringLiteral("Failed to save programmer projects to ") + saveFile);
     }
     return true;

@@ -1,10 +1,10 @@
 #include "Common/files/AnsiTextFile.h"
 
 #include "platform/Ansi.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace AnsiTextFile {
@@ -14,15 +14,7 @@ bool Write(const QString &path, const QString &text, QString &error)
     QString crlf = text;
     crlf.replace(QLatin1String("\n"), QLatin1String("\r\n"));
     const QByteArray bytes = platform::stringToAnsi(crlf);
-    QSaveFile file(path);
-    // Unbuffered, so a short write shows in write()'s count: a buffered
-    // QSaveFile commits a file cut short by a full disk as if it were whole.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
-        || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return platform::saveWholeFile(path, bytes, error);
 }
 
 bool WriteLines(const QString &path, const QStringList &lines, QString &error)

@@ -1,8 +1,8 @@
 #include "Common/files/RtfWriter.h"
 
 #include "platform/Ansi.h"
+#include "platform/SaveFile.h"
 
-#include <QSaveFile>
 
 TRtfWriter::TRtfWriter(const QString &fontName, int pointSize) : m_fontName(fontName), m_pointSize(pointSize) {}
 
@@ -54,10 +54,5 @@ QByteArray TRtfWriter::Document() const
 
 bool TRtfWriter::SaveToFile(const QString &fileName, QString &error) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Document()) < 0 || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return platform::saveWholeFile(fileName, Document(), error);
 }

@@ -5,11 +5,11 @@
 #include "platform/Ansi.h"
 #include "platform/FileResolver.h"
 #include "platform/Notifier.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QtEndian>
 
@@ -231,8 +231,8 @@ bool TZNCReader::SaveToFile(const QString &fileName)
     for (const TPRJReader *reader : std::as_const(m_projects))
         build.appendProject(*reader);
 
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(build.bytes()) != build.bytes().size() || !file.commit())
+    QString error;
+    if (!platform::saveWholeFile(target, build.bytes(), error))
         return failed({});
     CreateUploadBuffer();
     return true;

@@ -15,8 +15,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using enginetest::EngineRecordOnSim;
 using vextest::SimMemory;
@@ -203,22 +201,18 @@ TEST_F(ReadTest, DestinationWriteFailureKeepsTheOldFile)
                                                            {"CRCFILE", "Failed to write file '"},
                                                            {"HEXFILE", "Failed to save to hexfile."}};
     // Root ignores file modes, so a file-size limit makes the writes fail.
-    rlimit limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit original = limit;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     for (const auto &[destination, failure] : cases) {
         vextest::writeFile(path(QStringLiteral("kept.bin")), "previous image");
-        limit.rlim_cur = 1000;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-        const bool read = run(QStringLiteral("NIMBFlashRead 0 4096 %1 #kept.bin").arg(QLatin1String(destination)));
-        ::setrlimit(RLIMIT_FSIZE, &original);
+        bool read = false;
+        {
+            const vextest::FileSizeLimit limit(1000);
+            read = run(QStringLiteral("NIMBFlashRead 0 4096 %1 #kept.bin").arg(QLatin1String(destination)));
+        }
 
         EXPECT_FALSE(read) << destination;
         EXPECT_TRUE(message.startsWith(QLatin1String(failure))) << message.toStdString();
         EXPECT_EQ(vextest::readAll(path(QStringLiteral("kept.bin"))), QByteArray("previous image")) << destination;
     }
-    std::signal(SIGXFSZ, previousHandler);
 }
 
 TEST_F(ReadTest, ProgressCaptionAndAlignment)

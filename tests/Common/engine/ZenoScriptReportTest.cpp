@@ -17,8 +17,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -67,29 +65,6 @@ protected:
     platform::ScopedNotifier notifierScope{notifier};
 };
 
-// Files may grow to limit bytes while it lives, and a write beyond fails
-// instead of raising the signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
-
 } // namespace
 
 TEST_F(ReportTest, ReportTakesItsNameFromTheScriptDateAndRecord)
@@ -121,7 +96,7 @@ TEST_F(ReportTest, AReportThatCannotBeWrittenFailsAndKeepsWhatWasThere)
     const QByteArray first = vextest::readAll(fileName);
     database.set(id, QStringLiteral("Status"), QStringLiteral("CHANGED"));
     {
-        const FileSizeLimit limit(rlim_t(first.size() / 2));
+        const vextest::FileSizeLimit limit(rlim_t(first.size() / 2));
         EXPECT_FALSE(engine.LogInfoToText(0, id, fileName, message));
     }
     EXPECT_EQ(message, QStringLiteral("Failed to create report file in location ") + fileName);

@@ -10,8 +10,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -657,15 +655,11 @@ TEST_F(HexfileTest, FailedWriteKeepsTheOldFile)
     const QString name = write("kept.hex", "old contents");
 
     // The file system refuses to let the file grow past 4 KB.
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved4k = SaveHexFile(name, data.data(), qint32(data.size()), 0);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved4k = true;
+    {
+        const vextest::FileSizeLimit limit(4096);
+        saved4k = SaveHexFile(name, data.data(), qint32(data.size()), 0);
+    }
 
     EXPECT_FALSE(saved4k);
     EXPECT_EQ(vextest::readAll(name), "old contents");
