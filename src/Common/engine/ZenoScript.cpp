@@ -288,8 +288,15 @@ void TZenoScript::startCycle(int channel)
         FScriptLines[channel] = FLoadedScript[channel];
     if (OnScriptMessage)
         OnScriptMessage(this, channel, QStringLiteral("Restart Script"));
-
     kelvo.StartTime = QDateTime::currentDateTime();
+    resetCycleFields(channel, true);
+    if (LogDebug)
+        logCycleHeader();
+}
+
+void TZenoScript::resetCycleFields(int channel, bool resetTestSection)
+{
+    TKelvo &kelvo = panel(channel);
     kelvo.DiagnosticInfo.clear();
     kelvo.ProgRetry = -1;
     kelvo.FlashRetry = -1;
@@ -320,7 +327,8 @@ void TZenoScript::startCycle(int channel)
     kelvo.OnErrorHandlerErrorNote.clear();
     kelvo.SetProjectDescriptions(QString());
     kelvo.StartRetrySection = -1;
-    kelvo.StartTestSection = -1;
+    if (resetTestSection)
+        kelvo.StartTestSection = -1;
     kelvo.BaseProject.clear();
     kelvo.BaseCollection.clear();
     kelvo.SuccessMessage.clear();
@@ -332,8 +340,6 @@ void TZenoScript::startCycle(int channel)
         kelvo.SetManualConnect(false);
     kelvo.ConnectionType = manualDisconnectOnError;
     ResetConnect(channel);
-    if (LogDebug)
-        logCycleHeader();
 }
 
 void TZenoScript::logCycleHeader()
@@ -440,27 +446,36 @@ bool TZenoScript::ProcessLine(int channel, const QString &line, QString &message
         AbortChannel(channel);
         return true;
     }
-    if (isSkippedLine(line))
+    const ParsedLine parsed = parseLine(line);
+    if (parsed.kind == LineKind::Skipped)
         return true;
-
-    const QString upper = line.toUpper();
-    const QString keyword = platform::trimBlanksAndControls(gGetWord(upper, 1, QStringLiteral(" ")));
-    const QString firstArgument = platform::trimBlanksAndControls(gGetWord(upper, 2, QStringLiteral(" "))).toUpper();
-    TScriptCommand code = 0;
-    bool canBroadcast = false;
-    bool checkAfterBroadcast = false;
-    if (!ParseCommand(keyword, firstArgument, code, canBroadcast, checkAfterBroadcast)) {
-        message = QStringLiteral("Unknown command-") + keyword;
+    if (parsed.kind == LineKind::Unknown) {
+        message = QStringLiteral("Unknown command-") + parsed.keyword;
         return false;
     }
-    kelvo.CurrentCommand = code >= 3000 ? code : code + 3000;
+    kelvo.CurrentCommand = parsed.code >= 3000 ? parsed.code : parsed.code + 3000;
     // A handler's exception fails its line; it never reaches the host's timer.
     try {
-        return ProcessCommand(channel, code, kelvo.AddressChar(), line, message, stay);
+        return ProcessCommand(channel, parsed.code, kelvo.AddressChar(), line, message, stay);
     } catch (const std::exception &e) {
         message = QString::fromUtf8(e.what());
         return false;
     }
+}
+
+TZenoScript::ParsedLine TZenoScript::parseLine(const QString &line)
+{
+    ParsedLine parsed;
+    if (isSkippedLine(line))
+        return parsed;
+    const QString upper = line.toUpper();
+    parsed.keyword = platform::trimBlanksAndControls(gGetWord(upper, 1, QStringLiteral(" ")));
+    const QString firstArgument = platform::trimBlanksAndControls(gGetWord(upper, 2, QStringLiteral(" "))).toUpper();
+    parsed.kind = ParseCommand(parsed.keyword, firstArgument, parsed.code, parsed.canBroadcast,
+                               parsed.checkAfterBroadcast)
+                      ? LineKind::Command
+                      : LineKind::Unknown;
+    return parsed;
 }
 
 // ---------------------------------------------------------------------------
@@ -502,6 +517,25 @@ bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char address,
         EchoCommand(channel, code == scREADDATAFROMFILE ? QStringLiteral("READ_DATA_FROM_FILE")
                                                         : TZenoComs::GetCommandName(quint8(code)));
         return ReadData(code, channel, args, message, stay);
+    case scMEASUREVOLTAGE:
+        return measureVoltageCommand(channel, line, message, stay);
+    case scMEASURECURRENT:
+        return measureCurrentCommand(channel, line, message, stay);
+    case scGETPROGRAMMERSERIALNUMBER: case scGETPROGRAMMERFIRMWAREVERSION:
+        return programmerIdentityCommand(channel, code, line, message);
+    case scBOOTLOADERVERSIONCHECK:
+        return bootloaderVersionCheck(channel, line, message);
+    case scTVCCPOWERSUPPLYCALIBRATIONCHECK: case scTVPPPOWERSUPPLYCALIBRATIONCHECK:
+        return calibrationCheckCommand(code, address, line, message);
+    case scSETCOMPORT:
+        return setComPortCommand(channel, line, message, stay);
+    case scCHECKCOMPORTISVEXTRONUSBDRIVER:
+        return checkUsbDriverCommand(line, message);
+    case READ_DIAGNOSTICS:
+        return readDiagnosticsCommand(channel, line, message);
+    case COMMS_PASSTHROUGH_INIT: case COMMS_PASSTHROUGH_WRITE: case COMMS_PASSTHROUGH_READ:
+    case COMMS_PASSTHROUGH_END:
+        return passThroughCommand(channel, code, address, line, message);
     default:
         break;
     }

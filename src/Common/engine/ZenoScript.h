@@ -17,6 +17,7 @@
 #include "Common/database/SerialNumberCheck.h"
 #include "Common/link/ZenoComs.h"
 #include "Common/ZenoInfo.h"
+#include "components/SystemHelpers.h"
 #include "components/channel/KelvoFrame.h"
 
 #include <QByteArray>
@@ -697,4 +698,67 @@ private:
 
     std::optional<TSerialNumberCheck> m_serialCheck;
     Tdm *m_serialCheckDm = nullptr;
+
+public:
+    // --- Programmer checks: supply readings, identity and versions, supply
+    // calibration tables, the COM port, diagnostics; the serial pass-through
+    enum : TScriptCommand {
+        scMEASUREVOLTAGE = 4055,
+        scMEASURECURRENT = 4056,
+        scGETPROGRAMMERSERIALNUMBER = 4084,
+        scGETPROGRAMMERFIRMWAREVERSION = 4085,
+        scSETCOMPORT = 4097,
+        scTVCCPOWERSUPPLYCALIBRATIONCHECK = 4098,
+        scTVPPPOWERSUPPLYCALIBRATIONCHECK = 4099,
+        scBOOTLOADERVERSIONCHECK = 4100,
+        scCHECKCOMPORTISVEXTRONUSBDRIVER = 4128,
+    };
+
+    // The system's serial ports as the USB driver check sees them.
+    std::function<QList<SerialPortEntity>()> SerialPorts = SerialPortEntities;
+
+    // --- Broadcast run loop: channel 0's script drives channels 0 to
+    // iNumZeno - 1 in lock step; a failing channel leaves the group.
+    bool ProcessBroadcastScriptFile();
+    void DisableBroadcastChannel(int channel, const QString &message);
+
+private:
+    bool measureVoltageCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
+    bool measureCurrentCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
+    bool storeReading(int channel, const TScriptLine &line, double reading, bool &stay, QString &message);
+    void reportOutOfRange(int channel, const QString &message, const QString &range);
+
+    bool programmerIdentityCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message);
+    bool bootloaderVersionCheck(int channel, const TScriptLine &line, QString &message);
+
+    bool calibrationCheckCommand(TScriptCommand code, char address, const TScriptLine &line, QString &message);
+
+    bool setComPortCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
+    bool checkUsbDriverCommand(const TScriptLine &line, QString &message);
+
+    bool readDiagnosticsCommand(int channel, const TScriptLine &line, QString &message);
+    void listDiagnostics(int channel);
+
+    bool passThroughCommand(int channel, TScriptCommand code, char address, const TScriptLine &line,
+                            QString &message);
+    bool passThroughRead(int channel, char address, const TScriptLine &line, QString &message);
+
+    // How a script line is taken apart before its command runs.
+    enum class LineKind { Skipped, Unknown, Command };
+    struct ParsedLine {
+        LineKind kind = LineKind::Skipped;
+        QString keyword;
+        TScriptCommand code = 0;
+        bool canBroadcast = false;
+        bool checkAfterBroadcast = false;
+    };
+    static ParsedLine parseLine(const QString &line);
+    // The fields every cycle starts with; the broadcast loop keeps an open
+    // test section across cycles.
+    void resetCycleFields(int channel, bool resetTestSection);
+    void startBroadcastCycle();
+    void runBroadcastLine(const ParsedLine &parsed, const QString &line, QString &message, bool &stay,
+                          bool &channelStay);
+    bool channelInBroadcast(int channel) const;
+    void dropBroadcastChannel(int channel, const QString &message);
 };
