@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
@@ -50,7 +51,13 @@ constexpr quint8 ClearCommsErrors = 2;
 constexpr quint8 PageRead = 6;
 constexpr quint8 EepromWrite = 7;
 constexpr quint8 EepromRead = 8;
+constexpr quint8 ResetErrors = 3;
 constexpr quint8 PassthroughInit = 22;
+constexpr quint8 PassthroughWrite = 23;
+constexpr quint8 PassthroughRead = 24;
+constexpr quint8 PassthroughEnd = 25;
+constexpr quint8 ReadDiagnostics = 48;
+constexpr quint8 ReadA2DValue = 52;
 constexpr quint8 Version = 29;
 constexpr quint8 ReadTopFlash = 49;
 constexpr quint8 ChangeBaudRate = 61;
@@ -62,6 +69,37 @@ constexpr quint8 SetPageMode = 81;
 
 // Rates by CHANGE_BAUD_RATE code.
 constexpr int kBaudRates[] = {38400, 57600, 76800, 115200, 230400};
+
+// The programmer models by their VERSION letter, apart from the others: the
+// larger family (9.766 mV a count) and, within it, the Tindle family.
+bool largerFamily(char letter)
+{
+    return QByteArray("MfmGiknNqQR").contains(letter);
+}
+
+bool tindleFamily(char letter)
+{
+    return QByteArray("knNqQ").contains(letter);
+}
+
+quint16 rawCounts(double value, double perCount)
+{
+    return quint16(std::clamp(std::lround(value / perCount), 0L, 0xFFFFL));
+}
+
+QByteArray bigEndianWord(quint16 word)
+{
+    const char bytes[] = {char(word >> 8), char(word & 0xFF)};
+    return QByteArray(bytes, 2);
+}
+
+QByteArray littleEndianWords(const QList<quint16> &words)
+{
+    QByteArray bytes;
+    for (quint16 w : words)
+        bytes += char(w & 0xFF), bytes += char(w >> 8);
+    return bytes;
+}
 
 QByteArray bytePair(quint8 first, quint8 second)
 {
@@ -181,6 +219,12 @@ struct SimProgrammer::Node {
     QList<SimRequest> requests;
     SimTarget target;
     std::map<quint8, int> framesByCommand;
+    SimDiagnostics diagnostics;
+    bool uartOpen = false;
+    QByteArray uartWritten;
+    QByteArray uartPending;
+    std::map<QByteArray, QByteArray> uartTable{{QByteArray("HELLO\r"), QByteArray("OK\r\n")}};
+    std::map<quint8, QByteArray> statusAfter; // status bytes a command leaves: 0xFF keeps a byte
 };
 
 SimProgrammer::SimProgrammer() = default;
@@ -780,6 +824,15 @@ bool SimProgrammer::hears(const Node &node) const
 
 std::optional<QByteArray> SimProgrammer::replyFor(Node &node, const SimRequest &request)
 {
+    if (auto after = node.statusAfter.find(request.command); after != node.statusAfter.end()) {
+        const QByteArray status = after->second;
+        node.statusAfter.erase(after);
+        std::optional<QByteArray> reply = replyFor(node, request);
+        for (int i = 0; i < 4; ++i)
+            if (quint8(status[i]) != 0xFF)
+                node.status[i] = status[i];
+        return reply;
+    }
     if (auto handler = node.handlers.find(request.command); handler != node.handlers.end())
         return handler->second(request);
     if (auto reply = node.replies.find(request.command); reply != node.replies.end())
@@ -831,6 +884,31 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
     case Cmd::ClearCommsErrors:
         node.status[0] = 0;
         return ack;
+    case Cmd::ResetErrors:
+        node.status[0] = 0;
+        node.status[1] = 0;
+        return ack;
+    case Cmd::ReadA2DValue:
+        return data.size() == 1 ? a2dReading(node, quint8(data[0])) : nack;
+    case Cmd::ReadDiagnostics:
+        return diagnosticBlock(node);
+    case Cmd::PassthroughWrite:
+        if (!node.uartOpen)
+            return nack;
+        node.uartWritten += data;
+        if (auto answer = node.uartTable.find(data); answer != node.uartTable.end())
+            node.uartPending += answer->second;
+        return ack;
+    case Cmd::PassthroughRead: {
+        if (!node.uartOpen)
+            return std::nullopt; // no pass-through: nothing answers
+        const QByteArray pending = node.uartPending.isEmpty() ? QByteArray(1, '\0') : node.uartPending;
+        node.uartPending.clear();
+        return pending;
+    }
+    case Cmd::PassthroughEnd:
+        node.uartOpen = false;
+        return ack;
     case Cmd::PageRead:
     case Cmd::PageRead264: {
         const int size = request.command == Cmd::PageRead ? 256 : 264;
@@ -843,6 +921,10 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
     case Cmd::PassthroughInit:
         if (request.data == QByteArray(1, char(0xAA)))
             node.textMode = true;
+        else if (request.data.size() == 2)
+            node.uartOpen = true;
+        else
+            return nack;
         return ack;
     case Cmd::Version:
         return node.version;
@@ -893,6 +975,40 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
     default:
         return ack;
     }
+}
+
+QByteArray SimProgrammer::a2dReading(const Node &node, quint8 channel) const
+{
+    const SimSupply &supply = node.target.supply();
+    const char letter = node.version.size() >= 4 ? node.version[3] : 0;
+    const double voltsPerCount = (largerFamily(letter) ? 9.766 : 10.0) * 0.001;
+    const double externalPerCount = tindleFamily(letter) ? 3 * voltsPerCount : voltsPerCount;
+    switch (channel) {
+    case 0:
+        return bigEndianWord(rawCounts(supply.currentMa, 0.533));
+    case 3:
+        return bigEndianWord(rawCounts(supply.externalInVolts, externalPerCount));
+    case 4:
+        return bigEndianWord(rawCounts(supply.externalOutVolts, externalPerCount));
+    default:
+        return bigEndianWord(rawCounts(supply.targetVolts, voltsPerCount));
+    }
+}
+
+QByteArray SimProgrammer::diagnosticBlock(const Node &node) const
+{
+    const SimDiagnostics &d = node.diagnostics;
+    QByteArray block(std::max(d.length, 15), '\0');
+    block[8] = char(d.flashRetry);
+    block[9] = char(d.eepromRetry);
+    block[10] = char(d.progRetry);
+    block.replace(11, 2, a2dReading(node, 0));
+    block.replace(13, 2, a2dReading(node, 2));
+    block.truncate(d.length);
+    for (const auto &[at, value] : d.bytes)
+        if (at < block.size())
+            block[at] = char(value);
+    return block;
 }
 
 std::optional<QByteArray> SimProgrammer::startAutoProg(Node &node, const QByteArray &data)
@@ -993,6 +1109,67 @@ void SimProgrammer::setPaced(bool on)
     std::lock_guard lock(m_mutex);
     m_pacedOn = on;
     m_pacedLine.clear();
+}
+
+void SimProgrammer::setTargetSupply(int n, const SimSupply &supply)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).target.setSupply(supply);
+}
+
+void SimProgrammer::setDiagnostics(int n, const SimDiagnostics &diagnostics)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).diagnostics = diagnostics;
+}
+
+QByteArray SimProgrammer::setCalibration(int n, SimCalibrationTable table, SimCalibration kind)
+{
+    const bool tvcc = table == SimCalibrationTable::Tvcc;
+    const int entries = tvcc ? 50 : 70;
+    QByteArray bytes;
+    if (kind == SimCalibration::Erased) {
+        bytes = QByteArray(2 * (entries + 1), char(0xFF));
+    } else {
+        QList<quint16> words;
+        for (int i = 0; i < entries; ++i)
+            words << quint16(tvcc && i < 12 ? 1000 : 1000 - 7 * i);
+        if (kind == SimCalibration::Rising)
+            words[entries / 2] = quint16(words[entries / 2 - 1] + 1);
+        quint16 sum = 0;
+        for (quint16 w : words)
+            sum = quint16(sum + w);
+        words << quint16(kind == SimCalibration::BadSum ? sum + 1 : sum);
+        bytes = littleEndianWords(words);
+    }
+    setEeprom(n, tvcc ? 0x0010 : 0x0600, bytes);
+    return bytes;
+}
+
+void SimProgrammer::setPassThroughReply(int n, const QByteArray &written, const QByteArray &answer)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).uartTable[written] = answer;
+}
+
+QByteArray SimProgrammer::passThroughWritten(int n) const
+{
+    settle();
+    std::lock_guard lock(m_mutex);
+    return node(n).uartWritten;
+}
+
+void SimProgrammer::rebootOn(int n, quint8 command)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).statusAfter[command] = QByteArray("\xFF\x0A\x01\xFF", 4);
+}
+
+void SimProgrammer::linkErrorOn(int n, quint8 command, quint8 linkError)
+{
+    std::lock_guard lock(m_mutex);
+    const char status[] = {char(linkError), char(0xFF), char(0xFF), char(0xFF)};
+    node(n).statusAfter[command] = QByteArray(status, 4);
 }
 
 } // namespace vextest

@@ -51,6 +51,18 @@
 //   target connected the state is 37 (waiting for disconnection) until it is
 //   removed, then 1.
 // - BROADCAST_CONTROL (78) with 0xAA and an address: 06 and the address.
+// - READ_A2D_VALUE (52) with an A/D channel (0 current, 2 target supply, 3 and
+//   4 external Vcc input and output): two bytes, high first, of raw counts of
+//   the modelled target's supply as the node's model converts them (10 mV a
+//   count, 9.766 mV on the larger family, a third of that again for the
+//   external inputs of the Tindle family; 0.533 mA a count).
+// - READ_DIAGNOSTICS (48): the node's diagnostic block (setDiagnostics), its
+//   target voltage and current the raw counts of the modelled supply.
+// - COMMS_PASSTHROUGH_INIT (22) with a two-byte setting, _WRITE (23), _READ
+//   (24), _END (25): a target UART. What is written is kept; a write that
+//   equals an entry of the pass-through table ("HELLO\r" answers "OK\r\n")
+//   leaves the answer to be read; a read with nothing to hand answers 00.
+// - RESET_ERRORS (3) clears the link and programmer error bytes, ACK.
 // - any other command: ACK (the single data byte 0x06).
 // - The target commands NIMB_SET_ADDRESS (34), NIMB_FLASH_READ (31),
 //   NIMB_EEPROM_READ (33), READ_TARGET_RAM (84) and
@@ -135,6 +147,28 @@ struct SimInfoBlock {
     QByteArray bytes() const;
 };
 
+// The diagnostic block a node answers READ_DIAGNOSTICS with: length bytes,
+// the retry counts at 8 to 10, the supply's raw current and voltage at 11-12
+// and 13-14 (high first), and any bytes set on top.
+struct SimDiagnostics {
+    int length = 64;
+    quint8 flashRetry = 0;
+    quint8 eepromRetry = 0;
+    quint8 progRetry = 0;
+    std::map<int, quint8> bytes;
+};
+
+// Supply calibration tables in a programmer's EEPROM: TVCC (50 words at
+// 0x0010) and TVPP (70 words at 0x0600), little-endian, each followed by the
+// 16-bit sum of its words.
+enum class SimCalibrationTable { Tvcc, Tvpp };
+enum class SimCalibration {
+    Valid,    // falling values under 1023 (TVCC: the first 12 equal), summed right
+    Erased,   // never written: 0xFF
+    Rising,   // one word above the one before
+    BadSum,   // the stored sum one off
+};
+
 class SimProgrammer {
 public:
     // Computes a reply's data for a request; nullopt sends no reply.
@@ -207,6 +241,20 @@ public:
     void setJigSwitch(int node, bool closed);
     void setTargetInputs(int node, quint8 levels);
 
+    // The modelled target's supply as the A/D converter reads it.
+    void setTargetSupply(int node, const SimSupply &supply);
+    void setDiagnostics(int node, const SimDiagnostics &diagnostics);
+    // Writes a table into the node's EEPROM; its bytes are returned.
+    QByteArray setCalibration(int node, SimCalibrationTable table, SimCalibration kind);
+    // The target UART behind the pass-through.
+    void setPassThroughReply(int node, const QByteArray &written, const QByteArray &answer);
+    QByteArray passThroughWritten(int node) const;
+    // A node that re-boots once it has taken that command (its status then
+    // shows the system error 10 until RESET_ZENO), and one whose link fails
+    // (its status shows the link error until the errors are cleared).
+    void rebootOn(int node, quint8 command);
+    void linkErrorOn(int node, quint8 command, quint8 linkError);
+
     // Internal flash page modes.
     void setPageMode(int node, bool supported, bool mode264);
     bool pageMode264(int node) const;
@@ -266,6 +314,8 @@ private:
     bool hears(const Node &node) const;
     void queueReply(Node &node, const QByteArray &data);
     std::optional<QByteArray> startAutoProg(Node &node, const QByteArray &data);
+    QByteArray a2dReading(const Node &node, quint8 channel) const;
+    QByteArray diagnosticBlock(const Node &node) const;
     void advanceAutoProg(Node &node);
     void badFrame(quint8 linkError);
     void flushDueOutput(qint64 nowMs);

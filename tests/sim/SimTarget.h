@@ -24,6 +24,16 @@ namespace vextest {
 
 enum class SimMemory { Flash = 0, Second = 1, Ram = 2 };
 
+// What the programmer's A/D converter measures on the target's side: the
+// supply it gives the target, the external Vcc input and output, and the
+// current the target draws.
+struct SimSupply {
+    double targetVolts = 3.3;
+    double externalInVolts = 5.0;
+    double externalOutVolts = 3.3;
+    double currentMa = 12.0;
+};
+
 class SimTarget {
 public:
     SimTarget();
@@ -32,6 +42,9 @@ public:
     void setBytes(SimMemory memory, int address, const QByteArray &bytes);
     QByteArray bytes(SimMemory memory, int address, int count) const;
     int unit(SimMemory memory) const;
+
+    void setSupply(const SimSupply &supply) { m_supply = supply; }
+    const SimSupply &supply() const { return m_supply; }
 
     // The reply to a target command; nothing for the programmer's own commands.
     std::optional<QByteArray> reply(quint8 command, const QByteArray &data);
@@ -50,6 +63,7 @@ private:
     qint64 m_pointerUnits = 0;
     qint64 m_movedBytes = 0;
     std::optional<QByteArray> m_upperHalf;
+    SimSupply m_supply;
 };
 
 } // namespace vextest

@@ -3,6 +3,7 @@
 // optionally saved, and tested to be plausible.
 #include "Common/engine/ZenoScript.h"
 
+#include <QDir>
 #include <QSaveFile>
 
 #include <array>
@@ -84,7 +85,8 @@ bool TZenoScript::calibrationCheckCommand(TScriptCommand code, char address, con
     const std::span<const quint8> bytes = std::span<const quint8>(work).first(size_t(count));
 
     const QString fileName = line.unchangedField(2, u'#').trimmed();
-    if (!fileName.isEmpty() && !saveDump(GetFileName(fileName), bytes, message))
+    // A new file goes beside the scripts, where the script's other files are looked for.
+    if (!fileName.isEmpty() && !saveDump(QDir(ScriptPath).filePath(GetFileName(fileName)), bytes, message))
         return false;
 
     message = tableFault(table, bytes);
