@@ -32,6 +32,7 @@ constexpr int kIdlePollMs = 20;
 
 constexpr quint8 kNack = 0x15;
 constexpr int kEepromSize = 4096;
+constexpr char kRebootedError = 10;
 constexpr int kInfoBlockSize = 32;
 constexpr char kStateWaiting = 1;
 constexpr char kStateWaitingDisconnection = 37;
@@ -831,6 +832,8 @@ std::optional<QByteArray> SimProgrammer::replyFor(Node &node, const SimRequest &
         for (int i = 0; i < 4; ++i)
             if (quint8(status[i]) != 0xFF)
                 node.status[i] = status[i];
+        if (status[1] == kRebootedError)
+            node.run.reset(); // a re-boot ends whatever ran
         return reply;
     }
     if (auto handler = node.handlers.find(request.command); handler != node.handlers.end())
@@ -1162,7 +1165,8 @@ QByteArray SimProgrammer::passThroughWritten(int n) const
 void SimProgrammer::rebootOn(int n, quint8 command)
 {
     std::lock_guard lock(m_mutex);
-    node(n).statusAfter[command] = QByteArray("\xFF\x0A\x01\xFF", 4);
+    const char status[] = {char(0xFF), kRebootedError, char(kStateWaiting), char(0xFF)};
+    node(n).statusAfter[command] = QByteArray(status, 4);
 }
 
 void SimProgrammer::linkErrorOn(int n, quint8 command, quint8 linkError)

@@ -217,10 +217,11 @@ void TZenoScript::dropBroadcastChannel(int channel, const QString &message)
 
     const int commsError = kelvo.GetCommsErrorStatus();
     const int systemError = kelvo.GetSystemErrorStatus();
+    // A channel never polled holds -1: no error of the link.
     QString errorText;
-    if (commsError != 0)
+    if (commsError > 0)
         errorText = FComs->GetCommsError(quint8(commsError));
-    else if (systemError != 0)
+    else if (systemError > 0)
         errorText = QStringLiteral("Error %1 - ").arg(systemError) + message;
     else
         errorText = QStringLiteral("Error %1 - ").arg(kelvo.CurrentCommand) + message;
