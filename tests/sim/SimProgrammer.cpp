@@ -896,8 +896,6 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
     case Cmd::ReadDiagnostics:
         return diagnosticBlock(node);
     case Cmd::PassthroughWrite:
-        if (!node.uartOpen)
-            return nack;
         node.uartWritten += data;
         if (auto answer = node.uartTable.find(data); answer != node.uartTable.end())
             node.uartPending += answer->second;

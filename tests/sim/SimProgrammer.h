@@ -59,9 +59,11 @@
 // - READ_DIAGNOSTICS (48): the node's diagnostic block (setDiagnostics), its
 //   target voltage and current the raw counts of the modelled supply.
 // - COMMS_PASSTHROUGH_INIT (22) with a two-byte setting, _WRITE (23), _READ
-//   (24), _END (25): a target UART. What is written is kept; a write that
+//   (24), _END (25): a target UART. What is written is kept (also without an
+//   INIT, as the scanner channel writes); a write that
 //   equals an entry of the pass-through table ("HELLO\r" answers "OK\r\n")
-//   leaves the answer to be read; a read with nothing to hand answers 00.
+//   leaves the answer to be read; a read with nothing to hand answers 00, and
+//   a read before INIT (or after END) gets no answer.
 // - RESET_ERRORS (3) clears the link and programmer error bytes, ACK.
 // - any other command: ACK (the single data byte 0x06).
 // - The target commands NIMB_SET_ADDRESS (34), NIMB_FLASH_READ (31),
