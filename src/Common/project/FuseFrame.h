@@ -124,6 +124,8 @@ public:
 
     // Set-up by the host.
     QString FSection;
+    // Caption of the set's "program" tick, as the editor names it.
+    QString FProgramCaption;
     TVXIniFile *FWorkFile = nullptr;
     TFuseValueChooser *FValueChooser = nullptr;
     TFuseFileChooser *FFileChooser = nullptr;

@@ -1,0 +1,347 @@
+#include "Common/project/ZenoFrame.h"
+
+#include "Common/UtilsVCL.h"
+#include "Common/devices/Device.h"
+#include "Common/project/EraseFrame.h"
+#include "Common/project/FuseFrame.h"
+#include "Common/project/PreProgState.h"
+#include "Common/project/TargetClockMode.h"
+#include "components/VXInifiles.h"
+#include "platform/FileResolver.h"
+#include "platform/ProgramFolders.h"
+#include "platform/RegIniFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString kHeader = QStringLiteral("Project Header");
+const QString kOptionsPage = QStringLiteral("tsOptions");
+
+// The task list as the constructor leaves it (caption, ticked, enabled).
+const TTaskItem kStartTasks[] = {
+    {QStringLiteral("Header Information"), true, false},
+    {QStringLiteral("Target Programmer"), true, false},
+    {QStringLiteral("ELF File"), true, true},
+    {QStringLiteral("Target Device"), true, false},
+    {QStringLiteral("Target Oscillator"), true, false},
+    {QStringLiteral("SPI Settings"), true, false},
+    {QStringLiteral("Target Power Supply"), true, false},
+    {QStringLiteral("Pre-Program State Machine"), true, false},
+    {QStringLiteral("Pre-Erase Fuse Settings"), true, true},
+    {QStringLiteral("Erase"), true, false},
+    {QStringLiteral("Post-Erase Fuse Settings"), true, true},
+    {QStringLiteral("FLASH Area Programming Options"), true, false},
+    {QStringLiteral("EEPROM Area Programming Options"), true, false},
+    {QStringLiteral("Pre-Lock Fuse Settings"), true, true},
+    {QStringLiteral("Security Settings"), false, true},
+    {QStringLiteral("FLASH CRC32 Checksum"), false, true},
+    {QStringLiteral("Retries"), true, true},
+};
+
+struct THelpContext
+{
+    const char *Page;
+    int Context;
+};
+
+const THelpContext kHelpContexts[] = {
+    {"tsHeader", 9},  {"tsTargetProg", 10}, {"tsTarget", 11}, {"tsSPISettings", 12}, {"tsZenoPSU", 13},
+    {"tsPreProg", 14}, {"tsPreErase", 15},  {"tsErase", 16},  {"tsFlash", 17},       {"tsEeprom", 18},
+    {"tsPreLock", 3},  {"tsLockBytes", 6},  {"tsEntryExit", 21}, {"tsLast", 22},
+};
+
+// Fuse set section, type and the caption of its "program" tick.
+struct TFuseSetUp
+{
+    TFuseFrame *TZenoFrame::*Frame;
+    const char *Section;
+    int Type;
+    const char *Caption;
+};
+
+const TFuseSetUp kFuseSets[] = {
+    {&TZenoFrame::fFusePreErase, "Pre Erase Fuses", 0, "&Program Pre-Erase Fuse Bits"},
+    {&TZenoFrame::fFusePostErase, "Post Erase Fuse Bytes", 1, "&Program Post-Erase Fuse Bits"},
+    {&TZenoFrame::fFusePreLock, "Pre Lock Fuse Bytes", 2, "&Program Pre-Lock Fuse Bits"},
+    {&TZenoFrame::fFuseLockBytes, "Lock Bytes", 3, "&Program Device Security Fuses / Security Level"},
+};
+
+// The pages the development suite leaves out.
+const char *const kSuiteHiddenPages[] = {"tsOptions",   "tsHeader",      "tsPostErase",    "tsPreLock",
+                                         "tsLockBytes", "tsRetries",     "tsEntryExit",    "tsSPISettings",
+                                         "tsJTAGSettings", "tsPreProg",  "tsPreErase"};
+
+// Copies a file's bytes over another, all or nothing.
+bool copyFileOver(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (out.write(in.readAll()) < 0)
+        return false;
+    return out.commit();
+}
+
+QString withSeparator(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+} // namespace
+
+TZenoFrame::TZenoFrame(QObject *owner)
+    : QObject(owner)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    FProgramVersion = qelGetShortVersion(program);
+    if (FProgramVersion == QLatin1String("None"))
+        FProgramVersion = qelGetShortVersion(program);
+    FTempFolder = withSeparator(platform::privateTempFolder());
+    FEepromAreaName = QStringLiteral("EEPROM");
+
+    QStringList pods;
+    AddTargetProgrammerInterfaces(pods, true);
+    S(QStringLiteral("coTargetPod")).SetItems(pods);
+
+    FActivePage = kOptionsPage;
+    FFirstPage = kOptionsPage;
+    RebuildTaskList();
+    FDevice = std::make_unique<TDevice>();
+
+    for (const TFuseSetUp &set : kFuseSets)
+        this->*set.Frame = new TFuseFrame(this);
+    fPreProgFrame = new TPreProgState(this);
+    EraseFrame = new TEraseFrame(this);
+    TargetClockFrame = new TTargetClockMode(this);
+}
+
+// The buffers, the work copy and the device go with their owners; the sets
+// are children of the frame.
+TZenoFrame::~TZenoFrame() = default;
+
+void TZenoFrame::RebuildTaskList()
+{
+    lbOptions.clear();
+    for (const TTaskItem &item : kStartTasks)
+        AddItemToListBox(item.Caption, item.Checked, item.Enabled);
+}
+
+int TZenoFrame::AddItemToListBox(const QString &caption, bool ticked, bool enabled)
+{
+    lbOptions.append({caption, ticked, enabled});
+    return int(lbOptions.size()) - 1;
+}
+
+void TZenoFrame::Init(const QString &fileName, bool vdsMode)
+{
+    FVDSMode = vdsMode;
+    FFileName = fileName;
+    FLoading = true;
+
+    const bool viewNotes =
+        FSettings && FSettings->ReadBool(QStringLiteral("ZenoConfig"), QStringLiteral("View Notes"), false);
+    S(QStringLiteral("panNotes")).Shown = viewNotes && FWideScreen;
+    S(QStringLiteral("chBootLoader")).Shown = true;
+    FSwitchingView = false;
+    FCheckVoltageOnce = true;
+
+    bool inspect = true;
+    if (FSettings) {
+        inspect = FSettings->ReadBool(QStringLiteral("Startup"), QStringLiteral("Inspect Projects"), true);
+        if (inspect)
+            FSettings->WriteBool(QStringLiteral("Startup"), QStringLiteral("Inspect Projects"), true);
+    }
+    S(QStringLiteral("actInspect")).Shown = inspect;
+
+    FWizardMode = fileName.isEmpty();
+    FClosing = false;
+
+    HelpContext = 8;
+    for (const THelpContext &help : kHelpContexts)
+        S(QLatin1String(help.Page)).HelpContext = help.Context;
+    for (const TFuseSetUp &set : kFuseSets) {
+        TFuseFrame *frame = this->*set.Frame;
+        frame->FSection = QLatin1String(set.Section);
+        frame->SetFuseType(set.Type);
+        frame->FFileChooser = FOpenDialog;
+        frame->FProgramCaption = QLatin1String(set.Caption);
+    }
+
+    FTypeTargetRun = false;
+    SetViewType();
+}
+
+// The wizard or the tabbed view: which pages begin and end it and whether
+// the compile action is offered (only in the tabbed view).
+void TZenoFrame::SetViewType()
+{
+    FFirstPage = FVDSMode ? QStringLiteral("tsTargetProg") : kOptionsPage;
+    FLastPage = FVDSMode ? QStringLiteral("tsEeprom") : QStringLiteral("tsLast");
+    S(QStringLiteral("actBuild")).Enabled = !FWizardMode;
+}
+
+void TZenoFrame::FormShow()
+{
+    S(QStringLiteral("btnNext")).Enabled = true;
+    S(QStringLiteral("btnBack")).Enabled = false;
+    S(QStringLiteral("btnClose")).Caption = QStringLiteral("&Close");
+
+    if (!FFileName.isEmpty()) {
+        const QFileInfo info(FFileName);
+        FProjectFolder = withSeparator(info.absolutePath());
+        FProjectName = info.fileName().section(QLatin1Char('.'), 0, 0);
+    } else {
+        FProjectFolder = FTempFolder;
+        FProjectName = QStringLiteral("Default");
+    }
+
+    if (!FSwitchingView && !ReadData(false))
+        return;
+
+    if (!FVDSMode) {
+        FFirstPage = kOptionsPage;
+        FLastPage = QStringLiteral("tsLast");
+        S(QStringLiteral("grOP4")).Enabled = true;
+        S(QStringLiteral("panBlockSizes")).Shown = false;
+        S(QStringLiteral("btnCheckSig")).Shown = false;
+        return;
+    }
+
+    setPage(QStringLiteral("tsOptions"), false);
+    setPage(QStringLiteral("tsHeader"), false);
+    TSettingEntry &uniqueId = S(QStringLiteral("edUniqueId"));
+    uniqueId.Text = QStringLiteral("VDSTest").toUpper();
+    if (FWorkFile && !FLoading) {
+        FWorkFile->WriteString(kHeader, QStringLiteral("Unique Id"), uniqueId.Text);
+        FWorkFile->UpdateFile();
+    }
+    const TDevice &d = *FDevice;
+    setPage(QStringLiteral("tsErase"),
+            d.GetIsJTAGDevice() || d.MicroType == 14 || d.GetIsATXmegaDevice() || d.GetIsCorvaneDevice()
+                || d.GetIsEnergyMicroDevice() || d.GetIsSigmaDevice() || d.GetIsWinbondDevice()
+                || d.GetIsMacronixOrSpansionOrMicronDevice() || d.GetIsSAM4LDevice() || d.GetIsSAM345Device()
+                || d.GetIsSDFDevice());
+    for (const char *page : kSuiteHiddenPages)
+        setPage(QLatin1String(page), false);
+    FFirstPage = QStringLiteral("tsTargetProg");
+    FLastPage = QStringLiteral("tsEeprom");
+    S(QStringLiteral("btnCheckSig")).Shown = true;
+    S(QStringLiteral("grOP4")).Enabled = !FWizardMode;
+    S(QStringLiteral("panBlockSizes")).Shown = !FWizardMode;
+}
+
+bool TZenoFrame::ReadData(bool reload)
+{
+    const QString source = platform::resolveFileName(FProjectFolder + FProjectName + QStringLiteral(".ZENO"));
+    const QFileInfo info(source);
+    if (!info.isFile()) {
+        CustomMessageDlg(QStringLiteral("Failed to open specified file '") + source + QStringLiteral("'."),
+                         mtError, {mbOK}, HelpContext);
+        FWorkFile.reset();
+        return false;
+    }
+    SetReadOnly(!info.isWritable());
+
+    QString workName = source;
+    if (!FReadOnly) {
+        workName = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ZEN~");
+        if (!reload && !copyFileOver(source, workName)) {
+            CustomMessageDlg(QStringLiteral("Failed to create temporary cache file '") + workName
+                                 + QStringLiteral("', now opening project as read only!"),
+                             mtError, {mbOK}, HelpContext);
+            workName = source;
+            SetReadOnly(true);
+        }
+    }
+    if (!reload || !FWorkFile || FWorkFile->FileName() != workName)
+        FWorkFile = std::make_unique<TVXIniFile>(workName);
+    FWorkFile->setReadOnly(FReadOnly);
+    FFileName = FProjectName.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0 ? QString() : source;
+    // Loading has ended: the change handlers store again.
+    FLoading = false;
+    return true;
+}
+
+void TZenoFrame::SetReadOnly(bool readOnly)
+{
+    FReadOnly = readOnly;
+    for (const QString &name : Controls.names())
+        if (Controls[name].Kind == TSettingKind::Page)
+            Controls[name].Enabled = !readOnly;
+    S(QStringLiteral("actSaveAndCompile")).Enabled = !readOnly;
+    if (FWorkFile)
+        FWorkFile->setReadOnly(readOnly);
+}
+
+bool TZenoFrame::pageShown(const QString &page) const
+{
+    return S(page).Shown;
+}
+
+void TZenoFrame::setPage(const QString &page, bool shown)
+{
+    S(page).Shown = shown;
+}
+
+void TZenoFrame::SPISettingChange(const QString &sender)
+{
+    if (FLoading || !FWorkFile)
+        return;
+    if (Controls.Store(sender, *FWorkFile))
+        FWorkFile->UpdateFile();
+}
+
+void TZenoFrame::OpenFile(const QString &fileName)
+{
+    if (OnOpenFile)
+        OnOpenFile(fileName);
+}
+
+bool TZenoFrame::FileAlreadyOpen(const QString &fileName)
+{
+    return OnFileAlreadyOpen && OnFileAlreadyOpen(fileName);
+}
+
+void TZenoFrame::notBuiltYet(const QString &what)
+{
+    CustomMessageDlg(what + QStringLiteral(": not built yet"), mtError, {mbOK}, HelpContext);
+}
+
+void TZenoFrame::SelectDevice()
+{
+    notBuiltYet(QStringLiteral("Device selection"));
+}
+
+bool TZenoFrame::ExtractFromELF(const QString &, bool showErrors, QString &)
+{
+    if (showErrors)
+        notBuiltYet(QStringLiteral("ELF import"));
+    return false;
+}
+
+bool TZenoFrame::SaveAsELF(const QString &)
+{
+    notBuiltYet(QStringLiteral("ELF export"));
+    return false;
+}
+
+void TZenoFrame::btnGetTypeClick()
+{
+    notBuiltYet(QStringLiteral("Programmer query"));
+}
+
+bool TZenoFrame::CheckforSpienFuses()
+{
+    // All three sets are brought in line, whatever the first ones answer.
+    bool changed = fFusePreErase->CheckForSpienFuses();
+    changed = fFusePreLock->CheckForSpienFuses() || changed;
+    changed = fFusePostErase->CheckForSpienFuses() || changed;
+    return changed;
+}

@@ -1,0 +1,257 @@
+#pragma once
+// TZenoFrame: the project editor without its widgets. It edits one project
+// source (.ZENO) through a work copy beside it (.ZEN~), holds one setting
+// entry per control of its pages, the project device, the three data-file
+// buffers of the memory pages and the embedded fuse, erase, clock and
+// pre-programming sets, and applies the page rules for the chosen device,
+// programmer model and project type. Hosts (the project builder, the
+// development suite, the console program) bind the closures they serve and
+// call Init, then FormShow; the view TfZenoFrame mirrors the entries.
+
+#include "Common/ZenoInfo.h"
+#include "Common/files/Hexfile.h"
+#include "Common/project/EditorSettings.h"
+#include "Common/project/ZenoPageRules.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <utility>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class TDevice;
+class TDeviceList;
+class TEraseFrame;
+class TFuseFileChooser;
+class TFuseFrame;
+class TPreProgState;
+class TTargetClockMode;
+class TVXIniFile;
+class TZenoScript;
+namespace platform {
+class TRegIniFile;
+}
+
+// One memory area's data file as loaded: the buffer (area size + 256 bytes,
+// preset to 0xFF), the codec's record of the load and the used range.
+struct TDataArea
+{
+    std::vector<quint8> Buffer;
+    HexFileBuffer Info;
+    int Size = 0;
+    int FileType = hfkBinary;
+    int FirstNonFF = 0;
+    int LastNonFF = 0;
+    int Offset = 0;   // where a binary file's first byte goes ("Binary Offset")
+};
+
+// One task of the task list.
+struct TTaskItem
+{
+    QString Caption;
+    bool Checked = false;
+    bool Enabled = true;
+};
+
+class TZenoFrame : public QObject, public TZenoPageRules
+{
+    Q_OBJECT
+
+public:
+    // Project type codes, the objects of cbProjectType's entries.
+    enum TProjectType { ptKeypad = 0, ptRemoteTTL = 1, ptAutostart = 2, ptTargetRun = 3, ptPCControl = 4 };
+
+    explicit TZenoFrame(QObject *owner = nullptr);
+    ~TZenoFrame() override;
+
+    void Init(const QString &fileName, bool vdsMode);
+    void FormShow();
+    // Makes the work copy and opens it; reload keeps the work copy there is.
+    bool ReadData(bool reload);
+
+    // TZenoPageRules
+    void UpdateDevicePanel(bool writeFuseDefaults, bool resetPreProgramming, bool jtagDefault,
+                           bool baudRateDefault) override;
+    void SelectDevice() override;
+    int GetProgrammer() const override;
+    void cbProjectTypeChange(const QString &sender) override;
+    void SetProjectTypes() override;
+    void EnableProjectTypeOptions() override;
+    void ShowTabs() override;
+    int AddItemToListBox(const QString &caption, bool ticked, bool enabled) override;
+    void CanPowerTarget() override;
+    void EnableTargetDischarge() override;
+    bool SupportsHardWareSPI() override;
+    bool DefaultToHardwareSPI() const override;
+    void UpdateSPIEstimate() override;
+    void CalculateOscCalLocations(int index, bool setDefaults) override;
+    bool CheckforSpienFuses() override;
+    bool SetFlashDetails(const QString &fileName, bool preview, bool showMessages, bool overlay) override;
+    bool SetUserSigDetails(const QString &fileName, bool preview, bool showMessages) override;
+    bool SetEEPROMDetails(const QString &fileName, bool preview, bool showMessages) override;
+    void UpdateFlashAddress() override;
+    void UpdateUserSigAddress() override;
+    void UpdateEepromAddress() override;
+    bool ExtractFromELF(const QString &elfFileName, bool showErrors, QString &value) override;
+    bool SaveAsELF(const QString &fileName) override;
+    void btnGetTypeClick() override;
+    int CustomMessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext) override;
+    void WriteMessage(const QString &text) override;
+    bool IsValidName(const QString &name) override;
+    void UpdateUniqueIdHint() override;
+    void spVersionChange(const QString &sender) override;
+    void spMinFirmwareVersionChange() override;
+    QString GetNotesList(const QString &pageName) const override;
+    void SetReadOnly(bool readOnly) override;
+
+    // Stores a setting entry under its key unless the frame is loading.
+    void SPISettingChange(const QString &sender);
+    void SetDefaultSPI();
+    void OpenFile(const QString &fileName);
+    bool FileAlreadyOpen(const QString &fileName);
+
+    // The setting entries and the task list.
+    TEditorSettings Controls;
+    TSettingEntry &S(const QString &name) { return Controls[name]; }
+    const TSettingEntry &S(const QString &name) const { return Controls[name]; }
+    QList<TTaskItem> lbOptions;
+    // The parameters an NVR export marks for import: name and value.
+    QList<std::pair<QString, QString>> lvNVRPreview;
+    int HelpContext = 0;
+
+    // Embedded sets (owned).
+    TFuseFrame *fFusePreErase = nullptr;
+    TFuseFrame *fFusePostErase = nullptr;
+    TFuseFrame *fFusePreLock = nullptr;
+    TFuseFrame *fFuseLockBytes = nullptr;
+    TPreProgState *fPreProgFrame = nullptr;
+    TEraseFrame *EraseFrame = nullptr;
+    TTargetClockMode *TargetClockFrame = nullptr;
+
+    // Host closures; each is called only when bound.
+    std::function<void(const QString &sender)> OnDeviceChange;
+    std::function<void(const QString &sender)> OnPowerChange;
+    std::function<void(const QString &sender)> OnSignatureChange;
+    std::function<void(const QString &fileName)> OnOpenFile;
+    std::function<bool(const QString &fileName)> OnFileAlreadyOpen;
+    std::function<void(const QString &fileName)> OnAddMRUEntry;
+    std::function<void(const QString &collection, const QString &projectFile, const QString &imageName)>
+        OnAddToCollection;
+    std::function<void(const QString &vdsFileName, const QString &projectFile)> OnNewVDSProject;
+
+    // Members the compiler, the loader and the hosts read.
+    NEW_CONFIG_IMAGE FConfigImage{};
+    NEW_FUSE_IMAGE FFuseImage{};
+    QString FUserSigAreaName;
+    QString FEepromAreaName;
+    bool FCanPowerTarget = false;
+    bool FTypeNotKeypad = false;
+    bool FTypePCControl = false;
+    bool FTypeRemoteOrAuto = false;
+    bool FTypeRemoteTTL = false;
+    bool FTypeTargetRun = false;
+    bool FJTAGDevice = false;
+    bool FI2CDevice = false;
+    bool FSAM7Device = false;
+    bool FCheckVoltageOnce = false;
+    bool FReadOnly = false;
+    bool FQuietCompile = false;
+    bool FQuiet = false;
+    QString FProgramVersion;
+    platform::TRegIniFile *FSettings = nullptr;
+    TFuseFileChooser *FOpenDialog = nullptr;   // open and save dialogs of the host
+    TFuseFileChooser *FSaveDialog = nullptr;
+    QString FTempFolder;
+    TZenoScript *FScript = nullptr;
+    TDeviceList *FDeviceList = nullptr;
+    QString FProjectFolder;
+    QString FProjectName;
+    std::unique_ptr<TVXIniFile> FWorkFile;
+    bool FLoading = false;
+    bool FSwitchingView = false;
+    int FLoadedUniqueId = 0;
+    int FEepromRangeSize = 0;
+    int FFlashRangeSize = 0;
+    int FUserSigRangeSize = 0;
+    QString FEepromFileName;
+    QString FFlashFileName;
+    QString FUserSigFileName;
+    bool FEepromFileValid = false;
+    bool FFlashFileValid = false;
+    bool FUserSigFileValid = false;
+    TDataArea FEepromData;
+    TDataArea FFlashData;
+    TDataArea FUserSigData;
+    bool FLibraryChanged = false;
+    bool FWizardMode = false;
+    int FFlashPageSize = 0;
+    int FEepromPageSize = 0;
+    bool FClosing = false;
+    float FSlowSPILimit = 0;
+    float FFastSPILimit = 0;
+    float FZensysPageWrite = 20;
+    std::unique_ptr<TDevice> FDevice;
+    std::array<quint64, 3> FSignature{};
+    QString FImageName;
+    int FProgrammer = ptUnknownProgrammer;
+    double FMaxSPIFreq = 0;
+    double FSPIEstimateA = 0;
+    double FSPIEstimateB = 0;
+    bool FOscCalVisible = false;
+    bool FOscCalInEeprom = false;
+    bool FOscCalValid = false;
+    bool FOptPreErase = false;
+    bool FOptPostErase = false;
+    bool FOptPreLock = false;
+    bool FOptSecurity = false;
+    bool FVDSMode = false;
+    bool FUARTDevice = false;
+    bool FShowSPITab = false;
+    bool FShowJTAGTab = false;
+    QString FLastPage;
+    QString FFirstPage;
+    QString FActivePage;
+    double FTargetOscFreq = 0;
+    QString FFileName;
+    // Where WriteMessage writes; standard output when unset.
+    QIODevice *FMessageOutput = nullptr;
+    // Whether a screen wider than 1024 pixels shows the editor (no display: false).
+    bool FWideScreen = false;
+
+private:
+    enum class TArea { Flash, UserSig, Eeprom };
+    struct TAreaTraits;
+
+    void RebuildTaskList();
+    void SetViewType();
+    void notBuiltYet(const QString &what);
+    bool loadArea(TArea area, const QString &fileName, bool preview, bool showMessages, bool overlay);
+    void updateAreaAddress(TArea area);
+    void applyTxPowerOverlay(TDataArea &data);
+    bool loadNvrExport(const QString &fileName);
+    TDataArea &areaData(TArea area);
+    void updateDeviceFacts();
+    void updateMemoryPages();
+    void updateFamilyPanels();
+    void updateErasePage();
+    void updateEepromPageList();
+    void updatePolling();
+    void updateAreaNames();
+    void updateTargetSettings(bool baudRateDefault);
+    void updateInterfacePages();
+    void updateOscillatorFacts();
+    void updateSubFrames(bool writeFuseDefaults, bool resetPreProgramming);
+    void updateSignatureFirst();
+    void updateSignatureLayout();
+    void updateI2CClockList();
+    void updateJTAGLimits(bool jtagDefault);
+    void updateTaskList();
+    void updateSPIMode();
+    void clearDevicePanel();
+    bool pageShown(const QString &page) const;
+    void setPage(const QString &page, bool shown);
+};

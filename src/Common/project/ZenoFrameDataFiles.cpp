@@ -1,0 +1,429 @@
+// The data files of the Flash, EEPROM and User Signature Row pages: one
+// loader told once, with a table of what differs between the three pages.
+#include "Common/project/ZenoFrame.h"
+
+#include "Common/UtilsVCL.h"
+#include "Common/devices/Device.h"
+#include "components/VXInifiles.h"
+#include "platform/FileResolver.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <new>
+
+namespace {
+
+// Error texts of a failed load by codec error: HEX or S-record, then binary.
+struct TErrorTexts
+{
+    const char *Open[2];
+    const char *Read[2];
+    const char *BadRecord[2];
+    const char *BadChecksum[2];
+    const char *Other[2];
+};
+
+const TErrorTexts kFlashErrors = {{"Unable to open Flash file", "Unable to open Flash file."},
+                                  {"Error Reading File", "Error Reading File."},
+                                  {"Illegal HEX Format reading", "Unknown problem."},
+                                  {"Bad Checksum ", "Unknown problem."},
+                                  {"Unknown problem", "Unknown problem."}};
+const TErrorTexts kEepromErrors = {{"Unable to open file.", "Unable to open file."},
+                                   {"Reading Binary File.", "Reading Binary File"},
+                                   {"Illegal HEX Format reading.", "Unknown problem."},
+                                   {"Bad Checksum.", "Unknown problem."},
+                                   {"Unknown problem.", "Unknown problem."}};
+const TErrorTexts kUserSigErrors = {{"Unable to open file.\n", "Unable to open file.\n"},
+                                    {"Error Reading File", "Error Reading File."},
+                                    {"Illegal HEX Format reading", "Unknown problem."},
+                                    {"Bad Checksum ", "Unknown problem."},
+                                    {"Unknown problem", "Unknown problem."}};
+
+QString errorText(const TErrorTexts &texts, int error, bool binary, const QString &fileName)
+{
+    const int column = binary ? 1 : 0;
+    switch (error) {
+    case hfeOpen:
+        return QLatin1String(texts.Open[column]) + QLatin1Char('\'') + fileName + QLatin1Char('\'');
+    case hfeRead:
+        return QLatin1String(texts.Read[column]);
+    case hfeBadRecord:
+        return QLatin1String(texts.BadRecord[column]);
+    case hfeBadChecksum:
+        return QLatin1String(texts.BadChecksum[column]);
+    default:
+        return QLatin1String(texts.Other[column]);
+    }
+}
+
+QString hex4(qint64 value)
+{
+    return gIntToHex(QStringLiteral("0x"), 4, value);
+}
+
+QString hex6(qint64 value)
+{
+    return gIntToHex(QStringLiteral("0x"), 6, value);
+}
+
+QString fileTypeText(int type)
+{
+    switch (type) {
+    case hfkIntelHex:
+        return QStringLiteral("Intel Hex (Generic)");
+    case hfkSRecord:
+        return QStringLiteral("Motorola S Record File");
+    default:
+        return QStringLiteral("Binary");
+    }
+}
+
+// Radio transmit-power boxes of a Sigma image and the flash offsets they fill.
+struct TPowerByte
+{
+    const char *Box;
+    int Offset;
+};
+
+const TPowerByte kPowerBytes[] = {{"heNormalPower0", 0x7FB2}, {"heNormalPower1", 0x7FB3},
+                                  {"heNormalPower2", 0x7FB4}, {"heLowlPower0", 0x7FB5},
+                                  {"heLowlPower1", 0x7FB6},   {"heLowlPower2", 0x7FB7}};
+
+} // namespace
+
+struct TZenoFrame::TAreaTraits
+{
+    QString Page;          // the part of the control names naming the page
+    QString Section;       // the page's section of the project source
+    const TErrorTexts *Errors;
+    QString WarningTitle;
+    QString SizeLine;
+    bool ReportsMissingFile;
+    bool KeysWhileLoading;
+    bool WritesFullName;   // [UserSig] File
+    bool AlignsUsedRange;
+    qint64 Size = 0;
+    qint64 Base = 0;       // device address of buffer offset 0
+    qint64 Start = 0;      // device address shown in messages
+
+    static TAreaTraits of(TArea area, const TDevice &device)
+    {
+        switch (area) {
+        case TArea::Flash:
+            return {QStringLiteral("Flash"), QStringLiteral("Flash"), &kFlashErrors,
+                    QStringLiteral("Warning: FLASH Area - Input file address range is too large for target device.\n"),
+                    QStringLiteral("\nFlash Size:\t\t"), true, false, false, true, device.FlashSize,
+                    device.FlashStartAddress, device.FlashStartAddress};
+        case TArea::Eeprom:
+            return {QStringLiteral("Eeprom"), QStringLiteral("EEPROM"), &kEepromErrors,
+                    QStringLiteral("Warning: EEPROM Area - Input file address range is too large for target device.\n"),
+                    QStringLiteral("\nEEPROM Size:\t\t"), true, true, false, false, device.EepromSize, 0, 0};
+        case TArea::UserSig:
+            break;
+        }
+        return {QStringLiteral("UserSig"), QStringLiteral("UserSig"), &kUserSigErrors,
+                QStringLiteral(
+                    "Warning: User Signature Row Area - Input file address range is too large for target device.\n"),
+                QStringLiteral("\nUser Sig Size:\t\t"), false, false, true, true, device.UserSignatureSize,
+                device.UserSignatureOffset, device.UserSignatureStart};
+    }
+
+    QString control(const char *prefix, const char *suffix = "") const
+    {
+        return QLatin1String(prefix) + Page + QLatin1String(suffix);
+    }
+};
+
+TDataArea &TZenoFrame::areaData(TArea area)
+{
+    switch (area) {
+    case TArea::Flash:
+        return FFlashData;
+    case TArea::Eeprom:
+        return FEepromData;
+    case TArea::UserSig:
+        break;
+    }
+    return FUserSigData;
+}
+
+bool TZenoFrame::SetFlashDetails(const QString &fileName, bool preview, bool showMessages, bool overlay)
+{
+    return loadArea(TArea::Flash, fileName, preview, showMessages, overlay);
+}
+
+bool TZenoFrame::SetUserSigDetails(const QString &fileName, bool preview, bool showMessages)
+{
+    return loadArea(TArea::UserSig, fileName, preview, showMessages, false);
+}
+
+bool TZenoFrame::SetEEPROMDetails(const QString &fileName, bool preview, bool showMessages)
+{
+    return loadArea(TArea::Eeprom, fileName, preview, showMessages, false);
+}
+
+// The buffer preview is a window of the view; headless loads never open it.
+bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool, bool showMessages, bool overlay)
+{
+    const TDevice &device = *FDevice;
+    const TAreaTraits traits = TAreaTraits::of(area, device);
+    TDataArea &data = areaData(area);
+    TSettingEntry &status = S(traits.control("st", "Status"));
+
+    for (const char *suffix : {"Status", "Size", "File", "CRC", "FileType", "MinAdd", "MaxAdd"})
+        S(traits.control("st", suffix)).Text.clear();
+    status.Hint.clear();
+    auto fail = [&](const QString &text, const QString &hint, TMsgDlgType type) {
+        status.Text = text;
+        status.Hint = hint;
+        if (showMessages)
+            CustomMessageDlg(hint, type, {mbOK}, HelpContext);
+        return false;
+    };
+
+    const QString path = platform::resolveFileName(fileName);
+    const bool exists = !fileName.isEmpty() && QFileInfo(path).isFile();
+    S(traits.control("radEntire")).Enabled = exists;
+    S(traits.control("radCustom")).Enabled = exists;
+    const bool autoRange = S(traits.control("radEntire")).Checked;
+    S(traits.control("ch", "DiscardLeadingFF")).Enabled = exists && autoRange;
+    S(traits.control("ch", "DiscardTrailingFF")).Enabled = exists && autoRange;
+
+    if (area == TArea::Eeprom) {
+        const bool pcControl = S(QStringLiteral("cbProjectType")).SelectedCode(-1) == ptPCControl;
+        S(QStringLiteral("chValidateNVR")).Enabled = device.GetIsSigmaDevice() && pcControl && !FVDSMode
+            ? false
+            : !S(QStringLiteral("radEepromNone")).Checked;
+    }
+
+    if (!exists || device.DeviceName.isEmpty()) {
+        if (!fileName.isEmpty() && traits.ReportsMissingFile) {
+            status.Text = QStringLiteral("File not found - ") + fileName;
+            status.Hint = status.Text;
+        }
+        return false;
+    }
+
+    if (FWorkFile && (traits.KeysWhileLoading || !FLoading)) {
+        if (traits.WritesFullName)
+            FWorkFile->WriteString(traits.Section, QStringLiteral("File"), fileName);
+        FWorkFile->WriteString(traits.Section, QStringLiteral("Relative Path"),
+                               QDir(FProjectFolder).relativeFilePath(path));
+    }
+    S(traits.control("st", "File")).Text = fileName;
+
+    data.Buffer.clear();
+    data.Size = int(traits.Size);
+    try {
+        data.Buffer.assign(size_t(data.Size) + 256, 0xFF);
+    } catch (const std::bad_alloc &) {
+        const QString text = QStringLiteral("Unable to allocate data buffer.");
+        return fail(text, text, mtError);
+    }
+
+    data.FileType = GetHexFileType(path);
+    if (area == TArea::Eeprom) {
+        const bool nef = device.GetIsSigmaDevice() && QFileInfo(path).suffix().toUpper() == QLatin1String("NEF");
+        S(QStringLiteral("grEepromEntries")).Shown = !nef;
+        S(QStringLiteral("labNVRPreview")).Shown = nef;
+        S(QStringLiteral("lvNVRPreview")).Shown = nef;
+        if (nef)
+            return loadNvrExport(path);
+    }
+
+    HexFileBuffer &info = data.Info;
+    info = HexFileBuffer{};
+    info.bufferSize = data.Size;
+    info.data = data.Buffer.data();
+    info.baseAddress = qint32(traits.Base);
+    info.fileOffset = data.Offset;
+    const bool binary = data.FileType == hfkBinary;
+    if (!(binary ? LoadBinaryFile(path, info) : loadHexFile(path, info))) {
+        const QString text = errorText(*traits.Errors, info.error, binary, fileName);
+        data.Buffer.clear();
+        info.data = nullptr;
+        status.Text = text;
+        status.Hint = text;
+        if (showMessages)
+            CustomMessageDlg(QStringLiteral("File Error - ") + text, mtError, {mbOK}, HelpContext);
+        return false;
+    }
+
+    if (info.bytesLoaded == 0) {
+        QString text = QStringLiteral("Error - File load error - no data was loaded from the input file.\n\nInput file:\t ")
+            + fileName;
+        if (info.maxAddress > 0)
+            text += QStringLiteral("\nThe input file contained data in the address range:\t") + hex4(info.minAddress)
+                + QStringLiteral(" to ") + hex4(info.maxAddress);
+        text += QStringLiteral("\nThe selected device expects data in the address range:\t") + hex4(traits.Start)
+            + QStringLiteral(" to ") + hex4(traits.Start + traits.Size);
+        text += QStringLiteral("\n\nSelected device:\t") + device.DeviceName;
+        return fail(QStringLiteral("Error - no data was loaded from the input file."), text, mtError);
+    }
+
+    if ((info.flags & (hffBeyondBuffer | hffDataAfterEnd)) == 0) {
+        status.Text = QStringLiteral("Loaded OK");
+    } else {
+        QString warning;
+        if (info.flags & hffBeyondBuffer) {
+            status.Text = QStringLiteral("Warning: File is too large for device");
+            warning = traits.WarningTitle + QStringLiteral("\nFile Name:\t\t") + fileName
+                + QStringLiteral("\nFile Type Detected:\t") + fileTypeText(data.FileType)
+                + QStringLiteral("\n\nThe specified file address range exceeds the address range of the select device.")
+                + QStringLiteral("\nTarget Device:\t\t") + device.DeviceName + traits.SizeLine + hex6(traits.Size)
+                + QStringLiteral("\n\nFile Start Address:\t\t") + hex6(info.minAddress)
+                + QStringLiteral("\nFile End Address:\t\t") + hex6(qint64(info.maxAddress) - 1)
+                + QStringLiteral("\nBytes Loaded:\t\t") + hex6(info.bytesLoaded)
+                + QStringLiteral("\n\nDevice Start Address:\t") + hex6(traits.Start)
+                + QStringLiteral("\nDevice End Address:\t") + hex6(traits.Start + traits.Size - 1);
+        }
+        if (info.flags & hffDataAfterEnd)
+            warning += QStringLiteral("\nThis Hex file appears to be invalid. Data has been found following an "
+                                      "\u2018EOF\u2019 line, this data has been ignored!");
+        status.Hint = warning;
+        if (showMessages)
+            CustomMessageDlg(warning, mtWarning, {mbOK}, HelpContext);
+    }
+
+    if (area == TArea::Flash && overlay) {
+        info.highOffset = data.Size;
+        info.bytesLoaded = data.Size;
+    }
+    const int extent = info.highOffset;
+    (area == TArea::Flash ? FFlashRangeSize : area == TArea::Eeprom ? FEepromRangeSize : FUserSigRangeSize) = extent;
+    S(traits.control("st", "MinAdd")).Text = hex4(qint64(info.lowOffset) + info.baseAddress);
+    S(traits.control("st", "MaxAdd")).Text = hex4(qint64(info.highOffset) + info.baseAddress - 1);
+    S(traits.control("st", "Size")).Text = hex4(info.bytesLoaded);
+    S(traits.control("st", "FileType")).Text = fileTypeText(data.FileType);
+    S(traits.control("lab", "Offset")).Shown = binary;
+    S(traits.control("he", "Offset")).Shown = binary;
+    S(traits.control("he", "Offset")).Number = data.Offset;
+
+    if (area == TArea::Flash && overlay)
+        applyTxPowerOverlay(data);
+
+    // The byte sum covers the loaded extent: records may leave gaps or
+    // overlap, so a count of loaded bytes says nothing about where they lie.
+    const QString byteSum = hex4(w_chckSum(data.Buffer.data() + info.lowOffset, extent - info.lowOffset));
+    if (area == TArea::Flash) {
+        if (!S(QStringLiteral("grSigmaPowerOptions")).Shown || overlay) {
+            QString checksum = byteSum;
+            const int crcAt = (data.Size / 4) * 4 - 4;
+            if (device.GetIsSigmaDevice() && crcAt >= 0) {
+                const quint8 *crc = data.Buffer.data() + crcAt;
+                checksum = gIntToHex(QStringLiteral("0x"), 8,
+                                     quint32(crc[0]) | quint32(crc[1]) << 8 | quint32(crc[2]) << 16
+                                         | quint32(crc[3]) << 24);
+            }
+            S(QStringLiteral("stFlashCRC")).Text = checksum;
+            S(QStringLiteral("stFlashCRC32")).Text = checksum;
+        }
+    } else {
+        S(traits.control("st", "CRC")).Text = byteSum;
+    }
+
+    TSettingEntry &to = S(traits.control("he", "To"));
+    to.Maximum = double(traits.Start + traits.Size - 1);
+
+    const quint8 *bytes = data.Buffer.data();
+    for (int i = extent - 1; i >= 1; --i)
+        if (bytes[i] != 0xFF) {
+            data.LastNonFF = i;
+            break;
+        }
+    for (int i = 0; i <= extent - 2; ++i)
+        if (bytes[i] != 0xFF) {
+            data.FirstNonFF = i;
+            break;
+        }
+    if (traits.AlignsUsedRange && device.FlashAlign > 0) {
+        data.LastNonFF = AlignEndAddress(data.LastNonFF, device.FlashAlign) - 1;
+        data.FirstNonFF = AlignStartAddress(data.FirstNonFF, device.FlashAlign);
+    }
+    updateAreaAddress(area);
+    return true;
+}
+
+bool TZenoFrame::loadNvrExport(const QString &fileName)
+{
+    S(QStringLiteral("stEepromFileType")).Text = QStringLiteral("Vextron NVR Export");
+    S(QStringLiteral("labEepromOffset")).Shown = false;
+    S(QStringLiteral("heEepromOffset")).Shown = false;
+    lvNVRPreview.clear();
+    const TVXIniFile nef(fileName);
+    const int count = nef.ReadInteger(QStringLiteral("NVR"), QStringLiteral("Count"), 0);
+    for (int i = 0; i < count; ++i) {
+        const QString section = QStringLiteral("NVR Param ") + QString::number(i);
+        if (nef.ReadBool(section, QStringLiteral("Import"), false))
+            lvNVRPreview.append({nef.ReadString(section, QStringLiteral("Name"), QString()),
+                                 nef.ReadString(section, QStringLiteral("Value"), QString())});
+    }
+    S(QStringLiteral("stEepromStatus")).Text = QString::number(lvNVRPreview.size())
+        + QStringLiteral(" overlay parameters found");
+    return true;
+}
+
+void TZenoFrame::applyTxPowerOverlay(TDataArea &data)
+{
+    // Only an area that reaches the power bytes holds them.
+    for (const TPowerByte &power : kPowerBytes)
+        if (power.Offset < data.Size)
+            data.Buffer[size_t(power.Offset)] = quint8(S(QLatin1String(power.Box)).Number);
+    if (data.Size < 4)
+        return;
+    quint32 stored = 0;
+    quint32 computed = 0;
+    CalculateSigma500_Checksum(data.Buffer.data(), data.Size, stored, computed);
+    quint8 *crc = data.Buffer.data() + data.Size - 4;
+    for (int i = 0; i < 4; ++i)
+        crc[i] = quint8(computed >> (8 * i));
+}
+
+void TZenoFrame::UpdateFlashAddress()
+{
+    updateAreaAddress(TArea::Flash);
+}
+
+void TZenoFrame::UpdateUserSigAddress()
+{
+    updateAreaAddress(TArea::UserSig);
+}
+
+void TZenoFrame::UpdateEepromAddress()
+{
+    updateAreaAddress(TArea::Eeprom);
+}
+
+void TZenoFrame::updateAreaAddress(TArea area)
+{
+    const TDevice &device = *FDevice;
+    const TAreaTraits traits = TAreaTraits::of(area, device);
+    const TDataArea &data = areaData(area);
+    TSettingEntry &from = S(traits.control("he", "From"));
+    TSettingEntry &to = S(traits.control("he", "To"));
+    TSettingEntry &count = S(traits.control("he", "Count"));
+    const int align = area == TArea::Eeprom ? FEepromPageSize : device.FlashAlign;
+    const qint64 start = area == TArea::Flash ? qint64(device.FlashStartAddress)
+        : area == TArea::UserSig             ? qint64(device.UserSignatureStart)
+                                             : 0;
+    from.Minimum = double(start);
+    from.Maximum = double(start + traits.Size - 1);
+    from.Alignment = align;
+    to.Maximum = double(start + traits.Size - 1);
+    to.Alignment = align;
+    if (!S(traits.control("radEntire")).Checked || data.Buffer.empty())
+        return;
+
+    const int extent = area == TArea::Flash ? FFlashRangeSize : area == TArea::Eeprom ? FEepromRangeSize
+                                                                                       : FUserSigRangeSize;
+    qint64 first = start;
+    qint64 last = start + extent - 1;
+    if (S(traits.control("ch", "DiscardLeadingFF")).Checked)
+        first = start + (align > 1 ? AlignStartAddress(data.FirstNonFF, align) : data.FirstNonFF);
+    if (S(traits.control("ch", "DiscardTrailingFF")).Checked)
+        last = start + (align > 1 ? AlignEndAddress(data.LastNonFF, align) - 1 : data.LastNonFF);
+    from.Number = first;
+    to.Number = last;
+    count.Number = last - first + 1;
+}

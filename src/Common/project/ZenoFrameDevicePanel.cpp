@@ -1,0 +1,726 @@
+// The device panel: every page of the editor set up for the project device,
+// the programmer model and the project type. The steps run in a fixed order,
+// since later ones override what earlier ones set.
+#include "Common/project/ZenoFrame.h"
+
+#include "Common/UtilsVCL.h"
+#include "Common/devices/Device.h"
+#include "Common/devices/EraseFlags.h"
+#include "Common/project/EraseFrame.h"
+#include "Common/project/FuseFrame.h"
+#include "Common/project/PreProgState.h"
+#include "Common/project/TargetClockMode.h"
+#include "components/VXInifiles.h"
+#include "platform/ProgramFolders.h"
+
+namespace {
+
+const QString kOptions = QStringLiteral("Options");
+
+QString sizeText(quint32 size)
+{
+    return QString::asprintf("%u (0x%X)", size, size);
+}
+
+QString hexHint(qint64 value)
+{
+    return gIntToHex(QStringLiteral("0x"), 6, value);
+}
+
+// Micro types without a second signature.
+bool singleSignatureType(int microType)
+{
+    switch (microType) {
+    case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 18: case 25: case 26: case 29:
+    case 30: case 31:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void TZenoFrame::UpdateDevicePanel(bool writeFuseDefaults, bool resetPreProgramming, bool jtagDefault,
+                                   bool baudRateDefault)
+{
+    if (FDevice->UniqueId == 0) {
+        clearDevicePanel();
+        if (!FClosing)
+            updateSubFrames(false, true);
+        return;
+    }
+    const TDevice &d = *FDevice;
+    updateDeviceFacts();
+    updateMemoryPages();
+    updateFamilyPanels();
+    if (S(QStringLiteral("panEraseContainer")).Shown)
+        updateErasePage();
+    S(QStringLiteral("radEraseAll")).Shown = d.MicroType == 14 || d.MicroType == 25;
+    S(QStringLiteral("radProgErase")).Shown = S(QStringLiteral("radEraseAll")).Shown;
+
+    FJTAGDevice = d.GetIsJTAGDevice();
+    FI2CDevice = IsAnI2CDevice(d.MicroType);
+    FSAM7Device = d.GetIsSAM7Family();
+    S(QStringLiteral("panOsc")).Shown = !FSAM7Device;
+    S(QStringLiteral("panSAM7")).Shown = FSAM7Device;
+
+    updateEepromPageList();
+    updatePolling();
+    S(QStringLiteral("spMaxFlashWriteTime")).Maximum = d.MicroType == 14 ? 8 : 255;
+    updateAreaNames();
+
+    TSettingEntry &pod = S(QStringLiteral("coTargetPod"));
+    pod.Select(d.ProgrammingInterface < pod.Items.size() ? d.ProgrammingInterface : 0);
+    S(QStringLiteral("edELFProgInterface")).Text = pod.Text;
+
+    updateTargetSettings(baudRateDefault);
+
+    const bool sigma = d.GetIsSigmaDevice();
+    S(QStringLiteral("chBlankCheckFlash")).Caption =
+        FI2CDevice ? QStringLiteral("Erase/Blank Check") : QStringLiteral("Blank Check Flash");
+    S(QStringLiteral("chBlankCheckEeprom")).Caption = FI2CDevice ? QStringLiteral("Erase/Blank Check")
+        : sigma                                                   ? QStringLiteral("Blank Check NVR")
+                                                                  : QStringLiteral("Blank Check Eeprom");
+
+    updateInterfacePages();
+
+    FFlashPageSize = d.FlashAlign;
+    S(QStringLiteral("labFlashperbyte")).Caption =
+        FFlashPageSize < 256 ? QStringLiteral("ms per byte") : QStringLiteral("ms per page");
+
+    updateSignatureFirst();
+    updateOscillatorFacts();
+    if (!FClosing)
+        updateSubFrames(writeFuseDefaults, resetPreProgramming);
+    updateSignatureLayout();
+    if (FI2CDevice)
+        updateI2CClockList();
+
+    for (const char *name : {"labFlash", "edFlashSize", "edFlashPage", "labFlashPageSize"})
+        S(QLatin1String(name)).Shown = !FI2CDevice;
+    S(QStringLiteral("panJTAG")).Shown = FJTAGDevice;
+    const bool lpc = d.GetIsLPC2xDevice();
+    for (const char *name : {"labFlashSectors", "edFlashSectors", "labPartID", "edPartID"})
+        S(QLatin1String(name)).Shown = lpc;
+    if (lpc) {
+        S(QStringLiteral("edFlashSectors")).Text = QString::number(d.JTAGParameter);
+        S(QStringLiteral("edPartID")).Text = gIntToHex(QStringLiteral("0x"), 8, d.PartID);
+    }
+
+    TargetClockFrame->Initialise(d.MicroType, d.SubSetAlgorithm);
+    TSettingEntry &clockMode = S(QStringLiteral("cbTargetClockMode"));
+    clockMode.Enabled = !lpc;
+    if (lpc) {
+        TargetClockFrame->SetItemIndex(2);
+        TargetClockFrame->cbTargetClockModeChange(TargetClockFrame->SelectedIndex());
+    }
+
+    S(QStringLiteral("sbtnSig1")).Shown = !S(QStringLiteral("panJTAG")).Shown && !S(QStringLiteral("cbSignature")).Shown;
+    TSettingEntry &signature1 = S(QStringLiteral("chSignature1"));
+    signature1.Caption = FJTAGDevice ? QStringLiteral("Check &Signature") : QStringLiteral("Signature &1");
+    signature1.Hint = FJTAGDevice
+        ? QStringLiteral("Checks the Device Signature (ID). This is independent of the JTAG ID.")
+        : QString();
+
+    const bool lineDrivers = IsTindleFamily(FProgrammer);
+    S(QStringLiteral("grExternalTargetVcc")).Shown = lineDrivers;
+    S(QStringLiteral("grTargetDischarge")).Shown =
+        lineDrivers || FProgrammer == ptZeno3MK2 || FProgrammer == ptZeno4MK1;
+
+    const bool pollingPossible = d.bReadBackPollingEnabled && !d.ReadyBusy;
+    for (const char *name : {"chFlashPolling", "chUserSigPolling", "chEepromPolling"}) {
+        TSettingEntry &box = S(QLatin1String(name));
+        box.Enabled = pollingPossible;
+        if (!pollingPossible)
+            box.Checked = false;
+    }
+
+    updateJTAGLimits(jtagDefault);
+    EraseFrame->Initalise(FDevice.get(), FWorkFile.get());
+    updateTaskList();
+    S(QStringLiteral("grOP4")).Shown = FProgrammer != ptKodo1A;
+    updateSPIMode();
+}
+
+void TZenoFrame::updateDeviceFacts()
+{
+    const TDevice &d = *FDevice;
+    S(QStringLiteral("edManufacturer")).Text = d.Manufacturer;
+    S(QStringLiteral("edFamily")).Text = d.Family;
+    S(QStringLiteral("edFamily")).Hint = d.Family;
+    S(QStringLiteral("edName")).Text = d.DeviceName;
+    S(QStringLiteral("edELFDeviceCode")).Text = d.DeviceName;
+    S(QStringLiteral("edFlashSize")).Text = sizeText(d.FlashSize);
+    S(QStringLiteral("edFlashPage")).Text = QString::number(d.FlashAlign);
+    S(QStringLiteral("edEepromSize")).Text = sizeText(d.EepromSize);
+
+    const double eepromLast = double(d.EepromSize) - 1;
+    const double flashFirst = d.FlashStartAddress;
+    const double flashLast = double(d.FlashStartAddress) + d.FlashSize - 1;
+    for (const char *name : {"heEraseEepromFrom", "heEepromFrom"}) {
+        S(QLatin1String(name)).Minimum = 0;
+        S(QLatin1String(name)).Maximum = eepromLast;
+    }
+    for (const char *name : {"heEraseEepromTo", "heEepromTo"})
+        S(QLatin1String(name)).Maximum = eepromLast;
+    for (const char *name : {"heEraseFlashFrom", "heFlashFrom"}) {
+        TSettingEntry &box = S(QLatin1String(name));
+        box.Minimum = flashFirst;
+        box.Maximum = flashLast;
+        box.Alignment = d.FlashAlign;
+    }
+    for (const char *name : {"heEraseFlashTo", "heFlashTo"}) {
+        TSettingEntry &box = S(QLatin1String(name));
+        box.Minimum = flashFirst + d.FlashAlign - 1;
+        box.Maximum = flashLast;
+        box.Alignment = d.FlashAlign;
+    }
+    S(QStringLiteral("heFlashCount")).Maximum = flashLast + 1;
+}
+
+void TZenoFrame::updateMemoryPages()
+{
+    const TDevice &d = *FDevice;
+    const bool sigma = d.GetIsSigmaDevice();
+    setPage(QStringLiteral("tsFlash"), d.FlashSize != 0 && !FTypeTargetRun);
+    setPage(QStringLiteral("tsEeprom"),
+            d.EepromSize != 0 && !FTypeTargetRun && !(sigma && (FVDSMode || FWizardMode)));
+    S(QStringLiteral("spErasePause")).Maximum =
+        d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice() ? 655350 : 65535;
+
+    struct TBlankCheck
+    {
+        const char *Check, *Verify, *Entire, *Panel;
+    };
+    for (const TBlankCheck &area : {TBlankCheck{"chBlankCheckFlash", "radFlashVerify", "chEraseEntireFlash",
+                                                "panFlashEntireDevice"},
+                                    TBlankCheck{"chBlankCheckEeprom", "radEepromVerify", "chEraseEntireEeprom",
+                                                "panEepromEntiredevice"}}) {
+        TSettingEntry &blank = S(QLatin1String(area.Check));
+        if (sigma)
+            blank.Checked = false;
+        blank.Enabled = !S(QLatin1String(area.Verify)).Checked && !sigma;
+        TSettingEntry &entire = S(QLatin1String(area.Entire));
+        entire.Enabled = blank.Enabled && blank.Checked;
+        TSettingEntry &panel = S(QLatin1String(area.Panel));
+        panel.Enabled = !entire.Checked && blank.Checked && blank.Enabled;
+        panel.Shown = entire.Enabled;
+    }
+    setPage(QStringLiteral("tsUserSig"), d.UserSignatureSize != 0 && !sigma && !FTypeTargetRun);
+
+    const QString hint = sigma ? QStringLiteral("Select required programming operation for FLASH File.")
+                               : QStringLiteral("Select required programming / verify operation for FLASH File.");
+    S(QStringLiteral("radFlashProgram")).Caption = sigma ? QStringLiteral("&Program only") : QStringLiteral("&Program/Verify");
+    S(QStringLiteral("radEepromProgram")).Caption = sigma ? QStringLiteral("Program only") : QStringLiteral("&Program/Verify");
+    S(QStringLiteral("radFlashProgram")).Hint = hint;
+    S(QStringLiteral("radEepromProgram")).Hint = hint;
+    S(QStringLiteral("radFlashVerify")).Shown = !sigma;
+    S(QStringLiteral("radEepromVerify")).Shown = !sigma;
+    S(QStringLiteral("labFlashCRC")).Caption = sigma ? QStringLiteral("CRC32") : QStringLiteral("CRC");
+    setPage(QStringLiteral("tsCRC32"), sigma && !FTypeTargetRun && FWorkFile
+                                           && FWorkFile->ReadBool(kOptions, QStringLiteral("CRC32"), false));
+
+    const bool eeprom = d.EepromSize != 0;
+    for (const char *name : {"labEepromSize", "edEepromSize", "labEepromPage", "cbEepromPage", "edEepromBlockSize",
+                             "labEepromBlockSize"})
+        S(QLatin1String(name)).Shown = eeprom;
+    S(QStringLiteral("cbAMSDevice")).Shown = d.GetCanSelectAMSDevice();
+    S(QStringLiteral("labAMSDevice")).Shown = d.GetCanSelectAMSDevice();
+}
+
+void TZenoFrame::updateFamilyPanels()
+{
+    const TDevice &d = *FDevice;
+    if (pageShown(QStringLiteral("tsSPISettings"))) {
+        S(QStringLiteral("panZensys")).Shown = d.MicroType == 13 || d.MicroType == 14;
+        S(QStringLiteral("panZensysErase")).Shown = d.MicroType == 14;
+    }
+    S(QStringLiteral("panSigmaErase")).Shown = d.GetIsSigmaDevice() && FVDSMode;
+    S(QStringLiteral("panValidateNVR")).Shown = d.GetIsSigmaDevice() && !FVDSMode;
+    const bool armErase = d.GetIsEnergyMicroDevice() || d.GetIsSAM4LDevice() || d.GetIsSAM345Device();
+    const bool serialFlash = d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice();
+    S(QStringLiteral("panEraseContainer")).Shown =
+        d.GetIsATXmegaDevice() || d.GetIsCorvaneDevice() || d.GetIsSDFDevice() || armErase || serialFlash;
+    S(QStringLiteral("panMicroEnergyEraseOptions")).Shown = armErase;
+    S(QStringLiteral("panWinbondEraseOptions")).Shown = serialFlash;
+}
+
+void TZenoFrame::updateErasePage()
+{
+    const TDevice &d = *FDevice;
+    S(QStringLiteral("chEraseEEPROMSection")).Shown = d.EepromSize != 0;
+    S(QStringLiteral("chEraseEEPROMAsProgrammed")).Shown = d.EepromSize != 0;
+    S(QStringLiteral("chEraseSignatureSection")).Shown = d.UserSignatureSize != 0;
+
+    const TEraseFlags *flags = d.ExistingEraseFlags();
+    const bool custom = flags && flags->GetCount() > 0;
+    S(QStringLiteral("panCustomEraseOptions")).Shown = custom;
+    S(QStringLiteral("panCorvaneEraseCheckboxes")).Shown = !custom && d.GetIsCorvaneDevice();
+    S(QStringLiteral("panATtinyEraseCheckboxes")).Shown = !custom && d.XMEGADataType == 2;
+    const bool xmega = !custom && d.XMEGADataType == 1;
+    S(QStringLiteral("panXMEGAEraseCheckboxes")).Shown = xmega;
+    S(QStringLiteral("grEraseOptions")).Shown = xmega;
+    if (xmega) {
+        S(QStringLiteral("radChipErase")).Hint = QStringLiteral("Erases FLASH area. (FLASH: 0x000000 to ")
+            + hexHint(d.FlashSize) + QStringLiteral(").\nErases EEPROM area if EESAVE fuse is set to 1.");
+        S(QStringLiteral("chEraseApplicationSection")).Hint =
+            QStringLiteral("Erase - Application Table Section (FLASH: ") + hexHint(d.FlashAppTableSectionStart)
+            + QStringLiteral(" - ") + hexHint(qint64(d.FlashAppTableSectionStart) + d.FlashAppTableSectionSize)
+            + QStringLiteral(").");
+        S(QStringLiteral("chEraseBootSection")).Hint = QStringLiteral("Erase - Boot Section (FLASH: ")
+            + hexHint(d.FlashBootSectionStart) + QStringLiteral(" - ")
+            + hexHint(qint64(d.FlashBootSectionStart) + d.FlashBootSectionSize) + QStringLiteral(").");
+        S(QStringLiteral("chEraseEEPROMSection")).Hint = QStringLiteral("Erase - EEPROM Section (EEPROM: ")
+            + hexHint(0) + QStringLiteral(" - ") + hexHint(d.EepromSize) + QStringLiteral(").");
+        S(QStringLiteral("chEraseSignatureSection")).Hint = QStringLiteral("Erase - User Signature Section (")
+            + hexHint(d.UserSignatureStart) + QStringLiteral(" - ")
+            + hexHint(qint64(d.UserSignatureStart) + d.UserSignatureSize) + QStringLiteral(").");
+    }
+
+    int align = d.EraseSectorAlign;
+    if ((d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice()) && align == 0) {
+        CustomMessageDlg(QStringLiteral("ERROR - Invalid parameter in Device Library.\n\n") + QStringLiteral("Device Name:\t\t")
+                             + d.DeviceName + QStringLiteral("\nDevice library version:\t") + d.Version
+                             + QStringLiteral("\n\nThe 'Erase Sector Alignment' parameter is incorrect (set to 0) in "
+                                              "the device library you are using.")
+                             + QStringLiteral("\nPlease update your Vextools software to the latest version.")
+                             + QStringLiteral("\nIf this does not fix the problem, please contact Vextron for an update."),
+                         mtError, {mbOK}, HelpContext);
+        align = 1;
+    }
+    TSettingEntry &start = S(QStringLiteral("heWinbondStart"));
+    start.Minimum = 0;
+    start.Alignment = align;
+    start.Maximum = double(d.EraseSectorSize) - align - 1;
+    TSettingEntry &end = S(QStringLiteral("heWinbondEnd"));
+    end.Minimum = align - 1;
+    end.Alignment = align;
+    end.Maximum = double(d.EraseSectorSize) - 1;
+    S(QStringLiteral("heWinbondSectorSize")).Number = align;
+}
+
+void TZenoFrame::updateEepromPageList()
+{
+    const TDevice &d = *FDevice;
+    TSettingEntry &pages = S(QStringLiteral("cbEepromPage"));
+    const QString align = QString::number(d.EEPROMAlign);
+    if (d.EEPROMAlign == 1) {
+        pages.SetItems({QStringLiteral("1")});
+        pages.Select(0);
+    } else {
+        QString wanted = pages.Text;
+        if (wanted.isEmpty())
+            wanted = FWorkFile ? FWorkFile->ReadString(QStringLiteral("Target"), QStringLiteral("EepromPageSize"), align)
+                               : align;
+        bool number = false;
+        wanted = QString::number(wanted.toInt(&number));
+        if (!number)
+            wanted = align;
+        pages.SetItems(d.GetIsAMSDevice() ? QStringList{align} : QStringList{QStringLiteral("1"), align});
+        pages.SelectText(FJTAGDevice || d.GetIsAMSDevice() ? align : wanted);
+    }
+    S(QStringLiteral("panEepromAlign")).Enabled =
+        d.EEPROMAlign != 1
+        && (d.MicroType == 0 || d.MicroType == 19 || d.MicroType == 24 || d.MicroType == 250 || d.GetIsAT25xxDevice());
+    bool number = false;
+    const int chosen = pages.Text.toInt(&number);
+    FEepromPageSize = number ? chosen : d.EEPROMAlign;
+}
+
+void TZenoFrame::updatePolling()
+{
+    const TDevice &d = *FDevice;
+    const bool shown = !FJTAGDevice && !FI2CDevice;
+    for (const char *name : {"panPollingMethod", "labPollingMethod", "labFlashPoll", "cbPollingMethod3",
+                             "labUserSigPoll", "cbPollingMethod4", "labEepromPoll", "cbPollingMethod2"})
+        S(QLatin1String(name)).Shown = shown;
+    const bool enabled = d.ReadyBusy && !FJTAGDevice;
+    S(QStringLiteral("panPollingMethod")).Enabled = enabled;
+    TSettingEntry &method = S(QStringLiteral("cbPollingMethod"));
+    method.Enabled = enabled;
+    if (!enabled)
+        method.Select(d.ReadyBusy ? 1 : 0);
+    for (const char *name : {"cbPollingMethod2", "cbPollingMethod3", "cbPollingMethod4"})
+        S(QLatin1String(name)).Select(method.ItemIndex);
+    for (const char *name : {"chFlashPolling", "grFlashPolling", "chEepromPolling", "grEepromPolling"})
+        S(QLatin1String(name)).Shown = !FI2CDevice;
+    S(QStringLiteral("radFlashProgramOnly")).Shown = FI2CDevice;
+    S(QStringLiteral("radEepromProgramOnly")).Shown = FI2CDevice;
+}
+
+void TZenoFrame::updateAreaNames()
+{
+    const TDevice &d = *FDevice;
+    const bool sigma = d.GetIsSigmaDevice();
+    FUserSigAreaName = d.GetIsEnergyMicroDevice() ? QStringLiteral("User Data Page")
+        : sigma                                   ? QStringLiteral("SRAM")
+                                                  : QStringLiteral("User Signature Row");
+    FEepromAreaName = sigma ? QStringLiteral("NVR") : QStringLiteral("EEPROM");
+    S(QStringLiteral("labEepromSize")).Caption = sigma ? QStringLiteral("NVR Size:") : QStringLiteral("Eeprom Size:");
+    S(QStringLiteral("labEepromPage")).Caption = sigma ? QStringLiteral("NVR Page:") : QStringLiteral("Eeprom Page:");
+    S(QStringLiteral("tsEeprom")).Caption = sigma ? QStringLiteral("NVR") : QStringLiteral("Eeprom");
+    S(QStringLiteral("tsEepromFile")).Caption = sigma ? QStringLiteral("NVR File") : QStringLiteral("Eeprom File");
+    S(QStringLiteral("radEraseAll")).Caption = sigma
+        ? QStringLiteral("Full Chip Erase (FLASH area is erased, NVR is erased but then automatically replaced)")
+        : QStringLiteral("Full Chip Erase - All FLASH and EEPROM (if present) areas is erased. Security Fuses are also "
+                         "erased");
+}
+
+void TZenoFrame::updateTargetSettings(bool baudRateDefault)
+{
+    const TDevice &d = *FDevice;
+    FUARTDevice = (d.MicroType == 7 || d.MicroType == 8) && !FTypeTargetRun;
+    const bool needsBaudRate = FUARTDevice || d.GetIsATXmegaDevice() || d.GetIsAMSUARTDevice() || d.GetIsSigmaUARTDevice();
+    TSettingEntry &baud = S(QStringLiteral("cbBaudRate"));
+    QStringList rates;
+    for (int rate : BaudRateOptions(d.MicroType))
+        rates << QString::number(rate);
+    baud.SetItems(rates);
+    if (baudRateDefault) {
+        baud.Select(d.DefaultBaudRate < rates.size() ? d.DefaultBaudRate : -1);
+        if (FWorkFile)
+            FWorkFile->WriteString(QStringLiteral("Communication Settings"), QStringLiteral("Baud Rate"), baud.Text);
+    }
+
+    const bool targetSettings = needsBaudRate && !(FVDSMode && FWizardMode);
+    setPage(QStringLiteral("tsTargetSettings"), targetSettings);
+    // The external oscillator panel sits on the Target Settings page when that is shown.
+    S(QStringLiteral("panExtOsc")).Shown = !targetSettings || !d.GetIsAMSUARTDevice();
+
+    if (FTypeTargetRun) {
+        setPage(QStringLiteral("tsTargetOscillator"), false);
+        setPage(QStringLiteral("tsI2CSPI"), false);
+        FShowSPITab = false;
+        FShowJTAGTab = false;
+        return;
+    }
+    bool oscillator;
+    if (d.GetIsAT25xxDevice())
+        oscillator = false;
+    else if (d.GetIsSigmaDevice())
+        oscillator = !FVDSMode && !FWizardMode;
+    else
+        oscillator = !targetSettings && !IsAnI2CDevice(d.MicroType) && !d.GetIsSDFDevice() && !d.GetIsAMSDevice()
+            && !d.GetIsWinbondDevice() && !d.GetIsMacronixOrSpansionOrMicronDevice();
+    setPage(QStringLiteral("tsTargetOscillator"), oscillator);
+    FShowJTAGTab = d.GetIsJTAGDevice();
+    FShowSPITab = IsAnSPIDevice(d.MicroType) && !d.GetIsSigmaUARTDevice();
+    setPage(QStringLiteral("tsI2CSPI"), IsAnI2CDevice(d.MicroType));
+}
+
+void TZenoFrame::updateInterfacePages()
+{
+    const TDevice &d = *FDevice;
+    if (FI2CDevice)
+        S(QStringLiteral("edMaxI2C")).Text = FloatToSI(float(d.MaxSPIFrequency), 2, QStringLiteral("Hz"));
+    if (FVDSMode && FWizardMode) {
+        setPage(QStringLiteral("tsSPISettings"), false);
+        setPage(QStringLiteral("tsJTAGSettings"), false);
+    } else {
+        setPage(QStringLiteral("tsSPISettings"), FShowSPITab && !d.GetIsAMSDevice());
+        setPage(QStringLiteral("tsJTAGSettings"), FShowJTAGTab);
+    }
+    S(QStringLiteral("tsJTAGSettings")).Caption =
+        d.GetIsSWDOnly() ? QStringLiteral("SWD Settings") : QStringLiteral("JTAG Settings");
+    if (pageShown(QStringLiteral("tsJTAGSettings"))) {
+        const bool misc = d.SubSetAlgorithm == 0;
+        for (const char *name : {"grJTAGMisc", "labJTAGID", "heReadJTAGID", "labIRLength", "heIRLength"})
+            S(QLatin1String(name)).Enabled = misc;
+    }
+}
+
+void TZenoFrame::updateOscillatorFacts()
+{
+    const TDevice &d = *FDevice;
+    S(QStringLiteral("edMaxOsc")).Text = FloatToSI(d.MaxOscFreq, 1, QStringLiteral("Hz"));
+    S(QStringLiteral("edMinOsc")).Text = FloatToSI(d.MinOscFreq, 1, QStringLiteral("Hz"));
+    S(QStringLiteral("edMaxTargetFreq")).Text = S(QStringLiteral("edMaxOsc")).Text;
+    S(QStringLiteral("edMinTargetFreq")).Text = S(QStringLiteral("edMinOsc")).Text;
+    S(QStringLiteral("edSiliconRevision")).Text = d.SiliconRevision ? QString(QLatin1Char(d.SiliconRevision)) : QString();
+    S(QStringLiteral("edDeviceVersion")).Text = d.Version;
+
+    const auto &first = d.OscCalInfo[0].OscCal;
+    FOscCalVisible = first[0] || first[1] || first[2] || first[3];
+    FOscCalValid = false;
+    S(QStringLiteral("panInternalOscillator")).Shown = FOscCalVisible;
+    S(QStringLiteral("radInternalOscillator")).Enabled = FOscCalVisible;
+    if (!FOscCalVisible && !d.GetIsATXmegaDevice())
+        return;
+    QStringList frequencies;
+    for (const TOscCalInfo &entry : d.OscCalInfo)
+        if (entry.OscCal[0] || entry.OscCal[1] || entry.OscCal[2] || entry.OscCal[3])
+            frequencies << FloatToSI(float(entry.Frequency), 6, QStringLiteral("Hz"));
+    S(QStringLiteral("cbOscillatorFrequencies")).SetItems(frequencies);
+    if (!frequencies.isEmpty() && d.GetIsATXmegaDevice())
+        S(QStringLiteral("radInternalOscillator")).Checked = true;
+}
+
+void TZenoFrame::updateSubFrames(bool writeFuseDefaults, bool resetPreProgramming)
+{
+    if (FDevice->UniqueId != 0) {
+        const TDevice &d = *FDevice;
+        struct TFuseSet
+        {
+            TFuseFrame *Frame;
+            const char *Page;
+            bool Wanted;
+        };
+        const bool fusePages = !FTypeTargetRun && !FVDSMode;
+        const TFuseSet sets[] = {
+            {fFusePreErase, "tsPreErase", d.bPreEraseFuseEnabled && FOptPreErase},
+            {fFusePostErase, "tsPostErase", d.bPostEraseFuseEnabled && FOptPostErase},
+            {fFusePreLock, "tsPreLock", d.bPreLockFuseEnabled && FOptPreLock},
+            {fFuseLockBytes, "tsLockBytes", !d.GetIsAMSDevice() && FOptSecurity},
+        };
+        for (const TFuseSet &set : sets) {
+            set.Frame->SetSelectedDevice(FDevice.get());
+            set.Frame->FWorkFile = FWorkFile.get();
+            set.Frame->AddFuseItems(writeFuseDefaults, QString());
+            const bool shown = fusePages && !set.Frame->Rows().isEmpty() && set.Wanted;
+            setPage(QLatin1String(set.Page), shown);
+            set.Frame->ReadData(FProjectFolder, d.MicroType, shown);
+        }
+    }
+    // The default state machine comes from the library file when the user asks for it.
+    fPreProgFrame->FWorkFile = FWorkFile.get();
+    fPreProgFrame->Initialise();
+    fPreProgFrame->SetDevice(FDevice.get(), resetPreProgramming);
+    fPreProgFrame->SetProgrammer(GetProgrammer());
+}
+
+void TZenoFrame::updateSignatureFirst()
+{
+    TSettingEntry &signature1 = S(QStringLiteral("chSignature1"));
+    signature1.Enabled = FDevice->Signature1 != 0;
+    if (!signature1.Enabled)
+        signature1.Checked = false;
+}
+
+void TZenoFrame::updateSignatureLayout()
+{
+    const TDevice &d = *FDevice;
+    TSettingEntry &list = S(QStringLiteral("cbSignature"));
+    S(QStringLiteral("heSignature1")).Shown = !FI2CDevice;
+    list.Shown = FI2CDevice;
+    if (FI2CDevice) {
+        const QString shown = list.Text;
+        QStringList addresses;
+        for (int k = 0; k < 8; ++k) {
+            const quint8 byte = quint8(d.Signature1 >> (8 * (7 - k)));
+            if (byte)
+                addresses << QStringLiteral("0x") + QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'))
+                        + QStringLiteral(", I2C address: ") + QString::number(k);
+        }
+        list.SetItems(addresses);
+        if (!list.SelectText(shown) && !addresses.isEmpty())
+            list.Select(0);
+    }
+
+    TSettingEntry &signature1 = S(QStringLiteral("chSignature1"));
+    TSettingEntry &signature2 = S(QStringLiteral("chSignature2"));
+    TSettingEntry &signature3 = S(QStringLiteral("chSignature3"));
+    signature1.Enabled = true;
+    signature2.Shown = !singleSignatureType(d.MicroType);
+    int digits = 6;
+    bool third = true;
+    if (d.MicroType == 23) {
+        digits = 2;
+        third = false;
+        S(QStringLiteral("heSignature2")).Digits = 2;
+    } else if (d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionDevice()) {
+        digits = 4;
+        third = false;
+    } else if (d.GetIsMicronDevice()) {
+        digits = 3;
+        third = false;
+    } else if (d.GetIsSTM32Device() || d.GetIsEnergyMicroDevice()) {
+        digits = 8;
+    }
+    S(QStringLiteral("heSignature1")).Digits = digits;
+    for (const char *name : {"chSignature3", "heSignature3", "sbtnSig3"})
+        S(QLatin1String(name)).Shown = third && signature2.Shown;
+    S(QStringLiteral("heSignature2")).Shown = signature2.Shown;
+    S(QStringLiteral("sbtnSig2")).Shown = signature2.Shown;
+    signature1.Enabled = d.bAllowSignatureEdit;
+    signature2.Enabled = signature1.Checked && signature1.Enabled;
+    signature3.Enabled = signature2.Checked && signature1.Enabled;
+}
+
+void TZenoFrame::updateI2CClockList()
+{
+    TSettingEntry &clocks = S(QStringLiteral("cbI2CFrequency"));
+    const QString remembered = clocks.Text;
+    const TVXIniFile maker(MakerIniFileName(platform::programFolder()));
+    const QString section = QStringLiteral("Programmer ") + QString::number(FProgrammer);
+    const int count = maker.ReadInteger(section, QStringLiteral("I2Count"), 0);
+    QStringList captions;
+    QList<int> codes;
+    for (int j = 0; j < count; ++j) {
+        const QString value = maker.ReadString(section, QStringLiteral("I2Freq") + QString::number(j), QString());
+        if (value.isEmpty())
+            continue;
+        const QString caption = value.section(QLatin1Char(','), 0, 0).trimmed();
+        bool number = false;
+        const int code = value.section(QLatin1Char(','), 1, 1).trimmed().toInt(&number);
+        if (!caption.isEmpty() && number && code >= 0 && code <= 255) {
+            captions << caption;
+            codes << code;
+        }
+    }
+    clocks.SetItems(captions, codes);
+    if (!clocks.SelectText(remembered) && !captions.isEmpty() && !clocks.SelectText(QStringLiteral("100 kHz")))
+        clocks.Select(0);
+}
+
+void TZenoFrame::updateJTAGLimits(bool jtagDefault)
+{
+    double maximum = 416667;
+    QString fast = QStringLiteral("633 kHz");
+    switch (FProgrammer) {
+    case ptKodo3: case ptZeno3MK2: case ptKodo9: case ptZeno4MK1: case ptOstrel5MK4:
+        maximum = 833333;
+        fast = QStringLiteral("1,266 kHz");
+        break;
+    case ptZeno3MK1:
+        maximum = 833333;
+        fast = QStringLiteral("NA");
+        break;
+    default:
+        if (IsTindleFamily(FProgrammer)) {
+            maximum = 833333;
+            fast = QStringLiteral("1,266 kHz");
+        }
+        break;
+    }
+    TSettingEntry &slow = S(QStringLiteral("spJTAG"));
+    slow.Maximum = maximum;
+    S(QStringLiteral("edJTagFast")).Text = fast;
+    S(QStringLiteral("edMaxSlowJTAG")).Text = FloatToSI(float(maximum), 0, QStringLiteral("Hz"));
+    if (jtagDefault && FDevice->GetIsJTAGDevice()) {
+        S(QStringLiteral("radJTAGSlow")).Checked = true;
+        slow.SetValue(double(qint64(maximum)));
+        SPISettingChange(QStringLiteral("spJTAG"));
+    }
+}
+
+void TZenoFrame::updateTaskList()
+{
+    const TDevice &d = *FDevice;
+    const bool sigma = d.GetIsSigmaDevice();
+    lbOptions.clear();
+    AddItemToListBox(QStringLiteral("Header Information"), true, false);
+    AddItemToListBox(QStringLiteral("Target Programmer"), true, false);
+    if (!sigma)
+        AddItemToListBox(QStringLiteral("ELF File"), true, true);
+    AddItemToListBox(QStringLiteral("Target Device"), true, false);
+    if (pageShown(QStringLiteral("tsTargetOscillator")))
+        AddItemToListBox(QStringLiteral("Target Oscillator"), true, false);
+    if (pageShown(QStringLiteral("tsSPISettings")))
+        AddItemToListBox(S(QStringLiteral("cbSignature")).Shown ? QStringLiteral("I2C Settings")
+                                                                 : QStringLiteral("SPI Settings"),
+                         true, false);
+    else if (pageShown(QStringLiteral("tsJTAGSettings")))
+        AddItemToListBox(d.GetIsSWDOnly() ? QStringLiteral("SWD Settings") : QStringLiteral("JTAG Settings"), true,
+                         false);
+    else if (pageShown(QStringLiteral("tsTargetSettings")))
+        AddItemToListBox(QStringLiteral("Target Settings"), true, false);
+    AddItemToListBox(QStringLiteral("Target Power Supply"), true, false);
+    AddItemToListBox(QStringLiteral("Pre-Program State Machine"), true, false);
+
+    if (d.GetIsAMSDevice()) {
+        if (pageShown(QStringLiteral("tsFlash")))
+            AddItemToListBox(QStringLiteral("FLASH Area Programming Options"), true, false);
+        AddItemToListBox(QStringLiteral("Retries"), true, true);
+        return;
+    }
+    const bool fuses = !FTypeTargetRun;
+    if (fuses && !fFusePreErase->Rows().isEmpty() && d.bPreEraseFuseEnabled)
+        AddItemToListBox(QStringLiteral("Pre-Erase Fuse Settings"), FOptPreErase, true);
+    AddItemToListBox(QStringLiteral("Erase"), true, false);
+    if (fuses && !fFusePostErase->Rows().isEmpty() && d.bPostEraseFuseEnabled)
+        AddItemToListBox(QStringLiteral("Post-Erase Fuse Settings"), FOptPostErase, true);
+    if (pageShown(QStringLiteral("tsFlash")))
+        AddItemToListBox(QStringLiteral("FLASH Area Programming Options"), true, false);
+    if (pageShown(QStringLiteral("tsUserSig")))
+        AddItemToListBox(d.GetIsEnergyMicroDevice() ? QStringLiteral("User Data Page Programming Options")
+                                                    : QStringLiteral("User Signature Row Area Programming Options"),
+                         true, false);
+    if (pageShown(QStringLiteral("tsEeprom")))
+        AddItemToListBox(sigma ? QStringLiteral("NVR Area Programming Options")
+                               : QStringLiteral("EEPROM Area Programming Options"),
+                         true, false);
+    if (fuses && !fFusePreLock->Rows().isEmpty() && d.bPreLockFuseEnabled)
+        AddItemToListBox(QStringLiteral("Pre-Lock Fuse Settings"), FOptPreLock, true);
+    if (fuses && !fFuseLockBytes->Rows().isEmpty()) {
+        if (sigma && FWorkFile) {
+            FOptSecurity = FWorkFile->ReadBool(kOptions, QStringLiteral("Security Settings"), true);
+            FWorkFile->WriteBool(kOptions, QStringLiteral("Security Settings"), FOptSecurity);
+        }
+        setPage(QStringLiteral("tsLockBytes"), FOptSecurity);
+        AddItemToListBox(QStringLiteral("Security Settings"), FOptSecurity, true);
+    }
+    if (sigma && fuses) {
+        bool crc = true;
+        if (FWorkFile) {
+            crc = FWorkFile->ReadBool(kOptions, QStringLiteral("CRC32"), true);
+            FWorkFile->WriteBool(kOptions, QStringLiteral("CRC32"), crc);
+        }
+        setPage(QStringLiteral("tsCRC32"), crc);
+        AddItemToListBox(QStringLiteral("FLASH CRC32 Checksum"), crc, true);
+    }
+    AddItemToListBox(QStringLiteral("Retries"), true, true);
+    if (pageShown(QStringLiteral("tsLockDevice")))
+        AddItemToListBox(QStringLiteral("Lock Device"), true, true);
+}
+
+void TZenoFrame::updateSPIMode()
+{
+    const TDevice &d = *FDevice;
+    TSettingEntry &hardware = S(QStringLiteral("radHardwareSPI"));
+    TSettingEntry &software = S(QStringLiteral("radSoftwareSPI"));
+    hardware.Enabled = SupportsHardWareSPI();
+    software.Enabled =
+        !(d.GetIsSDFDevice() || d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice() || d.GetIsSigmaDevice());
+    const bool hardwareOnly = hardware.Enabled && !software.Enabled;
+    if (hardwareOnly) {
+        hardware.Checked = true;
+        software.Checked = false;
+    }
+    hardware.Shown = !hardwareOnly;
+    software.Shown = !hardwareOnly;
+    if (hardware.Checked && !hardware.Enabled) {
+        software.Checked = true;
+        hardware.Checked = false;
+        SPISettingChange(QStringLiteral("radHardwareSPI"));
+    }
+}
+
+void TZenoFrame::clearDevicePanel()
+{
+    FJTAGDevice = false;
+    FI2CDevice = false;
+    FSAM7Device = false;
+    TSettingEntry &signature1 = S(QStringLiteral("chSignature1"));
+    signature1.Enabled = false;
+    signature1.Checked = false;
+    for (const char *name : {"edManufacturer", "edFamily", "edName", "edELFDeviceCode", "edFlashSize", "edFlashPage",
+                             "edEepromSize", "cbEepromPage", "edSiliconRevision", "edDeviceVersion"})
+        S(QLatin1String(name)).Text.clear();
+    S(QStringLiteral("edFamily")).Hint.clear();
+    for (const char *name : {"heSignature1", "heSignature2", "heSignature3"})
+        S(QLatin1String(name)).Number = 0;
+    for (const char *name : {"tsFlash", "tsEeprom", "tsUserSig", "tsTargetSettings", "tsJTAGSettings"})
+        setPage(QLatin1String(name), false);
+    for (const char *name : {"panZensys", "grOP4", "cbSignature"})
+        S(QLatin1String(name)).Shown = false;
+    S(QStringLiteral("panOsc")).Shown = true;
+    S(QStringLiteral("panSAM7")).Shown = false;
+    TSettingEntry &pod = S(QStringLiteral("coTargetPod"));
+    pod.Select(0);
+    S(QStringLiteral("edELFProgInterface")).Text = pod.Text;
+    FDevice->Clear();
+    for (const char *name : {"cbPollingMethod", "cbPollingMethod2", "cbPollingMethod3", "cbPollingMethod4"})
+        S(QLatin1String(name)).Select(0);
+    S(QStringLiteral("panPollingMethod")).Enabled = false;
+}

@@ -1,0 +1,129 @@
+// The editor's messages and the small services of its header page.
+#include "Common/project/ZenoFrame.h"
+
+#include "components/VXInifiles.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+namespace {
+
+const QString kHeader = QStringLiteral("Project Header");
+constexpr int kMaxUniqueIdLength = 16;
+constexpr int kMaxImageNameLength = 31;
+
+// Characters a unique id may not hold, in the order they are reported. The
+// id becomes a file name, so separators of both kinds and ":" are refused too.
+const QChar kForbidden[] = {u'/', u'@', u'#', u'<', u'>', u'?', u'*', u'=', u'_', u'$', u'\\', u':'};
+
+const char *const kVersionSpins[] = {"spMajorVersion", "spMinorVersion", "spReleaseVersion", "spBuildVersion"};
+const char *const kVersionKeys[] = {"Major Version", "Minor Version", "Release Version", "Build Version"};
+
+} // namespace
+
+int TZenoFrame::CustomMessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext)
+{
+    Q_UNUSED(helpContext);
+    if (FQuiet) {
+        WriteMessage(text);
+        return int(type);
+    }
+    return platform::currentNotifier().showMessage(text, type, buttons);
+}
+
+void TZenoFrame::WriteMessage(const QString &text)
+{
+    QFile standardOutput;
+    QIODevice *out = FMessageOutput;
+    if (!out) {
+        standardOutput.open(stdout, QIODevice::WriteOnly);
+        out = &standardOutput;
+    }
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
+        out->write((line + QLatin1Char('\n')).toLocal8Bit());
+    if (auto *file = qobject_cast<QFile *>(out))
+        file->flush();
+}
+
+bool TZenoFrame::IsValidName(const QString &name)
+{
+    // The whole text counts, folder included: it must be a bare name.
+    const QString id = name.section(QLatin1Char('.'), 0, 0);
+    auto refuse = [this](const QString &message) {
+        CustomMessageDlg(message, mtError, {mbOK}, 0);
+        return false;
+    };
+    if (id.isEmpty())
+        return refuse(QStringLiteral("Invalid Filename.\nPlease try again."));
+    if (id.size() > kMaxUniqueIdLength)
+        return refuse(QStringLiteral(
+            "Invalid Filename.  The filename is not allowed to be greater than 16 characters.\nPlease try again."));
+    for (QChar c : kForbidden)
+        if (id.contains(c))
+            return refuse(QStringLiteral("Invalid Filename.  The filename is not allowed to contain '") + c
+                          + QStringLiteral("' characters.\nPlease try again."));
+    return true;
+}
+
+void TZenoFrame::UpdateUniqueIdHint()
+{
+    QString full = S(QStringLiteral("edUniqueId")).Text;
+    struct TAppend
+    {
+        const char *Tick;
+        const char *Box;
+    };
+    static const TAppend appends[] = {
+        {"chAppendDate", "edBuildDate"}, {"chAppendVersion", "edProjVersion"}, {"chAppendCustom", "edCustom"}};
+    for (const TAppend &append : appends)
+        if (S(QLatin1String(append.Tick)).Checked)
+            full += QLatin1Char('_') + S(QLatin1String(append.Box)).Text;
+    FImageName = full.left(kMaxImageNameLength);
+    S(QStringLiteral("edUniqueId")).Hint = FImageName;
+    if (FWorkFile) {
+        FWorkFile->WriteString(kHeader, QStringLiteral("Unique Id Hint"), FImageName);
+        FWorkFile->UpdateFile();
+    }
+}
+
+void TZenoFrame::spVersionChange(const QString &sender)
+{
+    if (FLoading)
+        return;
+    QStringList parts;
+    for (const char *spin : kVersionSpins)
+        parts << QString::number(uint(S(QLatin1String(spin)).Value));
+    const QString version = parts.join(QLatin1Char('.'));
+    S(QStringLiteral("edProjVersion")).Text = version;
+    if (FWorkFile) {
+        FWorkFile->WriteString(kHeader, QStringLiteral("File Version"), version);
+        for (int i = 0; i < 4; ++i)
+            if (sender == QLatin1String(kVersionSpins[i]))
+                FWorkFile->WriteInteger(kHeader, QLatin1String(kVersionKeys[i]), int(S(sender).Value));
+        FWorkFile->UpdateFile();
+    }
+    UpdateUniqueIdHint();
+}
+
+void TZenoFrame::spMinFirmwareVersionChange()
+{
+    if (FLoading || !FWorkFile)
+        return;
+    FWorkFile->WriteFloat(kHeader, QStringLiteral("Minimum Firmware Version:"),
+                          S(QStringLiteral("spMinFirmwareVersion")).Value);
+    FWorkFile->UpdateFile();
+}
+
+QString TZenoFrame::GetNotesList(const QString &pageName) const
+{
+    if (!FWorkFile)
+        return {};
+    const QString section = pageName + QStringLiteral(" Notes");
+    const int count = FWorkFile->ReadInteger(section, QStringLiteral("Count"), 0);
+    QString notes;
+    for (int i = 0; i < count; ++i)
+        notes += FWorkFile->ReadString(section, QString::number(i), QString()) + QLatin1Char('\n');
+    return notes;
+}

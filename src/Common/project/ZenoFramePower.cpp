@@ -1,0 +1,278 @@
+// The power-supply, SPI and oscillator-calibration rules of the editor.
+#include "Common/project/ZenoFrame.h"
+
+#include "Common/UtilsVCL.h"
+#include "Common/devices/Device.h"
+#include "components/VXInifiles.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kConfig = QStringLiteral("Config Structure");
+const QString kDefaultHardwareSPI = QStringLiteral("115.2 KHz");
+
+// Software SPI timing of a programmer model: delay step and bounds in µs,
+// the fastest clock, and whether one data delay (not two) makes a period.
+struct TSoftwareSPI
+{
+    double Step;
+    double Minimum;
+    double Maximum;
+    float Fastest;
+    bool SingleDataDelay;
+};
+
+const TSoftwareSPI *softwareSPI(int model)
+{
+    static const TSoftwareSPI kodo{1.02, 1.02, 260.2, 326797, false};
+    static const TSoftwareSPI ostrel{0.68, 0.68, 173.5, 490196, false};
+    static const TSoftwareSPI zeno{1.5, 1.5, 192.75, 333300, true};
+    static const TSoftwareSPI others{0.34, 0.68, 86.8, 490196, false};
+    switch (model) {
+    case ptKodo1A:
+        return &kodo;
+    case ptOstrel5: case ptWendle: case ptOstrel5MK3:
+        return &ostrel;
+    case ptZeno:
+        return &zeno;
+    default:
+        return model < 15 ? &others : nullptr;
+    }
+}
+
+QStringList hardwareSPIFrequencies(int model)
+{
+    if (model == ptOstrel5 || model == ptWendle || model == ptOstrel5MK3)
+        return {QStringLiteral("3.6864 MHz"), QStringLiteral("1.8432 MHz"), QStringLiteral("921.6 KHz"),
+                QStringLiteral("460.8 KHz"),  QStringLiteral("230.4 KHz"),  QStringLiteral("115.2 KHz"),
+                QStringLiteral("57.6 KHz")};
+    if (model == 15)
+        return {};
+    return {QStringLiteral("7.3728 MHz"), QStringLiteral("3.6864 MHz"), QStringLiteral("1.8432 MHz"),
+            QStringLiteral("921.6 KHz"),  QStringLiteral("460.8 KHz"),  QStringLiteral("230.4 KHz"),
+            QStringLiteral("115.2 KHz")};
+}
+
+// The entry of that text, else the fallback entry, else none.
+void reselect(TSettingEntry &combo, const QString &text)
+{
+    if (!combo.SelectText(text))
+        combo.SelectText(kDefaultHardwareSPI);
+}
+
+void cutToSteps(TSettingEntry &spin)
+{
+    if (spin.Increment > 0)
+        spin.SetValue(std::floor(spin.Value / spin.Increment + 1e-9) * spin.Increment);
+}
+
+} // namespace
+
+void TZenoFrame::CanPowerTarget()
+{
+    const int model = FProgrammer;
+    const bool can = CanPowerUp(model);
+    FCanPowerTarget = can;
+    S(QStringLiteral("grPowerSupply")).Caption = can
+        ? QStringLiteral("Programmer Controlled Power Supply")
+        : QStringLiteral("Programmer Controlled Power Supply - NOT SUPPORTED");
+    S(QStringLiteral("chVerifyBufferVoltage")).Shown = !can;
+    S(QStringLiteral("labVerifyBufferVoltage")).Shown = !can;
+
+    TSettingEntry &poweredBy = S(QStringLiteral("cbTargetPoweredByZeno"));
+    poweredBy.Enabled = can;
+    if (!can)
+        poweredBy.Select(0);
+    const bool powered = can && poweredBy.ItemIndex == 1;
+
+    const bool detect = powered && !S(QStringLiteral("chTargetDischarge")).Checked;
+    for (const char *name : {"chDetectTargetConnect", "chDetectTargetDisconnect"}) {
+        TSettingEntry &box = S(QLatin1String(name));
+        box.Enabled = detect;
+        if (!detect)
+            box.Checked = false;
+    }
+    for (const char *name : {"sbtnWiz", "spCurrentLimit", "spPsuOutrushTime", "spPowerDownTime", "cbLeavePowerOn"})
+        S(QLatin1String(name)).Enabled = powered;
+    for (const char *name : {"spPsuChargeTime", "spPsuOutOkDelay", "spTargetSenseDelay"})
+        S(QLatin1String(name)).Enabled = can;
+
+    UpdateSPIEstimate();
+    cutToSteps(S(QStringLiteral("spSlowSpiDelay")));
+    cutToSteps(S(QStringLiteral("spSlowDataDelay")));
+
+    const bool lineDrivers = IsTindleFamily(model);
+    S(QStringLiteral("chCheckTargetVoltage")).Shown = lineDrivers && !powered;
+    TSettingEntry &leaveOn = S(QStringLiteral("cbLeavePowerOn"));
+    if (lineDrivers && !leaveOn.Enabled) {
+        leaveOn.Items[1] = QStringLiteral("Programmer Line Driver voltage is permanently enabled");
+        leaveOn.Select(1);
+        return;
+    }
+    leaveOn.Items[1] = QStringLiteral("Power Supply is left switched ON at end of project");
+    if (!leaveOn.Enabled)
+        leaveOn.Select(0);
+    else if (leaveOn.ItemIndex < 0)
+        leaveOn.Select(FDevice->GetIsAMSDevice() ? 1 : 0);
+    else
+        leaveOn.Select(leaveOn.ItemIndex);
+}
+
+void TZenoFrame::EnableTargetDischarge()
+{
+    const bool discharge = S(QStringLiteral("chTargetDischarge")).Checked;
+    S(QStringLiteral("spDischargePowerDownTime")).Enabled = discharge;
+    S(QStringLiteral("spDischargeVoltage")).Enabled = discharge;
+    if (FDevice->GetIsSigmaDevice())
+        return;
+    TSettingEntry &leaveOn = S(QStringLiteral("cbLeavePowerOn"));
+    if (discharge && leaveOn.ItemIndex == 1) {
+        leaveOn.Select(0);
+        SPISettingChange(QStringLiteral("cbLeavePowerOn"));
+    }
+}
+
+bool TZenoFrame::SupportsHardWareSPI()
+{
+    const TDevice &d = *FDevice;
+    if (d.UniqueId != 0) {
+        switch (d.MicroType) {
+        case 5: case 6: case 10: case 11: case 12: case 17: case 24:
+            return false;
+        default:
+            break;
+        }
+    }
+    S(QStringLiteral("panOscTop")).Shown =
+        !(d.GetIsSDFDevice() || d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice());
+    return FProgrammer != ptKodo1A;
+}
+
+bool TZenoFrame::DefaultToHardwareSPI() const
+{
+    return FDevice->UniqueId == 0 || !FDevice->DefaultSoftwareSPI;
+}
+
+void TZenoFrame::UpdateSPIEstimate()
+{
+    TSettingEntry &slowClock = S(QStringLiteral("spSlowSpiDelay"));
+    TSettingEntry &slowData = S(QStringLiteral("spSlowDataDelay"));
+    TSettingEntry &mediumClock = S(QStringLiteral("spMediumSpiDelay"));
+    TSettingEntry &mediumData = S(QStringLiteral("spMediumDataDelay"));
+
+    if (const TSoftwareSPI *timing = softwareSPI(FProgrammer)) {
+        auto frequency = [timing](double clock, double data) {
+            const double period = (timing->SingleDataDelay ? data : 2 * data) + clock;
+            return period > 0 ? 1000000.0 / period : 0.0;
+        };
+        FSPIEstimateB = frequency(slowClock.Value, slowData.Value);
+        S(QStringLiteral("edSlowSPI")).Text = FloatToSI(float(FSPIEstimateB), 2, QStringLiteral("Hz"));
+        FSPIEstimateA = frequency(mediumClock.Value, mediumData.Value);
+        S(QStringLiteral("edMediumSPI")).Text = FloatToSI(float(FSPIEstimateA), 2, QStringLiteral("Hz"));
+        FSlowSPILimit = FFastSPILimit = timing->Fastest;
+        for (TSettingEntry *spin : {&slowClock, &slowData}) {
+            spin->Increment = timing->Step;
+            spin->Minimum = timing->Minimum;
+            spin->Maximum = timing->Maximum;
+            spin->SetValue(spin->Value);
+        }
+    }
+    for (auto [from, to] : {std::pair{&slowData, &mediumData}, std::pair{&slowClock, &mediumClock}}) {
+        to->Increment = from->Increment;
+        to->Minimum = from->Minimum;
+        to->Maximum = from->Maximum;
+        to->SetValue(to->Value);
+    }
+    const QString fastest = FloatToSI(FSlowSPILimit, 2, QStringLiteral("Hz"));
+    S(QStringLiteral("edMaxSlowSPI")).Text = fastest;
+    S(QStringLiteral("edMaxMediumSPI")).Text = fastest;
+    S(QStringLiteral("spZensysPreReadDelay")).SetValue(FTargetOscFreq > 0 ? 15 * 1000000.0 / FTargetOscFreq : 0);
+
+    TSettingEntry &fast = S(QStringLiteral("cbFastSPI"));
+    TSettingEntry &slow = S(QStringLiteral("cbSlowSPI"));
+    const QString fastText = fast.Text;
+    const QString slowText = slow.Text;
+    const QStringList frequencies = hardwareSPIFrequencies(FProgrammer);
+    fast.SetItems(frequencies);
+    reselect(fast, fastText);
+    slow.SetItems(frequencies);
+    reselect(slow, slowText);
+}
+
+void TZenoFrame::SetDefaultSPI()
+{
+    const bool zeno = FProgrammer == ptZeno;
+    auto setDelays = [&](double wanted, const char *clockName, const char *dataName) {
+        if (wanted > FSlowSPILimit)
+            wanted = FSlowSPILimit;
+        if (wanted > FMaxSPIFreq)
+            wanted = FMaxSPIFreq;
+        if (wanted <= 0)
+            return false;
+        TSettingEntry &data = S(QLatin1String(dataName));
+        data.SetValue(zeno ? 500000.0 / wanted : 1000000.0 / (3 * wanted));
+        SPISettingChange(QLatin1String(dataName));
+        S(QLatin1String(clockName)).SetValue(data.Value);
+        SPISettingChange(QLatin1String(clockName));
+        return true;
+    };
+    if (setDelays(FDevice->SlowDefaultSPIFrequency, "spSlowSpiDelay", "spSlowDataDelay"))
+        setDelays(FDevice->MediumDefaultSPIFrequency, "spMediumSpiDelay", "spMediumDataDelay");
+
+    TSettingEntry &hardware = S(QStringLiteral("radHardwareSPI"));
+    TSettingEntry &software = S(QStringLiteral("radSoftwareSPI"));
+    if (FDevice->GetIsAMSDevice()) {
+        software.Checked = true;
+        hardware.Checked = false;
+    } else {
+        const bool possible = SupportsHardWareSPI();
+        hardware.Enabled = possible;
+        hardware.Checked = possible;
+        software.Checked = !possible;
+    }
+    SPISettingChange(QStringLiteral("radHardwareSPI"));
+    reselect(S(QStringLiteral("cbFastSPI")), FDevice->FastDefaultHardwareSPI);
+    SPISettingChange(QStringLiteral("cbFastSPI"));
+    S(QStringLiteral("cbSlowSPI")).SelectText(kDefaultHardwareSPI);
+    SPISettingChange(QStringLiteral("cbSlowSPI"));
+    S(QStringLiteral("spZensysFlashPageTime")).SetValue(FZensysPageWrite);
+    SPISettingChange(QStringLiteral("spZensysFlashPageTime"));
+}
+
+void TZenoFrame::CalculateOscCalLocations(int index, bool setDefaults)
+{
+    const TSettingEntry &internal = S(QStringLiteral("radInternalOscillator"));
+    if (!internal.Checked || !internal.Enabled || index < 0 || index >= int(FDevice->OscCalInfo.size()))
+        return;
+    const TOscCalInfo &entry = FDevice->OscCalInfo[size_t(index)];
+    FOscCalValid = !(entry.OscCal[0] == 0xFF && entry.OscCal[1] == 0xFF && entry.OscCal[2] == 0xFF);
+
+    TSettingEntry &address = S(QStringLiteral("edOscCalAddress0"));
+    auto setAddressLimit = [&] {
+        address.Minimum = 0;
+        address.Maximum = S(QStringLiteral("radOscCalFlash")).Checked ? double(FDevice->FlashSize) - 2
+                                                                       : double(FDevice->EepromSize) - 1;
+    };
+    setAddressLimit();
+    S(QStringLiteral("spTargetOscillatorFreq")).SetValue(entry.Frequency);
+    SPISettingChange(QStringLiteral("spTargetOscillatorFreq"));
+    if (!setDefaults)
+        return;
+
+    const bool inFlash = FDevice->OscCalLocation == 0;
+    S(QStringLiteral("radOscCalFlash")).Checked = inFlash;
+    S(QStringLiteral("radOscCalEeprom")).Checked = !inFlash;
+    FOscCalInEeprom = !inFlash;
+    if (FWorkFile)
+        FWorkFile->WriteBool(kConfig, QStringLiteral("Write Calib to Flash"), inFlash);
+    setAddressLimit();
+    address.SetNumber(qint64(entry.Location) * 2);
+    address.Number &= ~qint64(1);
+    S(QStringLiteral("edOscCalAddress1")).Number = address.Number + 1;
+    if (FWorkFile) {
+        FWorkFile->WriteInteger(kConfig, QStringLiteral("Calib Location"), int(address.Number));
+        FWorkFile->UpdateFile();
+    }
+    SetDefaultSPI();
+}

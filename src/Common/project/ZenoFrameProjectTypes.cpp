@@ -1,0 +1,193 @@
+// The programmer and project-type page: the types each programmer model
+// offers, the flags a type sets and the pages it shows.
+#include "Common/project/ZenoFrame.h"
+
+#include "Common/devices/Device.h"
+#include "components/VXInifiles.h"
+#include "platform/RegIniFile.h"
+
+namespace {
+
+const QString kHeader = QStringLiteral("Project Header");
+const QString kStartup = QStringLiteral("Startup");
+
+struct TProjectTypeText
+{
+    int Code;
+    const char *Text;
+    const char *Explanation;
+};
+
+const TProjectTypeText kProjectTypes[] = {
+    {TZenoFrame::ptKeypad, "Standalone - Keypad Control",
+     "In this mode the programmer can be controlled from the programmer keypad."},
+    {TZenoFrame::ptRemoteTTL, "Standalone - Remote TTL Port I/O Control",
+     "In this mode, the programmer is controlled via a 4-wire TTL Remote Control Port.  This mode only supports a "
+     "single Standalone Programming Project."},
+    {TZenoFrame::ptAutostart, "Standalone - Autostart (Target Connect/Disconnect)",
+     "In this mode, the programmer automatically detects when a Target System is attached to the programmer and "
+     "starts the execution of a Programming Project.  When the project has executed, the programmer will sense when "
+     "the Target System has been disconnected and then automatically reset itself."},
+    {TZenoFrame::ptTargetRun, "Standalone - Target Run",
+     "In this mode, the programmer automatically forces the Target System to execute firmware.  The project ends "
+     "when either the selected Programmer Input Pin changes state or the selected timeout period has elapsed."},
+    {TZenoFrame::ptPCControl, "PC Control - Project ends in Programming Mode",
+     "In this mode, the programmer is controlled by software running on a PC e.g. Vexconsole or Vexdesk.  When the "
+     "project ends, the Target Device is left in 'Programming Mode' with power still applied to the Target System "
+     "(if applicable)."},
+};
+
+// The models that run a project on their own with every project type.
+bool offersStandaloneTypes(int model)
+{
+    switch (model) {
+    case ptKodo3: case ptZeno3MK2: case ptKodo9: case ptZeno4MK1: case ptOstrel5MK4:
+    case ptTindle: case ptTindle3: case ptTindleMUX: case ptDovra: case ptDovraNoLCD:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool offersType(int model, int type)
+{
+    switch (type) {
+    case TZenoFrame::ptRemoteTTL:
+    case TZenoFrame::ptAutostart:
+        return offersStandaloneTypes(model);
+    case TZenoFrame::ptTargetRun:
+        return offersStandaloneTypes(model) || model == ptOstrel5 || model == ptWendle || model == ptOstrel5MK3;
+    default:
+        return true;
+    }
+}
+
+const char *const kTargetRunHiddenPages[] = {
+    "tsTargetOscillator", "tsSPISettings", "tsJTAGSettings", "tsTargetSettings", "tsPreErase",
+    "tsPostErase",        "tsFlash",       "tsUserSig",      "tsEeprom",         "tsPreLock",
+    "tsLockBytes",        "tsRetries",     "tsEntryExit"};
+
+} // namespace
+
+int TZenoFrame::GetProgrammer() const
+{
+    return S(QStringLiteral("cbTargetProgrammer")).SelectedCode(ptUnknownProgrammer);
+}
+
+void TZenoFrame::cbProjectTypeChange(const QString &sender)
+{
+    if (FLoading)
+        return;
+    auto remember = [this](const QString &key, const QString &value) {
+        if (FSettings)
+            FSettings->WriteString(kStartup, key, value);
+    };
+    if (sender == QLatin1String("cbTargetProgrammer")) {
+        const TSettingEntry &programmer = S(sender);
+        if (programmer.ItemIndex >= 0)
+            remember(QStringLiteral("Default Programmer"), programmer.Text);
+        if (FWorkFile)
+            FWorkFile->WriteString(kHeader, QStringLiteral("Target Prog"), programmer.Text);
+        if (programmer.ItemIndex >= 0) {
+            const int previous = FProgrammer;
+            FProgrammer = programmer.Codes.value(programmer.ItemIndex, ptUnknownProgrammer);
+            if (previous != FProgrammer && (previous == ptKodo1A || FProgrammer == ptKodo1A))
+                UpdateDevicePanel(false, true, false, false);
+        }
+        SetProjectTypes();
+        S(QStringLiteral("spMinFirmwareVersion")).SetValue(GetMinVersion(FProgrammer));
+        spMinFirmwareVersionChange();
+        UpdateSPIEstimate();
+        CanPowerTarget();
+        if (OnDeviceChange)
+            OnDeviceChange(QStringLiteral("btnSelectDevice"));
+    } else if (sender == QLatin1String("cbProjectType")) {
+        const TSettingEntry &type = S(sender);
+        if (type.ItemIndex >= 0)
+            remember(QStringLiteral("Default Project Type"), type.Text);
+        if (FWorkFile) {
+            FWorkFile->WriteString(kHeader, QStringLiteral("Project Type"), type.Text);
+            FWorkFile->UpdateFile();
+        }
+        if (FTypeTargetRun) {
+            S(QStringLiteral("chEraseDevice")).Checked = false;
+            SPISettingChange(QStringLiteral("chEraseDevice"));
+        }
+        ReadData(true);
+    } else if (sender == QLatin1String("cbSpecialModule")) {
+        const int module = S(sender).ItemIndex;
+        if (FWorkFile)
+            FWorkFile->WriteInteger(kHeader, QStringLiteral("Special Module Type"), module);
+        if (FSettings)
+            FSettings->WriteInteger(kStartup, QStringLiteral("Default Module"), module);
+    }
+    EnableProjectTypeOptions();
+    if (FWorkFile)
+        FWorkFile->UpdateFile();
+}
+
+void TZenoFrame::SetProjectTypes()
+{
+    const int model = GetProgrammer();
+    const bool moduleChoice = model == ptZeno3MK2 || model == ptZeno4MK1;
+    S(QStringLiteral("cbSpecialModule")).Shown = moduleChoice;
+    S(QStringLiteral("labSpecialModule")).Shown = moduleChoice;
+    S(QStringLiteral("chLockKeypad")).Shown = !(model == ptOstrel5 || model == ptWendle || model == ptOstrel5MK3);
+    FCanPowerTarget = CanPowerUp(model);
+
+    TSettingEntry &types = S(QStringLiteral("cbProjectType"));
+    const int noted = types.ItemIndex >= 0 ? types.Codes.value(types.ItemIndex) : -1;
+    QStringList texts;
+    QList<int> codes;
+    for (const TProjectTypeText &type : kProjectTypes)
+        if (offersType(model, type.Code)) {
+            texts << QLatin1String(type.Text);
+            codes << type.Code;
+        }
+    types.SetItems(texts, codes);
+    if (noted < 0)
+        return;
+    if (!types.SelectCode(noted)) {
+        types.Select(0);
+        EnableProjectTypeOptions();
+    }
+}
+
+void TZenoFrame::EnableProjectTypeOptions()
+{
+    const int type = S(QStringLiteral("cbProjectType")).SelectedCode(ptKeypad);
+    FTypeNotKeypad = type >= ptRemoteTTL && type <= ptPCControl;
+    FTypePCControl = type == ptPCControl;
+    FTypeRemoteOrAuto = type == ptRemoteTTL || type == ptAutostart;
+    FTypeRemoteTTL = type == ptRemoteTTL;
+    FTypeTargetRun = type == ptTargetRun;
+    for (const TProjectTypeText &known : kProjectTypes)
+        if (known.Code == type)
+            S(QStringLiteral("memoProjectType")).Text = QLatin1String(known.Explanation);
+    ShowTabs();
+}
+
+void TZenoFrame::ShowTabs()
+{
+    if (FTypeTargetRun && FActivePage == QLatin1String("tsOptions"))
+        FActivePage = FFirstPage;
+    setPage(QStringLiteral("tsOptions"), !FTypeTargetRun);
+
+    const TDevice &d = *FDevice;
+    if (FVDSMode)
+        setPage(QStringLiteral("tsErase"),
+                !FI2CDevice
+                    && (d.MicroType == 14 || d.GetIsATXmegaDevice() || d.GetIsCorvaneDevice()
+                        || d.GetIsEnergyMicroDevice() || d.GetIsSigmaDevice() || d.GetIsWinbondDevice()
+                        || d.GetIsMacronixOrSpansionOrMicronDevice() || d.GetIsSAM4LDevice()
+                        || d.GetIsSAM345Device() || d.GetIsSDFDevice()));
+    else
+        setPage(QStringLiteral("tsErase"), !FTypeTargetRun && !FI2CDevice && !d.GetIsAMSDevice());
+    setPage(QStringLiteral("tsWaitFor"), FTypeTargetRun);
+    if (!FTypeTargetRun) {
+        setPage(QStringLiteral("tsEntryExit"), FCanPowerTarget && FTypeNotKeypad);
+        return;
+    }
+    for (const char *page : kTargetRunHiddenPages)
+        setPage(QLatin1String(page), false);
+}
