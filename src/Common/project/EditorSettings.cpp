@@ -441,6 +441,9 @@ TEditorSettings::TEditorSettings()
         entry.SetItems(def.Items);
         entry.Select(def.Selected);
     }
+    // Shown only by the rules of a device that has them.
+    for (const char *name : {"grSigmaPowerOptions", "labNVRPreview", "lvNVRPreview"})
+        (*this)[QLatin1String(name)].Shown = false;
     (*this)[QStringLiteral("heJTAGID")].Digits = 8;
     (*this)[QStringLiteral("heReadJTAGID")].Digits = 4;
     (*this)[QStringLiteral("heIRLength")].Digits = 2;
