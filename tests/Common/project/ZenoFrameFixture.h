@@ -73,6 +73,7 @@ protected:
         frame->S(QStringLiteral("cbProjectType")).SelectCode(type);
         frame->EnableProjectTypeOptions();
         frame->UpdateDevicePanel(false, false, false, false);
+        frame->ShowTabs();
         frame->CanPowerTarget();
     }
 
