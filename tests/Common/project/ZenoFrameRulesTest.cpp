@@ -1,0 +1,320 @@
+// The page rules' edge cases: project-type changes, the power and SPI pages,
+// the oscillator calibration byte and the device panel's device facts.
+#include "ZenoFrameFixture.h"
+
+#include "Common/ZenoInfo.h"
+#include "platform/RegIniFile.h"
+
+using editortest::EditorFixture;
+
+namespace {
+
+class RulesTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        open(writeProject(QStringLiteral("Rules")));
+        ASSERT_TRUE(frame->FWorkFile);
+    }
+
+    // A programmer change as the page makes it.
+    void changeProgrammer(int model)
+    {
+        TSettingEntry &programmer = frame->S("cbTargetProgrammer");
+        programmer.SetItems({"first", "second"}, {frame->FProgrammer, model});
+        programmer.Select(1);
+        frame->cbProjectTypeChange(QStringLiteral("cbTargetProgrammer"));
+    }
+
+    QString stored(const char *section, const char *key) const
+    {
+        return TVXIniFile(frame->FWorkFile->FileName()).ReadString(QLatin1String(section), QLatin1String(key), "-");
+    }
+};
+
+} // namespace
+
+TEST_F(RulesTest, AProgrammerThatLacksTheSelectedTypeFallsBackToKeypadControl)
+{
+    loadDevice("ATmega328P");
+    choose(ptZeno3MK2, TZenoFrame::ptAutostart);
+    EXPECT_TRUE(frame->FTypeRemoteOrAuto);
+
+    changeProgrammer(ptKodo1A);
+    EXPECT_EQ(frame->S("cbProjectType").Text, "Standalone - Keypad Control");
+    EXPECT_EQ(frame->S("memoProjectType").Text,
+              "In this mode the programmer can be controlled from the programmer keypad.");
+    EXPECT_FALSE(frame->FTypeRemoteOrAuto);
+    EXPECT_FALSE(frame->FTypeNotKeypad);
+    EXPECT_EQ(frame->FProgrammer, ptKodo1A);
+    EXPECT_EQ(stored("Project Header", "Target Prog"), "second");
+    EXPECT_EQ(frame->S("spMinFirmwareVersion").Value, GetMinVersion(ptKodo1A));
+
+    // Both models offer PC Control: it stays.
+    frame->S("cbProjectType").SelectCode(TZenoFrame::ptPCControl);
+    changeProgrammer(ptKodo3);
+    EXPECT_EQ(frame->S("cbProjectType").SelectedCode(-1), TZenoFrame::ptPCControl);
+    EXPECT_TRUE(frame->FTypePCControl);
+
+    // Nothing selected stays unselected.
+    frame->S("cbProjectType").Select(-1);
+    changeProgrammer(ptZeno);
+    EXPECT_EQ(frame->S("cbProjectType").ItemIndex, -1);
+    EXPECT_EQ(frame->S("cbProjectType").Items.size(), 2);
+    EXPECT_FALSE(frame->S("cbSpecialModule").Shown);
+    changeProgrammer(ptZeno4MK1);
+    EXPECT_TRUE(frame->S("cbSpecialModule").Shown);
+    EXPECT_TRUE(frame->S("chLockKeypad").Shown);
+    changeProgrammer(ptWendle);
+    EXPECT_FALSE(frame->S("chLockKeypad").Shown);
+}
+
+TEST_F(RulesTest, ChangesOfProgrammerAndTypeReachTheHostAndTheRegistry)
+{
+    platform::TRegIniFile settings(QStringLiteral("Software\\Vextron\\RulesTest"));
+    frame->FSettings = &settings;
+    QStringList fired;
+    frame->OnDeviceChange = [&](const QString &sender) { fired << sender; };
+    loadDevice("ATmega328P");
+    choose(ptZeno3MK2, TZenoFrame::ptKeypad);
+
+    changeProgrammer(ptKodo3);
+    EXPECT_EQ(fired, QStringList{"btnSelectDevice"});
+    EXPECT_EQ(settings.ReadString("Startup", "Default Programmer", ""), "second");
+
+    frame->S("cbProjectType").SelectCode(TZenoFrame::ptTargetRun);
+    frame->S("chEraseDevice").Checked = true;
+    frame->cbProjectTypeChange(QStringLiteral("cbProjectType"));
+    EXPECT_TRUE(frame->FTypeTargetRun);
+    EXPECT_EQ(stored("Project Header", "Project Type"), "Standalone - Target Run");
+    EXPECT_EQ(settings.ReadString("Startup", "Default Project Type", ""), "Standalone - Target Run");
+    EXPECT_TRUE(frame->S("chEraseDevice").Checked);
+
+    frame->S("cbProjectType").SelectCode(TZenoFrame::ptKeypad);
+    frame->cbProjectTypeChange(QStringLiteral("cbProjectType"));
+    EXPECT_FALSE(frame->S("chEraseDevice").Checked) << "leaving Target Run unticks Erase Device";
+    EXPECT_EQ(stored("Config Structure", "Erase Device"), "0");
+
+    frame->FLoading = true;
+    changeProgrammer(ptZeno);
+    EXPECT_EQ(fired.size(), 1) << "nothing while loading";
+}
+
+TEST_F(RulesTest, PoweredTargetsEnableTheirControlsAndDischargeSwitchesLeftOnOff)
+{
+    loadDevice("ATmega328P");
+    choose(ptZeno3MK2, TZenoFrame::ptAutostart);
+    frame->S("cbTargetPoweredByZeno").Select(1);
+    frame->S("chDetectTargetConnect").Checked = true;
+    frame->CanPowerTarget();
+    EXPECT_TRUE(frame->S("chDetectTargetConnect").Enabled);
+    EXPECT_TRUE(frame->S("chDetectTargetConnect").Checked);
+    EXPECT_TRUE(frame->S("spCurrentLimit").Enabled);
+    EXPECT_TRUE(frame->S("cbLeavePowerOn").Enabled);
+
+    frame->S("chTargetDischarge").Checked = true;
+    frame->CanPowerTarget();
+    EXPECT_FALSE(frame->S("chDetectTargetConnect").Enabled);
+    EXPECT_FALSE(frame->S("chDetectTargetConnect").Checked) << "a disabled box is cleared";
+
+    frame->S("cbLeavePowerOn").Select(1);
+    frame->EnableTargetDischarge();
+    EXPECT_TRUE(frame->S("spDischargeVoltage").Enabled);
+    EXPECT_EQ(frame->S("cbLeavePowerOn").ItemIndex, 0);
+    EXPECT_EQ(stored("Config Structure", "Leave Power On"), "0");
+
+    loadDevice("ZM5101");
+    frame->S("cbLeavePowerOn").Select(1);
+    frame->EnableTargetDischarge();
+    EXPECT_EQ(frame->S("cbLeavePowerOn").ItemIndex, 1) << "radio parts keep their power on";
+
+    frame->FProgrammer = ptKodo3;
+    frame->CanPowerTarget();
+    EXPECT_FALSE(frame->S("cbTargetPoweredByZeno").Enabled);
+    EXPECT_EQ(frame->S("cbTargetPoweredByZeno").ItemIndex, 0);
+    EXPECT_FALSE(frame->S("spPsuChargeTime").Enabled);
+}
+
+TEST_F(RulesTest, SoftwareSPIEstimateFollowsTheModelsTiming)
+{
+    struct Case {
+        int model;
+        double clock, data;
+        const char *slow;
+        const char *fastest;
+    } cases[] = {
+        {ptKodo1A, 1.02, 1.02, "326.80 kHz", "326.80 kHz"},
+        {ptZeno, 1.5, 1.5, "333.33 kHz", "333.30 kHz"},
+        {ptOstrel5, 0.68, 0.68, "490.20 kHz", "490.20 kHz"},
+        {ptTindle, 0.68, 1.02, "367.65 kHz", "490.20 kHz"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        frame->FProgrammer = c.model;
+        frame->UpdateSPIEstimate();   // the model's delay limits first
+        frame->S("spSlowSpiDelay").SetValue(c.clock);
+        frame->S("spSlowDataDelay").SetValue(c.data);
+        frame->UpdateSPIEstimate();
+        EXPECT_EQ(frame->S("edSlowSPI").Text, QLatin1String(c.slow));
+        EXPECT_EQ(frame->S("edMaxSlowSPI").Text, QLatin1String(c.fastest));
+        EXPECT_EQ(frame->S("spMediumDataDelay").Minimum, frame->S("spSlowDataDelay").Minimum);
+        EXPECT_NEAR(frame->FSPIEstimateB, c.model == ptZeno ? 1e6 / 3.0 : 1e6 / (2 * c.data + c.clock), 1e-6);
+    }
+    EXPECT_EQ(frame->S("spSlowSpiDelay").Minimum, 0.68) << "the 0.34 µs step starts at 0.68 µs";
+    EXPECT_EQ(frame->S("spSlowSpiDelay").Increment, 0.34);
+
+    frame->FProgrammer = ptTindle;
+    frame->UpdateSPIEstimate();
+    frame->S("cbFastSPI").SelectText("7.3728 MHz");
+    frame->S("cbSlowSPI").SelectText("7.3728 MHz");
+    frame->FProgrammer = ptOstrel5;
+    frame->FTargetOscFreq = 3e6;
+    frame->UpdateSPIEstimate();
+    EXPECT_EQ(frame->S("cbFastSPI").Text, "115.2 KHz");
+    EXPECT_EQ(frame->S("cbSlowSPI").Text, "115.2 KHz");
+    EXPECT_EQ(frame->S("cbFastSPI").Items.first(), "3.6864 MHz");
+    EXPECT_DOUBLE_EQ(frame->S("spZensysPreReadDelay").Value, 5.0) << "15 cycles of a 3 MHz clock";
+}
+
+TEST_F(RulesTest, OscillatorCalibrationByteStaysInsideItsMemory)
+{
+    loadDevice("ATtiny85");
+    TDevice &device = *frame->FDevice;
+    device.OscCalInfo[0] = {8e6, {0x80, 0xFF, 0xFF, 0xFF}, 0x7FFF};
+    device.OscCalInfo[1] = {4e6, {0xFF, 0xFF, 0xFF, 0xFF}, 0x10};
+    TSettingEntry &address = frame->S("edOscCalAddress0");
+
+    frame->S("radInternalOscillator").Checked = false;
+    frame->CalculateOscCalLocations(0, true);
+    EXPECT_EQ(address.Number, 0) << "an external oscillator changes nothing";
+
+    frame->S("radInternalOscillator").Checked = true;
+    device.OscCalLocation = 0;
+    frame->CalculateOscCalLocations(0, true);
+    EXPECT_TRUE(frame->FOscCalValid);
+    EXPECT_TRUE(frame->S("radOscCalFlash").Checked);
+    EXPECT_EQ(address.Number, 8192 - 2);
+    EXPECT_EQ(frame->S("edOscCalAddress1").Number, 8192 - 1);
+    EXPECT_EQ(stored("Config Structure", "Calib Location"), "8190");
+    EXPECT_EQ(stored("Config Structure", "Write Calib to Flash"), "1");
+    EXPECT_EQ(frame->S("spTargetOscillatorFreq").Value, 8e6);
+
+    device.OscCalLocation = 1;
+    frame->CalculateOscCalLocations(0, true);
+    EXPECT_EQ(address.Number, 510) << "512-byte EEPROM: the last byte, made even";
+    EXPECT_EQ(stored("Config Structure", "Write Calib to Flash"), "0");
+
+    frame->CalculateOscCalLocations(1, false);
+    EXPECT_FALSE(frame->FOscCalValid);
+    EXPECT_EQ(frame->S("spTargetOscillatorFreq").Value, 4e6) << "the frequency still applies";
+}
+
+TEST_F(RulesTest, DevicePanelFactsOfTheMemoryPages)
+{
+    loadDevice("ATmega2560");
+    choose(ptZeno3MK2, TZenoFrame::ptKeypad);
+    EXPECT_EQ(frame->S("edFlashSize").Text, "262144 (0x40000)");
+    EXPECT_EQ(frame->S("heFlashTo").Minimum, 255);
+    EXPECT_EQ(frame->S("heFlashTo").Maximum, 262143);
+    EXPECT_EQ(frame->S("heFlashFrom").Alignment, 256);
+    EXPECT_EQ(frame->S("labFlashperbyte").Caption, "ms per page");
+    EXPECT_EQ(frame->S("cbEepromPage").Items, QStringList({"1", "8"}));
+    EXPECT_EQ(frame->S("cbEepromPage").Text, "8");
+    EXPECT_EQ(frame->FEepromPageSize, 8);
+    EXPECT_EQ(frame->FFlashPageSize, 256);
+
+    loadDevice("ATtiny85");
+    frame->S("cbEepromPage").Select(-1);
+    frame->FWorkFile->WriteString("Target", "EepromPageSize", "16");
+    frame->UpdateDevicePanel(false, false, false, false);
+    EXPECT_EQ(frame->S("labFlashperbyte").Caption, "ms per byte");
+    EXPECT_EQ(frame->S("cbEepromPage").ItemIndex, -1) << "a stored size the device lacks selects nothing";
+
+    loadDevice("ZM5101");
+    frame->UpdateDevicePanel(false, false, false, false);
+    EXPECT_EQ(frame->S("cbEepromPage").Items, QStringList{"1"});
+    EXPECT_EQ(frame->S("labEepromSize").Caption, "NVR Size:");
+    EXPECT_EQ(frame->S("chBlankCheckEeprom").Caption, "Blank Check NVR");
+    EXPECT_FALSE(frame->S("chBlankCheckFlash").Enabled);
+    EXPECT_FALSE(frame->S("chBlankCheckFlash").Checked);
+    EXPECT_FALSE(frame->S("radFlashVerify").Shown);
+    EXPECT_EQ(frame->S("radFlashProgram").Caption, "&Program only");
+    EXPECT_EQ(frame->FWorkFile->ReadString("Options", "CRC32", ""), "1") << "written at the first refresh";
+    EXPECT_EQ(frame->FWorkFile->ReadString("Options", "Security Settings", "-"), "-")
+        << "the radio part has no lock bytes to list";
+
+    frame->FWizardMode = true;
+    frame->UpdateDevicePanel(false, false, false, false);
+    EXPECT_FALSE(frame->S("tsEeprom").Shown) << "not in the new-project wizard";
+}
+
+TEST_F(RulesTest, SerialFlashSectorBoxesFollowTheLibrarysAlignment)
+{
+    loadDevice("W25Q64JV");
+    frame->FDevice->EraseSectorSize = 65536;
+    frame->FDevice->EraseSectorAlign = 4096;
+    choose(ptZeno3MK2, TZenoFrame::ptKeypad);
+    EXPECT_TRUE(frame->S("panWinbondEraseOptions").Shown);
+    EXPECT_EQ(frame->S("heWinbondStart").Maximum, 61439);
+    EXPECT_EQ(frame->S("heWinbondStart").Alignment, 4096);
+    EXPECT_EQ(frame->S("heWinbondEnd").Minimum, 4095);
+    EXPECT_EQ(frame->S("heWinbondEnd").Maximum, 65535);
+    EXPECT_EQ(frame->S("spErasePause").Maximum, 655350);
+    EXPECT_TRUE(notifier.messages().isEmpty());
+
+    frame->FDevice->EraseSectorAlign = 0;
+    frame->UpdateDevicePanel(false, false, false, false);
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_TRUE(notifier.messages()[0].text.startsWith("ERROR - Invalid parameter in Device Library.\n\n"));
+    EXPECT_EQ(frame->S("heWinbondStart").Alignment, 1);
+}
+
+TEST_F(RulesTest, SignatureAndInterfaceLayoutByFamily)
+{
+    loadDevice("ATmega328P");
+    TDevice &device = *frame->FDevice;
+    device.MicroType = 10;   // an I2C part
+    device.Signature1 = 0xA0;
+    choose(ptZeno3MK2, TZenoFrame::ptKeypad);
+    EXPECT_TRUE(frame->FI2CDevice);
+    EXPECT_EQ(frame->S("cbSignature").Items, QStringList{"0xA0, I2C address: 7"});
+    EXPECT_FALSE(frame->S("heSignature1").Shown);
+    EXPECT_FALSE(frame->S("sbtnSig1").Shown);
+    EXPECT_TRUE(frame->S("tsI2CSPI").Shown);
+    EXPECT_EQ(frame->S("chBlankCheckFlash").Caption, "Erase/Blank Check");
+    device.Signature1 = 0xA0ull << 56;
+    frame->UpdateDevicePanel(false, false, false, false);
+    EXPECT_EQ(frame->S("cbSignature").Items, QStringList{"0xA0, I2C address: 0"});
+
+    loadDevice("ATmega328P");
+    device.MicroType = 7;   // a UART part
+    choose(ptZeno3MK2, TZenoFrame::ptKeypad);
+    EXPECT_TRUE(frame->FUARTDevice);
+    EXPECT_TRUE(frame->S("tsTargetSettings").Shown);
+    EXPECT_FALSE(frame->S("tsTargetOscillator").Shown);
+    EXPECT_TRUE(frame->S("panExtOsc").Shown);
+
+    loadDevice("ATmega328P");
+    for (int model : {ptOstrel5, ptZeno3MK1, ptKodo3}) {
+        choose(model, TZenoFrame::ptKeypad);
+        EXPECT_EQ(frame->S("edJTagFast").Text, model == ptOstrel5 ? "633 kHz" : model == ptZeno3MK1 ? "NA" : "1,266 kHz");
+        EXPECT_EQ(frame->S("spJTAG").Maximum, model == ptOstrel5 ? 416667 : 833333);
+    }
+}
+
+TEST_F(RulesTest, RemovingTheDeviceEmptiesItsFields)
+{
+    loadDevice("ATmega328P");
+    choose(ptZeno3MK2, TZenoFrame::ptKeypad);
+    ASSERT_FALSE(frame->S("edName").Text.isEmpty());
+    frame->FDevice->UniqueId = 0;
+    frame->UpdateDevicePanel(false, false, false, false);
+    for (const char *field : {"edManufacturer", "edFamily", "edName", "edFlashSize", "edEepromSize", "cbEepromPage"})
+        EXPECT_TRUE(frame->S(QLatin1String(field)).Text.isEmpty()) << field;
+    for (const char *page : {"tsFlash", "tsEeprom", "tsUserSig", "tsTargetSettings", "tsJTAGSettings"})
+        EXPECT_FALSE(frame->S(QLatin1String(page)).Shown) << page;
+    EXPECT_FALSE(frame->S("chSignature1").Enabled);
+    EXPECT_EQ(frame->S("coTargetPod").ItemIndex, 0);
+    EXPECT_TRUE(frame->FDevice->DeviceName.isEmpty());
+}
