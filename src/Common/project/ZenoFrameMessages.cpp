@@ -76,7 +76,7 @@ void TZenoFrame::UpdateUniqueIdHint()
         const char *Box;
     };
     static const TAppend appends[] = {
-        {"chAppendDate", "edBuildDate"}, {"chAppendVersion", "edProjVersion"}, {"chAppendCustom", "edCustom"}};
+        {"chAppendDate", "edBuildDate"}, {"chAppendVersion", "edProjVersion"}, {"chAppendCustom", "edAppendCustom"}};
     for (const TAppend &append : appends)
         if (S(QLatin1String(append.Tick)).Checked)
             full += QLatin1Char('_') + S(QLatin1String(append.Box)).Text;

@@ -299,7 +299,7 @@ TEST_F(ZenoFrameTest, VersionAndUniqueIdTextsAreStoredAsTheyChange)
     frame->S("edBuildDate").Text = QStringLiteral("121926");
     frame->S("chAppendVersion").Checked = true;
     frame->S("chAppendCustom").Checked = true;
-    frame->S("edCustom").Text = QStringLiteral("CUSTOMTEXT");
+    frame->S("edAppendCustom").Text = QStringLiteral("CUSTOMTEXT");
     frame->UpdateUniqueIdHint();
     EXPECT_EQ(frame->FImageName, "ABCDEFGHIJKLMNOP_121926_1.2.0.4");
     EXPECT_EQ(frame->FImageName.size(), 31) << "cut to 31 characters";
