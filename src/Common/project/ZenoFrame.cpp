@@ -10,11 +10,11 @@
 #include "platform/FileResolver.h"
 #include "platform/ProgramFolders.h"
 #include "platform/RegIniFile.h"
+#include "platform/SaveFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -81,12 +81,8 @@ bool copyFileOver(const QString &source, const QString &target)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(in.readAll()) < 0)
-        return false;
-    return out.commit();
+    QString error;
+    return platform::saveWholeFile(target, in.readAll(), error);
 }
 
 QString withSeparator(const QString &folder)
