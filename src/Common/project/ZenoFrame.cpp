@@ -100,6 +100,7 @@ TZenoFrame::TZenoFrame(QObject *owner)
     if (FProgramVersion == QLatin1String("None"))
         FProgramVersion = qelGetShortVersion(program);
     FTempFolder = withSeparator(platform::privateTempFolder());
+    FProgramFolder = platform::programFolder();
     FEepromAreaName = QStringLiteral("EEPROM");
 
     QStringList pods;

@@ -217,6 +217,8 @@ public:
     QString FActivePage;
     double FTargetOscFreq = 0;
     QString FFileName;
+    // The program folder; the maker's ini file lies in its parent.
+    QString FProgramFolder;
     // Where WriteMessage writes; standard output when unset.
     QIODevice *FMessageOutput = nullptr;
     // Whether a screen wider than 1024 pixels shows the editor (no display: false).

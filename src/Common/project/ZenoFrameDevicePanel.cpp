@@ -11,7 +11,6 @@
 #include "Common/project/PreProgState.h"
 #include "Common/project/TargetClockMode.h"
 #include "components/VXInifiles.h"
-#include "platform/ProgramFolders.h"
 
 namespace {
 
@@ -551,7 +550,7 @@ void TZenoFrame::updateI2CClockList()
 {
     TSettingEntry &clocks = S(QStringLiteral("cbI2CFrequency"));
     const QString remembered = clocks.Text;
-    const TVXIniFile maker(MakerIniFileName(platform::programFolder()));
+    const TVXIniFile maker(MakerIniFileName(FProgramFolder));
     const QString section = QStringLiteral("Programmer ") + QString::number(FProgrammer);
     const int count = maker.ReadInteger(section, QStringLiteral("I2Count"), 0);
     QStringList captions;

@@ -303,6 +303,27 @@ TEST_F(RulesTest, SignatureAndInterfaceLayoutByFamily)
     }
 }
 
+TEST_F(RulesTest, I2CClockChoicesComeFromTheMakersIniFile)
+{
+    vextest::writeFile(folder.filePath("Vextron.ini"), "[Programmer 4]\r\nI2Count=5\r\nI2Freq0=100 kHz,1\r\n"
+                                                      "I2Freq1=,5\r\nI2Freq2=400 kHz,fast\r\nI2Freq4=1 MHz,3\r\n");
+    frame->FProgramFolder = folder.filePath("bin");
+    loadDevice("ATmega328P");
+    frame->FDevice->MicroType = 11;   // an I2C part
+    choose(ptZeno3MK2, TZenoFrame::ptKeypad);
+    TSettingEntry &clocks = frame->S("cbI2CFrequency");
+    EXPECT_EQ(clocks.Items, QStringList({"100 kHz", "1 MHz"})) << "empty captions and codes that are no number skipped";
+    EXPECT_EQ(clocks.Codes, QList<int>({1, 3}));
+    EXPECT_EQ(clocks.Text, "100 kHz");
+    clocks.SelectText("1 MHz");
+    frame->UpdateDevicePanel(false, false, false, false);
+    EXPECT_EQ(clocks.Text, "1 MHz") << "the choice survives a refresh";
+
+    choose(ptZeno4MK1, TZenoFrame::ptKeypad);
+    EXPECT_TRUE(clocks.Items.isEmpty()) << "a model without entries";
+    EXPECT_EQ(clocks.ItemIndex, -1);
+}
+
 TEST_F(RulesTest, RemovingTheDeviceEmptiesItsFields)
 {
     loadDevice("ATmega328P");
