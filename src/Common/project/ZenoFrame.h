@@ -83,6 +83,9 @@ public:
     void EnableProjectTypeOptions() override;
     void ShowTabs() override;
     int AddItemToListBox(const QString &caption, bool ticked, bool enabled) override;
+    // Checked of the entry is the new tick.
+    void lbOptionsClickCheck(int index) override;
+    void chGeneralClick(const QString &sender) override;
     void CanPowerTarget() override;
     void EnableTargetDischarge() override;
     bool SupportsHardWareSPI() override;

@@ -3,6 +3,7 @@
 #include "Common/project/ZenoFrame.h"
 
 #include "Common/devices/Device.h"
+#include "Common/project/FuseFrame.h"
 #include "components/VXInifiles.h"
 #include "platform/RegIniFile.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 const QString kHeader = QStringLiteral("Project Header");
 const QString kStartup = QStringLiteral("Startup");
+const QString kOptions = QStringLiteral("Options");
 
 struct TProjectTypeText
 {
@@ -111,7 +113,7 @@ void TZenoFrame::cbProjectTypeChange(const QString &sender)
         }
         if (FTypeTargetRun) {
             S(QStringLiteral("chEraseDevice")).Checked = false;
-            SPISettingChange(QStringLiteral("chEraseDevice"));
+            chGeneralClick(QStringLiteral("chEraseDevice"));
         }
         ReadData(true);
     } else if (sender == QLatin1String("cbSpecialModule")) {
@@ -190,4 +192,79 @@ void TZenoFrame::ShowTabs()
     }
     for (const char *page : kTargetRunHiddenPages)
         setPage(QLatin1String(page), false);
+}
+
+void TZenoFrame::lbOptionsClickCheck(int index)
+{
+    if (FLoading || index < 0 || index >= lbOptions.size())
+        return;
+    const QString caption = lbOptions[index].Caption;
+    const bool ticked = lbOptions[index].Checked;
+    const TDevice &d = *FDevice;
+
+    struct TFuseTask
+    {
+        const char *Caption;
+        bool TZenoFrame::*Flag;
+        TFuseFrame *TZenoFrame::*Frame;
+        const char *Page;
+        bool Enabled;
+    };
+    const TFuseTask fuseTasks[] = {
+        {"Pre-Erase Fuse Settings", &TZenoFrame::FOptPreErase, &TZenoFrame::fFusePreErase, "tsPreErase",
+         d.bPreEraseFuseEnabled},
+        {"Post-Erase Fuse Settings", &TZenoFrame::FOptPostErase, &TZenoFrame::fFusePostErase, "tsPostErase",
+         d.bPostEraseFuseEnabled},
+        {"Pre-Lock Fuse Settings", &TZenoFrame::FOptPreLock, &TZenoFrame::fFusePreLock, "tsPreLock",
+         d.bPreLockFuseEnabled},
+        {"Security Settings", &TZenoFrame::FOptSecurity, &TZenoFrame::fFuseLockBytes, "tsLockBytes", true},
+    };
+    for (const TFuseTask &task : fuseTasks) {
+        if (caption != QLatin1String(task.Caption))
+            continue;
+        this->*task.Flag = ticked;
+        TFuseFrame *set = this->*task.Frame;
+        setPage(QLatin1String(task.Page), !set->Rows().isEmpty() && task.Enabled && ticked);
+        if (FWorkFile)
+            FWorkFile->WriteBool(kOptions, caption, ticked);
+        // The set stores its own Enabled state from its program tick.
+        if (!ticked && set->ProgramChecked())
+            set->SetProgramChecked(false);
+        else
+            set->chProgramClick(TFuseFrame::TControl::Program);
+    }
+
+    struct TPageTask
+    {
+        const char *Caption;
+        const char *Key;
+        const char *Page;
+    };
+    const TPageTask pageTasks[] = {{"Retries", "Retries", "tsRetries"},
+                                   {"ELF File", "ELF File", "tsELFFile"},
+                                   {"Lock Device", "Lock Device", "tsLockDevice"},
+                                   {"FLASH CRC32 Checksum", "CRC32", "tsCRC32"}};
+    for (const TPageTask &task : pageTasks)
+        if (caption == QLatin1String(task.Caption)) {
+            setPage(QLatin1String(task.Page), ticked);
+            if (FWorkFile)
+                FWorkFile->WriteBool(kOptions, QLatin1String(task.Key), ticked);
+        }
+    if (FWorkFile)
+        FWorkFile->UpdateFile();
+}
+
+void TZenoFrame::chGeneralClick(const QString &sender)
+{
+    if (FLoading)
+        return;
+    if (sender == QLatin1String("chEraseDevice")) {
+        const bool erase = S(sender).Checked;
+        S(QStringLiteral("labPauseAfterErase")).Enabled = erase;
+        S(QStringLiteral("spErasePause")).Enabled = erase;
+        if (FVDSMode)
+            return;
+    }
+    // radProgErase is the other choice of the same key.
+    SPISettingChange(sender == QLatin1String("radProgErase") ? QStringLiteral("radEraseAll") : sender);
 }

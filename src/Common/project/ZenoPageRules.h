@@ -27,6 +27,9 @@ public:
     virtual void EnableProjectTypeOptions() = 0;
     virtual void ShowTabs() = 0;
     virtual int AddItemToListBox(const QString &caption, bool ticked, bool enabled) = 0;
+    // The user ticked or unticked task index of the task list.
+    virtual void lbOptionsClickCheck(int index) = 0;
+    virtual void chGeneralClick(const QString &sender) = 0;
 
     // Power and SPI.
     virtual void CanPowerTarget() = 0;

@@ -3,6 +3,7 @@
 #include "ZenoFrameFixture.h"
 
 #include "Common/ZenoInfo.h"
+#include "Common/project/FuseFrame.h"
 #include "platform/RegIniFile.h"
 
 using editortest::EditorFixture;
@@ -322,6 +323,61 @@ TEST_F(RulesTest, I2CClockChoicesComeFromTheMakersIniFile)
     choose(ptZeno4MK1, TZenoFrame::ptKeypad);
     EXPECT_TRUE(clocks.Items.isEmpty()) << "a model without entries";
     EXPECT_EQ(clocks.ItemIndex, -1);
+}
+
+TEST_F(RulesTest, SpienUpgradeReachesAllThreeFuseSetsButNotTheSecuritySet)
+{
+    loadDevice("ATmega328P");
+    choose(ptZeno3MK2, TZenoFrame::ptKeypad);
+    EXPECT_TRUE(frame->CheckforSpienFuses());
+    for (const char *section : {"Pre Erase Fuses", "Pre Lock Fuse Bytes", "Post Erase Fuse Bytes"})
+        EXPECT_EQ(frame->FWorkFile->ReadString(QLatin1String(section), "Item 13 Value", ""), "READ ONLY") << section;
+    EXPECT_FALSE(frame->FWorkFile->SectionExists("Lock Bytes"));
+}
+
+TEST_F(RulesTest, TaskTicksSwitchTheirPagesAndOptionKeys)
+{
+    loadDevice("ATmega328P");
+    frame->FOptSecurity = true;
+    choose(ptZeno3MK2, TZenoFrame::ptKeypad);
+    auto tick = [&](const QString &caption, bool ticked) {
+        for (int i = 0; i < frame->lbOptions.size(); ++i)
+            if (frame->lbOptions[i].Caption == caption) {
+                frame->lbOptions[i].Checked = ticked;
+                frame->lbOptionsClickCheck(i);
+                return;
+            }
+        ADD_FAILURE() << "no task " << caption.toStdString();
+    };
+
+    for (bool on : {true, false, true}) {
+        tick("Retries", on);
+        EXPECT_EQ(frame->S("tsRetries").Shown, on);
+        EXPECT_EQ(stored("Options", "Retries"), on ? "1" : "0");
+    }
+
+    ASSERT_TRUE(frame->S("tsLockBytes").Shown);
+    frame->fFuseLockBytes->SetProgramChecked(true);
+    tick("Security Settings", false);
+    EXPECT_FALSE(frame->FOptSecurity);
+    EXPECT_FALSE(frame->S("tsLockBytes").Shown);
+    EXPECT_EQ(stored("Options", "Security Settings"), "0");
+    EXPECT_FALSE(frame->fFuseLockBytes->ProgramChecked());
+    EXPECT_EQ(stored("Lock Bytes", "Enabled"), "0") << "the security set is stored as not enabled";
+
+    frame->FDevice->bPreEraseFuseEnabled = false;
+    tick("Pre-Erase Fuse Settings", true);
+    EXPECT_TRUE(frame->FOptPreErase);
+    EXPECT_EQ(stored("Options", "Pre-Erase Fuse Settings"), "1");
+    EXPECT_FALSE(frame->S("tsPreErase").Shown) << "the device enables no pre-erase fuses";
+
+    frame->S("chEraseDevice").Checked = true;
+    frame->chGeneralClick("chEraseDevice");
+    EXPECT_EQ(stored("Config Structure", "Erase Device"), "1");
+    EXPECT_TRUE(frame->S("spErasePause").Enabled);
+    frame->S("radEraseAll").Checked = false;
+    frame->chGeneralClick("radProgErase");
+    EXPECT_EQ(stored("Config Structure", "Erase All"), "0");
 }
 
 TEST_F(RulesTest, RemovingTheDeviceEmptiesItsFields)
