@@ -211,8 +211,6 @@ void TZenoFrame::FormShow()
         return;
     }
 
-    setPage(QStringLiteral("tsOptions"), false);
-    setPage(QStringLiteral("tsHeader"), false);
     TSettingEntry &uniqueId = S(QStringLiteral("edUniqueId"));
     uniqueId.Text = QStringLiteral("VDSTest").toUpper();
     if (FWorkFile && !FLoading) {

@@ -251,7 +251,8 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool, bool showMe
     }
 
     if (info.bytesLoaded == 0) {
-        QString text = QStringLiteral("Error - File load error - no data was loaded from the input file.\n\nInput file:\t ")
+        QString text =
+            QStringLiteral("Error - File load error - no data was loaded from the input file.\n\nInput file:\t ")
             + fileName;
         if (info.maxAddress > 0)
             text += QStringLiteral("\nThe input file contained data in the address range:\t") + hex4(info.minAddress)

@@ -115,7 +115,8 @@ void TZenoFrame::UpdateDevicePanel(bool writeFuseDefaults, bool resetPreProgramm
         TargetClockFrame->cbTargetClockModeChange(TargetClockFrame->SelectedIndex());
     }
 
-    S(QStringLiteral("sbtnSig1")).Shown = !S(QStringLiteral("panJTAG")).Shown && !S(QStringLiteral("cbSignature")).Shown;
+    S(QStringLiteral("sbtnSig1")).Shown =
+        !S(QStringLiteral("panJTAG")).Shown && !S(QStringLiteral("cbSignature")).Shown;
     TSettingEntry &signature1 = S(QStringLiteral("chSignature1"));
     signature1.Caption = FJTAGDevice ? QStringLiteral("Check &Signature") : QStringLiteral("Signature &1");
     signature1.Hint = FJTAGDevice
@@ -210,8 +211,9 @@ void TZenoFrame::updateMemoryPages()
 
     const QString hint = sigma ? QStringLiteral("Select required programming operation for FLASH File.")
                                : QStringLiteral("Select required programming / verify operation for FLASH File.");
-    S(QStringLiteral("radFlashProgram")).Caption = sigma ? QStringLiteral("&Program only") : QStringLiteral("&Program/Verify");
-    S(QStringLiteral("radEepromProgram")).Caption = sigma ? QStringLiteral("Program only") : QStringLiteral("&Program/Verify");
+    const QString programVerify = QStringLiteral("&Program/Verify");
+    S(QStringLiteral("radFlashProgram")).Caption = sigma ? QStringLiteral("&Program only") : programVerify;
+    S(QStringLiteral("radEepromProgram")).Caption = sigma ? QStringLiteral("Program only") : programVerify;
     S(QStringLiteral("radFlashProgram")).Hint = hint;
     S(QStringLiteral("radEepromProgram")).Hint = hint;
     S(QStringLiteral("radFlashVerify")).Shown = !sigma;
@@ -279,12 +281,13 @@ void TZenoFrame::updateErasePage()
 
     int align = d.EraseSectorAlign;
     if ((d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice()) && align == 0) {
-        CustomMessageDlg(QStringLiteral("ERROR - Invalid parameter in Device Library.\n\n") + QStringLiteral("Device Name:\t\t")
-                             + d.DeviceName + QStringLiteral("\nDevice library version:\t") + d.Version
+        CustomMessageDlg(QStringLiteral("ERROR - Invalid parameter in Device Library.\n\n")
+                             + QStringLiteral("Device Name:\t\t") + d.DeviceName + QStringLiteral("\nDevice library version:\t") + d.Version
                              + QStringLiteral("\n\nThe 'Erase Sector Alignment' parameter is incorrect (set to 0) in "
                                               "the device library you are using.")
                              + QStringLiteral("\nPlease update your Vextools software to the latest version.")
-                             + QStringLiteral("\nIf this does not fix the problem, please contact Vextron for an update."),
+                             + QStringLiteral(
+                                 "\nIf this does not fix the problem, please contact Vextron for an update."),
                          mtError, {mbOK}, HelpContext);
         align = 1;
     }
@@ -310,8 +313,9 @@ void TZenoFrame::updateEepromPageList()
     } else {
         QString wanted = pages.Text;
         if (wanted.isEmpty())
-            wanted = FWorkFile ? FWorkFile->ReadString(QStringLiteral("Target"), QStringLiteral("EepromPageSize"), align)
-                               : align;
+            wanted = FWorkFile
+                ? FWorkFile->ReadString(QStringLiteral("Target"), QStringLiteral("EepromPageSize"), align)
+                : align;
         bool number = false;
         wanted = QString::number(wanted.toInt(&number));
         if (!number)
@@ -370,7 +374,8 @@ void TZenoFrame::updateTargetSettings(bool baudRateDefault)
 {
     const TDevice &d = *FDevice;
     FUARTDevice = (d.MicroType == 7 || d.MicroType == 8) && !FTypeTargetRun;
-    const bool needsBaudRate = FUARTDevice || d.GetIsATXmegaDevice() || d.GetIsAMSUARTDevice() || d.GetIsSigmaUARTDevice();
+    const bool needsBaudRate =
+        FUARTDevice || d.GetIsATXmegaDevice() || d.GetIsAMSUARTDevice() || d.GetIsSigmaUARTDevice();
     TSettingEntry &baud = S(QStringLiteral("cbBaudRate"));
     QStringList rates;
     for (int rate : BaudRateOptions(d.MicroType))
@@ -436,7 +441,8 @@ void TZenoFrame::updateOscillatorFacts()
     S(QStringLiteral("edMinOsc")).Text = FloatToSI(d.MinOscFreq, 1, QStringLiteral("Hz"));
     S(QStringLiteral("edMaxTargetFreq")).Text = S(QStringLiteral("edMaxOsc")).Text;
     S(QStringLiteral("edMinTargetFreq")).Text = S(QStringLiteral("edMinOsc")).Text;
-    S(QStringLiteral("edSiliconRevision")).Text = d.SiliconRevision ? QString(QLatin1Char(d.SiliconRevision)) : QString();
+    S(QStringLiteral("edSiliconRevision")).Text =
+        d.SiliconRevision ? QString(QLatin1Char(d.SiliconRevision)) : QString();
     S(QStringLiteral("edDeviceVersion")).Text = d.Version;
 
     const auto &first = d.OscCalInfo[0].OscCal;
@@ -508,8 +514,8 @@ void TZenoFrame::updateSignatureLayout()
         for (int k = 0; k < 8; ++k) {
             const quint8 byte = quint8(d.Signature1 >> (8 * (7 - k)));
             if (byte)
-                addresses << QStringLiteral("0x") + QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'))
-                        + QStringLiteral(", I2C address: ") + QString::number(k);
+                addresses << gIntToHex(QStringLiteral("0x"), 2, byte) + QStringLiteral(", I2C address: ")
+                        + QString::number(k);
         }
         list.SetItems(addresses);
         if (!list.SelectText(shown) && !addresses.isEmpty())
@@ -679,8 +685,8 @@ void TZenoFrame::updateSPIMode()
     TSettingEntry &hardware = S(QStringLiteral("radHardwareSPI"));
     TSettingEntry &software = S(QStringLiteral("radSoftwareSPI"));
     hardware.Enabled = SupportsHardWareSPI();
-    software.Enabled =
-        !(d.GetIsSDFDevice() || d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice() || d.GetIsSigmaDevice());
+    software.Enabled = !(d.GetIsSDFDevice() || d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice()
+                         || d.GetIsSigmaDevice());
     const bool hardwareOnly = hardware.Enabled && !software.Enabled;
     if (hardwareOnly) {
         hardware.Checked = true;

@@ -82,8 +82,8 @@ TEST_F(DataFilesTest, SizeAndChecksumMatchTheImageObjcopyExtracts)
         EXPECT_EQ(text("stFlashCRC32"), sumText(*image));
         EXPECT_EQ(text("stFlashMinAdd"), gIntToHex("0x", 4, c.address));
         EXPECT_EQ(text("stFlashMaxAdd"), gIntToHex("0x", 4, c.address + image->size() - 1));
-        EXPECT_EQ(text("stFlashFileType"),
-                  QLatin1String(c.file).endsWith(QLatin1String(".srec")) ? "Motorola S Record File" : "Intel Hex (Generic)");
+        const bool sRecord = QLatin1String(c.file).endsWith(QLatin1String(".srec"));
+        EXPECT_EQ(text("stFlashFileType"), sRecord ? "Motorola S Record File" : "Intel Hex (Generic)");
         EXPECT_FALSE(frame->S("heFlashOffset").Shown);
         EXPECT_EQ(frame->FFlashRangeSize, c.address + image->size());
         EXPECT_TRUE(notifier.messages().isEmpty());

@@ -299,7 +299,8 @@ TEST_F(RulesTest, SignatureAndInterfaceLayoutByFamily)
     loadDevice("ATmega328P");
     for (int model : {ptOstrel5, ptZeno3MK1, ptKodo3}) {
         choose(model, TZenoFrame::ptKeypad);
-        EXPECT_EQ(frame->S("edJTagFast").Text, model == ptOstrel5 ? "633 kHz" : model == ptZeno3MK1 ? "NA" : "1,266 kHz");
+        const char *fast = model == ptOstrel5 ? "633 kHz" : model == ptZeno3MK1 ? "NA" : "1,266 kHz";
+        EXPECT_EQ(frame->S("edJTagFast").Text, QLatin1String(fast));
         EXPECT_EQ(frame->S("spJTAG").Maximum, model == ptOstrel5 ? 416667 : 833333);
     }
 }
