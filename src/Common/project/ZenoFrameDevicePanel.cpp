@@ -380,7 +380,9 @@ void TZenoFrame::updateTargetSettings(bool baudRateDefault)
     QStringList rates;
     for (int rate : BaudRateOptions(d.MicroType))
         rates << QString::number(rate);
+    const QString shownRate = baud.Text;
     baud.SetItems(rates);
+    baud.SelectText(shownRate);
     if (baudRateDefault) {
         baud.Select(d.DefaultBaudRate < rates.size() ? d.DefaultBaudRate : -1);
         if (FWorkFile)

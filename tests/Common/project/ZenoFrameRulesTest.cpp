@@ -295,6 +295,14 @@ TEST_F(RulesTest, SignatureAndInterfaceLayoutByFamily)
     EXPECT_TRUE(frame->S("tsTargetSettings").Shown);
     EXPECT_FALSE(frame->S("tsTargetOscillator").Shown);
     EXPECT_TRUE(frame->S("panExtOsc").Shown);
+    const QStringList rates = frame->S("cbBaudRate").Items;
+    ASSERT_GT(rates.size(), 1);
+    device.DefaultBaudRate = 1;
+    frame->UpdateDevicePanel(false, false, false, true);
+    EXPECT_EQ(frame->S("cbBaudRate").Text, rates[1]);
+    EXPECT_EQ(frame->FWorkFile->ReadString("Communication Settings", "Baud Rate", ""), rates[1]);
+    frame->UpdateDevicePanel(false, false, false, false);
+    EXPECT_EQ(frame->S("cbBaudRate").Text, rates[1]) << "a refresh keeps the rate chosen";
 
     loadDevice("ATmega328P");
     for (int model : {ptOstrel5, ptZeno3MK1, ptKodo3}) {
