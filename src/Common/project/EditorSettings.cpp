@@ -478,6 +478,8 @@ void TSettingEntry::SetValue(double value)
 
 void TSettingEntry::SetNumber(qint64 value)
 {
+    if (Alignment > 1 && value >= 0)
+        value = EndBox ? (value / Alignment + 1) * Alignment - 1 : value / Alignment * Alignment;
     if (Maximum > Minimum)
         value = std::clamp(value, qint64(Minimum), qint64(Maximum));
     Number = value;
@@ -553,6 +555,9 @@ TEditorSettings::TEditorSettings()
         entry.SetItems(def.Items);
         entry.Select(def.Selected);
     }
+    for (const char *name : {"heFlashTo", "heEepromTo", "heUserSigTo", "heEraseFlashTo", "heEraseEepromTo",
+                             "heEraseUserSigTo", "heWinbondEnd"})
+        (*this)[QLatin1String(name)].EndBox = true;
     // Shown only by the rules of a device that has them.
     for (const char *name : {"grSigmaPowerOptions", "labNVRPreview", "lvNVRPreview"})
         (*this)[QLatin1String(name)].Shown = false;

@@ -49,6 +49,7 @@ struct TSettingEntry
     double Maximum = 0;
     double Increment = 1;
     int Alignment = 0;         // hex edits: page size a start or end box rounds to
+    bool EndBox = false;       // hex edits: rounds up to the last address of its page
     int Digits = 0;            // hex edits: digits shown
     QString Text;              // edits, labels; combo boxes: the selected entry's text
     QStringList Items;         // combo boxes
@@ -62,7 +63,9 @@ struct TSettingEntry
 
     // Sets Value within the range, as a spin edit takes it.
     void SetValue(double value);
-    // Sets Number within the range, as a hex edit takes it.
+    // Sets Number as a hex edit takes it: a start box moves it down to the
+    // start of its page, an end box up to the last address of its page, and
+    // then into the range.
     void SetNumber(qint64 value);
     // Refills a combo box; the selection is cleared.
     void SetItems(const QStringList &items, const QList<int> &codes = {});

@@ -418,13 +418,9 @@ void TZenoFrame::updateAreaAddress(TArea area)
 
     const int extent = area == TArea::Flash ? FFlashRangeSize : area == TArea::Eeprom ? FEepromRangeSize
                                                                                        : FUserSigRangeSize;
-    qint64 first = start;
-    qint64 last = start + extent - 1;
-    if (S(traits.control("ch", "DiscardLeadingFF")).Checked)
-        first = start + (align > 1 ? AlignStartAddress(data.FirstNonFF, align) : data.FirstNonFF);
-    if (S(traits.control("ch", "DiscardTrailingFF")).Checked)
-        last = start + (align > 1 ? AlignEndAddress(data.LastNonFF, align) - 1 : data.LastNonFF);
-    from.Number = first;
-    to.Number = last;
-    count.Number = last - first + 1;
+    const bool leading = S(traits.control("ch", "DiscardLeadingFF")).Checked;
+    const bool trailing = S(traits.control("ch", "DiscardTrailingFF")).Checked;
+    from.SetNumber(start + (leading ? data.FirstNonFF : 0));
+    to.SetNumber(start + (trailing ? data.LastNonFF : extent - 1));
+    count.Number = to.Number - from.Number + 1;
 }

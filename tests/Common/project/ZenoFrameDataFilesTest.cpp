@@ -93,14 +93,19 @@ TEST_F(DataFilesTest, SizeAndChecksumMatchTheImageObjcopyExtracts)
 TEST_F(DataFilesTest, AutoRangeTakesTheLoadedRangeOrItsNonBlankPages)
 {
     loadDevice(QStringLiteral("ATmega2560"));   // 256-byte pages
+    frame->UpdateDevicePanel(false, false, false, false);
     frame->S("radEntireFlash").Checked = true;
-    const QString file = hexFixture("srec_cat-gaps.hex");   // data from 0x140 to 0x79F
+    // Blank bytes, the image from 0x180 to 0x77F, blank bytes to 0xB7F.
+    const QString file = folder.filePath(QStringLiteral("padded.bin"));
+    vextest::writeFile(file, QByteArray(0x180, '\xFF') + vextest::readAll(hexFixture("image.bin"))
+                                 + QByteArray(0x400, '\xFF'));
+    // The boxes round to whole pages: From down to a page start, To up to a page end.
     const struct {
         bool leading, trailing;
         qint64 from, to;
     } cases[] = {
-        {false, false, 0, 0x79F},
-        {true, false, 0x100, 0x79F},
+        {false, false, 0, 0xBFF},
+        {true, false, 0x100, 0xBFF},
         {false, true, 0, 0x7FF},
         {true, true, 0x100, 0x7FF},
     };
@@ -116,13 +121,13 @@ TEST_F(DataFilesTest, AutoRangeTakesTheLoadedRangeOrItsNonBlankPages)
     }
 
     // EEPROM ranges are kept to the byte, and aligned to the EEPROM page;
-    // the 1 KiB EEPROM holds the first piece only.
+    // the 1 KiB EEPROM holds the first piece (0x140 to 0x2FF) only.
     loadDevice(QStringLiteral("ATmega328P"));
     frame->UpdateDevicePanel(false, false, false, false);
     frame->S("radEntireEeprom").Checked = true;
     frame->S("chEepromDiscardLeadingFF").Checked = true;
     frame->S("chEepromDiscardTrailingFF").Checked = true;
-    ASSERT_TRUE(frame->SetEEPROMDetails(file, false, false));
+    ASSERT_TRUE(frame->SetEEPROMDetails(hexFixture("srec_cat-gaps.hex"), false, false));
     EXPECT_EQ(frame->FEepromPageSize, 4);
     EXPECT_EQ(frame->S("heEepromFrom").Number, 0x140);
     EXPECT_EQ(frame->S("heEepromTo").Number, 0x2FF);
