@@ -50,6 +50,28 @@ QString JoinConnectionItems(const QList<TConnectionItem> &items)
     return result;
 }
 
+QString ItemValue(const QList<TConnectionItem> &items, const QString &name)
+{
+    for (const TConnectionItem &item : items) {
+        if (item.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString value = item.text.section(u'=', 1).trimmed();
+        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front()) {
+            const QString quote(value.front());
+            return value.mid(1, value.size() - 2).replace(quote + quote, quote);
+        }
+        return value.isNull() ? QStringLiteral("") : value;
+    }
+    return {};
+}
+
+QString QuotedValue(const QString &value)
+{
+    if (!value.contains(u';') && !value.startsWith(u'"') && !value.startsWith(u'\''))
+        return value;
+    return u'"' + QString(value).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
 bool IsPasswordItem(const QString &name)
 {
     return name.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0

@@ -18,6 +18,13 @@ QList<TConnectionItem> SplitConnectionItems(const QString &S);
 // Each item's text followed by ";".
 QString JoinConnectionItems(const QList<TConnectionItem> &items);
 
+// The value of the item named name (case ignored), its quotes removed; a
+// null text when there is no such item.
+QString ItemValue(const QList<TConnectionItem> &items, const QString &name);
+
+// value as an item's value: quoted when it holds ";" or starts with a quote.
+QString QuotedValue(const QString &value);
+
 // A password of any kind: "Password", ODBC "PWD", or a provider item whose
 // name ends in "Password" ("Jet OLEDB:Database Password").
 bool IsPasswordItem(const QString &name);

@@ -62,6 +62,16 @@ void TLogin::ParseConnectionString(const QString &S)
     Catalog = ExtractProperty(ResolvedString, QStringLiteral("INITIAL CATALOG="));
     IntegratedSecurity = ExtractProperty(ResolvedString, QStringLiteral("INTEGRATED SECURITY=")) == QLatin1String("SSPI");
     OtherItems = itemsWithoutBoxes(ResolvedString);
+    // A quoted value may hold ";": read it whole, or the rest of it would
+    // become items of its own.
+    const QList<TConnectionItem> items = SplitConnectionItems(ResolvedString);
+    const std::pair<QString *, QLatin1String> read[] = {{&Provider, kBoxItems[0]}, {&DataSource, kBoxItems[1]},
+                                                        {&Catalog, kBoxItems[2]},  {&UserID, kBoxItems[4]},
+                                                        {&Password, kBoxItems[5]}};
+    for (const auto &[value, name] : read) {
+        if (value->startsWith(u'"') || value->startsWith(u'\''))
+            *value = ItemValue(items, name);
+    }
 
     QString item = providerItemFor(Provider);
     if (item.isEmpty())
@@ -96,16 +106,16 @@ QString TLogin::GetConnectionString()
     if (!Boxes.provider.isEmpty()) {
         result = QStringLiteral("Provider=") + Boxes.provider + u';';
         if (!Boxes.source.isEmpty())
-            result += QStringLiteral("Data Source=") + Boxes.source + u';';
+            result += QStringLiteral("Data Source=") + QuotedValue(Boxes.source) + u';';
         if (!Boxes.catalog.isEmpty())
-            result += QStringLiteral("Initial Catalog=") + Boxes.catalog + u';';
+            result += QStringLiteral("Initial Catalog=") + QuotedValue(Boxes.catalog) + u';';
         if (Boxes.sspi) {
             result += QStringLiteral("Integrated Security=SSPI;");
         } else {
             if (!Boxes.userName.isEmpty())
-                result += QStringLiteral("User ID=") + Boxes.userName + u';';
+                result += QStringLiteral("User ID=") + QuotedValue(Boxes.userName) + u';';
             if (!Boxes.password.isEmpty())
-                result += QStringLiteral("Password=") + Boxes.password + u';';
+                result += QStringLiteral("Password=") + QuotedValue(Boxes.password) + u';';
         }
         result += OtherItems;
     }

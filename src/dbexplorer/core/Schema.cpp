@@ -351,8 +351,10 @@ QList<TColumnInfo> TSchema::sqliteColumns(const TTableRef &table)
         column.size = type.size;
         column.precision = column.dataType == 131 ? type.size : 0;
         column.scale = type.scale;
-        column.nullable = query.value(2).toInt() == 0;
         column.keyPosition = query.value(3).toInt();
+        // An INTEGER PRIMARY KEY is the rowid, which is never null.
+        const bool rowid = column.keyPosition > 0 && type.base == QLatin1String("integer");
+        column.nullable = query.value(2).toInt() == 0 && !rowid;
         columns.append(column);
     }
     return columns;
