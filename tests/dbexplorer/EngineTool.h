@@ -53,7 +53,10 @@ inline QByteArray engineDump(const ProductionTestDatabase &database)
     const auto dump = database.engine() == DatabaseEngine::SQLite
                           ? engineTool(database, {QStringLiteral(".dump")})
                           : engineTool(database, {QStringLiteral("--data-only")}, true);
-    return dump.value_or(QByteArray());
+    // pg_dump guards its output with a key of its own, new on each run.
+    QByteArrayList lines = dump.value_or(QByteArray()).split('\n');
+    lines.removeIf([](const QByteArray &line) { return line.startsWith("\\restrict") || line.startsWith("\\unrestrict"); });
+    return lines.join('\n');
 }
 
 // The fields of one CSV line: quotes removed, doubled quotes made one.

@@ -368,8 +368,9 @@ QList<TColumnInfo> TSchema::postgresColumns(const TTableRef &table)
                        "information_schema._pg_char_max_length(a.atttypid, a.atttypmod), "
                        "information_schema._pg_numeric_precision(a.atttypid, a.atttypmod), "
                        "information_schema._pg_numeric_scale(a.atttypid, a.atttypmod), a.attnotnull, "
-                       "COALESCE((SELECT array_position(i.indkey::int2[], a.attnum) FROM pg_index i "
-                       "WHERE i.indrelid = a.attrelid AND i.indisprimary), 0) "
+                       "COALESCE((SELECT k.pos FROM pg_index i CROSS JOIN LATERAL unnest(i.indkey::int2[]) "
+                       "WITH ORDINALITY AS k(attnum, pos) WHERE i.indrelid = a.attrelid AND i.indisprimary "
+                       "AND k.attnum = a.attnum), 0) "
                        "FROM pg_attribute a WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 "
                        "AND NOT a.attisdropped ORDER BY a.attnum"),
         {table.quoted});
