@@ -51,9 +51,9 @@ void TLogin::SetConnectionString(const QString &S)
 void TLogin::ParseConnectionString(const QString &S)
 {
     ConnectionString = S;
-    QString error;
+    DataLinkError.clear();
     // A data-link file that cannot be read gives empty boxes.
-    if (!ExpandDataLink(S, ResolvedString, error))
+    if (!ExpandDataLink(S, ResolvedString, DataLinkError))
         ResolvedString.clear();
     Provider = ExtractProperty(ResolvedString, QStringLiteral("PROVIDER="));
     UserID = ExtractProperty(ResolvedString, QStringLiteral("USER ID="));
@@ -98,6 +98,15 @@ QString TLogin::providerItemFor(const QString &name) const
 QString TLogin::SelectedProviderText() const
 {
     return providerItemFor(Boxes.provider);
+}
+
+QString TLogin::MissingStringReason() const
+{
+    if (!DataLinkError.isEmpty())
+        return DataLinkError;
+    if (Boxes.provider.isEmpty() && !Provider.isEmpty())
+        return QStringLiteral("Provider '%1' is not supported on this platform.").arg(Provider);
+    return QStringLiteral("No database provider is selected.");
 }
 
 QString TLogin::GetConnectionString()

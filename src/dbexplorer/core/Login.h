@@ -35,6 +35,10 @@ public:
     // Builds the string from the boxes and keeps it as ConnectionString.
     QString GetConnectionString();
 
+    // Why the boxes give no connection string: a data-link file that could
+    // not be read, a provider this build does not know, or none chosen.
+    QString MissingStringReason() const;
+
     // The text of the selected provider item ("name=description"); empty when none.
     QString SelectedProviderText() const;
 
@@ -57,6 +61,8 @@ public:
     bool IntegratedSecurity = false;
     // The items of ResolvedString that no box holds, as written, each with its ";".
     QString OtherItems;
+    // Why ResolvedString is empty although ConnectionString is not.
+    QString DataLinkError;
 
 private:
     QString providerItemFor(const QString &name) const;

@@ -117,6 +117,8 @@ TfVexdbview::TfVexdbview(const QStringList &arguments, QWidget *parent) : QMainW
 
 TfVexdbview::~TfVexdbview()
 {
+    // The area's windows go with it; nothing of this window may answer them then.
+    mdi->disconnect(this);
     SaveConnectionString(RegIni(), fLogin->GetConnectionString());
     m_history.Save(RegIni());
     RegIni().WriteInteger(kStartup, kSplitter, tvDetails->width());
@@ -271,7 +273,12 @@ void TfVexdbview::actConnectExecute()
     if (fLogin->exec() != QDialog::Accepted)
         return;
     dm().ado.Close();
-    dm().ado.SetConnectionString(fLogin->GetConnectionString());
+    const QString connectionString = fLogin->GetConnectionString();
+    if (connectionString.isEmpty()) {
+        showError(fLogin->State().MissingStringReason());
+        return;
+    }
+    dm().ado.SetConnectionString(connectionString);
     try {
         dm().ado.Open();
     } catch (const TDatabaseError &error) {
@@ -343,7 +350,6 @@ void TfVexdbview::actOpenExecute()
     auto *window = new TfMDITable(*this);
     QMdiSubWindow *child = mdi->addSubWindow(window);
     child->setAttribute(Qt::WA_DeleteOnClose);
-    connect(child, &QObject::destroyed, this, [this] { updateWindowActions(); });
     try {
         window->SetTableName(node->text(0));
     } catch (const TDatabaseError &error) {

@@ -187,7 +187,11 @@ void TfLogin::btnSaveToUDLClick()
 
 void TfLogin::done(int result)
 {
-    ParseConnectionString(GetConnectionString());
+    // With no provider chosen nothing can be built: the boxes keep what the
+    // user typed rather than being emptied.
+    const QString built = GetConnectionString();
+    if (!built.isEmpty())
+        ParseConnectionString(built);
     QDialog::done(result);
 }
 
