@@ -23,6 +23,8 @@ namespace vexdbview {
 
 namespace {
 constexpr int kMaxDisplayWidth = 50;
+// A column without a size (numbers, dates, memos) gets room for a date and time.
+constexpr int kUnsizedDisplayWidth = 24;
 }
 
 TfBaseMDI::TfBaseMDI(TfVexdbview &owner, QWidget *parent) : QWidget(parent), m_owner(owner)
@@ -131,7 +133,7 @@ void TfBaseMDI::LimitDisplayWidths()
     const int charWidth = grid->fontMetrics().averageCharWidth();
     const QList<TColumnInfo> &fields = DataSet->Fields();
     for (int i = 0; i < fields.size(); ++i) {
-        const int wanted = std::max<int>(fields.at(i).size > 0 ? fields.at(i).size : 20, int(fields.at(i).name.size()));
+        const int wanted = std::max<int>(fields.at(i).size > 0 ? fields.at(i).size : kUnsizedDisplayWidth, int(fields.at(i).name.size()));
         grid->setColumnWidth(i, std::min(wanted, kMaxDisplayWidth) * charWidth + 12);
     }
 }
