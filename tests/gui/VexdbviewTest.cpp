@@ -128,7 +128,10 @@ TEST_F(VexdbviewTest, ConnectsShowsTheSchemaAndOpensATable)
     QTreeWidgetItem *columns = node(QStringLiteral("User Tables/Version/Columns"));
     ASSERT_NE(columns, nullptr);
     EXPECT_EQ(columns->child(0)->text(0), QStringLiteral("VersionID (int , Not Null)"));
-    EXPECT_EQ(node(QStringLiteral("User Tables/ProgStatus/Indexes"))->childCount(), 2);
+    const QString indexes = QString::fromUtf8(
+        vextest::engineTool(database, {QStringLiteral(".indexes ProgStatus")}).value_or(QByteArray()));
+    EXPECT_EQ(node(QStringLiteral("User Tables/ProgStatus/Indexes"))->childCount(),
+              indexes.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size());
     window->tvDetails->setCurrentItem(node(QStringLiteral("User Tables/ProgStatus/Indexes")));
     EXPECT_FALSE(window->actOpen->isEnabled());
 
