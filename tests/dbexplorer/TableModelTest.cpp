@@ -143,6 +143,15 @@ TEST_P(TableModelTest, AViewOpensReadOnlyAndSaysSo)
     EXPECT_FALSE(view.setData(view.index(0, 0), QStringLiteral("x")));
     EXPECT_THROW(view.Append(), TDatabaseError);
     EXPECT_FALSE(model.ReadOnly());
+
+    connection.Execute(QStringLiteral("CREATE TABLE loose (name varchar(20))"));
+    connection.Execute(QStringLiteral("INSERT INTO loose SELECT name FROM bulk"));
+    TTableModel keyless(connection);
+    keyless.Open(QStringLiteral("loose"));
+    // SQLite keys it by rowid; a server table without a primary key is read-only.
+    EXPECT_EQ(keyless.ReadOnly(), GetParam() == DatabaseEngine::PostgreSQL);
+    for (int row = 0; row < kRows; ++row)
+        ASSERT_EQ(keyless.data(keyless.index(row, 0)).toString(), QStringLiteral("name %1").arg(row + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TableModelTest, ::testing::Values(DatabaseEngine::SQLite, DatabaseEngine::PostgreSQL),

@@ -288,6 +288,27 @@ TEST_F(VexdbviewTest, ExitKeepsSettingsWithoutThePassword)
     window.reset();
 }
 
+TEST_F(VexdbviewTest, StartedAloneWithNothingStoredTheDialogIsEmptyAndCancelLeavesItRunning)
+{
+    platform::TRegIniFile(QStringLiteral("Software\\Vexdbview")).EraseSection(QStringLiteral("ADO"));
+    window = std::make_unique<TfVexdbview>(QStringList{QStringLiteral("Vexdbview")});
+    bool empty = false;
+    vextest::whenModalOpens([&empty](QWidget *dialog) {
+        auto *login = qobject_cast<TfLogin *>(dialog);
+        ASSERT_NE(login, nullptr);
+        empty = login->cbProvider->currentIndex() == -1 && login->edSource->text().isEmpty();
+        login->btnCancel->click();
+    });
+    vextest::showActive(window.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->FirstActivate && QApplication::activeModalWidget() == nullptr; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(empty);
+    EXPECT_FALSE(window->IsConnected);
+    EXPECT_FALSE(window->actNewQuery->isEnabled());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(messages().isEmpty());
+}
+
 TEST(VexdbviewLogin, BoxesBuildAndKeepEditsAfterCancel)
 {
     TfLogin login;

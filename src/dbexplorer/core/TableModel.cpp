@@ -116,7 +116,13 @@ QString TTableModel::keyPlaceholders() const
 
 QString TTableModel::orderBy() const
 {
-    return m_key.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + m_key.join(QStringLiteral(", "));
+    if (!m_key.isEmpty())
+        return QStringLiteral(" ORDER BY ") + m_key.join(QStringLiteral(", "));
+    // A server table without a key is read in the order its rows are stored:
+    // a plain scan may start anywhere when other scans of the table run.
+    if (!m_table.isView && m_connection.Engine() == TDatabaseEngine::PostgreSQL)
+        return QStringLiteral(" ORDER BY ctid");
+    return {};
 }
 
 QString TTableModel::selectList() const
