@@ -23,9 +23,21 @@ namespace vexdbview {
 
 namespace {
 constexpr int kMaxDisplayWidth = 50;
-// A column without a size (numbers, dates, memos) gets room for a date and time.
-constexpr int kUnsizedDisplayWidth = 24;
+
+// Characters shown of a column without a size: a whole number, a date and
+// time, or the start of a memo.
+int unsizedDisplayWidth(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::ftSmallint: case TFieldType::ftInteger: case TFieldType::ftLargeint: case TFieldType::ftBoolean:
+        return 11;
+    case TFieldType::ftDateTime:
+        return 23;
+    default:
+        return 30;
+    }
 }
+} // namespace
 
 TfBaseMDI::TfBaseMDI(TfVexdbview &owner, QWidget *parent) : QWidget(parent), m_owner(owner)
 {
@@ -130,10 +142,10 @@ void TfBaseMDI::ShowRecordPosition()
 
 void TfBaseMDI::LimitDisplayWidths()
 {
-    const int charWidth = grid->fontMetrics().averageCharWidth();
+    const int charWidth = grid->fontMetrics().horizontalAdvance(u'0');
     const QList<TColumnInfo> &fields = DataSet->Fields();
     for (int i = 0; i < fields.size(); ++i) {
-        const int wanted = std::max<int>(fields.at(i).size > 0 ? fields.at(i).size : kUnsizedDisplayWidth, int(fields.at(i).name.size()));
+        const int wanted = std::max<int>(fields.at(i).size > 0 ? fields.at(i).size : unsizedDisplayWidth(fields.at(i).fieldType), int(fields.at(i).name.size()));
         grid->setColumnWidth(i, std::min(wanted, kMaxDisplayWidth) * charWidth + 12);
     }
 }
