@@ -155,7 +155,9 @@ TEST_F(VexdbviewTest, ConnectsShowsTheSchemaAndOpensATable)
     table->parentWidget()->close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(window->actRunQuery->isEnabled());
+    ASSERT_NE(open(QStringLiteral("User Tables/ProgStatus")), nullptr);
     window->actDisconnectExecute();
+    EXPECT_TRUE(window->mdi->subWindowList().isEmpty());
     EXPECT_FALSE(window->IsConnected);
     EXPECT_EQ(window->tvDetails->topLevelItemCount(), 0);
     EXPECT_EQ(vextest::engineDump(database), before);

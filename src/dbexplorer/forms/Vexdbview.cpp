@@ -293,6 +293,9 @@ void TfVexdbview::actDisconnectExecute()
 {
     for (QMdiSubWindow *child : mdi->subWindowList())
         child->close();
+    // A window whose added row could not be stored stays, and so does the connection.
+    if (!mdi->subWindowList().isEmpty())
+        return;
     dm().ado.Close();
     SetConnectedState(false);
     tvDetails->clear();

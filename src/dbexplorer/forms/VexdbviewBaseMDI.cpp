@@ -112,7 +112,8 @@ TfBaseMDI::TfBaseMDI(TfVexdbview &owner, QWidget *parent) : QWidget(parent), m_o
         // The model's reset replaced the grid's selection model's rows.
         ShowRecordPosition();
     });
-    connect(DataSet, &TTableModel::databaseError, this, &TfBaseMDI::ShowError);
+    // Queued: a block that cannot be read is found while the grid paints.
+    connect(DataSet, &TTableModel::databaseError, this, &TfBaseMDI::ShowError, Qt::QueuedConnection);
 }
 
 TfBaseMDI::~TfBaseMDI() = default;
