@@ -201,6 +201,28 @@ TEST_F(VexdbviewTest, AutoRefreshWaitsForAnOpenEditAndFollowsTheRecord)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 
+TEST_F(VexdbviewTest, AutoRefreshGoesOnPastAWindowThatFails)
+{
+    TADOConnection other;
+    other.SetConnectionString(database.connectionString());
+    other.Execute(QStringLiteral("CREATE TABLE Scratch (Id INTEGER PRIMARY KEY)"));
+    start(database.connectionString());
+    TfMDITable *scratch = open(QStringLiteral("User Tables/Scratch"));
+    TfMDITable *version = open(QStringLiteral("User Tables/Version"));
+    ASSERT_NE(scratch, nullptr);
+    ASSERT_NE(version, nullptr);
+    other.Execute(QStringLiteral("DROP TABLE Scratch"));
+    other.Execute(QStringLiteral("DELETE FROM Version WHERE VersionID = 14"));
+    window->timerRefreshTimer();
+    EXPECT_EQ(version->sbPosition->text(), QStringLiteral("Record 1 of 2"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    // Run Query tells what failed.
+    window->mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(scratch->parentWidget()));
+    window->actRunQuery->trigger();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().contains(QStringLiteral("Scratch"))) << messages().first().toStdString();
+}
+
 TEST_F(VexdbviewTest, BinaryViewsShowOnlyOnBinaryColumnsAndViewsAreReadOnly)
 {
     TADOConnection setup;
