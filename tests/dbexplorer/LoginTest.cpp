@@ -121,4 +121,25 @@ TEST(Login, DataLinkFilesHoldNoPasswordAndReadBack)
     EXPECT_TRUE(error.contains(QStringLiteral("cannot be written")));
 }
 
+TEST(Login, ReadsADataLinkFileThatIconvMade)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("link.txt"));
+    vextest::writeFile(source, "\xEF\xBB\xBF[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
+                               "Provider=SQLite;Data Source=/data/prod.db;User ID=op\r\n");
+    const auto bytes = vextest::runTool(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                                                   QStringLiteral("-t"), QStringLiteral("UTF-16LE"), source});
+    if (!bytes)
+        GTEST_SKIP() << "iconv is not installed";
+    ASSERT_TRUE(bytes->startsWith("\xFF\xFE"));
+    const QString path = folder.filePath(QStringLiteral("link.udl"));
+    vextest::writeFile(path, *bytes);
+    TLogin login;
+    QString error;
+    ASSERT_TRUE(login.LoadFromUDL(path, error));
+    EXPECT_EQ(login.Boxes.provider, QStringLiteral("SQLite"));
+    EXPECT_EQ(login.Boxes.source, QStringLiteral("/data/prod.db"));
+    EXPECT_EQ(login.Boxes.userName, QStringLiteral("op"));
+}
+
 } // namespace
