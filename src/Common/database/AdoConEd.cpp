@@ -117,7 +117,9 @@ bool ExpandDataLink(const QString &text, QString &connectionString, QString &err
         connectionString = text;
         return true;
     }
-    return readDataLinkFile(text.mid(kDataLinkPrefix.size(), 260), connectionString, error);
+    // Trailing blanks are no part of a file name (Windows drops them too); a
+    // string rejoined from the command line ends in one.
+    return readDataLinkFile(text.mid(kDataLinkPrefix.size(), 260).trimmed(), connectionString, error);
 }
 
 void GetDatabaseInfo(const QString &text, TDBInfo &info)

@@ -1,0 +1,367 @@
+#include "dbexplorer/forms/Vexdbview.h"
+
+#include "Common/forms/QorMessageDlg.h"
+#include "dbexplorer/core/VexdbviewDataModule.h"
+#include "dbexplorer/forms/VexdbviewBaseMDI.h"
+#include "dbexplorer/forms/VexdbviewLogin.h"
+#include "dbexplorer/forms/VexdbviewTables.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <type_traits>
+
+namespace vexdbview {
+
+namespace {
+
+const QString kStartup = QStringLiteral("Startup");
+const QString kSplitter = QStringLiteral("Splitter");
+constexpr int kTreeWidth = 225;
+
+QAction *makeAction(QObject *owner, const QString &caption, const QString &hint, bool enabled)
+{
+    auto *action = new QAction(caption, owner);
+    action->setToolTip(hint.section(u'|', 0, 0));
+    action->setStatusTip(hint.section(u'|', -1));
+    action->setEnabled(enabled);
+    return action;
+}
+
+// The focused text control, the target of the edit actions.
+template <typename Call>
+void onFocusedText(Call call)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (auto *line = qobject_cast<QLineEdit *>(focus))
+        call(line);
+    else if (auto *text = qobject_cast<QTextEdit *>(focus))
+        call(text);
+}
+
+} // namespace
+
+TfVexdbview::TfVexdbview(const QStringList &arguments, QWidget *parent) : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Vexdbview"));
+    resize(925, 562);
+    createActions();
+    createMenus();
+    createToolBar();
+    statusBar();
+
+    tvDetails = new QTreeWidget(this);
+    tvDetails->setHeaderHidden(true);
+    tvDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvDetails->setDragEnabled(true);
+    tvDetails->setContextMenuPolicy(Qt::CustomContextMenu);
+    mdi = new QMdiArea(this);
+    split = new QSplitter(this);
+    split->setHandleWidth(4);
+    split->setChildrenCollapsible(false);
+    split->addWidget(tvDetails);
+    split->addWidget(mdi);
+    split->setStretchFactor(1, 1);
+    tvDetails->setMinimumWidth(100);
+    setCentralWidget(split);
+
+    pm = new QMenu(this);
+    pm->addAction(actOpen);
+    pm->addSeparator();
+    pm->addAction(actRefresh);
+
+    connect(tvDetails, &QTreeWidget::itemExpanded, this, &TfVexdbview::expandNode);
+    connect(tvDetails, &QTreeWidget::itemSelectionChanged, this, &TfVexdbview::treeSelectionChanged);
+    connect(tvDetails, &QTreeWidget::customContextMenuRequested, this, &TfVexdbview::treeContextMenu);
+    connect(tvDetails, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (actOpen->isEnabled())
+            actOpenExecute();
+    });
+    connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+        updateWindowActions();
+        if (window != nullptr) {
+            if (auto *data = qobject_cast<TfBaseMDI *>(window->widget()))
+                data->Activated();
+        }
+    });
+    timerRefresh.setInterval(5000);
+    connect(&timerRefresh, &QTimer::timeout, this, &TfVexdbview::timerRefreshTimer);
+    connect(chRefresh, &QCheckBox::toggled, this, [this](bool on) { on ? timerRefresh.start() : timerRefresh.stop(); });
+
+    const QString connectionString = StartConnectionString(arguments, RegIni());
+    tvDetails->clear();
+    SetConnectedState(false);
+    fLogin = new TfLogin(this);
+    fLogin->SetConnectionString(connectionString);
+    CanRun = false;
+    FirstActivate = true;
+    m_history.Load(RegIni());
+    split->setSizes({RegIni().ReadInteger(kStartup, kSplitter, kTreeWidth), width()});
+    if (const QScreen *screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TfVexdbview::~TfVexdbview()
+{
+    // The area's windows go with it; nothing of this window may answer them then.
+    mdi->disconnect(this);
+    SaveConnectionString(RegIni(), fLogin->GetConnectionString());
+    m_history.Save(RegIni());
+    RegIni().WriteInteger(kStartup, kSplitter, tvDetails->width());
+}
+
+void TfVexdbview::createActions()
+{
+    actConnect = makeAction(this, QStringLiteral("&Connect..."), QStringLiteral("Connect to an ADO Database"), true);
+    actDisconnect = makeAction(this, QStringLiteral("&Disconnect"), QStringLiteral("Disconnect"), false);
+    actOpen = makeAction(this, QStringLiteral("&Open"), QStringLiteral("Open table/procedure"), true);
+    actNewQuery = makeAction(this, QStringLiteral("New Query"), QStringLiteral("New Query"), false);
+    actRunQuery = makeAction(this, QStringLiteral("Run Query"), QStringLiteral("Execute or Refresh"), false);
+    actRefresh = makeAction(this, QStringLiteral("&Refresh"), QStringLiteral("Refresh view"), true);
+    actExportToExcel = makeAction(this, QStringLiteral("Export To &Excel"), {}, false);
+    actExportToCSV = makeAction(this, QStringLiteral("Export To &CSV"), {}, false);
+    actConnect->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    actDisconnect->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    actNewQuery->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    actRunQuery->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    connect(actConnect, &QAction::triggered, this, &TfVexdbview::actConnectExecute);
+    connect(actDisconnect, &QAction::triggered, this, &TfVexdbview::actDisconnectExecute);
+    connect(actOpen, &QAction::triggered, this, &TfVexdbview::actOpenExecute);
+    connect(actRunQuery, &QAction::triggered, this, &TfVexdbview::actRunQueryExecute);
+    connect(actRefresh, &QAction::triggered, this, &TfVexdbview::BuildTree);
+}
+
+void TfVexdbview::createMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(actConnect);
+    file->addAction(actDisconnect);
+    file->addSeparator();
+    file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    const auto editAction = [this, edit](const QString &caption, const QString &hint, QKeySequence key, auto call) {
+        QAction *action = makeAction(this, caption, hint, true);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, [call] { onFocusedText(call); });
+        edit->addAction(action);
+        return action;
+    };
+    m_editCut = editAction(QStringLiteral("Cu&t"), QStringLiteral("Cut|Cuts the selection and puts it on the Clipboard"),
+                           QKeySequence::Cut, [](auto *box) { box->cut(); });
+    m_editCopy = editAction(QStringLiteral("&Copy"), QStringLiteral("Copy|Copies the selection and puts it on the Clipboard"),
+                            QKeySequence::Copy, [](auto *box) { box->copy(); });
+    m_editPaste = editAction(QStringLiteral("&Paste"), QStringLiteral("Paste|Inserts Clipboard contents"),
+                             QKeySequence::Paste, [](auto *box) { box->paste(); });
+    editAction(QStringLiteral("Select &All"), QStringLiteral("Select All|Selects the entire document"),
+               QKeySequence::SelectAll, [](auto *box) { box->selectAll(); });
+    edit->removeAction(m_editUndo = editAction(QStringLiteral("&Undo"), QStringLiteral("Undo|Reverts the last action"),
+                                               QKeySequence::Undo, [](auto *box) { box->undo(); }));
+    editAction(QStringLiteral("&Delete"), QStringLiteral("Delete|Erases the selection"), QKeySequence(),
+               [](auto *box) {
+                   if constexpr (std::is_same_v<decltype(box), QLineEdit *>)
+                       box->del();
+                   else
+                       box->textCursor().removeSelectedText();
+               });
+
+    QMenu *exports = menuBar()->addMenu(QStringLiteral("Ex&port"));
+    exports->addAction(actExportToExcel);
+    exports->addAction(actExportToCSV);
+
+    QMenu *window = menuBar()->addMenu(QStringLiteral("&Window"));
+    const auto windowAction = [this, window](const QString &caption, const QString &hint, auto slot) {
+        QAction *action = makeAction(this, caption, hint, false);
+        connect(action, &QAction::triggered, this, slot);
+        window->addAction(action);
+        windowActions.append(action);
+    };
+    windowAction(QStringLiteral("&Arrange"), {}, [this] { mdi->tileSubWindows(); });
+    windowAction(QStringLiteral("&Cascade"), QStringLiteral("Cascade"), [this] { mdi->cascadeSubWindows(); });
+    windowAction(QStringLiteral("C&lose"), QStringLiteral("Close"), [this] { mdi->closeActiveSubWindow(); });
+    windowAction(QStringLiteral("&Minimize All"), QStringLiteral("Minimize All"), [this] {
+        for (QMdiSubWindow *child : mdi->subWindowList())
+            child->showMinimized();
+    });
+    windowAction(QStringLiteral("Tile &Horizontally"), QStringLiteral("Tile Horizontal"), [this] {
+        const QList<QMdiSubWindow *> children = mdi->subWindowList();
+        const int height = children.isEmpty() ? 0 : mdi->viewport()->height() / int(children.size());
+        for (int i = 0; i < children.size(); ++i)
+            children.at(i)->setGeometry(0, i * height, mdi->viewport()->width(), height);
+    });
+    windowAction(QStringLiteral("&Tile Vertically"), QStringLiteral("Tile Vertical"), [this] {
+        const QList<QMdiSubWindow *> children = mdi->subWindowList();
+        const int width = children.isEmpty() ? 0 : mdi->viewport()->width() / int(children.size());
+        for (int i = 0; i < children.size(); ++i)
+            children.at(i)->setGeometry(i * width, 0, width, mdi->viewport()->height());
+    });
+}
+
+void TfVexdbview::createToolBar()
+{
+    QToolBar *bar = addToolBar(QStringLiteral("Tools"));
+    bar->setMovable(false);
+    bar->addAction(actConnect);
+    bar->addAction(actDisconnect);
+    bar->addSeparator();
+    bar->addAction(m_editCut);
+    bar->addAction(m_editCopy);
+    bar->addAction(m_editPaste);
+    bar->addAction(m_editUndo);
+    bar->addSeparator();
+    bar->addAction(actNewQuery);
+    bar->addAction(actRunQuery);
+    bar->addSeparator();
+    chRefresh = new QCheckBox(QStringLiteral("Auto Refresh every 5 seconds"), bar);
+    bar->addWidget(chRefresh);
+}
+
+void TfVexdbview::showError(const QString &message)
+{
+    QorMessageDlg(message, mtError, {mbOK});
+}
+
+bool TfVexdbview::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && FirstActivate) {
+        FirstActivate = false;
+        // After the activation is done, so the dialog's own loop runs outside it.
+        QTimer::singleShot(0, this, &TfVexdbview::actConnectExecute);
+    }
+    return QMainWindow::event(event);
+}
+
+void TfVexdbview::SetConnectedState(bool value)
+{
+    IsConnected = value;
+    tvDetails->setVisible(value);
+    actNewQuery->setEnabled(false); // the query window is not part of this program yet
+    actDisconnect->setEnabled(value);
+    actRunQuery->setEnabled(false);
+}
+
+void TfVexdbview::SetCanRun(bool value)
+{
+    if (value == CanRun)
+        return;
+    CanRun = value;
+    actRunQuery->setEnabled(value);
+}
+
+void TfVexdbview::AddToHistory(const QString &text)
+{
+    m_history.AddToHistory(text);
+}
+
+void TfVexdbview::actConnectExecute()
+{
+    if (fLogin->exec() != QDialog::Accepted)
+        return;
+    dm().ado.Close();
+    const QString connectionString = fLogin->GetConnectionString();
+    if (connectionString.isEmpty()) {
+        showError(fLogin->State().MissingStringReason());
+        return;
+    }
+    dm().ado.SetConnectionString(connectionString);
+    try {
+        dm().ado.Open();
+    } catch (const TDatabaseError &error) {
+        showError(error.message());
+        return;
+    }
+    BuildTree();
+    SetConnectedState(true);
+}
+
+void TfVexdbview::actDisconnectExecute()
+{
+    for (QMdiSubWindow *child : mdi->subWindowList())
+        child->close();
+    // A window whose added row could not be stored stays, and so does the connection.
+    if (!mdi->subWindowList().isEmpty())
+        return;
+    dm().ado.Close();
+    SetConnectedState(false);
+    tvDetails->clear();
+}
+
+QList<TfBaseMDI *> TfVexdbview::DataWindows() const
+{
+    QList<TfBaseMDI *> windows;
+    for (QMdiSubWindow *child : mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (auto *data = qobject_cast<TfBaseMDI *>(child->widget()))
+            windows.append(data);
+    }
+    return windows;
+}
+
+void TfVexdbview::actRunQueryExecute()
+{
+    QMdiSubWindow *active = mdi->activeSubWindow();
+    if (active == nullptr)
+        return;
+    if (auto *data = qobject_cast<TfBaseMDI *>(active->widget())) {
+        try {
+            data->Execute();
+        } catch (const TDatabaseError &error) {
+            showError(error.message());
+        }
+    }
+}
+
+void TfVexdbview::timerRefreshTimer()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (TfBaseMDI *window : DataWindows()) {
+        try {
+            window->Execute();
+        } catch (const TDatabaseError &) {
+            // A failing window does not stop the others; it shows nothing.
+        }
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TfVexdbview::updateWindowActions()
+{
+    const bool any = !mdi->subWindowList().isEmpty();
+    for (QAction *action : std::as_const(windowActions))
+        action->setEnabled(any);
+}
+
+void TfVexdbview::actOpenExecute()
+{
+    QTreeWidgetItem *node = tvDetails->currentItem();
+    if (node == nullptr || NodeImage(node) == imgProcedure)
+        return;
+    auto *window = new TfMDITable(*this);
+    QMdiSubWindow *child = mdi->addSubWindow(window);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    try {
+        window->SetTableName(node->text(0));
+    } catch (const TDatabaseError &error) {
+        child->show();
+        showError(error.message());
+        return;
+    }
+    child->show();
+    updateWindowActions();
+}
+
+} // namespace vexdbview

@@ -1,0 +1,243 @@
+#include "dbexplorer/forms/VexdbviewBaseMDI.h"
+
+#include "Common/forms/QorMessageDlg.h"
+#include "dbexplorer/core/TableModel.h"
+#include "dbexplorer/core/VexdbviewDataModule.h"
+#include "dbexplorer/forms/Vexdbview.h"
+#include "dbexplorer/forms/VexdbviewLogin.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vexdbview {
+
+namespace {
+constexpr int kMaxDisplayWidth = 50;
+
+// Characters shown of a column without a size: a whole number, a date and
+// time, or the start of a memo.
+int unsizedDisplayWidth(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::ftSmallint: case TFieldType::ftInteger: case TFieldType::ftLargeint: case TFieldType::ftBoolean:
+        return 11;
+    case TFieldType::ftDateTime:
+        return 23;
+    default:
+        return 30;
+    }
+}
+} // namespace
+
+TfBaseMDI::TfBaseMDI(TfVexdbview &owner, QWidget *parent) : QWidget(parent), m_owner(owner)
+{
+    setWindowTitle(QStringLiteral("Tables"));
+    resize(597, 445);
+    DataSet = new TTableModel(dm().ado, this);
+    grid = new TDataGrid(this);
+    grid->setModel(DataSet);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setTabKeyNavigation(true);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->installEventFilter(this);
+
+    sb = new QStatusBar(this);
+    sb->setSizeGripEnabled(false);
+    sbSource = new QLabel(owner.fLogin->edSource->text(), sb);
+    sbSource->setFixedWidth(250);
+    sbUser = new QLabel(owner.fLogin->edUserName->text(), sb);
+    sbUser->setFixedWidth(120);
+    sbPosition = new QLabel(sb);
+    sbPosition->setMinimumWidth(50);
+    sbReadOnly = new QLabel(sb);
+    sbReadOnly->setVisible(false);
+    sb->addWidget(sbSource);
+    sb->addWidget(sbUser);
+    sb->addWidget(sbPosition);
+    sb->addWidget(sbReadOnly, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(grid);
+    layout->addWidget(sb);
+
+    actRefresh = new QAction(QStringLiteral("&Refresh"), this);
+    actRefresh->setShortcut(Qt::Key_F5);
+    actRefresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(actRefresh);
+    actAdd = new QAction(QStringLiteral("&Add"), this);
+    actDelete = new QAction(QStringLiteral("&Delete"), this);
+    connect(actRefresh, &QAction::triggered, this, [this] {
+        try {
+            Execute();
+        } catch (const TDatabaseError &error) {
+            ShowError(error.message());
+        }
+    });
+    connect(actAdd, &QAction::triggered, this, &TfBaseMDI::actAddExecute);
+    connect(actDelete, &QAction::triggered, this, &TfBaseMDI::actDeleteExecute);
+
+    pm = new QMenu(this);
+    pm->addAction(actRefresh);
+    pm->addSeparator();
+    pmBinary = pm->addMenu(QStringLiteral("View Binary Data"));
+    // The blob viewer is not part of this program yet.
+    pmBinary->addAction(QStringLiteral("&Hex View"))->setEnabled(false);
+    pmBinary->addAction(QStringLiteral("As &Image"))->setEnabled(false);
+    pm->addAction(actAdd);
+    pm->addAction(actDelete);
+    pm->addSeparator();
+    QMenu *exports = pm->addMenu(QStringLiteral("&Export"));
+    exports->addAction(owner.actExportToExcel);
+    exports->addAction(owner.actExportToCSV);
+    connect(grid, &QTableView::customContextMenuRequested, this, &TfBaseMDI::popUp);
+
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                currentRowChanged(current.row(), previous.row());
+            });
+    connect(DataSet, &QAbstractItemModel::modelReset, this, [this] {
+        // The model's reset replaced the grid's selection model's rows.
+        ShowRecordPosition();
+    });
+    // Queued: a block that cannot be read is found while the grid paints.
+    connect(DataSet, &TTableModel::databaseError, this, &TfBaseMDI::ShowError, Qt::QueuedConnection);
+}
+
+TfBaseMDI::~TfBaseMDI() = default;
+
+void TfBaseMDI::Activated() {}
+
+void TfBaseMDI::ShowError(const QString &message)
+{
+    QorMessageDlg(message, mtError, {mbOK});
+}
+
+int TfBaseMDI::CurrentRecord() const
+{
+    const QModelIndex current = grid->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+bool TfBaseMDI::Editing() const
+{
+    return grid->IsEditing() || DataSet->HasPendingRow();
+}
+
+void TfBaseMDI::ShowRecordPosition()
+{
+    sbPosition->setText(QStringLiteral("Record %1 of %2").arg(CurrentRecord() + 1).arg(DataSet->RecordCount()));
+}
+
+void TfBaseMDI::LimitDisplayWidths()
+{
+    const int charWidth = grid->fontMetrics().horizontalAdvance(u'0');
+    const QList<TColumnInfo> &fields = DataSet->Fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        const int wanted = std::max<int>(fields.at(i).size > 0 ? fields.at(i).size : unsizedDisplayWidth(fields.at(i).fieldType), int(fields.at(i).name.size()));
+        grid->setColumnWidth(i, std::min(wanted, kMaxDisplayWidth) * charWidth + 12);
+    }
+}
+
+void TfBaseMDI::currentRowChanged(int row, int previous)
+{
+    if (DataSet->HasPendingRow() && previous == DataSet->PendingRow() && row != previous)
+        postPending();
+    ShowRecordPosition();
+}
+
+bool TfBaseMDI::postPending()
+{
+    try {
+        const int row = DataSet->PostPending();
+        if (row >= 0)
+            grid->setCurrentIndex(DataSet->index(row, std::max(0, grid->currentIndex().column())));
+        return true;
+    } catch (const TDatabaseError &error) {
+        ShowError(error.message());
+        return false;
+    }
+}
+
+void TfBaseMDI::actAddExecute()
+{
+    try {
+        const int row = DataSet->Append();
+        grid->setCurrentIndex(DataSet->index(row, 0));
+        grid->edit(grid->currentIndex());
+    } catch (const TDatabaseError &error) {
+        ShowError(error.message());
+    }
+}
+
+void TfBaseMDI::actDeleteExecute()
+{
+    const int row = CurrentRecord();
+    if (row < 0)
+        return;
+    const int column = std::max(0, grid->currentIndex().column());
+    try {
+        DataSet->DeleteRecord(row);
+    } catch (const TDatabaseError &error) {
+        ShowError(error.message());
+        return;
+    }
+    if (DataSet->rowCount() > 0)
+        grid->setCurrentIndex(DataSet->index(std::min(row, DataSet->rowCount() - 1), column));
+    ShowRecordPosition();
+}
+
+void TfBaseMDI::popUp(const QPoint &position)
+{
+    const QModelIndex at = grid->indexAt(position);
+    if (at.isValid())
+        grid->setCurrentIndex(at);
+    const QModelIndex current = grid->currentIndex();
+    if (current.isValid())
+        pmBinary->menuAction()->setVisible(IsBinaryFieldType(DataSet->Fields().at(current.column()).fieldType));
+    actAdd->setEnabled(!DataSet->ReadOnly());
+    actDelete->setEnabled(!DataSet->ReadOnly() && current.isValid());
+    pm->popup(grid->viewport()->mapToGlobal(position));
+}
+
+bool TfBaseMDI::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grid && event->type() == QEvent::KeyPress && !grid->IsEditing()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier && CurrentRecord() >= 0) {
+            if (QorMessageDlg(QStringLiteral("Delete record?"), mtConfirmation, {mbOK, mbCancel}) == mrOk)
+                actDeleteExecute();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape && DataSet->HasPendingRow()) {
+            DataSet->CancelPending();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfBaseMDI::closeEvent(QCloseEvent *event)
+{
+    // An added row that holds values is stored before the window goes.
+    if (DataSet->HasPendingRow() && !postPending()) {
+        event->ignore();
+        return;
+    }
+    m_owner.SetCanRun(false);
+    event->accept();
+}
+
+} // namespace vexdbview

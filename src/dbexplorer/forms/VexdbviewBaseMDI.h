@@ -1,0 +1,76 @@
+#pragma once
+// Base of every data window inside the main window: a grid over the
+// window's data set on the shared connection, a status bar with the data
+// source, the user and the record position, and the grid's pop-up menu.
+
+#include <QTableView>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QStatusBar;
+
+namespace vexdbview {
+
+class TfVexdbview;
+class TTableModel;
+
+// The grid, which tells whether a cell editor is open.
+class TDataGrid : public QTableView {
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+};
+
+class TfBaseMDI : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfBaseMDI(TfVexdbview &owner, QWidget *parent = nullptr);
+    ~TfBaseMDI() override;
+
+    // Runs or refreshes what the window shows.
+    virtual void Execute() = 0;
+    // The main window made the window active.
+    virtual void Activated();
+
+    void ShowRecordPosition();
+    // Columns at most 50 characters wide.
+    void LimitDisplayWidths();
+    // The current record; -1 when there is none.
+    int CurrentRecord() const;
+    // An edit is open or an added row is not posted yet.
+    bool Editing() const;
+
+    TTableModel *DataSet;
+    TDataGrid *grid;
+    QStatusBar *sb;
+    QLabel *sbSource;
+    QLabel *sbUser;
+    QLabel *sbPosition;
+    QLabel *sbReadOnly;
+    QAction *actRefresh;
+    QAction *actAdd;
+    QAction *actDelete;
+    QMenu *pm;
+    QMenu *pmBinary;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    TfVexdbview &Owner() { return m_owner; }
+    // Shows a database error as the application's error message.
+    void ShowError(const QString &message);
+
+private:
+    void actAddExecute();
+    void actDeleteExecute();
+    void popUp(const QPoint &position);
+    void currentRowChanged(int row, int previous);
+    bool postPending();
+
+    TfVexdbview &m_owner;
+};
+
+} // namespace vexdbview

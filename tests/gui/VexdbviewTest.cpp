@@ -1,0 +1,374 @@
+// Vexdbview's windows offscreen on a copy of the shipped database, driven
+// as a user drives them; pictures of the forms under snapshots/.
+#include "dbexplorer/core/ConnectionItems.h"
+#include "dbexplorer/core/TableModel.h"
+#include "dbexplorer/core/VexdbviewDataModule.h"
+#include "dbexplorer/core/VexdbviewShared.h"
+#include "dbexplorer/forms/DataLinkProperties.h"
+#include "dbexplorer/forms/Vexdbview.h"
+#include "dbexplorer/forms/VexdbviewLogin.h"
+#include "dbexplorer/forms/VexdbviewTables.h"
+#include "dbexplorer/EngineTool.h"
+
+#include "GuiInput.h"
+#include "QStringPrinter.h"
+#include "WidgetSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Notifier.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace vexdbview;
+
+namespace {
+
+class VexdbviewTest : public ::testing::Test {
+protected:
+    // Starts the program's main window with connectionString on its command
+    // line and answers the first connection dialog with OK.
+    void start(const QString &connectionString)
+    {
+        window = std::make_unique<TfVexdbview>(QStringList{QStringLiteral("Vexdbview"), connectionString});
+        bool answered = false;
+        vextest::whenModalOpens([&answered](QWidget *dialog) {
+            auto *login = qobject_cast<TfLogin *>(dialog);
+            ASSERT_NE(login, nullptr);
+            login->btnOK->click();
+            answered = true;
+        });
+        vextest::showActive(window.get());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }));
+        QCoreApplication::processEvents();
+    }
+
+    QTreeWidgetItem *node(const QString &path)
+    {
+        QTreeWidgetItem *at = window->tvDetails->topLevelItem(0);
+        for (const QString &part : path.split(u'/')) {
+            QTreeWidgetItem *next = nullptr;
+            at->setExpanded(true);
+            for (int i = 0; i < at->childCount() && next == nullptr; ++i) {
+                if (at->child(i)->text(0) == part)
+                    next = at->child(i);
+            }
+            if (next == nullptr)
+                return nullptr;
+            at = next;
+        }
+        at->setExpanded(true);
+        return at;
+    }
+
+    TfMDITable *open(const QString &tablePath)
+    {
+        QTreeWidgetItem *table = node(tablePath);
+        if (table == nullptr)
+            return nullptr;
+        window->tvDetails->setCurrentItem(table);
+        EXPECT_TRUE(window->actOpen->isEnabled());
+        window->actOpen->trigger();
+        QMdiSubWindow *child = window->mdi->activeSubWindow();
+        return child == nullptr ? nullptr : qobject_cast<TfMDITable *>(child->widget());
+    }
+
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const auto &message : notifier.messages())
+            texts.append(message.text);
+        return texts;
+    }
+
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier installed{notifier};
+    vextest::ProductionTestDatabase database{vextest::DatabaseEngine::SQLite};
+    Tdm module;
+    std::unique_ptr<TfVexdbview> window;
+};
+
+void expandEverything(QTreeWidgetItem *item)
+{
+    item->setExpanded(true);
+    for (int i = 0; i < item->childCount(); ++i)
+        expandEverything(item->child(i));
+}
+
+TEST_F(VexdbviewTest, ConnectsShowsTheSchemaAndOpensATable)
+{
+    const QByteArray before = vextest::engineDump(database);
+    start(database.connectionString());
+    ASSERT_TRUE(window->IsConnected) << messages().join(u'\n').toStdString();
+    EXPECT_TRUE(window->actDisconnect->isEnabled());
+    EXPECT_FALSE(window->actNewQuery->isEnabled());
+
+    QTreeWidgetItem *root = window->tvDetails->topLevelItem(0);
+    EXPECT_EQ(root->text(0), window->fLogin->DataSource());
+    ASSERT_EQ(root->childCount(), 4);
+    EXPECT_EQ(root->child(3)->text(0), QStringLiteral("Stored Procedures"));
+    expandEverything(root);
+    EXPECT_EQ(root->child(3)->childCount(), 0);
+    QTreeWidgetItem *columns = node(QStringLiteral("User Tables/Version/Columns"));
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(columns->child(0)->text(0), QStringLiteral("VersionID (int , Not Null)"));
+    const QString indexes = QString::fromUtf8(
+        vextest::engineTool(database, {QStringLiteral(".indexes ProgStatus")}).value_or(QByteArray()));
+    EXPECT_EQ(node(QStringLiteral("User Tables/ProgStatus/Indexes"))->childCount(),
+              indexes.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size());
+    window->tvDetails->setCurrentItem(node(QStringLiteral("User Tables/ProgStatus/Indexes")));
+    EXPECT_FALSE(window->actOpen->isEnabled());
+
+    TfMDITable *table = open(QStringLiteral("User Tables/Version"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->windowTitle(), QStringLiteral("Open Table - Version"));
+    const QStringList rows = vextest::engineCsv(database, QStringLiteral("SELECT * FROM Version"));
+    EXPECT_EQ(table->sbPosition->text(), QStringLiteral("Record 1 of %1").arg(rows.size()));
+    EXPECT_EQ(table->sbSource->text(), window->fLogin->edSource->text());
+    const QAbstractItemModel *grid = table->grid->model();
+    EXPECT_EQ(grid->index(0, 0).data().toString() + u'|' + grid->index(0, 1).data().toString() + u'|'
+                  + grid->index(0, 2).data().toString(),
+              rows.first());
+    EXPECT_TRUE(window->actRunQuery->isEnabled());
+    EXPECT_EQ(window->actRunQuery->text(), QStringLiteral("Refresh"));
+    table->parentWidget()->resize(700, 260);
+    window->resize(1100, 600);
+    vextest::saveSnapshot(window.get(), QStringLiteral("Vexdbview_Table"));
+
+    window->actRunQuery->trigger();
+    table->parentWidget()->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->actRunQuery->isEnabled());
+    ASSERT_NE(open(QStringLiteral("User Tables/ProgStatus")), nullptr);
+    window->actDisconnectExecute();
+    EXPECT_TRUE(window->mdi->subWindowList().isEmpty());
+    EXPECT_FALSE(window->IsConnected);
+    EXPECT_EQ(window->tvDetails->topLevelItemCount(), 0);
+    EXPECT_EQ(vextest::engineDump(database), before);
+}
+
+TEST_F(VexdbviewTest, AutoRefreshWaitsForAnOpenEditAndFollowsTheRecord)
+{
+    start(database.connectionString());
+    TfMDITable *table = open(QStringLiteral("User Tables/Version"));
+    ASSERT_NE(table, nullptr);
+    table->grid->setCurrentIndex(table->DataSet->index(1, 1));
+    table->grid->edit(table->grid->currentIndex());
+    ASSERT_TRUE(table->grid->IsEditing());
+    auto *editor = table->grid->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("edited in the grid"));
+
+    QSignalSpy resets(table->DataSet, &QAbstractItemModel::modelReset);
+    window->chRefresh->setChecked(true);
+    EXPECT_TRUE(window->timerRefresh.isActive());
+    window->timerRefreshTimer();
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_TRUE(table->grid->IsEditing());
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The grid's delegate posts the edit from the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([table] { return !table->grid->IsEditing(); }));
+    EXPECT_EQ(vextest::engineCsv(database, QStringLiteral("SELECT Description FROM Version WHERE VersionID = 13")),
+              QStringList{QStringLiteral("edited in the grid")});
+
+    // Another station deletes the record before the grid's: the grid stays on its record.
+    TADOConnection other;
+    other.SetConnectionString(database.connectionString());
+    other.Execute(QStringLiteral("DELETE FROM Version WHERE VersionID = 12"));
+    window->timerRefreshTimer();
+    EXPECT_EQ(resets.size(), 1);
+    EXPECT_EQ(table->CurrentRecord(), 0);
+    EXPECT_EQ(table->grid->currentIndex().data().toString(), QStringLiteral("edited in the grid"));
+    EXPECT_EQ(table->sbPosition->text(), QStringLiteral("Record 1 of 2"));
+    window->chRefresh->setChecked(false);
+    EXPECT_FALSE(window->timerRefresh.isActive());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+TEST_F(VexdbviewTest, AutoRefreshGoesOnPastAWindowThatFails)
+{
+    TADOConnection other;
+    other.SetConnectionString(database.connectionString());
+    other.Execute(QStringLiteral("CREATE TABLE Scratch (Id INTEGER PRIMARY KEY)"));
+    start(database.connectionString());
+    TfMDITable *scratch = open(QStringLiteral("User Tables/Scratch"));
+    TfMDITable *version = open(QStringLiteral("User Tables/Version"));
+    ASSERT_NE(scratch, nullptr);
+    ASSERT_NE(version, nullptr);
+    other.Execute(QStringLiteral("DROP TABLE Scratch"));
+    other.Execute(QStringLiteral("DELETE FROM Version WHERE VersionID = 14"));
+    window->timerRefreshTimer();
+    EXPECT_EQ(version->sbPosition->text(), QStringLiteral("Record 1 of 2"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    // Run Query tells what failed.
+    window->mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(scratch->parentWidget()));
+    window->actRunQuery->trigger();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().contains(QStringLiteral("Scratch"))) << messages().first().toStdString();
+}
+
+TEST_F(VexdbviewTest, BinaryViewsShowOnlyOnBinaryColumnsAndViewsAreReadOnly)
+{
+    TADOConnection setup;
+    setup.SetConnectionString(database.connectionString());
+    setup.Execute(QStringLiteral("CREATE TABLE Pictures (Id INTEGER PRIMARY KEY, Name VARCHAR(20), Data BLOB)"));
+    setup.Execute(QStringLiteral("INSERT INTO Pictures (Name, Data) VALUES ('one', x'0102')"));
+    setup.Execute(QStringLiteral("CREATE VIEW PictureNames AS SELECT Name FROM Pictures"));
+    setup.Close();
+    start(database.connectionString());
+    TfMDITable *table = open(QStringLiteral("User Tables/Pictures"));
+    ASSERT_NE(table, nullptr);
+    const auto popUpOn = [table](int column) {
+        const QRect cell = table->grid->visualRect(table->DataSet->index(0, column));
+        emit table->grid->customContextMenuRequested(cell.center());
+        const bool shown = table->pmBinary->menuAction()->isVisible();
+        table->pm->hide();
+        return shown;
+    };
+    EXPECT_FALSE(popUpOn(1));
+    EXPECT_TRUE(popUpOn(2));
+    EXPECT_EQ(table->DataSet->index(0, 2).data().toString(), QStringLiteral("(BLOB)"));
+
+    TfMDITable *view = open(QStringLiteral("Views/PictureNames"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->sbReadOnly->isVisible() || !view->sbReadOnly->text().isEmpty());
+    EXPECT_EQ(view->sbReadOnly->text(), QStringLiteral("View 'PictureNames' is read-only: it has no key."));
+    view->actAdd->trigger();
+    EXPECT_EQ(messages(), QStringList{view->sbReadOnly->text()});
+}
+
+TEST_F(VexdbviewTest, ConnectionFailuresAreToldAndTheProgramGoesOn)
+{
+    struct Case {
+        QString connectionString;
+        QString message;
+    };
+    QList<Case> cases{
+        {QStringLiteral("Provider=Nonesuch;Data Source=x;"), QStringLiteral("Provider 'Nonesuch' is not supported on this platform.")},
+        {QStringLiteral("Provider=SQLite;Data Source=/no/such/file.db;"), QStringLiteral("Could not find file '/no/such/file.db'.")},
+        {QStringLiteral("FILE NAME=/no/such/link.udl"), QStringLiteral("Data link file '/no/such/link.udl' not found.")},
+    };
+    const QString server = vextest::testServerConnectionString();
+    if (!server.isEmpty()) {
+        QString wrongPassword = RemovePasswordItems(server) + QStringLiteral("Password=wrong;");
+        cases.append({wrongPassword, QStringLiteral("password authentication failed")});
+        QString wrongPort = server;
+        wrongPort.replace(QRegularExpression(QStringLiteral("Port=\\d+")), QStringLiteral("Port=1"));
+        cases.append({wrongPort, QStringLiteral("Connection refused")});
+    }
+    for (const Case &c : cases) {
+        notifier.clear();
+        start(c.connectionString);
+        EXPECT_FALSE(window->IsConnected) << c.connectionString.toStdString();
+        ASSERT_EQ(notifier.messages().size(), 1) << c.connectionString.toStdString();
+        EXPECT_TRUE(notifier.messages().first().text.contains(c.message))
+            << notifier.messages().first().text.toStdString();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->actConnect->isEnabled());
+        window.reset();
+    }
+}
+
+TEST_F(VexdbviewTest, ExitKeepsSettingsWithoutThePassword)
+{
+    platform::TRegIniFile settings(QStringLiteral("Software\\Vexdbview"));
+    settings.EraseSection(QStringLiteral("Query"));
+    start(database.connectionString() + QStringLiteral("User ID=op;Password=\"top;secret\";"));
+    ASSERT_TRUE(window->IsConnected) << messages().join(u'\n').toStdString();
+    for (int i = 0; i < 12; ++i)
+        window->AddToHistory(QStringLiteral("SELECT %1").arg(i));
+    window->split->setSizes({180, 700});
+    window.reset();
+
+    const QByteArray stored = vextest::readAll(settings.path());
+    EXPECT_FALSE(stored.contains("secret")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("User ID=op;")) << stored.toStdString();
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("Query"), QStringLiteral("MRU Count"), 0), 12);
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("Startup"), QStringLiteral("Splitter"), 0), 180);
+
+    // Started alone, it takes the stored string and the ten newest queries.
+    window = std::make_unique<TfVexdbview>(QStringList{QStringLiteral("Vexdbview")});
+    EXPECT_EQ(window->fLogin->edSource->text(), ExtractProperty(database.connectionString(), QStringLiteral("DATA SOURCE=")));
+    EXPECT_TRUE(window->fLogin->edPassword->text().isEmpty());
+    ASSERT_EQ(window->QueryHistory().size(), 10);
+    EXPECT_EQ(window->QueryHistory().first(), QStringLiteral("SELECT 2"));
+    window->FirstActivate = false;
+    window.reset();
+}
+
+TEST_F(VexdbviewTest, StartedAloneWithNothingStoredTheDialogIsEmptyAndCancelLeavesItRunning)
+{
+    platform::TRegIniFile(QStringLiteral("Software\\Vexdbview")).EraseSection(QStringLiteral("ADO"));
+    window = std::make_unique<TfVexdbview>(QStringList{QStringLiteral("Vexdbview")});
+    bool empty = false;
+    vextest::whenModalOpens([&empty](QWidget *dialog) {
+        auto *login = qobject_cast<TfLogin *>(dialog);
+        ASSERT_NE(login, nullptr);
+        empty = login->cbProvider->currentIndex() == -1 && login->edSource->text().isEmpty();
+        login->btnCancel->click();
+    });
+    vextest::showActive(window.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->FirstActivate && QApplication::activeModalWidget() == nullptr; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(empty);
+    EXPECT_FALSE(window->IsConnected);
+    EXPECT_FALSE(window->actNewQuery->isEnabled());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST(VexdbviewLogin, BoxesBuildAndKeepEditsAfterCancel)
+{
+    TfLogin login;
+    login.SetConnectionString(QStringLiteral(
+        "Provider=PostgreSQL;Data Source=db.local;Port=5433;Initial Catalog=prod;User ID=op;Password=pw;"));
+    EXPECT_EQ(login.cbProvider->currentText(), QStringLiteral("PostgreSQL server"));
+    EXPECT_EQ(login.edPassword->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(login.edCatalog->isHidden());
+    vextest::saveSnapshot(&login, QStringLiteral("Vexdbview_Login"));
+
+    // Build...: every item in a box, the password masked; the port edited there.
+    vextest::whenModalOpens([](QWidget *dialog) {
+        auto *build = qobject_cast<TfDataLinkProperties *>(dialog);
+        ASSERT_NE(build, nullptr);
+        ASSERT_NE(build->ValueBox(QStringLiteral("Port")), nullptr);
+        EXPECT_EQ(build->ValueBox(QStringLiteral("Password"))->echoMode(), QLineEdit::Password);
+        build->ValueBox(QStringLiteral("Port"))->setText(QStringLiteral("6543"));
+        vextest::saveSnapshot(build, QStringLiteral("Vexdbview_Build"));
+        build->accept();
+    });
+    login.btnBuild->click();
+    EXPECT_EQ(login.GetConnectionString(),
+              QStringLiteral("Provider=PostgreSQL;Data Source=db.local;Initial Catalog=prod;User ID=op;Password=pw;Port=6543;"));
+
+    vextest::whenModalOpens([](QWidget *dialog) {
+        auto *box = qobject_cast<TfLogin *>(dialog);
+        ASSERT_NE(box, nullptr);
+        box->edCatalog->clear();
+        box->edUserName->setText(QStringLiteral("other"));
+        box->btnCancel->click();
+    });
+    login.exec();
+    EXPECT_EQ(login.edUserName->text(), QStringLiteral("other"));
+    EXPECT_TRUE(login.edCatalog->isHidden());
+    login.radSSPI->setChecked(true);
+    EXPECT_FALSE(login.edUserName->isEnabled());
+}
+
+} // namespace
