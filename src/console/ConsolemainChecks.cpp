@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kNoProgrammerFound = 4052;
@@ -26,6 +28,16 @@ template <std::size_t N>
 QString fixedText(const char (&field)[N])
 {
     return platform::ansiToString(field, qsizetype(qstrnlen(field, N)));
+}
+
+// A version number written with "."; nothing when the text is none.
+std::optional<double> versionNumber(const QString &text)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = c.toDouble(text, &ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 } // namespace
@@ -108,7 +120,7 @@ void TfVexconsole::checkMinimumFirmware(const QString &value)
 {
     ExitCode = 0;
     print(QStringLiteral("VDS - Checking Programmer(s) Firmware version is >= ") + value);
-    const double lowest = gStrToFloat(platform::trimBlanksAndControls(value), -1);
+    const std::optional<double> lowest = versionNumber(platform::trimBlanksAndControls(value));
     TZenoScript &engine = *ScriptEngine;
     for (int channel = 0; channel < engine.iNumZeno; ++channel) {
         TProgTypes model{};
@@ -119,13 +131,13 @@ void TfVexconsole::checkMinimumFirmware(const QString &value)
         }
         const QString versionText = platform::trimBlanksAndControls(
             TZenoScript::StripVersionNumber(engine.ChannelPanels(channel)->GetVersionNumber()));
-        const double version = gStrToFloat(versionText, -1);
-        if (version == -1 || lowest == -1) {
+        const std::optional<double> version = versionNumber(versionText);
+        if (!version || !lowest) {
             OutputLine(QStringLiteral("Error invalid firmware version to check"), channel, false, true);
             ExitCode = 1;
             return;
         }
-        if (version < lowest) {
+        if (*version < *lowest) {
             OutputLine(QStringLiteral("Error Programmer Firmware is version ") + versionText, channel, false, true);
             ExitCode = 1;
         } else {

@@ -58,6 +58,13 @@ void throwIfFailed(const QSqlQuery &query, bool ok)
         throw TDatabaseError(query.lastError().text());
 }
 
+// The id of the newest production record; null when the table is empty.
+QVariant newestRecordId(TADOConnection &connection)
+{
+    QSqlQuery query = connection.Execute(QStringLiteral("SELECT MAX(ID) AS ID FROM ProgStatus"));
+    return query.next() ? query.value(0) : QVariant();
+}
+
 } // namespace
 
 QString MaskConnectionPasswords(const QString &connectionString)
@@ -194,8 +201,7 @@ bool TfVexconsole::waitForDatabaseStatus(const QString &value, bool statementRan
     bool finished = false;
     try {
         TADOConnection &connection = database();
-        QSqlQuery newest = connection.Execute(QStringLiteral("SELECT MAX(ID) AS ID FROM ProgStatus"));
-        const QVariant id = newest.next() ? newest.value(0) : QVariant();
+        const QVariant id = newestRecordId(connection);
         if (id.isNull()) {
             printPlain(QStringLiteral("No production record to wait for"));
             return false;
@@ -210,6 +216,8 @@ bool TfVexconsole::waitForDatabaseStatus(const QString &value, bool statementRan
                 throw TDatabaseError(QStringLiteral("The production record %1 is gone").arg(id.toString()));
             const QString status = record.value(0).toString();
             const QString systemMessage = record.value(1).toString();
+            // A statement left open would keep a SQLite reader on its old snapshot.
+            record.finish();
             if (status == wanted) {
                 finished = true;
                 ExitCode = 0;
