@@ -257,6 +257,9 @@ TEST_F(ConsoleOneShot, ProjectListIsSavedToTheDatabaseAndAFile)
                                                  + QByteArray::number(pages[1] - 1) + "\r\nD="
                                                  + QByteArray::number(pages[2] - 1) + "\r\n"));
     ASSERT_TRUE(QFile::remove(file));
+    const RunResult unwritable = run({"/READPROJECTSTO=" + workDir.filePath("no-such-folder/projects.txt")});
+    EXPECT_EQ(unwritable.exitCode, 1) << "a list that was not written is no success";
+    EXPECT_TRUE(unwritable.lines.join('\n').contains("Failed to save programmer projects to "));
     const RunResult toDatabase = run({"/READPROJECTSTO=DB"});
     EXPECT_EQ(toDatabase.exitCode, 0) << toDatabase.lines.join('\n').toStdString();
     EXPECT_FALSE(QFile::exists(file));
