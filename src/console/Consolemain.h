@@ -147,7 +147,8 @@ private:
     bool runProgrammerInfoPhase();
 
     // Stored defaults; each returns whether it succeeded.
-    bool storeSetting(bool written);
+    // Prints message when written, else why the setting was not stored.
+    bool storeSetting(bool written, const QString &message);
     bool storeOnOff(const QString &section, const QString &ident, const QString &value, const QString &onText,
                     const QString &offText);
     bool storeDelay(const QString &ident, const QString &value, const QString &setText, const QString &invalidText);

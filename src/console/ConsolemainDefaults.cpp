@@ -66,10 +66,9 @@ bool TfVexconsole::runStoredDefaultPhase()
     return false;
 }
 
-bool TfVexconsole::storeSetting(bool written)
+bool TfVexconsole::storeSetting(bool written, const QString &message)
 {
-    if (!written)
-        print(QStringLiteral("Error storing the setting - ") + Settings->errorString());
+    print(written ? message : QStringLiteral("Error storing the setting - ") + Settings->errorString());
     return written;
 }
 
@@ -77,10 +76,7 @@ bool TfVexconsole::storeOnOff(const QString &section, const QString &ident, cons
                               const QString &onText, const QString &offText)
 {
     const bool on = onOffValue(value);
-    if (!storeSetting(Settings->WriteBool(section, ident, on)))
-        return false;
-    print(on ? onText : offText);
-    return true;
+    return storeSetting(Settings->WriteBool(section, ident, on), on ? onText : offText);
 }
 
 bool TfVexconsole::setStartupVerbose(const QString &value)
@@ -92,32 +88,21 @@ bool TfVexconsole::setStartupVerbose(const QString &value)
 
 bool TfVexconsole::setStartupDebug(const QString &value)
 {
-    if (value == QLatin1String("OFF")) {
-        if (!storeSetting(Settings->WriteBool(kVexconsoleDebug, QStringLiteral("Enabled"), false)))
-            return false;
-        print(QStringLiteral("Set Vexconsole Debug OFF"));
-        return true;
-    }
-    if (!storeSetting(Settings->WriteBool(kVexconsoleDebug, QStringLiteral("Enabled"), true)
-                      && Settings->WriteString(kVexconsoleDebug, QStringLiteral("LogFile"), value)))
-        return false;
-    print(QStringLiteral("Set Vexconsole Debug ON"));
-    return true;
+    const QString enabled = QStringLiteral("Enabled");
+    if (value == QLatin1String("OFF"))
+        return storeSetting(Settings->WriteBool(kVexconsoleDebug, enabled, false), QStringLiteral("Set Vexconsole Debug OFF"));
+    return storeSetting(Settings->WriteBool(kVexconsoleDebug, enabled, true)
+                            && Settings->WriteString(kVexconsoleDebug, QStringLiteral("LogFile"), value),
+                        QStringLiteral("Set Vexconsole Debug ON"));
 }
 
 bool TfVexconsole::setStartupBaseProject(const QString &value)
 {
     const QString ident = QStringLiteral("StartupBaseProject");
-    if (value.isEmpty()) {
-        if (!storeSetting(Settings->DeleteKey(kVexconsoleDebug, ident)))
-            return false;
-        print(QStringLiteral("Erased Startup Base Project"));
-        return true;
-    }
-    if (!storeSetting(Settings->WriteString(kVexconsoleDebug, ident, value)))
-        return false;
-    print(QStringLiteral("Set Startup Base Project = ") + value);
-    return true;
+    if (value.isEmpty())
+        return storeSetting(Settings->DeleteKey(kVexconsoleDebug, ident), QStringLiteral("Erased Startup Base Project"));
+    return storeSetting(Settings->WriteString(kVexconsoleDebug, ident, value),
+                        QStringLiteral("Set Startup Base Project = ") + value);
 }
 
 bool TfVexconsole::setStartupNoReset(const QString &value)
@@ -137,11 +122,9 @@ bool TfVexconsole::setStartupTime(const QString &value)
 bool TfVexconsole::setStartupLog(const QString &value)
 {
     const bool off = value.isEmpty() || value.toUpper() == QLatin1String("OFF");
-    if (!storeSetting(Settings->WriteString(kVexconsole, QStringLiteral("LogFile"), off ? QString() : value)))
-        return false;
-    print(off ? QStringLiteral("Set Vexconsole to default to no logging.")
-              : QStringLiteral("Set Vexconsole to default to LOG all messages to '") + value + u'\'');
-    return true;
+    return storeSetting(Settings->WriteString(kVexconsole, QStringLiteral("LogFile"), off ? QString() : value),
+                        off ? QStringLiteral("Set Vexconsole to default to no logging.")
+                            : QStringLiteral("Set Vexconsole to default to LOG all messages to '") + value + u'\'');
 }
 
 bool TfVexconsole::setStartupFlushChannels(const QString &value)
@@ -152,10 +135,9 @@ bool TfVexconsole::setStartupFlushChannels(const QString &value)
         return false;
     }
     const bool on = upper == QLatin1String("ON");
-    if (!storeSetting(Settings->WriteBool(kVexconsole, QStringLiteral("FlushChannels"), on)))
-        return false;
-    print(on ? QStringLiteral("Set Startup Flush Channels to ON.") : QStringLiteral("Set Startup Flush Channels to OFF."));
-    return true;
+    return storeSetting(Settings->WriteBool(kVexconsole, QStringLiteral("FlushChannels"), on),
+                        on ? QStringLiteral("Set Startup Flush Channels to ON.")
+                           : QStringLiteral("Set Startup Flush Channels to OFF."));
 }
 
 bool TfVexconsole::storeDelay(const QString &ident, const QString &value, const QString &setText,
@@ -166,10 +148,7 @@ bool TfVexconsole::storeDelay(const QString &ident, const QString &value, const 
         print(invalidText);
         return false;
     }
-    if (!storeSetting(Settings->WriteInteger(kVexconsole, ident, delay)))
-        return false;
-    print(setText + value);
-    return true;
+    return storeSetting(Settings->WriteInteger(kVexconsole, ident, delay), setText + value);
 }
 
 bool TfVexconsole::setStartupFlushDelay(const QString &value)
@@ -186,10 +165,9 @@ bool TfVexconsole::setStartupScanDelay(const QString &value)
 
 bool TfVexconsole::setStartupNodes(const QString &value)
 {
-    if (!storeSetting(Settings->WriteString(kVexconsole, QStringLiteral("Nodes"), value)))
-        return false;
-    print(value.isEmpty() ? QStringLiteral("Cleared Startup Nodes.") : QStringLiteral("Set Startup Nodes to ") + value);
-    return true;
+    return storeSetting(Settings->WriteString(kVexconsole, QStringLiteral("Nodes"), value),
+                        value.isEmpty() ? QStringLiteral("Cleared Startup Nodes.")
+                                        : QStringLiteral("Set Startup Nodes to ") + value);
 }
 
 bool TfVexconsole::clearCache(const QString &)
@@ -211,15 +189,9 @@ bool TfVexconsole::storeOptionalNumber(const QString &ident, const QString &valu
 {
     const int number = decimalOr(value, -1);
     if (number == -1) {
-        if (!storeSetting(Settings->DeleteKey(kVexconsole, ident)))
-            return false;
-        print(clearedText);
-        return true;
+        return storeSetting(Settings->DeleteKey(kVexconsole, ident), clearedText);
     }
-    if (!storeSetting(Settings->WriteInteger(kVexconsole, ident, number)))
-        return false;
-    print(setText + QString::number(number));
-    return true;
+    return storeSetting(Settings->WriteInteger(kVexconsole, ident, number), setText + QString::number(number));
 }
 
 bool TfVexconsole::setStartupAmsSelectDevice(const QString &value)
@@ -275,10 +247,8 @@ bool TfVexconsole::setupComPort(const QString &value)
         retries = std::max(1, decimalOr(retryField, 3));
         written = Settings->WriteInteger(kGeneral, QStringLiteral("Retry"), retries) && written;
     }
-    if (!storeSetting(written))
+    if (!storeSetting(written, QStringLiteral("Setup options updated to be:")))
         return false;
-
-    print(QStringLiteral("Setup options updated to be:"));
     print(QStringLiteral("COM Port:\t\t") + QString::number(coms.ComNumber()));
     print(QStringLiteral("Baud rate:\t\t") + QString::number(coms.Baud()));
     print(QStringLiteral("Node address:\t") + QString::number(address));
