@@ -183,9 +183,11 @@ TEST_F(ConsoleOneShot, DetectFindsThreeProgrammers)
     sim.addNode(3);
     sim.addNode(5);
     startSimWithShortTimeout();
-    const RunResult result = run({"/DETECT"});
+    const RunResult result = run({"/DETECT", "/LOG=detect.log"});
     EXPECT_EQ(result.exitCode, 0) << result.lines.join('\n').toStdString();
-    EXPECT_TRUE(result.lines.join('\n').contains("3 programmers have been detected"));
+    EXPECT_TRUE(result.has("3 programmers have been detected:"));
+    EXPECT_TRUE(vextest::readAll(workDir.filePath("detect.log")).contains("3 programmers have been detected:\r\n"))
+        << "the search's report is in the log";
 }
 
 TEST_F(ConsoleOneShot, MinimumFirmwareIsCheckedOnEveryChannel)
