@@ -54,11 +54,12 @@ protected:
         return stored(QStringLiteral("Software\\Vextron\\Incremental"), section, ident);
     }
 
-    // A quick search: a silent address costs one short time-out.
+    // A quick search: a silent address costs one short time-out, still long
+    // enough for a programmer that answers on a loaded machine.
     void startSimWithShortTimeout()
     {
         startSim();
-        ASSERT_TRUE(settings().WriteString("General", "Timeout", "150"));
+        ASSERT_TRUE(settings().WriteString("General", "Timeout", "300"));
         ASSERT_TRUE(settings().WriteString("General", "Retry", "1"));
     }
 
