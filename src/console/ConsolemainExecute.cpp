@@ -25,7 +25,7 @@ bool actsBeforeRun(int code)
 {
     using namespace ConsoleKeywords;
     switch (code) {
-    case 27: case 32: case 33: case 34: case 35: case 41: case 53: case 88: case 110:
+    case 27: case 32: case 33: case 34: case 35: case 41: case 53: case 88: case 110: case 117: case 118:
     case ccBAUDRATE: case ccV: case ccI: case ccPCPS: case ccEXTVCC: case ccTARDIS:
     case ccTARGETBAUDRATE: case ccUSESTARTUPBASEPROJECT:
         return true;

@@ -175,6 +175,12 @@ TEST_P(ConsoleDatabase, StatementThenWaitShowsTheConnectionOnce)
                                                                       : "Database Connection:"),
               1);
     EXPECT_TRUE(result.lines.join('\n').contains("Database Status is now 'PASS'"));
+
+    // With further arguments the run goes on to the programmers.
+    startSim();
+    const RunResult goesOn = run({"/WAITDBSTATUS=PASS,30", "/NORESET"});
+    EXPECT_TRUE(goesOn.has("Vexconsole>Channel identification and the programming run are not supported yet"))
+        << goesOn.lines.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConsoleDatabase, ::testing::Values(DatabaseEngine::SQLite, DatabaseEngine::PostgreSQL),
