@@ -1068,17 +1068,31 @@ bool SaveToDatabase(TADOConnection &connection, TIncrementalItems &items)
     }
 }
 
+namespace {
+
+const QString kDateMark = QStringLiteral("FORMATDATETIME");
+
+// The pattern comes from the operator: one integer conversion at most.
+std::optional<QString> formatIncremental(const QString &format, quint64 value, QString *error)
+{
+    return platform::FormatChecked(format, u"diuxXc", {value}, error, platform::FormatDialect::Printf);
+}
+
+} // namespace
+
 QString Preview(const QString &format, quint64 value)
 {
-    static const QString dateMark = QStringLiteral("FORMATDATETIME");
-    if (format.startsWith(dateMark))
-        return platform::FormatDateTime(format.mid(dateMark.size()), QDateTime::currentDateTime());
-    // The pattern comes from the operator: one integer conversion at most.
-    const std::optional<QString> text =
-        platform::FormatChecked(format, u"diuxXc", {value}, nullptr, platform::FormatDialect::Printf);
+    if (format.startsWith(kDateMark))
+        return platform::FormatDateTime(format.mid(kDateMark.size()), QDateTime::currentDateTime());
+    const std::optional<QString> text = formatIncremental(format, value, nullptr);
     if (!text || text->isEmpty())
         return QString::number(qint64(value));
     return text->left(kPreviewLength);
+}
+
+bool IsIncrementalFormat(const QString &format, quint64 value, QString *error)
+{
+    return format.startsWith(kDateMark) || formatIncremental(format, value, error).has_value();
 }
 
 QString ConvertIntToString(bool viewAsHex, quint64 value)

@@ -229,6 +229,9 @@ bool SaveToDatabase(TADOConnection &connection, TIncrementalItems &items);
 // followed by a date pattern for the current time. A pattern that does not
 // format, or formats to nothing, shows the value in signed decimal.
 QString Preview(const QString &format, quint64 value);
+// Whether Preview formats value with format; false with the reason in
+// *error (when given) for a pattern it would refuse.
+bool IsIncrementalFormat(const QString &format, quint64 value, QString *error);
 QString ConvertIntToString(bool viewAsHex, quint64 value);
 // "0x" and 2, 4, 6, 8 or 16 digits: 2 below 0xFF, 4 below 0xFFFF, ...
 QString AutoSizeIntToHexString(quint64 value);

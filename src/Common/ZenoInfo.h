@@ -189,7 +189,7 @@ struct [[gnu::packed]] ZENO_HEADER {
     char EepromFile[32];
     char DeviceVersion[23];
     quint8 SwapFlashBytes;
-    quint8 reserved227[5];
+    char MinimumFirmware[5]; // zero-terminated, such as "2.36"
     quint8 ProjectIndex; // index among the projects put into a programmer
     quint16 ProgrammerFlashPageSize;
     quint8 SwapEepromBytes;

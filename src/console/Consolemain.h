@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+class TADOConnection;
 class Tdm;
 
 // One parsed action of the command line.
@@ -79,6 +80,13 @@ public:
     // --- Reset of the programmers on exit, when the port was opened.
     void ResetOnExit();
 
+    // --- Programmer information: false when the programmer did not answer.
+    bool ShowProjectList(int channel);
+    bool ShowProgInfo(int channel);
+    // True when at least one programmer answered; the engine's channels are
+    // then the programmers found.
+    bool SearchProgrammers();
+
     TZenoScript &Engine() { return *ScriptEngine; }
     const QStringList &Arguments() const { return m_arguments; }
     const std::vector<TCommandItem> &Commands() const { return m_commands; }
@@ -125,8 +133,62 @@ private:
     QString databaseConnection() const;
     bool readCommandFile(const QString &path);
 
-    // Executor phases.
+    // A message with the prefix and no channel; one without the prefix.
+    void print(const QString &text) { OutputLine(text, -1, false, true); }
+    void printPlain(const QString &text) { OutputLine(text, -1, false, false); }
+
+    // Executor phases: each returns true when the executor ends with it.
     bool runPhaseNotSupportedYet(std::initializer_list<const char *> switches);
+    bool runStoredDefaultPhase();
+    bool runCollectionFirmwarePhase();
+    bool runDatabasePhase();
+    bool runDetectionPhase();
+    bool runIncrementalPhase();
+    bool runProgrammerInfoPhase();
+
+    // Stored defaults; each returns whether it succeeded.
+    // Prints message when written, else why the setting was not stored.
+    bool storeSetting(bool written, const QString &message);
+    bool storeOnOff(const QString &section, const QString &ident, const QString &value, const QString &onText,
+                    const QString &offText);
+    bool storeDelay(const QString &ident, const QString &value, const QString &setText, const QString &invalidText);
+    bool storeOptionalNumber(const QString &ident, const QString &value, const QString &clearedText,
+                             const QString &setText);
+    bool setStartupVerbose(const QString &value);
+    bool setStartupDebug(const QString &value);
+    bool setStartupBaseProject(const QString &value);
+    bool setStartupNoReset(const QString &value);
+    bool setStartupTime(const QString &value);
+    bool setStartupLog(const QString &value);
+    bool setStartupFlushChannels(const QString &value);
+    bool setStartupFlushDelay(const QString &value);
+    bool setStartupScanDelay(const QString &value);
+    bool setStartupNodes(const QString &value);
+    bool clearCache(const QString &value);
+    bool setStartupUseCache(const QString &value);
+    bool setStartupAmsSelectDevice(const QString &value);
+    bool setStartupBaudRate(const QString &value);
+    bool setupComPort(const QString &value);
+
+    // Database commands.
+    TADOConnection &database();
+    void showDatabaseConnection();
+    void printSqlError(const QString &message);
+    bool runSql(const QString &statement);
+    void setDatabase(const QString &path);
+    bool waitForDatabaseStatus(const QString &value, bool statementRan);
+
+    // Checks.
+    void checkMinimumBuild(const QString &value);
+    void checkMinimumFirmware(const QString &value);
+    void checkProjects(const QString &value);
+    void printEmptyProjectList(int channel);
+
+    // Incremental repository: false when the executor ends on an error.
+    bool readIncremental(const QString &value);
+    bool setIncremental(const QString &value);
+    void printIncremental(const QString &section, const QString &current, const QString &increment,
+                          const QString &maximum, const QString &format);
     bool startLink();
     void reportRunNotSupportedYet();
     int tempBaudRate() const;
@@ -148,6 +210,9 @@ private:
 // The program entry: title, help, version switch, data module and form,
 // executor, reset on exit, summary. Returns the process exit status.
 int VexconsoleMain(const QStringList &arguments);
+
+// connectionString with the value of every Password= and PWD= item masked.
+QString MaskConnectionPasswords(const QString &connectionString);
 
 // Linux keeps 8 bits of an exit status: the low 8 bits of code, or 1 when
 // those are 0 for a code that is not 0 (4096 must not read as PASS).

@@ -25,7 +25,7 @@ bool actsBeforeRun(int code)
 {
     using namespace ConsoleKeywords;
     switch (code) {
-    case 27: case 33: case 34: case 41: case 53: case 88: case 110:
+    case 27: case 32: case 33: case 34: case 35: case 41: case 53: case 88: case 110: case 117: case 118:
     case ccBAUDRATE: case ccV: case ccI: case ccPCPS: case ccEXTVCC: case ccTARDIS:
     case ccTARGETBAUDRATE: case ccUSESTARTUPBASEPROJECT:
         return true;
@@ -52,20 +52,13 @@ void TfVexconsole::Execute()
         return;
     }
 
-    if (runPhaseNotSupportedYet({"/COMPILE"})
-        || runPhaseNotSupportedYet({"/SETSTARTUPVERBOSE", "/SETSTARTUPDEBUG", "/SETSTARTUPBASEPROJECT",
-                                    "/SETSTARTUPNORESET", "/SETSTARTUPTIME", "/SETSTARTUPLOG",
-                                    "/SETSTARTUPFLUSHCHANNELS", "/SETSTARTUPFLUSHDELAY", "/SETSTARTUPSCANDELAY",
-                                    "/SETSTARTUPNODES", "/CLEARCACHE", "/SETSTARTUPUSECACHE",
-                                    "/SETSTARTUPAMSSELECTDEVICE", "/SETSTARTUPBAUDRATE", "/SETUP"})
-        || runPhaseNotSupportedYet({"/GETPROJECTMINIMUMFIRMWARE"})
-        || runPhaseNotSupportedYet({"/SQL", "/SETDATABASE", "/WAITDBSTATUS"}))
+    if (runPhaseNotSupportedYet({"/COMPILE"}) || runStoredDefaultPhase() || runCollectionFirmwarePhase()
+        || runDatabasePhase())
         return;
-    if (!startLink())
+    // The repository dialog is not built: refused before the port is opened.
+    if (runPhaseNotSupportedYet({"/SETUPINC"}) || !startLink())
         return;
-    if (runPhaseNotSupportedYet({"/DETECT", "/CHECKMINIMUMBUILD", "/CHECKMINIMUMFIRMWARE", "/CHECKPROJECT"})
-        || runPhaseNotSupportedYet({"/SETUPINC", "/READINC", "/SETINC"})
-        || runPhaseNotSupportedYet({"/PROJECTLIST", "/READPROJECTSTO", "/PROGINFO"})
+    if (runDetectionPhase() || runIncrementalPhase() || runProgrammerInfoPhase()
         || runPhaseNotSupportedYet({"/AMSSELECTDEVICE", "/MUXSELECT"})
         || runPhaseNotSupportedYet({"/UPLOAD"}) || runPhaseNotSupportedYet({"/SCRIPT"}))
         return;
@@ -115,7 +108,6 @@ bool TfVexconsole::startLink()
 {
     TZenoScript &engine = *ScriptEngine;
     TZenoComs &coms = engine.Coms();
-    auto print = [this](const QString &text) { OutputLine(text, -1, false, true); };
 
     const int lastRate = tempBaudRate();
     if (lastRate != coms.Baud()) {

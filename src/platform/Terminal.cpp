@@ -33,9 +33,14 @@ void writeErrLine(const QString &text)
     write(stderr, text + QLatin1Char('\n'));
 }
 
+bool outputIsTerminal()
+{
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+
 void beep()
 {
-    if (::isatty(STDOUT_FILENO))
+    if (outputIsTerminal())
         write(stdout, QStringLiteral("\a"));
 }
 

@@ -15,6 +15,9 @@ void writeOutLine(const QString &text);
 // Writes text and a line end to standard error.
 void writeErrLine(const QString &text);
 
+// Whether standard output is a terminal (cursor codes are understood there).
+bool outputIsTerminal();
+
 // BEL on standard output when that is a terminal; nothing otherwise.
 void beep();
 

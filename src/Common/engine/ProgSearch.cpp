@@ -248,7 +248,13 @@ QString TProgSearch::ProgrammerVersionText(int k) const
 TModalResult TProgSearch::CustomMB(const QString &text, TMsgDlgType type, TProgSearchPanel panel)
 {
     if (ConsoleMode) {
-        WriteMessage(text);
+        // Inside the console program the report also belongs in its log.
+        if (m_script.ConsoleRun && m_script.OnConsoleWrite) {
+            for (const QString &line : text.split(u'\n'))
+                m_script.OnConsoleWrite(line, -1, false, false);
+        } else {
+            WriteMessage(text);
+        }
         return mrNone;
     }
     if (panel == TProgSearchPanel::None || !m_view) {

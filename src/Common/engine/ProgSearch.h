@@ -50,7 +50,8 @@ public:
 
     int GetSelectedAddressNode() const;
 
-    // The report box; in console mode the text goes to the standard output.
+    // The report box; in console mode the text goes to the standard output,
+    // or to the console program's output and log when the engine runs there.
     // Returns the box's modal result, or 0 when no box with a panel was shown.
     TModalResult CustomMB(const QString &text, TMsgDlgType type, TProgSearchPanel panel);
     // Each line of text to the standard output.

@@ -527,7 +527,8 @@ public:
     bool GetPreview(int channel);
     // False, with the list text left unread, when the programmer's store
     // could not be read; a store read as invalid gives an empty list and
-    // leaves the database's project rows as they were.
+    // leaves the database's project rows as they were. False too when
+    // saveFile names a file the list could not be written to.
     bool GetProjectListFromProgrammer(int channel, const QString &saveFile);
     void ClearPreview();
     static bool CheckProjectUniqueId(const QString &fileName, const QString &expectedId, QString &message);

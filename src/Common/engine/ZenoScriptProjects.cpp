@@ -211,9 +211,13 @@ bool TZenoScript::GetProjectListFromProgrammer(int channel, const QString &saveF
     }
     if (!saveFile.isEmpty() && saveFile.compare(QLatin1String("DB"), Qt::CaseInsensitive) != 0) {
         writeProjectLine(channel, QStringLiteral("Saving programmer projects to ") + saveFile);
+        // A list that was asked for in a file and not written there is a failure.
         QString error;
-        if (!AnsiTextFile::WriteLines(saveFile, list, error))
-            writeProjectLine(channel, QStringLiteral("Failed to save programmer projects to ") + saveFile);
+        if (!AnsiTextFile::WriteLines(saveFile, list, error)) {
+            WriteLine(QStringLiteral("Failed to save programmer projects to ") + saveFile + QStringLiteral(" - ") + error,
+                      channel, false, true);
+            return false;
+        }
     }
     return true;
 }

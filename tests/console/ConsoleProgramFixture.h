@@ -1,0 +1,88 @@
+#pragma once
+// Vexconsole as the production line starts it: a child process on private
+// settings, talking to the simulated programmer on a pseudo-terminal.
+
+#include "platform/RegIniFile.h"
+#include "sim/SimProgrammer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace consoletest {
+
+struct RunResult {
+    int exitCode = -1;
+    QStringList lines;
+    QString errors;
+
+    bool has(const QString &line) const { return lines.contains(line); }
+};
+
+class ConsoleProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(configDir.isValid());
+        ASSERT_TRUE(workDir.isValid());
+        sim.addNode(0);
+    }
+
+    // The settings the child reads.
+    platform::TRegIniFile settings()
+    {
+        qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(configDir.path()));
+        platform::TRegIniFile store(QStringLiteral("Software\\Vextron\\Tools"));
+        return store;
+    }
+    void TearDown() override
+    {
+        qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(vextest::sandboxRoot() + "/config/Vextron"));
+    }
+
+    // COM1 is the simulator's pseudo-terminal.
+    void startSim()
+    {
+        sim.start();
+        ASSERT_TRUE(settings().WriteString("Ports", "COM1", sim.portPath()));
+    }
+
+    void start(QProcess &process, const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VEXTRON_CONFIG_DIR", configDir.path());
+        environment.insert("VEXTEST_WORD", QString::fromUtf8("caf\xC3\xA9"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(workDir.path());
+        process.start(QStringLiteral(VEXCONSOLE_PATH), arguments);
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+
+    static RunResult finish(QProcess &process)
+    {
+        EXPECT_TRUE(process.waitForFinished(60000));
+        RunResult result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
+        if (!result.lines.isEmpty() && result.lines.last().isEmpty())
+            result.lines.removeLast();
+        result.errors = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    RunResult run(const QStringList &arguments)
+    {
+        QProcess process;
+        start(process, arguments);
+        return finish(process);
+    }
+
+    QTemporaryDir configDir;
+    QTemporaryDir workDir;
+    vextest::SimProgrammer sim;
+};
+
+} // namespace consoletest
