@@ -295,6 +295,7 @@ TEST_F(ZenoScriptRunTest, WithoutADatabaseTheTargetIsStillReleased)
     engine.ProcessScriptFile(0);
     EXPECT_TRUE(kelvo.FailDisconnected);
     EXPECT_EQ(engine.ChannelLines(0), kDefaultHandler);
+    EXPECT_GT(requestsOf(RESET_ZENO), 0) << "the programmer is reset, which releases the target";
     EXPECT_EQ(status(), QStringLiteral("WAITING"));
 }
 
