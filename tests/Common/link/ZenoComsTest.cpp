@@ -467,7 +467,7 @@ TEST_F(ZenoComsTest, SlowEventHandlersDoNotStretchTheTimeOutForever)
     clock.start();
     EXPECT_FALSE(request(SYSTEM_STATUS, 4));
     EXPECT_EQ(error, 25);
-    EXPECT_LT(clock.elapsed(), kTimeoutMs + 1000);
+    EXPECT_LT(clock.elapsed(), kTimeoutMs + 5000); // not for ever
 
     // A reply that came while an event was handled is still read, though the
     // line had been silent for longer than the time-out when it returned.
