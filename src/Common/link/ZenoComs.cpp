@@ -641,7 +641,7 @@ bool TZenoComs::SendSimpleText(char /*address: text mode is not addressed*/, con
     bool matched = false;
     for (int attempt = 0; attempt < kTextTries && !matched; ++attempt) {
         try {
-            FlushInBuffer();
+            discardInput(m_debug && CharReady());
             FlushOutBuffer();
             SetOpen(true);
         } catch (const std::exception &) {

@@ -576,13 +576,20 @@ TEST_F(ZenoComsTest, TextModeOnAndOff)
     EXPECT_FALSE(sim.inTextMode(0));
     EXPECT_EQ(sim.received().count("GO BINARY\r\n"), 1);
 
-    // Nobody in text mode: two tries of a second each.
+    // Nobody in text mode: two tries of a second each. A stale answer
+    // waiting on the line is dropped (into the debug log) first.
+    link.SetDebug(true);
+    link.SetLogFile(vextest::sandboxRoot() + "/text.log");
+    sim.sendChatter("OK\r\n");
+    ASSERT_TRUE(vextest::waitUntil([&] { return link.CharReady(); }));
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(link.SimpleComms('0', false, message));
     EXPECT_EQ(message, "Failed to switch off ASCII Text Communications Protocol.");
     EXPECT_GE(clock.elapsed(), 1900);
     EXPECT_EQ(sim.received().count("GO BINARY\r\n"), 3);
+    EXPECT_TRUE(vextest::readAll(link.LogFileName()).contains("flushing...\n[4F][4B][0D][0A]\n"));
+    link.SetDebug(false);
 
     sim.injectFault(0, SimFault::drop());
     link.SetAttempts(1);
