@@ -491,27 +491,34 @@ TEST_F(ZenoComsTest, SlowEventHandlersDoNotStretchTheTimeOutForever)
 // leave that off (see the test entry), or side by side they share one.
 TEST(ZenoComsProcessBinding, OnlyWhenAskedFor)
 {
-    cpu_set_t before;
-    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    const auto processors = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        sched_getaffinity(0, sizeof set, &set);
+        return set;
+    };
+    const cpu_set_t before = processors();
     if (CPU_COUNT(&before) < 2)
         GTEST_SKIP() << "one processor only";
     {
         TZenoComs unbound;
-        cpu_set_t now;
-        ASSERT_EQ(sched_getaffinity(0, sizeof now, &now), 0);
+        const cpu_set_t now = processors();
         EXPECT_TRUE(CPU_EQUAL(&now, &before));
     }
 
+    struct Restore {
+        const cpu_set_t &set;
+        ~Restore()
+        {
+            TZenoComs::SetBindsProcess(false);
+            sched_setaffinity(0, sizeof set, &set);
+        }
+    } restore{before};
     TZenoComs::SetBindsProcess(true);
-    {
-        TZenoComs bound;
-        cpu_set_t now;
-        ASSERT_EQ(sched_getaffinity(0, sizeof now, &now), 0);
-        EXPECT_EQ(CPU_COUNT(&now), 1);
-        EXPECT_TRUE(CPU_ISSET(0, &now));
-    }
-    TZenoComs::SetBindsProcess(false);
-    sched_setaffinity(0, sizeof before, &before);
+    TZenoComs bound;
+    const cpu_set_t now = processors();
+    EXPECT_EQ(CPU_COUNT(&now), 1);
+    EXPECT_TRUE(CPU_ISSET(0, &now));
 }
 
 TEST_F(ZenoComsTest, AMissingPortRaisesBadIdOnceThenReportsInvalidPort)
