@@ -226,7 +226,10 @@ void ComPort::FlushInBuffer()
 void ComPort::FlushOutBuffer()
 {
     ensureOpen();
-    m_port->clear(QSerialPort::Output);
+    // With nothing left to send nothing is discarded: a pseudo-terminal's
+    // flush would throw away bytes already handed to the other side.
+    if (OutBuffUsed() > 0)
+        m_port->clear(QSerialPort::Output);
     checkDevice("discard output");
 }
 

@@ -9,14 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtEndian>
 
 using vextest::LocalHttpServer;
@@ -48,19 +45,6 @@ bool makeProgram(const QString &path, quint16 build)
     const int status = QProcess::execute(objcopy, {"--add-section", ".vextron_version=" + blockFile, "/bin/true", path});
     QFile::remove(blockFile);
     return status == 0 && qelGetBuildNumber(path) == build;
-}
-
-// Runs events until done() holds or two seconds have passed.
-template <typename Done>
-bool waitFor(Done done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 2000) {
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
-    return done();
 }
 
 } // namespace
@@ -157,7 +141,7 @@ TEST_F(ExecuteAndWaitTest, AnOpenWindowIsBroughtForwardInstead)
     int shown = 0;
     QObject::connect(&beacon, &platform::WindowBeacon::showRequested, [&] { ++shown; });
     EXPECT_FALSE(ExecuteAndWait(windowClass, program, ""));
-    EXPECT_TRUE(waitFor([&] { return shown == 1; }));
+    EXPECT_TRUE(vextest::waitUntil([&] { return shown == 1; }));
     EXPECT_FALSE(QFile::exists(record));
 }
 
@@ -173,7 +157,7 @@ namespace {
 
 // The installation of the update tests: programs in X/Vextools and
 // X/Vexupload, the maker's ini file X/Vextron.ini, and a fake xdg-open that
-// records the page it is asked to open.
+// adds the page it is asked to open as a line to a record.
 class CheckforUpdatesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -186,7 +170,7 @@ protected:
             GTEST_SKIP() << "objcopy cannot make sample programs";
 
         openedPage = root.filePath("opened.txt");
-        makeExecutable(root.filePath("bin/xdg-open"), "#!/bin/sh\necho \"$1\" > '" + openedPage.toUtf8() + "'\n");
+        makeExecutable(root.filePath("bin/xdg-open"), "#!/bin/sh\necho \"$1\" >> '" + openedPage.toUtf8() + "'\n");
         savedPath = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(root.filePath("bin")) + ":" + savedPath);
     }
@@ -217,6 +201,12 @@ protected:
     }
 
     QString perUserCopy() const { return GetLocalAppDataPath() + "Vextron.ini"; }
+
+    // Waits until the browser has recorded a whole line.
+    bool pageOpened() const
+    {
+        return vextest::waitUntil([this] { return vextest::readAll(openedPage).endsWith('\n'); });
+    }
 
     LocalHttpServer server;
     QTemporaryDir root;
@@ -256,9 +246,8 @@ TEST_F(CheckforUpdatesTest, ANewerRevisionReplacesTheMakersFileAndOffersTheDownl
     EXPECT_EQ(offer.type, mtInformation);
     EXPECT_EQ(offer.buttons, TMsgDlgButtons({mbYes, mbNo}));
     // The uploader comes after the console program, so its page is opened.
-    EXPECT_TRUE(waitFor([&] { return QFile::exists(openedPage); }));
-    waitFor([&] { return !vextest::readAll(openedPage).isEmpty(); });
-    EXPECT_EQ(vextest::readAll(openedPage).trimmed(), "http://updates.invalid/upload");
+    EXPECT_TRUE(pageOpened());
+    EXPECT_EQ(vextest::readAll(openedPage), "http://updates.invalid/upload\n");
 }
 
 TEST_F(CheckforUpdatesTest, AnOlderRevisionLeavesTheMakersFile)
@@ -305,8 +294,14 @@ TEST_F(CheckforUpdatesTest, OnlyAWebPageIsOpened)
     ASSERT_EQ(notifier.messages().size(), 2);
     EXPECT_EQ(notifier.messages()[1].text, "The download page \"file:///etc/passwd\" is not an http or https "
                                            "address, or no browser could be started.");
-    QThread::msleep(200);
-    EXPECT_FALSE(QFile::exists(openedPage));
+
+    // A web page offered next is the only one the browser ever gets.
+    install("/Vextron.ini");
+    server.serve("/Vextron.ini", LocalHttpServer::Answer::Whole, newerRelease);
+    notifier.queueAnswer(mrYes);
+    EXPECT_FALSE(check());
+    ASSERT_TRUE(pageOpened());
+    EXPECT_EQ(vextest::readAll(openedPage), "http://updates.invalid/upload\n");
 }
 
 TEST_F(CheckforUpdatesTest, WithoutAnUpdateLocationOrAMakersFile)

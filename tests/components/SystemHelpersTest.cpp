@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <csignal>
 #include <cstdlib>
@@ -100,9 +99,7 @@ TEST(GetDosOutput, EndsAProgramThatOutlivesItsTime)
 
     const pid_t child = pid_t(vextest::readAll(pidFile).trimmed().toInt());
     ASSERT_GT(child, 0);
-    for (int i = 0; i < 50 && processRuns(child); ++i)
-        QThread::msleep(20);
-    EXPECT_FALSE(processRuns(child));
+    EXPECT_TRUE(vextest::waitUntil([&] { return !processRuns(child); }));
 }
 
 TEST(GetDosOutput, ATimeOutOfZeroHasAlwaysPassed)

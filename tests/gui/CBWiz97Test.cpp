@@ -128,9 +128,9 @@ TEST_F(CBWiz97Test, KeyboardDrivesTheWizard)
     EXPECT_EQ(step(), steps[0]) << "Enter presses Next, the default button";
     // A mnemonic clicks its button after a short animation.
     QTest::keyClick(&wizard, Qt::Key_N, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return step() == steps[1]; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return step() == steps[1]; }, 20000));
     QTest::keyClick(&wizard, Qt::Key_B, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return step() == steps[0]; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return step() == steps[0]; }, 20000));
 
     QSignalSpy cancel(wizard.btnCancel, &QPushButton::clicked);
     QTest::keyClick(&wizard, Qt::Key_Escape);

@@ -71,12 +71,14 @@ TEST_F(ProgSearchFormTest, SelectListChoosesTheProgrammerToWorkWith)
         const QList<QAbstractButton *> buttons = window.RadioButtons()->buttons();
         for (QAbstractButton *choice : buttons)
             choices << choice->text();
-        ASSERT_EQ(buttons.size(), 3);
-        EXPECT_TRUE(buttons[0]->isChecked());
-        // Arrow keys move the choice; Enter takes it.
-        buttons[0]->setFocus();
-        QTest::keyClick(buttons[0], Qt::Key_Down);
-        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(buttons.size(), 3);
+        if (buttons.size() > 1) {
+            EXPECT_TRUE(buttons[0]->isChecked());
+            // Arrow keys move the choice; Enter takes it.
+            buttons[0]->setFocus();
+            QTest::keyClick(buttons[0], Qt::Key_Down);
+        }
+        QTest::keyClick(box, Qt::Key_Return); // also after a failure, so that the test ends
     });
 
     EXPECT_EQ(window.exec(), mrOk);

@@ -23,12 +23,13 @@ void mapComPort(int comNumber, const QString &device)
         << settings.errorString().toStdString();
 }
 
-// Reads what arrives until count bytes came or a second passed.
+// Reads what arrives until count bytes came or 20 seconds passed (a loaded
+// machine may be slow).
 QByteArray readBytes(ComPort &port, int count)
 {
     QByteArray got;
     const qint64 start = currentClock().nowMs();
-    while (got.size() < count && currentClock().elapsedSince(start) < 1000) {
+    while (got.size() < count && currentClock().elapsedSince(start) < 20000) {
         if (port.CharReady())
             got.append(port.GetChar());
         else
@@ -77,9 +78,22 @@ TEST_F(ComPortTest, FlushInBufferDiscardsWaitingBytes)
 {
     sim.sendChatter("noise");
     EXPECT_EQ(readBytes(port, 1), QByteArray("n"));
-    port.WaitForInput(50);
+    // The rest came with the first byte, in one write.
     port.FlushInBuffer();
     EXPECT_FALSE(port.CharReady());
+}
+
+TEST_F(ComPortTest, DiscardingUnsentOutputKeepsWhatWasSent)
+{
+    // On a pseudo-terminal sent bytes wait a moment in the other side's
+    // buffer; a discard of unsent output must not reach them.
+    constexpr int kFrames = 200;
+    for (int i = 0; i < kFrames; ++i) {
+        port.PutBlock(kResetTo0);
+        port.FlushOutBuffer();
+    }
+    EXPECT_TRUE(sim.waitForFrames(kFrames, 20000));
+    EXPECT_EQ(sim.framesReceived(), kFrames);
 }
 
 TEST_F(ComPortTest, LineSettingsIncludingTheOddBaudRate)

@@ -1073,6 +1073,10 @@ void SimProgrammer::queueReply(Node &node, const QByteArray &data)
             break;
         }
     }
+    // A programmer answers one request at a time: a late reply holds back
+    // the replies after it.
+    if (!m_pending.empty())
+        due = std::max(due, std::prev(m_pending.end())->first);
     m_pending.emplace(due, frame);
 }
 

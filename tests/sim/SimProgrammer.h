@@ -104,7 +104,7 @@ struct SimRequest {
 struct SimFault {
     enum class Kind { Drop, Corrupt, WrongAddress, Stall, Late, TrailingChatter, Replace };
     Kind kind = Kind::Drop;
-    int delayMs = 0;     // Late: delay before the reply
+    int delayMs = 0;     // Late: delay before the reply (later replies wait behind it)
     int byteIndex = -1;  // Corrupt: frame byte to damage (-1: the last); Stall: bytes sent (-1: half)
     char address = 0;    // WrongAddress: address put in the reply
     QByteArray chatter;  // TrailingChatter: bytes sent right after the reply; Replace: the whole reply

@@ -1,6 +1,7 @@
 // The simulated programmer, driven through the bare pseudo-terminal so that
 // its side of the protocol is checked without the link's code.
 #include "sim/SimProgrammer.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace vextest;
@@ -41,12 +41,21 @@ public:
 
     void send(const QByteArray &data) { ASSERT_EQ(::write(m_fd, data.constData(), data.size()), data.size()); }
 
-    // Everything that arrives until the line has been quiet for quietMs.
-    QByteArray receive(int quietMs = 60)
+    // At least count bytes (waiting as long as a loaded machine may need),
+    // then whatever follows before the line has been quiet for quietMs: with
+    // a count of 0, what arrives before that quiet.
+    QByteArray receive(qsizetype count = 0, int quietMs = 60)
     {
         QByteArray got;
         char buffer[512];
         pollfd pfd{m_fd, POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (got.size() < count && std::chrono::steady_clock::now() < deadline
+               && ::poll(&pfd, 1, 100) >= 0) {
+            const ssize_t n = (pfd.revents & POLLIN) ? ::read(m_fd, buffer, sizeof buffer) : 0;
+            if (n > 0)
+                got.append(buffer, n);
+        }
         while (::poll(&pfd, 1, quietMs) > 0) {
             const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
             if (n <= 0)
@@ -60,10 +69,12 @@ private:
     int m_fd;
 };
 
-// SYSTEM_STATUS and an acted command, framed by hand for nodes "0" and "1".
+// SYSTEM_STATUS and RESET_ZENO, framed by hand for nodes "0" and "1".
 const QByteArray kStatusTo0 = bytes({0x04, 0x04, 0x30, 0x30, 0x21, 0x02, 0x03, 0x44, 0x41});
 const QByteArray kResetTo1 = bytes({0x04, 0x04, 0x31, 0x31, 0x20, 0x02, 0x03, 0x44, 0x42});
+const QByteArray kResetTo0 = bytes({0x04, 0x04, 0x30, 0x30, 0x20, 0x02, 0x03, 0x44, 0x42});
 const QByteArray kAckFrom0 = bytes({0x30, 0x02, 0x06, 0x03, 0x43, 0x35});
+constexpr int kPatienceMs = 20000; // for the simulator's thread on a loaded machine
 
 class SimProgrammerTest : public ::testing::Test {
 protected:
@@ -87,11 +98,11 @@ TEST_F(SimProgrammerTest, AnswersOnlyFramesToItsOwnAddress)
     sim.setStatus(0, 0, 0, 1, 4);
     line->send(kStatusTo0);
     // 00 00 01 04, each escaped; checksum 0xB2.
-    EXPECT_EQ(line->receive(), bytes({0x30, 0x02, 0x05, 0x00, 0x05, 0x00, 0x05, 0x01, 0x05, 0x04,
+    EXPECT_EQ(line->receive(13), bytes({0x30, 0x02, 0x05, 0x00, 0x05, 0x00, 0x05, 0x01, 0x05, 0x04,
                                       0x03, 0x42, 0x32}));
 
     line->send(kResetTo1);
-    EXPECT_EQ(line->receive(), bytes({0x31, 0x02, 0x06, 0x03, 0x43, 0x34}));
+    EXPECT_EQ(line->receive(6), bytes({0x31, 0x02, 0x06, 0x03, 0x43, 0x34}));
     EXPECT_EQ(sim.framesReceived(0), 1);
     EXPECT_EQ(sim.framesReceived(1), 1);
     ASSERT_EQ(sim.requests(1).size(), 1);
@@ -101,6 +112,7 @@ TEST_F(SimProgrammerTest, AnswersOnlyFramesToItsOwnAddress)
     line->send(bytes({0x04, 0x04, 0x35, 0x35, 0x20, 0x02, 0x03}) + "DB");
     line->send(bytes({0x04, 0x04, 0x3B, 0x3B, 0x20, 0x02, 0x03}) + "DB");
     EXPECT_TRUE(line->receive().isEmpty());
+    EXPECT_TRUE(sim.waitForFrames(4, kPatienceMs));
     EXPECT_EQ(sim.framesReceived(), 4);
     EXPECT_EQ(sim.broadcastsReceived(), 1);
     EXPECT_TRUE(sim.received().endsWith(bytes({0x04, 0x04, 0x3B, 0x3B, 0x20, 0x02, 0x03}) + "DB"));
@@ -112,11 +124,12 @@ TEST_F(SimProgrammerTest, DamagedRequestsAreCountedAndLeftUnanswered)
     badSum[8] = 'B';
     line->send(badSum);
     EXPECT_TRUE(line->receive().isEmpty());
+    EXPECT_TRUE(vextest::waitUntil([&] { return sim.badFrames() > 0; }));
     EXPECT_EQ(sim.badFrames(), 1);
     EXPECT_EQ(quint8(sim.status(0)[0]), 14);
 
     line->send(bytes({0x04, 0x04, 0x04, 0x04}) + kStatusTo0);
-    EXPECT_EQ(line->receive().left(3), bytes({0x30, 0x02, 14}));
+    EXPECT_EQ(line->receive(3).left(3), bytes({0x30, 0x02, 14}));
     EXPECT_EQ(sim.stopBursts(), 1);
     EXPECT_EQ(sim.framesReceived(0), 1);
 }
@@ -128,7 +141,6 @@ TEST_F(SimProgrammerTest, FaultsShapeTheNextRepliesInOrder)
     sim.injectFault(0, SimFault::stall(3));
     sim.injectFault(0, SimFault::corrupt(2));
     sim.injectFault(0, SimFault::trailingChatter("xyz"));
-    const QByteArray ackRequest = bytes({0x04, 0x04, 0x30, 0x30, 0x20, 0x02, 0x03, 0x44, 0x42});
 
     const QList<QByteArray> expected = {
         {},
@@ -139,18 +151,28 @@ TEST_F(SimProgrammerTest, FaultsShapeTheNextRepliesInOrder)
         kAckFrom0,
     };
     for (const QByteArray &reply : expected) {
-        line->send(ackRequest);
-        EXPECT_EQ(line->receive(), reply);
+        line->send(kResetTo0);
+        EXPECT_EQ(line->receive(reply.size()), reply);
     }
 }
 
-TEST_F(SimProgrammerTest, StopBurstSilencesALateReply)
+TEST_F(SimProgrammerTest, LateRepliesKeepTheirOrderAndAStopBurstSilencesThem)
 {
-    sim.injectFault(0, SimFault::late(150));
+    // A reply due behind a late one waits for it.
+    sim.injectFault(0, SimFault::late(100));
     line->send(kStatusTo0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    line->send(kResetTo0);
+    const QByteArray status = line->receive(13 + kAckFrom0.size());
+    EXPECT_EQ(status.size(), 13 + kAckFrom0.size());
+    EXPECT_TRUE(status.endsWith(kAckFrom0));
+
+    // The late reply is gone after a stop burst: the next reply comes alone.
+    sim.injectFault(0, SimFault::late(1000));
+    line->send(kStatusTo0);
+    ASSERT_TRUE(sim.waitForFrames(3, kPatienceMs)); // the late reply is queued
     line->send(bytes({0x04, 0x04, 0x04, 0x04}));
-    EXPECT_TRUE(line->receive(250).isEmpty());
+    line->send(kResetTo0);
+    EXPECT_EQ(line->receive(kAckFrom0.size()), kAckFrom0);
     EXPECT_EQ(sim.stopBursts(), 1);
 }
 
@@ -158,13 +180,13 @@ TEST_F(SimProgrammerTest, TextModeAnswersGoBinaryAndLeaves)
 {
     // COMMS_PASSTHROUGH_INIT (22) with 0xAA.
     line->send(bytes({0x04, 0x04, 0x30, 0x30, 0x36, 0x02, 0xAA, 0x03}) + "1B");
-    EXPECT_EQ(line->receive(), kAckFrom0);
+    EXPECT_EQ(line->receive(kAckFrom0.size()), kAckFrom0);
     EXPECT_TRUE(sim.inTextMode(0));
 
     line->send(kStatusTo0); // frames mean nothing in text mode
     EXPECT_TRUE(line->receive().isEmpty());
     line->send("GO BINARY\r\n");
-    EXPECT_EQ(line->receive(), QByteArray("OK\r\n"));
+    EXPECT_EQ(line->receive(4), QByteArray("OK\r\n"));
     EXPECT_FALSE(sim.inTextMode(0));
 }
 
@@ -175,7 +197,7 @@ TEST_F(SimProgrammerTest, PageReadServesTheFlashStore)
     sim.setFlash(0, flash);
     // PAGE_READ (6) of page 1.
     line->send(bytes({0x04, 0x04, 0x30, 0x30, 0x26, 0x02, 0x05, 0x00, 0x05, 0x01, 0x03}) + "CA");
-    const QByteArray reply = line->receive();
+    const QByteArray reply = line->receive(2 + 256 + 3);
     ASSERT_EQ(reply.size(), 2 + 256 + 3);
     EXPECT_EQ(reply.mid(2, 256), QByteArray(256, 'b'));
 }
@@ -207,6 +229,7 @@ TEST_F(SimProgrammerTest, NodeWithARateOfItsOwnHearsOnlyThatRate)
     sim.setBaudRate(0, 115200);
     line->send(kStatusTo0);
     EXPECT_TRUE(line->receive().isEmpty());
+    EXPECT_TRUE(sim.waitForFrames(1, kPatienceMs));
     EXPECT_EQ(sim.framesReceived(), 1);
     EXPECT_EQ(sim.framesReceived(0), 0);
 
@@ -214,9 +237,9 @@ TEST_F(SimProgrammerTest, NodeWithARateOfItsOwnHearsOnlyThatRate)
     sim.setBaudRate(0, 38400);
     sim.setFollowsBaudChange(0, true);
     line->send(bytes({0x04, 0x04, 0x30, 0x30, 0x5D, 0x02, 0x05, 0x00, 0x03}) + "99");
-    EXPECT_EQ(line->receive(), kAckFrom0);
+    EXPECT_EQ(line->receive(kAckFrom0.size()), kAckFrom0);
     line->send(bytes({0x04, 0x04, 0x30, 0x30, 0x5D, 0x02, 0x05, 0x03, 0x03}) + "96"); // code 3
-    EXPECT_EQ(line->receive(), kAckFrom0);
+    EXPECT_EQ(line->receive(kAckFrom0.size()), kAckFrom0);
     EXPECT_EQ(sim.baudRate(1), 0);
     EXPECT_EQ(sim.baudRate(0), 115200);
     line->send(kStatusTo0);

@@ -1,5 +1,5 @@
-// Test entry: a private environment first, then the Qt application object
-// that event loops, timers and serial ports need.
+// Test entry: a private environment and every processor first, then the Qt
+// application object that event loops, timers and serial ports need.
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 int main(int argc, char **argv)
 {
     vextest::isolateEnvironment();
+    vextest::runOnAllProcessors();
     // Draw offscreen also when CTest lists the tests, which it does without
     // the tests' environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

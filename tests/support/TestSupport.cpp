@@ -1,13 +1,18 @@
 #include "support/TestSupport.h"
 
+#include "Common/link/ZenoComs.h"
+
 #include <csignal>
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdlib>
 #include <memory>
@@ -43,6 +48,24 @@ void isolateEnvironment()
     // folder (window beacons, work files) is never shared between tests that
     // run side by side.
     setPath("TMPDIR", root + "/tmp");
+}
+
+void runOnAllProcessors()
+{
+    TZenoComs::SetBindsProcess(false);
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 QString sandboxRoot()

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QByteArray>
 
+#include <functional>
+
 #include <sys/resource.h>
 
 namespace vextest {
@@ -11,6 +13,16 @@ namespace vextest {
 // Points every per-user and configuration folder of the suite at a private
 // temporary tree, so no test reads or writes the real home folder.
 void isolateEnvironment();
+
+// Lets every link the test program makes leave it on all processors: test
+// programs run side by side, and bound to one processor they would starve
+// each other's waits.
+void runOnAllProcessors();
+
+// Handles events until condition holds or timeoutMs passes, and returns
+// whether it holds. Generous by default, since it returns as soon as the
+// condition holds: a loaded machine may take long.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000);
 
 // Root of the private tree made by isolateEnvironment().
 QString sandboxRoot();

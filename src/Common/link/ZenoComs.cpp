@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <sched.h>
 
@@ -57,6 +58,8 @@ QByteArray hexByte(quint8 byte)
     text[1] = digits[byte & 0x0F];
     return text;
 }
+
+std::atomic<bool> g_bindsProcess{true};
 
 // The link keeps its process on the first processor. On Linux the mask holds
 // for the calling thread and for the threads it starts afterwards.
@@ -310,10 +313,16 @@ TZenoComs::TZenoComs(QObject *owner)
     : platform::ComPort(owner), m_logFile(kDefaultLogFile), m_logDatePos(kDefaultLogFile.indexOf(kDatePlaceholder))
 {
     SetStopbits(1);
-    bindToFirstProcessor();
+    if (g_bindsProcess.load())
+        bindToFirstProcessor();
 }
 
 TZenoComs::~TZenoComs() = default;
+
+void TZenoComs::SetBindsProcess(bool on)
+{
+    g_bindsProcess.store(on);
+}
 
 // ---------------------------------------------------------------------------
 // Exchanges
@@ -632,7 +641,7 @@ bool TZenoComs::SendSimpleText(char /*address: text mode is not addressed*/, con
     bool matched = false;
     for (int attempt = 0; attempt < kTextTries && !matched; ++attempt) {
         try {
-            FlushInBuffer();
+            discardInput(m_debug && CharReady());
             FlushOutBuffer();
             SetOpen(true);
         } catch (const std::exception &) {

@@ -66,8 +66,14 @@ public:
     static constexpr int kRawReplyCapacity = 2048;
     static constexpr int kAckBufferSize = 100;
 
+    // Binds the whole process to the first processor (see SetBindsProcess).
     explicit TZenoComs(QObject *owner = nullptr);
     ~TZenoComs() override;
+
+    // Whether links made from now on bind the process to the first processor
+    // (on by default, as the programs run). Test programs run side by side and
+    // turn it off, so that they do not all share one processor.
+    static void SetBindsProcess(bool on);
 
     // Exchanges (Timeout bounds every wait for a reply).
     bool SendMessageW(char address, quint8 command, QByteArrayView data);

@@ -1,7 +1,8 @@
 #pragma once
 // An engine with all 32 channels on a simulated line, for the programmer
-// search: silent addresses time out quickly, and programmers are added per
-// node with their version and information block.
+// search: programmers are added per node with their version and information
+// block. Silent addresses take the fixture's time-out, which is short but
+// leaves a loaded machine the time to answer at the others.
 
 #include "Common/engine/ProgrammerOnSim.h"
 
@@ -11,12 +12,9 @@ namespace programmertest {
 
 class ProgSearchOnSim : public ProgrammerOnSim {
 protected:
-    static constexpr int kScanTimeoutMs = 40;
-
     void SetUp() override
     {
         ProgrammerOnSim::SetUp();
-        engine.Coms().SetTimeout(kScanTimeoutMs);
         for (int i = 0; i < TZenoScript::kMaxChannels; ++i)
             engine.SetChannelPanels(i, &channels[size_t(i)]);
     }

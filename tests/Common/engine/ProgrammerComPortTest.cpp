@@ -4,8 +4,6 @@
 
 #include "platform/RegIniFile.h"
 
-#include <QElapsedTimer>
-#include <QThread>
 
 using namespace programmertest;
 
@@ -30,12 +28,9 @@ protected:
     }
 
     // The simulator reads the line in its own thread.
-    int stopBurstsSeen(int atLeast) const
+    int stopBurstsSeen(int atLeast, int patienceMs = 20000) const
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (sim.stopBursts() < atLeast && timer.elapsed() < 1000)
-            QThread::msleep(5);
+        vextest::waitUntil([&] { return sim.stopBursts() >= atLeast; }, patienceMs);
         return sim.stopBursts();
     }
 };
@@ -62,7 +57,7 @@ TEST_F(ProgrammerComPortTest, TestComPortOpensOnceAndStopsTheChatter)
 
     // While it is ready nothing is sent.
     ASSERT_TRUE(engine.TestComPort());
-    EXPECT_EQ(stopBurstsSeen(bursts + 1), bursts);
+    EXPECT_EQ(stopBurstsSeen(bursts + 1, 300), bursts);
     EXPECT_EQ(console.size(), 2);
 }
 

@@ -94,7 +94,7 @@ TEST_F(AutoProgramTest, OnlyALineStartingWithWaitIsRunNext)
         EXPECT_EQ(engine.ChannelLineIndex(0), c.handsOver ? 1 : 0);
     }
     EXPECT_TRUE(console.contains(QStringLiteral("Target AutoProgram BROADCAST")));
-    EXPECT_TRUE(sim.waitForFrames(int(std::size(cases)), 1000));
+    EXPECT_TRUE(sim.waitForFrames(int(std::size(cases)), 20000));
     EXPECT_EQ(sim.broadcastsReceived(), 1);
 }
 

@@ -295,6 +295,7 @@ TEST_F(ZenoScriptRunTest, WithoutADatabaseTheTargetIsStillReleased)
     engine.ProcessScriptFile(0);
     EXPECT_TRUE(kelvo.FailDisconnected);
     EXPECT_EQ(engine.ChannelLines(0), kDefaultHandler);
+    EXPECT_GT(requestsOf(RESET_ZENO), 0) << "the programmer is reset, which releases the target";
     EXPECT_EQ(status(), QStringLiteral("WAITING"));
 }
 
@@ -431,7 +432,7 @@ TEST_F(ZenoScriptRunTest, WireCommandsSetTheirTextsAndKeepTheLinkSettings)
     const int broadcasts = sim.broadcastsReceived();
     EXPECT_TRUE(engine.IssueAck(';', FLASH_TEST, {}, QStringLiteral("Sent"), QStringLiteral("Not sent"), message));
     EXPECT_EQ(message, QStringLiteral("Sent"));
-    ASSERT_TRUE(sim.waitForFrames(frames + 1, 1000));
+    ASSERT_TRUE(sim.waitForFrames(frames + 1, 20000));
     EXPECT_EQ(sim.broadcastsReceived(), broadcasts + 1);
 
     {

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <memory>
+#include <sched.h>
 
 using vextest::SimFault;
 using vextest::SimProgrammer;
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int kCom = 9;
 constexpr int kTimeoutMs = 150;
+constexpr int kPatienceMs = 20000; // for what the simulator's thread does; a loaded machine is slow
 
 QByteArray bytes(std::initializer_list<int> values)
 {
@@ -72,6 +74,23 @@ void mapComPort(int comNumber, const QString &device)
     platform::TRegIniFile settings(QStringLiteral("Software\\Vextron\\Tools"));
     ASSERT_TRUE(settings.WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(comNumber), device));
 }
+
+// A clock whose sleeps last until the link has input waiting.
+class UntilInputClock final : public platform::Clock {
+public:
+    explicit UntilInputClock(TZenoComs &link) : m_link(link) { m_real.start(); }
+    qint64 nowMs() const override { return m_real.elapsed(); }
+    void sleepMs(qint64 ms) override
+    {
+        if (ms > 0)
+            vextest::waitUntil([this] { return m_link.CharReady(); }, kPatienceMs);
+        QCoreApplication::processEvents();
+    }
+
+private:
+    TZenoComs &m_link;
+    QElapsedTimer m_real;
+};
 
 class ZenoComsTest : public ::testing::Test {
 protected:
@@ -207,19 +226,6 @@ TEST_F(ZenoComsTest, OversizeRepliesAreCorruptNotOverruns)
 
 TEST_F(ZenoComsTest, EachFaultEndsInItsErrorAndOnlyCorruptionStopsChatter)
 {
-    // The burst may still sit in the port's buffer when the call returns; the
-    // event loop sends it.
-    const auto stopBurstArrives = [this] {
-        QElapsedTimer waited;
-        waited.start();
-        do {
-            QCoreApplication::processEvents();
-            if (sim.stopBursts() > 0)
-                return true;
-            QThread::msleep(5);
-        } while (waited.elapsed() < 300);
-        return false;
-    };
     const struct {
         const char *what;
         SimFault fault;
@@ -246,8 +252,17 @@ TEST_F(ZenoComsTest, EachFaultEndsInItsErrorAndOnlyCorruptionStopsChatter)
         sim.injectFault(0, c.fault);
         EXPECT_FALSE(request(SYSTEM_STATUS, 4));
         EXPECT_EQ(error, c.error);
-        EXPECT_EQ(stopBurstArrives(), c.stopBurst);
-        QThread::msleep(c.fault.kind == SimFault::Kind::Late ? 200 : 0);
+        // The burst may still sit in the port's buffer when the call returns;
+        // the event loop sends it.
+        if (c.stopBurst) {
+            EXPECT_TRUE(vextest::waitUntil([&] { return sim.stopBursts() > 0; }));
+        } else {
+            EXPECT_EQ(sim.stopBursts(), 0);
+        }
+        if (c.fault.kind == SimFault::Kind::Late) {
+            // The next request drops it.
+            ASSERT_TRUE(vextest::waitUntil([&] { return link.CharReady(); })) << "the late reply comes";
+        }
     }
     EXPECT_EQ(commsErrors, 7);
     EXPECT_EQ(link.ErrorCount(), 7);
@@ -256,6 +271,38 @@ TEST_F(ZenoComsTest, EachFaultEndsInItsErrorAndOnlyCorruptionStopsChatter)
     sim.clearCounters();
     EXPECT_TRUE(request(SYSTEM_STATUS, 4));
     EXPECT_EQ(error, 0);
+}
+
+TEST_F(ZenoComsTest, ALateReplyNeverPassesForTheNextRequests)
+{
+    // Two requests with replies of one length: nothing in a reply tells them apart.
+    sim.setReply(0, VERSION, "402k");
+    const QByteArray status = bytes({0x00, 0x00, 0x01, 0x04});
+    sim.setStatus(0, 0, 0, 1, 4);
+    link.SetDebug(true);
+    link.SetLogFile(vextest::sandboxRoot() + "/late.log");
+
+    link.SetAttempts(1);
+    sim.injectFault(0, SimFault::late(kTimeoutMs + 100));
+    EXPECT_FALSE(request(VERSION, 4));
+    EXPECT_EQ(error, 25);
+    ASSERT_TRUE(vextest::waitUntil([&] { return link.CharReady(); })) << "the late reply comes";
+    ASSERT_TRUE(request(SYSTEM_STATUS, 4));
+    EXPECT_EQ(replyData(), status);
+    const QByteArray log = vextest::readAll(link.LogFileName());
+    EXPECT_TRUE(log.contains("COM port input buffer is not empty, flushing...\n[30][STX][34][30][32][6B][ETX]"))
+        << log.constData();
+
+    // The retry takes the late reply, which answers the same request; the
+    // retry's own reply, right behind it, is dropped before the next request.
+    link.SetAttempts(3);
+    sim.clearCounters();
+    sim.injectFault(0, SimFault::late(kTimeoutMs + 50));
+    ASSERT_TRUE(request(VERSION, 4));
+    EXPECT_EQ(replyData(), "402k");
+    ASSERT_TRUE(request(SYSTEM_STATUS, 4));
+    EXPECT_EQ(replyData(), status);
+    EXPECT_EQ(sim.framesReceived(0), 3);
 }
 
 TEST_F(ZenoComsTest, NoCorruptedReplyIsEverTakenForGoodData)
@@ -335,7 +382,7 @@ TEST_F(ZenoComsTest, BroadcastsAreSentOnceAndNeverRead)
     EXPECT_TRUE(link.WaitForAck(RESET_ZENO, ':', {}, error));
     EXPECT_EQ(error, 77);
     EXPECT_EQ(link.BytesReturned(), 0);
-    EXPECT_TRUE(sim.waitForFrames(2, 1000));
+    EXPECT_TRUE(sim.waitForFrames(2, kPatienceMs));
     EXPECT_EQ(sim.broadcastsReceived(), 2);
     EXPECT_EQ(sim.received(), wireRequest(';', BROADCAST_CONTROL, bytes({1})) + wireRequest(':', RESET_ZENO, {}));
 }
@@ -350,7 +397,7 @@ TEST_F(ZenoComsTest, StopBurstOnlyOnAChangeOfNodeWhileStopChatterIsOn)
         sim.clearCounters();
         link.WaitForAck(RESET_ZENO, sequence[i], {}, error);
         if (sequence[i] == ';')
-            sim.waitForFrames(1, 1000);
+            sim.waitForFrames(1, kPatienceMs);
         EXPECT_EQ(sim.stopBursts(), burstsExpected[i]);
         EXPECT_EQ(link.LastAddress(), sequence[i]);
     }
@@ -364,18 +411,26 @@ TEST_F(ZenoComsTest, StopBurstOnlyOnAChangeOfNodeWhileStopChatterIsOn)
 
 TEST_F(ZenoComsTest, StopAllChatterGivesUpAfterFiveBurstsOnANoisyLine)
 {
-    link.SetFlushDelay(5);
-    sim.setJabber(true, 1);
-    link.StopAllChatter();
-    sim.setJabber(false);
-    EXPECT_EQ(sim.stopBursts(), 5);
-
     // Bytes left over from an earlier reply take one more burst to clear.
-    sim.clearCounters();
     sim.sendChatter("left over");
-    QThread::msleep(20);
+    ASSERT_TRUE(vextest::waitUntil([&] { return link.CharReady(); }));
     link.StopAllChatter();
+    EXPECT_TRUE(vextest::waitUntil([&] { return sim.stopBursts() >= 2; }));
     EXPECT_EQ(sim.stopBursts(), 2);
+
+    sim.clearCounters();
+    {
+        // However slowly the simulator's thread runs, every flush delay ends
+        // with noise waiting.
+        UntilInputClock clock(link);
+        platform::ScopedClock scope(clock);
+        link.SetFlushDelay(5);
+        sim.setJabber(true, 1);
+        link.StopAllChatter();
+        sim.setJabber(false);
+    }
+    EXPECT_TRUE(vextest::waitUntil([&] { return sim.stopBursts() >= 5; }));
+    EXPECT_EQ(sim.stopBursts(), 5);
 }
 
 // ---------------------------------------------------------------------------
@@ -383,20 +438,20 @@ TEST_F(ZenoComsTest, StopAllChatterGivesUpAfterFiveBurstsOnANoisyLine)
 
 TEST_F(ZenoComsTest, AbortEndsTheWaitAtOnce)
 {
-    link.SetTimeout(3000);
+    link.SetTimeout(60000);
     sim.injectFault(0, SimFault::drop());
     QTimer::singleShot(50, [&] { link.SetAbort(true); });
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(request(SYSTEM_STATUS, 4));
     EXPECT_EQ(error, 25);
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 30000); // not the time-out
     EXPECT_EQ(sim.framesReceived(0), 1); // no further attempts
 
     // While set, nothing more is tried; broadcasts still go out.
     EXPECT_FALSE(link.WaitForAck(RESET_ZENO, '0', {}, error));
     EXPECT_TRUE(link.WaitForAck(RESET_ZENO, ';', {}, error));
-    EXPECT_TRUE(sim.waitForFrames(2, 1000));
+    EXPECT_TRUE(sim.waitForFrames(2, kPatienceMs));
     EXPECT_EQ(sim.framesReceived(0), 1);
 }
 
@@ -412,11 +467,58 @@ TEST_F(ZenoComsTest, SlowEventHandlersDoNotStretchTheTimeOutForever)
     clock.start();
     EXPECT_FALSE(request(SYSTEM_STATUS, 4));
     EXPECT_EQ(error, 25);
-    EXPECT_LT(clock.elapsed(), kTimeoutMs + 1000);
+    EXPECT_LT(clock.elapsed(), kTimeoutMs + 5000); // not for ever
 
-    // A reply that came while an event was handled is still read.
-    sim.injectFault(0, SimFault::late(kTimeoutMs - 20));
+    // A reply that came while an event was handled is still read, though the
+    // line had been silent for longer than the time-out when it returned.
+    sim.clearCounters();
+    sim.injectFault(0, SimFault::late(kTimeoutMs + 50));
+    bool heldUntilTheReply = false;
+    QObject::connect(&slow, &QTimer::timeout, [&] {
+        if (heldUntilTheReply || sim.framesReceived(0) == 0)
+            return;
+        heldUntilTheReply = true;
+        QElapsedTimer held;
+        held.start();
+        while (!link.CharReady() && held.elapsed() < kPatienceMs)
+            QThread::msleep(1);
+    });
     EXPECT_TRUE(request(SYSTEM_STATUS, 4));
+    EXPECT_TRUE(heldUntilTheReply);
+}
+
+// The programs keep their process on the first processor; test programs
+// leave that off (see the test entry), or side by side they share one.
+TEST(ZenoComsProcessBinding, OnlyWhenAskedFor)
+{
+    const auto processors = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        sched_getaffinity(0, sizeof set, &set);
+        return set;
+    };
+    const cpu_set_t before = processors();
+    if (CPU_COUNT(&before) < 2)
+        GTEST_SKIP() << "one processor only";
+    {
+        TZenoComs unbound;
+        const cpu_set_t now = processors();
+        EXPECT_TRUE(CPU_EQUAL(&now, &before));
+    }
+
+    struct Restore {
+        const cpu_set_t &set;
+        ~Restore()
+        {
+            TZenoComs::SetBindsProcess(false);
+            sched_setaffinity(0, sizeof set, &set);
+        }
+    } restore{before};
+    TZenoComs::SetBindsProcess(true);
+    TZenoComs bound;
+    const cpu_set_t now = processors();
+    EXPECT_EQ(CPU_COUNT(&now), 1);
+    EXPECT_TRUE(CPU_ISSET(0, &now));
 }
 
 TEST_F(ZenoComsTest, AMissingPortRaisesBadIdOnceThenReportsInvalidPort)
@@ -481,13 +583,20 @@ TEST_F(ZenoComsTest, TextModeOnAndOff)
     EXPECT_FALSE(sim.inTextMode(0));
     EXPECT_EQ(sim.received().count("GO BINARY\r\n"), 1);
 
-    // Nobody in text mode: two tries of a second each.
+    // Nobody in text mode: two tries of a second each. A stale answer
+    // waiting on the line is dropped (into the debug log) first.
+    link.SetDebug(true);
+    link.SetLogFile(vextest::sandboxRoot() + "/text.log");
+    sim.sendChatter("OK\r\n");
+    ASSERT_TRUE(vextest::waitUntil([&] { return link.CharReady(); }));
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(link.SimpleComms('0', false, message));
     EXPECT_EQ(message, "Failed to switch off ASCII Text Communications Protocol.");
     EXPECT_GE(clock.elapsed(), 1900);
     EXPECT_EQ(sim.received().count("GO BINARY\r\n"), 3);
+    EXPECT_TRUE(vextest::readAll(link.LogFileName()).contains("flushing...\n[4F][4B][0D][0A]\n"));
+    link.SetDebug(false);
 
     sim.injectFault(0, SimFault::drop());
     link.SetAttempts(1);
