@@ -1,0 +1,897 @@
+#include "uploader/core/Vexupload.h"
+
+#include "Common/UtilsVCL.h"
+#include "Common/engine/ZenoScript.h"
+#include "Common/files/ZNCReader.h"
+#include "Common/link/ZenoComs.h"
+#include "components/VXInifiles.h"
+#include "components/channel/KelvoFrame.h"
+#include "platform/Clock.h"
+#include "platform/ComPort.h"
+#include "platform/Ansi.h"
+#include "platform/DelphiFormat.h"
+#include "platform/FileResolver.h"
+#include "platform/IntegerText.h"
+#include "platform/RegIniFile.h"
+#include "uploader/core/VexuploadCommandLine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const QString kGeneral = QStringLiteral("General");
+const QString kStartup = QStringLiteral("Startup");
+constexpr int kDefaultBaud = 38400;
+constexpr int kDefaultTransferBaud = 115200;
+constexpr qint64 kPageBytes = 256;
+constexpr qint64 kLargeStoreLimit = 0x800000;
+constexpr int kJtagChainVersion = 307;
+const QStringList kBaudItems = {QStringLiteral("230400"), QStringLiteral("115200"), QStringLiteral("76800"),
+                                QStringLiteral("57600"), QStringLiteral("38400")};
+const QString kUpgradeAdvice = QStringLiteral(
+    "\n\nTo upgrade your programmer firmware, please consult the \u2018Firmware update instructions\u2019 in program "
+    "files\\vextron\\firmware.");
+const QString kIgnoreQuestion = QStringLiteral("\n\nWould you like to ignore any further warnings?");
+
+int numberOr(const QString &text, int fallback)
+{
+    return platform::textToInt(text.trimmed(), platform::HexMarkers::Dollar).value_or(fallback);
+}
+
+// The port number of a "COM" + n text; nothing when the rest is no number.
+std::optional<int> portNumberOf(const QString &portText)
+{
+    return platform::textToInt(portText.mid(3, 10), platform::HexMarkers::Dollar);
+}
+
+QString fixedText(const char *bytes, int size)
+{
+    return platform::ansiToString(bytes, qsizetype(qstrnlen(bytes, size_t(size))));
+}
+
+QString versionText(const quint8 *bytes, int parts)
+{
+    QStringList out;
+    for (int i = 0; i < parts; ++i)
+        out << QString::number(bytes[i]);
+    return out.join(u'.');
+}
+
+// A packed date as a date-time; nothing when it holds none.
+std::optional<QDateTime> packedDate(const quint8 *bytes)
+{
+    BYTE_DATE_TIME packed;
+    std::memcpy(packed.data(), bytes, packed.size());
+    const double value = gByteDateTimeToDT(packed);
+    if (!std::isfinite(value) || value < 0.0 || value >= 2958466.0)
+        return std::nullopt;
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addSecs(std::llround(value * 86400.0));
+}
+
+// "Not known" for a day count of 0 (or no date at all when unknown is set).
+QString dateText(const quint8 *bytes, const QString &pattern, bool emptyWhenInvalid)
+{
+    const std::optional<QDateTime> value = packedDate(bytes);
+    if (!value)
+        return emptyWhenInvalid ? QString() : QStringLiteral("Not known");
+    if (value->date() == QDate(1899, 12, 30))
+        return QStringLiteral("Not known");
+    return platform::FormatDateTime(pattern, *value);
+}
+
+QString sizeText(qint64 bytes)
+{
+    return BytesToSI(float(bytes), 1, QStringLiteral("B"));
+}
+
+quint16 bigEndian16(const quint8 *at)
+{
+    return qFromBigEndian<quint16>(at);
+}
+
+// Version numbers compared as hundredths, so that 6.1 and 6.10 are one value.
+int hundredths(double version)
+{
+    return int(std::lround(version * 100.0));
+}
+
+} // namespace
+
+TVexupload::TVexupload(QObject *parent) : QObject(parent), FCollection(new TZNCReader(this)) {}
+
+TVexupload::~TVexupload() = default;
+
+void TVexupload::CreateEngine()
+{
+    if (FEngine)
+        return;
+    m_ownEngine = std::make_unique<TZenoScript>();
+    FEngine = m_ownEngine.get();
+    for (int i = 0; i < kChannels; ++i) {
+        if (FEngine->ChannelPanels(i))
+            continue;
+        auto panel = std::make_unique<TKelvo>();
+        panel->setObjectName(QStringLiteral("TKelvo%1").arg(i));
+        panel->SetVisible(false);
+        panel->Tag = i;
+        panel->SetEnabled(false);
+        panel->SetAddressNode(i);
+        FEngine->SetChannelPanels(i, panel.get());
+        m_panels.push_back(std::move(panel));
+    }
+}
+
+void TVexupload::SetEngine(TZenoScript *engine)
+{
+    FEngine = engine;
+}
+
+TKelvo *TVexupload::Channel(int channel) const
+{
+    return FEngine ? FEngine->ChannelPanels(channel) : nullptr;
+}
+
+QString TVexupload::ChannelName(int channel) const
+{
+    TKelvo *kelvo = Channel(channel);
+    return kelvo ? kelvo->GetMachineName() : QString();
+}
+
+void TVexupload::busy(bool on)
+{
+    if (m_host)
+        m_host->SetBusyCursor(on);
+}
+
+// ---------------------------------------------------------------------------
+// Settings, command line and set-up file
+
+QStringList TVexupload::AvailablePorts()
+{
+    QStringList ports;
+    for (int n = 1; n <= 99; ++n) {
+        const QString device = platform::ComPort::devicePathFor(n);
+        if (!device.isEmpty() && QFileInfo::exists(device))
+            ports << QStringLiteral("COM%1").arg(n);
+    }
+    return ports;
+}
+
+void TVexupload::RefreshPortList()
+{
+    busy(true);
+    PortList = AvailablePorts();
+    busy(false);
+}
+
+void TVexupload::ReadSettings(const QStringList &arguments)
+{
+    CreateEngine();
+    m_commandLine = std::make_unique<TVexuploadCommandLine>(arguments);
+    const TVexuploadCommandLine &line = *m_commandLine;
+    FSettings = std::make_unique<platform::TRegIniFile>(kSettingsKey);
+    TZenoComs &link = FEngine->Coms();
+    FDownloadMode = line.DownloadMode();
+
+    int port = portNumberOf(FSettings->ReadString(kGeneral, QStringLiteral("COM Port"), QStringLiteral("COM1")))
+                   .value_or(1);
+    if (const std::optional<int> given = line.Number(QStringLiteral("/COMPORT")))
+        port = *given;
+    FDontCheckProgType = FSettings->ReadBool(kGeneral, QStringLiteral("DontCheckProgType"), false)
+                         || line.Has(QStringLiteral("/DONTCHECKPROGTYPE"));
+    if (PortList.isEmpty())
+        PortList = AvailablePorts();
+    if (!PortList.isEmpty() && !PortList.contains(QStringLiteral("COM%1").arg(port))) {
+        port = portNumberOf(PortList.first()).value_or(1);
+        FSettings->WriteString(kGeneral, QStringLiteral("COM Port"), QStringLiteral("COM%1").arg(port));
+    }
+
+    BaudRateText = FSettings->ReadString(kGeneral, QStringLiteral("Baud Rate"), QStringLiteral("38400"));
+    if (!kBaudItems.contains(BaudRateText))
+        BaudRateText = QStringLiteral("38400");
+    link.SetBaud(numberOr(BaudRateText, kDefaultBaud));
+    link.SetComNumber(port);
+    StopBitsValue = qBound(1, FSettings->ReadInteger(kGeneral, QStringLiteral("Stop Bits"), 1), 2);
+    link.SetStopbits(StopBitsValue);
+
+    if (const std::optional<QString> debugFile = line.Switch(QStringLiteral("/DEBUG"))) {
+        link.SetLogFile(*debugFile);
+        link.SetDebug(true);
+    }
+    if (const std::optional<QString> fast = line.Switch(QStringLiteral("/FASTBAUD")))
+        FEngine->FastBaudRate = numberOr(*fast, kDefaultBaud);
+    if (const std::optional<QString> baud = line.Switch(QStringLiteral("/BAUD")))
+        link.SetBaud(numberOr(*baud, kDefaultBaud));
+
+    link.SetTimeout(numberOr(FSettings->ReadString(kGeneral, QStringLiteral("Timeout"), QStringLiteral("1000")), 1000));
+    if (const std::optional<int> timeout = line.Number(QStringLiteral("/TIMEOUT")))
+        link.SetTimeout(*timeout);
+    link.SetAttempts(numberOr(FSettings->ReadString(kGeneral, QStringLiteral("Retry"), QStringLiteral("3")), 3));
+    if (const std::optional<int> retry = line.Number(QStringLiteral("/RETRY")))
+        link.SetAttempts(*retry);
+
+    FEngine->iNumZeno = 0;
+    TransferBaudRateText = QString::number(
+        FSettings->ReadInteger(kGeneral, QStringLiteral("Transfer Baud Rate"), kDefaultTransferBaud));
+    if (!kBaudItems.contains(TransferBaudRateText))
+        TransferBaudRateText.clear();
+    const QString linkBaud = QString::number(link.Baud());
+    BaudRateText = kBaudItems.contains(linkBaud) ? linkBaud : QString();
+    ReadProgrammerDetails();
+    ProgrammerGroupCaption = QStringLiteral("Attached Programmer(s)");
+
+    FStartupCollection = line.CollectionFile();
+    const QString setupFile = line.SetupFile();
+    if (FStartupCollection.isEmpty())
+        FStartupCollection = FSettings->ReadString(kStartup, QStringLiteral("Collection"), QString());
+
+    if (!setupFile.isEmpty() && QFileInfo::exists(platform::resolveFileName(setupFile))) {
+        LoadKMP(setupFile);
+    } else if (const std::optional<QString> address = line.Switch(QStringLiteral("/ADDRESS0"))) {
+        Channel(0)->SetAddressNode(TVexuploadCommandLine::NodeAddressOf(*address));
+        Channel(0)->SetEnabled(true);
+        if (FEngine->TestComPort() && FEngine->GetSerialNumber(0)) {
+            FEngine->iNumZeno = 1;
+            ReadProgrammerDetails();
+        }
+    }
+}
+
+void TVexupload::LoadKMP(const QString &fileName)
+{
+    TVXIniFile kmp(platform::resolveFileName(fileName));
+    FEngine->iNumZeno = qBound(0, kmp.ReadInteger(kGeneral, QStringLiteral("No of KELVO"), 1), kChannels);
+    const QString portText = kmp.ReadString(kGeneral, QStringLiteral("COM Port"), QStringLiteral("COM1"));
+    const std::optional<int> port = portNumberOf(portText);
+    if (port && PortList.contains(QStringLiteral("COM%1").arg(*port)))
+        FEngine->Coms().SetComNumber(*port);
+    const QString comSection = QStringLiteral("COM%1").arg(FEngine->Coms().ComNumber());
+    if (kmp.ReadInteger(comSection, QStringLiteral("VDS FastBaud"), 0) != 0)
+        FEngine->FastBaudRate = kmp.ReadInteger(comSection, QStringLiteral("TempBaudRate"), kDefaultBaud);
+    for (int i = 0; i < FEngine->iNumZeno; ++i) {
+        const QString section = QStringLiteral("KELVO Module %1").arg(i);
+        TKelvo *kelvo = Channel(i);
+        kelvo->SetMachineName(kmp.ReadString(section, QStringLiteral("Name"), QStringLiteral("ZENO%1").arg(i + 1)));
+        kelvo->SetAddressNode(kmp.ReadInteger(section, QStringLiteral("Address"), i));
+        kelvo->SetEnabled(true);
+        FEngine->GetSerialNumber(i);
+    }
+    ReadProgrammerDetails();
+}
+
+void TVexupload::InvalidatePort()
+{
+    FEngine->ComPortReady = false;
+}
+
+void TVexupload::TimeoutChanged(int ms)
+{
+    FSettings->WriteString(kGeneral, QStringLiteral("Timeout"), QString::number(ms));
+    FEngine->Coms().SetTimeout(ms);
+}
+
+void TVexupload::RetryChanged(int attempts)
+{
+    FSettings->WriteString(kGeneral, QStringLiteral("Retry"), QString::number(attempts));
+    FEngine->Coms().SetAttempts(attempts);
+}
+
+void TVexupload::PortChanged(const QString &portText)
+{
+    FSettings->WriteString(kGeneral, QStringLiteral("COM Port"), portText);
+    FEngine->Coms().SetComNumber(portNumberOf(portText).value_or(1));
+    InvalidatePort();
+}
+
+void TVexupload::BaudChanged(const QString &baudText)
+{
+    FSettings->WriteString(kGeneral, QStringLiteral("Baud Rate"), baudText);
+    BaudRateText = baudText;
+    FEngine->Coms().SetBaud(numberOr(baudText, kDefaultBaud));
+    InvalidatePort();
+}
+
+void TVexupload::StopBitsChanged(int stopBits)
+{
+    FSettings->WriteInteger(kGeneral, QStringLiteral("Stop Bits"), stopBits);
+    StopBitsValue = stopBits;
+    FEngine->Coms().SetStopbits(stopBits);
+    InvalidatePort();
+}
+
+void TVexupload::SaveClosingValues(const QString &collectionPath, const QString &transferBaudText)
+{
+    FSettings->WriteString(kStartup, QStringLiteral("Collection"), collectionPath);
+    FSettings->WriteInteger(kGeneral, QStringLiteral("Transfer Baud Rate"), numberOr(transferBaudText, kDefaultBaud));
+}
+
+QList<int> TVexupload::ReadColumnWidths(const QString &listName, int columns) const
+{
+    QList<int> widths;
+    for (int i = 0; i < columns; ++i)
+        widths << FSettings->ReadInteger(listName, QStringLiteral("ColWidth%1").arg(i), -1);
+    return widths;
+}
+
+void TVexupload::WriteColumnWidths(const QString &listName, const QList<int> &widths)
+{
+    for (int i = 0; i < widths.size(); ++i)
+        FSettings->WriteInteger(listName, QStringLiteral("ColWidth%1").arg(i), widths[i]);
+}
+
+bool TVexupload::WriteCommandLineMuxOptions()
+{
+    if (!m_commandLine->Has(QStringLiteral("/MUXPROGRAMMER0")))
+        return true;
+    for (int j = 0; j < FEngine->iNumZeno; ++j) {
+        const std::optional<QString> value = m_commandLine->Switch(QStringLiteral("/MUXPROGRAMMER%1").arg(j));
+        const std::optional<quint8> options = value ? TVexuploadCommandLine::MuxOptionsOf(*value) : std::nullopt;
+        if (!options)
+            continue;
+        if (!FEngine->SetMUXOptions(j, *options)) {
+            ReportMessage(QStringLiteral("Error - Failed to set MUX Channels"), mtError, {mbOK});
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Collection
+
+void TVexupload::SetProgrammerType(TProgTypes model)
+{
+    if (model != FProgType) {
+        FProgType = model;
+        FProgFlashSize = ProgrammerFlashSize(model);
+    }
+    emit programmerTypeChanged(FProgType);
+}
+
+void TVexupload::SetFirmwareMode(bool on)
+{
+    FFirmwareMode = on;
+    emit firmwareModeChanged(on);
+}
+
+bool TVexupload::IsBuildVersionSupported(const QString &text)
+{
+    const QStringList fields = text.split(u'.');
+    const int major = numberOr(fields.value(0), 0);
+    const int minor = numberOr(fields.value(1), 0);
+    return !(major < 2 || (major == 2 && minor <= 0));
+}
+
+void TVexupload::addProjectRow(int index)
+{
+    const ZENO_HEADER *header = FCollection->GetHeader(index);
+    const NEW_CONFIG_IMAGE *config = FCollection->GetConfigImage(index);
+    const NEW_FUSE_IMAGE *fuses = FCollection->GetFuseImage(index);
+    TUploadProjectRow row;
+    row.caption = QString::number(index);
+    row.name = fixedText(config->VersionText, sizeof config->VersionText);
+    row.version = versionText(header->ProjectVersion, 4);
+    row.date = dateText(header->ProjectBuilt, QStringLiteral("ddddd' at 't"), true);
+    row.author = fixedText(header->Author, sizeof header->Author);
+    row.startPage = FCollection->GetProjectStartAddress(index);
+    row.pageCount = header->ProjectSize;
+    quint16 next = 0;
+    std::memcpy(&next, reinterpret_cast<const quint8 *>(fuses) + 150, sizeof next);
+    row.chained = next != 0xFFFF;
+    row.startup = index + 1 == FStartupProject;
+    row.red = row.chained || (!ProjectRows.isEmpty() && ProjectRows.last().chained);
+    ProjectRows << row;
+}
+
+bool TVexupload::roomCheckFails(qint64 used)
+{
+    if (FProgFlashSize >= used)
+        return false;
+    // A dialog in the window, the console's output in console mode.
+    ReportMessage(QStringLiteral("There is insufficent room in the programmers' internal Flash to upload this project.\n\n")
+                      + QStringLiteral("Prgrammer type:\t\t") + FEngine->GetProgDescription(FProgType) + u'\n'
+                      + QStringLiteral("Internal FLASH size:\t") + sizeText(FProgFlashSize) + u'\n'
+                      + QStringLiteral("Project Collection size:\t") + sizeText(used) + QStringLiteral("\n\n")
+                      + QStringLiteral("Please select a different project.\n"),
+                  mtError, {mbOK});
+    return true;
+}
+
+bool TVexupload::LoadCollection(const QString &fileName)
+{
+    StatisticsText.clear();
+    ProjectCountText.clear();
+    ProjectRows.clear();
+    const QString path = platform::resolveFileName(fileName);
+    if (fileName.isEmpty() || !QFileInfo::exists(path)) {
+        ProgrammerModelText.clear();
+        FirmwareText.clear();
+        return false;
+    }
+    FCollection->Clear();
+    if (FCollection->LoadFromFile(path, true)) {
+        const int count = FCollection->NumProjects();
+        if (count == 0) {
+            ReportMessage(QStringLiteral("Invalid Project Collection, there are no projects found in the file '") + fileName
+                              + QStringLiteral("'.\nPlease add at least one Programming Project to this collection and then try again!"),
+                          mtError, {mbOK});
+            return false;
+        }
+        FStartupProject = FCollection->StartupProject();
+        for (int i = 0; i < count; ++i) {
+            const ZENO_HEADER *header = FCollection->GetHeader(i);
+            if (!IsBuildVersionSupported(fixedText(header->BuildVersion, sizeof header->BuildVersion))) {
+                ProjectRows.clear();
+                ReportMessage(QStringLiteral("Invalid Project Collection, this project was built with an old version of Vextools.\n"
+                                             "Please re-build the projects from the ZENO files with this version of Vextools and try again!"),
+                              mtError, {mbOK});
+                return false;
+            }
+            if (FProgType == ptUnknownProgrammer && FEngine->iNumZeno > 0) {
+                TProgTypes model = ptUnknownProgrammer;
+                bool advise = false;
+                if (FEngine->TestVersion(0, model, false, advise))
+                    SetProgrammerType(model);
+            }
+            addProjectRow(i);
+        }
+        if (FCollection->HasMixtureOfSFModules()) {
+            ReportMessage(QStringLiteral("Warning - The selected Project Collection contains projects with a mixture of different 'Special Function Modules' selected.")
+                              + QStringLiteral("\nIt is very important that the 'Special Function Module' selected matches the module fitted inside the attached programmer(s).")
+                              + QStringLiteral("\nAlso, the same  'Special Function Module' must be selected for each project in the 'Project Collection'.")
+                              + QStringLiteral("\n\nPlease re-check the 'Special Function Module' settings for each project in your 'Project Collection'."),
+                          mtWarning, {mbOK});
+        }
+    }
+    FStartupProject = FCollection->StartupProject();
+
+    if (FProgFlashSize > 0) {
+        const int count = FCollection->NumProjects();
+        const qint64 used = qint64(FCollection->GetTotalProjectPageSize()) * kPageBytes;
+        const float ratio = float(used) / float(FProgFlashSize);
+        StatisticsText = platform::Format(QStringLiteral("Total FLASH usage - Used: %s (%3.1f%%), Free: %s bytes (%3.1f%%)"),
+                                          {sizeText(used), double(ratio * 100), sizeText(FProgFlashSize - used),
+                                           double(100 - ratio * 100)});
+        if (count == 0) {
+            ProgrammerModelText.clear();
+            ProjectCountText.clear();
+        } else {
+            const QString plural = count == 1 ? QStringLiteral(" project") : QStringLiteral(" projects");
+            ProjectCountText = QStringLiteral("Collection contains %1").arg(count) + plural;
+            AllProjectsCaption = QStringLiteral("All project files (%1").arg(count) + plural + u')';
+            ProgrammerModelText = FEngine->GetProgDescription(FCollection->GetHeader(0)->Programmer);
+            FirmwareText = versionText(FCollection->GetHeader(0)->ProjectVersion, 3);
+        }
+        if (roomCheckFails(used))
+            return false;
+        if (count > 0) {
+            const NEW_FUSE_IMAGE *fuses = FCollection->GetFuseImage(0);
+            SetFirmwareMode(std::memcmp(reinterpret_cast<const char *>(fuses) + 249, "VtX!", 4) == 0);
+        }
+    }
+    return true;
+}
+
+void TVexupload::showWarning(const QString &text)
+{
+    if (!FShowWarnings)
+        return;
+    if (ReportMessage(text + kIgnoreQuestion, mtWarning, {mbYes, mbNo}) == mrYes)
+        FShowWarnings = false;
+}
+
+void TVexupload::checkFirmwareWarnings(double version)
+{
+    const int v = hundredths(version);
+    const QString shortVersion = platform::FloatToStr(version);
+    for (int i = 0; i < FCollection->NumProjects() && FShowWarnings; ++i) {
+        const ZENO_HEADER *header = FCollection->GetHeader(i);
+        const NEW_CONFIG_IMAGE *config = FCollection->GetConfigImage(i);
+        const auto *configBytes = reinterpret_cast<const quint8 *>(config);
+        const QString name = fixedText(config->VersionText, sizeof config->VersionText);
+        const bool jtag = IsAJTAGDevice(config->MicroType);
+        const quint16 extra = bigEndian16(configBytes + 76);
+        const bool fastMode = (bigEndian16(configBytes + 128) & (1u << 9)) != 0;
+        const double minimum = gStrToFloat(fixedText(reinterpret_cast<const char *>(header) + 227, 5), 0);
+
+        if (minimum > 0 && hundredths(minimum) > v) {
+            showWarning(QStringLiteral("Warning, your programmer firmware is out-of-date.\n\nProgrammer Firmware Version: ") + shortVersion
+                        + QStringLiteral("\nThe project '") + name + QStringLiteral("' requires a Minimum Firmware Version: ")
+                        + platform::FloatToStr(minimum) + kUpgradeAdvice);
+        }
+        const QString spiLine = QStringLiteral("Warning:  This project will use the 'Hardware SPI' algorithm to program the Target IC.");
+        const QString spiLast = QStringLiteral("If you want this project to work with any version of firmware below 3.04, change the 'SPI Mode' from 'Hardware SPI' to 'Software SPI'.");
+        if (!FFirmwareMode && !jtag && fastMode) {
+            if (v < 307 && header->TargetDeviceId == 510) {
+                showWarning(spiLine + QStringLiteral("This functionality for the device AT89S8253 is only supported in firmware 3.07 or above.\n")
+                            + QStringLiteral("Please make sure that firmware 3.07 is installed in any programmer which will be used with this project.\n") + spiLast);
+            } else if (v < 304) {
+                showWarning(spiLine + QStringLiteral("This functionality is only supported in firmware 3.04 or above.\n")
+                            + QStringLiteral("Please make sure that firmware 3.04 is installed in any programmer which will be used with this project.\n") + spiLast);
+            }
+        }
+        const QString install307 = QStringLiteral("Please make sure that firmware 3.07 is installed in any programmer which will be used with this project.");
+        if (v < kJtagChainVersion) {
+            if (jtag && configBytes[78] != 0 && configBytes[79] != 0) {
+                showWarning(QStringLiteral("Warning:  This project will attempt to program a JTAG device which is part of a 'JTAG Chain'.\n")
+                            + QStringLiteral("This functionality is only supported in firmware 3.07 or above.") + install307);
+            }
+            if (extra & (1u << 3)) {
+                showWarning(QStringLiteral("Warning:  This project will attempt to read / verify the 'JTAG ID' from the Target IC.\n")
+                            + QStringLiteral("This functionality is only supported in firmware 3.07 or above.") + install307
+                            + QStringLiteral("If you want this project to work with any version of firmware below 3.07, disable the 'JTAG ID' check and then re-compile the project."));
+            }
+            if (config->MicroType == 0 && configBytes[85] > 1) {
+                showWarning(QStringLiteral("Warning:  The 'EEPROM Page Size' has been set to %1 bytes in this project, this means that the project will now only work on firmware 3.07 or above.\n"
+                                           "Please ensure that your programmer(s) are upgraded to this firmware version.\n"
+                                           "If you want to run this project on programmers running older versions of firmware, set the 'EEPROM Page Size' to '1 byte' in the project and then recompile the project.\n")
+                                .arg(configBytes[85])
+                            + QStringLiteral("\nProject Name:\t\t\t") + name + QStringLiteral("\nProgrammer firmware version:\t")
+                            + platform::Format(QStringLiteral("%f"), {version}));
+            }
+            if (config->MicroType == 0 && (extra & 1u)) {
+                showWarning(QStringLiteral("Warning:  Atmel AVR - Ready/Busy polling is enabled in this project. This means that the project will now only work on firmware 3.07 or above. Please ensure that your programmer(s) are upgraded to this firmware version.  If you want to run this project on programmers running older versions of firmware, set the 'Polling Method' to be 'Conventional BYTE polling' in the project and then recompile the project.\n"));
+            }
+        }
+        if (v < 400) {
+            if (jtag && configBytes[105] != 0) {
+                showWarning(QStringLiteral("Warning:  The selected AT91SAM7 device requires firmware 4.00 or above. Please ensure that your programmer(s) are upgraded to this firmware version."));
+            }
+            const int model = header->Programmer;
+            if ((model == ptKodo3 || model == ptOstrel5 || model == ptOstrel5MK3) && jtag && fastMode) {
+                showWarning(QStringLiteral("Warning:  FAST JTAG is enabled in this project. This means that the project will now only work on firmware 4.00 or above. Please ensure that your programmer(s) are upgraded to this firmware version.  If you want to run this project on programmers running older versions of firmware, set the 'JTAG Frequency' to be 'Slow Frequency' in the project and then recompile the project.\n"));
+            }
+        }
+    }
+}
+
+bool TVexupload::CheckCollectionCompatibility(int channel)
+{
+    busy(true);
+    const auto done = [this](bool result) {
+        busy(false);
+        return result;
+    };
+    ProjectErrorText.clear();
+    if (FFirmwareMode)
+        FShowWarnings = false;
+    if (!FEngine->TestComPort())
+        return done(false);
+    TKelvo *kelvo = Channel(channel);
+    if (kelvo->SerialNo <= 0)
+        FEngine->GetSerialNumber(channel);
+    TProgTypes model = ptUnknownProgrammer;
+    bool advise = false;
+    bool versionRead = FEngine->TestVersion(channel, model, false, advise);
+
+    const int count = FCollection->NumProjects();
+    if (count == 0 || FDontCheckProgType) {
+        SetProgrammerType(model);
+    } else {
+        const int required = FCollection->GetHeader(0)->Programmer;
+        const bool mismatch = FFirmwareMode ? required != model : !IsProjectCompatible(required, model);
+        if (mismatch) {
+            ProjectErrorText = QStringLiteral("The selected Project Collection cannot be uploaded to the attached programmer(s). This project can only be uploaded to the '")
+                               + FEngine->GetProgDescription(required) + QStringLiteral("' programmer.");
+            ProjectCountText.clear();
+            StatisticsText.clear();
+            ReportMessage(QStringLiteral("Operation:\t\tOpen Project Collection\nResult:\t\t\tFAIL\nProject Collection:\t")
+                              + QFileInfo(FCollection->CollectionFileName()).fileName() + QStringLiteral("\n\n")
+                              + QStringLiteral("Required programmer:\t") + FEngine->GetProgDescription(required)
+                              + QStringLiteral("\nAttached programmer:\t") + FEngine->GetProgDescription(model)
+                              + QStringLiteral("\nAt address:\t\t") + QString::number(kelvo->AddressNode()) + QStringLiteral("\n\n")
+                              + ProjectErrorText,
+                          mtError, {mbOK});
+            return done(false);
+        }
+    }
+
+    FAllProjectsAllowed = true;
+    if ((model == ptOstrel5 || model == ptWendle || model == ptOstrel5MK3)
+        && (count > 2 || (count == 2 && quint16(FCollection->GetPATAddress(1)[2] | FCollection->GetPATAddress(1)[3] << 8) != 0))) {
+        ReportMessage(QStringLiteral("Operation:\tProject Upload to programmer\nProgrammer:\t") + FEngine->GetProgDescription(model)
+                          + QStringLiteral("\n\nIt is only possible to upload the following Project combinations to this programmer:\n"
+                                           "\t1 x Programming Project or\n\t2 x Programming Project (Chained together)\n\n"
+                                           "Please select the required Project to upload to the programmer from the list displayed in the Vexupload."),
+                      mtInformation, {mbOK});
+        FAllProjectsAllowed = false;
+    }
+
+    double version = 0;
+    if (versionRead) {
+        bool ok = false;
+        version = TZenoScript::StripVersionNumber(kelvo->GetVersionNumber()).toDouble(&ok);
+        versionRead = ok;
+        if (!ok)
+            version = 0;
+    }
+
+    if (FFirmwareMode) {
+        if (count == 0 || bigEndian16(reinterpret_cast<const quint8 *>(FCollection->GetConfigImage(0)) + 116) > 255)
+            return done(true);
+        ReportMessage(QStringLiteral("Error - The selected Boot Loader Project is invalid,  FlashProgEnd < 0x100\nPlease contact Vextron."),
+                      mtError, {mbOK});
+        return done(false);
+    }
+
+    // A programmer that reports no version counts as one below 6.10.
+    if (hundredths(version) < 610 && qint64(FCollection->GetTotalProjectPageSize()) * kPageBytes > kLargeStoreLimit) {
+        ReportMessage(QStringLiteral("Error - The selected project size is greater than 8.0 MB, this requires firmware version 6.10 or above.\n")
+                          + QStringLiteral("\nProgrammer firmware version:\t") + platform::Format(QStringLiteral("%f"), {version})
+                          + QStringLiteral("\nMinimum firmware version:\t6.10") + kUpgradeAdvice,
+                      mtError, {mbOK});
+        return done(false);
+    }
+    if (versionRead)
+        checkFirmwareWarnings(version);
+    return done(true);
+}
+
+// ---------------------------------------------------------------------------
+// Programmers
+
+bool TVexupload::CheckProgrammerStatus(int channel, QString &statusText)
+{
+    TZenoComs &link = FEngine->Coms();
+    if (!link.Open())
+        link.SetOpen(true);
+    statusText = QStringLiteral("Unknown");
+    TKelvo *kelvo = Channel(channel);
+    if (FEngine->GetSystemStatus(channel, 1, false, true)) {
+        if (kelvo->GetSystemErrorStatus() == 0) {
+            statusText = TZenoComs::GetSystemMessage(quint8(kelvo->GetSystemStatus()));
+            return true;
+        }
+        const int error = kelvo->GetSystemErrorStatus();
+        statusText = QStringLiteral("System Error (%1): ").arg(error) + TZenoComs::GetSystemError(quint8(error));
+        return false;
+    }
+    const int comms = kelvo->GetCommsErrorStatus();
+    statusText = QStringLiteral("Communication Error (%1): ").arg(comms) + link.GetCommsError(quint8(comms));
+    return false;
+}
+
+bool TVexupload::ConnectProgrammers(bool reportSettings)
+{
+    BootWarning.clear();
+    busy(true);
+    ProgrammerRows.clear();
+    TZenoComs &link = FEngine->Coms();
+    for (int i = 0; i < FEngine->iNumZeno; ++i) {
+        TKelvo *kelvo = Channel(i);
+        QString message;
+        bool stay = false;
+        FEngine->ProcessLine(i, QStringLiteral("RESETZENO"), message, stay);
+        QString status;
+        if (!CheckProgrammerStatus(i, status) && reportSettings) {
+            busy(false);
+            ReportMessage(QStringLiteral("Vexupload failed to communicate to the specified programmer passed from Vexdesk, using:\n\n")
+                              + QStringLiteral("Com Port:\tCOM%1\n").arg(link.ComNumber())
+                              + QStringLiteral("Baud Rate:\t%1\n").arg(link.Baud())
+                              + QStringLiteral("Node Address:\t%1\n").arg(kelvo->AddressNode())
+                              + QStringLiteral("Timeout:\t%1ms.\n\n").arg(link.Timeout()) + status,
+                          mtError, {mbOK});
+            return false;
+        }
+        TUploadProgrammerRow row;
+        row.dimmed = !kelvo->Enabled();
+        row.address = QString::number(kelvo->AddressNode());
+        row.type = m_descriptions[size_t(i)];
+        row.firmware = TZenoScript::StripVersionNumber(kelvo->GetVersionNumber());
+        row.serial = QString::number(kelvo->SerialNo);
+        row.status = kelvo->GetCurrentStatusCaption() + QStringLiteral(" - ") + kelvo->GetCurrentErrorMessage();
+        ProgrammerRows << row;
+        if (FFirmwareMode) {
+            bool ok = false;
+            const double firmware = row.firmware.toDouble(&ok);
+            if (hundredths(ok ? firmware : 0) < 300)
+                BootWarning = QStringLiteral("Warning: The minimum version of firmware to support boot loading is 3.0");
+        }
+    }
+    busy(false);
+    return true;
+}
+
+void TVexupload::ReadProgrammerDetails()
+{
+    for (int i = 0; i < FEngine->iNumZeno; ++i) {
+        TKelvo *kelvo = Channel(i);
+        kelvo->SetEnabled(true);
+        if (FEngine->GetSystemStatus(i, 1, false, true)) {
+            ProgrammerButtonsEnabled = true;
+            TProgTypes model = ptUnknownProgrammer;
+            bool advise = false;
+            if (FEngine->TestVersion(i, model, false, advise))
+                m_descriptions[size_t(i)] = FEngine->GetProgDescription(model);
+        }
+    }
+    const int n = FEngine->iNumZeno;
+    ProgrammerGroupCaption = n == 0   ? QStringLiteral("No programmers yet detected!")
+                             : n == 1 ? QStringLiteral("Attached programmer details")
+                                      : QStringLiteral("%1 attached programmers' details").arg(n);
+}
+
+QList<QStringList> TVexupload::ProgrammerGridRows() const
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < FEngine->iNumZeno; ++i) {
+        const TKelvo *kelvo = Channel(i);
+        rows << QStringList{QString::number(kelvo->AddressNode()), m_descriptions[size_t(i)],
+                            TZenoScript::StripVersionNumber(kelvo->GetVersionNumber()),
+                            kelvo->SerialNo < 1 ? QString() : QString::number(kelvo->SerialNo)};
+    }
+    if (rows.isEmpty())
+        rows << QStringList{QString(), QString(), QString(), QString()};
+    return rows;
+}
+
+bool TVexupload::ReadMuxOptions(int channel, quint8 &options) const
+{
+    return FEngine->GetMUXOptions(channel, options);
+}
+
+bool TVexupload::WriteMuxOptions(int channel, quint8 options)
+{
+    return FEngine->SetMUXOptions(channel, options);
+}
+
+QList<TUploadMuxRow> TVexupload::MuxRows() const
+{
+    QList<TUploadMuxRow> rows;
+    for (int i = 0; i < FEngine->iNumZeno; ++i) {
+        TUploadMuxRow row;
+        row.address = QString::number(Channel(i)->AddressNode());
+        row.type = m_descriptions[size_t(i)];
+        quint8 options = 0;
+        if (ReadMuxOptions(i, options)) {
+            for (int bit = 0; bit < 8; ++bit)
+                row.channels << ((options >> bit) & 1 ? QStringLiteral("X") : QStringLiteral("o"));
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+// ---------------------------------------------------------------------------
+// Stored collection
+
+QString TVexupload::failedToCommunicateText(int channel) const
+{
+    return Channel(channel)->GetCurrentStatusCaption() + QStringLiteral("!\nFailed to Communicate to attached programmer ")
+           + ChannelName(channel) + u'.';
+}
+
+int TVexupload::ReadProgrammerCollection(int channel, QList<TUploadPreviewRow> &rows, int &count)
+{
+    rows.clear();
+    QString message;
+    bool stay = false;
+    FEngine->ProcessLine(channel, QStringLiteral("RESETZENO"), message, stay);
+    if (!FEngine->GetSystemStatus(channel, 1, false, true)) {
+        ReportMessage(failedToCommunicateText(channel), mtError, {mbOK});
+        return 0;
+    }
+    TZNCReader stored;
+    FStoredCollection = &stored;
+    const int result = stored.ReadFromProgrammer(Channel(channel)->AddressChar(), FEngine->Coms(), true, false);
+    FStoredCollection = nullptr;
+    if (result == 1) {
+        for (int i = 0; i < stored.GetNumProjects(); ++i) {
+            const ZENO_HEADER *header = stored.GetHeader(i);
+            const NEW_CONFIG_IMAGE *config = stored.GetConfigImage(i);
+            rows << TUploadPreviewRow{QString::number(i), fixedText(config->VersionText, sizeof config->VersionText),
+                                      versionText(header->ProjectVersion, 4),
+                                      dateText(header->ProjectBuilt, QStringLiteral("ddddd t"), false),
+                                      fixedText(header->Author, sizeof header->Author)};
+        }
+    }
+    if (result != -1)
+        count = stored.GetNumProjects();
+    return result;
+}
+
+void TVexupload::BackupToDisk(int channel)
+{
+    QString fileName;
+    if (!m_host || !m_host->ChooseBackupFile(fileName) || fileName.isEmpty())
+        return;
+    const int result = DownloadCollection(channel, fileName);
+    const QFileInfo file(fileName);
+    if (result == 1) {
+        ReportMessage(QStringLiteral("Operation:\tProgrammer Download\nResult:\t\tPASS\nFile Name:\t") + file.fileName()
+                          + QStringLiteral("\nPath:\t\t") + QDir::toNativeSeparators(file.absolutePath()),
+                      mtInformation, {mbOK});
+    } else if (result == 3) {
+        ReportMessage(QStringLiteral("Operation:\tProgrammer Download\nResult:\t\tABORTED"), mtError, {mbOK});
+    } else if (result == 2) {
+        ReportMessage(QStringLiteral("Operation:\tProgrammer Download\nResult:\t\tFAIL\nError downloading from programmer"),
+                      mtError, {mbOK});
+    }
+}
+
+int TVexupload::DownloadCollection(int channel, const QString &fileName)
+{
+    FCancel = false;
+    TZenoComs &link = FEngine->Coms();
+    if (!link.Open())
+        link.SetOpen(true);
+    link.SendMessageW(';', RESET_ERRORS, {});
+    platform::currentClock().sleepMs(3 * 55);
+    QString status;
+    if (!CheckProgrammerStatus(channel, status)) {
+        ReportMessage(failedToCommunicateText(channel), mtError, {mbOK});
+        return 2;
+    }
+    busy(true);
+    if (m_host)
+        m_host->SetBackupRunning(true);
+    TZNCReader stored;
+    FStoredCollection = &stored;
+    stored.SetCancelPreview(false);
+    stored.OnPageProgressEvent = [this](QObject *, int page, int total) {
+        if (m_host)
+            m_host->ShowBackupProgress(page, total);
+    };
+    const auto restore = qScopeGuard([&] {
+        FStoredCollection = nullptr;
+        if (m_host)
+            m_host->SetBackupRunning(false);
+        busy(false);
+    });
+    // The old file stays until the new one is complete: the save replaces it
+    // in one step, and an aborted read writes nothing.
+    if (stored.ReadFromProgrammer(Channel(channel)->AddressChar(), link, false, true) != 1)
+        return 3;
+    return stored.SaveToFile(fileName) ? 1 : 3;
+}
+
+void TVexupload::RequestCancel()
+{
+    FCancel = true;
+    if (FStoredCollection)
+        FStoredCollection->SetCancelPreview(true);
+}
+
+// ---------------------------------------------------------------------------
+// Messages and branding
+
+TModalResult TVexupload::ReportMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext)
+{
+    Q_UNUSED(helpContext);
+    if (FConsoleMode) {
+        OutputMessage(text);
+        return mrNone;
+    }
+    return platform::currentNotifier().showMessage(text, type, buttons);
+}
+
+void TVexupload::OutputMessage(const QString &text)
+{
+    if (FEngine && FEngine->OnConsoleWrite) {
+        FEngine->OnConsoleWrite(text, 0, false, true);
+        return;
+    }
+    for (const QString &line : text.split(u'\n'))
+        std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+TVexupload::Branding TVexupload::ReadBranding(const QString &programFolder, const QString &welcome,
+                                              const QString &welcomeDetail)
+{
+    const TVXIniFile custom(platform::resolveFileName(QDir(programFolder).filePath(QStringLiteral("Custom.ini"))));
+    Branding branding;
+    branding.title = custom.ReadString(kStartup, QStringLiteral("Title"), QStringLiteral("Vextron Vexupload"));
+    branding.welcome = custom.ReadString(kStartup, QStringLiteral("Welcome"), welcome);
+    branding.welcomeDetail = custom.ReadString(kStartup, QStringLiteral("Welcome Detail"), welcomeDetail);
+    branding.welcomeImage = custom.ReadString(kStartup, QStringLiteral("Welcome Image"), QString());
+    branding.internalImage = custom.ReadString(kStartup, QStringLiteral("Internal Image"), QString());
+    return branding;
+}

@@ -1,0 +1,200 @@
+#pragma once
+// TVexupload: the uploader's state and operations without a window. It reads
+// the shared settings, the command line and multi-channel set-up files into
+// the engine, loads and checks a project collection against the attached
+// programmers, lists and identifies those programmers, previews and backs up
+// what a programmer's store holds, and keeps the texts and rows the wizard
+// TfVexupload shows. The console program runs the same operations headless:
+// in console mode every message goes to the console output.
+
+#include "Common/ZenoInfo.h"
+#include "platform/Notifier.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class TKelvo;
+class TVexuploadCommandLine;
+class TZenoScript;
+class TZNCReader;
+namespace platform {
+class TRegIniFile;
+}
+
+// What the window does for the operations: cursor, progress and the save
+// dialog of a backup. Without a host none of it shows.
+class TVexuploadHost {
+public:
+    virtual ~TVexuploadHost() = default;
+    virtual void SetBusyCursor(bool busy) = 0;
+    // A backup starts (true) or ends: the wizard locks its moves and shows progress.
+    virtual void SetBackupRunning(bool running) = 0;
+    virtual void ShowBackupProgress(int position, int total) = 0;
+    // Asks for the file a backup goes to; false when none was chosen.
+    virtual bool ChooseBackupFile(QString &fileName) = 0;
+};
+
+// One row of the project list.
+struct TUploadProjectRow {
+    QString caption, name, version, date, author;
+    int startPage = 0;
+    int pageCount = 0;
+    bool chained = false; // chained to the next project
+    bool startup = false; // drawn bold
+    bool red = false;     // one of a chained pair
+};
+
+// One row of the programmer-choice list.
+struct TUploadProgrammerRow {
+    QString address, type, firmware, serial, status;
+    bool dimmed = false;
+};
+
+// One row of a preview list: "No.", "Name", "Version", "Build Date", "Author".
+struct TUploadPreviewRow {
+    QString number, name, version, buildDate, author;
+};
+
+// One row of the multiplexer list; channels empty when the byte was not read.
+struct TUploadMuxRow {
+    QString address, type;
+    QStringList channels;
+};
+
+class TVexupload : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kChannels = 32;
+    static inline const QString kSettingsKey = QStringLiteral("Software\\Vextron\\Tools");
+
+    explicit TVexupload(QObject *parent = nullptr);
+    ~TVexupload() override;
+
+    // --- Engine and channels
+    // Creates the engine and the 32 channel panels when none was handed over.
+    void CreateEngine();
+    // The console's own engine (it keeps ownership).
+    void SetEngine(TZenoScript *engine);
+    TZenoScript *Engine() const { return FEngine; }
+    void SetHost(TVexuploadHost *host) { m_host = host; }
+    TVexuploadHost *Host() const { return m_host; }
+
+    bool FConsoleMode = false;
+    bool FDownloadMode = false;
+    bool FDontCheckProgType = false;
+    QString FStartupCollection;
+    TProgTypes FProgType = ptUnknownProgrammer;
+    int FProgFlashSize = 0;
+    bool FFirmwareMode = false;
+    bool FShowWarnings = true;
+    bool FAllProjectsAllowed = true;
+    int FStartupProject = 0;
+    bool FCancel = false;
+
+    // --- Settings, command line and set-up file
+    // The ports on this computer, "COM" + n for each n mapped to a device.
+    static QStringList AvailablePorts();
+    QStringList PortList;
+    void RefreshPortList();
+    // Reads the registry and the command line into the link, the engine and
+    // the values the comms controls show, then loads the .KMP file or
+    // connects the programmer of "/ADDRESS0=".
+    void ReadSettings(const QStringList &arguments);
+    void LoadKMP(const QString &fileName);
+    const TVexuploadCommandLine &CommandLine() const { return *m_commandLine; }
+    platform::TRegIniFile &Settings() const { return *FSettings; }
+    QString BaudRateText;          // the baud box's choice ("" for none)
+    QString TransferBaudRateText;  // the transfer-baud box's choice
+    int StopBitsValue = 1;
+
+    // The comms controls changed: each writes its setting and moves the link.
+    void TimeoutChanged(int ms);
+    void RetryChanged(int attempts);
+    void PortChanged(const QString &portText);
+    void BaudChanged(const QString &baudText);
+    void StopBitsChanged(int stopBits);
+    // The values written when the window closes.
+    void SaveClosingValues(const QString &collectionPath, const QString &transferBaudText);
+    QList<int> ReadColumnWidths(const QString &listName, int columns) const;
+    void WriteColumnWidths(const QString &listName, const QList<int> &widths);
+
+    // --- Automatic start ("/SHOWMIN"): the steps up to the programmer check;
+    // the multiplexer channels of the command line.
+    bool WriteCommandLineMuxOptions();
+
+    // --- Collection
+    TZNCReader &Collection() const { return *FCollection; }
+    bool LoadCollection(const QString &fileName);
+    bool CheckCollectionCompatibility(int channel);
+    static bool IsBuildVersionSupported(const QString &text);
+    void SetFirmwareMode(bool on);
+    void SetProgrammerType(TProgTypes model);
+    QList<TUploadProjectRow> ProjectRows;
+    QString StatisticsText, ProjectCountText, ProgrammerModelText, FirmwareText, AllProjectsCaption;
+    QString ProjectErrorText; // the red text; empty when hidden
+
+    // --- Programmers
+    bool CheckProgrammerStatus(int channel, QString &statusText);
+    bool ConnectProgrammers(bool reportSettings);
+    void ReadProgrammerDetails();
+    // Rows of the detection grid below its title row (one empty row for none).
+    QList<QStringList> ProgrammerGridRows() const;
+    QString ProgrammerGroupCaption;
+    bool ProgrammerButtonsEnabled = false;
+    QList<TUploadProgrammerRow> ProgrammerRows;
+    QString BootWarning;
+    QList<TUploadMuxRow> MuxRows() const;
+    // Reads channel's options byte; false when it does not answer.
+    bool ReadMuxOptions(int channel, quint8 &options) const;
+    bool WriteMuxOptions(int channel, quint8 options);
+    // Clears the port-open mark, so the next port test opens the port again.
+    void InvalidatePort();
+
+    // --- Stored collection
+    int ReadProgrammerCollection(int channel, QList<TUploadPreviewRow> &rows, int &count);
+    void BackupToDisk(int channel);
+    int DownloadCollection(int channel, const QString &fileName);
+    // ESC: cancels the running read.
+    void RequestCancel();
+
+    // --- Messages
+    TModalResult ReportMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
+    void OutputMessage(const QString &text);
+
+    // --- Branding ("Custom.ini" beside the program)
+    struct Branding {
+        QString title, welcome, welcomeDetail, welcomeImage, internalImage;
+    };
+    static Branding ReadBranding(const QString &programFolder, const QString &welcome, const QString &welcomeDetail);
+
+    QString ChannelName(int channel) const;
+    TKelvo *Channel(int channel) const;
+
+signals:
+    void programmerTypeChanged(int model);
+    void firmwareModeChanged(bool on);
+
+private:
+    void busy(bool on);
+    void addProjectRow(int index);
+    bool roomCheckFails(qint64 used);
+    void showWarning(const QString &text);
+    void checkFirmwareWarnings(double version);
+    QString failedToCommunicateText(int channel) const;
+
+    TZenoScript *FEngine = nullptr;
+    std::unique_ptr<TZenoScript> m_ownEngine;
+    std::vector<std::unique_ptr<TKelvo>> m_panels;
+    std::unique_ptr<platform::TRegIniFile> FSettings;
+    std::unique_ptr<TVexuploadCommandLine> m_commandLine;
+    TZNCReader *FCollection;
+    TZNCReader *FStoredCollection = nullptr;
+    TVexuploadHost *m_host = nullptr;
+    std::array<QString, kChannels> m_descriptions; // model description per channel
+};
