@@ -35,6 +35,12 @@ void appendBlock(QByteArray &out, const QByteArray &data, int number)
     out += block;
 }
 
+void applyPatches(QByteArray &record, const QList<BytePatch> &patches)
+{
+    for (const BytePatch &patch : patches)
+        record.replace(patch.offset, int(patch.bytes.size()), patch.bytes);
+}
+
 int crcPages(const ProjectSpec &spec)
 {
     return (spec.flashPages + spec.eepromPages + 255) / 256;
@@ -66,6 +72,7 @@ QByteArray buildProject(const ProjectSpec &spec)
     header.replace(8, 5, QByteArray("Name\0", 5));
     put32le(header, 119, quint32(spec.programmer));
     put16le(header, 233, spec.largeFlashPages ? 264 : 128);
+    applyPatches(header, spec.headerPatches);
 
     QByteArray config(256, '\0');
     config.replace(0, int(spec.uniqueId.size()), spec.uniqueId);
@@ -75,6 +82,7 @@ QByteArray buildProject(const ProjectSpec &spec)
     put16be(config, 126, quint16(spec.imageEnd.value_or(spec.codeStart + spec.flashPages + spec.eepromPages)));
     put16be(config, 130, spec.programFlags1);
     config[139] = spec.flashPages512 ? '\x01' : '\0';
+    applyPatches(config, spec.configPatches);
     quint8 sum = 0;
     for (int i = 32; i <= 136; ++i)
         sum = quint8(sum + quint8(config[i]));
@@ -83,6 +91,7 @@ QByteArray buildProject(const ProjectSpec &spec)
     QByteArray fuses(256, '\0');
     fuses[150] = char(spec.nextProject[0]);
     fuses[151] = char(spec.nextProject[1]);
+    applyPatches(fuses, spec.fusePatches);
 
     QByteArray out;
     int number = 0;

@@ -11,6 +11,12 @@
 
 namespace vextest {
 
+// Bytes written over a record at an offset, before its sums are made.
+struct BytePatch {
+    int offset;
+    QByteArray bytes;
+};
+
 struct ProjectSpec {
     QByteArray uniqueId = "PROJECT";
     qint32 programmer = 9; // Tindle Series I/II
@@ -27,6 +33,10 @@ struct ProjectSpec {
     // Page words as stored when set, instead of those the page counts give.
     std::optional<int> dataStart;
     std::optional<int> imageEnd;
+    // Fields the other members do not cover, by their offset in the record.
+    QList<BytePatch> headerPatches;
+    QList<BytePatch> configPatches;
+    QList<BytePatch> fusePatches;
 };
 
 // Block sizes of the compiled-project form.
