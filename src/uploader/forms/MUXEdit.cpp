@@ -56,7 +56,11 @@ int TfMUXEdit::MUXCount() const
 
 void TfMUXEdit::SetMUXCount(int count)
 {
-    cbMUXType->setCurrentIndex(count == 2 ? 0 : count == 4 ? 1 : 2);
+    {
+        // Set in code, the type's change handler stays quiet.
+        const QSignalBlocker block(cbMUXType);
+        cbMUXType->setCurrentIndex(count == 2 ? 0 : count == 4 ? 1 : 2);
+    }
     for (int n = 1; n <= 8; ++n)
         chChannel[size_t(n - 1)]->setVisible(n <= 2 || (n <= 4 && count > 2) || count > 4);
 }

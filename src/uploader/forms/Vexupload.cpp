@@ -871,7 +871,7 @@ void TfVexupload::UpdateProgrammerPages()
     m_state.ConnectProgrammers(false);
     fillProgrammerList();
     tsProgramPreview->setEnabled(count == 1);
-    tsProgrammer->setEnabled(radFlashTest->isChecked() || count > 1 || m_state.FFirmwareMode);
+    tsProgrammer->setEnabled(count > 1 || (!radFlashTest->isChecked() && m_state.FFirmwareMode));
     radBroadcast->setVisible(count > 1);
     radProg->setVisible(count > 1);
     if (count != 1) {

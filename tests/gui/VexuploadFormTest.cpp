@@ -1,0 +1,262 @@
+// The uploader's wizard driven with QtTest input against simulated
+// programmers on a pseudo-terminal; each page is saved as a picture.
+#include "uploader/forms/Vexupload.h"
+
+#include "Common/engine/ProgrammerOnSim.h"
+#include "Common/engine/ZenoScript.h"
+#include "components/channel/KelvoFrame.h"
+#include "components/widgets/CBPageControlEx.h"
+#include "uploader/UploaderOnSim.h"
+#include "uploader/forms/MUXEdit.h"
+
+#include "WidgetSnapshot.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QTableWidget>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace uploadertest;
+
+namespace {
+
+class VexuploadFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        TZenoScript::ClearCache();
+        platform::TRegIniFile settings(TVexupload::kSettingsKey);
+        settings.EraseSection(QStringLiteral("Startup"));
+        settings.WriteString(QStringLiteral("General"), QStringLiteral("COM Port"), QStringLiteral("COM%1").arg(kCom));
+        settings.WriteString(QStringLiteral("General"), QStringLiteral("Timeout"), QStringLiteral("150"));
+        settings.WriteString(QStringLiteral("General"), QStringLiteral("Retry"), QStringLiteral("1"));
+    }
+
+    void startLine(const QList<int> &nodes, const QByteArray &version = "610k")
+    {
+        for (int node : nodes) {
+            sim.addNode(node);
+            sim.setVersion(node, version);
+        }
+        sim.start();
+        programmertest::mapComPort(kCom, sim.portPath());
+        collection = folder.filePath(QStringLiteral("line.ZNC"));
+        TZNCReader set;
+        enginetest::fillCollection(set, {acceptedProject("FIRST"), acceptedProject("SECOND"), acceptedProject("THIRD")});
+        ASSERT_TRUE(set.SaveToFile(collection));
+        for (int node : nodes)
+            sim.setFlashImage(node, set.CreateUploadBuffer());
+    }
+
+    // A set-up file for programmers at nodes 0 .. n-1.
+    QString setupFile(int n)
+    {
+        const QString path = folder.filePath(QStringLiteral("line.KMP"));
+        QByteArray text = "[General]\r\nNo of KELVO=" + QByteArray::number(n) + "\r\nCOM Port=COM31\r\n";
+        vextest::writeFile(path, text);
+        return path;
+    }
+
+    void open(const QStringList &arguments)
+    {
+        form = std::make_unique<TfVexupload>();
+        form->ChooseFile = [this](QString &fileName) {
+            fileName = backupFile;
+            return !backupFile.isEmpty();
+        };
+        form->show();
+        form->FormShow(arguments);
+    }
+
+    QWidget *step() const { return form->pcWizardSheets->ActivePage(); }
+
+    // Presses Next and saves the page reached.
+    QWidget *next(const QString &picture)
+    {
+        EXPECT_TRUE(form->btnNext->isEnabled()) << "on " << (step() ? step()->objectName().toStdString() : "the welcome page");
+        QTest::mouseClick(form->btnNext, Qt::LeftButton);
+        vextest::saveSnapshot(form.get(), picture);
+        return step();
+    }
+
+    void walk(const QString &prefix, const QList<QWidget *> &pages)
+    {
+        for (QWidget *page : pages) {
+            QWidget *reached = next(prefix + page->objectName());
+            ASSERT_EQ(reached, page) << "expected " << page->objectName().toStdString() << ", reached "
+                                     << (reached ? reached->objectName().toStdString() : "none");
+        }
+    }
+
+    int pageReads() const
+    {
+        int reads = 0;
+        for (const vextest::SimRequest &request : sim.requests(0))
+            reads += request.command == 6 ? 1 : 0;
+        return reads;
+    }
+
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier notifierScope{notifier};
+    QTemporaryDir folder;
+    vextest::SimProgrammer sim;
+    QString collection;
+    QString backupFile;
+    std::unique_ptr<TfVexupload> form;
+};
+
+TEST_F(VexuploadFormTest, OneProgrammerFromWelcomeToTheUploadPage)
+{
+    startLine({0});
+    open({collection, QStringLiteral("/ADDRESS0=0")});
+    vextest::saveSnapshot(form.get(), QStringLiteral("Vexupload-one-welcome"));
+    walk(QStringLiteral("Vexupload-one-"), {form->tsConnect, form->tsComms, form->tsOptions, form->tsFirst,
+                                            form->tsProject, form->tsProgramPreview, form->tsProgram});
+    EXPECT_EQ(form->lvProjects->topLevelItemCount(), 3);
+    EXPECT_EQ(form->lvPrePreview->topLevelItemCount(), 3);
+    EXPECT_EQ(form->grPrePreview->title(), QStringLiteral("Programmer Preview (3 projects found)"));
+    EXPECT_EQ(form->labWizHeader->text(), QStringLiteral("Upload Project(s) to programmer"));
+    EXPECT_FALSE(form->btnNext->isEnabled()) << "until an upload is done";
+    EXPECT_TRUE(notifier.messages().isEmpty()) << notifier.messages().first().text.toStdString();
+
+    // Back onto the preview reads the store again.
+    const int before = pageReads();
+    QTest::mouseClick(form->btnBack, Qt::LeftButton);
+    EXPECT_EQ(step(), form->tsProgramPreview);
+    EXPECT_GT(pageReads(), before);
+    EXPECT_TRUE(form->btnNext->isEnabled());
+    EXPECT_TRUE(form->btnBack->isEnabled());
+}
+
+TEST_F(VexuploadFormTest, ThreeProgrammersChooseFromTheProgrammerList)
+{
+    startLine({0, 1, 2});
+    open({collection, setupFile(3)});
+    walk(QStringLiteral("Vexupload-three-"), {form->tsConnect, form->tsComms, form->tsOptions, form->tsFirst,
+                                              form->tsProject, form->tsProgrammer, form->tsProgram});
+    EXPECT_EQ(form->lvMachines->topLevelItemCount(), 3);
+    EXPECT_EQ(form->lvMachines->selectedItems().size(), 3) << "all attached programmers";
+    EXPECT_FALSE(form->radBroadcast->isHidden());
+    EXPECT_EQ(form->sgProgrammers->rowCount(), 3);
+}
+
+TEST_F(VexuploadFormTest, DownloadModePreviewsAndBacksUpTheStore)
+{
+    startLine({0});
+    open({QStringLiteral("-Download"), QStringLiteral("/ADDRESS0=0")});
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Vextron Download Wizard"));
+    walk(QStringLiteral("Vexupload-download-"), {form->tsConnect, form->tsComms, form->tsProgramPreview});
+    EXPECT_EQ(form->lvPrePreview->topLevelItemCount(), 3);
+    backupFile = folder.filePath(QStringLiteral("backup.ZNC"));
+    QTest::mouseClick(form->btnBackupToDisk, Qt::LeftButton);
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_TRUE(notifier.messages().first().text.contains(QStringLiteral("Result:\t\tPASS")));
+    EXPECT_EQ(vextest::readAll(backupFile).mid(16384), vextest::readAll(collection).mid(16384));
+    EXPECT_FALSE(form->progBackup->isVisible());
+    QTest::mouseClick(form->btnNext, Qt::LeftButton);
+    EXPECT_EQ(form->pcWiz->ActivePage(), form->tsFinish);
+    EXPECT_EQ(form->labFinishHeader->text(), QStringLiteral("Previewed programmer successfully"));
+    vextest::saveSnapshot(form.get(), QStringLiteral("Vexupload-download-finish"));
+}
+
+TEST_F(VexuploadFormTest, EscapeAndCancelWhileBackingUp)
+{
+    startLine({0});
+    open({QStringLiteral("-Download"), QStringLiteral("/ADDRESS0=0")});
+    walk(QStringLiteral("Vexupload-escape-"), {form->tsConnect, form->tsComms, form->tsProgramPreview});
+    backupFile = folder.filePath(QStringLiteral("kept.ZNC"));
+    vextest::writeFile(backupFile, "old backup");
+    bool refusedClose = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!form->progBackup->isVisible() || form->progBackup->value() < 2)
+            return;
+        poll.stop();
+        form->close();
+        refusedClose = form->isVisible();
+        vextest::saveSnapshot(form.get(), QStringLiteral("Vexupload-escape-busy"));
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+    });
+    poll.start();
+    QTest::mouseClick(form->btnBackupToDisk, Qt::LeftButton);
+    EXPECT_TRUE(refusedClose) << "closing is refused while busy";
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    EXPECT_EQ(notifier.messages().last().text, QStringLiteral("Operation:\tProgrammer Download\nResult:\t\tABORTED"));
+    EXPECT_EQ(vextest::readAll(backupFile), QByteArray("old backup"));
+    EXPECT_TRUE(form->isVisible());
+
+    // Idle, ESC closes the wizard like Cancel.
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(VexuploadFormTest, MultiplexerPageStoresTheTickedChannels)
+{
+    startLine({0}, "610N");
+    open({collection, QStringLiteral("/ADDRESS0=0")});
+    ASSERT_TRUE(form->State().WriteMuxOptions(0, 0));
+    walk(QStringLiteral("Vexupload-mux-"), {form->tsConnect, form->tsComms, form->tsOptions, form->tsFirst,
+                                            form->tsProject, form->tsMUX});
+    ASSERT_EQ(form->lvMUX->topLevelItemCount(), 1);
+    form->lvMUX->topLevelItem(0)->setSelected(true);
+    ASSERT_TRUE(form->btnMUXModify->isEnabled());
+    form->RunMUXEditor = [](TfMUXEdit &editor) {
+        for (int n : {1, 2, 8})
+            editor.chChannel[size_t(n - 1)]->click();
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(form->btnMUXModify, Qt::LeftButton);
+    quint8 options = 0;
+    ASSERT_TRUE(form->State().ReadMuxOptions(0, options));
+    EXPECT_EQ(options, 0x83);
+    QStringList marks;
+    for (int c = 2; c < 10; ++c)
+        marks << form->lvMUX->topLevelItem(0)->text(c);
+    EXPECT_EQ(marks, (QStringList{"X", "X", "o", "o", "o", "o", "o", "X"}));
+    vextest::saveSnapshot(form.get(), QStringLiteral("Vexupload-mux-ticked"));
+}
+
+TEST_F(VexuploadFormTest, FlashTestSkipsTheCollectionAndUploadPages)
+{
+    startLine({0});
+    open({collection, QStringLiteral("/ADDRESS0=0")});
+    walk(QStringLiteral("Vexupload-flashtest-"), {form->tsConnect, form->tsComms, form->tsOptions});
+    // On the button's mark: its text runs past the page.
+    QTest::mouseClick(form->radFlashTest, Qt::LeftButton, {}, QPoint(6, form->radFlashTest->height() / 2));
+    ASSERT_TRUE(form->radFlashTest->isChecked());
+    EXPECT_FALSE(form->tsFirst->isEnabled());
+    walk(QStringLiteral("Vexupload-flashtest-"), {form->tsProgramPreview, form->tsErase});
+    EXPECT_FALSE(form->tsProgram->isEnabled());
+    EXPECT_FALSE(form->tsProject->isEnabled());
+    EXPECT_TRUE(form->tsPreview->isEnabled()) << "still enabled from the start";
+}
+
+TEST(TfMUXEditTest, CountChoosesTheTypeAndHiddenChannelsReadAsDisabled)
+{
+    TfMUXEdit editor;
+    editor.SetMUXCount(4);
+    editor.SetChannelEnabled(5, true);
+    EXPECT_FALSE(editor.GetChannelEnabled(5));
+    EXPECT_EQ(editor.MUXCount(), 4);
+    editor.SetMUXCount(3);
+    EXPECT_EQ(editor.MUXCount(), 8) << "3 selects the eight-channel type";
+    EXPECT_FALSE(editor.chChannel[3]->isHidden());
+    EXPECT_TRUE(editor.chChannel[4]->isHidden());
+    editor.SetOptionsByte(0x05);
+    EXPECT_TRUE(editor.GetChannelEnabled(1));
+    EXPECT_TRUE(editor.GetChannelEnabled(3));
+    editor.SetChannelEnabled(3, false);
+    EXPECT_EQ(editor.OptionsByte(), 0x01);
+    EXPECT_FALSE(editor.GetChannelEnabled(0));
+    EXPECT_FALSE(editor.GetChannelEnabled(9));
+}
+
+} // namespace
