@@ -28,7 +28,8 @@ inline vextest::ProjectSpec acceptedProject(const QByteArray &id, int flashPages
     vextest::ProjectSpec spec = enginetest::storedProjectSpec(id);
     spec.flashPages = flashPages;
     spec.headerPatches << vextest::BytePatch{239, QByteArray("3.0\0", 4)}
-                       << vextest::BytePatch{40, QByteArray("\x01\x02\x00\x07", 4)};
+                       << vextest::BytePatch{40, QByteArray("\x01\x02\x00\x07", 4)}
+                       << vextest::BytePatch{54, QByteArray("Line Engineer\0", 14)};
     return spec;
 }
 

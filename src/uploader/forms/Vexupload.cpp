@@ -20,7 +20,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -247,16 +247,19 @@ QWidget *TfVexupload::buildCommsPage()
     groupButtons->addWidget(btnGlobal);
     group->addLayout(groupButtons);
 
-    auto *settings = new QFormLayout;
-    auto *portRow = new QHBoxLayout;
-    portRow->addWidget(coPort, 1);
-    portRow->addWidget(btnRefreshPorts);
-    settings->addRow(QStringLiteral("COM Port:"), portRow);
-    settings->addRow(QStringLiteral("Baud Rate:"), coBaud);
-    settings->addRow(QStringLiteral("Timeout (ms):"), seTimeout);
-    settings->addRow(QStringLiteral("Retry:"), seRetry);
-    settings->addRow(QStringLiteral("Stop Bits:"), seStopBits);
-    auto *layout = new QHBoxLayout(tsComms);
+    auto *settings = new QGridLayout;
+    settings->addWidget(new QLabel(QStringLiteral("COM Port:")), 0, 0);
+    settings->addWidget(coPort, 0, 1);
+    settings->addWidget(btnRefreshPorts, 0, 2, 1, 2);
+    settings->addWidget(new QLabel(QStringLiteral("Baud Rate:")), 1, 0);
+    settings->addWidget(coBaud, 1, 1);
+    settings->addWidget(new QLabel(QStringLiteral("Stop Bits:")), 1, 2);
+    settings->addWidget(seStopBits, 1, 3);
+    settings->addWidget(new QLabel(QStringLiteral("Timeout (ms):")), 2, 0);
+    settings->addWidget(seTimeout, 2, 1);
+    settings->addWidget(new QLabel(QStringLiteral("Retry:")), 2, 2);
+    settings->addWidget(seRetry, 2, 3);
+    auto *layout = new QVBoxLayout(tsComms);
     layout->addLayout(settings);
     layout->addWidget(grProgrammers, 1);
 
