@@ -12,6 +12,8 @@
 #include "WidgetSnapshot.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QTableWidget>
 #include <QLabel>
@@ -237,6 +239,44 @@ TEST_F(VexuploadFormTest, FlashTestSkipsTheCollectionAndUploadPages)
     EXPECT_FALSE(form->tsProgram->isEnabled());
     EXPECT_FALSE(form->tsProject->isEnabled());
     EXPECT_TRUE(form->tsPreview->isEnabled()) << "still enabled from the start";
+}
+
+TEST_F(VexuploadFormTest, MinimisedStartSelectsProjectsSetsTheMultiplexerAndOpensTheUploadPage)
+{
+    startLine({0}, "610N");
+    open({collection, QStringLiteral("/ADDRESS0=0"), QStringLiteral("/SHOWMIN"),
+          QStringLiteral("/MUXPROGRAMMER0=410110000"), QStringLiteral("/SELECTED=0,9,")});
+    vextest::saveSnapshot(form.get(), QStringLiteral("Vexupload-showmin"));
+    EXPECT_EQ(form->pcWiz->ActivePage(), form->tsWiz);
+    EXPECT_EQ(step(), form->tsProgram);
+    EXPECT_TRUE(form->btnBack->isEnabled());
+    EXPECT_TRUE(form->radSelectProjects->isChecked());
+    const QList<QTreeWidgetItem *> selected = form->lvProjects->selectedItems();
+    ASSERT_EQ(selected.size(), 1) << "index 9 names no row and ends the list";
+    EXPECT_EQ(selected.first()->text(0), QStringLiteral("0"));
+    quint8 options = 0;
+    ASSERT_TRUE(form->State().ReadMuxOptions(0, options));
+    EXPECT_EQ(options, 13);
+    EXPECT_TRUE(notifier.messages().isEmpty());
+}
+
+TEST_F(VexuploadFormTest, PortTheSystemRefusesLandsOnTheDetectionPage)
+{
+    startLine({0});
+    open({QStringLiteral("-Download"), QStringLiteral("/ADDRESS0=0")});
+    walk(QStringLiteral("Vexupload-badport-"), {form->tsConnect, form->tsComms, form->tsProgramPreview});
+    form->State().Engine()->Coms().SetOpen(false);
+    form->State().PortChanged(QStringLiteral("COM77"));
+    backupFile = folder.filePath(QStringLiteral("never.ZNC"));
+    QTest::mouseClick(form->btnBackupToDisk, Qt::LeftButton);
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_TRUE(notifier.messages().first().text.startsWith(
+        QStringLiteral("Unable to use COM77.\nPlease change to another serial port.\n")))
+        << notifier.messages().first().text.toStdString();
+    EXPECT_EQ(step(), form->tsComms);
+    EXPECT_EQ(form->labWizHeader->text(), QStringLiteral("Detect Programmer(s)"));
+    EXPECT_NE(form->coPort->findText(QStringLiteral("COM31")), -1);
+    EXPECT_FALSE(QFile::exists(backupFile));
 }
 
 TEST(TfMUXEditTest, CountChoosesTheTypeAndHiddenChannelsReadAsDisabled)
