@@ -223,6 +223,8 @@ TEST_F(VexuploadFormTest, MultiplexerPageStoresTheTickedChannels)
     for (int c = 2; c < 10; ++c)
         marks << form->lvMUX->topLevelItem(0)->text(c);
     EXPECT_EQ(marks, (QStringList{"X", "X", "o", "o", "o", "o", "o", "X"}));
+    EXPECT_TRUE(form->lvMUX->topLevelItem(0)->isSelected()) << "the row stays selected";
+    EXPECT_TRUE(form->btnMUXModify->isEnabled());
     vextest::saveSnapshot(form.get(), QStringLiteral("Vexupload-mux-ticked"));
 }
 

@@ -705,7 +705,6 @@ void TVexupload::ReadProgrammerDetails()
         TKelvo *kelvo = Channel(i);
         kelvo->SetEnabled(true);
         if (FEngine->GetSystemStatus(i, 1, false, true)) {
-            ProgrammerButtonsEnabled = true;
             TProgTypes model = ptUnknownProgrammer;
             bool advise = false;
             if (FEngine->TestVersion(i, model, false, advise))

@@ -146,7 +146,6 @@ public:
     // Rows of the detection grid below its title row (one empty row for none).
     QList<QStringList> ProgrammerGridRows() const;
     QString ProgrammerGroupCaption;
-    bool ProgrammerButtonsEnabled = false;
     QList<TUploadProgrammerRow> ProgrammerRows;
     QString BootWarning;
     QList<TUploadMuxRow> MuxRows() const;

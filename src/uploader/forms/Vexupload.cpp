@@ -417,6 +417,8 @@ QWidget *TfVexupload::buildMUXPage()
         columns << QStringLiteral("CH %1").arg(n);
     lvMUX = reportList(QStringLiteral("lvMUX"), columns);
     lvMUX->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvMUX->setColumnWidth(0, 60);
+    lvMUX->setColumnWidth(1, 90);
     for (int n = 2; n < 10; ++n)
         lvMUX->setColumnWidth(n, 40);
     btnMUXModify = button(QStringLiteral("btnMUXModify"), QStringLiteral("&Modify..."));
@@ -733,7 +735,8 @@ void TfVexupload::saveColumnWidths(QTreeWidget *list)
 
 void TfVexupload::RefreshMUXList()
 {
-    const int selected = lvMUX->currentItem() ? lvMUX->indexOfTopLevelItem(lvMUX->currentItem()) : -1;
+    const QList<QTreeWidgetItem *> rows = lvMUX->selectedItems();
+    const int selected = rows.isEmpty() ? -1 : lvMUX->indexOfTopLevelItem(rows.first());
     lvMUX->setUpdatesEnabled(false);
     lvMUX->clear();
     for (const TUploadMuxRow &row : m_state.MuxRows())
