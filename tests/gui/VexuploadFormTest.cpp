@@ -8,7 +8,9 @@
 #include "components/widgets/CBPageControlEx.h"
 #include "uploader/UploaderOnSim.h"
 #include "uploader/forms/MUXEdit.h"
+#include "uploader/forms/ProgPreview.h"
 
+#include "GuiInput.h"
 #include "WidgetSnapshot.h"
 
 #include <QCheckBox>
@@ -97,10 +99,10 @@ protected:
         }
     }
 
-    int pageReads() const
+    int pageReads(int node = 0) const
     {
         int reads = 0;
-        for (const vextest::SimRequest &request : sim.requests(0))
+        for (const vextest::SimRequest &request : sim.requests(node))
             reads += request.command == 6 ? 1 : 0;
         return reads;
     }
@@ -279,6 +281,52 @@ TEST_F(VexuploadFormTest, PortTheSystemRefusesLandsOnTheDetectionPage)
     EXPECT_EQ(form->labWizHeader->text(), QStringLiteral("Detect Programmer(s)"));
     EXPECT_NE(form->coPort->findText(QStringLiteral("COM31")), -1);
     EXPECT_FALSE(QFile::exists(backupFile));
+}
+
+TEST_F(VexuploadFormTest, PreviewWindowOfASelectedProgrammerBacksUpUntilEscape)
+{
+    startLine({0, 1});
+    open({QStringLiteral("-Download"), setupFile(2)});
+    walk(QStringLiteral("Vexupload-window-"), {form->tsConnect, form->tsComms, form->tsProgrammer});
+    ASSERT_EQ(form->lvMachines->topLevelItemCount(), 2);
+    form->lvMachines->topLevelItem(1)->setSelected(true);
+    const QString kept = folder.filePath(QStringLiteral("kept.ZNC"));
+    vextest::writeFile(kept, "old backup");
+    int listed = -1;
+    QString title;
+    bool openAfterEscape = false;
+    vextest::whenModalOpens([&](QWidget *dialog) {
+        auto *preview = qobject_cast<TfProgPreview *>(dialog);
+        ASSERT_EQ(preview, fProgPreview);
+        listed = preview->lvPreview->topLevelItemCount();
+        title = preview->grPreview->title();
+        vextest::saveSnapshot(preview, QStringLiteral("Vexupload-window-preview"));
+        preview->ChooseFile = [&](QString &fileName) {
+            fileName = kept;
+            return true;
+        };
+        auto *poll = new QTimer(preview);
+        poll->setInterval(0);
+        QObject::connect(poll, &QTimer::timeout, preview, [preview, poll] {
+            if (preview->progBackup->isVisible() && preview->progBackup->value() >= 2) {
+                poll->stop();
+                QTest::keyClick(preview, Qt::Key_Escape);
+            }
+        });
+        poll->start();
+        QTest::mouseClick(preview->btnBackupToDisk, Qt::LeftButton);
+        openAfterEscape = preview->isVisible();
+        QTest::keyClick(preview, Qt::Key_Escape);
+    });
+    QTest::mouseClick(form->btnPreview, Qt::LeftButton);
+    EXPECT_EQ(listed, 3);
+    EXPECT_EQ(title, QStringLiteral("Programmer Preview (3 projects found)"));
+    EXPECT_TRUE(openAfterEscape) << "ESC during a backup cancels it and leaves the window open";
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    EXPECT_EQ(notifier.messages().last().text, QStringLiteral("Operation:\tProgrammer Download\nResult:\t\tABORTED"));
+    EXPECT_EQ(vextest::readAll(kept), QByteArray("old backup"));
+    EXPECT_EQ(fProgPreview, nullptr);
+    EXPECT_GT(pageReads(1), 0) << "the selected programmer's store was read";
 }
 
 TEST(TfMUXEditTest, CountChoosesTheTypeAndHiddenChannelsReadAsDisabled)
