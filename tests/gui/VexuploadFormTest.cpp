@@ -99,6 +99,15 @@ protected:
         }
     }
 
+    // Replies of the node come late for a while, so that the reads wait and
+    // let the test's input in.
+    void slowReplies(int node)
+    {
+        form->State().Engine()->Coms().SetTimeout(3000);
+        for (int i = 0; i < 12; ++i)
+            sim.injectFault(node, vextest::SimFault::late(40));
+    }
+
     int pageReads(int node = 0) const
     {
         int reads = 0;
@@ -177,6 +186,7 @@ TEST_F(VexuploadFormTest, EscapeAndCancelWhileBackingUp)
     walk(QStringLiteral("Vexupload-escape-"), {form->tsConnect, form->tsComms, form->tsProgramPreview});
     backupFile = folder.filePath(QStringLiteral("kept.ZNC"));
     vextest::writeFile(backupFile, "old backup");
+    slowReplies(0);
     bool refusedClose = false;
     QTimer poll;
     poll.setInterval(0);
@@ -305,6 +315,7 @@ TEST_F(VexuploadFormTest, PreviewWindowOfASelectedProgrammerBacksUpUntilEscape)
             fileName = kept;
             return true;
         };
+        slowReplies(1);
         auto *poll = new QTimer(preview);
         poll->setInterval(0);
         QObject::connect(poll, &QTimer::timeout, preview, [preview, poll] {
