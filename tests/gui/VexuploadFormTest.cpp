@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QTableWidget>
 #include <QLabel>
@@ -146,6 +147,14 @@ TEST_F(VexuploadFormTest, OneProgrammerFromWelcomeToTheUploadPage)
     EXPECT_GT(pageReads(), before);
     EXPECT_TRUE(form->btnNext->isEnabled());
     EXPECT_TRUE(form->btnBack->isEnabled());
+
+    // Closing keeps the collection, the transfer rate and the column widths.
+    form->lvProjects->setColumnWidth(1, 177);
+    form->close();
+    const platform::TRegIniFile settings(TVexupload::kSettingsKey);
+    EXPECT_EQ(settings.ReadString(QStringLiteral("Startup"), QStringLiteral("Collection"), {}), QFileInfo(collection).absoluteFilePath());
+    EXPECT_EQ(settings.ReadString(QStringLiteral("General"), QStringLiteral("Transfer Baud Rate"), {}), QStringLiteral("115200"));
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("lvProjects"), QStringLiteral("ColWidth1"), -1), 177);
 }
 
 TEST_F(VexuploadFormTest, ThreeProgrammersChooseFromTheProgrammerList)

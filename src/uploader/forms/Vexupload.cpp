@@ -1085,7 +1085,7 @@ void TfVexupload::closeEvent(QCloseEvent *event)
         for (QTreeWidget *list : {lvProjects, lvMachines, lvPrePreview, lvPreview})
             saveColumnWidths(list);
     }
-    event->accept();
+    TfCBWiz97::closeEvent(event);
 }
 
 void TfVexupload::resizeEvent(QResizeEvent *event)
