@@ -32,10 +32,16 @@ void tabOut(QWidget *control)
 
 void whenModalOpens(const std::function<void(QWidget *dialog)> &answer)
 {
+    whenModalOpens([](QWidget *) { return true; }, answer);
+}
+
+void whenModalOpens(const std::function<bool(QWidget *dialog)> &wanted, const std::function<void(QWidget *dialog)> &answer)
+{
     auto *poll = new QTimer;
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-        if (QWidget *dialog = QApplication::activeModalWidget()) {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, wanted, answer] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (dialog && wanted(dialog)) {
             poll->stop();
             poll->deleteLater();
             answer(dialog);

@@ -23,5 +23,7 @@ void tabOut(QWidget *control);
 // Calls answer with the modal dialog once it is open (from the event loop),
 // so a test can press its buttons while the dialog's own loop runs.
 void whenModalOpens(const std::function<void(QWidget *dialog)> &answer);
+// The same for the first modal dialog that wanted accepts.
+void whenModalOpens(const std::function<bool(QWidget *dialog)> &wanted, const std::function<void(QWidget *dialog)> &answer);
 
 } // namespace vextest

@@ -4,6 +4,7 @@
 
 #include "Common/engine/ProgrammerOnSim.h"
 #include "Common/engine/ZenoScript.h"
+#include "Common/forms/QorMessageDlg.h"
 #include "components/channel/KelvoFrame.h"
 #include "components/widgets/CBPageControlEx.h"
 #include "uploader/UploaderOnSim.h"
@@ -347,6 +348,30 @@ TEST_F(VexuploadFormTest, PreviewWindowOfASelectedProgrammerBacksUpUntilEscape)
     EXPECT_EQ(vextest::readAll(kept), QByteArray("old backup"));
     EXPECT_EQ(fProgPreview, nullptr);
     EXPECT_GT(pageReads(1), 0) << "the selected programmer's store was read";
+}
+
+TEST_F(VexuploadFormTest, NextWithoutProgrammersDetectsThem)
+{
+    startLine({0}, "240B"); // a model without RS485 ends the scan at its address
+    open({collection});
+    walk(QStringLiteral("Vexupload-detect-"), {form->tsConnect, form->tsComms});
+    EXPECT_FALSE(form->btnNext->isEnabled());
+    EXPECT_EQ(form->grProgrammers->title(), QStringLiteral("Attached Programmer(s)"));
+    QString report;
+    vextest::whenModalOpens([](QWidget *dialog) { return qobject_cast<TMessageForm *>(dialog) != nullptr; },
+                            [&report](QWidget *box) {
+                                report = static_cast<TMessageForm *>(box)->Message()->text();
+                                QTest::keyClick(box, Qt::Key_Return);
+                            });
+    QTest::mouseClick(form->btnDetect, Qt::LeftButton);
+    EXPECT_FALSE(report.isEmpty());
+    EXPECT_EQ(step(), form->tsComms);
+    EXPECT_EQ(form->State().Engine()->iNumZeno, 1);
+    EXPECT_EQ(form->grProgrammers->title(), QStringLiteral("Attached programmer details"));
+    EXPECT_EQ(form->sgProgrammers->item(0, 1)->text(), QStringLiteral("Kodo1B"));
+    EXPECT_TRUE(form->btnNext->isEnabled());
+    EXPECT_FALSE(form->btnProgrammerInfo->isEnabled()) << "its window is not there yet";
+    vextest::saveSnapshot(form.get(), QStringLiteral("Vexupload-detect-found"));
 }
 
 TEST(TfMUXEditTest, CountChoosesTheTypeAndHiddenChannelsReadAsDisabled)
