@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <tuple>
 #include <sys/ioctl.h>
+#include <termios.h>
 
 namespace platform {
 
@@ -112,6 +113,22 @@ void ComPort::SetStopbits(int stopBits)
         fail(QStringLiteral("does not take %1 stop bits").arg(stopBits));
 }
 
+void ComPort::SetDataBits(int dataBits)
+{
+    if (dataBits != 7 && dataBits != 8)
+        throw EPortError(QStringLiteral("Data bits must be 7 or 8, not %1 (COM%2)").arg(dataBits).arg(m_comNumber));
+    m_dataBits = dataBits;
+    if (Open() && !m_port->setDataBits(dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8))
+        fail(QStringLiteral("does not take %1 data bits").arg(dataBits));
+}
+
+void ComPort::SetParity(Parity parity)
+{
+    m_parity = parity;
+    if (Open() && !m_port->setParity(parity == Parity::Even ? QSerialPort::EvenParity : QSerialPort::NoParity))
+        fail(QStringLiteral("does not take the parity"));
+}
+
 bool ComPort::Open() const
 {
     return m_port && m_port->isOpen();
@@ -124,6 +141,7 @@ void ComPort::SetOpen(bool open)
     } else if (m_port) {
         m_port->close();
         m_port.reset();
+        m_lineHook.reset();
     }
 }
 
@@ -147,23 +165,30 @@ void ComPort::ensureOpen()
             throw EBadId(QStringLiteral("ie_BadId: %1 does not exist: %2").arg(portName(), reason));
         throw EPortError(QStringLiteral("ie_Open: cannot open %1: %2").arg(portName(), reason));
     }
+    try {
+        m_lineHook = lineHookFor(m_comNumber);
+    } catch (const std::runtime_error &e) {
+        throw EPortError(QStringLiteral("ie_Open: %1: %2").arg(portName(), QString::fromLocal8Bit(e.what())));
+    }
     m_port = std::move(port);
+    m_bytesWritten = 0;
     applyLineSettings();
 }
 
 void ComPort::applyLineSettings()
 {
     const bool lineSet = m_port->setBaudRate(m_baud)
-                         && m_port->setDataBits(QSerialPort::Data8)
-                         && m_port->setParity(QSerialPort::NoParity)
+                         && m_port->setDataBits(m_dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8)
+                         && m_port->setParity(m_parity == Parity::Even ? QSerialPort::EvenParity : QSerialPort::NoParity)
                          && m_port->setStopBits(m_stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop)
                          && m_port->setFlowControl(QSerialPort::NoFlowControl);
     if (!lineSet)
-        fail(QStringLiteral("ie_Open: refuses %1 baud, 8 data bits, no parity, %2 stop bit(s)")
-                 .arg(m_baud).arg(m_stopBits));
-    // Devices without modem lines (pseudo-terminals) refuse these; that is fine.
-    m_port->setDataTerminalReady(true);
-    m_port->setRequestToSend(true);
+        fail(QStringLiteral("ie_Open: refuses %1 baud, %2 data bits, %3 parity, %4 stop bit(s)")
+                 .arg(m_baud).arg(m_dataBits)
+                 .arg(m_parity == Parity::Even ? QStringLiteral("even") : QStringLiteral("no"))
+                 .arg(m_stopBits));
+    setLine(ModemLine::Dtr, true);
+    setLine(ModemLine::Rts, true);
     m_port->clearError();
 }
 
@@ -212,6 +237,7 @@ void ComPort::PutBlock(QByteArrayView bytes)
     ensureOpen();
     if (m_port->write(bytes.data(), bytes.size()) != bytes.size())
         fail(QStringLiteral("failed to write %1 bytes").arg(bytes.size()));
+    m_bytesWritten += bytes.size();
     m_port->flush();
     checkDevice("write");
 }
@@ -240,6 +266,68 @@ int ComPort::OutBuffUsed()
     if (::ioctl(m_port->handle(), TIOCOUTQ, &queued) != 0)
         queued = 0;
     return int(m_port->bytesToWrite()) + queued;
+}
+
+void ComPort::setLine(ModemLine line, bool on)
+{
+    if (!Open())
+        return;
+    if (m_lineHook) {
+        m_lineHook->setLine(line, on, m_bytesWritten);
+        return;
+    }
+    // Devices without modem lines (pseudo-terminals) refuse these; that is fine.
+    switch (line) {
+    case ModemLine::Dtr:
+        m_port->setDataTerminalReady(on);
+        break;
+    case ModemLine::Rts:
+        m_port->setRequestToSend(on);
+        break;
+    case ModemLine::Break:
+        m_port->setBreakEnabled(on);
+        break;
+    }
+    m_port->clearError();
+}
+
+void ComPort::SetDtr(bool on)
+{
+    setLine(ModemLine::Dtr, on);
+}
+
+void ComPort::SetRts(bool on)
+{
+    setLine(ModemLine::Rts, on);
+}
+
+void ComPort::SetBreak(bool on)
+{
+    // Bytes still queued go out before the line is held at space.
+    if (Open())
+        m_port->flush();
+    setLine(ModemLine::Break, on);
+}
+
+ModemStatus ComPort::modemStatus()
+{
+    if (!Open())
+        return {};
+    if (m_lineHook)
+        return m_lineHook->status();
+    const QSerialPort::PinoutSignals pins = m_port->pinoutSignals();
+    m_port->clearError();
+    return {pins.testFlag(QSerialPort::ClearToSendSignal), pins.testFlag(QSerialPort::DataSetReadySignal),
+            pins.testFlag(QSerialPort::DataCarrierDetectSignal)};
+}
+
+void ComPort::Drain()
+{
+    if (!Open())
+        return;
+    m_port->flush();
+    ::tcdrain(m_port->handle());
+    m_port->clearError();
 }
 
 namespace {

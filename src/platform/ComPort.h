@@ -12,8 +12,9 @@
 // /dev/ttyUSB*, then USB modems /dev/ttyACM*, then every other serial device,
 // each group by name with numbers compared as numbers.
 //
-// Line settings: 8 data bits, no parity, no flow control, DTR and RTS raised
-// (where the device has modem lines; pseudo-terminals have none).
+// Line settings: 8 data bits and no parity unless set otherwise, no flow
+// control, DTR and RTS raised on opening (where the device has modem lines;
+// pseudo-terminals have none, see LineHook.h for how tests give them some).
 // Built on QSerialPort, which works on pseudo-terminal slaves as well.
 
 #include <QByteArrayView>
@@ -22,6 +23,8 @@
 #include <QStringList>
 
 #include <memory>
+
+#include "platform/LineHook.h"
 #include <stdexcept>
 
 class QSerialPort;
@@ -61,6 +64,12 @@ public:
     void SetBaud(int baud);           // applied at once when open; EPortError when refused
     int Stopbits() const { return m_stopBits; }
     void SetStopbits(int stopBits);   // 1 or 2
+    // 7 or 8 data bits, no or even parity; applied at once when open.
+    enum class Parity { None, Even };
+    int DataBits() const { return m_dataBits; }
+    void SetDataBits(int dataBits);
+    Parity parity() const { return m_parity; }
+    void SetParity(Parity parity);
     bool Open() const;
     void SetOpen(bool open);          // true opens now (EBadId, EPortError); false closes
 
@@ -71,6 +80,16 @@ public:
     void FlushInBuffer();             // discards received bytes
     void FlushOutBuffer();            // discards bytes not yet sent
     int OutBuffUsed();                // bytes written but not yet sent
+
+    // Modem lines: DTR, RTS and break (TXD held at space) out, CTS, DSR and
+    // DCD in; through the line hook when one is mapped. These need the port
+    // open and do not open it: on a closed port they do nothing (status: all off).
+    void SetDtr(bool on);
+    void SetRts(bool on);
+    void SetBreak(bool on);
+    ModemStatus modemStatus();
+    // Waits until every written byte has left the device, then clears line errors.
+    void Drain();
 
     // Returns when a byte is waiting or after at most ms milliseconds (at once
     // when the port is closed). Under a test clock it sleeps through the clock.
@@ -91,7 +110,13 @@ private:
     void checkDevice(const char *operation);
     QString portName() const;
 
+    void setLine(ModemLine line, bool on);
+
     std::unique_ptr<QSerialPort> m_port;
+    std::shared_ptr<LineHook> m_lineHook;
+    qint64 m_bytesWritten = 0; // since opening, for the hook's ordering
+    int m_dataBits = 8;
+    Parity m_parity = Parity::None;
     int m_comNumber = 1;
     int m_baud = 38400;
     int m_stopBits = 1;

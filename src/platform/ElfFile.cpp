@@ -35,26 +35,42 @@ ElfFile::~ElfFile()
         ::close(m_fd);
 }
 
-std::optional<QByteArray> ElfFile::section(const char *name) const
+Elf_Scn *ElfFile::findSection(const char *name) const
 {
     if (!m_elf)
-        return std::nullopt;
+        return nullptr;
     size_t namesIndex = 0;
     if (elf_getshdrstrndx(m_elf, &namesIndex) != 0)
-        return std::nullopt;
+        return nullptr;
     for (Elf_Scn *scn = elf_nextscn(m_elf, nullptr); scn; scn = elf_nextscn(m_elf, scn)) {
         GElf_Shdr header;
         if (!gelf_getshdr(scn, &header))
             continue;
         const char *sectionName = elf_strptr(m_elf, namesIndex, header.sh_name);
-        if (!sectionName || std::strcmp(sectionName, name) != 0 || header.sh_type == SHT_NOBITS)
-            continue;
-        Elf_Data *data = elf_rawdata(scn, nullptr);
-        if (!data || !data->d_buf)
-            return std::nullopt;
-        return QByteArray(static_cast<const char *>(data->d_buf), qsizetype(data->d_size));
+        if (sectionName && std::strcmp(sectionName, name) == 0 && header.sh_type != SHT_NOBITS)
+            return scn;
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+std::optional<QByteArray> ElfFile::section(const char *name) const
+{
+    Elf_Scn *scn = findSection(name);
+    if (!scn)
+        return std::nullopt;
+    Elf_Data *data = elf_rawdata(scn, nullptr);
+    if (!data || !data->d_buf)
+        return std::nullopt;
+    return QByteArray(static_cast<const char *>(data->d_buf), qsizetype(data->d_size));
+}
+
+std::optional<ElfFile::Place> ElfFile::sectionPlace(const char *name) const
+{
+    GElf_Shdr header;
+    Elf_Scn *scn = findSection(name);
+    if (!scn || !gelf_getshdr(scn, &header))
+        return std::nullopt;
+    return Place{qint64(header.sh_offset), qint64(header.sh_size)};
 }
 
 } // namespace platform

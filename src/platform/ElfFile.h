@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
 struct Elf;
+struct Elf_Scn;
 
 namespace platform {
 
@@ -26,7 +28,17 @@ public:
     // file; nothing when there is none (or it occupies no file space).
     std::optional<QByteArray> section(const char *name) const;
 
+    // Where that section's bytes lie in the file; nothing as for section().
+    struct Place {
+        qint64 offset = 0;
+        qint64 size = 0;
+    };
+    std::optional<Place> sectionPlace(const char *name) const;
+
 private:
+    // The first section of that name that holds file data, or null.
+    ::Elf_Scn *findSection(const char *name) const;
+
     int m_fd = -1;
     ::Elf *m_elf = nullptr;
 };
