@@ -15,4 +15,15 @@ int lineSpeed(int fd)
     return int(settings.c_ospeed);
 }
 
+SimLineSettings lineSettings(int fd)
+{
+    struct termios2 settings {};
+    if (::ioctl(fd, TCGETS2, &settings) != 0)
+        return {};
+    const int size = int(settings.c_cflag & CSIZE);
+    const int dataBits = size == CS5 ? 5 : size == CS6 ? 6 : size == CS7 ? 7 : 8;
+    const bool even = (settings.c_cflag & PARENB) && !(settings.c_cflag & PARODD);
+    return {int(settings.c_ospeed), dataBits, even};
+}
+
 } // namespace vextest

@@ -6,4 +6,12 @@ namespace vextest {
 
 int lineSpeed(int fd);
 
+// Rate and character format together; dataBits -1 when unreadable.
+struct SimLineSettings {
+    int baud = -1;
+    int dataBits = -1;
+    bool evenParity = false;
+};
+SimLineSettings lineSettings(int fd);
+
 } // namespace vextest

@@ -1,5 +1,6 @@
 #include "sim/SimProgrammer.h"
 #include "sim/SimLineSpeed.h"
+#include "sim/SimProtocolA.h"
 #include "sim/SimTarget.h"
 
 #include <QFile>
@@ -226,6 +227,13 @@ struct SimProgrammer::Node {
     QByteArray uartPending;
     std::map<QByteArray, QByteArray> uartTable{{QByteArray("HELLO\r"), QByteArray("OK\r\n")}};
     std::map<quint8, QByteArray> statusAfter; // status bytes a command leaves: 0xFF keeps a byte
+    // Line format, protocol A and modem inputs.
+    SimProgrammer::LineFormat lineFormat = SimProgrammer::LineFormat::Any;
+    bool protocolA = false;
+    std::map<quint8, QByteArray> repliesA;
+    bool cts = false;
+    bool dsr = false;
+    bool cableConnected = false;
 };
 
 SimProgrammer::SimProgrammer() = default;
@@ -593,6 +601,7 @@ void SimProgrammer::clearCounters()
     std::lock_guard lock(m_mutex);
     m_frames = m_broadcasts = m_stopBursts = m_badFrames = 0;
     m_received.clear();
+    m_lineEvents.clear();
     for (auto &[n, node] : m_nodes) {
         node->frames = 0;
         node->framesByCommand.clear();
@@ -634,8 +643,12 @@ void SimProgrammer::run()
         // left the pty but are not counted yet.
         std::lock_guard lock(m_mutex);
         const ssize_t n = (pfd.revents & POLLIN) ? ::read(m_master, buffer, sizeof buffer) : 0;
-        if (n > 0)
-            m_lineBaud = lineSpeed(m_slave);
+        if (n > 0) {
+            const SimLineSettings line = lineSettings(m_slave);
+            m_lineBaud = line.baud;
+            m_lineDataBits = line.dataBits;
+            m_lineParity = line.evenParity;
+        }
         if (m_pacedOn) {
             const qint64 nowNs = steadyNs();
             m_pacedLine.setBaudRate(m_lineBaud);
@@ -652,10 +665,14 @@ void SimProgrammer::run()
 
 void SimProgrammer::takeIn(const quint8 *bytes, qsizetype count)
 {
+    const bool speaksProtocolA
+        = std::any_of(m_nodes.begin(), m_nodes.end(), [](const auto &entry) { return entry.second->protocolA; });
     for (qsizetype i = 0; i < count; ++i) {
         if (m_capture)
             m_received.append(char(bytes[i]));
         feed(bytes[i]);
+        if (speaksProtocolA)
+            feedA(bytes[i]);
         feedText(bytes[i]);
     }
 }
@@ -799,13 +816,9 @@ void SimProgrammer::dispatch(const SimRequest &request)
         return;
     }
     Node *node = findNode(request.address);
-    if (!node || !hears(*node))
+    if (!node || !hears(*node) || node->protocolA)
         return;
-    ++node->frames;
-    ++node->framesByCommand[request.command];
-    node->requests.append(request);
-    if (node->requests.size() > kRequestsKept)
-        node->requests.removeFirst();
+    record(*node, request);
     if (node->textMode || node->repliesLeft == 0)
         return;
     if (node->repliesLeft > 0)
@@ -820,7 +833,11 @@ void SimProgrammer::dispatch(const SimRequest &request)
 
 bool SimProgrammer::hears(const Node &node) const
 {
-    return node.baud == 0 || m_lineBaud < 0 || node.baud == m_lineBaud;
+    const bool rate = node.baud == 0 || m_lineBaud < 0 || node.baud == m_lineBaud;
+    const bool format = node.lineFormat == LineFormat::Any || m_lineDataBits < 0
+                        || (node.lineFormat == LineFormat::SevenEvenOne ? m_lineDataBits == 7 && m_lineParity
+                                                                         : m_lineDataBits == 8 && !m_lineParity);
+    return rate && format;
 }
 
 std::optional<QByteArray> SimProgrammer::replyFor(Node &node, const SimRequest &request)
@@ -1042,7 +1059,7 @@ void SimProgrammer::advanceAutoProg(Node &node)
 
 void SimProgrammer::queueReply(Node &node, const QByteArray &data)
 {
-    QByteArray frame = replyFrame(node.address, data);
+    QByteArray frame = encodeReply(node, node.address, data);
     qint64 due = steadyMs();
     if (!node.faults.empty()) {
         const SimFault fault = node.faults.front();
@@ -1057,7 +1074,7 @@ void SimProgrammer::queueReply(Node &node, const QByteArray &data)
             break;
         }
         case SimFault::Kind::WrongAddress:
-            frame = replyFrame(fault.address, data);
+            frame = encodeReply(node, fault.address, data);
             break;
         case SimFault::Kind::Stall:
             frame.truncate(fault.byteIndex < 0 ? frame.size() / 2 : fault.byteIndex);
@@ -1071,6 +1088,21 @@ void SimProgrammer::queueReply(Node &node, const QByteArray &data)
         case SimFault::Kind::Replace:
             frame = fault.chatter;
             break;
+        case SimFault::Kind::LowerCaseHex:
+            // Data and checksum digits; the code byte of protocol A stays.
+            for (qsizetype i = node.protocolA ? 2 : 0; i < frame.size(); ++i)
+                if (frame[i] >= 'A' && frame[i] <= 'F' && (node.protocolA || i >= frame.size() - 2))
+                    frame[i] = char(frame[i] + ('a' - 'A'));
+            break;
+        case SimFault::Kind::ChecksumOffByOne: {
+            const qsizetype at = frame.size() - (node.protocolA ? 3 : 2);
+            if (at >= 0) {
+                const QByteArray digits = QByteArray::fromHex(frame.mid(at, 2));
+                const quint8 check = quint8((digits.isEmpty() ? 0 : quint8(digits[0])) + 1);
+                frame.replace(at, 2, QByteArray(1, char(check)).toHex().toUpper());
+            }
+            break;
+        }
         }
     }
     // A programmer answers one request at a time: a late reply holds back
@@ -1176,6 +1208,174 @@ void SimProgrammer::linkErrorOn(int n, quint8 command, quint8 linkError)
     std::lock_guard lock(m_mutex);
     const char status[] = {char(linkError), char(0xFF), char(0xFF), char(0xFF)};
     node(n).statusAfter[command] = QByteArray(status, 4);
+}
+
+} // namespace vextest
+
+// ---------------------------------------------------------------------------
+// Line formats, protocol A and the modem lines
+
+namespace vextest {
+
+void SimProgrammer::setLineFormat(int n, int baud, LineFormat format)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).baud = baud;
+    node(n).followsBaudChange = false;
+    node(n).lineFormat = format;
+}
+
+void SimProgrammer::setProtocolA(int n, bool on)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).protocolA = on;
+}
+
+void SimProgrammer::setReplyA(int n, quint8 command, const QByteArray &reply)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).repliesA[command] = reply;
+}
+
+QByteArray SimProgrammer::encodeReply(const Node &node, char address, const QByteArray &data) const
+{
+    if (!node.protocolA)
+        return replyFrame(address, data);
+    if (data.size() == 1 && (quint8(data[0]) == kAck || quint8(data[0]) == kNack))
+        return data;
+    return protocolAFrame(m_currentA.command, data);
+}
+
+void SimProgrammer::record(Node &node, const SimRequest &request)
+{
+    ++node.frames;
+    ++node.framesByCommand[request.command];
+    node.requests.append(request);
+    if (node.requests.size() > kRequestsKept)
+        node.requests.removeFirst();
+}
+
+void SimProgrammer::feedA(quint8 byte)
+{
+    const auto hex = [](quint8 digit) { return hexValue(digit); };
+    if (byte == kStx && m_stateA != ParseStateA::Command) {
+        m_stateA = ParseStateA::Command;
+        m_currentA = SimRequest{};
+        return;
+    }
+    switch (m_stateA) {
+    case ParseStateA::Idle:
+        return;
+    case ParseStateA::Command:
+        if (byte < 0x20) {
+            m_stateA = ParseStateA::Idle;
+            return;
+        }
+        m_currentA.command = quint8(byte - 0x20);
+        m_sumA = byte;
+        m_stateA = ParseStateA::High;
+        return;
+    case ParseStateA::High:
+    case ParseStateA::Low:
+        m_sumA += byte;
+        if (byte == kEtx && m_stateA == ParseStateA::High) {
+            m_stateA = ParseStateA::Check1;
+        } else if (hex(byte) < 0) {
+            m_stateA = ParseStateA::Idle;
+        } else if (m_stateA == ParseStateA::High) {
+            m_currentA.data.append(char(hex(byte) << 4));
+            m_stateA = ParseStateA::Low;
+        } else {
+            m_currentA.data.back() = char(quint8(m_currentA.data.back()) | hex(byte));
+            m_stateA = ParseStateA::High;
+        }
+        return;
+    case ParseStateA::Check1:
+        m_checkA = byte;
+        m_stateA = ParseStateA::Check2;
+        return;
+    case ParseStateA::Check2:
+        if (hex(m_checkA) < 0 || hex(byte) < 0 || quint8(hex(m_checkA) * 16 + hex(byte)) != quint8(0 - m_sumA)) {
+            m_stateA = ParseStateA::Idle;
+            ++m_badFrames;
+            return;
+        }
+        m_stateA = ParseStateA::End;
+        return;
+    case ParseStateA::End:
+        m_stateA = ParseStateA::Idle;
+        if (byte == kEot)
+            dispatchA(m_currentA);
+        else
+            ++m_badFrames;
+        return;
+    }
+}
+
+void SimProgrammer::dispatchA(const SimRequest &request)
+{
+    for (auto &[n, node] : m_nodes) {
+        if (!node->protocolA || !hears(*node))
+            continue;
+        ++m_frames;
+        m_frameSeen.notify_all();
+        record(*node, request);
+        if (node->repliesLeft == 0)
+            continue;
+        if (node->repliesLeft > 0)
+            --node->repliesLeft;
+        std::optional<QByteArray> reply = QByteArray(1, char(kAck));
+        if (auto handler = node->handlers.find(request.command); handler != node->handlers.end())
+            reply = handler->second(request);
+        else if (auto entry = node->repliesA.find(request.command); entry != node->repliesA.end())
+            reply = entry->second;
+        if (reply)
+            queueReply(*node, *reply);
+    }
+}
+
+void SimProgrammer::lineChanged(SimLineEvent::Line line, bool on, qint64 bytesWrittenBefore)
+{
+    std::lock_guard lock(m_mutex);
+    m_lines[int(line)] = on;
+    m_lineEvents.append({line, on, bytesWrittenBefore});
+}
+
+QList<SimLineEvent> SimProgrammer::lineEvents() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lineEvents;
+}
+
+bool SimProgrammer::lineState(SimLineEvent::Line line) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lines[int(line)];
+}
+
+void SimProgrammer::setModemInputs(int n, bool cts, bool dsr)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).cts = cts;
+    node(n).dsr = dsr;
+}
+
+void SimProgrammer::setCableConnected(int n, bool connected)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).cableConnected = connected;
+}
+
+SimModemInputs SimProgrammer::modemInputs() const
+{
+    std::lock_guard lock(m_mutex);
+    SimModemInputs inputs;
+    for (const auto &[n, node] : m_nodes) {
+        inputs.cts = inputs.cts || node->cts;
+        inputs.dsr = inputs.dsr || node->dsr;
+        inputs.dcd = inputs.dcd || (node->cableConnected && m_lines[int(SimLineEvent::Line::Dtr)]);
+    }
+    return inputs;
 }
 
 } // namespace vextest

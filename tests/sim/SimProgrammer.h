@@ -73,6 +73,13 @@
 // A node with a rate of its own hears nothing (frames, text, broadcasts)
 // while the PC runs the line at another rate; by default a node hears the
 // line at any rate.
+// A node may keep a line format of its own (setLineFormat): it then hears
+// only that rate and format (7E1 or 8N1).
+// A node set to protocol A (setProtocolA) speaks the classic firmware's
+// hex-coded framing instead: STX, command + 0x20, data as upper-case hex
+// pairs, ETX, two checksum digits, EOT; it answers from its protocol A reply
+// table (a one-byte entry 06 or 15 goes alone, as ACK or NAK; any other entry
+// is sent as a frame with the request's code), ACK by default.
 // Broadcast frames (";" or ":") are counted and acted on but never answered.
 // A stop burst (four 0x04) cancels replies not yet sent.
 
@@ -102,7 +109,7 @@ struct SimRequest {
 
 // A one-shot fault applied to a node's next reply.
 struct SimFault {
-    enum class Kind { Drop, Corrupt, WrongAddress, Stall, Late, TrailingChatter, Replace };
+    enum class Kind { Drop, Corrupt, WrongAddress, Stall, Late, TrailingChatter, Replace, LowerCaseHex, ChecksumOffByOne };
     Kind kind = Kind::Drop;
     int delayMs = 0;     // Late: delay before the reply (later replies wait behind it)
     int byteIndex = -1;  // Corrupt: frame byte to damage (-1: the last); Stall: bytes sent (-1: half)
@@ -117,6 +124,9 @@ struct SimFault {
     static SimFault trailingChatter(const QByteArray &bytes) { SimFault f{Kind::TrailingChatter}; f.chatter = bytes; return f; }
     // Sends these bytes, as they are, in place of the reply.
     static SimFault replace(const QByteArray &rawReply) { SimFault f{Kind::Replace}; f.chatter = rawReply; return f; }
+    // Hex digits of the reply in lower case; the checksum one more than it should be.
+    static SimFault lowerCaseHex() { return {Kind::LowerCaseHex}; }
+    static SimFault checksumOffByOne() { return {Kind::ChecksumOffByOne}; }
 };
 
 // A stored project's programming run: once started, each status poll shows
@@ -169,6 +179,21 @@ enum class SimCalibration {
     Erased,   // never written: 0xFF
     Rising,   // one word above the one before
     BadSum,   // the stored sum one off
+};
+
+// A modem line change the PC made, after bytesWrittenBefore bytes of its own.
+struct SimLineEvent {
+    enum class Line { Dtr, Rts, Break };
+    Line line = Line::Dtr;
+    bool on = false;
+    qint64 bytesWrittenBefore = 0;
+    bool operator==(const SimLineEvent &) const = default;
+};
+
+struct SimModemInputs {
+    bool cts = false;
+    bool dsr = false;
+    bool dcd = false;
 };
 
 class SimProgrammer {
@@ -299,6 +324,22 @@ public:
     int framesReceived(int node, quint8 command) const;
     void setPaced(bool on);
 
+    // --- Line formats, protocol A and the modem lines.
+    enum class LineFormat { Any, SevenEvenOne, EightNoneOne };
+    // The node hears only this rate and format (baud 0: any rate).
+    void setLineFormat(int node, int baud, LineFormat format);
+    void setProtocolA(int node, bool on);
+    void setReplyA(int node, quint8 command, const QByteArray &reply);
+    // The modem lines as the PC drives them (through a line hook, see
+    // SimLineHook.h) and the inputs each node shows: CTS, DSR, and DCD, which
+    // follows DTR while the node's programming cable is connected.
+    void lineChanged(SimLineEvent::Line line, bool on, qint64 bytesWrittenBefore);
+    QList<SimLineEvent> lineEvents() const;
+    bool lineState(SimLineEvent::Line line) const;
+    void setModemInputs(int node, bool cts, bool dsr);
+    void setCableConnected(int node, bool connected);
+    SimModemInputs modemInputs() const;
+
 private:
     struct Node;
     struct Output {
@@ -308,6 +349,10 @@ private:
 
     void run();
     void takeIn(const quint8 *bytes, qsizetype count);
+    void feedA(quint8 byte);
+    void dispatchA(const SimRequest &request);
+    QByteArray encodeReply(const Node &node, char address, const QByteArray &data) const;
+    void record(Node &node, const SimRequest &request);
     void feed(quint8 byte);
     void feedText(quint8 byte);
     void dispatch(const SimRequest &request);
@@ -361,6 +406,17 @@ private:
 
     bool m_pacedOn = false;
     SimPacedLine m_pacedLine;
+
+    // Protocol A request parser, line format and modem lines.
+    enum class ParseStateA { Idle, Command, High, Low, Check1, Check2, End };
+    ParseStateA m_stateA = ParseStateA::Idle;
+    quint8 m_sumA = 0;
+    quint8 m_checkA = 0;
+    SimRequest m_currentA;
+    int m_lineDataBits = -1;
+    bool m_lineParity = false;
+    QList<SimLineEvent> m_lineEvents;
+    bool m_lines[3] = {false, false, false}; // DTR, RTS, break
 };
 
 } // namespace vextest
