@@ -118,15 +118,26 @@ void ComPort::SetDataBits(int dataBits)
     if (dataBits != 7 && dataBits != 8)
         throw EPortError(QStringLiteral("Data bits must be 7 or 8, not %1 (COM%2)").arg(dataBits).arg(m_comNumber));
     m_dataBits = dataBits;
-    if (Open() && !m_port->setDataBits(dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8))
+    if (Open() && !applyFormat())
         fail(QStringLiteral("does not take %1 data bits").arg(dataBits));
 }
 
 void ComPort::SetParity(Parity parity)
 {
     m_parity = parity;
-    if (Open() && !m_port->setParity(parity == Parity::Even ? QSerialPort::EvenParity : QSerialPort::NoParity))
+    if (Open() && !applyFormat())
         fail(QStringLiteral("does not take the parity"));
+}
+
+bool ComPort::applyFormat()
+{
+    if (m_lineHook) {
+        // The device (a pseudo-terminal) carries 8N1 only; the hook gets the format.
+        m_lineHook->setFormat(m_dataBits, m_parity == Parity::Even);
+        return m_port->setDataBits(QSerialPort::Data8) && m_port->setParity(QSerialPort::NoParity);
+    }
+    return m_port->setDataBits(m_dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8)
+           && m_port->setParity(m_parity == Parity::Even ? QSerialPort::EvenParity : QSerialPort::NoParity);
 }
 
 bool ComPort::Open() const
@@ -178,8 +189,7 @@ void ComPort::ensureOpen()
 void ComPort::applyLineSettings()
 {
     const bool lineSet = m_port->setBaudRate(m_baud)
-                         && m_port->setDataBits(m_dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8)
-                         && m_port->setParity(m_parity == Parity::Even ? QSerialPort::EvenParity : QSerialPort::NoParity)
+                         && applyFormat()
                          && m_port->setStopBits(m_stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop)
                          && m_port->setFlowControl(QSerialPort::NoFlowControl);
     if (!lineSet)

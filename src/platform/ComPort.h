@@ -111,6 +111,7 @@ private:
     QString portName() const;
 
     void setLine(ModemLine line, bool on);
+    bool applyFormat();
 
     std::unique_ptr<QSerialPort> m_port;
     std::shared_ptr<LineHook> m_lineHook;

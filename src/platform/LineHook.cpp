@@ -42,6 +42,11 @@ public:
         send(QStringLiteral("%1 %2 %3\n").arg(modemLineName(line)).arg(on ? 1 : 0).arg(bytesWrittenBefore));
     }
 
+    void setFormat(int dataBits, bool evenParity) override
+    {
+        send(QStringLiteral("FORMAT %1 %2\n").arg(dataBits).arg(evenParity ? QLatin1Char('E') : QLatin1Char('N')));
+    }
+
     ModemStatus status() override
     {
         send(QStringLiteral("STATUS\n"));

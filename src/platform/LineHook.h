@@ -4,12 +4,15 @@
 // a COM number to a line hook, either the name of one registered in this
 // process (COM7=sim) or a Unix socket that serves lines (COM7=unix:/run/x.sock).
 // ComPort then sends its DTR, RTS and break changes there and reads CTS, DSR
-// and DCD from there; nothing above ComPort can tell.
+// and DCD from there. A pseudo-terminal carries only 8 data bits without
+// parity, so the character format goes to the hook as well and the device
+// stays at 8N1; nothing above ComPort can tell.
 //
 // Socket protocol, one text line each way: the port writes "DTR 1 <n>\n",
 // "RTS 0 <n>\n" or "BREAK 1 <n>\n" (n: bytes written since the port opened,
-// so the far end can order the change among the bytes) and "STATUS\n", which
-// is answered "CTS <0|1> DSR <0|1> DCD <0|1>\n".
+// so the far end can order the change among the bytes), "FORMAT 7 E\n" or
+// "FORMAT 8 N\n", and "STATUS\n", which is answered
+// "CTS <0|1> DSR <0|1> DCD <0|1>\n".
 
 #include <QString>
 #include <QtGlobal>
@@ -33,6 +36,8 @@ public:
     // A line changed after bytesWrittenBefore bytes had been written.
     virtual void setLine(ModemLine line, bool on, qint64 bytesWrittenBefore) = 0;
     virtual ModemStatus status() = 0;
+    // The character format the port was set to.
+    virtual void setFormat(int dataBits, bool evenParity) = 0;
 };
 
 // Makes hook known by name to the ports of this process (nullptr forgets the

@@ -44,6 +44,11 @@ platform::ModemStatus SimLineHook::status()
     return {inputs.cts, inputs.dsr, inputs.dcd};
 }
 
+void SimLineHook::setFormat(int dataBits, bool evenParity)
+{
+    m_sim.lineFormatChanged(dataBits, evenParity);
+}
+
 void mapPortLines(int comNumber, const QString &hook)
 {
     platform::TRegIniFile settings(QStringLiteral("Software\\Vextron\\Tools"));

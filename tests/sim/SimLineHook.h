@@ -23,6 +23,7 @@ public:
 
     void setLine(platform::ModemLine line, bool on, qint64 bytesWrittenBefore) override;
     platform::ModemStatus status() override;
+    void setFormat(int dataBits, bool evenParity) override;
 
 private:
     SimProgrammer &m_sim;

@@ -646,8 +646,8 @@ void SimProgrammer::run()
         if (n > 0) {
             const SimLineSettings line = lineSettings(m_slave);
             m_lineBaud = line.baud;
-            m_lineDataBits = line.dataBits;
-            m_lineParity = line.evenParity;
+            m_lineDataBits = m_hookFormat ? m_hookFormat->first : line.dataBits;
+            m_lineParity = m_hookFormat ? m_hookFormat->second : line.evenParity;
         }
         if (m_pacedOn) {
             const qint64 nowNs = steadyNs();
@@ -1339,6 +1339,14 @@ void SimProgrammer::lineChanged(SimLineEvent::Line line, bool on, qint64 bytesWr
     std::lock_guard lock(m_mutex);
     m_lines[int(line)] = on;
     m_lineEvents.append({line, on, bytesWrittenBefore});
+}
+
+void SimProgrammer::lineFormatChanged(int dataBits, bool evenParity)
+{
+    std::lock_guard lock(m_mutex);
+    m_hookFormat = std::make_pair(dataBits, evenParity);
+    m_lineDataBits = dataBits;
+    m_lineParity = evenParity;
 }
 
 QList<SimLineEvent> SimProgrammer::lineEvents() const

@@ -326,7 +326,9 @@ public:
 
     // --- Line formats, protocol A and the modem lines.
     enum class LineFormat { Any, SevenEvenOne, EightNoneOne };
-    // The node hears only this rate and format (baud 0: any rate).
+    // The node hears only this rate and format (baud 0: any rate). A
+    // pseudo-terminal carries no format: the PC's port tells it through the
+    // line hook.
     void setLineFormat(int node, int baud, LineFormat format);
     void setProtocolA(int node, bool on);
     void setReplyA(int node, quint8 command, const QByteArray &reply);
@@ -334,6 +336,9 @@ public:
     // SimLineHook.h) and the inputs each node shows: CTS, DSR, and DCD, which
     // follows DTR while the node's programming cable is connected.
     void lineChanged(SimLineEvent::Line line, bool on, qint64 bytesWrittenBefore);
+    // The character format, which a pseudo-terminal cannot carry; without it
+    // the terminal's own settings count.
+    void lineFormatChanged(int dataBits, bool evenParity);
     QList<SimLineEvent> lineEvents() const;
     bool lineState(SimLineEvent::Line line) const;
     void setModemInputs(int node, bool cts, bool dsr);
@@ -415,6 +420,7 @@ private:
     SimRequest m_currentA;
     int m_lineDataBits = -1;
     bool m_lineParity = false;
+    std::optional<std::pair<int, bool>> m_hookFormat; // data bits, even parity
     QList<SimLineEvent> m_lineEvents;
     bool m_lines[3] = {false, false, false}; // DTR, RTS, break
 };
