@@ -2,6 +2,7 @@
 // as it was set up and takes its mapping away again when it is terminated.
 #include "Common/files/ZNCReader.h"
 #include "Common/link/ZenoComs.h"
+#include "platform/ComPort.h"
 #include "platform/RegIniFile.h"
 #include "support/PrjBuilder.h"
 #include "support/TestSupport.h"
@@ -112,3 +113,30 @@ TEST(Vexsim, PacedLineTakesTheTimeOfItsBytes)
 }
 
 } // namespace
+
+TEST(Vexsim, ServesTheModemLinesOnASocket)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess vexsim;
+    QString path;
+    startVexsim(vexsim, dir.filePath("config"), {"--com", "6", "--lines", "--cable"}, path);
+    const QByteArray ownConfig = qgetenv("VEXTRON_CONFIG_DIR");
+    qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(dir.filePath("config")));
+    while (platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Tools")).ReadString("PortLines", "COM6", QString()).isEmpty())
+        ASSERT_TRUE(vexsim.waitForReadyRead(10000));
+    {
+        platform::ComPort port;
+        port.SetComNumber(6);
+        port.SetOpen(true); // raises DTR
+        EXPECT_TRUE(port.modemStatus().dcd);
+        port.SetDtr(false);
+        EXPECT_FALSE(port.modemStatus().dcd);
+        EXPECT_FALSE(port.modemStatus().dsr);
+    }
+    ::kill(pid_t(vexsim.processId()), SIGTERM);
+    ASSERT_TRUE(vexsim.waitForFinished(10000));
+    EXPECT_EQ(vexsim.exitCode(), 0);
+    EXPECT_TRUE(platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Tools")).ReadString("PortLines", "COM6", QString()).isEmpty());
+    qputenv("VEXTRON_CONFIG_DIR", ownConfig);
+}

@@ -3,15 +3,20 @@
 // path as the first line and answers on it until SIGINT or SIGTERM.
 //
 //   vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC] [--paced]
+//          [--lines [--cable]]
 //
 // --com maps COMN to the pseudo-terminal in the [Ports] section of the
 // settings (removed again on exit, unless another program has remapped it
 // since); every programmer answers with the given version characters, serial
 // number and stored collection; --paced carries each byte in the time a
-// serial line at the PC's rate would.
+// serial line at the PC's rate would; --lines serves the modem lines of COMN
+// on a Unix socket, mapped in [PortLines], and --cable connects a programming
+// cable (DCD follows DTR).
+#include "sim/SimLineServer.h"
 #include "sim/SimProgrammer.h"
 
 #include "Common/files/ZNCReader.h"
+#include "platform/ProgramFolders.h"
 #include "platform/RegIniFile.h"
 
 #include <QString>
@@ -21,12 +26,15 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <memory>
 #include <pthread.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kToolsKey = QStringLiteral("Software\\Vextron\\Tools");
 const QString kPortsSection = QStringLiteral("Ports");
+const QString kPortLinesSection = QStringLiteral("PortLines");
 
 struct Options {
     std::optional<int> com;
@@ -35,10 +43,13 @@ struct Options {
     std::optional<quint32> serial;
     QString store;
     bool paced = false;
+    bool lines = false;
+    bool cable = false;
 };
 
 constexpr char kUsage[] =
-    "usage: vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC] [--paced]\n";
+    "usage: vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC] [--paced]\n"
+    "              [--lines [--cable]]\n";
 
 [[noreturn]] void usage(const QString &problem)
 {
@@ -68,6 +79,10 @@ Options parse(const QStringList &arguments)
             options.paced = true;
             continue;
         }
+        if (option == QLatin1String("--lines") || option == QLatin1String("--cable")) {
+            (option == QLatin1String("--lines") ? options.lines : options.cable) = true;
+            continue;
+        }
         if (i + 1 >= arguments.size())
             usage(QStringLiteral("%1 needs a value").arg(option));
         const QString value = arguments[++i];
@@ -92,6 +107,10 @@ Options parse(const QStringList &arguments)
     }
     if (options.nodes.isEmpty())
         options.nodes << 0;
+    if (options.lines && !options.com)
+        usage(QStringLiteral("--lines needs --com"));
+    if (options.cable && !options.lines)
+        usage(QStringLiteral("--cable needs --lines"));
     return options;
 }
 
@@ -133,6 +152,7 @@ int main(int argc, char **argv)
         }
         if (!image.isEmpty())
             sim.setFlashImage(node, image);
+        sim.setCableConnected(node, options.cable);
     }
     try {
         sim.start();
@@ -152,6 +172,23 @@ int main(int argc, char **argv)
         }
         std::printf("%s maps to it in %s\n", qPrintable(comName), qPrintable(settings.path()));
     }
+    std::unique_ptr<vextest::SimLineServer> lineServer;
+    QString linesHook;
+    if (options.lines) {
+        try {
+            const QString socket = QStringLiteral("%1/vexsim-%2.sock").arg(platform::privateTempFolder()).arg(::getpid());
+            lineServer = std::make_unique<vextest::SimLineServer>(sim, socket);
+            linesHook = QStringLiteral("unix:") + socket;
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "vexsim: %s\n", e.what());
+            return 1;
+        }
+        if (!settings.WriteString(kPortLinesSection, comName, linesHook)) {
+            std::fprintf(stderr, "vexsim: cannot map the lines of %s: %s\n", qPrintable(comName), qPrintable(settings.errorString()));
+            return 1;
+        }
+        std::printf("%s's modem lines are served at %s\n", qPrintable(comName), qPrintable(linesHook));
+    }
     QStringList nodeTexts;
     for (int node : options.nodes)
         nodeTexts << QString::number(node);
@@ -163,6 +200,9 @@ int main(int argc, char **argv)
 
     if (options.com && settings.ReadString(kPortsSection, comName, QString()) == path)
         settings.DeleteKey(kPortsSection, comName);
+    if (options.lines && settings.ReadString(kPortLinesSection, comName, QString()) == linesHook)
+        settings.DeleteKey(kPortLinesSection, comName);
+    lineServer.reset();
     sim.stop();
     return 0;
 }
