@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <thread>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
@@ -265,7 +266,12 @@ void SimProgrammer::start()
     ::cfmakeraw(&tio);
     ::tcsetattr(m_slave, TCSANOW, &tio);
     m_running = true;
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::thread([this] {
+        // A paced line wakes once per byte; the default 50 us slack per wake
+        // would stretch a 9-byte exchange by a tenth at 38400 baud.
+        ::prctl(PR_SET_TIMERSLACK, 1000UL);
+        run();
+    });
 }
 
 void SimProgrammer::stop()
