@@ -162,3 +162,48 @@ TEST(ComPortOrder, UsbAdaptersFirstThenModemsThenTheRest)
                                   "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS10"};
     EXPECT_EQ(ComPort::inFallbackOrder(found), expected);
 }
+
+TEST_F(ComPortTest, LinesOfAnUnknownHookFailTheOpening)
+{
+    TRegIniFile settings(QStringLiteral("Software\\Vextron\\Tools"));
+    ASSERT_TRUE(settings.WriteString(QStringLiteral("PortLines"), QStringLiteral("COM%1").arg(kCom), QStringLiteral("nobody")));
+    try {
+        port.SetOpen(true);
+        FAIL() << "opened";
+    } catch (const EPortError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ie_Open"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nobody"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(port.Open());
+    // A closed port changes no line and shows none.
+    port.SetDtr(true);
+    EXPECT_EQ(port.modemStatus(), ModemStatus{});
+}
+
+// A real port with a loopback plug (TXD-RXD, RTS-CTS, DTR-DSR-DCD), named by
+// VEXTRON_TEST_SERIAL.
+TEST(ComPortRealLines, FollowTheLoopbackPlug)
+{
+    const QString device = qEnvironmentVariable("VEXTRON_TEST_SERIAL");
+    if (device.isEmpty())
+        GTEST_SKIP() << "VEXTRON_TEST_SERIAL names no serial port with a loopback plug";
+    TRegIniFile settings(QStringLiteral("Software\\Vextron\\Tools"));
+    ASSERT_TRUE(settings.WriteString(QStringLiteral("Ports"), QStringLiteral("COM40"), device));
+    ComPort port;
+    port.SetComNumber(40);
+    port.SetBaud(2400);
+    port.SetDataBits(7);
+    port.SetParity(ComPort::Parity::Even);
+    port.SetOpen(true);
+    for (bool on : {false, true, false}) {
+        port.SetRts(on);
+        port.SetDtr(on);
+        const ModemStatus status = port.modemStatus();
+        EXPECT_EQ(status.cts, on);
+        EXPECT_EQ(status.dsr, on);
+        EXPECT_EQ(status.dcd, on);
+    }
+    port.PutBlock(QByteArrayView("\x02\x24\x03" "D9\x04"));
+    port.Drain();
+    EXPECT_EQ(readBytes(port, 6), QByteArray("\x02\x24\x03" "D9\x04"));
+}
