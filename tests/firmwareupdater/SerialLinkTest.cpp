@@ -33,6 +33,15 @@ void mapCom(int com, const QString &device)
     ASSERT_TRUE(settings.WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(com), device));
 }
 
+// Time stands still while it lives: a wait for a reply then lasts until the
+// reply is there, however loaded the machine, and a code other than the
+// time-out's shows the wait ended on what arrived.
+struct FrozenTime {
+    FrozenTime() { clock.setAdvanceOnSleep(false); }
+    platform::TestClock clock;
+    platform::ScopedClock scoped{clock};
+};
+
 } // namespace
 
 TEST(SerialLinkFrames, MatchTheWireExamples)
@@ -129,11 +138,16 @@ TEST_F(SerialLinkOnSim, ProtocolARepliesAsATable)
     for (const ReplyCaseA &c : cases) {
         SCOPED_TRACE(c.what);
         sim.setReplyA(0, 4, c.reply);
+        const bool silent = c.fault && c.fault->kind == SimFault::Kind::Drop;
         if (c.fault)
             sim.injectFault(0, *c.fault);
+        std::optional<FrozenTime> frozen;
+        if (!silent)
+            frozen.emplace();
         link.ReceiveA(true);
         link.SendA(4);
         const std::optional<QByteArray> reply = link.WaitReplyA(4);
+        frozen.reset();
         EXPECT_EQ(reply.has_value(), c.success);
         if (reply) {
             EXPECT_EQ(*reply, c.data);
@@ -149,6 +163,7 @@ TEST_F(SerialLinkOnSim, ProtocolARepliesAsATable)
 TEST_F(SerialLinkOnSim, ProtocolARequestsReachTheNodeDecoded)
 {
     sim.setProtocolA(0, true);
+    FrozenTime frozen;
     link.SendA(9, bytes({0x34, 0x12}));
     ASSERT_TRUE(link.WaitReplyA(9));
     ASSERT_EQ(sim.requests(0).size(), 1);
@@ -183,6 +198,9 @@ TEST_F(SerialLinkOnSim, ProtocolBRepliesAsATable)
         sim.setReply(0, 29, c.reply);
         if (c.fault)
             sim.injectFault(0, *c.fault);
+        std::optional<FrozenTime> frozen;
+        if (c.expected != ProtocolB::kTimeout)
+            frozen.emplace();
         link.SendB('0', 29);
         QByteArray data;
         EXPECT_EQ(link.ReceiveB('0', data, c.maximum, 300), c.expected);
@@ -196,16 +214,19 @@ TEST_F(SerialLinkOnSim, ANodeHearsOnlyItsOwnRateAndFormat)
 {
     sim.setLineFormat(0, 38400, SimProgrammer::LineFormat::EightNoneOne);
     QByteArray data;
+    const auto answers = [&] {
+        FrozenTime frozen;
+        link.SendB('0', 29);
+        return link.ReceiveB('0', data, 32, 1000);
+    };
     link.SendB('0', 29);
     EXPECT_EQ(link.ReceiveB('0', data, 32, 150), ProtocolB::kTimeout);
     ASSERT_TRUE(link.SetLine8N1());
-    link.SendB('0', 29);
-    EXPECT_EQ(link.ReceiveB('0', data, 32, 1000), 4);
+    EXPECT_EQ(answers(), 4);
 
     sim.setLineFormat(0, 9600, SimProgrammer::LineFormat::SevenEvenOne);
     ASSERT_TRUE(link.SetLine7E1(9600));
-    link.SendB('0', 29);
-    EXPECT_EQ(link.ReceiveB('0', data, 32, 1000), 4);
+    EXPECT_EQ(answers(), 4);
     sim.setLineFormat(0, 2400, SimProgrammer::LineFormat::SevenEvenOne);
     link.SendB('0', 29);
     EXPECT_EQ(link.ReceiveB('0', data, 32, 150), ProtocolB::kTimeout);
