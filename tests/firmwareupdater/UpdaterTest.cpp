@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFile>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -131,11 +132,20 @@ TEST_F(UpdaterTest, LoadStoresTheChoicesAndInformationChangesNone)
 
 TEST_F(UpdaterTest, AProgramWithoutItsContainerSaysInternalError)
 {
-    const auto updater = started(QStringLiteral(VEXFLASH_PACK_PATH));
-    ASSERT_EQ(notifier.messages().size(), 1);
-    EXPECT_EQ(notifier.messages().first().text, QStringLiteral("Internal Error"));
-    EXPECT_FALSE(updater->container().isLoaded());
-    notifier.clear();
+    CFirmwareContainer shipped(kVexflash);
+    ASSERT_TRUE(shipped.LoadContainer());
+    const QString cut = dir.filePath(QStringLiteral("cut"));
+    ASSERT_TRUE(QFile::copy(kVexflash, cut));
+    ASSERT_TRUE(QFile::resize(cut, shipped.fileOffset() + 100));
+    for (const QString &program : {QStringLiteral(VEXFLASH_PACK_PATH), cut}) {
+        SCOPED_TRACE(program.toStdString());
+        const auto updater = started(program);
+        ASSERT_EQ(notifier.messages().size(), 1);
+        EXPECT_EQ(notifier.messages().first().text, QStringLiteral("Internal Error"));
+        EXPECT_FALSE(updater->container().isLoaded());
+        EXPECT_EQ(updater->container().ContainerVersion(), QString());
+        notifier.clear();
+    }
     EXPECT_TRUE(started()->container().isLoaded());
     EXPECT_TRUE(notifier.messages().isEmpty());
 }

@@ -46,11 +46,11 @@ void CUpdater::initialize()
         platform::currentNotifier().showMessage(UpdaterText::kInternalError, mtCustom, {mbOK});
 }
 
-int CUpdater::validPort() const
+int CUpdater::validPort()
 {
     const int port = m_portIndex + 1;
     if (port < 1 || port > 4) {
-        emit const_cast<CUpdater *>(this)->beep();
+        emit beep();
         return 0;
     }
     return port;

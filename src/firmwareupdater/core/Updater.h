@@ -46,7 +46,7 @@ signals:
     void beep(); // the port number was out of range
 
 private:
-    int validPort() const; // 1 to 4, or 0 (after a beep)
+    int validPort(); // 1 to 4, or 0 (after a beep)
     void setBusy(bool busy);
     void notBuiltYet(const QString &action);
 
