@@ -536,6 +536,11 @@ bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char address,
     case COMMS_PASSTHROUGH_INIT: case COMMS_PASSTHROUGH_WRITE: case COMMS_PASSTHROUGH_READ:
     case COMMS_PASSTHROUGH_END:
         return passThroughCommand(channel, code, address, line, message);
+    case LOAD_CONFIG: case scREAD_CONFIG: case scSETCONFIGOVERRIDE: case scSETTARGETDEVICE: case scDISPLAYPARAMETER:
+        return configCommand(channel, code, address, line, message);
+    case TARGET_ON: case TARGET_SENSE: case TARGET_IO_READ: case TARGET_IO_WRITE: case TARGET_INIT_SPI:
+    case DIRECT_SPI_IO:
+        return targetCommand(channel, code, address, line, message, stay);
     default:
         break;
     }

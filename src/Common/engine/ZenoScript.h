@@ -498,6 +498,9 @@ private:
     void recordCycleResult(int channel);
     QString successText(int channel);
     void waitForConsoleDisconnect(int channel);
+    // In the console: prompt and wait for a key unless NoWaitKey, then press
+    // the panel's connect button and write doneText.
+    void waitForConsoleKey(int channel, const QString &doneText, const QString &prompt);
 
     bool sectionCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message);
     // A failing line inside an open retry or test section: true when the
@@ -762,4 +765,65 @@ private:
                           bool &channelStay);
     bool channelInBroadcast(int channel) const;
     void dropBroadcastChannel(int channel, const QString &message);
+
+public:
+    // --- Configuration, target power and operations, programming-mode entry,
+    // signatures, fuses and locks
+    enum : TScriptCommand {
+        scSETTARGETDEVICE = 4017,
+        scPUTINNIMBMODE = 4022,
+        scCHECKSIGNATURE = 4025,
+        scNIMBFUSEVERIFY = 4031,
+        scDISPLAYSIGNATURE = 4046,
+        scNIMBPREERASEFUSEVERIFY = 4047,
+        scNIMBPOSTERASEFUSEVERIFY = 4048,
+        scCHECKJTAGID = 4049,
+        scNIMBLOCKVERIFY = 4050,
+        scSETCONFIGOVERRIDE = 4054,
+        scSIGNATUREMASK = 4061,
+        scREAD_CONFIG = 4119,
+        scDISPLAYPARAMETER = 4120,
+    };
+
+    // The least time-out memory writes give the link, in milliseconds; the
+    // configuration commands raise it and nothing lowers it.
+    int FWriteLimit = 0;
+
+    // XMEGA-class parts, parts with the extra block and images with flags
+    // need LOAD_EXTRA_CONFIG_DATA after the base configuration.
+    static bool NeedsExtraConfig(const NEW_CONFIG_IMAGE &image);
+    bool LoadExtraConfigData(int channel, char address, const NEW_CONFIG_IMAGE &image, QString &message);
+    // The line break and hint a failed exchange's message gets on a time-out.
+    QString TimeoutNote(quint8 linkError) const;
+
+private:
+    static bool isCollectionFile(const QString &fileName);
+    // The override of a LOADCONFIG, READ_CONFIG or GOAUTOINIT line.
+    static QString overrideField(const TScriptLine &line, const QString &fileName);
+    // The configuration of a project file or of a collection's project.
+    bool readConfigImage(int channel, const TScriptLine &line, const QString &fileName, NEW_CONFIG_IMAGE &image);
+    // The page a start or load sends for a stored project; 0 when it is not held.
+    int storedProjectPage(int channel, const QString &name);
+
+    bool configCommand(int channel, TScriptCommand code, char address, const TScriptLine &line, QString &message);
+    bool loadConfigFile(int channel, TScriptCommand code, char address, const TScriptLine &line,
+                        const QString &fileName, QString &message);
+    bool loadConfigByName(int channel, char address, const TScriptLine &line, const QString &fileName,
+                          QString &message);
+    bool loadConfigPage(char address, int page, QString &message);
+    void raiseWriteLimit(const NEW_CONFIG_IMAGE &image, int flashAlign);
+    bool displayParameterCommand(int channel, const TScriptLine &line, QString &message);
+
+    // A line a command runs itself (a reset, a reload): FailurePath when it
+    // sent the channel down the failure path, whose handler then runs as
+    // generated.
+    enum class NestedLine { Passed, Failed, FailurePath };
+    NestedLine runNestedLine(int channel, const QString &text, QString &message, bool &stay);
+    NestedLine runNestedLine(int channel, const QString &text);
+
+    bool targetCommand(int channel, TScriptCommand code, char address, const TScriptLine &line, QString &message,
+                       bool &stay);
+    bool targetOnCommand(int channel, char address, const TScriptLine &line, QString &message, bool &stay);
+    bool targetSenseCommand(int channel, char address, QString &message);
+    bool directSpiCommand(int channel, char address, const TScriptLine &line, QString &message, bool &stay);
 };

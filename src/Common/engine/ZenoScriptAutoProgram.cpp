@@ -133,9 +133,7 @@ bool TZenoScript::autoProgramCommand(int channel, TScriptCommand code, char addr
             message = QStringLiteral("Failed to get Flash Project Preview from programmer");
             return false;
         }
-        bool isNumber = false;
-        const int start = valueNamed(ProjectList(channel), project).toInt(&isNumber);
-        page = isNumber ? start + 1 : 0;
+        page = storedProjectPage(channel, project);
         if (page <= 0 || page > kMaxPage) {
             WriteLine(QStringLiteral("Error,  Project ") + project + QStringLiteral("  not found in programmer"),
                       channel, false, true);
@@ -228,21 +226,8 @@ bool TZenoScript::autoProgramFile(int channel, TScriptCommand code, char address
 {
     TKelvo &kelvo = panel(channel);
     const QString commandError = TZenoComs::GetCommandName(quint8(code)) + QStringLiteral(" Error -");
-    const bool collection = QFileInfo(fileName).suffix().toUpper() == QLatin1String("ZNC");
     NEW_CONFIG_IMAGE image{};
-    bool loaded = false;
-    if (collection) {
-        const QString project = line.field(3, u'#').trimmed();
-        TriggerScriptUsingChangeEvent(this, channel, project);
-        loaded = GetConfigFromCollection(fileName, project, image);
-    } else {
-        TriggerScriptUsingChangeEvent(this, channel, QFileInfo(fileName).fileName());
-        qint32 programmer = 0;
-        loaded = readProjectFile(fileName, programmer, image);
-        if (loaded)
-            kelvo.ProgrammerType = programmer;
-    }
-    if (!loaded) {
+    if (!readConfigImage(channel, line, fileName, image)) {
         message = QStringLiteral("Error extracting config image from file");
         reportProgrammerError(channel, commandError, message);
         return false;
@@ -250,7 +235,7 @@ bool TZenoScript::autoProgramFile(int channel, TScriptCommand code, char address
     applyConfigImage(channel, image);
 
     if (code == GO_AUTO_INIT)
-        return goAutoInit(channel, image, line.field(collection ? 4 : 3, u'#').trimmed(), address, message);
+        return goAutoInit(channel, image, overrideField(line, fileName), address, message);
 
     quint8 error = TZenoComs::ceNone;
     if (!FComs->WaitForAck(quint8(code), address, imageBytes(image, kBaseConfigStart, kFullConfigLength), error)) {
@@ -284,14 +269,8 @@ bool TZenoScript::goAutoInit(int channel, NEW_CONFIG_IMAGE &image, const QString
     const int timeout = FComs->Timeout();
     FComs->SetTimeout(std::max(timeout, kAutoInitTimeoutMs));
     quint8 error = TZenoComs::ceNone;
-    if (IsAnXMEGAGDevice(image.MicroType) || LoadExtraConfig(image.MicroType, image.Signature[9])
-        || image.ExtraConfig.flags0 != 0) {
-        if (!FComs->WaitForAck(LOAD_EXTRA_CONFIG_DATA, address, imageBytes(image, kExtraConfigStart, kExtraConfigLength),
-                               error)) {
-            kelvo.Signature = 0;
-            kelvo.JTAGReadID = 0;
-            message = QStringLiteral("Error loading the EXTRA Configuration Data into programmer!\nThis is usually "
-                                     "caused by out of date firmware.\nPlease update your Programmer Firmware.");
+    if (NeedsExtraConfig(image)) {
+        if (!LoadExtraConfigData(channel, address, image, message)) {
             reportProgrammerError(channel, QStringLiteral("LOAD_EXTRA_CONFIG_DATA Error -"), message);
             return false;
         }
@@ -318,6 +297,58 @@ bool TZenoScript::goAutoInit(int channel, NEW_CONFIG_IMAGE &image, const QString
     if (AutoInitDelay > 0)
         platform::currentClock().sleepMs(AutoInitDelay);
     return true;
+}
+
+bool TZenoScript::isCollectionFile(const QString &fileName)
+{
+    return QFileInfo(fileName).suffix().toUpper() == QLatin1String("ZNC");
+}
+
+QString TZenoScript::overrideField(const TScriptLine &line, const QString &fileName)
+{
+    return line.field(isCollectionFile(fileName) ? 4 : 3, u'#').trimmed();
+}
+
+bool TZenoScript::readConfigImage(int channel, const TScriptLine &line, const QString &fileName,
+                                  NEW_CONFIG_IMAGE &image)
+{
+    if (isCollectionFile(fileName)) {
+        const QString project = line.field(3, u'#').trimmed();
+        TriggerScriptUsingChangeEvent(this, channel, project);
+        return GetConfigFromCollection(fileName, project, image);
+    }
+    TriggerScriptUsingChangeEvent(this, channel, QFileInfo(fileName).fileName());
+    qint32 programmer = 0;
+    if (!readProjectFile(fileName, programmer, image))
+        return false;
+    panel(channel).ProgrammerType = programmer;
+    return true;
+}
+
+bool TZenoScript::NeedsExtraConfig(const NEW_CONFIG_IMAGE &image)
+{
+    return IsAnXMEGAGDevice(image.MicroType) || LoadExtraConfig(image.MicroType, image.Signature[9])
+           || image.ExtraConfig.flags0 != 0;
+}
+
+int TZenoScript::storedProjectPage(int channel, const QString &name)
+{
+    bool isNumber = false;
+    const int start = valueNamed(ProjectList(channel), name).toInt(&isNumber);
+    return isNumber ? start + 1 : 0;
+}
+
+bool TZenoScript::LoadExtraConfigData(int channel, char address, const NEW_CONFIG_IMAGE &image, QString &message)
+{
+    quint8 error = TZenoComs::ceNone;
+    if (FComs->WaitForAck(LOAD_EXTRA_CONFIG_DATA, address, imageBytes(image, kExtraConfigStart, kExtraConfigLength),
+                          error))
+        return true;
+    panel(channel).Signature = 0;
+    panel(channel).JTAGReadID = 0;
+    message = QStringLiteral("Error loading the EXTRA Configuration Data into programmer!\nThis is usually "
+                             "caused by out of date firmware.\nPlease update your Programmer Firmware.");
+    return false;
 }
 
 void TZenoScript::applyConfigImage(int channel, const NEW_CONFIG_IMAGE &image)

@@ -111,17 +111,22 @@ bool TZenoScript::passWithReport(int channel, QString &message)
 
 void TZenoScript::waitForConsoleDisconnect(int channel)
 {
+    waitForConsoleKey(channel, QStringLiteral("Disconnected"),
+                      QStringLiteral("WAITING....  Disconnect target now then press <ANY KEY> to finish"));
+}
+
+void TZenoScript::waitForConsoleKey(int channel, const QString &doneText, const QString &prompt)
+{
     TKelvo &kelvo = panel(channel);
     if (NoWaitKey) {
-        WriteLine(QStringLiteral("Disconnected - No wait"), channel, false, true);
+        WriteLine(doneText + QStringLiteral(" - No wait"), channel, false, true);
         kelvo.sbtnConnectClick(TKelvoButtonId::Connect);
         return;
     }
     // The console's notifier asks at the terminal and waits for the answer.
-    platform::currentNotifier().showMessage(
-        QStringLiteral("WAITING....  Disconnect target now then press <ANY KEY> to finish"), mtInformation, {mbOK});
+    platform::currentNotifier().showMessage(prompt, mtInformation, {mbOK});
     kelvo.sbtnConnectClick(TKelvoButtonId::Connect);
-    WriteLine(QStringLiteral("Disconnected"), channel, false, true);
+    WriteLine(doneText, channel, false, true);
 }
 
 bool TZenoScript::forceGoWaitDisconnectCommand(int channel, char address, QString &message)

@@ -45,3 +45,12 @@ bool TZenoScript::WriteStartupProject(int channel, quint16 project)
     const char data[] = {0x00, 0x0A, char(project & 0xFF), char(project >> 8)};
     return sendAck(channel, EEPROM_WRITE, QByteArrayView(data, 4));
 }
+
+QString TZenoScript::TimeoutNote(quint8 linkError) const
+{
+    if (linkError != TZenoComs::ceTimeout)
+        return {};
+    return QStringLiteral("\nCommunications Timeout Error, Timeout is set to be %1ms.\nTry increasing the "
+                          "Communications Timeout")
+        .arg(FComs->Timeout());
+}
