@@ -541,6 +541,11 @@ bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char address,
     case TARGET_ON: case TARGET_SENSE: case TARGET_IO_READ: case TARGET_IO_WRITE: case TARGET_INIT_SPI:
     case DIRECT_SPI_IO:
         return targetCommand(channel, code, address, line, message, stay);
+    case scPUTINNIMBMODE: case GO_NIMBO_MODE: case NIMB_PRE_PROGRAMING_MODE: case NIMB_ISP_INIT:
+        return nimbModeCommand(channel, code, address, line, message);
+    case NIMB_SIGNATURE_READ: case scCHECKSIGNATURE: case scSIGNATUREMASK: case scDISPLAYSIGNATURE:
+    case scCHECKJTAGID:
+        return signatureCommand(channel, code, address, line, message, stay);
     default:
         break;
     }

@@ -826,4 +826,26 @@ private:
     bool targetOnCommand(int channel, char address, const TScriptLine &line, QString &message, bool &stay);
     bool targetSenseCommand(int channel, char address, QString &message);
     bool directSpiCommand(int channel, char address, const TScriptLine &line, QString &message, bool &stay);
+
+    bool nimbModeCommand(int channel, TScriptCommand code, char address, const TScriptLine &line, QString &message);
+    bool ispInitCommand(int channel, char address, const TScriptLine &line, QString &message);
+    bool signatureCommand(int channel, TScriptCommand code, char address, const TScriptLine &line, QString &message,
+                          bool &stay);
+    bool checkSignature(int channel, const TScriptLine &line, QString &message, bool &stay);
+    bool checkJTAGId(int channel, const TScriptLine &line, QString &message);
+
+public:
+    // The lines that bring the channel's target into Nimbo mode: the load
+    // line, then the programmer's own entry (auto-init) or the full one with
+    // ispInitLine; EntrySequence picks by CanUseAutoInit.
+    QStringList AutoInitEntrySequence(int channel) const;
+    QStringList FullEntrySequence(int channel, const QString &ispInitLine) const;
+    QStringList EntrySequence(int channel) const;
+    // Inserted in order after the current line, so they run next.
+    void InsertLinesAfterCurrent(int channel, const QStringList &lines);
+    // The signature reply in the read buffer into FSignature and FJTAGReadID;
+    // stm32Row decodes STM32 and Energy Micro parts as wide replies.
+    void DecodeSignatureReply(int channel, bool stm32Row);
+    // Mask bits are ignored on both sides; an accepted value of 0 is none.
+    static bool SignatureMatches(quint64 readBack, quint64 accepted, qint32 mask);
 };

@@ -94,10 +94,7 @@ bool TZenoScript::InsertScript(int channel, const QString &name, QString &errorT
         errorText = QStringLiteral("Invalid Script - ") + path + QStringLiteral(".");
         return false;
     }
-    QStringList &script = FScriptLines[channel];
-    qsizetype at = FLineIndex[channel] + 1;
-    for (const QString &inserted : lines)
-        script.insert(at++, inserted);
+    InsertLinesAfterCurrent(channel, lines);
     return true;
 }
 
