@@ -546,6 +546,10 @@ bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char address,
     case NIMB_SIGNATURE_READ: case scCHECKSIGNATURE: case scSIGNATUREMASK: case scDISPLAYSIGNATURE:
     case scCHECKJTAGID:
         return signatureCommand(channel, code, address, line, message, stay);
+    case NIMB_FUSE_READ: case NIMB_FUSE_WRITE: case NIMB_LOCK_READ: case NIMB_LOCK_WRITE:
+        return fuseCommand(channel, code, address, line, message);
+    case scNIMBFUSEVERIFY: case scNIMBPREERASEFUSEVERIFY: case scNIMBPOSTERASEFUSEVERIFY: case scNIMBLOCKVERIFY:
+        return fuseVerifyCommand(channel, code, line, message);
     default:
         break;
     }

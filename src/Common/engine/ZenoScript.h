@@ -848,4 +848,37 @@ public:
     void DecodeSignatureReply(int channel, bool stm32Row);
     // Mask bits are ignored on both sides; an accepted value of 0 is none.
     static bool SignatureMatches(quint64 readBack, quint64 accepted, qint32 mask);
+
+    // The fuse image (third block) of a compiled project and the family of
+    // its configuration; false with the reason when the file is not whole.
+    static constexpr int kFuseImageSize = 256;
+    struct FuseProject {
+        std::array<quint8, kFuseImageSize> fuses{};
+        quint8 microType = 0;
+        quint8 subFamily = 0;
+    };
+    static bool ReadFuseProject(const QString &fileName, FuseProject &project, QString &message);
+
+private:
+    // The records and options of a fuse or lock line.
+    struct FuseArguments {
+        std::array<quint8, kFuseImageSize> fuses{};
+        int entries = 0;  // the fuse set's position in the image
+        bool uart = false;
+        bool programOnly = false;
+        QString option;   // output file of a read, or PROGRAMONLY
+        QString values;   // the value list, comma-separated
+    };
+    bool fuseCommand(int channel, TScriptCommand code, char address, const TScriptLine &line, QString &message);
+    bool fuseArguments(int channel, TScriptCommand code, const TScriptLine &line, FuseArguments &args,
+                       QString &message);
+    bool fuseRead(int channel, char address, const FuseArguments &args, QString &message);
+    bool fuseWrite(int channel, char address, const FuseArguments &args, QString &message);
+    bool lockRead(int channel, char address, const FuseArguments &args, QString &message);
+    bool lockWrite(int channel, char address, const FuseArguments &args, QString &message);
+    bool sendFuseRequest(int channel, char address, quint8 command, const quint8 *request, int length);
+    void storeFuseReply(int channel, const quint8 *request, std::span<const quint8> reply);
+    static bool patchRecord(quint8 *record, const QStringList &items, int index, bool xmega);
+    bool writeFuseDump(int channel, const QString &fileName, int length, QString &message);
+    bool fuseVerifyCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message);
 };
