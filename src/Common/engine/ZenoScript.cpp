@@ -550,6 +550,9 @@ bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char address,
         return fuseCommand(channel, code, address, line, message);
     case scNIMBFUSEVERIFY: case scNIMBPREERASEFUSEVERIFY: case scNIMBPOSTERASEFUSEVERIFY: case scNIMBLOCKVERIFY:
         return fuseVerifyCommand(channel, code, line, message);
+    case PRE_TARGET_ERASE: case TARGET_ERASE: case TARGET_BLANKCHK: case TARGET_PROG: case TARGET_FUSE:
+    case TARGET_LOCK: case FLASH_TEST: case TEST_EXT_FLASH:
+        return targetOperationCommand(channel, code, address, line, message);
     default:
         break;
     }

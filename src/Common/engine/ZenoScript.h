@@ -881,4 +881,10 @@ private:
     static bool patchRecord(quint8 *record, const QStringList &items, int index, bool xmega);
     bool writeFuseDump(int channel, const QString &fileName, int length, QString &message);
     bool fuseVerifyCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message);
+
+    bool targetOperationCommand(int channel, TScriptCommand code, char address, const TScriptLine &line,
+                                QString &message);
+    bool flashTestCommand(int channel, char address, const TScriptLine &line, QString &message);
+    // The console's progress line of a blank check.
+    static QString blankCheckLine(const TKelvo &kelvo);
 };

@@ -146,8 +146,8 @@ bool TZenoScript::loadConfigByName(int channel, char address, const TScriptLine 
     TriggerScriptUsingChangeEvent(this, channel, project);
     TKelvo &kelvo = panel(channel);
     if (kelvo.ProjectListText().isEmpty() && !GetPreviewRetry(channel, kPreviewTries)) {
+        // The store stays unread, so the next command reads it again.
         message = QStringLiteral("Failed to get Flash Project Preview from programmer");
-        kelvo.SetProjectListText(message);
         return false;
     }
     const int page = storedProjectPage(channel, project);
