@@ -68,7 +68,14 @@ constexpr quint8 StoreGid = 70;
 constexpr quint8 ControlMux = 77;
 constexpr quint8 PageRead264 = 80;
 constexpr quint8 SetPageMode = 81;
+constexpr quint8 FlashTest = 9;
+constexpr quint8 PreTargetErase = 15;
+constexpr quint8 TargetLock = 20;
+constexpr quint8 TargetBlankCheck = 17;
+constexpr quint8 GoNimboMode = 46;
 } // namespace Cmd
+
+constexpr char kStateNimboMode = 33;
 
 // Rates by CHANGE_BAUD_RATE code.
 constexpr int kBaudRates[] = {38400, 57600, 76800, 115200, 230400};
@@ -211,6 +218,7 @@ struct SimProgrammer::Node {
     QByteArray textLine;
     std::deque<SimFault> faults;
     std::map<int, SimAutoProgRun> autoProgRuns; // by page
+    std::map<quint8, SimAutoProgRun> operationRuns; // by command
     std::optional<SimAutoProgRun> run;          // the run in progress
     int runStep = 0;
     bool runLeftError = false;
@@ -872,6 +880,7 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
     const QByteArray nack(1, char(kNack));
     const QByteArray &data = request.data;
     auto word = [&](int at) { return (quint8(data[at]) << 8) | quint8(data[at + 1]); };
+    startOperation(node, request.command);
     if (std::optional<QByteArray> reply = node.target.reply(request.command, data))
         return reply;
 
@@ -879,7 +888,13 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
     case Cmd::SystemStatus:
         advanceAutoProg(node);
         return node.status;
+    case Cmd::GoNimboMode:
+        node.status[2] = kStateNimboMode;
+        return ack;
     case Cmd::ResetZeno:
+        node.target.powerOff();
+        if (node.status[2] == kStateNimboMode)
+            node.status[2] = kStateWaiting;
         if (node.run || node.runLeftError) {
             node.run.reset();
             node.runLeftError = false;
@@ -1046,6 +1061,41 @@ std::optional<QByteArray> SimProgrammer::startAutoProg(Node &node, const QByteAr
     node.runLeftError = false;
     node.status[1] = 0;
     return QByteArray(1, char(kAck));
+}
+
+// The target operations and the flash test run like a stored project: the
+// blank check fails on a part that is not erased.
+void SimProgrammer::startOperation(Node &node, quint8 command)
+{
+    const bool operation = command == Cmd::FlashTest || (command >= Cmd::PreTargetErase && command <= Cmd::TargetLock);
+    if (!operation)
+        return;
+    const auto set = node.operationRuns.find(command);
+    node.run = set != node.operationRuns.end() ? set->second : SimAutoProgRun{{5, 13}, 0};
+    if (command == Cmd::TargetBlankCheck && !node.target.blank())
+        node.run->error = kNotBlankError;
+    node.runStep = 0;
+    node.runLeftError = false;
+    node.status[1] = 0;
+}
+
+void SimProgrammer::setOperationRun(int n, quint8 command, const SimAutoProgRun &run)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).operationRuns[command] = run;
+}
+
+void SimProgrammer::setTargetPart(int n, quint64 signature, quint32 jtagId, SimPartState state)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).target.setPart(signature, jtagId);
+    node(n).target.setPartState(state);
+}
+
+SimTarget SimProgrammer::target(int n) const
+{
+    std::lock_guard lock(m_mutex);
+    return node(n).target;
 }
 
 // One status poll further into the run in progress.

@@ -44,7 +44,12 @@
 //   are echoed reversed after 06; a node without page modes NACKs.
 // - TARGET_AUTOPROG (21) and GO_IMMEDIATE_PROG (59) with a page, high byte
 //   first: a stored project's run (setAutoProgRun), or NACK for a page that
-//   holds none. RESET_ZENO (0) ends a run and clears the error it left.
+//   holds none. RESET_ZENO (0) ends a run and clears the error it left; it
+//   also takes the target's power and leaves Nimbo mode (33) for waiting.
+// - GO_NIMBO_MODE (46): ACK, state 33.
+// - PRE_TARGET_ERASE (15) to TARGET_LOCK (20) and FLASH_TEST (9): ACK, then
+//   a run (setOperationRun); the blank check's run fails with
+//   kNotBlankError when the target is not erased.
 // - TARGET_IO_READ (10): 00, the input levels and the jig-switch byte (0x20
 //   while the switch is closed or the button pressed).
 // - GO_WAIT_DISCONNECT (51), FORCE_GO_WAIT_DISCONNECT (56): ACK; with a
@@ -320,6 +325,14 @@ public:
     // only once its last byte has arrived).
     void setTargetMemory(int node, SimMemory memory, int size, int unit);
     void setTargetBytes(int node, SimMemory memory, int address, const QByteArray &bytes);
+    // The part on the socket: its signature, JTAG id and whether it answers.
+    void setTargetPart(int node, quint64 signature, quint32 jtagId = 0, SimPartState state = SimPartState::Answers);
+    // A copy of the modelled target as it is now.
+    SimTarget target(int node) const;
+    // The states and outcome of a target operation (PRE_TARGET_ERASE to
+    // TARGET_LOCK, FLASH_TEST); by default 5, 13 and a pass.
+    void setOperationRun(int node, quint8 command, const SimAutoProgRun &run);
+    static constexpr quint8 kNotBlankError = 0x22;
     QByteArray targetBytes(int node, SimMemory memory, int address, int count) const;
     int framesReceived(int node, quint8 command) const;
     void setPaced(bool on);
@@ -369,6 +382,7 @@ private:
     QByteArray a2dReading(const Node &node, quint8 channel) const;
     QByteArray diagnosticBlock(const Node &node) const;
     void advanceAutoProg(Node &node);
+    void startOperation(Node &node, quint8 command);
     void badFrame(quint8 linkError);
     void flushDueOutput(qint64 nowMs);
     Node *findNode(char address);

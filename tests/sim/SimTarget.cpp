@@ -1,5 +1,7 @@
 #include "sim/SimTarget.h"
 
+#include <algorithm>
+
 namespace vextest {
 
 namespace {
@@ -14,7 +16,35 @@ constexpr quint8 EepromRead = 33;
 constexpr quint8 SetAddress = 34;
 constexpr quint8 ReadUpperPage = 75;
 constexpr quint8 ReadTargetRam = 84;
+constexpr quint8 LoadConfig = 4;
+constexpr quint8 TargetIOWrite = 11;
+constexpr quint8 TargetOn = 12;
+constexpr quint8 TargetErase = 16;
+constexpr quint8 FuseRead = 35;
+constexpr quint8 FuseWrite = 36;
+constexpr quint8 LockRead = 37;
+constexpr quint8 LockWrite = 38;
+constexpr quint8 IspInit = 39;
+constexpr quint8 SignatureRead = 40;
+constexpr quint8 DirectSpi = 57;
+constexpr quint8 LoadExtraConfig = 76;
 } // namespace Cmd
+
+constexpr quint64 kLockedSignature = 0x102;
+const QByteArray kAckReply(1, char(kAck));
+
+bool isJTAGFamily(quint8 family)
+{
+    return family == 9 || family == 18;
+}
+
+QByteArray bigEndian(quint64 value, int count)
+{
+    QByteArray bytes(count, 0);
+    for (int i = count - 1; i >= 0; --i, value >>= 8)
+        bytes[i] = char(value & 0xFF);
+    return bytes;
+}
 
 const QByteArray kNackReply(1, char(kNack));
 
@@ -64,6 +94,34 @@ std::optional<QByteArray> SimTarget::reply(quint8 command, const QByteArray &dat
         m_upperHalf.reset();
         return QByteArray(1, char(kAck));
     }
+    case Cmd::LoadConfig:
+        m_config = data;
+        return kAckReply;
+    case Cmd::LoadExtraConfig:
+        m_extraConfig = data;
+        return kAckReply;
+    case Cmd::TargetOn:
+        m_powered = true;
+        return kAckReply;
+    case Cmd::TargetIOWrite:
+        if (data.size() == 2)
+            m_ioWord = quint16(quint8(data[0]) << 8 | quint8(data[1]));
+        return kAckReply;
+    case Cmd::DirectSpi:
+        return data.size() == 4 ? data : kNackReply;
+    case Cmd::TargetErase:
+        for (Memory &m : m_memories)
+            m.bytes.fill(char(0xFF));
+        return kAckReply;
+    case Cmd::IspInit:
+    case Cmd::SignatureRead:
+        return signatureReply();
+    case Cmd::FuseWrite:
+    case Cmd::LockWrite:
+        return writeRecord(data);
+    case Cmd::FuseRead:
+    case Cmd::LockRead:
+        return data.size() >= 10 ? kAckReply + storedValue(data) : kNackReply;
     case Cmd::FlashRead:
         return read(SimMemory::Flash, data);
     case Cmd::EepromRead:
@@ -80,6 +138,50 @@ std::optional<QByteArray> SimTarget::reply(quint8 command, const QByteArray &dat
     default:
         return std::nullopt;
     }
+}
+
+bool SimTarget::blank() const
+{
+    return std::all_of(m_memories.begin(), m_memories.begin() + 2, [](const Memory &m) {
+        return m.bytes.count(char(0xFF)) == m.bytes.size();
+    });
+}
+
+QByteArray SimTarget::signatureReply() const
+{
+    if (m_partState == SimPartState::Silent || !m_powered)
+        return QByteArray("\x15\xAA\x02", 3) + char(kDebugByte) + char(family());
+    const quint64 signature = m_partState == SimPartState::Locked ? kLockedSignature : m_signature;
+    QByteArray reply = QByteArray("\x06\x00", 2);
+    if (isJTAGFamily(family()))
+        return reply + bigEndian(signature, 4) + bigEndian(m_jtagId, 4);
+    return reply + bigEndian(signature, 7);
+}
+
+QByteArray SimTarget::recordKey(const QByteArray &record) const
+{
+    if (!xmega())
+        return record.left(3);
+    QByteArray key = record.left(8);
+    for (int i : {1, 3, 6})
+        key[i] = 0;
+    return key;
+}
+
+QByteArray SimTarget::storedValue(const QByteArray &record) const
+{
+    const auto stored = m_stored.find(recordKey(record));
+    if (stored != m_stored.end())
+        return stored->second;
+    return xmega() ? QByteArray(2, char(0xFF)) : QByteArray(1, char(0xFF));
+}
+
+QByteArray SimTarget::writeRecord(const QByteArray &record)
+{
+    if (record.size() < 10)
+        return kNackReply;
+    m_stored[recordKey(record)] = xmega() ? QByteArray() + record[1] + record[6] : QByteArray(1, record[3]);
+    return kAckReply + storedValue(record);
 }
 
 QByteArray SimTarget::read(SimMemory which, const QByteArray &data)

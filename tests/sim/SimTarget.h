@@ -12,12 +12,33 @@
 // lower half and keeps the upper half for READ_UPPER_PAGE_POST_FLASH_READ
 // (75). A range past the memory's end, or a malformed request, NACKs.
 //
+// The part itself, as the programmer's configuration and Nimbo-mode
+// commands see it:
+// - LOAD_CONFIG (4) keeps its data (a page, or the 106 configuration bytes,
+//   whose byte 20 is the family); LOAD_EXTRA_CONFIG_DATA (76) keeps its 48.
+// - TARGET_ON (12) powers the part; a reset (powerOff) removes the power.
+//   TARGET_IO_WRITE (11) keeps its word; DIRECT_SPI_IO (57) answers its four
+//   bytes as they came.
+// - TARGET_ERASE (16) erases flash and the second memory; blank() tells
+//   whether both are erased.
+// - NIMB_ISP_INIT (39) and NIMB_SIGNATURE_READ (40) of a powered part that
+//   answers: 06 00 and the signature, 7 bytes high first; a JTAG family
+//   (9, 18) 4 signature bytes and the 4-byte JTAG id. A silent or unpowered
+//   part: 15 AA 02 and two debug bytes (0x5A, the family). A locked part reads
+//   the signature 0x102.
+// - NIMB_FUSE_WRITE (36) / NIMB_LOCK_WRITE (38) store the record's value
+//   under its bytes 0-2 (byte 3; XMEGA-class families 20 and 21: bytes 1 and
+//   6, keyed by the record with its value bytes 1, 3, 6 and 8 cleared);
+//   the reads (35, 37) and the writes answer 06 and the value stored (0xFF
+//   when none is).
+//
 // Not thread-safe: the simulated programmer calls it under its lock.
 
 #include <QByteArray>
 #include <QtGlobal>
 
 #include <array>
+#include <map>
 #include <optional>
 
 namespace vextest {
@@ -34,8 +55,12 @@ struct SimSupply {
     double currentMa = 12.0;
 };
 
+enum class SimPartState { Answers, Silent, Locked };
+
 class SimTarget {
 public:
+    static constexpr quint8 kDebugByte = 0x5A;
+
     SimTarget();
 
     void setMemory(SimMemory memory, int size, int unit);
@@ -46,6 +71,18 @@ public:
     void setSupply(const SimSupply &supply) { m_supply = supply; }
     const SimSupply &supply() const { return m_supply; }
 
+    void setPart(quint64 signature, quint32 jtagId = 0) { m_signature = signature; m_jtagId = jtagId; }
+    void setPartState(SimPartState state) { m_partState = state; }
+    bool powered() const { return m_powered; }
+    void powerOff() { m_powered = false; }
+    QByteArray loadedConfig() const { return m_config; }
+    QByteArray loadedExtraConfig() const { return m_extraConfig; }
+    quint8 family() const { return m_config.size() > kFamilyByte ? quint8(m_config[kFamilyByte]) : 0; }
+    quint16 ioWord() const { return m_ioWord; }
+    bool blank() const;
+    // The value stored for a fuse or lock record (0xFF when none is).
+    QByteArray storedValue(const QByteArray &record) const;
+
     // The reply to a target command; nothing for the programmer's own commands.
     std::optional<QByteArray> reply(quint8 command, const QByteArray &data);
 
@@ -55,7 +92,13 @@ private:
         int unit = 1;
     };
 
+    static constexpr int kFamilyByte = 20;
+
     QByteArray read(SimMemory memory, const QByteArray &data);
+    QByteArray signatureReply() const;
+    bool xmega() const { return family() == 20 || family() == 21; }
+    QByteArray recordKey(const QByteArray &record) const;
+    QByteArray writeRecord(const QByteArray &record);
     Memory &memory(SimMemory which) { return m_memories[size_t(which)]; }
     const Memory &memory(SimMemory which) const { return m_memories[size_t(which)]; }
 
@@ -64,6 +107,14 @@ private:
     qint64 m_movedBytes = 0;
     std::optional<QByteArray> m_upperHalf;
     SimSupply m_supply;
+    quint64 m_signature = 0x1E950F;
+    quint32 m_jtagId = 0;
+    SimPartState m_partState = SimPartState::Answers;
+    bool m_powered = false;
+    QByteArray m_config;
+    QByteArray m_extraConfig;
+    quint16 m_ioWord = 0;
+    std::map<QByteArray, QByteArray> m_stored; // fuse and lock values by record key
 };
 
 } // namespace vextest
