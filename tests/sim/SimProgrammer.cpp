@@ -73,6 +73,7 @@ constexpr quint8 PreTargetErase = 15;
 constexpr quint8 TargetLock = 20;
 constexpr quint8 TargetBlankCheck = 17;
 constexpr quint8 GoNimboMode = 46;
+constexpr quint8 GoAutoInit = 60;
 } // namespace Cmd
 
 constexpr char kStateNimboMode = 33;
@@ -889,6 +890,10 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
         advanceAutoProg(node);
         return node.status;
     case Cmd::GoNimboMode:
+        node.status[2] = kStateNimboMode;
+        return ack;
+    case Cmd::GoAutoInit:
+        node.target.autoInit(data);
         node.status[2] = kStateNimboMode;
         return ack;
     case Cmd::ResetZeno:

@@ -46,7 +46,8 @@
 //   first: a stored project's run (setAutoProgRun), or NACK for a page that
 //   holds none. RESET_ZENO (0) ends a run and clears the error it left; it
 //   also takes the target's power and leaves Nimbo mode (33) for waiting.
-// - GO_NIMBO_MODE (46): ACK, state 33.
+// - GO_NIMBO_MODE (46): ACK, state 33. GO_AUTO_INIT (60): the target takes
+//   the configuration and power, ACK, state 33.
 // - PRE_TARGET_ERASE (15) to TARGET_LOCK (20) and FLASH_TEST (9): ACK, then
 //   a run (setOperationRun); the blank check's run fails with
 //   kNotBlankError when the target is not erased.

@@ -75,6 +75,8 @@ public:
     void setPartState(SimPartState state) { m_partState = state; }
     bool powered() const { return m_powered; }
     void powerOff() { m_powered = false; }
+    // The programmer's own entry: the configuration loaded, the part powered.
+    void autoInit(const QByteArray &configuration) { m_config = configuration; m_powered = true; }
     QByteArray loadedConfig() const { return m_config; }
     QByteArray loadedExtraConfig() const { return m_extraConfig; }
     quint8 family() const { return m_config.size() > kFamilyByte ? quint8(m_config[kFamilyByte]) : 0; }
