@@ -95,7 +95,8 @@ bool TZenoScript::fuseArguments(int channel, TScriptCommand code, const TScriptL
     args.uart = isUart(channelMicro);
     bool xmega = IsAnXMEGAGDevice(quint8(channelMicro));
     bool preLock = false;
-    const QString fileField = line.field(2, u'#').trimmed();
+    // File names keep their case: they name files on a case-sensitive system.
+    const QString fileField = line.unchangedField(2, u'#').trimmed();
     const QString fileName = fileField.isEmpty() ? QString() : GetFileName(fileField);
     const bool projectForm = !fileName.isEmpty() && QFileInfo(fileName).isFile();
     if (projectForm) {
@@ -113,7 +114,7 @@ bool TZenoScript::fuseArguments(int channel, TScriptCommand code, const TScriptL
         }
         const QString setField = line.field(4, u'#').trimmed();
         args.values = lockCommand ? QString() : line.field(5, u'#').trimmed();
-        args.option = line.field(3, u'#').trimmed();
+        args.option = line.unchangedField(3, u'#').trimmed();
         args.entries = preLock || setField == QLatin1String("PRELOCK")                   ? kPreLockFuses
                        : setField == QLatin1String("POSTERASE") || xmega ? kPostEraseFuses
                                                                           : kPreEraseFuses;
@@ -143,7 +144,7 @@ bool TZenoScript::fuseArguments(int channel, TScriptCommand code, const TScriptL
     }
     if (args.entries == kPreEraseFuses && isEmpty(&args.fuses[kPreEraseFuses], kEntryCount * kEntryLength))
         args.entries = kPostEraseFuses;
-    args.programOnly = args.option == QLatin1String("PROGRAMONLY");
+    args.programOnly = args.option.toUpper() == QLatin1String("PROGRAMONLY");
     if (code == NIMB_LOCK_WRITE) {
         // Lock writes read their own options in both forms.
         args.uart = isUart(channelMicro);
