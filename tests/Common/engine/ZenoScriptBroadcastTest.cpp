@@ -2,6 +2,8 @@
 // script in lock step, called tick by tick as the console's timer does.
 #include "ZenoScriptTestSupport.h"
 
+#include "support/PrjBuilder.h"
+
 #include <array>
 
 namespace {
@@ -139,6 +141,28 @@ TEST_F(BroadcastTest, UnknownKeywordDropsEveryChannel)
     for (int channel = 0; channel < kChannels; ++channel) {
         EXPECT_TRUE(kelvo[channel].GetCurrentErrorMessage().contains(QStringLiteral("Unknown command-FROBNICATE")))
             << text(kelvo[channel].GetCurrentErrorMessage());
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BroadcastTest, ALoadConfigGoesOnceToTheLineAndEveryProgrammerIsPolled)
+{
+    const QString file = vextest::sandboxRoot() + QStringLiteral("/BCAST.PRJ");
+    const QByteArray project = vextest::buildProject({});
+    vextest::writeFile(file, project);
+    engine.LoadScript(0, {QStringLiteral("LOADCONFIG #") + file});
+    engine.SetChannelLineIndex(0, 0);
+    tickToEnd();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(sim.broadcastsReceived(), 1);
+    for (int node = 0; node < kChannels; ++node) {
+        EXPECT_EQ(sim.target(node).loadedConfig(), project.mid(vextest::kBlock + 32, 106)) << node;
+        EXPECT_EQ(sim.framesReceived(node, LOAD_CONFIG), 0) << node;
+        EXPECT_GE(sim.framesReceived(node, SYSTEM_STATUS), 1) << node;
+        EXPECT_FALSE(kelvo[size_t(node)].FailDisconnected) << node;
     }
 }
 

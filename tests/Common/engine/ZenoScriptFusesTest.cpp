@@ -169,4 +169,22 @@ TEST_F(FusesTest, AUartStartEntryIsWrittenSixTimesAndNeverRead)
     EXPECT_EQ(sent(NIMB_FUSE_READ)[0].data, kHighFuse);
 }
 
+TEST_F(FusesTest, AScriptLoadsTheProjectEntersProgrammingModeChecksThePartAndSetsItsFuses)
+{
+    const QString file = board();
+    engine.UseAutoInit = false;
+    load({QStringLiteral(";VSFHeader"), QStringLiteral("SETCONFIGOVERRIDE #BOARD.PRJ"),
+          QStringLiteral("LOADCONFIG #BOARD.PRJ"), QStringLiteral("PUTINNIMBMODE"),
+          QStringLiteral("CHECKSIGNATURE 0X00000001E950F 0 0 #NO_RETRY#Fuse Write"),
+          QStringLiteral("NIMBFUSEWRITE #BOARD.PRJ"), QStringLiteral("NIMBFUSEREAD #BOARD.PRJ"),
+          QStringLiteral("NIMBPREERASEFUSEVERIFY #") + file, QStringLiteral("NIMBLOCKWRITE #BOARD.PRJ"),
+          QStringLiteral("NIMBLOCKREAD #BOARD.PRJ"), QStringLiteral("NIMBLOCKVERIFY #0X3C")});
+    runToEnd(40);
+    ASSERT_TRUE(finished());
+    EXPECT_FALSE(kelvo.FailDisconnected) << kelvo.GetCurrentErrorMessage().toStdString();
+    EXPECT_EQ(sim.target(0).storedValue(kLowFuse), QByteArray("\xE2", 1));
+    EXPECT_EQ(sim.target(0).storedValue(kLock1), QByteArray("\x3C", 1));
+    EXPECT_EQ(sim.framesReceived(0, NIMB_ISP_INIT), 1);
+}
+
 } // namespace
