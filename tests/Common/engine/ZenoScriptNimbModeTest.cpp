@@ -209,4 +209,28 @@ TEST_F(NimbModeTest, ModeCommandsAndTheirFailures)
     EXPECT_EQ(message, QStringLiteral("Failed to Set NIMB Pre-Programming!"));
 }
 
+TEST_F(NimbModeTest, RetriesThatNeverSpliceStillEndWithTheAttemptCount)
+{
+    // Broadcast mode: a failed attempt whose repeat answers keeps the number.
+    engine.DoBroadcastIfPossible = true;
+    int requests = 0;
+    sim.setHandler(0, NIMB_ISP_INIT, [&requests](const vextest::SimRequest &) {
+        return ++requests % 2 ? QByteArray("\x15\xAA\x00", 3) : QByteArray("\x06\x00\x00\x00\x00\x00\x1E\x95\x0F", 9);
+    });
+    EXPECT_FALSE(run(QStringLiteral("NIMBISPINIT")));
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Failed to Enter Programming Mode, tried 3 times!")));
+    EXPECT_EQ(sim.framesReceived(0, NIMB_ISP_INIT), 5);
+    EXPECT_EQ(engine.Coms().Attempts(), 3);
+
+    // A reset that keeps failing: CHECKSIGNATURE gives up after as many.
+    engine.DoBroadcastIfPossible = false;
+    kelvo.Signature = 0x1E9514;
+    sim.setReply(0, RESET_ZENO, QByteArray(1, 0x15));
+    EXPECT_FALSE(run(QStringLiteral("CHECKSIGNATURE 0X1E950F")));
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Signature Failure: read back 0x1E9514")));
+    EXPECT_EQ(sim.framesReceived(0, RESET_ZENO), 3);
+    EXPECT_EQ(engine.ChannelLines(0).size(), 0) << "nothing spliced";
+    EXPECT_EQ(engine.Coms().Attempts(), 3);
+}
+
 } // namespace
