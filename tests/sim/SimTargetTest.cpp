@@ -36,6 +36,59 @@ TEST(SimTarget, PointerCountsInTheMemorysUnitAndMovesByTheBytesRead)
     EXPECT_EQ(target.reply(29, {}), std::nullopt); // not a target command
 }
 
+// A configuration whose family byte (configuration byte 52) is family.
+QByteArray configuration(quint8 family)
+{
+    QByteArray bytes(106, 0);
+    bytes[20] = char(family);
+    return bytes;
+}
+
+TEST(SimTarget, SignatureRepliesFollowTheFamilyPowerAndState)
+{
+    SimTarget target;
+    target.setPart(0x1E950F, 0x4BA00477);
+    EXPECT_EQ(target.reply(39, {}), QByteArray::fromHex("15AA025A00")) << "unpowered";
+    EXPECT_EQ(target.reply(12, {}), kAck);
+    EXPECT_EQ(target.reply(39, {}), QByteArray::fromHex("0600000000001E950F"));
+    EXPECT_EQ(target.reply(4, configuration(9)), kAck);
+    EXPECT_EQ(target.family(), 9);
+    EXPECT_EQ(target.reply(40, {}), QByteArray::fromHex("0600001E950F4BA00477"));
+    target.setPartState(SimPartState::Locked);
+    EXPECT_EQ(target.reply(40, {}), QByteArray::fromHex("0600000001024BA00477"));
+    target.setPartState(SimPartState::Silent);
+    EXPECT_EQ(target.reply(39, {}), QByteArray::fromHex("15AA025A09"));
+    target.powerOff();
+    EXPECT_FALSE(target.powered());
+}
+
+TEST(SimTarget, FuseAndLockValuesAreKeptByRecord)
+{
+    SimTarget target;
+    const QByteArray low = QByteArray::fromHex("ACA000E200000000FFE2");
+    EXPECT_EQ(target.reply(35, low), QByteArray::fromHex("06FF")) << "nothing stored yet";
+    EXPECT_EQ(target.reply(36, low), QByteArray::fromHex("06E2"));
+    // A read names the fuse by bytes 0-2 whatever its value byte holds.
+    EXPECT_EQ(target.reply(35, QByteArray::fromHex("ACA0000000000000FF00")), QByteArray::fromHex("06E2"));
+    EXPECT_EQ(target.reply(35, QByteArray::fromHex("ACA8000000000000FF00")), QByteArray::fromHex("06FF"));
+    EXPECT_EQ(target.reply(38, QByteArray::fromHex("ACE0003C00000000FF3C00")), QByteArray::fromHex("063C"));
+
+    // XMEGA-class: two values, in bytes 1 and 6, keyed without them.
+    EXPECT_EQ(target.reply(4, configuration(20)), kAck);
+    EXPECT_EQ(target.reply(36, QByteArray::fromHex("2055FF55000066FF6600")), QByteArray::fromHex("065566"));
+    EXPECT_EQ(target.reply(35, QByteArray::fromHex("2000FF00000000FF0000")), QByteArray::fromHex("065566"));
+    EXPECT_EQ(target.reply(36, QByteArray::fromHex("ACA0")), kNack);
+}
+
+TEST(SimTarget, EraseLeavesTheMemoriesBlank)
+{
+    SimTarget target;
+    target.setBytes(SimMemory::Second, 5, QByteArray::fromHex("00"));
+    EXPECT_FALSE(target.blank());
+    EXPECT_EQ(target.reply(16, {}), kAck);
+    EXPECT_TRUE(target.blank());
+}
+
 TEST(SimTarget, LargeBlocksAnswerTheLowerHalfAndKeepTheUpperForItsCommand)
 {
     SimTarget target;
