@@ -54,15 +54,23 @@ bool runAndWait(const QString &program, const QStringList &arguments, const QStr
 
 ShellRun runShellCommand(const QString &commandLine, qint64 timeoutMs)
 {
+    return runProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine}, QString(), timeoutMs);
+}
+
+ShellRun runProgram(const QString &program, const QStringList &arguments, const QString &workingFolder,
+                    qint64 timeoutMs)
+{
     ShellRun run;
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
 
     Clock &clock = currentClock();
     const qint64 start = clock.nowMs();
-    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine});
+    process.start(program, arguments);
     if (!process.waitForStarted()) {
         run.startError = process.errorString();
         return run;

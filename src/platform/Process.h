@@ -38,6 +38,12 @@ struct ShellRun {
 // runs its whole group is ended: SIGTERM, then SIGKILL.
 ShellRun runShellCommand(const QString &commandLine, qint64 timeoutMs);
 
+// Runs program with arguments in workingFolder (empty: the current one) the
+// same way: no shell, standard input empty, output captured, a process group
+// of its own that is ended when the run passes timeoutMs.
+ShellRun runProgram(const QString &program, const QStringList &arguments, const QString &workingFolder,
+                    qint64 timeoutMs);
+
 // text as one word for /bin/sh: in single quotes, inner single quotes escaped.
 QString shellQuoted(const QString &text);
 

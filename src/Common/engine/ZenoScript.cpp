@@ -553,6 +553,28 @@ bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char address,
     case PRE_TARGET_ERASE: case TARGET_ERASE: case TARGET_BLANKCHK: case TARGET_PROG: case TARGET_FUSE:
     case TARGET_LOCK: case FLASH_TEST: case TEST_EXT_FLASH:
         return targetOperationCommand(channel, code, address, line, message);
+    case scSUCCESS: case scSUCCESSMESSAGE: case scVALIDATE: case scSCRIPTTITLE: case scONERRORNOTE:
+    case scONERRORPRINTOPTIONS: case scONERRORSCRIPT: case scSETCHANNELNAME: case scLABEL: case scDISPLAYNOTES:
+    case scSETDISPLAYNOTE:
+        return panelTextCommand(channel, code, line, message, stay);
+    case scRUNEXE:
+        return runExeCommand(channel, line, message);
+    case scCHECKFILEEXISTS:
+        return checkFileExistsCommand(channel, line, message);
+    case scDUPLICATEFILE:
+        return duplicateFileCommand(channel, line, message);
+    case scPROMPTFORFILE:
+        return promptForFileCommand(channel, line, message);
+    case scPROMPTFORNVRFILE:
+        return promptForNVRFileCommand(channel, line, message);
+    case scSHOWMESSAGE:
+        return showMessageCommand(channel, line, message);
+    case scSETBASEPROJECT: case scSETPROGPROJECT: case scSETPROGPROJECTBYSIG: case scPROMPTFORCOLLECTION:
+    case scPROMPTFORPROJECT: case scCHECKPROJECTINPROGRAMMER: case scGETPROJECTLISTFROMPROGRAMMER:
+    case scPROJECTDESCRIPTIONS: case scUPDATEAUTOPROGRAMPROJECT: case scCHECKPROGTYPE:
+        return projectChoiceCommand(channel, code, line, message, stay);
+    case scMANUALTEST: case scSHOWINSTRUCTIONS:
+        return manualTestCommand(channel, code, line, message);
     default:
         break;
     }

@@ -887,4 +887,73 @@ private:
     bool flashTestCommand(int channel, char address, const TScriptLine &line, QString &message);
     // The console's progress line of a blank check.
     static QString blankCheckLine(const TKelvo &kelvo);
+    // --- Cycle end, base-project check, panel and on-error texts; operator
+    // messages and manual tests; files and external programs
+    enum : TScriptCommand {
+        scSHOWMESSAGE = 4004,
+        scLABEL = 4005,
+        scSUCCESS = 4008,
+        scVALIDATE = 4013,
+        scDISPLAYNOTES = 4057,
+        scSETDISPLAYNOTE = 4058,
+        scRUNEXE = 4075,
+        scSCRIPTTITLE = 4076,
+        scONERRORNOTE = 4077,
+        scONERRORPRINTOPTIONS = 4078,
+        scMANUALTEST = 4083,
+        scONERRORSCRIPT = 4090,
+        scSETCHANNELNAME = 4093,
+        scDUPLICATEFILE = 4101,
+        scPROMPTFORNVRFILE = 4110,
+        scSUCCESSMESSAGE = 4111,
+        scPROMPTFORFILE = 4116,
+        scSHOWINSTRUCTIONS = 4123,
+        scCHECKFILEEXISTS = 4126,
+        scSETBASEPROJECT = 4033,
+        scSETPROGPROJECTBYSIG = 4040,
+        scSETPROGPROJECT = 4041,
+        scPROMPTFORCOLLECTION = 4080,
+        scPROMPTFORPROJECT = 4081,
+        scGETPROJECTLISTFROMPROGRAMMER = 4086,
+        scPROJECTDESCRIPTIONS = 4092,
+        scCHECKPROGTYPE = 4094,
+        scCHECKPROJECTINPROGRAMMER = 4103,
+        scUPDATEAUTOPROGRAMPROJECT = 4109,
+    };
+
+    // "%SERIAL_NUM%" and "%FIRMWARE_VERSION%" of the channel filled in.
+    QString fillPlaceholders(int channel, QString text) const;
+
+private:
+    bool panelTextCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message, bool &stay);
+    bool validateBaseProject(int channel, const TScriptLine &line, QString &message);
+
+    bool runExeCommand(int channel, const TScriptLine &line, QString &message);
+    bool runExeArguments(int channel, const QString &text, QStringList &arguments, QString &message);
+    bool checkFileExistsCommand(int channel, const TScriptLine &line, QString &message);
+    bool duplicateFileCommand(int channel, const TScriptLine &line, QString &message);
+    bool promptForFileCommand(int channel, const TScriptLine &line, QString &message);
+    bool promptForNVRFileCommand(int channel, const TScriptLine &line, QString &message);
+    QString scriptBaseName(int channel) const;
+    // The value of the first "name=value" entry for name (any case).
+    static QString valueNamed(const QStringList &entries, const QString &name);
+
+    bool showMessageCommand(int channel, const TScriptLine &line, QString &message);
+    bool manualTestCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message);
+    // The text of an RTF file named by a message field; false with the
+    // line's message when it cannot be read.
+    bool readRtfText(const QString &name, QString &text, QString &message) const;
+
+    bool projectChoiceCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message,
+                              bool &stay);
+    bool promptForCollection(int channel, const TScriptLine &line, QString &message, bool &stay);
+    bool promptForProject(int channel, const TScriptLine &line, QString &message);
+    bool checkProjectInProgrammer(int channel, const TScriptLine &line, QString &message);
+    // The upload offer: whether the programmer's store holds the projects
+    // (comma list), after an upload of the collection when the operator
+    // agreed; CollectionMissing with the message when there was none to upload.
+    enum class UploadOutcome { Present, Missing, CollectionMissing };
+    UploadOutcome offerUpload(int channel, const QString &projects, bool checkCommand, QString &message);
+    // The offer for a prompted project, failing with the not-found texts.
+    bool projectUploadCheck(int channel, const QString &project, QString &message);
 };

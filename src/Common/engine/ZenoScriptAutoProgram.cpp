@@ -48,15 +48,6 @@ QByteArrayView imageBytes(const NEW_CONFIG_IMAGE &image, int start, int length)
     return QByteArrayView(reinterpret_cast<const char *>(&image) + start, length);
 }
 
-// The value stored under name, the name compared without regard to case.
-QString valueNamed(const QStringList &entries, const QString &name)
-{
-    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const QString &text) {
-        return text.section(u'=', 0, 0).compare(name, Qt::CaseInsensitive) == 0;
-    });
-    return entry == entries.end() ? QString() : entry->section(u'=', 1);
-}
-
 bool readProjectFile(const QString &fileName, qint32 &programmer, NEW_CONFIG_IMAGE &image)
 {
     QFile file(fileName);
@@ -388,4 +379,13 @@ bool TZenoScript::autoProgramBySignature(int channel, TScriptCommand code, const
     const QString keyword = code == scTARGETAUTOPROGBYSIG ? QStringLiteral("TargetAutoProg $")
                                                           : QStringLiteral("GoImmediateProg $");
     return ProcessLine(channel, keyword + project, message, stay);
+}
+
+// The value stored under name, the name compared without regard to case.
+QString TZenoScript::valueNamed(const QStringList &entries, const QString &name)
+{
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const QString &text) {
+        return text.section(u'=', 0, 0).compare(name, Qt::CaseInsensitive) == 0;
+    });
+    return entry == entries.end() ? QString() : entry->section(u'=', 1);
 }

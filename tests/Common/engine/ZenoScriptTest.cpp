@@ -2,6 +2,7 @@
 // frame, the run loop's stepping, the error-handler block and the output
 // services. Its link points at a device that does not exist, so nothing here
 // can reach a real serial port.
+#include "Common/engine/OperatorPrompts.h"
 #include "Common/engine/ZenoScriptTestSupport.h"
 
 #include "components/channel/MUXChannelList.h"
@@ -35,6 +36,8 @@ protected:
         return engine.ProcessLine(0, line, message, stay);
     }
 
+    TTestOperatorPrompts prompts; // lines that ask never wait on a terminal
+    ScopedOperatorPrompts scopedPrompts{prompts};
     QObject owner;
     TKelvo kelvo{&owner};
     TZenoScript engine;
@@ -211,7 +214,7 @@ TEST_F(ZenoScriptTest, UnknownKeywordsFailNamingTheKeyword)
         {"FLY AWAY", "Unknown command-FLY"},
         {" ;not a comment", "Unknown command-"},
         {"WAIT\tSTATE=WAITING", "Unknown command-WAIT\tSTATE=WAITING"},
-        {"VALIDATE #a.prj#A", "The script command VALIDATE is not supported yet"},
+        {"DECODESIGMAFILE #a.bin", "The script command DECODESIGMAFILE is not supported yet"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);

@@ -1,0 +1,175 @@
+#pragma once
+// The dialogs a running script opens that return a choice, a file or an
+// entry: the test prompt, the pass/fail question and the file prompts. Like
+// the notifier (which keeps the plain message boxes and yes/no questions) one
+// implementation is current for the process: the GUI programs install their
+// dialogs, the console asks at the terminal, tests answer from a queue.
+// Without a terminal the console answers Cancel at once, so an unattended
+// line fails with its message and never waits on a hidden dialog.
+
+#include "platform/Notifier.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QIODevice;
+
+// The test prompt's modal results (the pass/fail question returns the first two).
+constexpr TModalResult mrTestPass = mrOk;
+constexpr TModalResult mrTestFail = mrCancel;
+constexpr TModalResult mrTestAbort = mrAbort;
+constexpr TModalResult mrTestSkip = mrIgnore;
+
+struct TTestPromptRequest {
+    QString caption; // the test name
+    bool instructionsOnly = false;
+    bool rtf = false;
+    QString text;
+    QString channelName;
+    QString parameterName; // empty: no value is asked for
+    QString valueLabel;
+    double minimum = -1;
+    double maximum = -1;
+};
+
+struct TTestPromptAnswer {
+    TModalResult result = mrTestFail;
+    QString value;
+    QString comments;
+};
+
+struct TPassFailRequest {
+    QString caption;
+    bool rtf = false;
+    QString passCaption;
+    QString failCaption;
+    QString channelName;
+    QString text;
+};
+
+// A file to choose: the prompt shows caption, the script and the
+// description, and proposes a file; the open dialog behind it has a title,
+// a default extension, a start folder and a filter ("Name|*.A;*.B|...").
+struct TFileRequest {
+    QString caption;
+    QString scriptName;
+    QString description;
+    QString dialogTitle;
+    QString defaultExtension;
+    QString initialFolder;
+    QString filter;
+    QString proposed;
+};
+
+// A collection file and a project in it, proposing the remembered ones.
+struct TCollectionRequest {
+    QString caption;
+    QString scriptName;
+    QString collectionLabel;
+    QString projectLabel;
+    TFileRequest file;
+    QString collection;
+    QString project;
+};
+
+// Whether the test prompt checks the entered value: a value is asked for and
+// both limits are above -1.
+bool TestPromptChecksValue(const TTestPromptRequest &request);
+// The error the test prompt shows for an entered value outside its limits;
+// empty when the value passes (or is not checked). A value that is no number
+// is never accepted by the prompt, so it counts as outside.
+QString TestPromptRangeError(const TTestPromptRequest &request, const QString &value);
+
+class TOperatorPrompts {
+public:
+    virtual ~TOperatorPrompts() = default;
+
+    virtual TTestPromptAnswer AskTest(const TTestPromptRequest &request) = 0;
+    virtual TModalResult AskPassFail(const TPassFailRequest &request) = 0;
+    // The chosen file; empty when the operator cancelled.
+    virtual QString ChooseFile(const TFileRequest &request) = 0;
+    // True with both chosen; the request's collection and project take them.
+    virtual bool ChooseCollection(TCollectionRequest &request) = 0;
+    // A project of the collection file; empty when none was chosen.
+    virtual QString ChooseProject(const QString &caption, const QString &collectionFile) = 0;
+};
+
+// Asks at the terminal: the texts (RTF as plain text) on the output, the
+// answers read as lines from the input.
+class TConsoleOperatorPrompts final : public TOperatorPrompts {
+public:
+    // On the process's stdin and stdout; interactive when stdin is a terminal.
+    TConsoleOperatorPrompts();
+    TConsoleOperatorPrompts(QIODevice *input, QIODevice *output, bool interactive);
+    ~TConsoleOperatorPrompts() override;
+
+    TTestPromptAnswer AskTest(const TTestPromptRequest &request) override;
+    TModalResult AskPassFail(const TPassFailRequest &request) override;
+    QString ChooseFile(const TFileRequest &request) override;
+    bool ChooseCollection(TCollectionRequest &request) override;
+    QString ChooseProject(const QString &caption, const QString &collectionFile) override;
+
+private:
+    void write(const QString &text);
+    void writeText(const QString &text, bool rtf);
+    // A line of input, trimmed; false at the end of the input.
+    bool readAnswer(const QString &prompt, QString &answer);
+    // One of choices (matched case-insensitively by its first letters); false
+    // at the end of the input.
+    bool choose(const QStringList &choices, QString &chosen);
+
+    QIODevice *m_input;
+    QIODevice *m_output;
+    bool m_interactive;
+    bool m_ownsDevices = false;
+};
+
+// Records every request and answers from queues; with a queue empty it
+// answers Cancel (FAIL, no file).
+class TTestOperatorPrompts final : public TOperatorPrompts {
+public:
+    TTestPromptAnswer AskTest(const TTestPromptRequest &request) override;
+    TModalResult AskPassFail(const TPassFailRequest &request) override;
+    QString ChooseFile(const TFileRequest &request) override;
+    bool ChooseCollection(TCollectionRequest &request) override;
+    QString ChooseProject(const QString &caption, const QString &collectionFile) override;
+
+    // A collection answer: both names, or an empty collection to cancel.
+    void queueCollection(const QString &collection, const QString &project) { m_collections.append({collection, project}); }
+    void queueProject(const QString &project) { m_projects.append(project); }
+
+    void queueTestAnswer(const TTestPromptAnswer &answer) { m_testAnswers.append(answer); }
+    void queuePassFail(TModalResult answer) { m_passFailAnswers.append(answer); }
+    void queueFile(const QString &file) { m_files.append(file); }
+
+    QList<TTestPromptRequest> tests;
+    QList<TPassFailRequest> passFails;
+    QList<TFileRequest> files;
+    QList<TCollectionRequest> collections;
+    QList<QPair<QString, QString>> projectChoices; // caption, collection file
+
+private:
+    QList<QPair<QString, QString>> m_collections;
+    QStringList m_projects;
+    QList<TTestPromptAnswer> m_testAnswers;
+    QList<TModalResult> m_passFailAnswers;
+    QStringList m_files;
+};
+
+// The prompts the engine asks through; a console one unless one was set.
+TOperatorPrompts &currentOperatorPrompts();
+// Makes prompts current (nullptr: the console again) and returns the one it
+// replaces (nullptr when that was the console). The caller keeps ownership.
+TOperatorPrompts *setCurrentOperatorPrompts(TOperatorPrompts *prompts);
+
+class ScopedOperatorPrompts {
+public:
+    explicit ScopedOperatorPrompts(TOperatorPrompts &prompts) : m_previous(setCurrentOperatorPrompts(&prompts)) {}
+    ~ScopedOperatorPrompts() { setCurrentOperatorPrompts(m_previous); }
+    ScopedOperatorPrompts(const ScopedOperatorPrompts &) = delete;
+    ScopedOperatorPrompts &operator=(const ScopedOperatorPrompts &) = delete;
+
+private:
+    TOperatorPrompts *m_previous;
+};
