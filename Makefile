@@ -1,12 +1,14 @@
 # Entry points of the suite's build. `make test` sets up a fresh Debian 12
-# machine (packages, configure, build) and runs every test suite.
+# machine (packages, configure, build) and runs every test suite;
+# PRESET=sanitize does the same under ASan and UBSan.
 PRESET ?= debug
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 PROGRAM ?= Vextools
 ARGS ?=
+SECONDS ?= 60
 
-.PHONY: deps configure build test bench run sim clean
+.PHONY: deps configure build test bench fuzz run sim clean
 
 deps:
 	bash scripts/install-deps
@@ -24,6 +26,12 @@ bench: deps
 	cmake --preset release
 	cmake --build build/release -j $(JOBS)
 	bash scripts/run-bench build/release
+
+# Each libFuzzer target for SECONDS seconds (clang build in build/fuzz).
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
+	bash scripts/run-fuzz build/fuzz $(SECONDS)
 
 run: build
 	$(BUILD_DIR)/bin/$(PROGRAM) $(ARGS)

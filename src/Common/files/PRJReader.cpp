@@ -99,8 +99,9 @@ bool TPRJReader::LoadFromBuffer(QByteArrayView image, bool loadData, bool showMe
     counts.crc = (counts.flash + counts.eeprom + blocksPerCrcBlock - 1) / blocksPerCrcBlock;
     const qint32 projectSize = qFromLittleEndian(m_header.ProjectSize);
     const int blocksHeld = counts.flash + counts.eeprom + counts.crc + 3;
-    counts.pad = projectSize - blocksHeld;
-    if (counts.pad < 0 || projectSize > MaxProjectBlocks) {
+    // Compared before subtracting: a stored size near the lowest 32-bit value
+    // would overflow.
+    if (projectSize < blocksHeld || projectSize > MaxProjectBlocks) {
         return failed(QStringLiteral("Invalid Vextron Project, its Project Size of %1 blocks is out of range: "
                                      "the image holds %2 blocks and a project has at most %3.")
                           .arg(projectSize)
@@ -108,6 +109,7 @@ bool TPRJReader::LoadFromBuffer(QByteArrayView image, bool loadData, bool showMe
                           .arg(MaxProjectBlocks),
                       showMessages);
     }
+    counts.pad = projectSize - blocksHeld;
 
     int flashBlockSize = m_flashBlockSize;
     if (counts.flash > 0)

@@ -1,5 +1,7 @@
 #include "Common/link/ZenoComs.h"
 
+#include "Common/link/ReplyReceiver.h"
+
 #include "Common/UtilsVCL.h"
 #include "Common/ZenoInfo.h"
 #include "platform/Ansi.h"
@@ -17,10 +19,11 @@
 
 namespace {
 
-constexpr quint8 kStx = 0x02;
-constexpr quint8 kEtx = 0x03;
-constexpr quint8 kEot = 0x04;
-constexpr quint8 kEscape = 0x05;
+using zenolink::kEscape;
+using zenolink::kEot;
+using zenolink::kEtx;
+using zenolink::kStx;
+using zenolink::ReplyReceiver;
 constexpr quint8 kAck = 0x06;
 constexpr quint8 kNack = 0x15;
 constexpr quint8 kCommandOffset = 0x20;
@@ -120,101 +123,6 @@ private:
     std::array<quint8, TZenoComs::kFrameCapacity> m_bytes{};
     int m_size = 0;
     bool m_overflow = false;
-};
-
-// The five-state reply receiver: address, start, data, two checksum digits.
-class ReplyReceiver {
-public:
-    ReplyReceiver(char address, std::span<quint8> buffer) : m_address(quint8(address)), m_buffer(buffer) {}
-
-    // Takes one received byte; true once the reply is settled.
-    bool take(quint8 byte)
-    {
-        m_raw[size_t(m_rawCount++)] = byte;
-        switch (m_state) {
-        case State::Address:
-            if (byte != m_address)
-                return settle(TZenoComs::ceBadAddress);
-            m_sum = byte;
-            m_state = State::Start;
-            break;
-        case State::Start:
-            if (byte != kStx)
-                return settle(TZenoComs::ceBadFrame);
-            m_sum += kStx;
-            m_state = State::Data;
-            break;
-        case State::Data:
-            if (m_escape) {
-                m_escape = false;
-                if (!store(byte))
-                    return true;
-            } else if (byte == kEscape) {
-                m_escape = true;
-                m_sum += kEscape;
-            } else if (byte == kEtx) {
-                m_sum += kEtx;
-                m_state = State::CheckHigh;
-            } else if (byte <= kEot) {
-                return settle(TZenoComs::ceCorruptData);
-            } else if (!store(byte)) {
-                return true;
-            }
-            break;
-        case State::CheckHigh:
-            m_checkHigh = byte;
-            m_state = State::CheckLow;
-            break;
-        case State::CheckLow: {
-            const quint8 received = quint8((digitValue(m_checkHigh) << 4) | digitValue(byte));
-            return settle(received == quint8(0 - m_sum) ? TZenoComs::ceNone : TZenoComs::ceBadChecksum);
-        }
-        }
-        if (m_rawCount >= TZenoComs::kRawReplyCapacity - 1)
-            return settle(TZenoComs::ceCorruptData);
-        return false;
-    }
-
-    bool settled() const { return m_settled; }
-    quint8 error() const { return m_error; }
-    int dataCount() const { return m_dataCount; }
-    QByteArrayView raw() const { return QByteArrayView(m_raw.data(), m_rawCount); }
-
-private:
-    enum class State { Address, Start, Data, CheckHigh, CheckLow };
-
-    // Digits are decoded without any check, so a lower-case digit reads wrong.
-    static quint8 digitValue(quint8 digit) { return quint8(digit >= 'A' ? digit - 0x37 : digit - 0x30); }
-
-    bool store(quint8 byte)
-    {
-        if (m_dataCount == int(m_buffer.size())) {
-            settle(TZenoComs::ceCorruptData); // more data than the caller's buffer holds
-            return false;
-        }
-        m_buffer[size_t(m_dataCount++)] = byte;
-        m_sum += byte;
-        return true;
-    }
-
-    bool settle(quint8 error)
-    {
-        m_error = error;
-        m_settled = true;
-        return true;
-    }
-
-    const quint8 m_address;
-    std::span<quint8> m_buffer;
-    std::array<quint8, TZenoComs::kRawReplyCapacity> m_raw{};
-    int m_rawCount = 0;
-    int m_dataCount = 0;
-    State m_state = State::Address;
-    bool m_escape = false;
-    quint8 m_sum = 0;
-    quint8 m_checkHigh = 0;
-    quint8 m_error = TZenoComs::ceNone;
-    bool m_settled = false;
 };
 
 const char *const kCommandNames[] = {

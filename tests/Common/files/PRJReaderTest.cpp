@@ -209,6 +209,8 @@ TEST_F(PRJReaderTest, RefusesMalformedImages)
     negativeSize.projectSize = -1;
     ProjectSpec hugeSize = spec;
     hugeSize.projectSize = 0x7FFFFFFF;
+    ProjectSpec lowestSize = spec; // subtracting the blocks held would overflow
+    lowestSize.projectSize = -2147483641;
 
     struct Case {
         const char *name;
@@ -228,6 +230,7 @@ TEST_F(PRJReaderTest, RefusesMalformedImages)
         {"size below its blocks", buildProject(tooSmall), "Project Size of 8 blocks is out of range: the image "
                                                           "holds 9 blocks"},
         {"negative size", buildProject(negativeSize), "Project Size of -1 blocks"},
+        {"size near the lowest", buildProject(lowestSize), "Project Size of -2147483641 blocks"},
         {"size beyond any store", buildProject(hugeSize), "Project Size of 2147483647 blocks"},
         {"flash block sum", spoilBlock(4), "block 4 (flash page 1) fails its checksum"},
         {"EEPROM block sum", spoilBlock(7), "block 7 (EEPROM page 1) fails its checksum"},

@@ -1,0 +1,16 @@
+// Connection strings: split into their parts, and the provider and the
+// SQLite file they name.
+#include "FuzzSupport.h"
+
+#include "Common/database/AdoConEd.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    TDBInfo info;
+    GetDatabaseInfo(text, info);
+    FindProvider(info.ProviderName);
+    SQLiteDatabaseFile(info.DataSource);
+    ExtractProperty(text, QStringLiteral("PORT="));
+    return 0;
+}
