@@ -90,6 +90,16 @@ public:
     bool contains(const QString &name) const { return m_entries.contains(name); }
     QStringList names() const { return m_order; }
 
+    // The entry's key as stored, or its default when missing.
+    QString Read(const QString &name, const TVXIniFile &file) const;
+    // Reads the entry's value from its key, with the table's default or the
+    // one given (for defaults that come from elsewhere), into the entry as
+    // its control takes it: clamped to the range, an index beyond the list
+    // selecting the first entry. Texts land in Text; a combo box's entry is
+    // chosen by the caller, since each has its own fallback.
+    void Load(const QString &name, const TVXIniFile &file);
+    void Load(const QString &name, const TVXIniFile &file, const QString &defaultText);
+
     // Writes the entry's value under its section and key; false when the
     // entry stores nothing or the write was refused.
     bool Store(const QString &name, TVXIniFile &file) const;

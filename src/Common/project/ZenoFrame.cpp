@@ -75,16 +75,6 @@ const char *const kSuiteHiddenPages[] = {"tsOptions",   "tsHeader",      "tsPost
                                          "tsLockBytes", "tsRetries",     "tsEntryExit",    "tsSPISettings",
                                          "tsJTAGSettings", "tsPreProg",  "tsPreErase"};
 
-// Copies a file's bytes over another, all or nothing.
-bool copyFileOver(const QString &source, const QString &target)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QString error;
-    return platform::saveWholeFile(target, in.readAll(), error);
-}
-
 QString withSeparator(const QString &folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -230,38 +220,6 @@ void TZenoFrame::FormShow()
     S(QStringLiteral("btnCheckSig")).Shown = true;
     S(QStringLiteral("grOP4")).Enabled = !FWizardMode;
     S(QStringLiteral("panBlockSizes")).Shown = !FWizardMode;
-}
-
-bool TZenoFrame::ReadData(bool reload)
-{
-    const QString source = platform::resolveFileName(FProjectFolder + FProjectName + QStringLiteral(".ZENO"));
-    const QFileInfo info(source);
-    if (!info.isFile()) {
-        CustomMessageDlg(QStringLiteral("Failed to open specified file '") + source + QStringLiteral("'."),
-                         mtError, {mbOK}, HelpContext);
-        FWorkFile.reset();
-        return false;
-    }
-    SetReadOnly(!info.isWritable());
-
-    QString workName = source;
-    if (!FReadOnly) {
-        workName = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ZEN~");
-        if (!reload && !copyFileOver(source, workName)) {
-            CustomMessageDlg(QStringLiteral("Failed to create temporary cache file '") + workName
-                                 + QStringLiteral("', now opening project as read only!"),
-                             mtError, {mbOK}, HelpContext);
-            workName = source;
-            SetReadOnly(true);
-        }
-    }
-    if (!reload || !FWorkFile || FWorkFile->FileName() != workName)
-        FWorkFile = std::make_unique<TVXIniFile>(workName);
-    FWorkFile->setReadOnly(FReadOnly);
-    FFileName = FProjectName.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0 ? QString() : source;
-    // Loading has ended: the change handlers store again.
-    FLoading = false;
-    return true;
 }
 
 void TZenoFrame::SetReadOnly(bool readOnly)

@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class QDateTime;
 class QIODevice;
 class TDevice;
 class TDeviceList;
@@ -57,6 +58,17 @@ struct TTaskItem
     bool Enabled = true;
 };
 
+// The host's save dialog for the project source: offers fileName (may be
+// empty) in the folder it was last in; an empty result means cancelled.
+class TProjectSaveChooser
+{
+public:
+    virtual ~TProjectSaveChooser() = default;
+    virtual QString InitialFolder() const = 0;
+    virtual QString ChooseProjectFile(const QString &title, const QString &filter, const QString &defaultExt,
+                                      const QString &fileName) = 0;
+};
+
 class TZenoFrame : public QObject, public TZenoPageRules
 {
     Q_OBJECT
@@ -70,8 +82,26 @@ public:
 
     void Init(const QString &fileName, bool vdsMode);
     void FormShow();
-    // Makes the work copy and opens it; reload keeps the work copy there is.
+    // Loads the project named by FProjectFolder and FProjectName: a fresh
+    // work copy of the source, or (reload) the work copy there is. False when
+    // the source cannot be opened.
     bool ReadData(bool reload);
+    // The project named "Default" in any case stands for a new, unsaved one.
+    bool IsDefaultProject() const;
+
+    // Saving and change detection. Save and SaveAs report every failure and
+    // then leave the source and the work copy as they were: Save answers
+    // false, SaveAs an empty name (also when cancelled).
+    bool DataChanged(const QString &basePath);
+    void FormCloseQuery(bool &canClose);
+    bool Save();
+    QString SaveAs();
+    void btnSaveClick();
+
+    // Selects the special function module; an index beyond the list selects the first.
+    void SetSpecialModule(int index);
+    // Days since 30 December 1899, the fraction being the time of day.
+    static double DateTimeToDays(const QDateTime &moment);
 
     // TZenoPageRules
     void UpdateDevicePanel(bool writeFuseDefaults, bool resetPreProgramming, bool jtagDefault,
@@ -220,6 +250,9 @@ public:
     QString FActivePage;
     double FTargetOscFreq = 0;
     QString FFileName;
+    // The caption of the owner form (the editor's title).
+    QString FCaption;
+    TProjectSaveChooser *FProjectSaveDialog = nullptr;
     // The program folder; the maker's ini file lies in its parent.
     QString FProgramFolder;
     // Where WriteMessage writes; standard output when unset.
@@ -230,6 +263,27 @@ public:
 private:
     enum class TArea { Flash, UserSig, Eeprom };
     struct TAreaTraits;
+
+    bool loadProject(bool reload);
+    bool failToOpen(const QString &source);
+    void loadHeader();
+    void chooseProgrammer();
+    int defaultModule() const;
+    static bool selectTextCaseBlind(TSettingEntry &combo, const QString &text);
+    void loadTargetSections();
+    void loadProjectType();
+    void applyTaskTicks();
+    void warnLibraryChanged(const QString &storedVersion);
+    void loadConfigSections();
+    void loadSignatures();
+    void loadEraseSettings();
+    void loadWaitAndI2C();
+    void checkFuseTasks();
+    QString resolveDataFile(const QString &section, const QString &areaName, const QString &page);
+    void loadMemoryArea(TArea area);
+    static bool copyProjectFile(const QString &source, const QString &target, QString &error);
+    void stampWorkCopy(bool libraryOnly);
+    void writeDataFileKeys();
 
     void RebuildTaskList();
     void SetViewType();

@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         open(writeProject(QStringLiteral("Images")));
+        // The project names no device: loading reports it; the tests bind their own.
+        notifier.clear();
         ASSERT_TRUE(frame->FWorkFile);
     }
 

@@ -34,13 +34,17 @@ inline const QStringList &shippedDeviceNames()
     return names;
 }
 
+// A project saved by the current program version, so loading it warns of nothing.
+inline const QByteArray kCurrentProject =
+    "[Project Header]\r\nUnique Id=TEST\r\n[History]\r\nVextools Version=2.0.0.0\r\n";
+
 class EditorFixture : public ::testing::Test
 {
 protected:
     EditorFixture() : scoped(notifier) {}
 
     // A project source in the private folder; the frame is set up on it.
-    QString writeProject(const QString &name, const QByteArray &content = "[Project Header]\r\nUnique Id=TEST\r\n")
+    QString writeProject(const QString &name, const QByteArray &content = kCurrentProject)
     {
         const QString path = folder.filePath(name + QStringLiteral(".ZENO"));
         vextest::writeFile(path, content);

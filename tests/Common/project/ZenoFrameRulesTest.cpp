@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         open(writeProject(QStringLiteral("Rules")));
+        // The project names no device: loading reports it; the tests bind their own.
+        notifier.clear();
         ASSERT_TRUE(frame->FWorkFile);
     }
 
