@@ -281,7 +281,7 @@ private:
     void checkFuseTasks();
     QString resolveDataFile(const QString &section, const QString &areaName, const QString &page);
     void loadMemoryArea(TArea area);
-    static bool copyProjectFile(const QString &source, const QString &target, QString &error);
+    bool writeWorkCopyTo(const QString &path, QString &error);
     void stampWorkCopy(bool libraryOnly);
     void writeDataFileKeys();
 

@@ -79,11 +79,6 @@ bool TZenoFrame::IsDefaultProject() const
     return FProjectName.compare(QLatin1String("DEFAULT"), Qt::CaseInsensitive) == 0;
 }
 
-bool TZenoFrame::copyProjectFile(const QString &source, const QString &target, QString &error)
-{
-    return copyFileOver(source, target, error);
-}
-
 bool TZenoFrame::ReadData(bool reload)
 {
     FWorkFile.reset();

@@ -132,6 +132,24 @@ void TZenoFrame::writeDataFileKeys()
     }
 }
 
+// The work copy's content as it stands in memory, written whole over path.
+bool TZenoFrame::writeWorkCopyTo(const QString &path, QString &error)
+{
+    if (QFileInfo(path).isDir()) {
+        error = QStringLiteral("A folder stands at ") + path + QLatin1Char('.');
+        return false;
+    }
+    QStringList lines;
+    FWorkFile->GetStrings(lines);
+    TVXIniFile target(path);
+    target.SetStrings(lines);
+    if (!target.UpdateFile()) {
+        error = target.errorString();
+        return false;
+    }
+    return true;
+}
+
 bool TZenoFrame::Save()
 {
     if (FReadOnly || IsDefaultProject() || S(QStringLiteral("edUniqueId")).Text.isEmpty())
@@ -143,12 +161,21 @@ bool TZenoFrame::Save()
                          HelpContext);
         return false;
     }
+    // The source is written first; when that fails the stamps are taken
+    // back, so the work copy keeps the edits as they were, still unsaved.
+    QStringList unstamped;
+    FWorkFile->GetStrings(unstamped);
     stampWorkCopy(false);
     const QString target = platform::resolveFileName(base + QStringLiteral(".ZENO"));
     QString error;
-    if (!FWorkFile->UpdateFile())
+    if (!writeWorkCopyTo(target, error)) {
+        // The hint's handler flushed the stamps already.
+        FWorkFile->SetStrings(unstamped);
+        FWorkFile->UpdateFile();
+    }
+    else if (!FWorkFile->UpdateFile())
         error = FWorkFile->errorString();
-    else if (copyProjectFile(work, target, error))
+    else
         FFileName = target;
     if (!error.isEmpty() || DataChanged(base)) {
         CustomMessageDlg(QStringLiteral("Failed to save ") + base + QStringLiteral(".ZENO")
@@ -201,7 +228,6 @@ QString TZenoFrame::SaveAs()
 
     const QString name = target.fileName().section(QLatin1Char('.'), 0, 0);
     S(QStringLiteral("edUniqueId")).Text = name.toUpper();
-    const QString oldWork = FProjectFolder + FProjectName + QStringLiteral(".ZEN~");
     QString error;
     if (FWorkFile) {
         FWorkFile->WriteString(kHeader, QStringLiteral("Unique Id"), name.toUpper());
@@ -216,10 +242,7 @@ QString TZenoFrame::SaveAs()
     if (FWorkFile) {
         writeDataFileKeys();
         FWorkFile->WriteFloat(kHeader, QStringLiteral("Creation Date"), DateTimeToDays(QDateTime::currentDateTime()));
-        if (!FWorkFile->UpdateFile())
-            error = FWorkFile->errorString();
-        else
-            saved = copyProjectFile(platform::resolveFileName(oldWork), source, error);
+        saved = writeWorkCopyTo(platform::resolveFileName(source), error);
     } else {
         error = QStringLiteral("No project is open.");
     }

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <unistd.h>
 
 using editortest::EditorFixture;
 
@@ -142,13 +141,14 @@ TEST_F(ZenoFrameTest, AWorkCopyThatCannotBeWrittenOpensTheSourceReadOnly)
 
 TEST_F(ZenoFrameTest, AReadOnlySourceOpensWithoutAWorkCopy)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes read-only files";
+    // The permission bits decide, also for the superuser, who could write anyway.
     const QString source = writeProject(QStringLiteral("Shelf"));
     ASSERT_TRUE(QFile::setPermissions(source, QFile::ReadOwner));
     open(source);
-    EXPECT_TRUE(notifier.messages().isEmpty());
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_TRUE(notifier.messages()[0].text.contains("was not found in the available libraries"));
     EXPECT_TRUE(frame->FReadOnly);
+    EXPECT_TRUE(frame->FCaption.endsWith(" (Read Only)"));
     EXPECT_FALSE(QFile::exists(workCopyOf(source)));
 }
 
