@@ -370,3 +370,62 @@ TEST_F(ProjectSourceTest, SaveAsWritesTheNewSourceAndReopensItThere)
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_EQ(notifier.messages()[0].text, "Can't save project as the default, please try again!");
 }
+
+TEST_F(ProjectSourceTest, DataFilesResolveRelativeThenAbsoluteAgainstTheProjectFolder)
+{
+    vextest::writeFile(base("data/app.hex"), ":020000000102FB\r\n:00000001FF\r\n");
+    const QString elsewhere = base("elsewhere/abs.hex");
+    vextest::writeFile(elsewhere, ":020000000102FB\r\n:00000001FF\r\n");
+    const struct {
+        const char *what;
+        const char *name;
+        QByteArray flash;
+        QString file;
+        const char *message;
+    } cases[] = {
+        {"relative path under the project folder", "Demo", "Relative Path=data\\app.hex\r\n", base("data/app.hex"),
+         nullptr},
+        {"relative gone, absolute there", "Demo", "Relative Path=old/abs.hex\r\nFile=" + elsewhere.toUtf8() + "\r\n",
+         elsewhere, nullptr},
+        {"found nowhere in a named project", "Demo", "Relative Path=old/none.hex\r\nFile=/nowhere/none.hex\r\n",
+         "/nowhere/none.hex", "Failed to find Flash File '/nowhere/none.hex'.\nPlease re-select!"},
+        {"no relative path: no data file", "Demo", "File=" + elsewhere.toUtf8() + "\r\n", QString(), nullptr},
+        {"relative gone and no file key", "Demo", "Relative Path=old/none.hex\r\n", QString(), nullptr},
+    };
+    const QString current = QDir::currentPath();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.clear();
+        const QString source = writeProject(QLatin1String(c.name),
+                                            QByteArray(kCurrent).replace("Unique Id=BOARD", "Unique Id=DEMO")
+                                                + "[Flash]\r\nRadio=1\r\n" + c.flash);
+        openProject(source);
+        EXPECT_EQ(frame->FFlashFileName, c.file);
+        EXPECT_EQ(frame->FFlashFileValid, c.file.isEmpty() ? false : QFile::exists(c.file));
+        if (c.message)
+            EXPECT_EQ(texts(), QStringList{QLatin1String(c.message)});
+        else
+            EXPECT_TRUE(notifier.messages().isEmpty()) << texts().join("\n").toStdString();
+        EXPECT_EQ(QDir::currentPath(), current) << "the process's folder is never changed";
+    }
+}
+
+TEST_F(ProjectSourceTest, PowerDefaultsComeFromTheMakersIniFile)
+{
+    vextest::writeFile(base("Vextron.ini"), "[Config Structure]\r\nPsuError=300\r\nPowerDownTime=60\r\n"
+                                            "[Zensys Target Settings]\r\nMax=26\r\n");
+    const QString source = writeProject(QStringLiteral("Board"),
+                                        kCurrent + "[Config Structure]\r\nZensysFlashPageWrite=35\r\n");
+    frame = std::make_unique<TZenoFrame>();
+    frame->FDeviceList = &library;
+    frame->FProgramFolder = base("bin");
+    frame->Init(source, false);
+    frame->FormShow();
+    EXPECT_EQ(frame->S("spPsuError").Value, 300);
+    EXPECT_EQ(frame->S("spPsuStableTime").Value, 200);
+    EXPECT_EQ(frame->S("spPowerDownTime").Value, 60);
+    EXPECT_EQ(frame->S("spDischargePowerDownTime").Value, 60) << "defaults to the power-down time loaded";
+    EXPECT_EQ(frame->S("spZensysFlashPageTime").Value, 26) << "clamped to the maker's maximum";
+    EXPECT_FALSE(TVXIniFile(base("Vextron.ini")).ValueExists("Config Structure", "PsuStableTime"))
+        << "nothing is written into the maker's file";
+}
