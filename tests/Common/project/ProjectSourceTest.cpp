@@ -429,3 +429,18 @@ TEST_F(ProjectSourceTest, PowerDefaultsComeFromTheMakersIniFile)
     EXPECT_FALSE(TVXIniFile(base("Vextron.ini")).ValueExists("Config Structure", "PsuStableTime"))
         << "nothing is written into the maker's file";
 }
+
+TEST_F(ProjectSourceTest, AFuseSetThatProgramsWhileItsTaskIsHiddenIsShownAgainWithAWarning)
+{
+    const QString source = writeProject(QStringLiteral("Board"), kCurrent
+                                            + "[Options]\r\nPre-Erase Fuse Settings=0\r\n"
+                                              "[Pre Erase Fuses]\r\nEnabled=1\r\n");
+    openProject(source);
+    const QStringList warnings = texts().filter("possible problem with the Fuse Settings");
+    ASSERT_EQ(warnings.size(), 1) << texts().join("\n---\n").toStdString();
+    EXPECT_TRUE(warnings[0].startsWith("Warning, there is a possible problem with the Fuse Settings in this project.\n"
+                                       "The 'Pre-Erase Fuses' tab is hidden in the 'Tasks' tab of the project.\n"));
+    EXPECT_EQ(warnings[0].count("Pre-Erase Fuses"), 3);
+    EXPECT_TRUE(frame->S("tsPreErase").Shown);
+    EXPECT_TRUE(frame->FWorkFile->ReadBool("Options", "Pre-Erase Fuse Settings", false));
+}
