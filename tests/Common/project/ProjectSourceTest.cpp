@@ -5,6 +5,7 @@
 
 #include "Common/devices/DeviceList.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -443,4 +444,64 @@ TEST_F(ProjectSourceTest, AFuseSetThatProgramsWhileItsTaskIsHiddenIsShownAgainWi
     EXPECT_EQ(warnings[0].count("Pre-Erase Fuses"), 3);
     EXPECT_TRUE(frame->S("tsPreErase").Shown);
     EXPECT_TRUE(frame->FWorkFile->ReadBool("Options", "Pre-Erase Fuse Settings", false));
+}
+
+TEST_F(ProjectSourceTest, TheCloseQuestionAsksOnlyForUnsavedEditsAndHonoursEachAnswer)
+{
+    const QString source = writeProject(QStringLiteral("Board"), kCurrent);
+    openProject(source);
+    ASSERT_TRUE(frame->Save());
+    notifier.clear();
+    bool canClose = true;
+    frame->FormCloseQuery(canClose);
+    EXPECT_TRUE(canClose);
+    EXPECT_TRUE(notifier.messages().isEmpty()) << "nothing unsaved: no question";
+
+    const struct {
+        TModalResult answer;
+        bool canClose;
+        bool saved;
+    } cases[] = {{mrNo, true, false}, {mrCancel, false, false}, {mrYes, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        frame->S("edAuthor").Text = QStringLiteral("Edited %1").arg(int(c.answer));
+        frame->FWorkFile->WriteString("Project Header", "Author", frame->S("edAuthor").Text);
+        notifier.clear();
+        notifier.queueAnswer(c.answer);
+        canClose = true;
+        frame->FormCloseQuery(canClose);
+        EXPECT_EQ(canClose, c.canClose);
+        EXPECT_EQ(notifier.messages().size(), 1);
+        EXPECT_EQ(TVXIniFile(source).ReadString("Project Header", "Author", "") == frame->S("edAuthor").Text, c.saved);
+    }
+}
+
+TEST_F(ProjectSourceTest, SaveAsToAnElfNameReportsTheExportAndKeepsTheProject)
+{
+    const QString source = writeProject(QStringLiteral("Board"), kCurrent);
+    openProject(source);
+    notifier.clear();
+    chooser.answer = base("image.elf");
+    EXPECT_EQ(frame->SaveAs(), base("image.elf"));
+    EXPECT_EQ(texts(), QStringList{"ELF export: not built yet"});
+    EXPECT_EQ(frame->FFileName, source);
+    EXPECT_EQ(frame->FProjectName, "Board");
+}
+
+TEST_F(ProjectSourceTest, QuietModeWritesTheRelocationWarningInsteadOfShowingIt)
+{
+    vextest::writeFile(base("moved.hex"), ":020000000102FB\r\n:00000001FF\r\n");
+    const QString source = writeProject(QStringLiteral("Board"),
+                                        kCurrent + "[Flash]\r\nRelative Path=gone/moved.hex\r\nFile=/x/moved.hex\r\n");
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    frame = std::make_unique<TZenoFrame>();
+    frame->FDeviceList = &library;
+    frame->FQuiet = true;
+    frame->FMessageOutput = &output;
+    frame->Init(source, false);
+    frame->FormShow();
+    EXPECT_TRUE(notifier.messages().isEmpty());
+    EXPECT_TRUE(output.data().contains("Warning - the specified Flash File 'moved.hex' was not found"));
+    EXPECT_EQ(frame->FFlashFileName, base("moved.hex"));
 }
