@@ -100,6 +100,8 @@ public:
 
     // Selects the special function module; an index beyond the list selects the first.
     void SetSpecialModule(int index);
+    // The text in single quotes, a quote inside doubled.
+    static QString QuotedText(const QString &text);
     // Days since 30 December 1899, the fraction being the time of day.
     static double DateTimeToDays(const QDateTime &moment);
 

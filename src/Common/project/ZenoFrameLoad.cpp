@@ -67,12 +67,12 @@ int majorVersion(const QString &version)
     return ok ? major : 0;
 }
 
-QString quoted(const QString &text)
+} // namespace
+
+QString TZenoFrame::QuotedText(const QString &text)
 {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
-
-} // namespace
 
 bool TZenoFrame::IsDefaultProject() const
 {
@@ -217,7 +217,7 @@ bool TZenoFrame::loadProject(bool reload)
         if (FDevice->UniqueId == 0) {
             CustomMessageDlg(
                 QStringLiteral("Operation:\tOpen Project\nProject name:\t") + uniqueId.Text
-                    + QStringLiteral("\n\nThe target device selected in this project ") + quoted(deviceName)
+                    + QStringLiteral("\n\nThe target device selected in this project ") + QuotedText(deviceName)
                     + QStringLiteral(" was not found in the available libraries.\n") + QStringLiteral("\nDevice ID:\t\t")
                     + QString::number(FLoadedUniqueId) + QStringLiteral("\nDevice Name:\t\t") + deviceName
                     + QStringLiteral("\n\nPlease re-select a valid device, if your device is not available please "

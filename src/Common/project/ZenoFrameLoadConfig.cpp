@@ -399,8 +399,7 @@ QString TZenoFrame::resolveDataFile(const QString &section, const QString &areaN
         if (!fileName.isEmpty() && QFileInfo(candidate).isFile()) {
             CustomMessageDlg(
                 QStringLiteral("Warning - the specified ") + areaName + QStringLiteral(" File ")
-                    + QLatin1Char('\'') + QString(fileName).replace(QLatin1Char('\''), QStringLiteral("''"))
-                    + QLatin1Char('\'') + QStringLiteral(" was not found in the correct location.")
+                    + QuotedText(fileName) + QStringLiteral(" was not found in the correct location.")
                     + QStringLiteral("\n\nThe ") + areaName
                     + QStringLiteral(" File should be in one of the following locations:\n\n")
                     + QStringLiteral("Relative file path: ") + relative + QStringLiteral("\nAbsolute file path: ")

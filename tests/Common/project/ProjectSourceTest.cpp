@@ -505,3 +505,33 @@ TEST_F(ProjectSourceTest, QuietModeWritesTheRelocationWarningInsteadOfShowingIt)
     EXPECT_TRUE(output.data().contains("Warning - the specified Flash File 'moved.hex' was not found"));
     EXPECT_EQ(frame->FFlashFileName, base("moved.hex"));
 }
+
+TEST_F(ProjectSourceTest, TheDeviceIsFoundByItsIdWhenRenamedAndANewerLibraryIsReported)
+{
+    const QString source = writeProject(QStringLiteral("Board"),
+                                        QByteArray(kCurrent)
+                                            .replace("Device Name=ATmega328P", "Device Name=ATmega328-Old")
+                                            .replace("Device Version=1.0", "Device Version=0.9"));
+    openProject(source);
+    EXPECT_EQ(frame->FDevice->DeviceName, "ATmega328P");
+    EXPECT_EQ(frame->FWorkFile->ReadString("Target", "Device Name", ""), "ATmega328P");
+    EXPECT_TRUE(frame->FLibraryChanged);
+    ASSERT_EQ(notifier.messages().size(), 1);
+    const auto &warning = notifier.messages()[0];
+    EXPECT_EQ(warning.type, mtWarning);
+    EXPECT_TRUE(warning.text.startsWith("Operation:\tOpen Project\nProject name:\tBOARD\n\nWarning the Target Device "
+                                        "selected in this project was created using an older Device Library.\n\n"
+                                        "Target Device:\tATmega328P\nDevice ID:\t101\nDevice Version:\t0.9\n\n"
+                                        "The new library details for this device are as follows:\n"
+                                        "Device Version:\t1.0\nLast update:\t"))
+        << warning.text.toStdString();
+
+    // A version-1 project warns of its age instead.
+    notifier.clear();
+    writeProject(QStringLiteral("Board"), QByteArray(kCurrent)
+                                              .replace("Device Version=1.0", "Device Version=0.9")
+                                              .replace("Vextools Version=2.4.1.0", "Vextools Version=1.2"));
+    openProject(source);
+    EXPECT_EQ(texts().filter("older Device Library").size(), 0);
+    EXPECT_EQ(texts().filter("originally created using Vextools Version 1").size(), 1);
+}
