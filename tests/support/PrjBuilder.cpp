@@ -72,6 +72,13 @@ QByteArray buildProject(const ProjectSpec &spec)
     header.replace(8, 5, QByteArray("Name\0", 5));
     put32le(header, 119, quint32(spec.programmer));
     put16le(header, 233, spec.largeFlashPages ? 264 : 128);
+    if (spec.built) {
+        const QDate date = spec.built->date();
+        const QTime time = spec.built->time();
+        const char packed[8] = {'\x50', char(date.day()), char(date.month()), char(date.year() & 0xFF),
+                                char(date.year() >> 8), char(time.hour()), char(time.minute()), char(time.second())};
+        header.replace(131, 8, QByteArray(packed, 8));
+    }
     applyPatches(header, spec.headerPatches);
 
     QByteArray config(256, '\0');
@@ -80,6 +87,7 @@ QByteArray buildProject(const ProjectSpec &spec)
     put16be(config, 122, quint16(spec.codeStart));
     put16be(config, 124, quint16(spec.dataStart.value_or(spec.codeStart + spec.flashPages)));
     put16be(config, 126, quint16(spec.imageEnd.value_or(spec.codeStart + spec.flashPages + spec.eepromPages)));
+    put16be(config, 128, spec.programFlags0);
     put16be(config, 130, spec.programFlags1);
     config[139] = spec.flashPages512 ? '\x01' : '\0';
     applyPatches(config, spec.configPatches);

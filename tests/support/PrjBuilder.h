@@ -4,6 +4,7 @@
 // only, not the readers' records, so a fault in those records shows.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QtGlobal>
 
@@ -28,7 +29,10 @@ struct ProjectSpec {
     int padPages = 0;
     std::optional<qint32> projectSize; // default: every block, pad pages included
     quint8 nextProject[2] = {0xFF, 0xFF}; // the two bytes as stored
+    quint16 programFlags0 = 0;
     quint16 programFlags1 = 0;
+    // The header's build date as packed: 0x50, day, month, year, hour, minute, second.
+    std::optional<QDateTime> built;
     quint8 microType = 0;
     // Page words as stored when set, instead of those the page counts give.
     std::optional<int> dataStart;
