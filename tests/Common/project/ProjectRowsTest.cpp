@@ -170,7 +170,8 @@ TEST_F(SelectProjectTest, PreselectionByFirstWordAndTargetRunRule)
     select.GetProjects(collectionFile);
     EXPECT_EQ(select.SelectProject("MOTOR_20160101"), 1);
     EXPECT_EQ(select.SelectProject("motor_20160101"), -1);
-    EXPECT_EQ(select.SelectProject("PUMP"), -1);
+    EXPECT_EQ(select.SelectProject("PUMP"), 2);
+    EXPECT_EQ(select.SelectProject("VALVE_1"), -1);
 
     const TSelectProject::Row &keypad = select.Rows()[0];
     const TSelectProject::Row &run = select.Rows()[1];
