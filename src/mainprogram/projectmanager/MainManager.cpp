@@ -1,0 +1,503 @@
+#include "mainprogram/projectmanager/MainManager.h"
+
+#include "Common/forms/QorMessageDlg.h"
+#include "Common/forms/StatusIcons.h"
+#include "Common/project/ProjectRows.h"
+#include "mainprogram/projectmanager/CompareProjectsForm.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QMdiArea *areaOf(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *area = qobject_cast<QMdiArea *>(w))
+            return area;
+    return nullptr;
+}
+
+} // namespace
+
+TfZenoManager::TfZenoManager(QMdiArea *area, TZenoManagerHost &host, const QString &fileName)
+    : TfVxMDI(area, fileName), pcMain(new QTabWidget(this)), sbProgrammer(new QLabel(this)),
+      sbUsage(new QLabel(this)), sbPageSize(new QLabel(this)), m_host(host)
+{
+    setObjectName(QStringLiteral("fZenoManager"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(900, 420);
+
+    actSave = action("&Save", "Save|Click here to save any changes");
+    actUploadSelected = action("Upload &selected project...", "Upload selected project data to programmer(s)",
+                               QKeySequence(Qt::CTRL | Qt::Key_U));
+    actAddZenoProject = action("&Add project...", "Add a project to this collection", QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    actDeleteZenoProject = action("&Remove project", "Remove selected project from collection", QKeySequence(Qt::CTRL | Qt::Key_D));
+    actEditZenoProject = action("&Edit Project", "Edit project");
+    actBuild = action("&Compile Collection", "Re-compile Collection from projects and Save");
+    actVDS = action("&Test Project in VDS", "Test Project in Development Suite");
+    actNewCollection = action("&New Colletion", "");
+    actViewProjectList = action("&View Project List", "View Project List");
+    actMoveUp = action("Move &Up", "", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up));
+    actMoveDown = action("Move &Down", "", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down));
+    actStartup = action("Startup Project", "Choose a startup project, shown in bold");
+    actChained = action("&Chained Project", "Chained project");
+    actUploadAll = action("&Upload all projects...", "Upload all project(s) data to programmer(s)");
+    actInspect = action("Inspect", "");
+    actCompare = action("Compare &Projects", "");
+    actSelectAll = action("Select &All", "", QKeySequence(Qt::CTRL | Qt::Key_A));
+    actViewLogFile = action("View &Log File", "");
+    actStartup->setCheckable(true);
+    actChained->setCheckable(true);
+
+    lvProjects = addPage("Details", "lvProjects",
+                         {"Number", "Unique Id", "Version", "Build Date", "Target Device", "Target Programming Interface",
+                          "Signature", "JTAG ID", "Project Type", "SFM Module required", "Vextools Build",
+                          "Min Firmware", "Size (pages)", "Name", "Author", "Relative Path"});
+    lvStateMachine = addPage("State Machine", "lvStateMachine",
+                             {"Number", "Unique Id", "SPI Activate Delay", "Initial SPI Status", "Cycle Delay 1",
+                              "Output State 1", "Cycle Delay 2", "Output State 2", "Cycle Delay 3", "Output State 3",
+                              "Cycle Delay 4", "Output State 4"});
+    lvRetries = addPage("Retries", "lvRetries",
+                        {"Number", "Unique Id", "Full Program Retries", "Flash Block/Page Retries",
+                         "EEPROM Block/Byte Retries"});
+    lvMemoryMap = addPage("Memory Map", "lvMemoryMap",
+                          {"Number", "Unique Id", "PAT Address 1", "PAT Address 2", "Flash Storage", "Page Size",
+                           "ExtFlashCodeStart", "ExtFlashDataStart", "ExtFlashImageEnd", "Next Project", "Header Size",
+                           "Pad Page Count"});
+
+    pmProjects = new QMenu(this);
+    for (QAction *a : {actAddZenoProject, actEditZenoProject, actDeleteZenoProject, (QAction *)nullptr, actMoveUp,
+                       actMoveDown, (QAction *)nullptr, actCompare, (QAction *)nullptr, actChained, actStartup,
+                       (QAction *)nullptr, actBuild, actVDS, actViewProjectList, actViewLogFile}) {
+        if (a)
+            pmProjects->addAction(a);
+        else
+            pmProjects->addSeparator();
+    }
+    lvProjects->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvProjects, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { pmProjects->popup(lvProjects->viewport()->mapToGlobal(at)); });
+
+    btnEdit = new QPushButton(this);
+    btnTest = new QPushButton(this);
+    btnUpload = new QPushButton(this);
+    btnUploadAll = new QPushButton(this);
+    const QList<std::pair<QPushButton *, QAction *>> buttons{
+        {btnEdit, actEditZenoProject}, {btnTest, actVDS}, {btnUpload, actUploadSelected}, {btnUploadAll, actUploadAll}};
+    auto *bottom = new QHBoxLayout;
+    for (const auto &[button, act] : buttons) {
+        button->setText(act->text());
+        button->setEnabled(act->isEnabled());
+        connect(act, &QAction::changed, button, [button = button, act = act] {
+            button->setText(act->text());
+            button->setEnabled(act->isEnabled());
+        });
+        connect(button, &QPushButton::clicked, act, &QAction::trigger);
+        bottom->addWidget(button);
+    }
+    bottom->addStretch();
+    auto *status = new QHBoxLayout;
+    sbProgrammer->setMinimumWidth(200);
+    sbUsage->setMinimumWidth(400);
+    sbUsage->setToolTip("Size of project collection");
+    for (QLabel *label : {sbProgrammer, sbUsage, sbPageSize}) {
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        status->addWidget(label);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pcMain, 1);
+    layout->addLayout(bottom);
+    layout->addLayout(status);
+    buildPanel();
+
+    m_state = new TZenoManager(host, fileName, this);
+    FileName = m_state->FileName;
+    connect(m_state, &TZenoManager::RowsChanged, this, &TfZenoManager::fillRows);
+    connect(m_state, &TZenoManager::CaptionChanged, this, [this](const QString &caption) {
+        setWindowTitle(caption);
+        FileName = m_state->FileName;
+    });
+
+    connect(actSave, &QAction::triggered, this, &TfZenoManager::Save);
+    connect(actAddZenoProject, &QAction::triggered, this, &TfZenoManager::actAddZenoProjectExecute);
+    connect(actDeleteZenoProject, &QAction::triggered, this, &TfZenoManager::actDeleteZenoProjectExecute);
+    connect(actMoveUp, &QAction::triggered, this, &TfZenoManager::actMoveUpExecute);
+    connect(actMoveDown, &QAction::triggered, this, &TfZenoManager::actMoveDownExecute);
+    connect(actStartup, &QAction::triggered, this, &TfZenoManager::actStartupExecute);
+    connect(actChained, &QAction::triggered, this, &TfZenoManager::actChainedExecute);
+    connect(actCompare, &QAction::triggered, this, &TfZenoManager::actCompareExecute);
+    connect(actBuild, &QAction::triggered, this, [this] { actBuildExecute(true); });
+    connect(actUploadSelected, &QAction::triggered, this, [this] { actUploadSelectedExecute(false); });
+    connect(actUploadAll, &QAction::triggered, this, [this] { actUploadSelectedExecute(true); });
+    connect(actEditZenoProject, &QAction::triggered, this, [this] {
+        const QList<int> rows = SelectedRows();
+        if (!rows.isEmpty())
+            m_state->EditConfig(m_state->GetProjFile(rows.first(), ".ZENO"));
+    });
+    connect(lvProjects, &QTreeWidget::itemDoubleClicked, actEditZenoProject, &QAction::trigger);
+    connect(actVDS, &QAction::triggered, this, [this] {
+        const QList<int> rows = SelectedRows();
+        if (!rows.isEmpty())
+            m_state->TestProjectInVDS(m_state->GetProjFile(rows.first(), ".ZENO"));
+    });
+    connect(actInspect, &QAction::triggered, this, [this] {
+        const QList<int> rows = SelectedRows();
+        const QString file = rows.isEmpty() ? QString() : m_state->GetProjFile(rows.first(), ".PRJ");
+        if (!file.isEmpty() && QFileInfo::exists(file))
+            m_host.OpenFile(file);
+    });
+    connect(actViewLogFile, &QAction::triggered, this, [this] {
+        const QList<int> rows = SelectedRows();
+        if (!rows.isEmpty())
+            m_host.OpenFile(m_state->GetProjFile(rows.first(), ".RTF"));
+    });
+    connect(actViewProjectList, &QAction::triggered, this, [this] {
+        if (QFileInfo::exists(m_state->LogFileName()))
+            m_host.OpenFile(m_state->LogFileName());
+    });
+    connect(actNewCollection, &QAction::triggered, this, [this] {
+        if (m_state->Modified && !m_state->CloseQuery())
+            return;
+        const bool modified = m_state->Modified;
+        m_state->ReadData(2);
+        m_state->SetDataChanged(modified);
+    });
+    connect(actSelectAll, &QAction::triggered, this, [this] {
+        if (pcMain->currentWidget() == lvProjects)
+            lvProjects->selectAll();
+    });
+    connect(lvProjects, &QTreeWidget::itemSelectionChanged, this, &TfZenoManager::lvProjectsSelectItem);
+    connect(pcMain, &QTabWidget::currentChanged, this, [this] {
+        lvProjects->clearSelection();
+        if (pcMain->currentWidget() == lvMemoryMap)
+            refreshMemoryMap();
+    });
+    fillRows();
+    setWindowTitle(QStringLiteral("Project Manager - ") + m_state->CollectionFolder + m_state->CollectionName + ".ZNC");
+}
+
+QAction *TfZenoManager::action(const QString &caption, const QString &hint, const QKeySequence &shortcut)
+{
+    auto *a = new QAction(caption, this);
+    a->setToolTip(hint.section('|', 0, 0));
+    a->setStatusTip(hint.section('|', -1));
+    a->setShortcut(shortcut);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(a);
+    return a;
+}
+
+QTreeWidget *TfZenoManager::addPage(const QString &caption, const QString &name, const QStringList &columns)
+{
+    auto *list = new QTreeWidget;
+    list->setObjectName(name);
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setHeaderLabels(columns);
+    list->installEventFilter(this);
+    pcMain->addTab(list, caption);
+    return list;
+}
+
+void TfZenoManager::buildPanel()
+{
+    panBuild = new QWidget(this);
+    panBuild->hide();
+    auto *group = new QGroupBox("Options:", panBuild);
+    auto *sbtnVDS = new QPushButton("  &Test chosen Project in VDS", group);
+    auto *sbtnUpdate = new QPushButton("   Edit chosen Project", group);
+    auto *sbtnUpload = new QPushButton("  &Upload all projects...", group);
+    auto *labProjects = new QLabel("&Select project from collection", group);
+    cbProjects = new QComboBox(group);
+    cbProjects->setObjectName("cbProjects");
+    labProjects->setBuddy(cbProjects);
+    auto *grid = new QVBoxLayout(group);
+    for (QWidget *w : {(QWidget *)labProjects, (QWidget *)cbProjects, (QWidget *)sbtnVDS, (QWidget *)sbtnUpdate,
+                       (QWidget *)sbtnUpload})
+        grid->addWidget(w);
+    (new QVBoxLayout(panBuild))->addWidget(group);
+    connect(cbProjects, &QComboBox::currentIndexChanged, this, [this, sbtnVDS, sbtnUpdate] {
+        sbtnUpdate->setToolTip("Edit '" + cbProjects->currentText() + " project source file");
+        sbtnVDS->setToolTip("Test project '" + cbProjects->currentText() + " in Vextron Development Suite");
+    });
+    connect(sbtnVDS, &QPushButton::clicked, this, [this] {
+        HideCustomMB();
+        m_state->TestProjectInVDS(m_state->GetProjFile(chosenProject(), ".ZENO"));
+    });
+    connect(sbtnUpdate, &QPushButton::clicked, this, [this] {
+        HideCustomMB();
+        m_state->EditConfig(m_state->GetProjFile(chosenProject(), ".ZENO"));
+    });
+    connect(sbtnUpload, &QPushButton::clicked, actUploadAll, &QAction::trigger);
+}
+
+int TfZenoManager::chosenProject() const
+{
+    return cbProjects->currentIndex();
+}
+
+QList<int> TfZenoManager::SelectedRows() const
+{
+    QList<int> rows;
+    for (int i = 0; i < lvProjects->topLevelItemCount(); ++i)
+        if (lvProjects->topLevelItem(i)->isSelected())
+            rows << i;
+    return rows;
+}
+
+void TfZenoManager::SelectRow(int row)
+{
+    lvProjects->clearSelection();
+    if (QTreeWidgetItem *item = lvProjects->topLevelItem(row)) {
+        lvProjects->setCurrentItem(item);
+        item->setSelected(true);
+    }
+}
+
+void TfZenoManager::fillRows()
+{
+    const QList<int> selected = SelectedRows();
+    const QSignalBlocker blocker(lvProjects);
+    TZNCReader &collection = m_state->Collection();
+    for (QTreeWidget *list : {lvProjects, lvStateMachine, lvRetries, lvMemoryMap})
+        list->clear();
+    cbProjects->clear();
+    for (int i = 0; i < collection.NumProjects(); ++i) {
+        const ProjectRows::Project project{*collection.GetHeader(i), *collection.GetConfigImage(i),
+                                           *collection.GetFuseImage(i)};
+        const QIcon icon = StatusIcons::Icon(m_state->StatusOf(i));
+        const QString number = QString::number(i);
+        const auto add = [&](QTreeWidget *list, QStringList texts) {
+            if (texts.isEmpty() || texts.first() != number)
+                texts.prepend(number);
+            auto *item = new QTreeWidgetItem(list, texts);
+            item->setIcon(0, icon);
+        };
+        add(lvProjects, ProjectRows::DetailsRow(i, project, m_state->GetDeviceName(i))
+                            << collection.GetRelativeProjectPath(i));
+        add(lvStateMachine, ProjectRows::StateMachineRow(project));
+        add(lvRetries, ProjectRows::RetriesRow(project));
+        add(lvMemoryMap, QStringList{ProjectRows::UniqueId(project.config)});
+        cbProjects->addItem(ProjectRows::UniqueId(project.config));
+    }
+    lvProjects->resizeColumnToContents(1);
+    for (int row : selected)
+        if (QTreeWidgetItem *item = lvProjects->topLevelItem(row))
+            item->setSelected(true);
+    if (pcMain->currentWidget() == lvMemoryMap)
+        refreshMemoryMap();
+    drawRows();
+    setTotals();
+    lvProjectsSelectItem();
+}
+
+void TfZenoManager::refreshMemoryMap()
+{
+    TZNCReader &collection = m_state->Collection();
+    for (int i = 0; i < lvMemoryMap->topLevelItemCount() && i < collection.NumProjects(); ++i) {
+        QTreeWidgetItem *item = lvMemoryMap->topLevelItem(i);
+        const quint8 *pat = collection.GetPATAddress(i);
+        const TPRJReader &reader = *collection.GetPRJReader(i);
+        const ZENO_HEADER &header = *reader.GetHeader();
+        const NEW_CONFIG_IMAGE &config = *reader.GetConfigImage();
+        const auto word = [](quint16 stored) { return QString::number(quint16((stored >> 8) | (stored << 8))); };
+        const int blocks = header.ProjectSize;
+        const QStringList texts{
+            pat ? QString::number(pat[0] | (pat[1] << 8)) : QString(),
+            pat ? QString::number(pat[2] | (pat[3] << 8)) : QString(),
+            QString::number(header.ProgrammerFlashPageSize),
+            QString::number(GetFlashPageSizeFromImage(config)),
+            word(config.ExtFlashCodeStart),
+            word(config.ExtFlashDataStart),
+            word(config.ExtFlashImageEnd),
+            word(reader.GetFuseImage()->NextProject),
+            QString::number(blocks),
+            QString::number(blocks - reader.FlashPageCount() - reader.EepromPageCount() - reader.CRCPageCount() - 3)};
+        for (int c = 0; c < texts.size(); ++c)
+            item->setText(c + 2, texts[c]);
+    }
+}
+
+void TfZenoManager::drawRows()
+{
+    const int startup = m_state->Collection().StartupProject();
+    for (QTreeWidget *list : {lvProjects, lvStateMachine, lvRetries, lvMemoryMap}) {
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = list->topLevelItem(i);
+            const bool red = m_state->StatusOf(i) == ProjectRows::StatusChained
+                             || m_state->StatusOf(i - 1) == ProjectRows::StatusChained;
+            for (int c = 0; c < item->columnCount(); ++c) {
+                QFont font = item->font(c);
+                font.setBold(i + 1 == startup);
+                item->setFont(c, font);
+                item->setForeground(c, red ? Qt::red : Qt::black);
+            }
+        }
+    }
+}
+
+void TfZenoManager::setTotals()
+{
+    sbProgrammer->setText(m_state->ProgrammerText());
+    sbUsage->setText(m_state->UsageText());
+    sbPageSize->setText(m_state->PageSizeText());
+}
+
+void TfZenoManager::lvProjectsSelectItem()
+{
+    const QList<int> rows = SelectedRows();
+    const TZenoManager::ActionStates s = m_state->StatesFor(rows);
+    actAddZenoProject->setText(s.addCaption);
+    actAddZenoProject->setToolTip(s.addHint);
+    actAddZenoProject->setEnabled(s.add);
+    for (QAction *a : {actEditZenoProject, actVDS, actViewLogFile})
+        a->setEnabled(s.edit);
+    actInspect->setEnabled(s.inspect);
+    actCompare->setEnabled(s.compare);
+    actDeleteZenoProject->setEnabled(s.remove);
+    actChained->setEnabled(s.chainedEnabled);
+    actChained->setChecked(s.chainedChecked);
+    actStartup->setEnabled(s.startupEnabled);
+    actStartup->setChecked(s.startupChecked);
+    actUploadSelected->setEnabled(s.uploadSelected);
+    actUploadAll->setEnabled(s.uploadAll);
+    actMoveUp->setEnabled(s.moveUp);
+    actMoveDown->setEnabled(s.moveDown);
+    actViewProjectList->setEnabled(QFileInfo::exists(m_state->LogFileName()));
+}
+
+void TfZenoManager::actAddZenoProjectExecute()
+{
+    const QStringList files = m_host.ChooseFilesToOpen("Select a Binary Project File to Open",
+                                                       "Binary Project Files(*.PRJ)|*.PRJ", "PRJ");
+    const QList<int> rows = SelectedRows();
+    const int last = m_state->AddProjects(files, rows.size() == 1 ? rows.first() : -1);
+    if (last >= 0)
+        SelectRow(last);
+}
+
+void TfZenoManager::actDeleteZenoProjectExecute()
+{
+    m_state->RemoveSelected(SelectedRows());
+}
+
+void TfZenoManager::actMoveUpExecute()
+{
+    const QList<int> rows = SelectedRows();
+    if (rows.size() == 1 && m_state->MoveUp(rows.first()))
+        SelectRow(rows.first() - 1);
+}
+
+void TfZenoManager::actMoveDownExecute()
+{
+    const QList<int> rows = SelectedRows();
+    if (rows.size() == 1 && m_state->MoveDown(rows.first()))
+        SelectRow(rows.first() + 1);
+}
+
+void TfZenoManager::actStartupExecute()
+{
+    const QList<int> rows = SelectedRows();
+    if (rows.size() == 1)
+        m_state->ToggleStartup(rows.first());
+}
+
+void TfZenoManager::actChainedExecute()
+{
+    const QList<int> rows = SelectedRows();
+    if (!rows.isEmpty())
+        m_state->ChainProject(rows.first());
+}
+
+void TfZenoManager::actCompareExecute()
+{
+    const QList<int> rows = SelectedRows();
+    if (rows.size() != 2)
+        return;
+    const QString upper = m_state->GetProjFile(rows[0], ".PRJ");
+    const QString lower = m_state->GetProjFile(rows[1], ".PRJ");
+    if (QFileInfo::exists(upper) && QFileInfo::exists(lower))
+        new TfCompareProjects(areaOf(this), upper, lower);
+}
+
+void TfZenoManager::actUploadSelectedExecute(bool all)
+{
+    HideCustomMB();
+    m_state->Upload(SelectedRows(), all);
+}
+
+void TfZenoManager::actBuildExecute(bool showReport)
+{
+    QString report;
+    const bool passed = m_state->Compile(report);
+    if (!passed) {
+        if (!report.isEmpty())
+            QorMessageDlg(report, mtError, {mbOK}, TZenoManager::HelpContext);
+        return;
+    }
+    if (cbProjects->count() > 0 && cbProjects->currentIndex() < 0)
+        cbProjects->setCurrentIndex(0);
+    if (showReport && !report.isEmpty())
+        CustomMB(report, mtInformation, panBuild, false);
+}
+
+bool TfZenoManager::Save()
+{
+    return m_state->Save();
+}
+
+QString TfZenoManager::SaveAs()
+{
+    return m_state->SaveAs();
+}
+
+void TfZenoManager::closeEvent(QCloseEvent *event)
+{
+    if (m_state->CloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TfZenoManager::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && !m_activating && m_host.CheckUpdates()) {
+        m_activating = true;
+        if (m_state->CheckForUpdates())
+            actBuildExecute(true);
+        m_activating = false;
+    }
+    return TfVxMDI::event(event);
+}
+
+bool TfZenoManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lvProjects && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Delete) {
+            actDeleteZenoProject->trigger();
+            return true;
+        }
+        if (key == Qt::Key_Insert) {
+            actAddZenoProject->trigger();
+            return true;
+        }
+    }
+    return TfVxMDI::eventFilter(watched, event);
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The Project Manager window: a collection's projects as rows of its list
+// pages, with the actions on the collection. The state is TZenoManager.
+
+#include "Common/project/ZenoManager.h"
+#include "mainprogram/VxMDIBase.h"
+
+#include <QList>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QWidget;
+
+class TfZenoManager : public TfVxMDI {
+    Q_OBJECT
+public:
+    TfZenoManager(QMdiArea *area, TZenoManagerHost &host, const QString &fileName);
+
+    bool Save() override;
+    QString SaveAs() override;
+
+    TZenoManager &State() { return *m_state; }
+    QList<int> SelectedRows() const;
+    void SelectRow(int row);
+
+    // Compile Collection; the report is shown only with showReport.
+    void actBuildExecute(bool showReport);
+    void actAddZenoProjectExecute();
+    void actDeleteZenoProjectExecute();
+    void actMoveUpExecute();
+    void actMoveDownExecute();
+    void actStartupExecute();
+    void actChainedExecute();
+    void actCompareExecute();
+    void actUploadSelectedExecute(bool all);
+    void lvProjectsSelectItem();
+
+    QTabWidget *pcMain;
+    QTreeWidget *lvProjects;
+    QTreeWidget *lvStateMachine;
+    QTreeWidget *lvRetries;
+    QTreeWidget *lvMemoryMap;
+    QLabel *sbProgrammer;
+    QLabel *sbUsage;
+    QLabel *sbPageSize;
+    QPushButton *btnEdit;
+    QPushButton *btnTest;
+    QPushButton *btnUpload;
+    QPushButton *btnUploadAll;
+    QWidget *panBuild;
+    QComboBox *cbProjects;
+    QMenu *pmProjects;
+
+    QAction *actSave, *actUploadSelected, *actAddZenoProject, *actDeleteZenoProject, *actEditZenoProject, *actBuild,
+        *actVDS, *actNewCollection, *actViewProjectList, *actMoveUp, *actMoveDown, *actStartup, *actChained,
+        *actUploadAll, *actInspect, *actCompare, *actSelectAll, *actViewLogFile;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QAction *action(const QString &caption, const QString &hint, const QKeySequence &shortcut = {});
+    QTreeWidget *addPage(const QString &caption, const QString &name, const QStringList &columns);
+    void fillRows();
+    void refreshMemoryMap();
+    void drawRows();
+    void setTotals();
+    void buildPanel();
+    int chosenProject() const;
+
+    TZenoManagerHost &m_host;
+    TZenoManager *m_state;
+    bool m_activating = false;
+};
