@@ -19,8 +19,12 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QtEndian>
 
 namespace {
+
+// The header's flash page size of the device, in bytes.
+constexpr int kFlashAlignOffset = 222;
 
 QMdiArea *areaOf(QWidget *widget)
 {
@@ -322,7 +326,7 @@ void TfZenoManager::refreshMemoryMap()
             pat ? QString::number(pat[0] | (pat[1] << 8)) : QString(),
             pat ? QString::number(pat[2] | (pat[3] << 8)) : QString(),
             QString::number(header.ProgrammerFlashPageSize),
-            QString::number(GetFlashPageSizeFromImage(config)),
+            QString::number(qFromLittleEndian<quint16>(reinterpret_cast<const uchar *>(&header) + kFlashAlignOffset)),
             word(config.ExtFlashCodeStart),
             word(config.ExtFlashDataStart),
             word(config.ExtFlashImageEnd),
