@@ -4,6 +4,7 @@
 #include "platform/Ansi.h"
 #include "platform/DelphiFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -149,6 +150,234 @@ QStringList StateMachineRow(const Project &project)
         row << decimal(stored16(config.CycleDelay[n]));
         row << gIntToHex(QStringLiteral("0x"), 4, stored16(config.OutputState[n]));
     }
+    return row;
+}
+
+namespace {
+
+constexpr quint16 kEraseDevice = 1u << 3;
+constexpr quint16 kPowerControl = 1u << 2;
+constexpr quint16 kFlashVerifyOnly = 1u << 13;
+constexpr quint16 kEepromVerifyOnly = 1u << 14;
+
+QString hex(int digits, qint64 value)
+{
+    return gIntToHex(QStringLiteral("0x"), digits, value);
+}
+
+bool isSectorEraseFamily(quint8 microType)
+{
+    return microType == 26 || microType == 29 || microType == 30 || microType == 31;
+}
+
+QString blankCheck(quint16 start, quint16 end, unsigned pageSize)
+{
+    if (end == 0)
+        return QStringLiteral("No");
+    return hex(4, qint64(start) * pageSize) + QStringLiteral(" - ") + hex(4, qint64(end) * pageSize - 1);
+}
+
+// "a, b, c" of the texts, as the lists join their values.
+QString listOf(const QStringList &values)
+{
+    return values.join(QStringLiteral(", "));
+}
+
+bool allZero(const quint8 *bytes, int count)
+{
+    return std::all_of(bytes, bytes + count, [](quint8 b) { return b == 0; });
+}
+
+quint16 headerWord(const ZENO_HEADER &header, int offset)
+{
+    const auto *bytes = reinterpret_cast<const quint8 *>(&header);
+    return quint16(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
+// Header fields the record does not name: flash and EEPROM page sizes of the device.
+constexpr int kFlashAlignOffset = 222;
+constexpr int kEepromPageSizeOffset = 224;
+
+} // namespace
+
+QStringList FilesRow(const Project &project)
+{
+    const NEW_CONFIG_IMAGE &c = project.config;
+    const ZENO_HEADER &header = project.header;
+    const quint16 a = flagsA(c);
+    const bool chipErase = a & kEraseDevice;
+    const quint16 eepromStart = stored16(c.EepromProgStart);
+    const quint16 eepromEnd = stored16(c.EepromProgEnd);
+    const bool sectorErase = !chipErase && isSectorEraseFamily(c.MicroType) && int(eepromEnd) - int(eepromStart) > 0;
+    unsigned eraseTime = stored16(c.ErasePause);
+    if (isSectorEraseFamily(c.MicroType))
+        eraseTime *= 10;
+    const unsigned flashAlign = headerWord(header, kFlashAlignOffset);
+    const unsigned eepromPageSize = headerWord(header, kEepromPageSizeOffset);
+    const QString flashFile = fixedText(header.FlashFile, sizeof header.FlashFile);
+    const QString eepromFile = fixedText(header.EepromFile, sizeof header.EepromFile);
+    const bool noFlash = flashFile == QLatin1String("None");
+    const bool noEeprom = eepromFile == QLatin1String("None");
+    const QString dash = QStringLiteral("-");
+    QString flashOperation = QStringLiteral("Program/Verify");
+    if (IsAnI2CDevice(c.MicroType) && (a & 1))
+        flashOperation = QStringLiteral("Program Only");
+    else if (a & kFlashVerifyOnly)
+        flashOperation = QStringLiteral("Verify Only");
+    QString eepromOperation = QStringLiteral("Program/Verify");
+    if (a & 2)
+        eepromOperation = QStringLiteral("Program Only");
+    else if (a & kEepromVerifyOnly)
+        eepromOperation = QStringLiteral("Verify Only");
+    return {UniqueId(c),
+            chipErase ? QStringLiteral("Yes") : QStringLiteral("No"),
+            sectorErase ? QStringLiteral("Yes") : dash,
+            chipErase || sectorErase ? decimal(eraseTime) + QStringLiteral("ms") : dash,
+            blankCheck(stored16(c.FlashBlankStart), stored16(c.FlashBlankEnd), flashAlign),
+            flashFile,
+            noFlash ? dash : flashOperation,
+            noFlash ? dash : decimal(stored16(c.FlashProgStart)),
+            noFlash ? dash : decimal(stored16(c.FlashProgEnd)),
+            noFlash ? dash : decimal(c.MaxFlashWriteTime),
+            decimal(flashAlign),
+            blankCheck(stored16(c.EepromBlankStart), stored16(c.EepromBlankEnd), eepromPageSize),
+            eepromFile,
+            noEeprom ? dash : eepromOperation,
+            noEeprom ? dash : decimal(eepromStart),
+            noEeprom ? dash : decimal(eepromEnd),
+            noEeprom ? dash : decimal(c.MaxEepromWriteTime),
+            decimal(eepromPageSize),
+            sectorErase ? decimal(eepromStart) : dash,
+            sectorErase ? decimal(eepromEnd) : dash,
+            sectorErase ? decimal(c.MaxEepromWriteTime) : dash};
+}
+
+QStringList PowerSupplyRow(const Project &project, bool zeno3)
+{
+    const NEW_CONFIG_IMAGE &c = project.config;
+    const bool control = flagsA(c) & kPowerControl;
+    const quint16 x = stored16(c.ExtraUint2);
+    const QString dash = QStringLiteral("-");
+    QString externalSwitch = QStringLiteral("OFF");
+    if (x & (1u << 7))
+        externalSwitch = (x & (1u << 9)) ? QStringLiteral("ON - leave ON at end") : QStringLiteral("ON - leave OFF at end");
+    const quint16 current = stored16(c.CurrentLimit);
+    const QString currentText = zeno3 ? platform::Format(QStringLiteral("%2.0f"), {double(current) * 0.5538})
+                                      : decimal(current);
+    const QString target = zeno3 ? QStringLiteral("Programmer controlled") : QStringLiteral("Verify Target Voltage");
+    return {UniqueId(c),
+            control ? target : QStringLiteral("None"),
+            externalSwitch,
+            platform::Format(QStringLiteral("%2.1f"), {double(c.PsuVoltage) * 0.0390625}),
+            platform::Format(QStringLiteral("%2.0f"), {double(c.PsuError) * 9.765}),
+            decimal(stored16(c.PsuStableTime)),
+            control ? currentText : dash,
+            control ? decimal(stored16(c.PowerDownTime)) : dash,
+            control ? decimal(stored16(c.PsuOutrushTime)) : dash,
+            control ? decimal(stored16(c.PsuOutOkDelay)) : dash,
+            control ? decimal(stored16(c.PsuChargeTime)) : dash,
+            control ? ((x & (1u << 1)) ? QStringLiteral("ON") : QStringLiteral("OFF")) : dash};
+}
+
+QStringList FusesRow(const Project &project)
+{
+    const NEW_CONFIG_IMAGE &c = project.config;
+    const quint16 a = flagsA(c);
+    const quint16 b = flagsB(c);
+    struct Set {
+        int program, verify, reset;
+        const quint8 (*entries)[10];
+    };
+    const NEW_FUSE_IMAGE &f = project.fuses;
+    const Set sets[] = {{1, 2, 10, f.PreEraseFuseBytes}, {3, 4, 11, f.PostEraseFuseBytes}, {5, 6, 12, f.PreLockFuseBytes}};
+    QStringList row{UniqueId(c)};
+    for (const Set &set : sets) {
+        QStringList operation;
+        if (b & (1u << set.program))
+            operation << QStringLiteral("Program");
+        if (b & (1u << set.verify))
+            operation << QStringLiteral("Verify");
+        if (a & (1u << set.reset))
+            operation << QStringLiteral("Reset Cycle");
+        if (operation.isEmpty()) {
+            row << QStringLiteral("None") << QStringLiteral("-");
+            continue;
+        }
+        QStringList values;
+        for (int e = 0; e < 6; ++e) {
+            const quint8 *entry = set.entries[e];
+            if (allZero(entry, 10))
+                continue;
+            if (c.MicroType == 20) {
+                if (entry[2] != 0)
+                    values << hex(2, entry[1]);
+                if (entry[7] != 0)
+                    values << hex(2, entry[6]);
+            } else {
+                values << hex(2, entry[3]);
+            }
+        }
+        row << listOf(operation) << listOf(values);
+    }
+    return row;
+}
+
+QStringList SecurityRow(const Project &project)
+{
+    const NEW_CONFIG_IMAGE &c = project.config;
+    const NEW_FUSE_IMAGE &f = project.fuses;
+    const quint16 b = flagsB(c);
+    const bool sigma = IsASigmaDevice(c.MicroType);
+    QStringList operation;
+    const bool unlockedSigma = sigma && std::all_of(f.LockBytes1, f.LockBytes1 + 11, [](quint8 v) { return v == 0xFF; });
+    if (!unlockedSigma) {
+        if (b & (1u << 7))
+            operation << QStringLiteral("Program");
+        if (b & (1u << 8))
+            operation << QStringLiteral("Verify");
+    }
+    if (operation.isEmpty())
+        return {UniqueId(c), QStringLiteral("None"), QStringLiteral("-")};
+    const auto *bytes = reinterpret_cast<const quint8 *>(&f);
+    QStringList values;
+    if (c.MicroType == 20) {
+        const int pairs[][2] = {{2, 1}, {7, 6}, {13, 12}, {18, 17}, {231, 230}, {236, 235}, {241, 240}, {246, 245}};
+        for (const auto &pair : pairs)
+            if (bytes[pair[0]] != 0)
+                values << hex(2, bytes[pair[1]]);
+    } else if (sigma) {
+        for (int i = 0; i < 9; ++i)
+            values << hex(2, f.LockBytes1[i]);
+    } else {
+        const int v = IsAJTAGDevice(c.MicroType) && c.Signature[9] == 12 ? 1 : 3;
+        for (const quint8 *lock : {f.LockBytes1, f.LockBytes2, f.LockBytes3, f.LockBytes4})
+            if (!allZero(lock, 10))
+                values << hex(2, lock[v]);
+    }
+    return {UniqueId(c), listOf(operation), listOf(values)};
+}
+
+QStringList SigmaRow(const Project &project, const quint8 *flash, int heldPages)
+{
+    const NEW_CONFIG_IMAGE &c = project.config;
+    const QString flashFile = fixedText(project.header.FlashFile, sizeof project.header.FlashFile);
+    QStringList row{UniqueId(c), flashFile};
+    constexpr int imagePages = 512;
+    constexpr int block = 259;
+    if (flashFile != QLatin1String("None")
+        && int(stored16(c.FlashProgEnd)) - int(stored16(c.FlashProgStart)) == imagePages) {
+        // Only pages the collection holds are read.
+        if (!flash || heldPages < imagePages)
+            return row;
+        const quint8 *last = flash + qsizetype(imagePages - 1) * block + 252;
+        row << hex(8, qint64(quint32(last[0]) | quint32(last[1]) << 8 | quint32(last[2]) << 16 | quint32(last[3]) << 24));
+        const quint8 *power = flash + qsizetype(127) * block + 178;
+        for (int i = 0; i < 6; ++i)
+            row << hex(2, power[i]);
+        return row;
+    }
+    for (int i = 0; i < 7; ++i)
+        row << QStringLiteral("-");
     return row;
 }
 

@@ -43,4 +43,17 @@ QStringList RetriesRow(const Project &project);
 // Output State n for n = 1 to 4.
 QStringList StateMachineRow(const Project &project);
 
+// The Files page: Unique Id, Chip Erase, Sector Erase, Erase Time, Flash
+// Blank Check, Flash File Name ... Sector Erase Timeout.
+QStringList FilesRow(const Project &project);
+// The Power Supply page; zeno3 when the collection's programmer is of the Zeno3 family.
+QStringList PowerSupplyRow(const Project &project, bool zeno3);
+// The Fuses page: Unique Id and an operation and values pair per fuse set.
+QStringList FusesRow(const Project &project);
+// The Security page: Unique Id, Security Fuse Operation, Security Fuse Values.
+QStringList SecurityRow(const Project &project);
+// The Sigma Details page; flash holds heldPages of the project's flash
+// blocks (null when none are held).
+QStringList SigmaRow(const Project &project, const quint8 *flash, int heldPages);
+
 } // namespace ProjectRows

@@ -70,6 +70,23 @@ TfZenoManager::TfZenoManager(QMdiArea *area, TZenoManagerHost &host, const QStri
                          {"Number", "Unique Id", "Version", "Build Date", "Target Device", "Target Programming Interface",
                           "Signature", "JTAG ID", "Project Type", "SFM Module required", "Vextools Build",
                           "Min Firmware", "Size (pages)", "Name", "Author", "Relative Path"});
+    lvFiles = addPage("Files", "lvFiles",
+                      {"Number", "Unique Id", "Chip Erase", "Sector Erase", "Erase Time", "Flash Blank Check",
+                       "Flash File Name", "Flash Operation", "Flash Page Start", "Flash Page End",
+                       "Flash Max Write Time", "Flash Page Size", "EEPROM Blank Check", "EEPROM File Name",
+                       "EEPROM Operation", "EEPROM Page Start", "EEPROM Page End", "EEPROM Max Write Time",
+                       "EEPROM Page Size", "Sector Erase Start", "Sector Erase Page", "Sector Erase Timeout"});
+    lvPowerSupply = addPage("Power Supply", "lvPowerSupply",
+                            {"Number", "Unique Id", "Target Power", "External VCC Switch", "Voltage", "Tolerance (mV)",
+                             "Stable Time (ms)", "Maximum Current (mA)", "Powerdown Time (ms)",
+                             "Current Settle Time (ms)", "PSU Out OK Delay (ms)", "Voltage Settle Time (ms)",
+                             "Status at end of project"});
+    lvFuses = addPage("Fuses", "lvFuses",
+                      {"Number", "Unique Id", "Pre-Erase Fuse Operation", "Pre-Erase Fuse Values",
+                       "Post-Erase Fuse Operation", "Post-Erase Fuse Values", "Pre-Lock Fuse Operation",
+                       "Pre-Lock Fuse Values"});
+    lvSecurity = addPage("Security", "lvSecurity",
+                         {"Number", "Unique Id", "Security Fuse Operation", "Security Fuse Values"});
     lvStateMachine = addPage("State Machine", "lvStateMachine",
                              {"Number", "Unique Id", "SPI Activate Delay", "Initial SPI Status", "Cycle Delay 1",
                               "Output State 1", "Cycle Delay 2", "Output State 2", "Cycle Delay 3", "Output State 3",
@@ -81,6 +98,10 @@ TfZenoManager::TfZenoManager(QMdiArea *area, TZenoManagerHost &host, const QStri
                           {"Number", "Unique Id", "PAT Address 1", "PAT Address 2", "Flash Storage", "Page Size",
                            "ExtFlashCodeStart", "ExtFlashDataStart", "ExtFlashImageEnd", "Next Project", "Header Size",
                            "Pad Page Count"});
+    lvSigmaDetails = addPage("Sigma Details", "lvSigmaDetails",
+                             {"Number", "Unique Id", "Flash File Name", "Flash CRC32", "Normal Tx Power 0",
+                              "Normal Tx Power1", "Normal Tx Power 2", "Low Tx Power 0", "Low Tx Power 1",
+                              "Low Tx Power 2"});
 
     pmProjects = new QMenu(this);
     for (QAction *a : {actAddZenoProject, actEditZenoProject, actDeleteZenoProject, (QAction *)nullptr, actMoveUp,
@@ -194,6 +215,12 @@ TfZenoManager::TfZenoManager(QMdiArea *area, TZenoManagerHost &host, const QStri
     setWindowTitle(QStringLiteral("Project Manager - ") + m_state->CollectionFolder + m_state->CollectionName + ".ZNC");
 }
 
+QList<QTreeWidget *> TfZenoManager::lists() const
+{
+    return {lvProjects, lvFiles, lvPowerSupply, lvFuses, lvSecurity, lvStateMachine, lvRetries, lvMemoryMap,
+            lvSigmaDetails};
+}
+
 QAction *TfZenoManager::action(const QString &caption, const QString &hint, const QKeySequence &shortcut)
 {
     auto *a = new QAction(caption, this);
@@ -279,8 +306,10 @@ void TfZenoManager::fillRows()
     const QList<int> selected = SelectedRows();
     const QSignalBlocker blocker(lvProjects);
     TZNCReader &collection = m_state->Collection();
-    for (QTreeWidget *list : {lvProjects, lvStateMachine, lvRetries, lvMemoryMap})
+    for (QTreeWidget *list : lists())
         list->clear();
+    const bool zeno3 = IsZeno3Family(collection.FirstProjectType());
+    bool anySigma = false;
     cbProjects->clear();
     for (int i = 0; i < collection.NumProjects(); ++i) {
         const ProjectRows::Project project{*collection.GetHeader(i), *collection.GetConfigImage(i),
@@ -295,11 +324,20 @@ void TfZenoManager::fillRows()
         };
         add(lvProjects, ProjectRows::DetailsRow(i, project, m_state->GetDeviceName(i))
                             << collection.GetRelativeProjectPath(i));
+        add(lvFiles, ProjectRows::FilesRow(project));
+        add(lvPowerSupply, ProjectRows::PowerSupplyRow(project, zeno3));
+        add(lvFuses, ProjectRows::FusesRow(project));
+        add(lvSecurity, ProjectRows::SecurityRow(project));
         add(lvStateMachine, ProjectRows::StateMachineRow(project));
         add(lvRetries, ProjectRows::RetriesRow(project));
         add(lvMemoryMap, QStringList{ProjectRows::UniqueId(project.config)});
+        const TPRJReader &reader = *collection.GetPRJReader(i);
+        add(lvSigmaDetails, ProjectRows::SigmaRow(project, collection.GetFlashBuffer(i),
+                                                  reader.GetFlashBuffer() ? reader.FlashPageCount() : 0));
+        anySigma = anySigma || IsASigmaDevice(project.config.MicroType);
         cbProjects->addItem(ProjectRows::UniqueId(project.config));
     }
+    pcMain->setTabVisible(pcMain->indexOf(lvSigmaDetails), anySigma);
     lvProjects->resizeColumnToContents(1);
     for (int row : selected)
         if (QTreeWidgetItem *item = lvProjects->topLevelItem(row))
@@ -341,7 +379,7 @@ void TfZenoManager::refreshMemoryMap()
 void TfZenoManager::drawRows()
 {
     const int startup = m_state->Collection().StartupProject();
-    for (QTreeWidget *list : {lvProjects, lvStateMachine, lvRetries, lvMemoryMap}) {
+    for (QTreeWidget *list : lists()) {
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             QTreeWidgetItem *item = list->topLevelItem(i);
             const bool red = m_state->StatusOf(i) == ProjectRows::StatusChained

@@ -42,9 +42,14 @@ public:
 
     QTabWidget *pcMain;
     QTreeWidget *lvProjects;
+    QTreeWidget *lvFiles;
+    QTreeWidget *lvPowerSupply;
+    QTreeWidget *lvFuses;
+    QTreeWidget *lvSecurity;
     QTreeWidget *lvStateMachine;
     QTreeWidget *lvRetries;
     QTreeWidget *lvMemoryMap;
+    QTreeWidget *lvSigmaDetails;
     QLabel *sbProgrammer;
     QLabel *sbUsage;
     QLabel *sbPageSize;
@@ -67,6 +72,7 @@ protected:
 
 private:
     QAction *action(const QString &caption, const QString &hint, const QKeySequence &shortcut = {});
+    QList<QTreeWidget *> lists() const;
     QTreeWidget *addPage(const QString &caption, const QString &name, const QStringList &columns);
     void fillRows();
     void refreshMemoryMap();

@@ -107,6 +107,42 @@ TEST(ProjectRows, RetriesAndStateMachineReadTheStoredOrder)
                                     "0x0000"}));
 }
 
+TEST(ProjectRows, FilesFusesSecurityAndSigmaPages)
+{
+    const auto reader = readerOf(ProjectSpec{});
+    ZENO_HEADER &header = *reader->GetHeader();
+    std::memset(header.FlashFile, 0, sizeof header.FlashFile);
+    std::memset(header.EepromFile, 0, sizeof header.EepromFile);
+    std::memcpy(header.FlashFile, "None", 4);
+    std::memcpy(header.EepromFile, "None", 4);
+    NEW_CONFIG_IMAGE &config = *reader->GetConfigImage();
+    config.ProgramFlags[1] = qToBigEndian<quint16>((1u << 1) | (1u << 2) | (1u << 7)); // pre-erase program, verify; lock program
+    const QStringList files = ProjectRows::FilesRow(projectOf(*reader));
+    ASSERT_EQ(files.size(), 21);
+    EXPECT_EQ(files[5], "None");
+    EXPECT_EQ(files.mid(6, 4), QStringList({"-", "-", "-", "-"}));
+    EXPECT_EQ(files[12], "None");
+    EXPECT_EQ(files.mid(13, 4), QStringList({"-", "-", "-", "-"}));
+
+    // Bits set but all entries zero: the operation and an empty value list.
+    EXPECT_EQ(ProjectRows::FusesRow(projectOf(*reader)),
+              QStringList({"PROJECT", "Program, Verify", "", "None", "-", "None", "-"}));
+    reader->GetFuseImage()->LockBytes2[3] = 0xC0;
+    EXPECT_EQ(ProjectRows::SecurityRow(projectOf(*reader)), QStringList({"PROJECT", "Program", "0xC0"}));
+
+    // A Sigma image of 511 pages has no Sigma values.
+    std::memcpy(header.FlashFile, "flash.hex", 10);
+    config.FlashProgStart = 0;
+    config.FlashProgEnd = qToBigEndian<quint16>(511);
+    EXPECT_EQ(ProjectRows::SigmaRow(projectOf(*reader), nullptr, 0),
+              QStringList({"PROJECT", "flash.hex", "-", "-", "-", "-", "-", "-", "-"}));
+    // 512 pages announced but fewer held: nothing is read beyond them.
+    config.FlashProgEnd = qToBigEndian<quint16>(512);
+    const QByteArray few(2 * 259, '\0');
+    EXPECT_EQ(ProjectRows::SigmaRow(projectOf(*reader), reinterpret_cast<const quint8 *>(few.constData()), 2),
+              QStringList({"PROJECT", "flash.hex"}));
+}
+
 class SelectProjectTest : public ::testing::Test {
 protected:
     void SetUp() override
