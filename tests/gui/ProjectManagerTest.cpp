@@ -132,6 +132,31 @@ TEST_F(ProjectWindowsTest, ManagerListsDriveByMouseAndKeys)
     EXPECT_TRUE(manager->close());
 }
 
+TEST_F(ProjectWindowsTest, SigmaDetailsPageShowsForSigmaProjectsAndChoosesLikeDetails)
+{
+    QMdiArea area;
+    area.resize(1000, 520);
+    host.toOpen = {writeProject("ALPHA")};
+    auto *manager = new TfZenoManager(&area, host, "");
+    vextest::showActive(&area);
+    manager->actAddZenoProject->trigger();
+    const int sigmaTab = manager->pcMain->indexOf(manager->lvSigmaDetails);
+    EXPECT_FALSE(manager->pcMain->isTabVisible(sigmaTab));
+    host.toOpen = {writeProject("SIGMA", 0, 25)};
+    manager->actAddZenoProject->trigger();
+    EXPECT_TRUE(manager->pcMain->isTabVisible(sigmaTab));
+    manager->pcMain->setCurrentIndex(sigmaTab);
+    QTreeWidget *sigma = manager->lvSigmaDetails;
+    QTest::mouseClick(sigma->viewport(), Qt::LeftButton, {}, sigma->visualItemRect(sigma->topLevelItem(1)).center());
+    EXPECT_EQ(manager->SelectedRows(), QList<int>{1});
+    EXPECT_TRUE(manager->actEditZenoProject->isEnabled());
+    messages.queueAnswer(mrYes);
+    QTest::keyClick(sigma, Qt::Key_Delete);
+    EXPECT_EQ(manager->lvProjects->topLevelItemCount(), 1);
+    messages.queueAnswer(mrNo);
+    manager->close();
+}
+
 TEST_F(ProjectWindowsTest, ChoiceDialogOkCancelAndTargetRunRule)
 {
     TZNCReader collection;

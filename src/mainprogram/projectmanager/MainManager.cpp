@@ -206,6 +206,19 @@ TfZenoManager::TfZenoManager(QMdiArea *area, TZenoManagerHost &host, const QStri
             lvProjects->selectAll();
     });
     connect(lvProjects, &QTreeWidget::itemSelectionChanged, this, &TfZenoManager::lvProjectsSelectItem);
+    // The Sigma Details page chooses projects as the Details page does.
+    connect(lvSigmaDetails, &QTreeWidget::itemDoubleClicked, actEditZenoProject, &QAction::trigger);
+    connect(lvSigmaDetails, &QTreeWidget::itemSelectionChanged, this, [this] {
+        {
+            const QSignalBlocker blocker(lvProjects);
+            for (int i = 0; i < lvSigmaDetails->topLevelItemCount() && i < lvProjects->topLevelItemCount(); ++i)
+                lvProjects->topLevelItem(i)->setSelected(lvSigmaDetails->topLevelItem(i)->isSelected());
+        }
+        lvProjectsSelectItem();
+    });
+    lvSigmaDetails->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvSigmaDetails, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { pmProjects->popup(lvSigmaDetails->viewport()->mapToGlobal(at)); });
     connect(pcMain, &QTabWidget::currentChanged, this, [this] {
         lvProjects->clearSelection();
         if (pcMain->currentWidget() == lvMemoryMap)
@@ -530,7 +543,7 @@ bool TfZenoManager::event(QEvent *event)
 
 bool TfZenoManager::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lvProjects && event->type() == QEvent::KeyPress) {
+    if ((watched == lvProjects || watched == lvSigmaDetails) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Delete) {
             actDeleteZenoProject->trigger();
