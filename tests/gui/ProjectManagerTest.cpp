@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QToolButton>
 #include <QDir>
 #include <QFile>
@@ -155,6 +156,35 @@ TEST_F(ProjectWindowsTest, SigmaDetailsPageShowsForSigmaProjectsAndChoosesLikeDe
     EXPECT_EQ(manager->lvProjects->topLevelItemCount(), 1);
     messages.queueAnswer(mrNo);
     manager->close();
+}
+
+TEST_F(ProjectWindowsTest, CompileReportEditsTheProjectChosenInItsList)
+{
+    QMdiArea area;
+    area.resize(1000, 520);
+    host.toOpen = {writeProject("ALPHA"), writeProject("BETA"), writeProject("GAMMA")};
+    for (const char *name : {"ALPHA", "BETA", "GAMMA"})
+        vextest::writeFile(dir.filePath(QString(name) + ".ZENO"), "[Target]\r\n");
+    host.toSave = dir.filePath("Line.ZNC");
+    auto *manager = new TfZenoManager(&area, host, "");
+    vextest::showActive(&area);
+    manager->actAddZenoProject->trigger();
+    ASSERT_TRUE(manager->Save());
+    vextest::whenModalOpens([&](QWidget *report) {
+        EXPECT_TRUE(manager->panBuild->isVisible());
+        vextest::saveSnapshot(report, "CompileCollectionReport");
+        manager->cbProjects->setCurrentIndex(2);
+        QPushButton *edit = nullptr;
+        for (QPushButton *button : manager->panBuild->findChildren<QPushButton *>())
+            if (button->text().contains("Edit chosen Project"))
+                edit = button;
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton);
+    });
+    manager->actBuild->trigger();
+    EXPECT_EQ(host.opened, QStringList{dir.filePath("GAMMA.ZENO")});
+    EXPECT_TRUE(QFile::exists(dir.filePath("Line.RTF")));
+    EXPECT_FALSE(manager->panBuild->isVisible());
 }
 
 TEST_F(ProjectWindowsTest, ChoiceDialogOkCancelAndTargetRunRule)

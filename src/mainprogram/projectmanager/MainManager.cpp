@@ -508,8 +508,11 @@ void TfZenoManager::actBuildExecute(bool showReport)
     }
     if (cbProjects->count() > 0 && cbProjects->currentIndex() < 0)
         cbProjects->setCurrentIndex(0);
-    if (showReport && !report.isEmpty())
+    if (showReport && !report.isEmpty()) {
+        // The box takes the panel at its own height: give it the height its controls need.
+        panBuild->adjustSize();
         CustomMB(report, mtInformation, panBuild, false);
+    }
 }
 
 bool TfZenoManager::Save()
