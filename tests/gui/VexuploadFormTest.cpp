@@ -32,27 +32,12 @@ using namespace uploadertest;
 
 namespace {
 
-class VexuploadFormTest : public ::testing::Test {
+class VexuploadFormTest : public UploaderLine {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        TZenoScript::ClearCache();
-        platform::TRegIniFile settings(TVexupload::kSettingsKey);
-        settings.EraseSection(QStringLiteral("Startup"));
-        settings.WriteString(QStringLiteral("General"), QStringLiteral("COM Port"), QStringLiteral("COM%1").arg(kCom));
-        settings.WriteString(QStringLiteral("General"), QStringLiteral("Timeout"), QStringLiteral("150"));
-        settings.WriteString(QStringLiteral("General"), QStringLiteral("Retry"), QStringLiteral("1"));
-    }
-
+    // The line with the three-project collection in every programmer.
     void startLine(const QList<int> &nodes, const QByteArray &version = "610k")
     {
-        for (int node : nodes) {
-            sim.addNode(node);
-            sim.setVersion(node, version);
-        }
-        sim.start();
-        programmertest::mapComPort(kCom, sim.portPath());
+        UploaderLine::startLine(nodes, version);
         collection = folder.filePath(QStringLiteral("line.ZNC"));
         TZNCReader set;
         enginetest::fillCollection(set, {acceptedProject("FIRST"), acceptedProject("SECOND"), acceptedProject("THIRD")});
@@ -118,10 +103,6 @@ protected:
         return reads;
     }
 
-    platform::TestNotifier notifier;
-    platform::ScopedNotifier notifierScope{notifier};
-    QTemporaryDir folder;
-    vextest::SimProgrammer sim;
     QString collection;
     QString backupFile;
     std::unique_ptr<TfVexupload> form;

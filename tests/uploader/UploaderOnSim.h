@@ -33,7 +33,9 @@ inline vextest::ProjectSpec acceptedProject(const QByteArray &id, int flashPages
     return spec;
 }
 
-class UploaderOnSim : public ::testing::Test {
+// Programmers on the simulated line at COM31, settings of the uploader's
+// own, message boxes answered by a test notifier.
+class UploaderLine : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -57,6 +59,16 @@ protected:
         sim.start();
         programmertest::mapComPort(kCom, sim.portPath());
     }
+
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier notifierScope{notifier};
+    QTemporaryDir folder;
+    vextest::SimProgrammer sim;
+};
+
+// The uploader's state on that line.
+class UploaderOnSim : public UploaderLine {
+protected:
 
     // Reads settings and the command line; the channels are nodes 0 .. n-1
     // (a set-up file names them unless the arguments say otherwise).
@@ -107,10 +119,6 @@ protected:
         return texts;
     }
 
-    platform::TestNotifier notifier;
-    platform::ScopedNotifier notifierScope{notifier};
-    QTemporaryDir folder;
-    vextest::SimProgrammer sim;
     TVexupload state;
 };
 
