@@ -830,6 +830,8 @@ void SimProgrammer::dispatch(const SimRequest &request)
                 replyFor(*node, request); // acted on, never answered
         return;
     }
+    if (m_isp && request.address == 'F' && request.command == 0 && request.data == QByteArray("\x55\xAA", 2))
+        m_isp->wakeFrame();
     Node *node = findNode(request.address);
     if (!node || !hears(*node) || node->protocolA)
         return;
@@ -1397,9 +1399,47 @@ void SimProgrammer::dispatchA(const SimRequest &request)
 
 void SimProgrammer::lineChanged(SimLineEvent::Line line, bool on, qint64 bytesWrittenBefore)
 {
+    // A wake frame written before this change must reach the controller first.
+    bool awaitingWake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        awaitingWake = m_isp && m_isp->setup().reset == SimResetLine::WakeFrame && !m_isp->inReset();
+    }
+    if (awaitingWake)
+        settle();
     std::lock_guard lock(m_mutex);
     m_lines[int(line)] = on;
+    // In-system programming makes millions of changes: keep the latest.
+    constexpr qsizetype kMaxLineEvents = 1 << 16;
+    if (m_lineEvents.size() >= kMaxLineEvents)
+        m_lineEvents.remove(0, kMaxLineEvents / 2);
     m_lineEvents.append({line, on, bytesWrittenBefore});
+    if (!m_isp)
+        return;
+    switch (line) {
+    case SimLineEvent::Line::Dtr:
+        m_isp->setDtr(on);
+        break;
+    case SimLineEvent::Line::Rts:
+        m_isp->setRts(on);
+        break;
+    case SimLineEvent::Line::Break:
+        m_isp->setBreak(on);
+        break;
+    }
+}
+
+SimIspController &SimProgrammer::attachIspController(const SimIspSetup &setup)
+{
+    std::lock_guard lock(m_mutex);
+    m_isp = std::make_unique<SimIspController>(setup);
+    return *m_isp;
+}
+
+SimIspController *SimProgrammer::ispController()
+{
+    std::lock_guard lock(m_mutex);
+    return m_isp.get();
 }
 
 void SimProgrammer::lineFormatChanged(int dataBits, bool evenParity)
@@ -1444,6 +1484,8 @@ SimModemInputs SimProgrammer::modemInputs() const
         inputs.dsr = inputs.dsr || node->dsr;
         inputs.dcd = inputs.dcd || (node->cableConnected && m_lines[int(SimLineEvent::Line::Dtr)]);
     }
+    if (m_isp && m_isp->drivesCts())
+        inputs.cts = m_isp->cts();
     return inputs;
 }
 

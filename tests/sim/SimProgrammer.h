@@ -93,6 +93,7 @@
 #include <QList>
 #include <QString>
 
+#include "sim/SimIspController.h"
 #include "sim/SimPacedLine.h"
 #include "sim/SimTarget.h"
 
@@ -359,6 +360,13 @@ public:
     void setCableConnected(int node, bool connected);
     SimModemInputs modemInputs() const;
 
+    // --- The programmer's own controller behind the modem lines
+    // (SimIspController.h): it takes DTR, RTS, break and the wake frame to
+    // node "F", and drives CTS while it is held in reset. Use the pointer
+    // while no port drives the lines, or from the thread that drives them.
+    SimIspController &attachIspController(const SimIspSetup &setup);
+    SimIspController *ispController();
+
 private:
     struct Node;
     struct Output {
@@ -438,6 +446,7 @@ private:
     std::optional<std::pair<int, bool>> m_hookFormat; // data bits, even parity
     QList<SimLineEvent> m_lineEvents;
     bool m_lines[3] = {false, false, false}; // DTR, RTS, break
+    std::unique_ptr<SimIspController> m_isp;
 };
 
 } // namespace vextest

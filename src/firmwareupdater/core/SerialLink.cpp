@@ -431,3 +431,124 @@ void CSerialLink::SendWakeFrame()
     Write(ProtocolB::wakeFrame());
     DelayMs(50);
 }
+
+void CSerialLink::ispPause()
+{
+    // A busy count, not a sleep: the bit rate is set by the line operations.
+    for (volatile int i = m_ispPauseCount; i > 0; i = i - 1) {
+    }
+}
+
+void CSerialLink::ispClockPulse()
+{
+    ClearRts();
+    ispPause();
+    SetRts();
+    ispPause();
+}
+
+quint8 CSerialLink::IspTransfer(quint8 out)
+{
+    quint8 received = 0;
+    for (int bit = 7; bit >= 0; --bit) {
+        received = quint8(received << 1);
+        if (out & (1 << bit))
+            ClearBreak();
+        else
+            SetBreak();
+        ispPause();
+        ClearRts();
+        ispPause();
+        if (m_open) {
+            if (!m_port.modemStatus().cts)
+                received += 1;
+            SetRts();
+        }
+    }
+    return received;
+}
+
+quint8 CSerialLink::IspCommand(quint8 b1, quint8 b2, quint8 b3, quint8 b4)
+{
+    IspTransfer(b1);
+    IspTransfer(b2);
+    IspTransfer(b3);
+    return IspTransfer(b4);
+}
+
+namespace {
+constexpr int kIspAttempts = 32;
+constexpr int kIspWriteWaitMs = 3;
+constexpr int kIspSlowWriteWaitMs = 50; // values 7F and 80 cannot be told from a busy read
+constexpr int kIspPollMs = 50;
+} // namespace
+
+bool CSerialLink::IspEnable(quint8 signature[3])
+{
+    for (int attempt = 0; attempt < kIspAttempts; ++attempt) {
+        IspTransfer(0xAC);
+        IspTransfer(0x53);
+        const quint8 echo = IspTransfer(0x00);
+        IspTransfer(0x00);
+        if (echo == 0x53) {
+            for (quint8 i = 0; i < 3; ++i)
+                signature[i] = IspCommand(0x30, 0x00, i, i);
+            return true;
+        }
+        ispClockPulse();
+    }
+    return false;
+}
+
+int CSerialLink::IspSignatureProbe()
+{
+    for (int attempt = 0; attempt < kIspAttempts; ++attempt) {
+        IspCommand(0xAC, 0x53, 0x00, 0x00);
+        const quint8 answer = IspCommand(0x30, 0x00, 0x00, 0x00);
+        if (answer == 0x1E)
+            return 1;
+        if (answer == 0x00)
+            return 2;
+        ispClockPulse();
+    }
+    return 0;
+}
+
+quint8 CSerialLink::ispPollWrite(quint8 value, quint8 readOp, int addressHigh, int addressLow)
+{
+    DelayMs(value == 0x7F || value == 0x80 ? kIspSlowWriteWaitMs : kIspWriteWaitMs);
+    platform::Clock &clock = platform::currentClock();
+    const qint64 start = clock.nowMs();
+    for (;;) {
+        const quint8 readBack = IspCommand(readOp, quint8(addressHigh), quint8(addressLow), 0x00);
+        if (readBack == value)
+            return readBack;
+        if (clock.elapsedSince(start) > kIspPollMs)
+            return IspCommand(readOp, quint8(addressHigh), quint8(addressLow), 0x00);
+        clock.sleepMs(1);
+    }
+}
+
+quint8 CSerialLink::IspWriteFlashByte(bool low, int byteOffset, quint8 value)
+{
+    const quint8 high = quint8(byteOffset >> 9);
+    const quint8 lowAddress = quint8(byteOffset >> 1);
+    IspCommand(low ? 0x40 : 0x48, high, lowAddress, value);
+    return ispPollWrite(value, low ? 0x20 : 0x28, high, lowAddress);
+}
+
+quint8 CSerialLink::IspWriteEepromByte(int address, quint8 value)
+{
+    IspCommand(0xC0, quint8(address >> 8), quint8(address), value);
+    return ispPollWrite(value, 0xA0, address >> 8, address & 0xFF);
+}
+
+quint8 CSerialLink::IspReadFlashByte(bool low, int byteOffset)
+{
+    return IspCommand(low ? 0x20 : 0x28, quint8(byteOffset >> 9), quint8(byteOffset >> 1), 0x00);
+}
+
+quint8 CSerialLink::IspReadFlashPaged(bool high, int page, int word)
+{
+    return IspCommand(high ? 0x28 : 0x20, quint8(page / 2), quint8(((page % 2) * 128 + word) % 256), 0x00);
+}

@@ -90,10 +90,33 @@ public:
 
     int ispPauseCount() const { return m_ispPauseCount; }
 
+    // In-system programming of the programmer's own controller over the modem
+    // lines: break carries the data (set for a 0 bit), RTS is the clock (low
+    // while a bit is sampled), CTS returns the controller's bit inverted.
+    // Bytes go most significant bit first; an instruction is four bytes.
+    quint8 IspTransfer(quint8 out);
+    // The byte received during the 4th transfer.
+    quint8 IspCommand(quint8 b1, quint8 b2, quint8 b3, quint8 b4);
+    // Programming Enable until echoed (32 tries, a clock pulse after each
+    // miss), then the three signature bytes.
+    bool IspEnable(quint8 signature[3]);
+    // 1: the signature read answers 1E; 2: it answers 00; 0: neither in 32 tries.
+    int IspSignatureProbe();
+    // Polled writes: the byte read back last.
+    quint8 IspWriteFlashByte(bool low, int byteOffset, quint8 value);
+    quint8 IspWriteEepromByte(int address, quint8 value);
+    quint8 IspReadFlashByte(bool low, int byteOffset);
+    quint8 IspReadFlashPaged(bool high, int page, int word);
+
 private:
     bool applyLine(int baud, int dataBits, platform::ComPort::Parity parity);
     std::optional<quint8> nextByte(qint64 deadlineMs);
     bool modemDcd();
+    void ispPause();
+    void ispClockPulse();
+    // Waits for a write to finish, then reads with readOp until it gives value
+    // or the 50 ms deadline has passed.
+    quint8 ispPollWrite(quint8 value, quint8 readOp, int addressHigh, int addressLow);
 
     bool m_open = false;
     platform::ComPort m_port;
