@@ -1,9 +1,13 @@
 #include "firmwareupdater/core/Updater.h"
 
+#include "firmwareupdater/core/Identification.h"
 #include "firmwareupdater/core/ProgrammerTypes.h"
+#include "firmwareupdater/core/UpdateSequences.h"
 #include "firmwareupdater/core/UpdaterSettings.h"
 #include "components/VXInifiles.h"
 #include "platform/Notifier.h"
+
+#include <QFileInfo>
 
 namespace {
 const QString kSettings = QStringLiteral("Settings");
@@ -62,12 +66,6 @@ void CUpdater::setBusy(bool busy)
     emit busyChanged(busy);
 }
 
-void CUpdater::notBuiltYet(const QString &action)
-{
-    platform::currentNotifier().showMessage(
-        QStringLiteral("%1 is not built yet in this version of Vexflash.").arg(action), mtCustom, {mbOK});
-}
-
 void CUpdater::load()
 {
     const int typeCode = m_selectedType;
@@ -82,7 +80,26 @@ void CUpdater::load()
             QStringLiteral("The settings could not be written to %1: %2").arg(m_settingsPath, ini.errorString()),
             mtWarning, {mbOK});
     setBusy(true);
-    notBuiltYet(QStringLiteral("Updating a %1 (family %2)").arg(GetProgrammerName(typeCode)).arg(FamilyForType(typeCode)));
+    CPendingUpdate pending(pendingUpdatePath());
+    UpdateView view;
+    view.status = [this](const QString &text) { emit statusChanged(text); };
+    view.progressRange = [this](int maximum) { emit progressRangeChanged(maximum); };
+    view.progress = [this](int position) { emit progressChanged(position); };
+    view.showInformation = [this](const QByteArray &record, const QString &version) {
+        emit showInformation(record, version);
+    };
+    CUpdateSequences sequences(m_link, m_container, pending, view);
+    switch (FamilyForType(typeCode)) {
+    case ProgrammerFamily::Kodo1:
+        sequences.UpdateKodo1(port);
+        break;
+    case ProgrammerFamily::Zeno3:
+        sequences.UpdateZeno3(port, typeCode);
+        break;
+    default:
+        sequences.UpdateClassic(port, typeCode);
+        break;
+    }
     emit statusChanged(QString());
     emit progressChanged(0);
     setBusy(false);
@@ -90,9 +107,20 @@ void CUpdater::load()
 
 void CUpdater::information()
 {
-    if (validPort() == 0)
+    const int port = validPort();
+    if (port == 0)
         return;
     setBusy(true);
-    notBuiltYet(QStringLiteral("Identifying the programmer"));
+    ProgrammerIdentity identity;
+    // The port stays open afterwards; the next action reopens it.
+    if (CIdentification(m_link).ConnectAndIdentify(port, m_selectedType, identity))
+        emit showInformation(identity.record, identity.version);
+    else
+        platform::currentNotifier().showMessage(UpdaterText::kNotDetected, mtWarning, {mbOK});
     setBusy(false);
+}
+
+QString CUpdater::pendingUpdatePath() const
+{
+    return QFileInfo(m_settingsPath).path() + QStringLiteral("/Vexflash-update.ini");
 }

@@ -38,17 +38,21 @@ public:
     const CFirmwareContainer &container() const { return m_container; }
     CSerialLink &link() { return m_link; }
     const QString &settingsPath() const { return m_settingsPath; }
+    // Where an update keeps the programmer's record until it has finished.
+    QString pendingUpdatePath() const;
 
 signals:
     void statusChanged(const QString &text);
     void progressChanged(int position);
+    void progressRangeChanged(int maximum);
     void busyChanged(bool busy);
     void beep(); // the port number was out of range
+    // The information window is due for this record and version text.
+    void showInformation(const QByteArray &record, const QString &version);
 
 private:
     int validPort(); // 1 to 4, or 0 (after a beep)
     void setBusy(bool busy);
-    void notBuiltYet(const QString &action);
 
     QString m_settingsPath;
     CFirmwareContainer m_container;
@@ -62,4 +66,8 @@ private:
 namespace UpdaterText {
 inline const QString kTitle = QStringLiteral("Vexflash");
 inline const QString kInternalError = QStringLiteral("Internal Error");
+inline const QString kNotDetected = QStringLiteral(
+    "Warning - The programmer was not detected!\nMake sure that the correct programmer type was selected.\n"
+    "Select Cancel and select another programmer type.\nIf the correct type is selected and the problem "
+    "persist select Ok.");
 } // namespace UpdaterText

@@ -3,6 +3,7 @@
 #include "firmwareupdater/core/ProgrammerTypes.h"
 #include "firmwareupdater/core/Updater.h"
 #include "firmwareupdater/forms/AboutDlg.h"
+#include "firmwareupdater/forms/ProgrammerInfoDlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -72,8 +73,11 @@ CUpdaterDlg::CUpdaterDlg(CUpdater &updater, QWidget *parent)
         m_progress->setValue(position);
         repaint();
     });
+    connect(&m_updater, &CUpdater::progressRangeChanged, this, [this](int maximum) { m_progress->setRange(0, maximum); });
     connect(&m_updater, &CUpdater::busyChanged, this, &CUpdaterDlg::setBusy);
     connect(&m_updater, &CUpdater::beep, this, [] { QApplication::beep(); });
+    connect(&m_updater, &CUpdater::showInformation, this,
+            [this](const QByteArray &record, const QString &version) { ShowProgrammerInfo(record, version, this); });
 }
 
 void CUpdaterDlg::OnInitDialog()
