@@ -1,5 +1,5 @@
 // Vexflash's state: programmer types, the settings file, Load and
-// Information as far as they go, and the texts of an information record.
+// Information without a programmer, and the texts of an information record.
 #include "firmwareupdater/core/ProgrammerInfo.h"
 #include "firmwareupdater/core/ProgrammerTypes.h"
 #include "firmwareupdater/core/Updater.h"
@@ -116,6 +116,9 @@ TEST_F(UpdaterTest, LoadStoresTheChoicesAndInformationChangesNone)
     EXPECT_TRUE(notifier.messages().isEmpty());
     EXPECT_FALSE(readAll(ini()).contains("PRGTYPE"));
 
+    // No programmer on COM3: each action tells so, and Load's retry is cancelled.
+    for (TModalResult answer : {mrOk, mrCancel, mrOk, mrOk, mrOk, mrCancel})
+        notifier.queueAnswer(answer);
     updater->setPortIndex(2);
     updater->load(); // no type selected
     EXPECT_TRUE(readAll(ini()).contains("Port=3\r\nPRGTYPE=-1"));
@@ -124,9 +127,16 @@ TEST_F(UpdaterTest, LoadStoresTheChoicesAndInformationChangesNone)
     EXPECT_TRUE(readAll(ini()).contains("PRGTYPE=-1"));
     updater->load();
     EXPECT_TRUE(readAll(ini()).contains("PRGTYPE=26"));
-    ASSERT_EQ(notifier.messages().size(), 3);
+    QStringList texts;
     for (const auto &message : notifier.messages())
-        EXPECT_TRUE(message.text.contains(QStringLiteral("not built yet"))) << message.text.toStdString();
+        texts.append(message.text.section(QLatin1Char('\n'), 0, 0));
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Error communicating with Programmer!"),
+                                  QStringLiteral("The programmer's information could not be obtained."),
+                                  QStringLiteral("The communication port is not available"),
+                                  QStringLiteral("Warning - The programmer was not detected!"),
+                                  QStringLiteral("The communication port is not available"),
+                                  QStringLiteral("The programmer's information could not be obtained.")}));
+    EXPECT_EQ(notifier.pendingAnswers(), 0);
     EXPECT_FALSE(updater->busy());
 }
 

@@ -214,14 +214,18 @@ bool CUpdateSequences::versionCheck(const QString &reported, int entry)
 
 std::optional<QByteArray> CUpdateSequences::imageFor(int entry, int limit)
 {
-    // An image reaching the bytes the sequence keeps for the record would be
-    // cut: refused before anything is erased.
+    // An image with data where the sequence puts the record, or past what it
+    // writes, would be cut: refused before anything is erased. Erased (0xFF)
+    // bytes there lose nothing.
     std::optional<QByteArray> image = m_container.ReadImage(entry);
-    if (!image || image->isEmpty() || image->size() > limit) {
+    const bool cut = image && image->size() > limit
+        && image->mid(limit) != QByteArray(image->size() - limit, char(0xFF));
+    if (!image || image->isEmpty() || cut) {
         m_link.Close();
         message(UpdaterText::kInternalError);
         return std::nullopt;
     }
+    image->truncate(std::min<qsizetype>(image->size(), limit));
     return image;
 }
 
