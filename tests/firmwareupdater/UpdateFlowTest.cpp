@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <array>
+
 using vextest::SimIspController;
 using vextest::SimIspInstruction;
 using vextest::SimIspSetup;
@@ -54,7 +56,7 @@ protected:
             GTEST_SKIP() << "objcopy is not installed";
         // A program carrying a container of small images.
         vextest::writeFile(dir.filePath(QStringLiteral("small.manifest")),
-                           "container 9.99\n7 3.07 stand-in-erased:1536\n6 1.13 stand-in:1024\n");
+                           "container 9.99\n7 3.07 stand-in-erased:1536\n6 1.13 stand-in:1024\n4 2.53 stand-in:1024\n1 2.50 stand-in:2048\n");
         const QString container = dir.filePath(QStringLiteral("small.bin"));
         ASSERT_TRUE(vextest::runTool(QStringLiteral(VEXFLASH_PACK_PATH),
                                      {dir.filePath(QStringLiteral("small.manifest")), container}));
@@ -199,6 +201,145 @@ TEST_F(UpdateFlow, NothingIsErasedWhenTheFlowStopsBeforeProgramming)
     EXPECT_TRUE(notifier.messages()[1].text.contains(QStringLiteral("Firmware version: 3.07")));
     EXPECT_TRUE(isp->instructions().isEmpty());
     EXPECT_EQ(isp->flash(), before);
+}
+
+TEST_F(UpdateFlow, Kodo1WithTheOlderControllerTakesItsOwnFuseAndLockOrder)
+{
+    struct Case {
+        std::array<quint8, 3> signature;
+        QList<SimIspInstruction> securing; // AC instructions after the pages
+    };
+    const Case cases[] = {
+        {{0x1E, 0x97, 0x01}, {{0xAC, 0xA7, 0x00, 0x00}, {0xAC, 0xE0, 0x00, 0x00}}},
+        {{0x1E, 0x97, 0x02}, {{0xAC, 0xE0, 0x00, 0xFC}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.signature[2]));
+        isp = &sim.attachIspController(
+            SimIspSetup{vextest::SimResetLine::WakeFrame, 128 * 1024, true, c.signature, false});
+        sim.setCableConnected(0, true);
+        sim.setVersion(0, "252k");
+        sim.setInfoBlock(0, record(20, 777, 1));
+        updater->setSelectedType(20);
+        notifier.clear();
+        QSignalSpy shown(updater.get(), &CUpdater::showInformation);
+        updater->load();
+        ASSERT_EQ(shown.count(), 1) << (notifier.messages().isEmpty() ? std::string()
+                                                                      : notifier.messages().front().text.toStdString());
+        CFirmwareContainer container(program);
+        ASSERT_TRUE(container.LoadContainer());
+        EXPECT_EQ(isp->flash().left(1024), container.ReadImage(4).value_or(QByteArray()));
+        EXPECT_EQ(isp->flash().mid(511 * 256 + 224, 8), record(20, 777, 0).left(8));
+        QList<SimIspInstruction> fuses;
+        QList<SimIspInstruction> securing;
+        bool pagesDone = false;
+        for (const SimIspInstruction &in : isp->instructions()) {
+            pagesDone = pagesDone || (in[0] == 0x4C && in[1] == 0xFF);
+            if (in[0] == 0xAC && in[1] != 0x53 && in[1] != 0x80)
+                (pagesDone ? securing : fuses).append(in);
+        }
+        EXPECT_EQ(securing, c.securing);
+        EXPECT_EQ(fuses.size(), c.signature[2] == 0x02 ? 2 : 0); // high and extended fuses on the newer one
+    }
+}
+
+namespace {
+// A classic programmer's firmware on protocol A: the version reply, four
+// configuration copies (0 bad, 1 good) read scrambled with the PC's key, and
+// the record in four parts.
+struct ClassicFirmware {
+    explicit ClassicFirmware(SimProgrammer &sim, const QByteArray &record)
+    {
+        QByteArray good(24, char(0));
+        for (int i = 2; i < 22; ++i)
+            good[i] = char(i * 7);
+        const quint16 check = ConfigBlockCheck(good);
+        good[22] = char(check & 0xFF);
+        good[23] = char(check >> 8);
+        QByteArray bad = good;
+        bad[5] = char(bad[5] + 1);
+        config = bad + good + QByteArray(48, char(0x11));
+        goodCopy = good;
+        const QByteArray ack(1, char(SimProgrammer::kAck));
+        sim.setProtocolA(0, true);
+        sim.setReplyA(0, 50, QByteArray("ZZZZ24"));
+        sim.setHandler(0, 8, [this, ack](const vextest::SimRequest &r) {
+            if (r.data.size() != 4)
+                return std::optional<QByteArray>();
+            key = r.data;
+            return std::optional<QByteArray>(ack);
+        });
+        sim.setHandler(0, 9, [this, ack](const vextest::SimRequest &r) {
+            if (r.data.size() != 2)
+                return std::optional<QByteArray>();
+            at = quint8(r.data[0]) | (quint8(r.data[1]) << 8);
+            return std::optional<QByteArray>(ack);
+        });
+        sim.setHandler(0, 10, [this](const vextest::SimRequest &) {
+            QByteArray four = config.mid(at, 4);
+            for (int j = 0; j < 4; ++j)
+                four[j] = char(quint8(four[j]) ^ quint8(key[j]));
+            at += 4;
+            ++configReads;
+            return std::optional<QByteArray>(four);
+        });
+        sim.setHandler(0, 12, [record](const vextest::SimRequest &r) {
+            if (r.data.size() != 1)
+                return std::optional<QByteArray>();
+            return std::optional<QByteArray>(record.mid(quint8(r.data[0]), 8));
+        });
+    }
+    QByteArray config;
+    QByteArray goodCopy;
+    QByteArray key;
+    int at = 0;
+    int configReads = 0;
+};
+} // namespace
+
+TEST_F(UpdateFlow, ClassicIdentifiesFromTheGoodCopyAndRewritesFlashAndConfiguration)
+{
+    // On the real clock: the 3 ms waits of 8192 polled byte writes make this
+    // the slow one of the updates.
+    ClassicFirmware firmware(sim, record(2, 32001, 9));
+    isp = &sim.attachIspController(SimIspSetup{});
+    sim.setCableConnected(0, true);
+    sim.setModemInputs(0, false, true);
+    updater->setSelectedType(2);
+
+    CSerialLink link;
+    ProgrammerIdentity identity;
+    const bool identified = CIdentification(link).ConnectAndIdentify(kCom, 2, identity);
+    QStringList seen;
+    for (const vextest::SimRequest &r : sim.requests(0))
+        seen.append(QString::number(r.command));
+    for (const auto &m : notifier.messages())
+        seen.append(m.text);
+    ASSERT_TRUE(identified) << seen.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(identity.version, QStringLiteral("2.4"));
+    EXPECT_EQ(identity.block, firmware.goodCopy);
+    EXPECT_EQ(firmware.configReads, 12); // copy 2 and 3 never read
+    EXPECT_EQ(identity.record, record(2, 32001, 9));
+    link.Close();
+
+    QSignalSpy shown(updater.get(), &CUpdater::showInformation);
+    updater->load();
+    ASSERT_EQ(shown.count(), 1) << (notifier.messages().isEmpty() ? std::string()
+                                                                  : notifier.messages().front().text.toStdString());
+    CFirmwareContainer container(program);
+    ASSERT_TRUE(container.LoadContainer());
+    const QByteArray flash = isp->flash();
+    EXPECT_EQ(flash.left(2048), container.ReadImage(1).value_or(QByteArray()));
+    EXPECT_EQ(flash.mid(2048, 8160 - 2048), QByteArray(8160 - 2048, char(0xFF)));
+    const QByteArray written = flash.mid(8160, 32);
+    EXPECT_EQ(written.left(8), record(2, 32001, 0).left(8));
+    EXPECT_EQ(quint8(written[20]), 10);
+    quint32 sum = 0;
+    for (int i = 0; i < 8160; i += 2)
+        sum += quint8(flash[i]) | (quint8(flash[i + 1]) << 8); // little-endian words
+    EXPECT_EQ(quint16(sum + (quint8(written[8]) | (quint8(written[9]) << 8))), 0);
+    EXPECT_EQ(isp->eeprom().left(24), firmware.goodCopy);
+    EXPECT_EQ(isp->lock(), std::optional<quint8>(0x00));
 }
 
 TEST(Identification, ConfigBlockCheckAndSerialRanges)

@@ -223,7 +223,10 @@ bool CIdentification::readScrambled(quint8 keyCommand, quint8 addressCommand, QB
 bool CIdentification::ReadConfigCopy(int k, QByteArray &block)
 {
     const int address = 24 * k;
-    return readScrambled(8, 9, QByteArray{char(address & 0xFF), char(address >> 8)}, 10, 6, block);
+    QByteArray lowFirst;
+    lowFirst.append(char(address & 0xFF));
+    lowFirst.append(char(address >> 8));
+    return readScrambled(8, 9, lowFirst, 10, 6, block);
 }
 
 bool CIdentification::ReadConfigCopyParvin(int k, QByteArray &block)
