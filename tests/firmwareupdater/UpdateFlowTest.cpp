@@ -36,16 +36,7 @@ constexpr int kImageSize = 1536; // six pages, some all 0xFF
 
 QByteArray record(int type, quint32 serial, quint16 updates)
 {
-    QByteArray r(32, char(0xFF));
-    r[0] = char(type);
-    r[1] = 'B';
-    r[2] = '3';
-    r[3] = '1';
-    for (int i = 0; i < 4; ++i)
-        r[4 + i] = char(serial >> (8 * i));
-    r[20] = char(updates & 0xFF);
-    r[21] = char(updates >> 8);
-    return r;
+    return vextest::simUpdaterRecord(type, serial, updates);
 }
 
 class UpdateFlow : public ::testing::Test {

@@ -84,7 +84,9 @@ TEST_F(UpdaterDlgTest, OpensWithTheStoredChoicesAndDisablesItselfWhileLoading)
     notifier.watched = dialog.loadButton();
     dialog.portList()->setCurrentIndex(3);
     QTest::mouseClick(dialog.loadButton(), Qt::LeftButton);
-    ASSERT_EQ(notifier.enabledDuringMessage, QList<bool>{false});
+    // No programmer on COM4: the port is not there, and the retry question ends the flow.
+    ASSERT_EQ(notifier.enabledDuringMessage, QList<bool>({false, false}));
+    EXPECT_EQ(notifier.texts.front(), QStringLiteral("The communication port is not available"));
     EXPECT_TRUE(dialog.loadButton()->isEnabled());
     EXPECT_TRUE(vextest::readAll(ini()).contains("Port=4\r\nPRGTYPE=26"));
     EXPECT_EQ(dialog.statusText()->text(), QString());

@@ -9,6 +9,20 @@ constexpr int kPageBytes = 256;
 constexpr std::array<quint8, 4> kIdleOut{0xFF, 0xFF, 0x00, 0x00};
 } // namespace
 
+QByteArray simUpdaterRecord(int type, quint32 serial, quint16 updates)
+{
+    QByteArray record(32, char(0xFF));
+    record[0] = char(type);
+    record[1] = 'B';
+    record[2] = '3';
+    record[3] = '1';
+    for (int i = 0; i < 4; ++i)
+        record[4 + i] = char(serial >> (8 * i));
+    record[20] = char(updates & 0xFF);
+    record[21] = char(updates >> 8);
+    return record;
+}
+
 SimIspController::SimIspController(const SimIspSetup &setup)
     : m_setup(setup)
     , m_flash(setup.flashSize, char(0xFF))

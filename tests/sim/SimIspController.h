@@ -36,6 +36,11 @@ struct SimIspSetup {
 
 using SimIspInstruction = std::array<quint8, 4>;
 
+// The 32-byte information record a programmer that Vexflash updates reports:
+// type, micro revision "B", hardware "3" "1", serial, update count; the rest
+// 0xFF.
+QByteArray simUpdaterRecord(int type, quint32 serial, quint16 updates);
+
 class SimIspController {
 public:
     explicit SimIspController(const SimIspSetup &setup = {});

@@ -3,7 +3,7 @@
 // path as the first line and answers on it until SIGINT or SIGTERM.
 //
 //   vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC] [--paced]
-//          [--lines [--cable]]
+//          [--lines [--cable]] [--updater zeno3|kodo1 [--type N] [--save-flash FILE]]
 //
 // --com maps COMN to the pseudo-terminal in the [Ports] section of the
 // settings (removed again on exit, unless another program has remapped it
@@ -11,13 +11,18 @@
 // number and stored collection; --paced carries each byte in the time a
 // serial line at the PC's rate would; --lines serves the modem lines of COMN
 // on a Unix socket, mapped in [PortLines], and --cable connects a programming
-// cable (DCD follows DTR).
+// cable (DCD follows DTR). --updater puts the programmer's own controller
+// behind the lines for Vexflash (implies --lines --cable): a Zeno3-family
+// (type 23 to 27, default 23) or Kodo1 programmer at node 0 whose record
+// carries the type and --serial; --save-flash writes the controller's
+// program memory to FILE on exit.
 #include "sim/SimLineServer.h"
 #include "sim/SimProgrammer.h"
 
 #include "Common/files/ZNCReader.h"
 #include "platform/ProgramFolders.h"
 #include "platform/RegIniFile.h"
+#include "platform/SaveFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,11 +50,14 @@ struct Options {
     bool paced = false;
     bool lines = false;
     bool cable = false;
+    QString updater;
+    std::optional<int> type;
+    QString saveFlash;
 };
 
 constexpr char kUsage[] =
     "usage: vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC] [--paced]\n"
-    "              [--lines [--cable]]\n";
+    "              [--lines [--cable]] [--updater zeno3|kodo1 [--type N] [--save-flash FILE]]\n";
 
 [[noreturn]] void usage(const QString &problem)
 {
@@ -99,6 +107,15 @@ Options parse(const QStringList &arguments)
             options.serial = value.toUInt(&ok);
             if (!ok)
                 usage(QStringLiteral("--serial takes a number, not \"%1\"").arg(value));
+        } else if (option == QLatin1String("--updater")) {
+            if (value != QLatin1String("zeno3") && value != QLatin1String("kodo1"))
+                usage(QStringLiteral("--updater takes zeno3 or kodo1, not \"%1\"").arg(value));
+            options.updater = value;
+            options.lines = options.cable = true;
+        } else if (option == QLatin1String("--type")) {
+            options.type = numberArgument(option, value, 23, 27);
+        } else if (option == QLatin1String("--save-flash")) {
+            options.saveFlash = value;
         } else if (option == QLatin1String("--store")) {
             options.store = value;
         } else {
@@ -107,6 +124,10 @@ Options parse(const QStringList &arguments)
     }
     if (options.nodes.isEmpty())
         options.nodes << 0;
+    if ((options.type || !options.saveFlash.isEmpty()) && options.updater.isEmpty())
+        usage(QStringLiteral("--type and --save-flash need --updater"));
+    if (options.type && options.updater == QLatin1String("kodo1"))
+        usage(QStringLiteral("--type is for the zeno3 family"));
     if (options.lines && !options.com)
         usage(QStringLiteral("--lines needs --com"));
     if (options.cable && !options.lines)
@@ -153,6 +174,17 @@ int main(int argc, char **argv)
         if (!image.isEmpty())
             sim.setFlashImage(node, image);
         sim.setCableConnected(node, options.cable);
+    }
+    if (!options.updater.isEmpty()) {
+        const bool kodo1 = options.updater == QLatin1String("kodo1");
+        const int type = kodo1 ? 20 : options.type.value_or(23);
+        sim.setInfoBlock(options.nodes.front(), vextest::simUpdaterRecord(type, options.serial.value_or(12345), 0));
+        if (options.version.isEmpty())
+            sim.setVersion(options.nodes.front(), kodo1 ? "252k" : "306k");
+        const vextest::SimResetLine reset = kodo1 ? vextest::SimResetLine::WakeFrame
+            : type == 23                          ? vextest::SimResetLine::DtrHigh
+                                                  : vextest::SimResetLine::DtrLow;
+        sim.attachIspController({reset, 128 * 1024, true, {0x1E, 0x97, 0x02}, false});
     }
     try {
         sim.start();
@@ -204,5 +236,12 @@ int main(int argc, char **argv)
         settings.DeleteKey(kPortLinesSection, comName);
     lineServer.reset();
     sim.stop();
+    if (!options.saveFlash.isEmpty()) {
+        QString error;
+        if (!platform::saveWholeFile(options.saveFlash, sim.ispController()->flash(), error)) {
+            std::fprintf(stderr, "vexsim: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
     return 0;
 }
