@@ -333,6 +333,39 @@ TEST_F(UpdateFlow, ClassicIdentifiesFromTheGoodCopyAndRewritesFlashAndConfigurat
     EXPECT_EQ(isp->lock(), std::optional<quint8>(0x00));
 }
 
+TEST_F(UpdateFlow, ProtocolBFamiliesIdentifyByTheirVersionReplies)
+{
+    struct Case {
+        int type;
+        QByteArray version; // the 29 reply
+        int dropped;        // replies lost before it
+        bool identified;
+        const char *text;
+        int recordType;
+    };
+    const Case cases[] = {
+        {20, "153", 0, true, "1.5H", 20},  // firmware without the record command
+        {20, "253", 0, true, "2.53", 24},  // the record as read
+        {24, "307", 2, true, "3.07", 24},  // silent twice, then answers
+        {24, "307", 3, false, "", 0},      // three silences end it
+        {24, "30", 0, false, "", 0},       // a short answer
+    };
+    sim.setCableConnected(0, true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version.toStdString() + " dropped " + std::to_string(c.dropped));
+        sim.setVersion(0, c.version);
+        for (int i = 0; i < c.dropped; ++i)
+            sim.injectFault(0, vextest::SimFault::drop());
+        CSerialLink link;
+        ProgrammerIdentity identity;
+        EXPECT_EQ(CIdentification(link).ConnectAndIdentify(kCom, c.type, identity), c.identified);
+        if (c.identified) {
+            EXPECT_EQ(identity.version, QLatin1String(c.text));
+            EXPECT_EQ(identity.type(), c.recordType);
+        }
+    }
+}
+
 TEST(Identification, ConfigBlockCheckAndSerialRanges)
 {
     QByteArray block(24, char(0));
