@@ -366,6 +366,50 @@ TEST_F(UpdateFlow, ProtocolBFamiliesIdentifyByTheirVersionReplies)
     }
 }
 
+TEST_F(UpdateFlow, OlderClassicFirmwareTakesItsTypeFromTheSerialNumber)
+{
+    ClassicFirmware firmware(sim, record(2, 1, 0));
+    sim.setCableConnected(0, true);
+    sim.setModemInputs(0, false, true);
+    struct Case {
+        QByteArray version;
+        int selected;
+        quint32 serial;
+        bool identified;
+        int type;
+    };
+    const Case cases[] = {
+        {"ZZZZ19", 1, 32800, true, 1}, {"ZZZZ19", 1, 32801, true, 1}, {"ZZZZ19", 2, 32827, false, 0},
+        {"ZZZZ19", 2, 60100, true, 2}, {"XP2300", 7, 32800, false, 0}, // type 7 without "PP"
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.serial);
+        QByteArray legacy(132, char(0));
+        legacy[1] = 'C';
+        legacy[2] = '1';
+        legacy[3] = '2';
+        legacy[16] = 3;
+        legacy[17] = 4;
+        for (int i = 0; i < 4; ++i)
+            legacy[32 + i] = char(c.serial >> (8 * i));
+        legacy[30] = 7;
+        firmware.config = legacy;
+        sim.setReplyA(0, 50, c.version);
+        CSerialLink link;
+        ProgrammerIdentity identity;
+        EXPECT_EQ(CIdentification(link).ConnectAndIdentify(kCom, c.selected, identity), c.identified);
+        if (!c.identified)
+            continue;
+        EXPECT_EQ(identity.version, QStringLiteral("1.9"));
+        EXPECT_EQ(identity.type(), c.type);
+        EXPECT_EQ(identity.record.mid(1, 7), legacy.mid(1, 3) + legacy.mid(32, 4));
+        EXPECT_EQ(quint8(identity.record[20]), 7);
+        EXPECT_EQ(quint8(identity.record[16]), 3);
+        EXPECT_EQ(identity.record.mid(22), QByteArray(10, char(0xFF)));
+        EXPECT_TRUE(configBlockValid(identity.block)); // cleared
+    }
+}
+
 TEST(Identification, ConfigBlockCheckAndSerialRanges)
 {
     QByteArray block(24, char(0));
