@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,15 @@ public:
     virtual void ShowBackupProgress(int position, int total) = 0;
     // Asks for the file a backup goes to; false when none was chosen.
     virtual bool ChooseBackupFile(QString &fileName) = 0;
+    // The transfer's labels and progress changed (TVexupload::Progress).
+    virtual void ShowTransferProgress() {}
+};
+
+// The labels and the bar of the upload page while a collection moves.
+struct TUploadProgress {
+    QString action, programmer, project, page, percent, escHint;
+    int position = 0;
+    int maximum = 0;
 };
 
 // One row of the project list.
@@ -162,6 +172,38 @@ public:
     // ESC: cancels the running read.
     void RequestCancel();
 
+    // --- Transfer into the programmers' stores
+    // Results of TransferCollection, UploadAndVerify and VerifyOnly.
+    enum { trDone = 1, trFailed = 2, trCancelled = 3 };
+    static constexpr char kBroadcastNode = ';';
+    static constexpr int kRecordSize = 259;
+    static constexpr int kRecordSize264 = 267;
+    bool FAllProjectFiles = true;    // "All project files", else SelectedProjects
+    QList<int> SelectedProjects;     // rows of the project list
+    bool FUploadToAll = false;       // "Upload to all attached programmers"
+    QList<int> SelectedMachines;     // rows of the programmer-choice list
+    bool FVerbose2 = false;
+    bool FPageModeQueried = false;
+    bool FPage256Mode = true;
+    bool FUploadDone = false;
+    QString FFirmwareReport;
+    QString CollectionFile;          // the loaded collection's path
+    TUploadProgress Progress;
+    // The console's ESC key; none outside a terminal.
+    std::function<bool()> ConsoleEscapePressed;
+
+    void PrepareUploadBuffer();
+    int GetTotalPageCount() const;
+    int BuildPageRecord(quint8 *record, int kind, int pageNumber);
+    bool WritePage(char node, const quint8 *record, QString &error, int size);
+    bool VerifyPage(int channel, char node, QString &error, int size, int pageNumber, const quint8 *expected);
+    bool EraseAllocationTable(int channel);
+    bool SelectionNeeds264PageMode() const;
+    int TransferCollection(bool uploadPass, bool verifyPass, bool partOfUploadAndVerify);
+    int UploadAndVerify();
+    int VerifyOnly();
+    bool IsTargeted(int channel) const;
+
     // --- Messages
     TModalResult ReportMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
     void OutputMessage(const QString &text);
@@ -186,6 +228,25 @@ private:
     void showWarning(const QString &text);
     void checkFirmwareWarnings(double version);
     QString failedToCommunicateText(int channel) const;
+    bool projectIncluded(int project) const;
+    QList<int> targetedChannels() const;
+    QString selectedProjectName() const;
+    QString collectionFolder() const;
+    bool pageModeStep(int channel);
+    bool switchPageMode(int channel, bool to256);
+    void waitProcessing(qint64 ms, qint64 stepMs);
+    void waitForReboot(int channel);
+    void outputProgressLines();
+    void showProgress();
+    void resetTimeout();
+    void resetChannels(int &result);
+    QString uploadReport() const;
+    QString verifyReport() const;
+
+    QByteArray FUploadBuffer;
+    qsizetype FUploadPos = 0;
+    int FPageRecordSize = kRecordSize;
+    int m_timeoutControl = 0; // the Timeout control's value, restored after a verify pass
 
     TZenoScript *FEngine = nullptr;
     std::unique_ptr<TZenoScript> m_ownEngine;
