@@ -3,7 +3,7 @@
 // path as the first line and answers on it until SIGINT or SIGTERM.
 //
 //   vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC] [--paced]
-//          [--lines [--cable]]
+//          [--lines [--cable]] [--save-store FILE]
 //
 // --com maps COMN to the pseudo-terminal in the [Ports] section of the
 // settings (removed again on exit, unless another program has remapped it
@@ -11,7 +11,8 @@
 // number and stored collection; --paced carries each byte in the time a
 // serial line at the PC's rate would; --lines serves the modem lines of COMN
 // on a Unix socket, mapped in [PortLines], and --cable connects a programming
-// cable (DCD follows DTR).
+// cable (DCD follows DTR); --save-store writes the first programmer's store
+// as page entries of a programmer image when the simulator ends.
 #include "sim/SimLineServer.h"
 #include "sim/SimProgrammer.h"
 
@@ -19,6 +20,7 @@
 #include "platform/ProgramFolders.h"
 #include "platform/RegIniFile.h"
 
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +44,7 @@ struct Options {
     QByteArray version;
     std::optional<quint32> serial;
     QString store;
+    QString saveStore;
     bool paced = false;
     bool lines = false;
     bool cable = false;
@@ -49,7 +52,7 @@ struct Options {
 
 constexpr char kUsage[] =
     "usage: vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC] [--paced]\n"
-    "              [--lines [--cable]]\n";
+    "              [--lines [--cable]] [--save-store FILE]\n";
 
 [[noreturn]] void usage(const QString &problem)
 {
@@ -101,6 +104,8 @@ Options parse(const QStringList &arguments)
                 usage(QStringLiteral("--serial takes a number, not \"%1\"").arg(value));
         } else if (option == QLatin1String("--store")) {
             options.store = value;
+        } else if (option == QLatin1String("--save-store")) {
+            options.saveStore = value;
         } else {
             usage(QStringLiteral("unknown option %1").arg(option));
         }
@@ -204,5 +209,12 @@ int main(int argc, char **argv)
         settings.DeleteKey(kPortLinesSection, comName);
     lineServer.reset();
     sim.stop();
+    if (!options.saveStore.isEmpty()) {
+        QSaveFile file(options.saveStore);
+        if (!file.open(QIODevice::WriteOnly) || file.write(sim.storeImage(options.nodes.first())) < 0 || !file.commit()) {
+            std::fprintf(stderr, "vexsim: cannot write %s: %s\n", qPrintable(options.saveStore), qPrintable(file.errorString()));
+            return 1;
+        }
+    }
     return 0;
 }

@@ -106,7 +106,10 @@ int hundredths(double version)
 
 } // namespace
 
-TVexupload::TVexupload(QObject *parent) : QObject(parent), FCollection(new TZNCReader(this)) {}
+TVexupload::TVexupload(QObject *parent)
+    : QObject(parent), ProgramArguments(QCoreApplication::arguments().mid(1)), FCollection(new TZNCReader(this))
+{
+}
 
 TVexupload::~TVexupload() = default;
 
@@ -249,7 +252,7 @@ void TVexupload::ReadSettings(const QStringList &arguments)
 void TVexupload::LoadKMP(const QString &fileName)
 {
     TVXIniFile kmp(platform::resolveFileName(fileName));
-    FEngine->iNumZeno = qBound(0, kmp.ReadInteger(kGeneral, QStringLiteral("No of KELVO"), 1), kChannels);
+    ReadKMPChannels(kmp);
     const QString portText = kmp.ReadString(kGeneral, QStringLiteral("COM Port"), QStringLiteral("COM1"));
     const std::optional<int> port = portNumberOf(portText);
     if (port && PortList.contains(QStringLiteral("COM%1").arg(*port)))
@@ -258,14 +261,57 @@ void TVexupload::LoadKMP(const QString &fileName)
     if (kmp.ReadInteger(comSection, QStringLiteral("VDS FastBaud"), 0) != 0)
         FEngine->FastBaudRate = kmp.ReadInteger(comSection, QStringLiteral("TempBaudRate"), kDefaultBaud);
     for (int i = 0; i < FEngine->iNumZeno; ++i) {
+        Channel(i)->SetEnabled(true);
+        FEngine->GetSerialNumber(i);
+    }
+    ReadProgrammerDetails();
+}
+
+void TVexupload::ReadKMPChannels(const TVXIniFile &kmp)
+{
+    FEngine->iNumZeno = qBound(0, kmp.ReadInteger(kGeneral, QStringLiteral("No of KELVO"), 1), kChannels);
+    for (int i = 0; i < FEngine->iNumZeno; ++i) {
         const QString section = QStringLiteral("KELVO Module %1").arg(i);
         TKelvo *kelvo = Channel(i);
         kelvo->SetMachineName(kmp.ReadString(section, QStringLiteral("Name"), QStringLiteral("ZENO%1").arg(i + 1)));
         kelvo->SetAddressNode(kmp.ReadInteger(section, QStringLiteral("Address"), i));
-        kelvo->SetEnabled(true);
-        FEngine->GetSerialNumber(i);
     }
+}
+
+int TVexupload::AutomatedUpload(const QString &collectionFile, const QString &project)
+{
+    const QString path = platform::resolveFileName(collectionFile);
+    if (!QFileInfo::exists(path)) {
+        OutputMessage(QStringLiteral("ERROR - Failed to find project collection '") + collectionFile + u'\'');
+        return -1;
+    }
+    if (!LoadCollection(path))
+        return trFailed;
+    SelectedProjects.clear();
+    FAllProjectFiles = project.isEmpty() || project == QLatin1String("ALL");
+    if (!FAllProjectFiles) {
+        for (int i = 0; i < ProjectRows.size() && SelectedProjects.isEmpty(); ++i) {
+            if (ProjectRows[i].name.compare(project, Qt::CaseInsensitive) == 0)
+                SelectedProjects << i;
+        }
+        if (SelectedProjects.isEmpty()) {
+            OutputMessage(QStringLiteral("ERROR - Failed to find project '") + project + QStringLiteral("' in collection"));
+            return -1;
+        }
+    }
+    // Without a channel nothing would be uploaded, and that is no PASS.
+    if (FEngine->iNumZeno < 1) {
+        OutputMessage(QStringLiteral("ERROR - No programmer channel to upload to"));
+        return trFailed;
+    }
+    FUploadToAll = false;
+    ConnectProgrammers(false);
+    FEngine->GetSerialNumber(0);
     ReadProgrammerDetails();
+    FUploadToAll = true;
+    SelectedMachines = {0};
+    FUploadBuffer.clear();
+    return UploadAndVerify();
 }
 
 void TVexupload::InvalidatePort()
@@ -1166,7 +1212,7 @@ int TVexupload::TransferCollection(bool uploadPass, bool verifyPass, bool partOf
         PrepareUploadBuffer();
     FUploadPos = 0;
     QString unused;
-    FVerbose2 = FindSwitch(QStringLiteral("/VERBOSE2"), unused);
+    FVerbose2 = FindSwitch(QStringLiteral("/VERBOSE2"), unused, ProgramArguments);
     const bool consoleProgress = FConsoleMode && FVerbose2 && ConsoleEscapePressed;
     if (FConsoleMode)
         OutputMessage(uploadPass ? QStringLiteral("Vexconsole - Now Uploading...") : QStringLiteral("Vexconsole - Now Verifying..."));

@@ -21,6 +21,7 @@
 #include <vector>
 
 class TKelvo;
+class TVXIniFile;
 class TVexuploadCommandLine;
 class TZenoScript;
 class TZNCReader;
@@ -117,6 +118,9 @@ public:
     // connects the programmer of "/ADDRESS0=".
     void ReadSettings(const QStringList &arguments);
     void LoadKMP(const QString &fileName);
+    // Channel count, names and node addresses of a set-up file; a file
+    // without "No of KELVO" sets up one channel.
+    void ReadKMPChannels(const TVXIniFile &kmp);
     const TVexuploadCommandLine &CommandLine() const { return *m_commandLine; }
     platform::TRegIniFile &Settings() const { return *FSettings; }
     QString BaudRateText;          // the baud box's choice ("" for none)
@@ -202,6 +206,13 @@ public:
     int TransferCollection(bool uploadPass, bool verifyPass, bool partOfUploadAndVerify);
     int UploadAndVerify();
     int VerifyOnly();
+    // The console's /UPLOAD: loads the collection, chooses the project (""
+    // or "ALL" for every one), connects the programmers and uploads and
+    // verifies to all of them. 1 done, 2 failed, 3 ESC, -1 collection or
+    // project not found.
+    int AutomatedUpload(const QString &collectionFile, const QString &project);
+    // The program's arguments, its path excluded ("/VERBOSE2" is read here).
+    QStringList ProgramArguments;
     bool IsTargeted(int channel) const;
 
     // --- Messages
