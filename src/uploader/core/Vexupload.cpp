@@ -914,6 +914,7 @@ void TVexupload::RequestCancel()
 namespace {
 
 constexpr int kTimerTickMs = 55;
+constexpr quint8 kAck = 0x06;
 constexpr qint64 kRebootWaitMs = 20000;
 
 // Sets the page number and the checksum that makes the record's byte sum 0.
@@ -1020,15 +1021,30 @@ bool TVexupload::WritePage(char node, const quint8 *record, QString &error, int 
     const quint8 command = size == kRecordSize264 ? PAGE_WRITE_264 : PAGE_WRITE;
     const QByteArrayView data(reinterpret_cast<const char *>(record), size - 1);
     for (int attempt = 1;; ++attempt) {
+        bool acknowledged = true;
+        const bool sent = link.SendMessageW(node, command, data);
         if (node == kBroadcastNode) {
-            link.SendMessageW(node, command, data);
             waitProcessing(kTimerTickMs, kTimerTickMs);
         } else {
+            std::array<quint8, TZenoComs::kAckBufferSize> reply{};
             quint8 linkError = 0;
-            link.WaitForAck(command, node, data, linkError);
+            const int count = sent ? link.GetResponse(node, reply, linkError) : 0;
+            acknowledged = sent && linkError == 0 && count == 1 && reply[0] == kAck;
         }
         int failed = -1;
+        // A page the programmer refused or never acknowledged is not written.
+        if (!acknowledged) {
+            for (int channel : targetedChannels()) {
+                if (Channel(channel)->AddressChar() == node && failed < 0) {
+                    failed = channel;
+                    QString status; // the channel's status texts go into the error text
+                    CheckProgrammerStatus(channel, status);
+                }
+            }
+        }
         for (int channel : targetedChannels()) {
+            if (failed >= 0)
+                break;
             QString status;
             if (!CheckProgrammerStatus(channel, status) || Channel(channel)->GetSystemErrorStatus() != 0) {
                 failed = channel;
@@ -1068,8 +1084,8 @@ bool TVexupload::VerifyPage(int channel, char node, QString &error, int size, in
     std::array<quint8, kRecordSize264> reply{};
     for (int attempt = 0; attempt < attempts; ++attempt) {
         quint8 linkError = 0;
-        if (!link.WaitForData(command, node, QByteArrayView(request, 2), reply, -1, linkError) || linkError != 0
-            || link.BytesReturned() != dataSize)
+        if (!link.SendMessageW(node, command, QByteArrayView(request, 2))
+            || link.GetResponse(node, reply, linkError) != dataSize || linkError != 0)
             continue;
         for (int i = 0; i < dataSize; ++i) {
             if (reply[size_t(i)] == expected[i])
