@@ -139,14 +139,15 @@ TEST_F(VexuploadTransfer, MalformedUploadImageStopsWithItsMessage)
 {
     begin(1, {acceptedProject("FIRST", 4)});
     state.PrepareUploadBuffer();
-    std::array<quint8, TVexupload::kRecordSize264> record{};
-    state.BuildPageRecord(record.data(), 0, 0);
-    quint8 sum = 0;
-    for (int i = 0; i < TVexupload::kRecordSize; ++i)
-        sum = quint8(sum + record[size_t(i)]);
-    EXPECT_EQ(sum, 0);
-    EXPECT_EQ(record[256], 0);
-    EXPECT_EQ(record[257], 0);
+    state.FUploadBuffer[1 + 259] = char(7); // the header page's mode byte
+    EXPECT_EQ(state.UploadAndVerify(), TVexupload::trFailed);
+    EXPECT_TRUE(output.contains(QStringLiteral("Stream Error in ZNCReader create upload buffer")));
+    EXPECT_EQ(sim.framesReceived(0, kPageWrite), 1); // the erased allocation table only
+
+    state.FUploadBuffer[0] = char(2);
+    output.clear();
+    EXPECT_EQ(state.VerifyOnly(), TVexupload::trFailed);
+    EXPECT_TRUE(output.contains(QStringLiteral("Stream Error in ZNCReader PAT create upload buffer")));
 }
 
 } // namespace

@@ -998,15 +998,20 @@ int TVexupload::BuildPageRecord(quint8 *record, int kind, int pageNumber)
         FUploadPos += 1 + kRecordSize;
     } else if (kind == 0) {
         FUploadPos = 0;
-        if (FUploadBuffer.isEmpty() || FUploadBuffer[0] != 0)
+        // A damaged image is not sent: its records would land on wrong pages.
+        if (FUploadBuffer.isEmpty() || FUploadBuffer[0] != 0) {
             ReportMessage(QStringLiteral("Stream Error in ZNCReader PAT create upload buffer"), mtError, {mbOK});
+            return 0;
+        }
         copyAt(1, size);
     } else {
         const quint8 mode = FUploadPos < FUploadBuffer.size() ? quint8(FUploadBuffer[FUploadPos]) : 0xFF;
-        if (mode == 1)
+        if (mode == 1) {
             size = kRecordSize264;
-        else if (mode != 0)
+        } else if (mode != 0) {
             ReportMessage(QStringLiteral("Stream Error in ZNCReader create upload buffer"), mtError, {mbOK});
+            return 0;
+        }
         copyAt(FUploadPos + 1, size);
     }
     sealRecord(record, size, pageNumber);
@@ -1299,6 +1304,10 @@ int TVexupload::TransferCollection(bool uploadPass, bool verifyPass, bool partOf
                                                     {double(page + 1) * 100.0 / Progress.maximum});
                 showProgress();
                 const int size = BuildPageRecord(record.data(), kind, page);
+                if (size == 0) {
+                    resetTimeout();
+                    return trFailed;
+                }
                 const char ownNode = Channel(channel)->AddressChar();
                 int failures = 0;
                 bool done = false;

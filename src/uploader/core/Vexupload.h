@@ -196,7 +196,11 @@ public:
     // The console's ESC key; none outside a terminal.
     std::function<bool()> ConsoleEscapePressed;
 
+    // The upload image: page-mode byte and page record per entry.
+    QByteArray FUploadBuffer;
     void PrepareUploadBuffer();
+    // The record's size (259 or 267); 0 for an entry whose page-mode byte
+    // is neither 0 nor 1, after its message.
     int GetTotalPageCount() const;
     int BuildPageRecord(quint8 *record, int kind, int pageNumber);
     bool WritePage(char node, const quint8 *record, QString &error, int size);
@@ -254,7 +258,6 @@ private:
     QString uploadReport() const;
     QString verifyReport() const;
 
-    QByteArray FUploadBuffer;
     qsizetype FUploadPos = 0;
     int FPageRecordSize = kRecordSize;
     int m_timeoutControl = 0; // the Timeout control's value, restored after a verify pass
