@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -55,6 +56,8 @@ constexpr quint8 PageRead = 6;
 constexpr quint8 PageWrite = 5;
 constexpr quint8 PageWrite264 = 79;
 constexpr quint8 RebootMe = 58;
+constexpr quint8 LoadConfig = 4;
+constexpr quint8 TestExtFlash = 47;
 constexpr quint8 EepromWrite = 7;
 constexpr quint8 EepromRead = 8;
 constexpr quint8 ResetErrors = 3;
@@ -218,6 +221,12 @@ struct SimProgrammer::Node {
     std::map<int, QByteArray> flashPages; // page data, from a programmer image
     int storePages = -1;
     int rebootSilenceMs = 0;
+    QByteArray loadedConfig;
+    int flashTestPolls = 3;
+    SimProgrammer::FlashTestEnd flashTestEnd = SimProgrammer::FlashTestEnd::Waiting;
+    quint8 flashTestError = 0;
+    int flashTestPollsLeft = -1; // -1: no test running
+    quint8 flashTestFill = 0xFF;
     qint64 silentUntilMs = 0;
     int repliesLeft = -1;
     std::map<QByteArray, QByteArray> textReplies;
@@ -406,6 +415,22 @@ QByteArray SimProgrammer::storeImage(int n) const
         image += record + char(quint8(-sum));
     }
     return image;
+}
+
+void SimProgrammer::setFlashTestRun(int n, int polls, FlashTestEnd end, quint8 error)
+{
+    std::lock_guard lock(m_mutex);
+    Node &target = node(n);
+    target.flashTestPolls = polls;
+    target.flashTestEnd = end;
+    target.flashTestError = error;
+}
+
+QByteArray SimProgrammer::loadedConfig(int n) const
+{
+    settle();
+    std::lock_guard lock(m_mutex);
+    return m_nodes.at(n)->loadedConfig;
 }
 
 void SimProgrammer::setStorePages(int n, int pages)
@@ -927,7 +952,33 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
     switch (request.command) {
     case Cmd::SystemStatus:
         advanceAutoProg(node);
+        if (node.flashTestPollsLeft > 0 && --node.flashTestPollsLeft == 0) {
+            node.flashTestPollsLeft = -1;
+            if (node.flashTestEnd == SimProgrammer::FlashTestEnd::Silent) {
+                node.silentUntilMs = std::numeric_limits<qint64>::max();
+                return std::nullopt;
+            }
+            if (node.flashTestEnd == SimProgrammer::FlashTestEnd::Error) {
+                node.status[1] = char(node.flashTestError);
+            } else {
+                // The range block's pages, as sent from byte 32 of the image.
+                const auto page = [&](int at) { return (quint8(node.loadedConfig[at]) << 8) | quint8(node.loadedConfig[at + 1]); };
+                if (node.loadedConfig.size() >= 86) {
+                    for (int p = page(82); p <= page(84); ++p)
+                        node.flashPages[p] = QByteArray(256, char(node.flashTestFill));
+                }
+            }
+            node.status[2] = 1;
+        }
         return node.status;
+    case Cmd::LoadConfig:
+        node.loadedConfig = data;
+        return ack;
+    case Cmd::TestExtFlash:
+        node.flashTestFill = data.isEmpty() ? 0xFF : quint8(data[0]);
+        node.flashTestPollsLeft = std::max(1, node.flashTestPolls);
+        node.status[2] = 2;
+        return ack;
     case Cmd::GoNimboMode:
         node.status[2] = kStateNimboMode;
         return ack;

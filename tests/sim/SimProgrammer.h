@@ -28,6 +28,11 @@
 //   (256 or 264 data bytes, the page number high byte first) is stored at its
 //   page, ACK; a page past the node's store (setStorePages) NACKs. Broadcast
 //   writes are stored by every node.
+// - LOAD_CONFIG (4): the configuration bytes are kept (loadedConfig), ACK.
+// - TEST_EXT_FLASH (47): ACK, then the fill of the pages that the loaded
+//   range block names runs over status polls (setFlashTestRun): the state is
+//   busy (2) until it ends waiting (1) with the range filled, with a
+//   programmer error, or with the node silent.
 // - REBOOT_ME (58): ACK, then the node is silent for its reboot time
 //   (setRebootSilence).
 // - COMMS_PASSTHROUGH_INIT (22) with the byte 0xAA: ACK, then ASCII text mode.
@@ -247,6 +252,10 @@ public:
     // Pages the store holds (-1: no limit).
     void setStorePages(int node, int pages);
     void setRebootSilence(int node, int ms);
+    // How a flash test ends after that many status polls: error 0 passes.
+    enum class FlashTestEnd { Waiting, Error, Silent };
+    void setFlashTestRun(int node, int polls, FlashTestEnd end, quint8 error = 0);
+    QByteArray loadedConfig(int node) const;
     // The node answers that many more frames and then falls silent, as a
     // programmer whose link dies; -1 answers for ever.
     void setSilentAfter(int node, int replies);

@@ -1487,6 +1487,113 @@ int TVexupload::VerifyOnly()
 }
 
 // ---------------------------------------------------------------------------
+// Internal flash test
+
+QByteArray TVexupload::FlashTestRangeBlock(qint64 fromAddress, qint64 toAddress)
+{
+    QByteArray block(int(sizeof(NEW_CONFIG_IMAGE)), '\0');
+    const qint64 first = fromAddress / 256;
+    const qint64 last = toAddress / 256;
+    block[114] = char(first >> 8);
+    block[115] = char(first);
+    block[116] = char(last >> 8);
+    block[117] = char(last);
+    quint8 sum = 0;
+    for (int i = 32; i <= 184; ++i)
+        sum = quint8(sum + quint8(block[i]));
+    block[137] = char(quint8(-sum));
+    return block;
+}
+
+TVexupload::TFlashTestResult TVexupload::FlashTest(qint64 fromAddress, qint64 toAddress, int fill, const QString &fillText)
+{
+    constexpr qint64 kSilenceLimitMs = 10000;
+    constexpr int kPollMs = 200;
+    FlashTestText.clear();
+    FlashTestFailed = false;
+    TKelvo *kelvo = Channel(0);
+    QString message;
+    bool stay = false;
+    busy(true);
+    const auto restoreCursor = qScopeGuard([this] { busy(false); });
+    if (!FEngine->TestComPort())
+        return ftNotRun;
+    if (!FEngine->GetSystemStatus(0, 1, false, true)) {
+        ReportMessage(QStringLiteral("Failed to communicate with attached programmer!\n"), mtError, {mbOK});
+        return ftNotRun;
+    }
+    FEngine->ProcessLine(0, QStringLiteral("REBOOTME"), message, stay);
+    waitProcessing(2000, kPollMs);
+    if (!FEngine->ProcessLine(0, QStringLiteral("RESETZENO"), message, stay))
+        ReportMessage(QStringLiteral("Failed to Reset programmer!"), mtError, {mbOK});
+    const QByteArray block = FlashTestRangeBlock(fromAddress, toAddress);
+    quint8 linkError = 0;
+    if (!FEngine->Coms().WaitForAck(LOAD_CONFIG, kelvo->AddressChar(), QByteArrayView(block).sliced(32, 106), linkError)) {
+        ReportMessage(QStringLiteral("Failed to Load Config project."), mtError, {mbOK});
+        return ftNotRun;
+    }
+    FEngine->SetChannelLineIndex(0, 0);
+    kelvo->SetOverrideError(oeNone);
+    if (OnFlashTestRunning)
+        OnFlashTestRunning(true);
+    FCancel = false;
+    FlashTestText = QStringLiteral("Action: Programmer Internal FLASH Test\n\nThe Programmer Internal FLASH Memory is now being filled with the value: ")
+                    + fillText
+                    + QStringLiteral("\nPlease check the Programmer Display for the current page being programmed.\n\nPlease do not press any keys on the programmer during this test.");
+    FEngine->SetAutoProgram(true);
+    kelvo->SetCurrentErrorMessage(QString());
+    const auto cleanUp = [this] {
+        if (OnFlashTestRunning)
+            OnFlashTestRunning(false);
+    };
+    if (!FEngine->ProcessLine(0, QStringLiteral("TestExtFlash %1").arg(fill), message, stay)) {
+        cleanUp();
+        FlashTestText.clear();
+        return ftFailed;
+    }
+    platform::Clock &clock = platform::currentClock();
+    waitProcessing(kPollMs, kPollMs);
+    bool answered = FEngine->GetSystemStatus(0, 1, false, true);
+    qint64 lastAnswerMs = clock.nowMs();
+    bool silent = false;
+    while (!FCancel) {
+        if (answered) {
+            lastAnswerMs = clock.nowMs();
+            if (!kelvo->GetCurrentErrorMessage().isEmpty() || kelvo->GetSystemStatus() == 1)
+                break;
+        } else if (clock.elapsedSince(lastAnswerMs) >= kSilenceLimitMs) {
+            // A programmer that stopped answering has not passed the test.
+            silent = true;
+            break;
+        }
+        QCoreApplication::processEvents();
+        waitProcessing(kPollMs, kPollMs);
+        answered = FEngine->GetSystemStatus(0, 1, false, true);
+    }
+    const bool passed = !silent && kelvo->GetOverrideError() != oeScriptError && kelvo->GetSystemErrorStatus() == 0
+                        && kelvo->GetCurrentErrorMessage().isEmpty();
+    if (!FCancel && kelvo->GetSystemErrorStatus() != 0 && kelvo->DiagnosticInfo.isEmpty())
+        FEngine->FailDisconnect(0, false);
+    cleanUp();
+    if (FCancel) {
+        FEngine->ProcessLine(0, QStringLiteral("RESETZENO"), message, stay);
+        FlashTestText = QStringLiteral("Cancelled internal FLASH test.");
+        return ftCancelled;
+    }
+    if (passed) {
+        FlashTestText = QStringLiteral("Internal Programmer FLASH Memory Test: PASS\nThe specified location is now set to: ") + fillText;
+        return ftPassed;
+    }
+    FlashTestFailed = true;
+    const QString error = kelvo->GetCurrentErrorMessage().isEmpty() && silent
+                              ? QStringLiteral("The programmer has not answered for 10 s.")
+                              : kelvo->GetCurrentErrorMessage();
+    FlashTestText = QStringLiteral("Failed to performing internal FLASH test.\n") + error;
+    FEngine->ProcessLine(0, QStringLiteral("RESETZENO"), message, stay);
+    return ftFailed;
+}
+
+// ---------------------------------------------------------------------------
 // Messages and branding
 
 TModalResult TVexupload::ReportMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext)

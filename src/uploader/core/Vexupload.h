@@ -219,6 +219,19 @@ public:
     QStringList ProgramArguments;
     bool IsTargeted(int channel) const;
 
+    // --- Internal flash test on channel 0
+    enum TFlashTestResult { ftNotRun, ftPassed, ftFailed, ftCancelled };
+    // The configuration image that names the range: pages from and to (the
+    // addresses / 256) high byte first at 114 and 116, its checksum at 137.
+    static QByteArray FlashTestRangeBlock(qint64 fromAddress, qint64 toAddress);
+    // Fills the range with the value; the label's text goes to FlashTestText
+    // (red when FlashTestFailed).
+    TFlashTestResult FlashTest(qint64 fromAddress, qint64 toAddress, int fill, const QString &fillText);
+    QString FlashTestText;
+    bool FlashTestFailed = false;
+    // What the page shows while the test runs; set by the view.
+    std::function<void(bool running)> OnFlashTestRunning;
+
     // --- Messages
     TModalResult ReportMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
     void OutputMessage(const QString &text);
