@@ -56,7 +56,6 @@ constexpr quint8 PageRead = 6;
 constexpr quint8 PageWrite = 5;
 constexpr quint8 PageWrite264 = 79;
 constexpr quint8 RebootMe = 58;
-constexpr quint8 LoadConfig = 4;
 constexpr quint8 TestExtFlash = 47;
 constexpr quint8 EepromWrite = 7;
 constexpr quint8 EepromRead = 8;
@@ -221,7 +220,6 @@ struct SimProgrammer::Node {
     std::map<int, QByteArray> flashPages; // page data, from a programmer image
     int storePages = -1;
     int rebootSilenceMs = 0;
-    QByteArray loadedConfig;
     int flashTestPolls = 3;
     SimProgrammer::FlashTestEnd flashTestEnd = SimProgrammer::FlashTestEnd::Waiting;
     quint8 flashTestError = 0;
@@ -430,7 +428,7 @@ QByteArray SimProgrammer::loadedConfig(int n) const
 {
     settle();
     std::lock_guard lock(m_mutex);
-    return m_nodes.at(n)->loadedConfig;
+    return m_nodes.at(n)->target.loadedConfig();
 }
 
 void SimProgrammer::setStorePages(int n, int pages)
@@ -962,8 +960,9 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
                 node.status[1] = char(node.flashTestError);
             } else {
                 // The range block's pages, as sent from byte 32 of the image.
-                const auto page = [&](int at) { return (quint8(node.loadedConfig[at]) << 8) | quint8(node.loadedConfig[at + 1]); };
-                if (node.loadedConfig.size() >= 86) {
+                const QByteArray range = node.target.loadedConfig();
+                const auto page = [&](int at) { return (quint8(range[at]) << 8) | quint8(range[at + 1]); };
+                if (range.size() >= 86) {
                     for (int p = page(82); p <= page(84); ++p)
                         node.flashPages[p] = QByteArray(256, char(node.flashTestFill));
                 }
@@ -971,9 +970,6 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
             node.status[2] = 1;
         }
         return node.status;
-    case Cmd::LoadConfig:
-        node.loadedConfig = data;
-        return ack;
     case Cmd::TestExtFlash:
         node.flashTestFill = data.isEmpty() ? 0xFF : quint8(data[0]);
         node.flashTestPollsLeft = std::max(1, node.flashTestPolls);

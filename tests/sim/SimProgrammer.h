@@ -28,7 +28,6 @@
 //   (256 or 264 data bytes, the page number high byte first) is stored at its
 //   page, ACK; a page past the node's store (setStorePages) NACKs. Broadcast
 //   writes are stored by every node.
-// - LOAD_CONFIG (4): the configuration bytes are kept (loadedConfig), ACK.
 // - TEST_EXT_FLASH (47): ACK, then the fill of the pages that the loaded
 //   range block names runs over status polls (setFlashTestRun): the state is
 //   busy (2) until it ends waiting (1) with the range filled, with a
@@ -255,6 +254,7 @@ public:
     // How a flash test ends after that many status polls: error 0 passes.
     enum class FlashTestEnd { Waiting, Error, Silent };
     void setFlashTestRun(int node, int polls, FlashTestEnd end, quint8 error = 0);
+    // The bytes of the last LOAD_CONFIG (the range block of a flash test).
     QByteArray loadedConfig(int node) const;
     // The node answers that many more frames and then falls silent, as a
     // programmer whose link dies; -1 answers for ever.
