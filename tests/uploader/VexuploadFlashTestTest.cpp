@@ -61,13 +61,16 @@ TEST_F(VexuploadFlashTest, ProgrammerErrorEscapeAndSilenceEachFail)
     EXPECT_EQ(state.FlashTestText, QStringLiteral("Cancelled internal FLASH test."));
     state.OnFlashTestRunning = nullptr;
 
-    sim.setStatus(0, 0, 0, 1, 0);
+}
+
+// Runs ten seconds: the link's own waits read the clock, so it stays real.
+TEST_F(VexuploadFlashTest, SilentProgrammerFailsAfterTenSeconds)
+{
     sim.setFlashTestRun(0, 1, vextest::SimProgrammer::FlashTestEnd::Silent);
-    platform::TestClock clock;
-    platform::ScopedClock scope(clock);
+    const qint64 start = platform::currentClock().nowMs();
     EXPECT_EQ(state.FlashTest(0, 0x100, 0xFF, QStringLiteral("FF")), TVexupload::ftFailed);
     EXPECT_TRUE(state.FlashTestFailed);
-    EXPECT_GE(clock.nowMs(), 10000);
+    EXPECT_GE(platform::currentClock().elapsedSince(start), 10000);
 }
 
 } // namespace
