@@ -87,6 +87,10 @@ public:
     // then the programmers found.
     bool SearchProgrammers();
 
+    // --- /UPLOAD: the uploader's result (1 done, 2 failed, 3 ESC), -1 when
+    // the collection is missing.
+    int RunUpload(const QString &value);
+
     TZenoScript &Engine() { return *ScriptEngine; }
     const QStringList &Arguments() const { return m_arguments; }
     const std::vector<TCommandItem> &Commands() const { return m_commands; }
@@ -145,6 +149,8 @@ private:
     bool runDetectionPhase();
     bool runIncrementalPhase();
     bool runProgrammerInfoPhase();
+    // Step R4: true when the run ends with the upload.
+    bool runUploadPhase();
 
     // Stored defaults; each returns whether it succeeded.
     // Prints message when written, else why the setting was not stored.

@@ -60,8 +60,11 @@ void TfVexconsole::Execute()
         return;
     if (runDetectionPhase() || runIncrementalPhase() || runProgrammerInfoPhase()
         || runPhaseNotSupportedYet({"/AMSSELECTDEVICE", "/MUXSELECT"})
-        || runPhaseNotSupportedYet({"/UPLOAD"}) || runPhaseNotSupportedYet({"/SCRIPT"}))
+        || runUploadPhase() || runPhaseNotSupportedYet({"/SCRIPT"})) {
         return;
+    }
+    // A step that fails after a successful upload fails the run.
+    ExitCode = 1;
     reportRunNotSupportedYet();
 }
 

@@ -44,22 +44,42 @@ void beep()
         write(stdout, QStringLiteral("\a"));
 }
 
-void waitForKey()
+namespace {
+
+// Reads one key from the terminal without echo or Enter; blocking waits for
+// it, otherwise an empty input gives nothing. False when stdin is no terminal.
+bool readRawKey(bool blocking, char &key)
 {
     if (!::isatty(STDIN_FILENO))
-        return;
+        return false;
     termios saved{};
     if (::tcgetattr(STDIN_FILENO, &saved) != 0)
-        return;
+        return false;
     termios raw = saved;
     raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VMIN] = blocking ? 1 : 0;
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    char key = 0;
-    while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    ssize_t got = 0;
+    while ((got = ::read(STDIN_FILENO, &key, 1)) < 0 && errno == EINTR) {
     }
     ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return got == 1;
+}
+
+} // namespace
+
+void waitForKey()
+{
+    char key = 0;
+    readRawKey(true, key);
+}
+
+bool escapePressed()
+{
+    constexpr char kEscape = 27;
+    char key = 0;
+    return readRawKey(false, key) && key == kEscape;
 }
 
 } // namespace platform

@@ -25,4 +25,8 @@ void beep();
 // once when standard input is no terminal, so an unattended run never blocks.
 void waitForKey();
 
+// Whether a key is waiting on the terminal and it is ESC; the key is taken
+// either way. False at once when standard input is no terminal.
+bool escapePressed();
+
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -52,6 +53,10 @@ constexpr quint8 GoImmediateProg = 59;
 constexpr quint8 BroadcastControl = 78;
 constexpr quint8 ClearCommsErrors = 2;
 constexpr quint8 PageRead = 6;
+constexpr quint8 PageWrite = 5;
+constexpr quint8 PageWrite264 = 79;
+constexpr quint8 RebootMe = 58;
+constexpr quint8 TestExtFlash = 47;
 constexpr quint8 EepromWrite = 7;
 constexpr quint8 EepromRead = 8;
 constexpr quint8 ResetErrors = 3;
@@ -213,6 +218,14 @@ struct SimProgrammer::Node {
     QByteArray status = QByteArray("\x00\x00\x01\x00", 4); // no errors, waiting
     QByteArray flash;
     std::map<int, QByteArray> flashPages; // page data, from a programmer image
+    int storePages = -1;
+    int rebootSilenceMs = 0;
+    int flashTestPolls = 3;
+    SimProgrammer::FlashTestEnd flashTestEnd = SimProgrammer::FlashTestEnd::Waiting;
+    quint8 flashTestError = 0;
+    int flashTestPollsLeft = -1; // -1: no test running
+    quint8 flashTestFill = 0xFF;
+    qint64 silentUntilMs = 0;
     int repliesLeft = -1;
     std::map<QByteArray, QByteArray> textReplies;
     bool textMode = false;
@@ -379,6 +392,55 @@ void SimProgrammer::setFlashImage(int n, const QByteArray &programmerImage)
         pages[page] = programmerImage.mid(at + 1, blockSize - 3);
         at += 1 + blockSize;
     }
+}
+
+QByteArray SimProgrammer::storeImage(int n) const
+{
+    settle();
+    std::lock_guard lock(m_mutex);
+    const std::map<int, QByteArray> &pages = m_nodes.at(n)->flashPages;
+    QByteArray image;
+    const int last = pages.empty() ? -1 : pages.rbegin()->first;
+    for (int page = 0; page <= last; ++page) {
+        const auto stored = pages.find(page);
+        QByteArray record = stored == pages.end() ? QByteArray(256, char(0xFF)) : stored->second;
+        image += char(record.size() == 264 ? 1 : 0);
+        record += char(page >> 8);
+        record += char(page);
+        quint8 sum = 0;
+        for (char byte : record)
+            sum = quint8(sum + quint8(byte));
+        image += record + char(quint8(-sum));
+    }
+    return image;
+}
+
+void SimProgrammer::setFlashTestRun(int n, int polls, FlashTestEnd end, quint8 error)
+{
+    std::lock_guard lock(m_mutex);
+    Node &target = node(n);
+    target.flashTestPolls = polls;
+    target.flashTestEnd = end;
+    target.flashTestError = error;
+}
+
+QByteArray SimProgrammer::loadedConfig(int n) const
+{
+    settle();
+    std::lock_guard lock(m_mutex);
+    return m_nodes.at(n)->target.loadedConfig();
+}
+
+void SimProgrammer::setStorePages(int n, int pages)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).storePages = pages;
+}
+
+void SimProgrammer::setRebootSilence(int n, int ms)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).rebootSilenceMs = ms;
 }
 
 void SimProgrammer::setSilentAfter(int n, int replies)
@@ -836,7 +898,7 @@ void SimProgrammer::dispatch(const SimRequest &request)
     if (!node || !hears(*node) || node->protocolA)
         return;
     record(*node, request);
-    if (node->textMode || node->repliesLeft == 0)
+    if (node->textMode || node->repliesLeft == 0 || steadyMs() < node->silentUntilMs)
         return;
     if (node->repliesLeft > 0)
         --node->repliesLeft;
@@ -890,7 +952,31 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
     switch (request.command) {
     case Cmd::SystemStatus:
         advanceAutoProg(node);
+        if (node.flashTestPollsLeft > 0 && --node.flashTestPollsLeft == 0) {
+            node.flashTestPollsLeft = -1;
+            if (node.flashTestEnd == SimProgrammer::FlashTestEnd::Silent) {
+                node.silentUntilMs = std::numeric_limits<qint64>::max();
+                return std::nullopt;
+            }
+            if (node.flashTestEnd == SimProgrammer::FlashTestEnd::Error) {
+                node.status[1] = char(node.flashTestError);
+            } else {
+                // The range block's pages, as sent from byte 32 of the image.
+                const QByteArray range = node.target.loadedConfig();
+                const auto page = [&](int at) { return (quint8(range[at]) << 8) | quint8(range[at + 1]); };
+                if (range.size() >= 86) {
+                    for (int p = page(82); p <= page(84); ++p)
+                        node.flashPages[p] = QByteArray(256, char(node.flashTestFill));
+                }
+            }
+            node.status[2] = 1;
+        }
         return node.status;
+    case Cmd::TestExtFlash:
+        node.flashTestFill = data.isEmpty() ? 0xFF : quint8(data[0]);
+        node.flashTestPollsLeft = std::max(1, node.flashTestPolls);
+        node.status[2] = 2;
+        return ack;
     case Cmd::GoNimboMode:
         node.status[2] = kStateNimboMode;
         return ack;
@@ -960,10 +1046,26 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
         const int size = request.command == Cmd::PageRead ? 256 : 264;
         const int page = request.data.size() >= 2
                              ? (quint8(request.data[0]) << 8) | quint8(request.data[1]) : 0;
+        const auto stored = node.flashPages.find(page);
         QByteArray data = node.flashPages.empty() ? node.flash.mid(qsizetype(page) * size, size)
-                                                  : node.flashPages[page].left(size);
+                          : stored == node.flashPages.end() ? QByteArray()
+                                                            : stored->second.left(size);
         return data + QByteArray(size - data.size(), char(0xFF));
     }
+    case Cmd::PageWrite:
+    case Cmd::PageWrite264: {
+        const int size = request.command == Cmd::PageWrite ? 256 : 264;
+        if (request.data.size() != size + 2)
+            return nack;
+        const int page = (quint8(request.data[size]) << 8) | quint8(request.data[size + 1]);
+        if (node.storePages >= 0 && page >= node.storePages)
+            return nack;
+        node.flashPages[page] = request.data.left(size);
+        return ack;
+    }
+    case Cmd::RebootMe:
+        node.silentUntilMs = steadyMs() + node.rebootSilenceMs;
+        return ack;
     case Cmd::PassthroughInit:
         if (request.data == QByteArray(1, char(0xAA)))
             node.textMode = true;

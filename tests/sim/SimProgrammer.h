@@ -24,6 +24,16 @@
 // - PAGE_READ (6) / PAGE_READ_264 (80): 256 or 264 bytes of the node's flash
 //   store at the page given high byte first (0xFF past its end). A store set
 //   from a programmer image answers with the data of that page's record.
+// - PAGE_WRITE (5) / PAGE_WRITE_264 (79): a page record without its checksum
+//   (256 or 264 data bytes, the page number high byte first) is stored at its
+//   page, ACK; a page past the node's store (setStorePages) NACKs. Broadcast
+//   writes are stored by every node.
+// - TEST_EXT_FLASH (47): ACK, then the fill of the pages that the loaded
+//   range block names runs over status polls (setFlashTestRun): the state is
+//   busy (2) until it ends waiting (1) with the range filled, with a
+//   programmer error, or with the node silent.
+// - REBOOT_ME (58): ACK, then the node is silent for its reboot time
+//   (setRebootSilence).
 // - COMMS_PASSTHROUGH_INIT (22) with the byte 0xAA: ACK, then ASCII text mode.
 //   In text mode the node ignores frames and answers text lines ended by
 //   "\r\n" that end with an entry of its text table; "GO BINARY" answers
@@ -236,6 +246,17 @@ public:
     // The store as a collection's programmer image lays it out: one record
     // per page, a type byte (1: a 267-byte block, else 259) and the block.
     void setFlashImage(int node, const QByteArray &programmerImage);
+    // The written store as page entries of a programmer image, pages from 0
+    // to the highest written one (unwritten pages erased, 256 bytes).
+    QByteArray storeImage(int node) const;
+    // Pages the store holds (-1: no limit).
+    void setStorePages(int node, int pages);
+    void setRebootSilence(int node, int ms);
+    // How a flash test ends after that many status polls: error 0 passes.
+    enum class FlashTestEnd { Waiting, Error, Silent };
+    void setFlashTestRun(int node, int polls, FlashTestEnd end, quint8 error = 0);
+    // The bytes of the last LOAD_CONFIG (the range block of a flash test).
+    QByteArray loadedConfig(int node) const;
     // The node answers that many more frames and then falls silent, as a
     // programmer whose link dies; -1 answers for ever.
     void setSilentAfter(int node, int replies);

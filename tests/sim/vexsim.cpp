@@ -3,7 +3,7 @@
 // path as the first line and answers on it until SIGINT or SIGTERM.
 //
 //   vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC] [--paced]
-//          [--lines [--cable]] [--updater zeno3|kodo1 [--type N] [--save-flash FILE]]
+//          [--lines [--cable]] [--updater zeno3|kodo1 [--type N] [--save-flash FILE]] [--save-store FILE]
 //
 // --com maps COMN to the pseudo-terminal in the [Ports] section of the
 // settings (removed again on exit, unless another program has remapped it
@@ -15,7 +15,9 @@
 // behind the lines for Vexflash (implies --lines --cable): a Zeno3-family
 // (type 23 to 27, default 23) or Kodo1 programmer at node 0 whose record
 // carries the type and --serial; --save-flash writes the controller's
-// program memory to FILE on exit.
+// program memory to FILE on exit. --save-store writes the first
+// programmer's store as page entries of a programmer image when the
+// simulator ends.
 #include "sim/SimLineServer.h"
 #include "sim/SimProgrammer.h"
 
@@ -47,6 +49,7 @@ struct Options {
     QByteArray version;
     std::optional<quint32> serial;
     QString store;
+    QString saveStore;
     bool paced = false;
     bool lines = false;
     bool cable = false;
@@ -57,7 +60,8 @@ struct Options {
 
 constexpr char kUsage[] =
     "usage: vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC] [--paced]\n"
-    "              [--lines [--cable]] [--updater zeno3|kodo1 [--type N] [--save-flash FILE]]\n";
+    "              [--lines [--cable]] [--updater zeno3|kodo1 [--type N] [--save-flash FILE]]\n"
+    "              [--save-store FILE]\n";
 
 [[noreturn]] void usage(const QString &problem)
 {
@@ -118,6 +122,8 @@ Options parse(const QStringList &arguments)
             options.saveFlash = value;
         } else if (option == QLatin1String("--store")) {
             options.store = value;
+        } else if (option == QLatin1String("--save-store")) {
+            options.saveStore = value;
         } else {
             usage(QStringLiteral("unknown option %1").arg(option));
         }
@@ -236,12 +242,17 @@ int main(int argc, char **argv)
         settings.DeleteKey(kPortLinesSection, comName);
     lineServer.reset();
     sim.stop();
-    if (!options.saveFlash.isEmpty()) {
+    // Both files written whole: a failed write keeps the old one.
+    const auto save = [](const QString &path, const QByteArray &bytes) {
         QString error;
-        if (!platform::saveWholeFile(options.saveFlash, sim.ispController()->flash(), error)) {
-            std::fprintf(stderr, "vexsim: %s\n", qPrintable(error));
-            return 1;
-        }
-    }
+        if (platform::saveWholeFile(path, bytes, error))
+            return true;
+        std::fprintf(stderr, "vexsim: cannot write %s: %s\n", qPrintable(path), qPrintable(error));
+        return false;
+    };
+    if (!options.saveFlash.isEmpty() && !save(options.saveFlash, sim.ispController()->flash()))
+        return 1;
+    if (!options.saveStore.isEmpty() && !save(options.saveStore, sim.storeImage(options.nodes.first())))
+        return 1;
     return 0;
 }

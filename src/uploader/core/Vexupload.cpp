@@ -15,11 +15,13 @@
 #include "platform/RegIniFile.h"
 #include "uploader/core/VexuploadCommandLine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -104,7 +106,10 @@ int hundredths(double version)
 
 } // namespace
 
-TVexupload::TVexupload(QObject *parent) : QObject(parent), FCollection(new TZNCReader(this)) {}
+TVexupload::TVexupload(QObject *parent)
+    : QObject(parent), ProgramArguments(QCoreApplication::arguments().mid(1)), FCollection(new TZNCReader(this))
+{
+}
 
 TVexupload::~TVexupload() = default;
 
@@ -247,7 +252,7 @@ void TVexupload::ReadSettings(const QStringList &arguments)
 void TVexupload::LoadKMP(const QString &fileName)
 {
     TVXIniFile kmp(platform::resolveFileName(fileName));
-    FEngine->iNumZeno = qBound(0, kmp.ReadInteger(kGeneral, QStringLiteral("No of KELVO"), 1), kChannels);
+    ReadKMPChannels(kmp);
     const QString portText = kmp.ReadString(kGeneral, QStringLiteral("COM Port"), QStringLiteral("COM1"));
     const std::optional<int> port = portNumberOf(portText);
     if (port && PortList.contains(QStringLiteral("COM%1").arg(*port)))
@@ -256,14 +261,57 @@ void TVexupload::LoadKMP(const QString &fileName)
     if (kmp.ReadInteger(comSection, QStringLiteral("VDS FastBaud"), 0) != 0)
         FEngine->FastBaudRate = kmp.ReadInteger(comSection, QStringLiteral("TempBaudRate"), kDefaultBaud);
     for (int i = 0; i < FEngine->iNumZeno; ++i) {
+        Channel(i)->SetEnabled(true);
+        FEngine->GetSerialNumber(i);
+    }
+    ReadProgrammerDetails();
+}
+
+void TVexupload::ReadKMPChannels(const TVXIniFile &kmp)
+{
+    FEngine->iNumZeno = qBound(0, kmp.ReadInteger(kGeneral, QStringLiteral("No of KELVO"), 1), kChannels);
+    for (int i = 0; i < FEngine->iNumZeno; ++i) {
         const QString section = QStringLiteral("KELVO Module %1").arg(i);
         TKelvo *kelvo = Channel(i);
         kelvo->SetMachineName(kmp.ReadString(section, QStringLiteral("Name"), QStringLiteral("ZENO%1").arg(i + 1)));
         kelvo->SetAddressNode(kmp.ReadInteger(section, QStringLiteral("Address"), i));
-        kelvo->SetEnabled(true);
-        FEngine->GetSerialNumber(i);
     }
+}
+
+int TVexupload::AutomatedUpload(const QString &collectionFile, const QString &project)
+{
+    const QString path = platform::resolveFileName(collectionFile);
+    if (!QFileInfo::exists(path)) {
+        OutputMessage(QStringLiteral("ERROR - Failed to find project collection '") + collectionFile + u'\'');
+        return -1;
+    }
+    if (!LoadCollection(path))
+        return trFailed;
+    SelectedProjects.clear();
+    FAllProjectFiles = project.isEmpty() || project == QLatin1String("ALL");
+    if (!FAllProjectFiles) {
+        for (int i = 0; i < ProjectRows.size() && SelectedProjects.isEmpty(); ++i) {
+            if (ProjectRows[i].name.compare(project, Qt::CaseInsensitive) == 0)
+                SelectedProjects << i;
+        }
+        if (SelectedProjects.isEmpty()) {
+            OutputMessage(QStringLiteral("ERROR - Failed to find project '") + project + QStringLiteral("' in collection"));
+            return -1;
+        }
+    }
+    // Without a channel nothing would be uploaded, and that is no PASS.
+    if (FEngine->iNumZeno < 1) {
+        OutputMessage(QStringLiteral("ERROR - No programmer channel to upload to"));
+        return trFailed;
+    }
+    FUploadToAll = false;
+    ConnectProgrammers(false);
+    FEngine->GetSerialNumber(0);
     ReadProgrammerDetails();
+    FUploadToAll = true;
+    SelectedMachines = {0};
+    FUploadBuffer.clear();
+    return UploadAndVerify();
 }
 
 void TVexupload::InvalidatePort()
@@ -416,6 +464,8 @@ bool TVexupload::LoadCollection(const QString &fileName)
         return false;
     }
     FCollection->Clear();
+    FUploadBuffer.clear();
+    CollectionFile = path;
     if (FCollection->LoadFromFile(path, true)) {
         const int count = FCollection->NumProjects();
         if (count == 0) {
@@ -856,6 +906,691 @@ void TVexupload::RequestCancel()
     FCancel = true;
     if (FStoredCollection)
         FStoredCollection->SetCancelPreview(true);
+}
+
+// ---------------------------------------------------------------------------
+// Transfer into the programmers' stores
+
+namespace {
+
+constexpr int kTimerTickMs = 55;
+constexpr quint8 kAck = 0x06;
+constexpr qint64 kRebootWaitMs = 20000;
+
+// Sets the page number and the checksum that makes the record's byte sum 0.
+void sealRecord(quint8 *record, int size, int pageNumber)
+{
+    record[size - 3] = quint8(pageNumber >> 8);
+    record[size - 2] = quint8(pageNumber);
+    quint8 sum = 0;
+    for (int i = 0; i < size - 1; ++i)
+        sum = quint8(sum + record[i]);
+    record[size - 1] = quint8(-sum);
+}
+
+QString hexByte(quint8 value)
+{
+    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+bool TVexupload::projectIncluded(int project) const
+{
+    return FAllProjectFiles || SelectedProjects.contains(project);
+}
+
+bool TVexupload::IsTargeted(int channel) const
+{
+    return FUploadToAll || SelectedMachines.contains(channel);
+}
+
+QList<int> TVexupload::targetedChannels() const
+{
+    QList<int> channels;
+    for (int i = 0; i < FEngine->iNumZeno; ++i) {
+        if (IsTargeted(i) && Channel(i)->Enabled())
+            channels << i;
+    }
+    return channels;
+}
+
+void TVexupload::PrepareUploadBuffer()
+{
+    for (int i = 0; i < FCollection->GetNumProjects(); ++i)
+        FCollection->GetPRJReader(i)->SetIncludeInUpload(projectIncluded(i));
+    FUploadBuffer = FCollection->CreateUploadBuffer();
+}
+
+int TVexupload::GetTotalPageCount() const
+{
+    int total = 1;
+    for (int i = 0; i < FCollection->GetNumProjects(); ++i) {
+        if (projectIncluded(i))
+            total += FCollection->GetHeader(i)->ProjectSize;
+    }
+    return total;
+}
+
+bool TVexupload::SelectionNeeds264PageMode() const
+{
+    for (int i = 0; i < FCollection->GetNumProjects(); ++i) {
+        if (projectIncluded(i) && FCollection->GetHeader(i)->ProgrammerFlashPageSize == 264)
+            return true;
+    }
+    return false;
+}
+
+int TVexupload::BuildPageRecord(quint8 *record, int kind, int pageNumber)
+{
+    int size = kRecordSize;
+    // A record that runs past the image's end reads as erased, never as
+    // bytes beyond it.
+    const auto copyAt = [&](qsizetype from, int count) {
+        std::memset(record, 0xFF, size_t(count));
+        const qsizetype available = std::clamp<qsizetype>(FUploadBuffer.size() - from, 0, count);
+        if (available > 0)
+            std::memcpy(record, FUploadBuffer.constData() + from, size_t(available));
+        FUploadPos = from + count;
+    };
+    if (kind == -1) {
+        std::memset(record, 0xFF, size_t(size));
+        FUploadPos += 1 + kRecordSize;
+    } else if (kind == 0) {
+        FUploadPos = 0;
+        // A damaged image is not sent: its records would land on wrong pages.
+        if (FUploadBuffer.isEmpty() || FUploadBuffer[0] != 0) {
+            ReportMessage(QStringLiteral("Stream Error in ZNCReader PAT create upload buffer"), mtError, {mbOK});
+            return 0;
+        }
+        copyAt(1, size);
+    } else {
+        const quint8 mode = FUploadPos < FUploadBuffer.size() ? quint8(FUploadBuffer[FUploadPos]) : 0xFF;
+        if (mode == 1) {
+            size = kRecordSize264;
+        } else if (mode != 0) {
+            ReportMessage(QStringLiteral("Stream Error in ZNCReader create upload buffer"), mtError, {mbOK});
+            return 0;
+        }
+        copyAt(FUploadPos + 1, size);
+    }
+    sealRecord(record, size, pageNumber);
+    FPageRecordSize = size;
+    return size;
+}
+
+bool TVexupload::WritePage(char node, const quint8 *record, QString &error, int size)
+{
+    TZenoComs &link = FEngine->Coms();
+    const int attempts = std::max(1, link.Attempts());
+    const quint8 command = size == kRecordSize264 ? PAGE_WRITE_264 : PAGE_WRITE;
+    const QByteArrayView data(reinterpret_cast<const char *>(record), size - 1);
+    for (int attempt = 1;; ++attempt) {
+        bool acknowledged = true;
+        const bool sent = link.SendMessageW(node, command, data);
+        if (node == kBroadcastNode) {
+            waitProcessing(kTimerTickMs, kTimerTickMs);
+        } else {
+            std::array<quint8, TZenoComs::kAckBufferSize> reply{};
+            quint8 linkError = 0;
+            const int count = sent ? link.GetResponse(node, reply, linkError) : 0;
+            acknowledged = sent && linkError == 0 && count == 1 && reply[0] == kAck;
+        }
+        int failed = -1;
+        // A page the programmer refused or never acknowledged is not written.
+        if (!acknowledged) {
+            for (int channel : targetedChannels()) {
+                if (Channel(channel)->AddressChar() == node && failed < 0) {
+                    failed = channel;
+                    QString status; // the channel's status texts go into the error text
+                    CheckProgrammerStatus(channel, status);
+                }
+            }
+        }
+        for (int channel : targetedChannels()) {
+            if (failed >= 0)
+                break;
+            QString status;
+            if (!CheckProgrammerStatus(channel, status) || Channel(channel)->GetSystemErrorStatus() != 0) {
+                failed = channel;
+                break;
+            }
+        }
+        if (failed < 0)
+            return true;
+        TKelvo *kelvo = Channel(failed);
+        if (attempt >= attempts) {
+            const QString message = kelvo->GetCurrentErrorMessage();
+            error = QStringLiteral("ERROR - Writing to Programmer Flash.\n\n")
+                    + (kelvo->GetSystemErrorStatus() != 0 ? QStringLiteral("A Programmer Error has ocurred")
+                                                          : QStringLiteral("A Communication Error has ocurred"))
+                    + (message.isEmpty() ? QStringLiteral(".\n\n") : QStringLiteral(" - ") + message + QStringLiteral(".\n\n"))
+                    + QStringLiteral("Writing Page\t\t") + Progress.page + u'\n'
+                    + QStringLiteral("Baud Rate:\t\t%1\n").arg(link.Baud())
+                    + QStringLiteral("Prgrammer:\t\t") + kelvo->GetMachineName() + u'\n'
+                    + QStringLiteral("Firmware Version:\t\t") + kelvo->GetVersionNumber()
+                    + QStringLiteral("\nTried to upload %1 times.").arg(attempt);
+            return false;
+        }
+        if (kelvo->GetCommsErrorStatus() != TZenoComs::ceTimeout) {
+            quint8 linkError = 0;
+            link.WaitForAck(RESET_ERRORS, kelvo->AddressChar(), {}, linkError);
+        }
+    }
+}
+
+bool TVexupload::VerifyPage(int channel, char node, QString &error, int size, int pageNumber, const quint8 *expected)
+{
+    TZenoComs &link = FEngine->Coms();
+    const int attempts = std::max(1, link.Attempts());
+    const int dataSize = size - 3;
+    const quint8 command = size == kRecordSize264 ? PAGE_READ_264 : PAGE_READ;
+    const char request[] = {char(pageNumber >> 8), char(pageNumber)};
+    std::array<quint8, kRecordSize264> reply{};
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        quint8 linkError = 0;
+        if (!link.SendMessageW(node, command, QByteArrayView(request, 2))
+            || link.GetResponse(node, reply, linkError) != dataSize || linkError != 0)
+            continue;
+        for (int i = 0; i < dataSize; ++i) {
+            if (reply[size_t(i)] == expected[i])
+                continue;
+            if (pageNumber == 0) {
+                error = QStringLiteral("The project selected to verify cannot be found in the attached programmer.\n"
+                                       "Data verify error at byte %1 of Page %2.\n ").arg(i).arg(pageNumber);
+            } else {
+                error = QStringLiteral("Operation:\tProject Verify\nResult:\t\tFAIL\n\nProgrammer:\t")
+                        + m_descriptions[size_t(channel)] + QStringLiteral("\nAddress:\t\t") + QChar(node)
+                        + QStringLiteral("\nBaud Rate:\t%1").arg(link.Baud())
+                        + QStringLiteral("\n\nBlock Size:\t%1").arg(dataSize)
+                        + QStringLiteral("\nFailure Page:\t%1").arg(pageNumber)
+                        + QStringLiteral("\nFailure Byte:\t%1").arg(i) + QStringLiteral("\nExpected 0x")
+                        + hexByte(expected[i]) + QStringLiteral(", but found 0x") + hexByte(reply[size_t(i)]);
+            }
+            return false;
+        }
+        return true;
+    }
+    FEngine->GetSystemStatus(channel, 1, false, true);
+    TKelvo *kelvo = Channel(channel);
+    error = QStringLiteral("Verify Error to attached programmer ") + kelvo->GetMachineName() + QStringLiteral(".\n")
+            + kelvo->GetCurrentStatusCaption() + QStringLiteral(" - ") + kelvo->GetCurrentErrorMessage();
+    return false;
+}
+
+bool TVexupload::EraseAllocationTable(int channel)
+{
+    FUploadPos = 0;
+    std::array<quint8, kRecordSize264> record{};
+    const int size = BuildPageRecord(record.data(), -1, 0);
+    const char node = Channel(channel)->AddressChar();
+    const int attempts = std::max(1, FEngine->Coms().Attempts());
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        QString error;
+        if (WritePage(node, record.data(), error, size) && VerifyPage(channel, node, error, size, 0, record.data()))
+            return true;
+    }
+    return false;
+}
+
+bool TVexupload::switchPageMode(int channel, bool to256)
+{
+    if (FEngine->SetProgrammerPageMode(channel, to256)) {
+        FPage256Mode = to256;
+        EraseAllocationTable(channel);
+        return true;
+    }
+    ReportMessage(QStringLiteral("Error: Failed to switch the attached programmer to internal %1 byte FLASH page mode.\n")
+                          .arg(to256 ? 256 : 264)
+                      + QStringLiteral("\nProgrammer:\t\t") + FEngine->GetProgDescription(FProgType)
+                      + QStringLiteral("\nFirmware:\t\t") + Channel(channel)->GetVersionNumber()
+                      + QStringLiteral("\nVexupload Version:\t") + qelGetVersion(QCoreApplication::applicationFilePath()),
+                  mtError, {mbOK});
+    return false;
+}
+
+bool TVexupload::pageModeStep(int channel)
+{
+    FPageModeQueried = false;
+    FPage256Mode = true;
+    bool supported = false;
+    bool mode256 = true;
+    if (FEngine->GetProgrammerPageMode(channel, supported, mode256) && supported) {
+        FPageModeQueried = true;
+        FPage256Mode = mode256;
+    }
+    if (SelectionNeeds264PageMode() && !FPageModeQueried) {
+        ReportMessage(QStringLiteral("Error this programmer does not support 264 byte Page Mode, please contact Vextron for a Firmware update."),
+                      mtError, {mbOK});
+        return false;
+    }
+    if (FPageModeQueried) {
+        if (FFirmwareMode && !FPage256Mode)
+            return switchPageMode(channel, true);
+        if (!FFirmwareMode && SelectionNeeds264PageMode() && FPage256Mode)
+            return switchPageMode(channel, false);
+    } else if (FFirmwareMode) {
+        bool ok = false;
+        const int version = hundredths(TZenoScript::StripVersionNumber(Channel(channel)->GetVersionNumber()).toDouble(&ok));
+        if (ok && version >= 634 && version <= 699) {
+            QString message;
+            bool stay = false;
+            FEngine->ProcessLine(channel, QStringLiteral("SETPROGRAMMERPAGEMODE"), message, stay);
+        }
+    }
+    return true;
+}
+
+void TVexupload::waitProcessing(qint64 ms, qint64 stepMs)
+{
+    platform::Clock &clock = platform::currentClock();
+    const qint64 start = clock.nowMs();
+    while (clock.elapsedSince(start) < ms) {
+        QCoreApplication::processEvents();
+        clock.sleepMs(std::min(stepMs, ms - clock.elapsedSince(start)));
+    }
+}
+
+void TVexupload::showProgress()
+{
+    if (m_host)
+        m_host->ShowTransferProgress();
+}
+
+void TVexupload::outputProgressLines()
+{
+    for (const QString &text : {Progress.action, Progress.programmer, Progress.project, Progress.percent, Progress.escHint})
+        OutputMessage(gPad(text, 40));
+}
+
+void TVexupload::resetTimeout()
+{
+    FEngine->Coms().SetTimeout(m_timeoutControl);
+}
+
+void TVexupload::waitForReboot(int channel)
+{
+    TZenoComs &link = FEngine->Coms();
+    // Each status request flushes the input that the reboot left first.
+    FEngine->RestoreBaudRate();
+    platform::Clock &clock = platform::currentClock();
+    const qint64 start = clock.nowMs();
+    while (!FEngine->GetSystemStatus(channel, link.Attempts(), false, true) && clock.elapsedSince(start) < kRebootWaitMs) {
+        Progress.programmer = QStringLiteral("Waiting for reboot to complete...");
+        showProgress();
+        waitProcessing(1000, 200);
+    }
+}
+
+int TVexupload::TransferCollection(bool uploadPass, bool verifyPass, bool partOfUploadAndVerify)
+{
+    Q_UNUSED(verifyPass);
+    TZenoComs &link = FEngine->Coms();
+    if (!link.Open())
+        link.SetOpen(true);
+    m_timeoutControl = link.Timeout();
+    if (FUploadBuffer.isEmpty())
+        PrepareUploadBuffer();
+    FUploadPos = 0;
+    QString unused;
+    FVerbose2 = FindSwitch(QStringLiteral("/VERBOSE2"), unused, ProgramArguments);
+    const bool consoleProgress = FConsoleMode && FVerbose2 && ConsoleEscapePressed;
+    if (FConsoleMode)
+        OutputMessage(uploadPass ? QStringLiteral("Vexconsole - Now Uploading...") : QStringLiteral("Vexconsole - Now Verifying..."));
+    link.SendMessageW(kBroadcastNode, RESET_ERRORS, {});
+    waitProcessing(3 * kTimerTickMs, kTimerTickMs);
+
+    const QList<int> channels = targetedChannels();
+    for (int channel : channels) {
+        QString message;
+        bool stay = false;
+        if (!(!uploadPass && FFirmwareMode))
+            FEngine->ProcessLine(channel, QStringLiteral("RESETZENO"), message, stay);
+        QString status;
+        if (!CheckProgrammerStatus(channel, status)) {
+            ReportMessage(Channel(channel)->GetCurrentStatusCaption() + QStringLiteral(" - ")
+                              + Channel(channel)->GetCurrentErrorMessage()
+                              + QStringLiteral("!\nFailed to Communicate to attached programmer ") + ChannelName(channel) + u'.',
+                          mtError, {mbOK});
+            return trFailed;
+        }
+        if (Channel(channel)->SerialNo == -1)
+            FEngine->GetSerialNumber(channel);
+        if (uploadPass && !pageModeStep(channel))
+            return trFailed;
+    }
+
+    const int projects = FCollection->GetNumProjects();
+    const bool verifyOnly = !uploadPass && !partOfUploadAndVerify;
+    std::array<quint8, kRecordSize264> record{};
+    for (int channel : channels) {
+        FUploadPos = 0;
+        const bool broadcast = uploadPass && FUploadToAll;
+        const char node = broadcast ? kBroadcastNode : Channel(channel)->AddressChar();
+        Progress.programmer = broadcast ? QStringLiteral("Programmer(s):\tAll (%1 attached programmers)").arg(ProgrammerRows.size())
+                                        : QStringLiteral("Programmer(s):\t") + ChannelName(channel);
+        Progress.action = uploadPass ? QStringLiteral("Current Action:\tUploading") : QStringLiteral("Current Action:\tVerifying");
+        Progress.escHint = QStringLiteral("To cancel the Upload process, click the <ESC> key on your PC keyboard.");
+        FCancel = false;
+        int page = -1;
+        Progress.maximum = GetTotalPageCount();
+        Progress.position = 0;
+        showProgress();
+        if (!uploadPass)
+            link.SetTimeout(m_timeoutControl * 3);
+        for (int step = -1; step <= projects; ++step) {
+            if (step == projects && (uploadPass || verifyOnly))
+                break;
+            if (step >= 0 && step < projects && !projectIncluded(step))
+                continue;
+            const bool tableStep = step == -1 || step == projects;
+            const int kind = step == -1 ? (verifyOnly ? 0 : -1) : step == projects ? 0 : 1;
+            int pages = 1;
+            if (tableStep) {
+                page = -1;
+                Progress.project = kind == -1 ? QStringLiteral("Project:\tErasing File Allocation Table")
+                                              : QStringLiteral("Project:\tFile Allocation Table");
+            } else {
+                const NEW_CONFIG_IMAGE *config = FCollection->GetConfigImage(step);
+                pages = FCollection->GetHeader(step)->ProjectSize;
+                Progress.project = QStringLiteral("Project:\t(%1) -'").arg(step)
+                                   + fixedText(config->VersionText, sizeof config->VersionText) + u'\'';
+            }
+            for (int i = 0; i < pages; ++i) {
+                ++page;
+                Progress.position = page + 1;
+                Progress.page = QStringLiteral("%1 of %2").arg(page + 1).arg(Progress.maximum);
+                Progress.percent = platform::Format(QStringLiteral("%3.0f%% transfer completed"),
+                                                    {double(page + 1) * 100.0 / Progress.maximum});
+                showProgress();
+                const int size = BuildPageRecord(record.data(), kind, page);
+                if (size == 0) {
+                    resetTimeout();
+                    return trFailed;
+                }
+                const char ownNode = Channel(channel)->AddressChar();
+                int failures = 0;
+                bool done = false;
+                QString error;
+                while (failures < std::max(1, link.Attempts()) && !done) {
+                    if (step == projects) {
+                        done = WritePage(node, record.data(), error, size)
+                               && VerifyPage(channel, ownNode, error, size, page, record.data());
+                    } else if (uploadPass ? !WritePage(node, record.data(), error, size)
+                                          : !VerifyPage(channel, ownNode, error, size, page, record.data())) {
+                    } else if (uploadPass && step == -1) {
+                        done = VerifyPage(channel, ownNode, error, size, page, record.data());
+                    } else {
+                        done = true;
+                    }
+                    if (!done)
+                        ++failures;
+                    if (!done && failures >= std::max(1, link.Attempts())) {
+                        if (!uploadPass && partOfUploadAndVerify && step == -1)
+                            error = QStringLiteral("Verify Failure - Project Allocation Table (PAT) is corrupt.\n"
+                                                   "The programmer FLASH Memory is possibly faulty.\n"
+                                                   "Please contact Vextron for Technical Support.");
+                        ReportMessage(error, mtError, {mbOK});
+                        resetTimeout();
+                        return trFailed;
+                    }
+                    if (consoleProgress) {
+                        if (ConsoleEscapePressed()) {
+                            FCancel = true;
+                            OutputMessage(QStringLiteral("Upload Aborted!"));
+                            resetTimeout();
+                            return trCancelled;
+                        }
+                        outputProgressLines();
+                    } else if (!FConsoleMode) {
+                        QCoreApplication::processEvents();
+                        if (FCancel) {
+                            if (ReportMessage(QStringLiteral("You are part way through Uploading new Projects.\nAre you sure you want to stop?"),
+                                              mtConfirmation, {mbYes, mbNo}) == mrYes) {
+                                resetTimeout();
+                                return trCancelled;
+                            }
+                            FCancel = false;
+                        }
+                    }
+                }
+            }
+        }
+        resetTimeout();
+        if (broadcast) {
+            if (consoleProgress) {
+                outputProgressLines();
+                OutputMessage(QString(70, u' '));
+            }
+            return trDone;
+        }
+    }
+
+    if (!uploadPass) {
+        for (int channel : channels) {
+            QString message;
+            bool stay = false;
+            FEngine->ProcessLine(channel, QStringLiteral("REBOOTME"), message, stay);
+        }
+        waitProcessing(2000, 200);
+        waitForReboot(channels.isEmpty() ? 0 : channels.first());
+    }
+    if (consoleProgress) {
+        outputProgressLines();
+        OutputMessage(QString(70, u' '));
+    }
+    resetTimeout();
+    return trDone;
+}
+
+QString TVexupload::selectedProjectName() const
+{
+    if (SelectedProjects.isEmpty())
+        return QString();
+    const NEW_CONFIG_IMAGE *config = FCollection->GetConfigImage(SelectedProjects.first());
+    return config ? fixedText(config->VersionText, sizeof config->VersionText) : QString();
+}
+
+QString TVexupload::collectionFolder() const
+{
+    return QDir::toNativeSeparators(QFileInfo(CollectionFile).absolutePath());
+}
+
+void TVexupload::resetChannels(int &result)
+{
+    for (int channel : targetedChannels()) {
+        QString message;
+        bool stay = false;
+        if (FEngine->ProcessLine(channel, QStringLiteral("RESETZENO"), message, stay)) {
+            FEngine->WriteStartupProject(channel, quint16(FStartupProject > 0 ? FStartupProject - 1 : 0));
+            continue;
+        }
+        ReportMessage(FFirmwareMode ? QStringLiteral("Operation:\tProgrammer Firmware Update\nResult:\t\tFAIL\n\nFailed to Reset programmer after re-boot!")
+                                    : QStringLiteral("Operation:\tProject Upload\nResult:\t\tFAIL\n\n\nFailed to Reset programmer after re-boot!"),
+                      mtError, {mbOK});
+        result = trFailed;
+    }
+}
+
+QString TVexupload::uploadReport() const
+{
+    const QString fileName = QFileInfo(CollectionFile).fileName();
+    QString head = FAllProjectFiles
+                       ? QStringLiteral("Operation:\t\tProject Upload and Verify\nResult:\t\t\tPASS\n\nThe projects contained in the following Project Collection have been uploaded to the attached programmer.\n\nCollection:\t\t")
+                             + fileName + QStringLiteral("\nNumber of projects:\t%1\nPath:\t\t\t").arg(ProjectRows.size())
+                       : QStringLiteral("Operation:\tProject Upload and Verify\nResult:\t\tPASS\nProject Name:\t")
+                             + selectedProjectName() + QStringLiteral("\nPath:\t\t");
+    QString table = FPage256Mode ? QStringLiteral("\nProgrammer Internal FLASH Page Mode: 256 bytes\n")
+                                 : QStringLiteral("\nProgrammer Internal FLASH Page Mode: 264 bytes\n");
+    table += QStringLiteral("\n\nUploaded successfully to programmer(s):\nAddress\t\tFirmware\tSerial No\n");
+    for (int channel : targetedChannels()) {
+        const TKelvo *kelvo = Channel(channel);
+        table += QStringLiteral("%1\t\t").arg(kelvo->AddressNode()) + TZenoScript::StripVersionNumber(kelvo->GetVersionNumber())
+                 + QStringLiteral("\t\t%1\n").arg(kelvo->SerialNo);
+    }
+    return head + collectionFolder() + QStringLiteral("\nProgrammer Type:\t") + FEngine->GetProgDescription(FProgType) + table;
+}
+
+QString TVexupload::verifyReport() const
+{
+    const QString fileName = QFileInfo(CollectionFile).fileName();
+    QString head = FAllProjectFiles
+                       ? QStringLiteral("Operation:\t\tProject Verify\nResult:\t\t\tPASS\nCollection:\t\t") + fileName
+                             + QStringLiteral("\nNumber of projects:\t%1\nPath:\t\t\t").arg(ProjectRows.size())
+                       : QStringLiteral("Operation:\tProject Verify\nResult:\t\tPASS\nProject Name:\t") + selectedProjectName()
+                             + QStringLiteral("\nPath:\t\t");
+    QString table = QStringLiteral("\n\nUploaded successfully to programmer(s):\nAddr\tType\t\t\tFirmware\tSerial No\n");
+    for (int channel : targetedChannels()) {
+        const TKelvo *kelvo = Channel(channel);
+        table += QStringLiteral("%1\t").arg(kelvo->AddressNode()) + FEngine->GetProgDescription(FProgType) + u'\t'
+                 + TZenoScript::StripVersionNumber(kelvo->GetVersionNumber()) + QStringLiteral("\t\t%1\n").arg(kelvo->SerialNo);
+    }
+    return head + collectionFolder() + table;
+}
+
+int TVexupload::UploadAndVerify()
+{
+    FUploadDone = false;
+    FFirmwareReport.clear();
+    if (FEngine->iNumZeno == 1 && SelectedMachines.isEmpty())
+        SelectedMachines = {0};
+    if (FConsoleMode) {
+        OutputMessage(QStringLiteral("Vexconsole - Now Uploading and Verifying ") + QFileInfo(CollectionFile).fileName()
+                      + QStringLiteral("..."));
+        OutputMessage(QStringLiteral("\n"));
+    }
+    int result = TransferCollection(true, false, true);
+    if (result == trDone)
+        result = TransferCollection(false, true, true);
+    if (result == trDone)
+        resetChannels(result);
+    if (result == trDone)
+        ReportMessage(uploadReport(), mtInformation, {mbOK});
+    if (FConsoleMode && result == trFailed) {
+        ReportMessage(QStringLiteral("\nOperation:\tProject Upload and Verify\nResult:\t\tFAIL\nProject Name:\t")
+                          + (FAllProjectFiles ? QFileInfo(CollectionFile).fileName() : selectedProjectName())
+                          + QStringLiteral("\nPath:\t\t") + collectionFolder(),
+                      mtInformation, {mbOK});
+    }
+    FUploadDone = result == trDone;
+    return result;
+}
+
+int TVexupload::VerifyOnly()
+{
+    FUploadDone = false;
+    const int result = TransferCollection(false, true, false);
+    if (result == trDone)
+        ReportMessage(verifyReport(), mtInformation, {mbOK});
+    FUploadDone = result == trDone;
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Internal flash test
+
+QByteArray TVexupload::FlashTestRangeBlock(qint64 fromAddress, qint64 toAddress)
+{
+    QByteArray block(int(sizeof(NEW_CONFIG_IMAGE)), '\0');
+    const qint64 first = fromAddress / 256;
+    const qint64 last = toAddress / 256;
+    block[114] = char(first >> 8);
+    block[115] = char(first);
+    block[116] = char(last >> 8);
+    block[117] = char(last);
+    quint8 sum = 0;
+    for (int i = 32; i <= 184; ++i)
+        sum = quint8(sum + quint8(block[i]));
+    block[137] = char(quint8(-sum));
+    return block;
+}
+
+TVexupload::TFlashTestResult TVexupload::FlashTest(qint64 fromAddress, qint64 toAddress, int fill, const QString &fillText)
+{
+    constexpr qint64 kSilenceLimitMs = 10000;
+    constexpr int kPollMs = 200;
+    FlashTestText.clear();
+    FlashTestFailed = false;
+    TKelvo *kelvo = Channel(0);
+    QString message;
+    bool stay = false;
+    busy(true);
+    const auto restoreCursor = qScopeGuard([this] { busy(false); });
+    if (!FEngine->TestComPort())
+        return ftNotRun;
+    if (!FEngine->GetSystemStatus(0, 1, false, true)) {
+        ReportMessage(QStringLiteral("Failed to communicate with attached programmer!\n"), mtError, {mbOK});
+        return ftNotRun;
+    }
+    FEngine->ProcessLine(0, QStringLiteral("REBOOTME"), message, stay);
+    waitProcessing(2000, kPollMs);
+    if (!FEngine->ProcessLine(0, QStringLiteral("RESETZENO"), message, stay))
+        ReportMessage(QStringLiteral("Failed to Reset programmer!"), mtError, {mbOK});
+    const QByteArray block = FlashTestRangeBlock(fromAddress, toAddress);
+    quint8 linkError = 0;
+    if (!FEngine->Coms().WaitForAck(LOAD_CONFIG, kelvo->AddressChar(), QByteArrayView(block).sliced(32, 106), linkError)) {
+        ReportMessage(QStringLiteral("Failed to Load Config project."), mtError, {mbOK});
+        return ftNotRun;
+    }
+    FEngine->SetChannelLineIndex(0, 0);
+    kelvo->SetOverrideError(oeNone);
+    if (OnFlashTestRunning)
+        OnFlashTestRunning(true);
+    FCancel = false;
+    FlashTestText = QStringLiteral("Action: Programmer Internal FLASH Test\n\nThe Programmer Internal FLASH Memory is now being filled with the value: ")
+                    + fillText
+                    + QStringLiteral("\nPlease check the Programmer Display for the current page being programmed.\n\nPlease do not press any keys on the programmer during this test.");
+    FEngine->SetAutoProgram(true);
+    kelvo->SetCurrentErrorMessage(QString());
+    const auto cleanUp = [this] {
+        if (OnFlashTestRunning)
+            OnFlashTestRunning(false);
+    };
+    if (!FEngine->ProcessLine(0, QStringLiteral("TestExtFlash %1").arg(fill), message, stay)) {
+        cleanUp();
+        FlashTestText.clear();
+        return ftFailed;
+    }
+    platform::Clock &clock = platform::currentClock();
+    waitProcessing(kPollMs, kPollMs);
+    bool answered = FEngine->GetSystemStatus(0, 1, false, true);
+    qint64 lastAnswerMs = clock.nowMs();
+    bool silent = false;
+    while (!FCancel) {
+        if (answered) {
+            lastAnswerMs = clock.nowMs();
+            if (!kelvo->GetCurrentErrorMessage().isEmpty() || kelvo->GetSystemStatus() == 1)
+                break;
+        } else if (clock.elapsedSince(lastAnswerMs) >= kSilenceLimitMs) {
+            // A programmer that stopped answering has not passed the test.
+            silent = true;
+            break;
+        }
+        QCoreApplication::processEvents();
+        waitProcessing(kPollMs, kPollMs);
+        answered = FEngine->GetSystemStatus(0, 1, false, true);
+    }
+    const bool passed = !silent && kelvo->GetOverrideError() != oeScriptError && kelvo->GetSystemErrorStatus() == 0
+                        && kelvo->GetCurrentErrorMessage().isEmpty();
+    if (!FCancel && kelvo->GetSystemErrorStatus() != 0 && kelvo->DiagnosticInfo.isEmpty())
+        FEngine->FailDisconnect(0, false);
+    cleanUp();
+    if (FCancel) {
+        FEngine->ProcessLine(0, QStringLiteral("RESETZENO"), message, stay);
+        FlashTestText = QStringLiteral("Cancelled internal FLASH test.");
+        return ftCancelled;
+    }
+    if (passed) {
+        FlashTestText = QStringLiteral("Internal Programmer FLASH Memory Test: PASS\nThe specified location is now set to: ") + fillText;
+        return ftPassed;
+    }
+    FlashTestFailed = true;
+    const QString error = kelvo->GetCurrentErrorMessage().isEmpty() && silent
+                              ? QStringLiteral("The programmer has not answered for 10 s.")
+                              : kelvo->GetCurrentErrorMessage();
+    FlashTestText = QStringLiteral("Failed to performing internal FLASH test.\n") + error;
+    FEngine->ProcessLine(0, QStringLiteral("RESETZENO"), message, stay);
+    return ftFailed;
 }
 
 // ---------------------------------------------------------------------------

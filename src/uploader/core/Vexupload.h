@@ -16,10 +16,12 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TKelvo;
+class TVXIniFile;
 class TVexuploadCommandLine;
 class TZenoScript;
 class TZNCReader;
@@ -38,6 +40,15 @@ public:
     virtual void ShowBackupProgress(int position, int total) = 0;
     // Asks for the file a backup goes to; false when none was chosen.
     virtual bool ChooseBackupFile(QString &fileName) = 0;
+    // The transfer's labels and progress changed (TVexupload::Progress).
+    virtual void ShowTransferProgress() {}
+};
+
+// The labels and the bar of the upload page while a collection moves.
+struct TUploadProgress {
+    QString action, programmer, project, page, percent, escHint;
+    int position = 0;
+    int maximum = 0;
 };
 
 // One row of the project list.
@@ -107,6 +118,9 @@ public:
     // connects the programmer of "/ADDRESS0=".
     void ReadSettings(const QStringList &arguments);
     void LoadKMP(const QString &fileName);
+    // Channel count, names and node addresses of a set-up file; a file
+    // without "No of KELVO" sets up one channel.
+    void ReadKMPChannels(const TVXIniFile &kmp);
     const TVexuploadCommandLine &CommandLine() const { return *m_commandLine; }
     platform::TRegIniFile &Settings() const { return *FSettings; }
     QString BaudRateText;          // the baud box's choice ("" for none)
@@ -162,6 +176,62 @@ public:
     // ESC: cancels the running read.
     void RequestCancel();
 
+    // --- Transfer into the programmers' stores
+    // Results of TransferCollection, UploadAndVerify and VerifyOnly.
+    enum { trDone = 1, trFailed = 2, trCancelled = 3 };
+    static constexpr char kBroadcastNode = ';';
+    static constexpr int kRecordSize = 259;
+    static constexpr int kRecordSize264 = 267;
+    bool FAllProjectFiles = true;    // "All project files", else SelectedProjects
+    QList<int> SelectedProjects;     // rows of the project list
+    bool FUploadToAll = false;       // "Upload to all attached programmers"
+    QList<int> SelectedMachines;     // rows of the programmer-choice list
+    bool FVerbose2 = false;
+    bool FPageModeQueried = false;
+    bool FPage256Mode = true;
+    bool FUploadDone = false;
+    QString FFirmwareReport;
+    QString CollectionFile;          // the loaded collection's path
+    TUploadProgress Progress;
+    // The console's ESC key; none outside a terminal.
+    std::function<bool()> ConsoleEscapePressed;
+
+    // The upload image: page-mode byte and page record per entry.
+    QByteArray FUploadBuffer;
+    void PrepareUploadBuffer();
+    // The record's size (259 or 267); 0 for an entry whose page-mode byte
+    // is neither 0 nor 1, after its message.
+    int GetTotalPageCount() const;
+    int BuildPageRecord(quint8 *record, int kind, int pageNumber);
+    bool WritePage(char node, const quint8 *record, QString &error, int size);
+    bool VerifyPage(int channel, char node, QString &error, int size, int pageNumber, const quint8 *expected);
+    bool EraseAllocationTable(int channel);
+    bool SelectionNeeds264PageMode() const;
+    int TransferCollection(bool uploadPass, bool verifyPass, bool partOfUploadAndVerify);
+    int UploadAndVerify();
+    int VerifyOnly();
+    // The console's /UPLOAD: loads the collection, chooses the project (""
+    // or "ALL" for every one), connects the programmers and uploads and
+    // verifies to all of them. 1 done, 2 failed, 3 ESC, -1 collection or
+    // project not found.
+    int AutomatedUpload(const QString &collectionFile, const QString &project);
+    // The program's arguments, its path excluded ("/VERBOSE2" is read here).
+    QStringList ProgramArguments;
+    bool IsTargeted(int channel) const;
+
+    // --- Internal flash test on channel 0
+    enum TFlashTestResult { ftNotRun, ftPassed, ftFailed, ftCancelled };
+    // The configuration image that names the range: pages from and to (the
+    // addresses / 256) high byte first at 114 and 116, its checksum at 137.
+    static QByteArray FlashTestRangeBlock(qint64 fromAddress, qint64 toAddress);
+    // Fills the range with the value; the label's text goes to FlashTestText
+    // (red when FlashTestFailed).
+    TFlashTestResult FlashTest(qint64 fromAddress, qint64 toAddress, int fill, const QString &fillText);
+    QString FlashTestText;
+    bool FlashTestFailed = false;
+    // What the page shows while the test runs; set by the view.
+    std::function<void(bool running)> OnFlashTestRunning;
+
     // --- Messages
     TModalResult ReportMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
     void OutputMessage(const QString &text);
@@ -186,6 +256,24 @@ private:
     void showWarning(const QString &text);
     void checkFirmwareWarnings(double version);
     QString failedToCommunicateText(int channel) const;
+    bool projectIncluded(int project) const;
+    QList<int> targetedChannels() const;
+    QString selectedProjectName() const;
+    QString collectionFolder() const;
+    bool pageModeStep(int channel);
+    bool switchPageMode(int channel, bool to256);
+    void waitProcessing(qint64 ms, qint64 stepMs);
+    void waitForReboot(int channel);
+    void outputProgressLines();
+    void showProgress();
+    void resetTimeout();
+    void resetChannels(int &result);
+    QString uploadReport() const;
+    QString verifyReport() const;
+
+    qsizetype FUploadPos = 0;
+    int FPageRecordSize = kRecordSize;
+    int m_timeoutControl = 0; // the Timeout control's value, restored after a verify pass
 
     TZenoScript *FEngine = nullptr;
     std::unique_ptr<TZenoScript> m_ownEngine;

@@ -466,9 +466,18 @@ QWidget *TfVexupload::buildProgramPage()
     btnUploadAndVerify->setToolTip(QStringLiteral(
         "Uploads the selected Project(s) to the attached programmer(s) and then performs a verify pass of the uploaded data"));
     btnVerifyOnly = button(QStringLiteral("btnVerifyOnly"), QStringLiteral("&Verify only"));
-    // The transfer itself is not part of this program yet.
-    btnUploadAndVerify->setEnabled(false);
-    btnVerifyOnly->setEnabled(false);
+    connect(btnUploadAndVerify, &QPushButton::clicked, this, [this] { btnBothClick(); });
+    connect(btnVerifyOnly, &QPushButton::clicked, this, [this] { btnVerifyClick(); });
+    labCurrentCollection = new QLabel;
+    labCurrentAction = new QLabel;
+    labCurrentProg = new QLabel;
+    labCurrentProj = new QLabel;
+    labReblowPage = new QLabel;
+    labReblowPercent = new QLabel;
+    labBlowEscape = new QLabel;
+    labBlowEscape->setVisible(false);
+    progReblow = new QProgressBar;
+    progReblow->setObjectName(QStringLiteral("progReblow"));
     coTransferBaud = new QComboBox;
     coTransferBaud->setObjectName(QStringLiteral("coTransferBaud"));
     coTransferBaud->addItems(kBaudItems);
@@ -483,6 +492,10 @@ QWidget *TfVexupload::buildProgramPage()
     buttons->addWidget(btnVerifyOnly);
     buttons->addStretch();
     layout->addLayout(buttons);
+    for (QLabel *label : {labCurrentCollection, labCurrentAction, labCurrentProg, labCurrentProj, labReblowPage,
+                          labReblowPercent, labBlowEscape})
+        layout->addWidget(label);
+    layout->addWidget(progReblow);
     layout->addStretch();
     return tsProgram;
 }
@@ -789,7 +802,7 @@ void TfVexupload::pageShown(QWidget *page)
         guardPort([this] { RefreshMUXList(); });
         btnNext->setEnabled(true);
     } else if (page == tsProgram) {
-        btnNext->setEnabled(FUploadDone);
+        btnNext->setEnabled(m_state.FUploadDone);
     }
 }
 
@@ -993,6 +1006,8 @@ void TfVexupload::btnNextClick()
             tsProject->setEnabled(!m_state.FDownloadMode);
             FitListViewColumn(lvProjects, 4);
         } else if (page == tsProject) {
+            syncTransferChoice();
+            m_state.PrepareUploadBuffer();
             UpdateProgrammerPages();
         } else if (page == tsProgrammer) {
             for (int i = 0; i < lvMachines->topLevelItemCount() && !stay; ++i) {
@@ -1158,4 +1173,81 @@ void TfVexupload::ShowBackupProgress(int position, int total)
 bool TfVexupload::ChooseBackupFile(QString &fileName)
 {
     return ChooseFile(fileName);
+}
+
+// ---------------------------------------------------------------------------
+// Upload and verify
+
+void TfVexupload::syncTransferChoice()
+{
+    m_state.FAllProjectFiles = radAllProjects->isChecked();
+    m_state.SelectedProjects.clear();
+    for (QTreeWidgetItem *item : lvProjects->selectedItems())
+        m_state.SelectedProjects << lvProjects->indexOfTopLevelItem(item);
+    std::sort(m_state.SelectedProjects.begin(), m_state.SelectedProjects.end());
+    m_state.FUploadToAll = radBroadcast->isChecked();
+    m_state.SelectedMachines.clear();
+    for (QTreeWidgetItem *item : lvMachines->selectedItems())
+        m_state.SelectedMachines << lvMachines->indexOfTopLevelItem(item);
+}
+
+void TfVexupload::EnableWizardControls(bool enabled)
+{
+    pcWizardSheets->setEnabled(enabled);
+    btnBack->setEnabled(enabled);
+    SetBusyCursor(!enabled);
+}
+
+bool TfVexupload::SwitchToTransferBaud()
+{
+    bool ok = false;
+    const int chosen = coTransferBaud->currentText().toInt(&ok);
+    const int rate = ok ? chosen : 38400;
+    TZenoScript &engine = *m_state.Engine();
+    return !coTransferBaud->isVisible() || rate == engine.Coms().Baud() || engine.IncreaseBaudRate(rate);
+}
+
+void TfVexupload::runTransfer(QPushButton *button, const std::function<int()> &operation)
+{
+    syncTransferChoice();
+    if (m_state.Engine()->iNumZeno == 1 && m_state.SelectedMachines.isEmpty() && lvMachines->topLevelItemCount() > 0)
+        lvMachines->topLevelItem(0)->setSelected(true);
+    FBusy = true;
+    button->setEnabled(false);
+    btnNext->setEnabled(false);
+    EnableWizardControls(false);
+    labBlowEscape->setVisible(true);
+    const bool switched = SwitchToTransferBaud();
+    const int result = switched ? operation() : TVexupload::trFailed;
+    m_state.Engine()->RestoreBaudRate();
+    EnableWizardControls(true);
+    button->setEnabled(true);
+    labBlowEscape->setVisible(false);
+    FBusy = false;
+    btnNext->setEnabled(m_state.FUploadDone);
+    if (result == TVexupload::trDone)
+        btnNextClick();
+}
+
+void TfVexupload::btnBothClick()
+{
+    runTransfer(btnUploadAndVerify, [this] { return m_state.UploadAndVerify(); });
+}
+
+void TfVexupload::btnVerifyClick()
+{
+    runTransfer(btnVerifyOnly, [this] { return m_state.VerifyOnly(); });
+}
+
+void TfVexupload::ShowTransferProgress()
+{
+    const TUploadProgress &p = m_state.Progress;
+    labCurrentCollection->setText(QStringLiteral("Project Collection:  ") + QFileInfo(m_state.CollectionFile).fileName());
+    labCurrentAction->setText(p.action);
+    labCurrentProg->setText(p.programmer);
+    labCurrentProj->setText(p.project);
+    labReblowPage->setText(p.page.isEmpty() ? QString() : QStringLiteral("Page: ") + p.page);
+    labReblowPercent->setText(p.percent);
+    labBlowEscape->setText(p.escHint);
+    showProgress(progReblow, p.position, p.maximum);
 }

@@ -75,6 +75,14 @@ public:
     QProgressBar *progBackup;
     QPushButton *btnBackupToDisk;
     QPushButton *btnVerifyOnly, *btnUploadAndVerify;
+    QLabel *labCurrentCollection, *labCurrentAction, *labCurrentProg, *labCurrentProj, *labReblowPage, *labReblowPercent,
+        *labBlowEscape;
+    QProgressBar *progReblow;
+    // "Up&load and Verify" and "&Verify only".
+    void btnBothClick();
+    void btnVerifyClick();
+    void EnableWizardControls(bool enabled);
+    bool SwitchToTransferBaud();
     QGroupBox *grPreview;
     QTreeWidget *lvPreview;
     QLabel *labPreviewEmpty;
@@ -129,10 +137,13 @@ private:
     void SetBackupRunning(bool running) override;
     void ShowBackupProgress(int position, int total) override;
     bool ChooseBackupFile(QString &fileName) override;
+    void ShowTransferProgress() override;
+    // The list choices the transfer reads.
+    void syncTransferChoice();
+    void runTransfer(QPushButton *button, const std::function<int()> &operation);
 
     TVexupload m_state;
     bool m_shown = false;
     bool FBusy = false;
-    bool FUploadDone = false;
     QStringList m_arguments;
 };

@@ -1,0 +1,78 @@
+// /UPLOAD: a project collection goes into the programmers' stores without a
+// window, through the uploader's own operations on the console's engine.
+#include "console/Consolemain.h"
+
+#include "Common/UtilsVCL.h"
+#include "components/VXInifiles.h"
+#include "components/channel/KelvoFrame.h"
+#include "platform/FileResolver.h"
+#include "platform/Terminal.h"
+#include "uploader/core/Vexupload.h"
+
+#include <QFileInfo>
+
+namespace {
+
+int decimalOr(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+int TfVexconsole::RunUpload(const QString &value)
+{
+    TVexupload upload;
+    upload.FConsoleMode = true;
+    upload.SetEngine(ScriptEngine.get());
+    upload.ProgramArguments = m_arguments;
+    upload.ConsoleEscapePressed = [] { return platform::escapePressed(); };
+
+    const QStringList fields = [&] {
+        QStringList trimmed;
+        for (const QString &field : value.split(u','))
+            trimmed << field.trimmed();
+        return trimmed;
+    }();
+    const auto field = [&](int n) { return n <= fields.size() ? fields[n - 1] : QString(); };
+    const QString collection = field(1);
+    if (collection.isEmpty()) {
+        print(QStringLiteral("No project collection specified to upload"));
+        return -1;
+    }
+    if (!QFileInfo::exists(platform::resolveFileName(collection))) {
+        print(QStringLiteral("Failed to find specified project collection '") + collection + u'\'');
+        return -1;
+    }
+    const QString channels = field(3);
+    if (!channels.isEmpty()) {
+        const QString setupFile = platform::resolveFileName(channels);
+        if (QFileInfo(setupFile).isFile()) {
+            upload.ReadKMPChannels(TVXIniFile(setupFile));
+        } else {
+            TZenoScript &engine = *ScriptEngine;
+            engine.iNumZeno = std::clamp(decimalOr(channels, 1), 0, TVexupload::kChannels);
+            for (int i = 0; i < engine.iNumZeno; ++i) {
+                const int address = decimalOr(field(i + 4), -1);
+                if (address == -1)
+                    continue;
+                engine.ChannelPanels(i)->SetAddressNode(address);
+                engine.GetSerialNumber(i);
+            }
+        }
+    }
+    return upload.AutomatedUpload(collection, field(2));
+}
+
+bool TfVexconsole::runUploadPhase()
+{
+    QString value;
+    if (!FindSwitch(QStringLiteral("/UPLOAD"), value))
+        return false;
+    if (RunUpload(value) != 1)
+        return true;
+    ExitCode = 0;
+    return m_arguments.size() == 1;
+}

@@ -1,0 +1,75 @@
+// Vexconsole /UPLOAD as a child process against the simulated programmer.
+#include "console/ConsoleProgramFixture.h"
+#include "uploader/UploaderOnSim.h"
+
+namespace consoletest {
+namespace {
+
+class ConsoleUpload : public ConsoleProgram {
+protected:
+    void SetUp() override
+    {
+        ConsoleProgram::SetUp();
+        sim.setVersion(0, "610k");
+        startSim();
+        TZNCReader collection;
+        enginetest::fillCollection(collection, {uploadertest::acceptedProject("FIRST", 3), uploadertest::acceptedProject("SECOND", 2)});
+        collection.SetStartupProject(2);
+        path = QDir(workDir.path()).filePath(QStringLiteral("line1.ZNC"));
+        ASSERT_TRUE(collection.SaveToFile(path));
+        TZNCReader loaded;
+        ASSERT_TRUE(loaded.LoadFromFile(path, false));
+        image = loaded.CreateUploadBuffer();
+    }
+
+    QString path;
+    QByteArray image;
+};
+
+TEST_F(ConsoleUpload, CollectionAloneIsUploadedVerifiedAndEndsTheRunWithZero)
+{
+    const RunResult result = run({QStringLiteral("/UPLOAD=") + path});
+    EXPECT_EQ(result.exitCode, 0) << result.lines.join(u'\n').toStdString() << result.errors.toStdString();
+    EXPECT_TRUE(result.has(QStringLiteral("Vexconsole>Vexconsole - Now Uploading...")));
+    EXPECT_TRUE(result.has(QStringLiteral("Vexconsole>Vexconsole - Now Verifying...")));
+    EXPECT_TRUE(result.has(QStringLiteral("Result:\t\t\tPASS"))) << result.lines.join(u'\n').toStdString();
+    EXPECT_EQ(sim.storeImage(0), image);
+    EXPECT_EQ(sim.eeprom(0, 10, 2), QByteArray("\x01\x00", 2));
+}
+
+TEST_F(ConsoleUpload, SetupFileWithoutAChannelCountMeansOneChannel)
+{
+    const QString kmp = QDir(workDir.path()).filePath(QStringLiteral("line.KMP"));
+    vextest::writeFile(kmp, "[KELVO Module 0]\nName=Bench\nAddress=0\n");
+    const RunResult result = run({QStringLiteral("/UPLOAD=%1,SECOND,%2").arg(path, kmp)});
+    EXPECT_EQ(result.exitCode, 0) << result.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(result.has(QStringLiteral("Project Name:\tSECOND")));
+}
+
+TEST_F(ConsoleUpload, FailuresKeepExitCodeOne)
+{
+    struct Case {
+        QString value, line;
+    } cases[] = {
+        {QString(), QStringLiteral("Vexconsole>No project collection specified to upload")},
+        {QStringLiteral("nothere.ZNC"), QStringLiteral("Vexconsole>Failed to find specified project collection 'nothere.ZNC'")},
+        {path + QStringLiteral(",all"), QStringLiteral("Vexconsole>ERROR - Failed to find project 'all' in collection")},
+        {path + QStringLiteral(",,0"), QStringLiteral("Vexconsole>ERROR - No programmer channel to upload to")},
+    };
+    for (const Case &c : cases) {
+        const RunResult result = run({QStringLiteral("/UPLOAD=") + c.value});
+        EXPECT_EQ(result.exitCode, 1) << c.value.toStdString();
+        EXPECT_TRUE(result.has(c.line)) << result.lines.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(sim.storeImage(0).isEmpty());
+}
+
+TEST_F(ConsoleUpload, RunAfterASuccessfulUploadThatFailsLeavesOne)
+{
+    const RunResult result = run({QStringLiteral("/UPLOAD=") + path, QStringLiteral("/VERBOSE")});
+    EXPECT_EQ(sim.storeImage(0), image);
+    EXPECT_EQ(result.exitCode, 1) << result.lines.join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace consoletest
