@@ -697,7 +697,7 @@ private:
     bool writeCycleReport(int channel, QString &message);
     bool passWithReport(int channel, QString &message);
     void reportAndLabelOnFailure(int channel);
-    bool readLabelValue(int channel, const QString &specification, int field, std::optional<QString> &value,
+    bool readLabelValue(int channel, const QString &references, int field, std::optional<QString> &value,
                         QString &message);
 
     std::optional<TSerialNumberCheck> m_serialCheck;

@@ -139,12 +139,12 @@ QString TZenoScript::GetParallelPrinterPort() const
     return ReadGlobalString(QStringLiteral("Global Options"), QStringLiteral("Parallel Port"), QStringLiteral("LPT1"));
 }
 
-// Field 2 or 3 of an "@" specification read from the record; nothing when
-// that field is empty.
-bool TZenoScript::readLabelValue(int channel, const QString &specification, int field, std::optional<QString> &value,
+// Field 2 or 3 of an "@" label reference ("@Table.Field@Table.Field") read
+// from the record; nothing when that field is empty.
+bool TZenoScript::readLabelValue(int channel, const QString &references, int field, std::optional<QString> &value,
                                  QString &message)
 {
-    const QString reference = gGetWord(specification, field, QStringLiteral("@")).trimmed();
+    const QString reference = gGetWord(references, field, QStringLiteral("@")).trimmed();
     if (reference.isEmpty())
         return true;
     QString text;

@@ -190,7 +190,7 @@ TEST_F(ReportTest, LabelsFillTheirPlaceholdersLineByLine)
     database.set(id, QStringLiteral("Barcode"), QStringLiteral("BC-1"));
     database.set(id, QStringLiteral("Barcode1"), QStringLiteral("BC 2"));
     const struct {
-        const char *specification;
+        const char *serial;
         const char *label;
     } cases[] = {
         {"ABC123", "SN=ABC123\r\nB=%SERIAL2%\r\nlower %serial%\r\n\"quoted ABC123\"\r\n"},
@@ -201,10 +201,10 @@ TEST_F(ReportTest, LabelsFillTheirPlaceholdersLineByLine)
         {"", "SN=%SERIAL%\r\nB=%SERIAL2%\r\nlower %serial%\r\n\"quoted %SERIAL%\"\r\n"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.specification);
+        SCOPED_TRACE(c.serial);
         message = QStringLiteral("untouched");
         ASSERT_TRUE(engine.ZebraPrint(0, engine.GetParallelPrinterPort(), QStringLiteral("LABEL.ZPL"),
-                                      QString::fromUtf8(c.specification), message));
+                                      QString::fromUtf8(c.serial), message));
         EXPECT_EQ(message, QStringLiteral("untouched"));
         EXPECT_EQ(vextest::readAll(port), QByteArray(c.label));
         EXPECT_EQ(vextest::readAll(platform::userDataFolder() + QStringLiteral("/zebra.txt")), QByteArray(c.label));
