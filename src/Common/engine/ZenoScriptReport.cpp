@@ -157,7 +157,6 @@ bool TZenoScript::readLabelValue(int channel, const QString &references, int fie
 bool TZenoScript::ZebraPrint(int channel, const QString &port, const QString &templateFile, const QString &serial,
                              QString &message)
 {
-    QDir::setCurrent(ScriptPath);
     const QString templatePath =
         templateFile.isEmpty() ? QString()
                                : platform::resolveFileName(QFileInfo(QDir(ScriptPath), templateFile).absoluteFilePath());

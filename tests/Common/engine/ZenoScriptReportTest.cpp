@@ -208,6 +208,8 @@ TEST_F(ReportTest, LabelsFillTheirPlaceholdersLineByLine)
         EXPECT_EQ(message, QStringLiteral("untouched"));
         EXPECT_EQ(vextest::readAll(port), QByteArray(c.label));
         EXPECT_EQ(vextest::readAll(platform::userDataFolder() + QStringLiteral("/zebra.txt")), QByteArray(c.label));
+        EXPECT_NE(QDir(QDir::currentPath()).canonicalPath(), QDir(engine.ScriptPath).canonicalPath())
+            << "the template is found without moving the process";
     }
 
     EXPECT_FALSE(engine.ZebraPrint(0, QStringLiteral("LPT1"), QStringLiteral("none.zpl"), {}, message));
