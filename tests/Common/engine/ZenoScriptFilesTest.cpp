@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QThread>
 
 #include <csignal>
 
@@ -51,9 +50,7 @@ TEST_F(ZenoScriptFilesTest, HangingProgramIsEndedWithItsChildrenAtTheTimeOut)
     const pid_t child = vextest::readAll(inScripts(QStringLiteral("child.txt"))).trimmed().toInt();
     ASSERT_GT(child, 0);
     // The group got SIGTERM; the orphan is reaped by init shortly after.
-    for (int i = 0; i < 200 && ::kill(child, 0) == 0; ++i)
-        QThread::msleep(10);
-    EXPECT_NE(::kill(child, 0), 0) << "the program's child was ended too";
+    EXPECT_TRUE(vextest::waitUntil([child] { return ::kill(child, 0) != 0; })) << "the program's child was ended too";
 }
 
 TEST_F(ZenoScriptFilesTest, RecordValueArrivesAsOneArgumentThroughProgramAndShell)
