@@ -11,10 +11,10 @@
 #include "platform/FileResolver.h"
 #include "platform/LabelPrinter.h"
 #include "platform/ProgramFolders.h"
+#include "platform/SaveFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -188,18 +188,15 @@ bool TZenoScript::ZebraPrint(int channel, const QString &port, const QString &te
             line.replace(QStringLiteral("%SERIAL2%"), *second);
     }
 
+    // The label file keeps what was sent, the printer gets the same bytes.
     const QString labelFile = platform::userDataFolder() + QStringLiteral("/zebra.txt");
-    if (!AnsiTextFile::WriteLines(labelFile, lines, error)) {
+    const QByteArray label = AnsiTextFile::EncodeLines(lines);
+    if (!platform::saveWholeFile(labelFile, label, error)) {
         logDatabaseWarning(QStringLiteral("Label file %1 not written: %2").arg(labelFile, error));
         message = QStringLiteral("Failed to create printing temporray file.");
         return false;
     }
-    QFile written(labelFile);
-    if (!written.open(QIODevice::ReadOnly)) {
-        message = QStringLiteral("Failed to create printing temporray file.");
-        return false;
-    }
-    if (!platform::LabelPrinter::Send(port, written.readAll(), error)) {
+    if (!platform::LabelPrinter::Send(port, label, error)) {
         logDatabaseWarning(QStringLiteral("Label not sent to %1: %2").arg(port, error));
         message = QStringLiteral("Error printing label, failed to copy file to ") + port;
         return false;

@@ -9,20 +9,29 @@
 
 namespace AnsiTextFile {
 
-bool Write(const QString &path, const QString &text, QString &error)
+QByteArray Encode(const QString &text)
 {
     QString crlf = text;
     crlf.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    const QByteArray bytes = platform::stringToAnsi(crlf);
-    return platform::saveWholeFile(path, bytes, error);
+    return platform::stringToAnsi(crlf);
 }
 
-bool WriteLines(const QString &path, const QStringList &lines, QString &error)
+QByteArray EncodeLines(const QStringList &lines)
 {
     QString text;
     for (const QString &line : lines)
         text += line + u'\n';
-    return Write(path, text, error);
+    return Encode(text);
+}
+
+bool Write(const QString &path, const QString &text, QString &error)
+{
+    return platform::saveWholeFile(path, Encode(text), error);
+}
+
+bool WriteLines(const QString &path, const QStringList &lines, QString &error)
+{
+    return platform::saveWholeFile(path, EncodeLines(lines), error);
 }
 
 std::optional<QStringList> ReadLines(const QString &path, QString &error)

@@ -12,6 +12,10 @@
 
 namespace AnsiTextFile {
 
+// The bytes Write and WriteLines put in the file.
+QByteArray Encode(const QString &text);
+QByteArray EncodeLines(const QStringList &lines);
+
 // text with "\n" line ends, each written as CR LF. False with the reason in
 // error when the file could not be written whole.
 bool Write(const QString &path, const QString &text, QString &error);
