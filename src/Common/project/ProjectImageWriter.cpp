@@ -27,33 +27,17 @@ void appendBlock(QByteArray &out, const quint8 *data, int size, quint16 number, 
     TZNCReader::SetCheckSum(block, number, size + kFrame);
 }
 
-// The page-checksum blocks, filled as the pages are written.
-class TPageSums
+// The checksum bytes of the pages in page order, written after the last
+// page as blocks of 256, the last one padded with zero bytes.
+void appendPageSums(QByteArray &out, const std::vector<quint8> &sums, quint16 &number)
 {
-public:
-    TPageSums(QByteArray &out, quint16 &number) : m_out(out), m_number(number) {}
-
-    void add(const quint8 *page, int size)
-    {
-        m_sums[size_t(m_count++)] = quint8(0u - chckSum(page, size));
-        if (m_count == TProjectImageWriter::kBlockData)
-            flush();
+    constexpr int size = TProjectImageWriter::kBlockData;
+    for (size_t at = 0; at < sums.size(); at += size) {
+        std::array<quint8, size> block{};
+        std::copy_n(sums.begin() + qsizetype(at), std::min<size_t>(size, sums.size() - at), block.begin());
+        appendBlock(out, block.data(), size, number++, false);
     }
-    void flush()
-    {
-        if (m_count == 0)
-            return;
-        std::fill(m_sums.begin() + m_count, m_sums.end(), quint8(0));
-        appendBlock(m_out, m_sums.data(), TProjectImageWriter::kBlockData, m_number++, false);
-        m_count = 0;
-    }
-
-private:
-    QByteArray &m_out;
-    quint16 &m_number;
-    std::array<quint8, TProjectImageWriter::kBlockData> m_sums{};
-    int m_count = 0;
-};
+}
 
 } // namespace
 
@@ -89,7 +73,8 @@ bool TProjectImageWriter::Write(const QString &fileName, const ZENO_HEADER &head
     writeLeading(&config, sizeof config);
     writeLeading(&fuses, sizeof fuses);
 
-    TPageSums sums(out, number);
+    std::vector<quint8> sums;
+    sums.reserve(size_t(data.TotalPages()));
     // Every page comes from inside its buffer; an area whose pages would
     // reach past it is refused rather than filled from elsewhere.
     const auto writeArea = [&](const TImageArea &area, int size, bool swap, const QString &failure) {
@@ -101,7 +86,7 @@ bool TProjectImageWriter::Write(const QString &fileName, const ZENO_HEADER &head
             }
             const quint8 *bytes = area.Buffer.data() + at;
             appendBlock(out, bytes, size, number++, swap);
-            sums.add(bytes, size);
+            sums.push_back(quint8(0u - chckSum(bytes, size)));
         }
         return true;
     };
@@ -113,7 +98,7 @@ bool TProjectImageWriter::Write(const QString &fileName, const ZENO_HEADER &head
         || !writeArea(data.Eeprom, kBlockData, swapEeprom,
                       QStringLiteral("Failed to Write EEPROM Config Data information to disk.\n")))
         return false;
-    sums.flush();
+    appendPageSums(out, sums, number);
 
     QString reason;
     if (!platform::saveWholeFile(fileName, out, reason)) {

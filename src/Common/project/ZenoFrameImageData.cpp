@@ -142,8 +142,9 @@ private:
     }
 
     bool allocate(TImageArea &area, qint64 capacity, const TLoadTexts &texts);
+    // room: bytes the buffer holds at least, beyond what the file may fill.
     bool load(TImageArea &area, const QString &fileName, qint64 capacity, qint64 base, const char *offsetBox,
-              const TLoadTexts &texts);
+              const TLoadTexts &texts, qint64 room = 0);
     bool range(const QString &fromBox, const QString &toBox, int page, qint64 endLimit, bool custom,
                const TRangeTexts &texts, qint64 &start, qint64 &end);
     bool programRange(const char *area, int page, qint64 endLimit, const TLoadTexts &texts, qint64 &start,
@@ -180,9 +181,9 @@ bool TZenoFrame::TImageDataStage::allocate(TImageArea &area, qint64 capacity, co
 }
 
 bool TZenoFrame::TImageDataStage::load(TImageArea &area, const QString &fileName, qint64 capacity, qint64 base,
-                                       const char *offsetBox, const TLoadTexts &texts)
+                                       const char *offsetBox, const TLoadTexts &texts, qint64 room)
 {
-    if (!allocate(area, capacity, texts))
+    if (!allocate(area, std::max(capacity, room), texts))
         return false;
     const QString path = platform::resolveFileName(fileName);
     const int kind = GetHexFileType(path);
@@ -383,8 +384,7 @@ bool TZenoFrame::TImageDataStage::eeprom()
         f.S(QStringLiteral("heEepromFrom")).Number = 0;
         f.S(QStringLiteral("heEepromTo")).Number = kNvrDataSize;
     } else {
-        const qint64 capacity = sigma ? std::max<qint64>(d.EepromSize, kNvrImageSize) : qint64(d.EepromSize);
-        if (!load(area, f.FEepromFileName, capacity, 0, "heEepromOffset", texts))
+        if (!load(area, f.FEepromFileName, d.EepromSize, 0, "heEepromOffset", texts, sigma ? kNvrImageSize : 0))
             return false;
     }
     qint64 start = 0;
@@ -496,8 +496,8 @@ bool TZenoFrame::TImageDataStage::run()
     const bool eepromProgrammed = programmed("radEepromNone", "tsEeprom");
     const bool sectors = !eepromProgrammed && (d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice())
         && f.S(QStringLiteral("chEraseDevice")).Checked && f.S(QStringLiteral("cbdWinbondErase")).ItemIndex == 1;
-    // FlashAlign also divides the base page of every project.
-    if (!checkPageSize(d.FlashAlign, QStringLiteral("Flash"))
+    // FlashAlign also divides the base page of every project with a device.
+    if ((!d.DeviceName.isEmpty() && !checkPageSize(d.FlashAlign, QStringLiteral("Flash")))
         || ((eepromProgrammed || f.S(QStringLiteral("chBlankCheckEeprom")).Checked)
             && !checkPageSize(ep, f.FEepromAreaName)))
         return false;
@@ -512,8 +512,8 @@ bool TZenoFrame::TImageDataStage::run()
 
     const bool userSigUsed = f.S(QStringLiteral("tsUserSig")).Shown
         && (f.S(QStringLiteral("chBlankCheckUserSig")).Checked || !f.S(QStringLiteral("radUserSigNone")).Checked);
-    const quint32 basePage = (userSigUsed && d.GetIsEnergyMicroDevice() ? d.UserSignatureOffset : d.FlashStartAddress)
-        / d.FlashAlign;
+    const quint32 baseAddress = userSigUsed && d.GetIsEnergyMicroDevice() ? d.UserSignatureOffset : d.FlashStartAddress;
+    const quint32 basePage = d.FlashAlign > 0 ? baseAddress / d.FlashAlign : 0;
     config.ExtraConfig.areaStart = quint16(basePage);
     config.ExtraConfig.upperAdr = quint16(basePage >> 16);
 
