@@ -164,21 +164,18 @@ TEST_F(ImageWriterTest, PagesOutsideTheirBufferAreRefused)
     EXPECT_EQ(errors, QStringLiteral("Failed to Write User Signature Row Data information to disk.\n"));
 }
 
-TEST_F(ImageWriterTest, AFailedWriteLeavesTheOldImage)
+TEST_F(ImageWriterTest, AFailedWriteIsReportedAndLeavesWhatWasThere)
 {
+    // A folder holds the image's name: the new file cannot take its place.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Image.PRJ")));
+    vextest::writeFile(path + QStringLiteral("/inside"), "kept");
     TImageData data;
     data.Flash = pagesOf(1, 256);
-    ASSERT_TRUE(write(data));
-    const QByteArray old = vextest::readAll(path);
-    // A folder where the temporary file should go cannot be written.
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
-    data.Flash = pagesOf(2, 256);
-    const bool written = write(data);
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (written)
-        GTEST_SKIP() << "the folder stayed writable (running as root)";
-    EXPECT_TRUE(errors.startsWith(QStringLiteral("Unable to create PRJ Image file '") + path + QLatin1Char('\'')));
-    EXPECT_EQ(vextest::readAll(path), old);
+    EXPECT_FALSE(write(data));
+    EXPECT_TRUE(errors.startsWith(QStringLiteral("Unable to create PRJ Image file '") + path + QStringLiteral("'\n")))
+        << errors.toStdString();
+    EXPECT_EQ(vextest::readAll(path + QStringLiteral("/inside")), "kept");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 0) << "no temporary file is left";
 }
 
 TEST_F(ImageWriterTest, TheLargestImageIsReadBack)

@@ -642,3 +642,48 @@ TEST_F(ImageTest, OneProjectCompiledTwiceGivesTheSameBytes)
     TPRJReader reader;
     readBack(reader);
 }
+
+TEST_F(ImageTest, SecondAreaPagesComeFromTheirOffsetInItsBuffer)
+{
+    useDevice("ATmega328P");
+    TDevice &device = *frame->FDevice;
+    device.UserSignatureStart = 0x1000;
+    device.UserSignatureSize = 0x200;
+    device.UserSignatureOffset = 0x840000;
+    device.FlashAppSectionOffset = 0x800000;
+    const QString file = dataFile("row.bin");
+    QByteArray row(0x200, '\0');
+    for (int i = 0; i < row.size(); ++i)
+        row[i] = char(i / 2);
+    vextest::writeFile(file, row);
+    S("tsUserSig").Shown = true;
+    S("radUserSigNone").Checked = false;
+    S("radCustomUserSig").Checked = true;
+    S("heUserSigFrom").Number = 0x1100;
+    S("heUserSigTo").Number = 0x11FF;
+    frame->FUserSigFileName = file;
+    ASSERT_TRUE(compile()) << errors.toStdString();
+    TPRJReader reader;
+    readBack(reader);
+    ASSERT_EQ(reader.FlashPageCount(), 1);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(reader.GetFlashBuffer()), 256), row.mid(0x100));
+    // The area's pages in the flash page numbering.
+    EXPECT_EQ(qFromBigEndian(reader.GetConfigImage()->FlashProgStart), (0x40000 + 0x1100) / 128);
+}
+
+TEST_F(ImageTest, ASigmaFlashTooSmallForTheTxPowerBytesKeepsItsData)
+{
+    useDevice("ZM5101");
+    frame->FDevice->FlashSize = 0x4000;
+    S("chOverlayPowerSettings").Checked = true;
+    S("heFlashFrom").Minimum = 0;
+    S("heFlashFrom").Maximum = 0x3FFF;
+    useFlash(hexFixture("objcopy-plain.hex"), 0x100, 0x6FF);
+    QFile::copy(hexFixture("objcopy-plain.hex"), dataFile("small.hex"));
+    frame->FFlashFileName = dataFile("small.hex");
+    ASSERT_TRUE(compile()) << errors.toStdString();
+    EXPECT_FALSE(warnings.contains(QStringLiteral("Tx Power")));
+    TPRJReader reader;
+    readBack(reader, {QStringLiteral("--sigma-crc")});
+    EXPECT_EQ(reader.FlashPageCount(), 0x4000 / 256);
+}
