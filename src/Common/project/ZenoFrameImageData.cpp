@@ -136,6 +136,13 @@ private:
         f.FConfigImage.*field = quint16(value);
         return true;
     }
+    // A value written back into an edit is kept in the work copy, as the
+    // edit's change handler keeps it.
+    void setEdit(const QString &name, qint64 value)
+    {
+        f.S(name).Number = value;
+        f.SPISettingChange(name);
+    }
     bool withinBlockLimit(qint64 pages)
     {
         return TProjectImageWriter::BlockCount(pages) <= TPRJReader::MaxProjectBlocks || fail(kTooLarge);
@@ -227,23 +234,23 @@ bool TZenoFrame::TImageDataStage::load(TImageArea &area, const QString &fileName
 bool TZenoFrame::TImageDataStage::range(const QString &fromBox, const QString &toBox, int page, qint64 endLimit,
                                         bool custom, const TRangeTexts &texts, qint64 &start, qint64 &end)
 {
-    TSettingEntry &from = f.S(fromBox);
-    TSettingEntry &to = f.S(toBox);
-    if (custom && !texts.Illegal.isEmpty() && from.Number > to.Number)
+    const qint64 from = f.S(fromBox).Number;
+    qint64 to = f.S(toBox).Number;
+    if (custom && !texts.Illegal.isEmpty() && from > to)
         return fail(texts.Illegal);
-    start = AlignStartAddress(int(from.Number), page);
-    end = AlignEndAddress(int(to.Number), page);
+    start = AlignStartAddress(int(from), page);
+    end = AlignEndAddress(int(to), page);
     if (custom && end > endLimit) {
         warnings += texts.EndOutside;
         end = endLimit;
-        to.Number = endLimit - 1;
+        to = endLimit - 1;
     }
-    if (start != from.Number)
+    if (start != from)
         warnings += withPage(texts.StartRounded, page);
-    if (end != to.Number + 1)
+    if (end != to + 1)
         warnings += withPage(texts.EndRounded, page);
-    from.Number = start;
-    to.Number = end - 1;
+    setEdit(fromBox, start);
+    setEdit(toBox, end - 1);
     return true;
 }
 
@@ -288,9 +295,9 @@ void TZenoFrame::TImageDataStage::overlayTxPower()
     // The overlay programs the whole flash.
     f.S(QStringLiteral("radEntireFlash")).Checked = true;
     f.S(QStringLiteral("radCustomFlash")).Checked = false;
-    TSettingEntry &from = f.S(QStringLiteral("heFlashFrom"));
-    from.Number = qint64(from.Minimum);
-    f.S(QStringLiteral("heFlashTo")).Number = qint64(from.Maximum);
+    const TSettingEntry &from = f.S(QStringLiteral("heFlashFrom"));
+    setEdit(QStringLiteral("heFlashFrom"), qint64(from.Minimum));
+    setEdit(QStringLiteral("heFlashTo"), qint64(from.Maximum));
 
     TDataArea area;
     area.Size = int(d.FlashSize);
@@ -298,7 +305,7 @@ void TZenoFrame::TImageDataStage::overlayTxPower()
     f.applyTxPowerOverlay(area);
     data.Flash.Buffer = std::move(area.Buffer);
 
-    QFileInfo info(f.FFlashFileName);
+    const QFileInfo info(platform::resolveFileName(f.FFlashFileName));
     const QString backup = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".merge");
     saveMergeBackup(backup, flashFileKind != hfkBinary);
 }
@@ -381,8 +388,8 @@ bool TZenoFrame::TImageDataStage::eeprom()
             errors = error;
             return false;
         }
-        f.S(QStringLiteral("heEepromFrom")).Number = 0;
-        f.S(QStringLiteral("heEepromTo")).Number = kNvrDataSize;
+        setEdit(QStringLiteral("heEepromFrom"), 0);
+        setEdit(QStringLiteral("heEepromTo"), kNvrDataSize);
     } else {
         if (!load(area, f.FEepromFileName, d.EepromSize, 0, "heEepromOffset", texts, sigma ? kNvrImageSize : 0))
             return false;

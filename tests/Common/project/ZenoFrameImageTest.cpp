@@ -414,6 +414,8 @@ TEST_F(ImageTest, CustomRangesAreRoundedToPagesAndWrittenBack)
         EXPECT_EQ(warnings, c.warnings);
         EXPECT_EQ(S("heFlashFrom").Number, c.start);
         EXPECT_EQ(S("heFlashTo").Number, c.last);
+        // As the edits' change handlers do, the work copy keeps them.
+        EXPECT_EQ(frame->FWorkFile->ReadInteger(QStringLiteral("Flash"), QStringLiteral("Prog To"), -1), c.last);
         TPRJReader reader;
         readBack(reader);
         EXPECT_EQ(qFromBigEndian(reader.GetConfigImage()->FlashProgStart), c.start / 128);
