@@ -689,3 +689,56 @@ TEST_F(ImageTest, ASigmaFlashTooSmallForTheTxPowerBytesKeepsItsData)
     readBack(reader, {QStringLiteral("--sigma-crc")});
     EXPECT_EQ(reader.FlashPageCount(), 0x4000 / 256);
 }
+
+TEST_F(ImageTest, ProjectTypesAndFuseActionsSetTheirFlagBits)
+{
+    useDevice("ATmega328P");
+    const struct {
+        bool pcControl, remoteTTL, remoteOrAuto;
+        int preEraseAction;   // -1: set not ticked
+        quint16 flags0, flags1;
+    } cases[] = {
+        {true, false, false, -1, 0x8000, 0x0000},
+        {false, true, true, -1, 0x0000, 0x2800},
+        {false, false, true, 1, 0x0000, 0x2002},
+        {false, false, false, 2, 0x0000, 0x0004},
+        {false, false, false, 3, 0x0400, 0x0006},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.preEraseAction);
+        frame->FTypePCControl = c.pcControl;
+        frame->FTypeRemoteTTL = c.remoteTTL;
+        frame->FTypeRemoteOrAuto = c.remoteOrAuto;
+        frame->fFusePreErase->SetProgramChecked(c.preEraseAction >= 0);
+        if (c.preEraseAction >= 0)
+            frame->fFusePreErase->SetSelectedProgramAction(c.preEraseAction);
+        ASSERT_TRUE(frame->BuildConfigImage(errors, warnings));
+        const quint16 mask0 = 0x8000 | 0x0400;
+        const quint16 mask1 = 0x2000 | 0x0800 | 0x0006;
+        EXPECT_EQ(frame->FConfigImage.ProgramFlags[0] & mask0, c.flags0);
+        EXPECT_EQ(frame->FConfigImage.ProgramFlags[1] & mask1, c.flags1);
+    }
+}
+
+TEST_F(ImageTest, AnLpcVectorTableAlwaysCarriesItsChecksum)
+{
+    useDevice("ATmega2560");
+    frame->FDevice->NXP_LPC_FlashChecksum = true;
+    const QString file = dataFile("vectors.bin");
+    QByteArray vectors(256, '\0');
+    vectors[0] = 0x10; // word 0 = 0x10: word 5 must be 0xFFFFFFF0
+    vectors[20] = 0x01;
+    vextest::writeFile(file, vectors);
+    useFlash(file, 0, 0xFF);
+    ASSERT_TRUE(compile()) << errors.toStdString();
+    EXPECT_TRUE(warnings.contains(QStringLiteral("target LPCxxxx device.  The file CRC is 0x   1 and calculated CRC is "
+                                                 "0xFFFFFFF0.")))
+        << warnings.toStdString();
+    const QByteArray image = vextest::readAll(frame->ImageFileName());
+    EXPECT_EQ(image.mid(777 + 20, 4), QByteArray("\xF0\xFF\xFF\xFF", 4));
+
+    // A range that does not start at 0 is not checked.
+    useFlash(file, 0x100, 0x1FF);
+    ASSERT_TRUE(compile()) << errors.toStdString();
+    EXPECT_FALSE(warnings.contains(QStringLiteral("LPCxxxx")));
+}
