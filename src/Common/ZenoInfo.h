@@ -189,9 +189,14 @@ struct [[gnu::packed]] ZENO_HEADER {
     quint8 ProjectBuilt[8]; // BYTE_DATE_TIME
     char FlashFile[32];
     char EepromFile[32];
-    char DeviceVersion[23];
+    char DeviceVersion[11];  // the device library version, first 10 characters
+    quint32 FlashSize;
+    quint32 EepromSize;
+    quint16 FlashAlign;      // flash page size in bytes
+    quint16 EepromAlign;     // EEPROM page size in bytes as chosen
     quint8 SwapFlashBytes;
-    char MinimumFirmware[5]; // zero-terminated, such as "2.36"
+    char MinFirmware[4];     // such as "3.07", no terminator when full
+    quint8 reserved231;
     quint8 ProjectIndex; // index among the projects put into a programmer
     quint16 ProgrammerFlashPageSize;
     quint8 SwapEepromBytes;
@@ -311,7 +316,12 @@ static_assert(offsetof(ZENO_HEADER, ProjectBuilt) == 131);
 static_assert(offsetof(ZENO_HEADER, FlashFile) == 139);
 static_assert(offsetof(ZENO_HEADER, EepromFile) == 171);
 static_assert(offsetof(ZENO_HEADER, DeviceVersion) == 203);
+static_assert(offsetof(ZENO_HEADER, FlashSize) == 214);
+static_assert(offsetof(ZENO_HEADER, EepromSize) == 218);
+static_assert(offsetof(ZENO_HEADER, FlashAlign) == 222);
+static_assert(offsetof(ZENO_HEADER, EepromAlign) == 224);
 static_assert(offsetof(ZENO_HEADER, SwapFlashBytes) == 226);
+static_assert(offsetof(ZENO_HEADER, MinFirmware) == 227);
 static_assert(offsetof(ZENO_HEADER, ProjectIndex) == 232);
 static_assert(offsetof(ZENO_HEADER, ProgrammerFlashPageSize) == 233);
 static_assert(offsetof(ZENO_HEADER, SwapEepromBytes) == 235);

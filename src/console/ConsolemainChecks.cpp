@@ -61,7 +61,7 @@ bool TfVexconsole::runCollectionFirmwarePhase()
     QString name;
     for (int i = 0; i < collection.GetNumProjects(); ++i) {
         // Versions are written with "."; the operator's locale has no say.
-        const double version = gStrToFloat(fixedText(collection.GetHeader(i)->MinimumFirmware).trimmed(), 0);
+        const double version = gStrToFloat(fixedText(collection.GetHeader(i)->MinFirmware).trimmed(), 0);
         if (version > highest) {
             highest = version;
             name = fixedText(collection.GetConfigImage(i)->VersionText);

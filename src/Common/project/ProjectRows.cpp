@@ -117,7 +117,7 @@ QStringList DetailsRow(int index, const Project &project, const QString &deviceN
     const ZENO_HEADER &header = project.header;
     qint32 extraId = 0;
     const quint64 signature = GetSignatureFromConfigData(project.config, extraId);
-    const QString minFirmware = fixedText(header.MinimumFirmware, 4);
+    const QString minFirmware = fixedText(header.MinFirmware, 4);
     return {QString::number(index),
             UniqueId(project.config),
             VersionText(header),

@@ -27,6 +27,7 @@ class QIODevice;
 class TDevice;
 class TDeviceList;
 class TEraseFrame;
+struct TImageData;
 class TFuseFileChooser;
 class TFuseFrame;
 class TPreProgState;
@@ -142,6 +143,29 @@ public:
     void spMinFirmwareVersionChange() override;
     QString GetNotesList(const QString &pageName) const override;
     void SetReadOnly(bool readOnly) override;
+
+    // The stages of compiling the project into its image (.PRJ), in the
+    // order the compiler runs them; each stop leaves its message in errors
+    // (and FActivePage on the page to fix, where there is one) and answers
+    // false. Warnings are appended, one per line.
+    // Clears both blocks and fills the configuration block and the fuse
+    // block's chain, retry and Sigma bytes; stops on the oscillator choice.
+    bool BuildConfigImage(QString &errors, QString &warnings);
+    // Oscillator calibration, the fuse and security sets, the boot-loader mark.
+    bool BuildFuseImage(QString &errors);
+    // Loads and ranges the data files into data, fills the page and block
+    // fields; data is released on a stop.
+    bool LoadImageData(TImageData &data, QString &errors, QString &warnings);
+    // Page-size bytes of the configuration block, Wait For State bytes.
+    void FinishImageBlocks();
+    // The header, the blocks put in stored order, the file written whole;
+    // data is released. now is the build time a header embeds.
+    bool WriteImage(TImageData &data, QString &errors, const QDateTime &now);
+    ZENO_HEADER BuildImageHeader(const QDateTime &now) const;
+    // The project source's name with ".PRJ".
+    QString ImageFileName() const;
+    // The EEPROM page size: the editor's choice, else the device's.
+    int EepromPageSize() const;
 
     // Stores a setting entry under its key unless the frame is loading.
     void SPISettingChange(const QString &sender);
@@ -265,6 +289,8 @@ public:
 private:
     enum class TArea { Flash, UserSig, Eeprom };
     struct TAreaTraits;
+    class TConfigStage;
+    class TImageDataStage;
 
     bool loadProject(bool reload);
     bool failToOpen(const QString &source);
