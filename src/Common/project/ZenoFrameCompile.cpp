@@ -83,7 +83,9 @@ void TZenoFrame::writeBuildLog(TImageData &data, const QString &warnings)
 
 bool TZenoFrame::actBuildExecute()
 {
-    if (!(FDevice->ProgrammerSupport & (1u << (FProgrammer & 31)))) {
+    // With no device chosen the compile's own check names what is missing.
+    const bool deviceChosen = FDevice->UniqueId != 0;
+    if (deviceChosen && !(FDevice->ProgrammerSupport & (1u << (FProgrammer & 31)))) {
         CustomMessageDlg(QStringLiteral("The selected device ") + FDevice->DeviceName
                              + QStringLiteral(" is not supported by the chosen programmer (")
                              + GetProgDescription(FProgrammer)
