@@ -144,6 +144,11 @@ TEST_F(ProjectCompilerTest, ABadProjectFailsAndLeavesTheEarlierImageAndLog)
          "Please Select Valid Flash Options before continuing!"},
         {"no device", {"Device Name=ATmega328P", "Device Name=NoSuchPart"},
          "Please select a valid target device, before tryng to build!"},
+        {"voltage below the programmer's minimum", {"SPI Version=1", "SPI Version=1\r\nPsuVoltage=1.0"},
+         "The selected voltage is too low for the Line Driver circuitry of this programmer."},
+        {"custom range from above to",
+         {"Relative Path=flash.hex", "Relative Path=flash.hex\r\nAutoRange=1\r\nProg From=512\r\nProg To=256"},
+         "Flash range is illegal."},
     };
     for (const Case &c : cases) {
         writeSource("Bad", avrProject(c.patch));
