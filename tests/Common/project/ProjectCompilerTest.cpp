@@ -160,6 +160,30 @@ TEST_F(ProjectCompilerTest, ABadProjectFailsAndLeavesTheEarlierImageAndLog)
     }
 }
 
+TEST_F(ProjectCompilerTest, ASerialFlashSectorEraseCompilesAndABackwardRangeFails)
+{
+    const auto source = [this](const char *start, const char *end) {
+        return writeSource("Sectors", QString("[Project Header]\r\nUnique Id=SECTORS\r\n"
+                                              "Project Type=Standalone - Keypad Control\r\n"
+                                              "[History]\r\nVextools Version=2.0.0.0\r\n"
+                                              "[Target]\r\nDevice Name=W25Q128JV\r\n"
+                                              "[Config Structure]\r\nSPI Version=1\r\nErase Device=1\r\n"
+                                              "[Erase Options]\r\nWinbond Option=1\r\nWinbond Erase Start=%1\r\n"
+                                              "Winbond Erase End=%2\r\n")
+                                          .arg(start, end));
+    };
+    ASSERT_TRUE(compile(source("0", "131071"))) << output.toStdString();
+    TPRJReader reader;
+    EXPECT_TRUE(reader.LoadFromFile(path("Sectors.PRJ"), true, false));
+    const QByteArray image = fileBytes(path("Sectors.PRJ"));
+
+    EXPECT_FALSE(compile(source("131072", "4096")));
+    EXPECT_TRUE(output.contains("ERROR - The Winbond Start sector erase address must be less than the End sector "
+                                "erase address"))
+        << output.toStdString();
+    EXPECT_EQ(fileBytes(path("Sectors.PRJ")), image);
+}
+
 TEST_F(ProjectCompilerTest, TheLogHoldsItsSectionsInOrderWithBoldHeadings)
 {
     if (!vextest::hasTool("unrtf"))
