@@ -52,7 +52,7 @@ protected:
     static QString avrProject(const std::pair<QString, QString> &patch = {})
     {
         QString text = "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nAuthor=Line 3\r\n"
-                       "Project Type=Standalone - Keypad Control\r\nEmbedBuildDate=0\r\n"
+                       "Project Type=Standalone - Keypad Control\r\nEmbedBuildDate=0\r\nCreation Date=46000.5\r\n"
                        "[History]\r\nVextools Version=2.0.0.0\r\n"
                        "[Target]\r\nDevice Name=ATmega328P\r\n"
                        "[Config Structure]\r\nSPI Version=1\r\n"
