@@ -184,6 +184,40 @@ TEST_F(ProjectCompilerTest, ASerialFlashSectorEraseCompilesAndABackwardRangeFail
     EXPECT_EQ(fileBytes(path("Sectors.PRJ")), image);
 }
 
+TEST_F(ProjectCompilerTest, AZWaveProjectMergesItsNvrParametersAndRefusesABadLocation)
+{
+    makeHex("zwave.hex", 0x8000);
+    const auto nef = [this](const char *location) {
+        vextest::writeFile(path("params.NEF"), QByteArray("[NVR]\r\nCount=2\r\n"
+                                                          "[NVR Param 0]\r\nName=Home Id\r\nType=WORD\r\nLocation=")
+                                                   + location
+                                                   + "\r\nValue=0x1234\r\nImport=1\r\n"
+                                                     "[NVR Param 1]\r\nName=Unused\r\nType=BYTE\r\n"
+                                                     "Location=0x0010\r\nValue=0x01\r\nImport=0\r\n");
+    };
+    nef("0x0020");
+    const QString source =
+        writeSource("Radio", "[Project Header]\r\nUnique Id=RADIO\r\nProject Type=Standalone - Keypad Control\r\n"
+                             "[History]\r\nVextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=ZM5101\r\n"
+                             "[Config Structure]\r\nSPI Version=1\r\nErase Device=1\r\n"
+                             "[Flash]\r\nRadio=1\r\nRelative Path=zwave.hex\r\n"
+                             "[EEPROM]\r\nRadio=1\r\nRelative Path=params.NEF\r\n");
+    ASSERT_TRUE(compile(source)) << output.toStdString();
+    TPRJReader reader;
+    EXPECT_TRUE(reader.LoadFromFile(path("Radio.PRJ"), true, false));
+    if (const auto text = vextest::runTool("unrtf", {"--text", path("Radio.RTF")})) {
+        const QString words = QString::fromUtf8(*text).simplified();
+        EXPECT_TRUE(words.contains("NVR parameters to merge Home Id")) << words.toStdString();
+        EXPECT_FALSE(words.contains("Unused"));
+    }
+    const QByteArray image = fileBytes(path("Radio.PRJ"));
+
+    nef("0x0900");
+    EXPECT_FALSE(compile(source));
+    EXPECT_TRUE(output.contains("Invalid location specified in NEF file")) << output.toStdString();
+    EXPECT_EQ(fileBytes(path("Radio.PRJ")), image);
+}
+
 TEST_F(ProjectCompilerTest, TheLogHoldsItsSectionsInOrderWithBoldHeadings)
 {
     if (!vextest::hasTool("unrtf"))
