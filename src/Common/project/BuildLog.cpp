@@ -41,14 +41,6 @@ QString operation(const QString &prefix, bool program, bool verify)
                              : verify ? QStringLiteral("Verify only") : QStringLiteral("Program only"));
 }
 
-// A combo box's text as a whole number, fallback when it is none.
-int decimalOr(const QString &text, int fallback)
-{
-    bool ok = false;
-    const int number = text.trimmed().toInt(&ok);
-    return ok ? number : fallback;
-}
-
 } // namespace
 
 TBuildLog::TBuildLog(const TZenoFrame &frame, const TDevice &dev)
@@ -237,7 +229,7 @@ void TBuildLog::addDevice()
     line(QStringLiteral("Version:\t\t") + device.Version);
     line(QStringLiteral("FLASH PageSize:\t") + QString::number(device.FlashAlign));
     line(f.FEepromAreaName + QStringLiteral(" PageSize:\t")
-         + QString::number(decimalOr(text("cbEepromPage"), device.EEPROMAlign)));
+         + QString::number(f.EepromPageSize()));
     line(QStringLiteral("From Library:\t") + device.FileName);
     line(QStringLiteral("Target Pod:\t") + text("coTargetPod"));
     line(QStringLiteral("Polling Method:\t") + text("cbPollingMethod"));
