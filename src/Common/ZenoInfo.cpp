@@ -180,6 +180,11 @@ bool IsZeno3Family(int model)
     return info && info->zeno3Family;
 }
 
+bool IsRuvuFamily(int model)
+{
+    return model >= 9 && model <= 13;
+}
+
 bool IsTindleFamily(int model)
 {
     const ModelInfo *info = findModel(model);

@@ -70,6 +70,8 @@ int ProgTypeToIndex(const CodedTextList &list, int model);
 int ProgrammerFlashSize(int model);
 bool IsZeno3Family(int model);
 bool IsTindleFamily(int model);
+// Models 9 to 13, whose line drivers work down to 1.2 V.
+bool IsRuvuFamily(int model);
 bool SupportsRS485(int model);
 bool CanPowerUp(int model);
 bool IsProjectCompatible(int first, int second);

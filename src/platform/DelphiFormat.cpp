@@ -1,5 +1,7 @@
 #include "platform/DelphiFormat.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -688,6 +690,56 @@ private:
 const FormatSettings &defaultFormatSettings()
 {
     static const FormatSettings settings;
+    return settings;
+}
+
+namespace {
+
+// A Qt date or time pattern in the class library's tokens: M is the month
+// there, m the minute; ap is ampm. Quoted literals pass as they are.
+QString delphiPattern(const QString &qtPattern)
+{
+    QString out;
+    bool quoted = false;
+    for (int i = 0; i < qtPattern.size(); ++i) {
+        const QChar c = qtPattern[i];
+        if (c == u'\'') {
+            quoted = !quoted;
+            out += c;
+        } else if (quoted) {
+            out += c;
+        } else if (c == u'M') {
+            out += u'm';
+        } else if (c == u'm') {
+            out += u'n';
+        } else if (c == u'H') {
+            out += u'h';
+        } else if ((c == u'a' || c == u'A') && i + 1 < qtPattern.size()
+                   && (qtPattern[i + 1] == u'p' || qtPattern[i + 1] == u'P')) {
+            out += QStringLiteral("ampm");
+            ++i;
+        } else if (c == u't') {
+            // time zone: the class library has none
+        } else {
+            out += c;
+        }
+    }
+    return out.trimmed();
+}
+
+} // namespace
+
+FormatSettings systemFormatSettings()
+{
+    const QLocale locale = QLocale::system();
+    FormatSettings settings;
+    settings.decimalSeparator = locale.decimalPoint().at(0);
+    settings.thousandSeparator = locale.groupSeparator().isEmpty() ? u',' : locale.groupSeparator().at(0);
+    settings.shortDateFormat = delphiPattern(locale.dateFormat(QLocale::ShortFormat));
+    settings.longTimeFormat = delphiPattern(locale.timeFormat(QLocale::LongFormat));
+    settings.shortTimeFormat = delphiPattern(locale.timeFormat(QLocale::ShortFormat));
+    settings.timeAMString = locale.amText();
+    settings.timePMString = locale.pmText();
     return settings;
 }
 

@@ -78,6 +78,9 @@ struct FormatSettings
 };
 
 const FormatSettings &defaultFormatSettings();
+// The running system's separators and short date and long time formats, for
+// texts meant for the user of this station (the build log).
+FormatSettings systemFormatSettings();
 
 enum class FormatDialect { Delphi, Printf };
 

@@ -347,6 +347,11 @@ QString TFuseFrame::PCText(int row) const
     return row >= 0 && row < m_rows.size() ? m_rows[row].SubItems.value(m_pcCol) : QString();
 }
 
+bool TFuseFrame::IsRowProgrammed(int row) const
+{
+    return PCText(row).endsWith(QLatin1String(" - PROGRAMMED"));
+}
+
 QString TFuseFrame::TargetText(int row) const
 {
     return row >= 0 && row < m_rows.size() ? m_rows[row].SubItems.value(m_targetCol) : QString();

@@ -145,6 +145,8 @@ public:
     int FTargetCol() const { return m_targetCol; }
     int FDescCol() const { return m_descCol; }
     QString PCText(int row) const;
+    // The row's fuse is programmed by the set (its tick in the list).
+    bool IsRowProgrammed(int row) const;
     QString TargetText(int row) const;
     QString FirstColumnCaption() const { return m_firstColumnCaption; }
     QStringList ColumnCaptions() const;
@@ -176,6 +178,10 @@ public:
     void CreateDefaultProgramOptions();
     const QList<TFuseProgramOption> &ProgramOptions() const { return m_options; }
     int ProgramOptionIndex() const { return m_optionIndex; }
+    QString ProgramOptionText() const
+    {
+        return m_optionIndex >= 0 && m_optionIndex < m_options.size() ? m_options[m_optionIndex].Text : QString();
+    }
     // Selects an entry as code does: no handler runs.
     void SetProgramOptionIndex(int index);
     void SetSelectedProgramAction(int code);

@@ -20,6 +20,7 @@ struct TImageArea
     qint64 Start = 0;
     qint64 Bytes = 0;
     int Pages = 0;
+    qint64 LoadedEnd = 0; // one past the highest offset the data file filled
 
     void Release() { *this = TImageArea{}; }
 };

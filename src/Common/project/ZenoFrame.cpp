@@ -97,6 +97,11 @@ TZenoFrame::TZenoFrame(QObject *owner)
     AddTargetProgrammerInterfaces(pods, true);
     S(QStringLiteral("coTargetPod")).SetItems(pods);
 
+    S(QStringLiteral("radLogic0")).Caption = QStringLiteral("Logic 0");
+    S(QStringLiteral("radLogic1")).Caption = QStringLiteral("Logic 1");
+    S(QStringLiteral("rad2kHz")).Caption = QStringLiteral("2 kHz");
+    S(QStringLiteral("labRunTarget")).Caption = QStringLiteral("Project remains in Run Target mode forever");
+
     FActivePage = kOptionsPage;
     FFirstPage = kOptionsPage;
     RebuildTaskList();

@@ -144,6 +144,15 @@ public:
     QString GetNotesList(const QString &pageName) const override;
     void SetReadOnly(bool readOnly) override;
 
+    // Compiles the project as the editor holds it into its image (.PRJ) and
+    // build log (.RTF) beside the source. False when a stage stopped, with the
+    // reason in errors; an earlier image and log are then left as they were
+    // unless the stop came while writing them. Warnings are appended a line each.
+    bool BuildImage(QString &errors, QString &warnings);
+    // "&Compile" and "Save an&d Compile" with their reports; true on PASS.
+    bool actBuildExecute();
+    bool actSaveAndCompileExecute();
+
     // The stages of compiling the project into its image (.PRJ), in the
     // order the compiler runs them; each stop leaves its message in errors
     // (and FActivePage on the page to fix, where there is one) and answers
@@ -201,6 +210,9 @@ public:
     std::function<void(const QString &collection, const QString &projectFile, const QString &imageName)>
         OnAddToCollection;
     std::function<void(const QString &vdsFileName, const QString &projectFile)> OnNewVDSProject;
+    // Shows a compile's PASS report with the build panel (the view's custom
+    // box); unbound, the report is an information message.
+    std::function<void(const QString &report)> OnBuildReport;
 
     // Members the compiler, the loader and the hosts read.
     NEW_CONFIG_IMAGE FConfigImage{};
@@ -290,6 +302,7 @@ private:
     enum class TArea { Flash, UserSig, Eeprom };
     struct TAreaTraits;
     class TConfigStage;
+    void writeBuildLog(TImageData &data, const QString &warnings);
     class TImageDataStage;
 
     bool loadProject(bool reload);

@@ -228,6 +228,10 @@ bool TZenoFrame::TImageDataStage::load(TImageArea &area, const QString &fileName
         warnings += texts.TooLarge;
     if (info.flags & hffDataAfterEnd)
         warnings += kEofWarning;
+    if (!binary && (info.flags & hffNoEndRecord))
+        warnings += QStringLiteral("The data file ") + QuotedText(fileName)
+            + QStringLiteral(" has no end record, so it may be incomplete.\n");
+    area.LoadedEnd = info.highOffset;
     return true;
 }
 

@@ -1,0 +1,303 @@
+// The checks a compile runs before the blocks are filled: which stop wins,
+// the page it shows, the warnings in their order and the corrections that
+// stay in the editor (options unticked, the firmware floor raised).
+#include "ZenoFrameFixture.h"
+
+#include "Common/ZenoInfo.h"
+#include "Common/project/CompileRules.h"
+#include "Common/project/FuseFrame.h"
+
+#include <functional>
+
+using editortest::EditorFixture;
+
+namespace {
+
+class CompileRulesTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        open(writeProject(QStringLiteral("Rules")));
+        notifier.clear();
+        ASSERT_TRUE(frame->FWorkFile);
+        loadDevice("ATmega328P");
+        choose(ptZeno3MK2, TZenoFrame::ptKeypad);
+        noData();
+    }
+
+    // A project that programs nothing passes every stop.
+    void noData()
+    {
+        set("radFlashNone", true);
+        set("radUserSigNone", true);
+        set("radEepromNone", true);
+        set("chBlankCheckFlash", false);
+        set("chBlankCheckUserSig", false);
+        frame->S("spPsuVoltage").Value = 5.0;
+        frame->S("spPsuOutOkDelay").Value = 100;
+        frame->S("spPsuOutrushTime").Value = 10;
+        frame->S("spPsuChargeTime").Value = 10;
+        frame->S("cbEepromPage").Text = "1";
+        frame->FMaxSPIFreq = 1e9;
+    }
+
+    void set(const char *name, bool checked) { frame->S(QLatin1String(name)).Checked = checked; }
+
+    bool check()
+    {
+        errors.clear();
+        warnings.clear();
+        return TCompileRules(*frame).Check(errors, warnings);
+    }
+
+    double floor() const { return TCompileRules::FirmwareFloor(*frame); }
+
+    QString errors;
+    QString warnings;
+};
+
+struct StopCase
+{
+    const char *name;
+    std::function<void(TZenoFrame &)> arrange;
+    QString messageStart;
+    QString page;
+};
+
+TEST_F(CompileRulesTest, EachStopGivesItsMessageAndPage)
+{
+    ASSERT_TRUE(check()) << errors.toStdString();
+
+    const std::vector<StopCase> cases = {
+        {"no device", [](TZenoFrame &f) { f.FDevice->UniqueId = 0; },
+         "Please select a valid target device, before tryng to build!", "tsTarget"},
+        {"flash file not valid",
+         [](TZenoFrame &f) {
+             f.S("radFlashNone").Checked = false;
+             f.FFlashFileValid = false;
+             f.S("stFlashStatus").Text = "File not found";
+         },
+         "Please Select Valid Flash Options before continuing!\nFile not found", "tsFlash"},
+        {"eeprom file not valid",
+         [](TZenoFrame &f) {
+             f.S("radEepromNone").Checked = false;
+             f.FEepromFileValid = false;
+         },
+         "Please Select Valid EEPROM Options before continuing!!\n", "tsEeprom"},
+        {"jtag without signature and id",
+         [](TZenoFrame &f) {
+             f.S("panJTAG").Shown = true;
+             f.S("chSignature1").Checked = false;
+             f.S("chReadJTAGID").Checked = false;
+             f.S("cbProjectType").Select(-1);
+         },
+         "This JTAG project has both 'Check Signature' and 'Read JTAG ID' deselected.", "tsTarget"},
+        {"no project type", [](TZenoFrame &f) { f.S("cbProjectType").Select(-1); },
+         "Please select a valid project type!", "tsTargetProg"},
+        {"flash and user signature row",
+         [](TZenoFrame &f) {
+             f.S("tsUserSig").Shown = true;
+             f.S("chBlankCheckFlash").Checked = true;
+             f.S("chBlankCheckUserSig").Checked = true;
+             f.FUserSigAreaName = "User Signature Row";
+         },
+         "It is not currently possible to program both the standard FLASH section and the User Signature Row from",
+         "tsFlash"},
+        {"voltage below the line driver's minimum", [](TZenoFrame &f) { f.S("spPsuVoltage").Value = 2.9; },
+         "The selected voltage is too low for the Line Driver circuitry of this programmer.", "tsZenoPSU"},
+        {"oscillator not set",
+         [](TZenoFrame &f) {
+             f.S("panSAM7").Shown = true;
+             f.S("edSAM7TargetFreq").Shown = true;
+             f.S("spSAM7TargetFreq").Value = 0;
+         },
+         "The external oscillator or crystal connected to the target ARM device has not been set!\n",
+         "tsTargetOscillator"},
+    };
+    for (const StopCase &c : cases) {
+        SetUp();
+        c.arrange(*frame);
+        frame->FActivePage = "tsHeader";
+        EXPECT_FALSE(check()) << c.name;
+        EXPECT_TRUE(errors.startsWith(c.messageStart)) << c.name << ": " << errors.toStdString();
+        EXPECT_EQ(frame->FActivePage, c.page) << c.name;
+    }
+}
+
+TEST_F(CompileRulesTest, VoltageMinimumDependsOnTheProgrammerFamily)
+{
+    frame->FProgrammer = ptTindle;
+    frame->S("spPsuVoltage").Value = 1.2;
+    EXPECT_TRUE(check()) << errors.toStdString();
+    frame->S("spPsuVoltage").Value = 1.1;
+    EXPECT_FALSE(check());
+    EXPECT_TRUE(errors.endsWith("Voltage Selected:\t1.1V\nMinimum Voltage:\t1.2V")) << errors.toStdString();
+
+    frame->FProgrammer = ptZeno3MK2;
+    frame->S("spPsuVoltage").Value = 3.0;
+    EXPECT_TRUE(check());
+    frame->S("spPsuVoltage").Value = 2.9;
+    EXPECT_FALSE(check());
+}
+
+TEST_F(CompileRulesTest, SigmaPcControlStopsCorrectOneOptionEachTime)
+{
+    loadDevice("ZM5101");
+    choose(ptZeno3MK2, TZenoFrame::ptPCControl);
+    noData();
+    set("chEraseDevice", true);
+    set("chValidateNVR", true);
+    frame->S("chValidateNVR").Enabled = true;
+
+    EXPECT_FALSE(check());
+    EXPECT_EQ(errors, "An Erase operation is not supported for this project type, it will be disabled.!");
+    EXPECT_FALSE(frame->S("chEraseDevice").Checked);
+    EXPECT_EQ(frame->FWorkFile->ReadString("Config Structure", "Erase Device", "-"), "0");
+
+    EXPECT_FALSE(check());
+    EXPECT_TRUE(errors.startsWith("Validating NVR parameters is not supported"));
+    EXPECT_FALSE(frame->S("chValidateNVR").Checked);
+
+    EXPECT_TRUE(check()) << errors.toStdString();
+}
+
+TEST_F(CompileRulesTest, FirmwareFloorRisesOnceAndWarnsOnlyBelowIt)
+{
+    frame->S("spMinFirmwareVersion").Minimum = 1.0;
+    frame->S("spMinFirmwareVersion").Value = 2.0;
+    frame->S("cbPollingMethod").SetItems({"Conventional BYTE polling", "READY/BUSY Flag polling"});
+    frame->S("cbPollingMethod").Select(1);
+    ASSERT_TRUE(check());
+    EXPECT_TRUE(warnings.startsWith("Warning:  Atmel AVR - Ready/Busy polling is enabled in this project.")) << warnings.toStdString();
+    EXPECT_DOUBLE_EQ(floor(), 3.07);
+    // The setting follows its bound, so the compiled project asks for 3.07.
+    EXPECT_DOUBLE_EQ(frame->S("spMinFirmwareVersion").Value, 3.07);
+    EXPECT_EQ(frame->FWorkFile->ReadFloat("Project Header", "Minimum Firmware Version:", 0), 3.07);
+
+    // A device family that needs 8.16 warns while the floor is below it.
+    frame->S("cbPollingMethod").Select(0);
+    frame->FDevice->MicroType = 9;
+    frame->FDevice->SubSetAlgorithm = 3;
+    ASSERT_TRUE(check());
+    EXPECT_TRUE(warnings.contains("requires firmware 8.16 or above")) << warnings.toStdString();
+    EXPECT_DOUBLE_EQ(floor(), 8.16);
+    ASSERT_TRUE(check());
+    EXPECT_FALSE(warnings.contains("8.16"));
+}
+
+TEST_F(CompileRulesTest, WarningsKeepTheirOrderAndTheirMissingLineBreaks)
+{
+    set("chJTAGChain", true);
+    frame->S("chJTAGChain").Enabled = true;
+    frame->S("spDevicesBefore").Value = 0;
+    frame->S("spInstructionsBefore").Value = 4;
+    frame->S("spDevicesAfter").Value = 1;
+    frame->S("spInstructionsAfter").Value = 0;
+    frame->fFusePostErase->SetProgramChecked(true);
+    frame->fFusePreLock->SetProgramChecked(true);
+    frame->S("spPsuOutOkDelay").Value = 5;
+    ASSERT_TRUE(check()) << errors.toStdString();
+    const QStringList lines = warnings.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 4);
+    // B4b has no line break: it shares a line with B4c.
+    EXPECT_TRUE(lines[0].startsWith("The JTAG \u2018Instruction Bits Before\u2019 cannot be >0"));
+    EXPECT_TRUE(lines[0].contains("The JTAG Daisy Chain \u2018Bits After\u2019"));
+    EXPECT_TRUE(lines[1].startsWith("The 'PSU Out OK' time must be > the 'Current Settle time'."));
+    EXPECT_TRUE(lines[2].startsWith("The 'PSU Out OK' time must be > the 'Voltage Settle time'."));
+    EXPECT_EQ(lines[3], "The Device Fuses are written 2 times during this project - Post-Erase Fuses, Pre-Lock Fuses");
+    EXPECT_DOUBLE_EQ(floor(), 3.07);
+}
+
+TEST_F(CompileRulesTest, SpiTimeoutNoteAndFrequencyMargins)
+{
+    struct Case
+    {
+        int flashAlign;
+        double delay;
+        double maximum, medium;
+        bool timeoutNote;
+        bool mediumWarning;
+    };
+    const Case cases[] = {
+        {128, 1.5, 1000, 1000, false, false},
+        {512, 4, 1000, 1001, true, false},
+        {128, 1.5, 1000, 1001.5, false, true},
+    };
+    for (const Case &c : cases) {
+        frame->FDevice->FlashAlign = quint16(c.flashAlign);
+        frame->S("spSlowSpiDelay").Value = c.delay;
+        frame->S("spSlowDataDelay").Value = c.delay;
+        frame->FMaxSPIFreq = c.maximum;
+        frame->FSPIEstimateA = c.medium;
+        frame->FSPIEstimateB = 0;
+        ASSERT_TRUE(check());
+        EXPECT_EQ(warnings.contains("must exceed 131ms.\n"), c.timeoutNote) << warnings.toStdString();
+        EXPECT_EQ(warnings.contains("Medium SPI Frequency is set higher"), c.mediumWarning);
+    }
+}
+
+TEST_F(CompileRulesTest, EntryExitWarningsByProjectType)
+{
+    struct Case
+    {
+        int type;
+        bool connect, disconnect;
+        QStringList expected;
+    };
+    const QString master = "Entry/Exit Options:  The test fixture master controller must ensure that program looping "
+                           "does not occur by sensing target ";
+    const Case cases[] = {
+        {TZenoFrame::ptRemoteTTL, false, false, {master + "connect and disconnection."}},
+        {TZenoFrame::ptRemoteTTL, true, true, {}},
+        {TZenoFrame::ptRemoteTTL, false, true, {master + "connection."}},
+        {TZenoFrame::ptAutostart, false, false,
+         {"Entry/Exit Options:  No target connect has been specified.",
+          "Entry/Exit Options:  No target disconnect has been specified. Ensure that this project is chained to a "
+          "project that performs target disconnect to stop continuous programmer looping."}},
+        {TZenoFrame::ptKeypad, false, false, {}},
+    };
+    for (const Case &c : cases) {
+        frame->S("cbProjectType").SelectCode(c.type);
+        frame->S("tsEntryExit").Shown = true;
+        frame->S("chDetectTargetConnect").Enabled = true;
+        frame->S("chDetectTargetDisconnect").Enabled = true;
+        set("chDetectTargetConnect", c.connect);
+        set("chDetectTargetDisconnect", c.disconnect);
+        ASSERT_TRUE(check()) << errors.toStdString();
+        QStringList entryExit;
+        for (const QString &line : warnings.split('\n', Qt::SkipEmptyParts))
+            if (line.startsWith("Entry/Exit"))
+                entryExit << line;
+        EXPECT_EQ(entryExit, c.expected) << c.type;
+    }
+}
+
+TEST_F(CompileRulesTest, ATtinyPostEraseFusesNeedTheConfigErase)
+{
+    // The TPI parts of the family.
+    frame->FDevice->MicroType = 20;
+    frame->FDevice->XMEGADataType = 2;
+    ASSERT_TRUE(frame->FDevice->GetIsATtinyDevice());
+    frame->fFusePostErase->SetProgramChecked(true);
+    frame->fFusePostErase->SetSelectedProgramAction(fpaProgramVerify);
+    set("chEraseDevice", true);
+    set("chATtinyConfigErase", false);
+    EXPECT_FALSE(check());
+    EXPECT_TRUE(errors.startsWith("To enable the fuse write in the project, you need to set the 'Erase - Config"));
+    EXPECT_EQ(frame->FActivePage, "tsErase");
+
+    set("chATtinyConfigErase", true);
+    EXPECT_TRUE(check()) << errors.toStdString();
+}
+
+TEST_F(CompileRulesTest, ElfRefreshWarnsOfAMissingFile)
+{
+    set("chELFRefreshOnBuild", true);
+    frame->S("edELFFile").Text = folder.filePath("gone's.elf");
+    ASSERT_TRUE(check());
+    EXPECT_TRUE(warnings.endsWith("Warning - Failed to find ELF file '" + folder.filePath("gone''s.elf") + "'.\n"))
+        << warnings.toStdString();
+}
+
+} // namespace
