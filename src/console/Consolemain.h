@@ -144,6 +144,10 @@ private:
     // Executor phases: each returns true when the executor ends with it.
     bool runPhaseNotSupportedYet(std::initializer_list<const char *> switches);
     bool runStoredDefaultPhase();
+    bool runCompilePhase();
+    // Stamps /SETPROJECTVERSION's four numbers into the source; false with
+    // the reason printed.
+    bool setProjectVersion(const QString &source, const QString &value);
     bool runCollectionFirmwarePhase();
     bool runDatabasePhase();
     bool runDetectionPhase();

@@ -52,7 +52,7 @@ void TfVexconsole::Execute()
         return;
     }
 
-    if (runPhaseNotSupportedYet({"/COMPILE"}) || runStoredDefaultPhase() || runCollectionFirmwarePhase()
+    if (runCompilePhase() || runStoredDefaultPhase() || runCollectionFirmwarePhase()
         || runDatabasePhase())
         return;
     // The repository dialog is not built: refused before the port is opened.

@@ -2,6 +2,7 @@
 // settings, talking to the simulated programmer on a pseudo-terminal.
 #include "console/Consolemain.h"
 #include "ConsoleProgramFixture.h"
+#include "components/VXInifiles.h"
 #include "platform/RegIniFile.h"
 #include "sim/SimProgrammer.h"
 #include "support/ExternalTools.h"
@@ -189,11 +190,45 @@ TEST_F(ConsoleProgram, InterruptEndsAWaitAtOnceAndKeepsTheLog)
     EXPECT_TRUE(log.contains("\r\nVexconsole /BAUDRATE=115200\r\n")) << "the failure line of an interrupted run";
 }
 
-TEST_F(ConsoleProgram, LaterPhasesSayTheyAreNotSupportedYet)
+TEST_F(ConsoleProgram, CompileStampsTheVersionAndCompilesTheBaseProjectsSource)
 {
-    const RunResult compile = run({"/COMPILE=x.zeno", "/NODB"});
-    EXPECT_EQ(compile.exitCode, 1);
-    EXPECT_TRUE(compile.has("Vexconsole>/COMPILE is not supported yet"));
+    if (!vextest::hasTool("srec_cat"))
+        GTEST_SKIP() << "srec_cat is not installed";
+    ASSERT_TRUE(vextest::runTool("srec_cat", {"-generate", "0", "0x400", "-repeat-data", "1", "2", "3", "-o",
+                                              workDir.filePath("flash.hex"), "-intel"}));
+    const QString source = workDir.filePath("Board.ZENO");
+    vextest::writeFile(source, "[Project Header]\r\nUnique Id=BOARD\r\nMajor Version=1\r\n"
+                               "Project Type=Standalone - Keypad Control\r\n[History]\r\nVextools Version=2.0.0.0\r\n"
+                               "[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nSPI Version=1\r\n"
+                               "[Flash]\r\nRadio=1\r\nRelative Path=flash.hex\r\n");
+    const QString image = workDir.filePath("Board.PRJ");
+
+    const RunResult refused = run({image, "/COMPILE", "/SETPROJECTVERSION=2.1", "/NODB"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.has("Vexconsole>Updating project version number from 1.0.0.0"))
+        << refused.lines.join('\n').toStdString();
+    EXPECT_TRUE(refused.has("Vexconsole>Error invalid SetProjectVersion parameters passeed, format is "
+                            "/SETPROJECTVERSION=4.3.2.1"));
+    EXPECT_FALSE(QFile::exists(image));
+
+    const RunResult compiled = run({image, "/COMPILE", "/SETPROJECTVERSION=5.0.0.1.9", "/NODB"});
+    EXPECT_EQ(compiled.exitCode, 0) << compiled.lines.join('\n').toStdString();
+    EXPECT_TRUE(compiled.has("Vexconsole>Updating project version number to 5.0.0.1"));
+    EXPECT_TRUE(compiled.has("Vexconsole>Result:\t\tPASS"));
+    EXPECT_TRUE(QFile::exists(image));
+    const TVXIniFile stamped(source);
+    EXPECT_EQ(stamped.ReadInteger("Project Header", "Major Version", 0), 5);
+    EXPECT_EQ(stamped.ReadInteger("Project Header", "Build Version", 0), 1);
+
+    // A project that does not compile fails the run.
+    vextest::writeFile(source, QByteArray(vextest::readAll(source)).replace("flash.hex", "gone.hex"));
+    const RunResult failed = run({image, "/COMPILE", "/NODB"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.has("Vexconsole>Result:\t\tFAIL")) << failed.lines.join('\n').toStdString();
+
+    const RunResult missing = run({workDir.filePath("Other.PRJ"), "/COMPILE", "/NODB"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.has("Vexconsole>Failed to find specified base project:"));
 }
 
 } // namespace
