@@ -345,9 +345,22 @@ std::optional<QVariant> TCycleRecordStore::currentValue(const TDBTable &table, i
     return query.value(0);
 }
 
+const TDBTable &TCycleRecordStore::shapeWith(const QString &tableName, const QString &field)
+{
+    if (m_shapesOf != m_connection.ConnectionString()) {
+        m_shapes.clear();
+        m_shapesOf = m_connection.ConnectionString();
+    }
+    const QString key = tableName.toUpper();
+    auto cached = m_shapes.find(key);
+    if (cached == m_shapes.end() || cached->column(field) == nullptr)
+        cached = m_shapes.insert(key, TDBTable::Read(m_connection, tableName));
+    return *cached;
+}
+
 std::optional<QString> TCycleRecordStore::ReadField(const QString &tableName, int id, const QString &field)
 {
-    const TDBTable table = TDBTable::Read(m_connection, tableName);
+    const TDBTable &table = shapeWith(tableName, field);
     const std::optional<QVariant> value = currentValue(table, id, field);
     if (!value)
         return std::nullopt;

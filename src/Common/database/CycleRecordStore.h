@@ -12,6 +12,9 @@
 
 #include "Common/database/AdoConnection.h"
 
+#include "Common/database/DBTable.h"
+
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,8 +22,6 @@
 #include <functional>
 #include <optional>
 
-class TDBTable;
-struct TDBColumn;
 
 // The status columns a refresh writes; the programmer fields stay untouched
 // while the channel runs its on-error handler.
@@ -110,6 +111,10 @@ public:
 private:
     class RowWrite;
 
+    // The shape of table from the store's cache, read again when it lacks
+    // field or the connection moved to another database: the waits read
+    // their field on every tick.
+    const TDBTable &shapeWith(const QString &tableName, const QString &field);
     // value as a comparison takes it: a text as written, else converted.
     QVariant comparedValue(const TDBTable &table, const TDBColumn &column, const QString &value);
 
@@ -125,6 +130,8 @@ private:
 
     TADOConnection &m_connection;
     WarningLog m_warningLog;
+    QString m_shapesOf; // the connection string the cached shapes belong to
+    QHash<QString, TDBTable> m_shapes; // by upper-cased table name
 };
 
 // The script name as the record keeps it: up to its first "." and at most
