@@ -103,7 +103,9 @@ TEST_F(MultiplexerTest, CheckPutsBackANodeThatMovedByItself)
     ASSERT_TRUE(run(QStringLiteral("SET_MUX 1")));
     EXPECT_TRUE(run(QStringLiteral("CHECKMUXCHANNEL")));
     EXPECT_EQ(selections().size(), 2) << "asked, and left alone";
-    sim.setMuxSelection(0, 3);
+    sim.setMuxWander(0, 3);
+    ASSERT_TRUE(run(QStringLiteral("SET_MUX 1")));
+    EXPECT_EQ(sim.muxSelection(0), 3);
     EXPECT_TRUE(run(QStringLiteral("CHECKMUXCHANNEL")));
     EXPECT_EQ(sim.muxSelection(0), 1);
     EXPECT_EQ(selections().last(), QByteArray(1, '\x01'));
