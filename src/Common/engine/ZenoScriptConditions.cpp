@@ -54,7 +54,8 @@ bool TZenoScript::verifyReadValuesCommand(int channel, const TScriptLine &line, 
             failures += note + verdict + u'\n';
             outcome = QStringLiteral("FAIL");
         }
-        if (resultField.isEmpty() || (resultField == lastField && outcome == lastOutcome))
+        // Without a record there is nowhere to write: the failures say why.
+        if (resultField.isEmpty() || (resultField == lastField && outcome == lastOutcome) || panel(channel).ID() < 0)
             continue;
         lastField = resultField;
         lastOutcome = outcome;

@@ -108,6 +108,11 @@ TEST_P(ConditionsTest, ChecksWriteEachOutcomeAndListEveryFailure)
     EXPECT_TRUE(run(check.arg(QStringLiteral("fail_on_true"), QString())));
     EXPECT_FALSE(run(check.arg(QStringLiteral("NEVER"), QStringLiteral("A,ProgStatus.Barcode="))));
     EXPECT_EQ(message, QStringLiteral("Barcode wrongVerify Error - Database Record not found\n"));
+
+    // Before the cycle has a record every item fails with the reason.
+    kelvo.SetId(-1);
+    EXPECT_FALSE(run(QStringLiteral("VERIFYREADDBVALUES Code@@ProgStatus.Barcode=B&ProgStatus.Flash_CRC")));
+    EXPECT_EQ(message, QStringLiteral("No record found.\n"));
 }
 
 TEST_P(ConditionsTest, ConditionLinesMoveTheRunToTheGuardedPart)
