@@ -438,8 +438,9 @@ bool TCycleRecordStore::ClaimFreeRow(const QString &tableName, const QString &fi
         const TDBColumn &owner = table.requireColumn(QStringLiteral("ID"));
         if (owner.name != target.name)
             free.append(m_connection.Quoted(owner.name) + QStringLiteral(" IS NULL"));
+        // Unused rows, without a date, first on both engines.
         for (const char *name : {"Update_Date", "MAC_Address"})
-            order.append(m_connection.Quoted(table.requireColumn(QLatin1String(name)).name));
+            order.append(m_connection.Quoted(table.requireColumn(QLatin1String(name)).name) + QStringLiteral(" NULLS FIRST"));
     }
     // The row's own address: a table need not have a key of its own.
     const bool sqlite = m_connection.Engine() == TDatabaseEngine::SQLite;

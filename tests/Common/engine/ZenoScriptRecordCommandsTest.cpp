@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using enginetest::EngineCommandsOnSim;
 using vextest::DatabaseEngine;
 
@@ -96,7 +98,10 @@ TEST_P(RecordCommandsTest, ARemoteApplicationStartsEachCycleWithItsRecord)
 
 TEST_P(RecordCommandsTest, TwoStationsShareAPoolOfAddressesWithoutSharingARow)
 {
-    for (int i = 0; i < 20; ++i)
+    // Rows never handed out, without a date, go first, in address order.
+    other(QStringLiteral("INSERT INTO MACADDRESS (MAC_Address, Update_date) VALUES ('00:00:00:00:00:01', "
+                         "'2024-01-01 08:00:00')"));
+    for (int i = 1; i < 20; ++i)
         other(QStringLiteral("INSERT INTO MACADDRESS (MAC_Address) VALUES (?)"),
               {QStringLiteral("00:1A:2B:00:00:%1").arg(i, 2, 10, QLatin1Char('0'))});
     Tdm secondDm;
@@ -118,6 +123,10 @@ TEST_P(RecordCommandsTest, TwoStationsShareAPoolOfAddressesWithoutSharingARow)
             records << station->ChannelPanels(0)->ID();
         }
     }
+    EXPECT_EQ(rows(QStringLiteral("SELECT MAC_Address FROM MACADDRESS WHERE ID = %1").arg(*std::min_element(records.begin(), records.end()))),
+              QStringList{QStringLiteral("00:1A:2B:00:00:01")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT MAC_Address FROM MACADDRESS WHERE ID = %1").arg(*std::max_element(records.begin(), records.end()))),
+              QStringList{QStringLiteral("00:00:00:00:00:01")});
     const QStringList owners = rows(QStringLiteral("SELECT ID, COUNT(*) FROM MACADDRESS GROUP BY ID"));
     ASSERT_EQ(owners.size(), 20);
     QSet<int> owning;
