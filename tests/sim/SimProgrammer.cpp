@@ -19,6 +19,7 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <stdexcept>
+#include <utility>
 #include <termios.h>
 #include <unistd.h>
 
@@ -211,6 +212,7 @@ struct SimProgrammer::Node {
     bool followsBaudChange = true;
     int muxCount = 0;
     quint8 muxSelection = 0xFF;
+    std::optional<quint8> muxWander;
     bool pageModes = true;
     bool pageMode264 = false;
     std::map<quint8, QByteArray> replies;
@@ -534,6 +536,12 @@ void SimProgrammer::setMuxSelection(int n, quint8 subChannel)
 {
     std::lock_guard lock(m_mutex);
     node(n).muxSelection = subChannel;
+}
+
+void SimProgrammer::setMuxWander(int n, quint8 subChannel)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).muxWander = subChannel;
 }
 
 void SimProgrammer::setAutoProgRun(int n, int page, const SimAutoProgRun &run)
@@ -1109,7 +1117,9 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
         if (quint8(data[0]) >= node.muxCount)
             return bytePair(kNack, quint8(data[0]));
         node.muxSelection = quint8(data[0]);
-        return bytePair(kAck, node.muxSelection);
+        if (node.muxWander)
+            node.muxSelection = *std::exchange(node.muxWander, std::nullopt);
+        return bytePair(kAck, quint8(data[0]));
     case Cmd::SetPageMode:
         if (!node.pageModes)
             return nack;

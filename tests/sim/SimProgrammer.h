@@ -48,7 +48,8 @@
 // - STORE_GID (70) with an address character: 06 and the character, then the
 //   node answers at that address.
 // - CONTROL_MUX (77): without data 06 and the selected sub-channel; with a
-//   sub-channel below the multiplexer's count 06 and the sub-channel, else 15.
+//   sub-channel below the multiplexer's count 06 and the sub-channel, else 15
+//   (a wandering multiplexer then moves on by itself, setMuxWander).
 // - SET_PROGRAMMER_PAGE_MODE (81): the query answers 06 55 AA in 264-byte mode
 //   and 06 AA 55 in 256-byte mode; 55 AA and AA 55 select 256 and 264 bytes and
 //   are echoed reversed after 06; a node without page modes NACKs.
@@ -285,6 +286,9 @@ public:
     void setMux(int node, int subChannels);
     quint8 muxSelection(int node) const;
     void setMuxSelection(int node, quint8 subChannel);
+    // The multiplexer moves to subChannel by itself right after it has
+    // acknowledged the next selection, once.
+    void setMuxWander(int node, quint8 subChannel);
 
     // Auto-programming: the run the project at that page (as the start
     // command sends it) makes.

@@ -186,8 +186,7 @@ std::optional<TAdoptedRecord> TCycleRecordStore::Adopt(const QString &mainTable,
 {
     const TDBTable table = TDBTable::Read(m_connection, mainTable);
     const TDBColumn &fieldColumn = table.requireColumn(field);
-    // Compared as written: a text is not cut for a comparison.
-    const QVariant wanted = fieldColumn.isText() ? QVariant(value) : columnValue(table, fieldColumn, value);
+    const QVariant wanted = comparedValue(table, fieldColumn, value);
     const QString quotedZeno = m_connection.Quoted(table.requireColumn(kZeno).name);
     QString statement = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
                             .arg(m_connection.Quoted(table.requireColumn(kId).name), quotedZeno,
@@ -346,9 +345,22 @@ std::optional<QVariant> TCycleRecordStore::currentValue(const TDBTable &table, i
     return query.value(0);
 }
 
+const TDBTable &TCycleRecordStore::shapeWith(const QString &tableName, const QString &field)
+{
+    if (m_shapesOf != m_connection.ConnectionString()) {
+        m_shapes.clear();
+        m_shapesOf = m_connection.ConnectionString();
+    }
+    const QString key = tableName.toUpper();
+    auto cached = m_shapes.find(key);
+    if (cached == m_shapes.end() || cached->column(field) == nullptr)
+        cached = m_shapes.insert(key, TDBTable::Read(m_connection, tableName));
+    return *cached;
+}
+
 std::optional<QString> TCycleRecordStore::ReadField(const QString &tableName, int id, const QString &field)
 {
-    const TDBTable table = TDBTable::Read(m_connection, tableName);
+    const TDBTable &table = shapeWith(tableName, field);
     const std::optional<QVariant> value = currentValue(table, id, field);
     if (!value)
         return std::nullopt;
@@ -391,4 +403,81 @@ bool TCycleRecordStore::writeValue(const TDBTable &table, int id, const QString 
     if (!row.isEmpty())
         row.update(id);
     return differs;
+}
+
+QVariant TCycleRecordStore::comparedValue(const TDBTable &table, const TDBColumn &column, const QString &value)
+{
+    // A text is not cut for a comparison.
+    return column.isText() ? QVariant(value) : columnValue(table, column, value);
+}
+
+int TCycleRecordStore::Flush(const QString &mainTable, const QString &field, const QString &oldValue,
+                             const QString &newValue, const std::optional<QString> &machineName)
+{
+    const TDBTable table = TDBTable::Read(m_connection, mainTable);
+    const TDBColumn &column = table.requireColumn(field);
+    const QString quoted = m_connection.Quoted(column.name);
+    QString statement = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(m_connection.Quoted(table.name()), quoted);
+    QVariantList values{columnValue(table, column, newValue), comparedValue(table, column, oldValue)};
+    if (machineName) {
+        statement += QStringLiteral(" AND (%1 IS NULL OR %1 = ?)").arg(m_connection.Quoted(table.requireColumn(kZeno).name));
+        values.append(*machineName);
+    }
+    return m_connection.Execute(statement, values).numRowsAffected();
+}
+
+bool TCycleRecordStore::ClaimFreeRow(const QString &tableName, const QString &field, int id)
+{
+    constexpr int kCandidates = 16;
+    const TDBTable table = TDBTable::Read(m_connection, tableName);
+    const TDBColumn &target = table.requireColumn(field);
+    const bool macPool = table.name().compare(QLatin1String("MACADDRESS"), Qt::CaseInsensitive) == 0;
+    QStringList free{m_connection.Quoted(target.name) + QStringLiteral(" IS NULL")};
+    QStringList order;
+    if (macPool) {
+        const TDBColumn &owner = table.requireColumn(QStringLiteral("ID"));
+        if (owner.name != target.name)
+            free.append(m_connection.Quoted(owner.name) + QStringLiteral(" IS NULL"));
+        // Unused rows, without a date, first on both engines.
+        for (const char *name : {"Update_Date", "MAC_Address"})
+            order.append(m_connection.Quoted(table.requireColumn(QLatin1String(name)).name) + QStringLiteral(" NULLS FIRST"));
+    }
+    // The row's own address: a table need not have a key of its own.
+    const bool sqlite = m_connection.Engine() == TDatabaseEngine::SQLite;
+    const QString rowAddress = sqlite ? QStringLiteral("rowid") : QStringLiteral("ctid");
+    const QString addressValue = sqlite ? QStringLiteral("?") : QStringLiteral("CAST(? AS tid)");
+    const QString condition = free.join(QStringLiteral(" AND "));
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 LIMIT %5")
+                               .arg(sqlite ? rowAddress : rowAddress + QStringLiteral("::text"),
+                                    m_connection.Quoted(table.name()), condition,
+                                    order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(u','))
+                               .arg(kCandidates);
+
+    QStringList assignments{m_connection.Quoted(target.name) + QStringLiteral(" = ?")};
+    QVariantList values{columnValue(table, target, id)};
+    if (const TDBColumn *stamp = table.column(kUpdateDate); stamp != nullptr && stamp->name != target.name) {
+        assignments.append(m_connection.Quoted(stamp->name) + QStringLiteral(" = ?"));
+        values.append(columnValue(table, *stamp, QDateTime::currentDateTime()));
+    }
+    const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4 AND %5")
+                               .arg(m_connection.Quoted(table.name()), assignments.join(QStringLiteral(", ")),
+                                    rowAddress, addressValue, condition);
+    for (;;) {
+        QVariantList candidates;
+        {
+            QSqlQuery query = m_connection.Execute(select);
+            while (query.next())
+                candidates.append(query.value(0));
+        }
+        if (candidates.isEmpty())
+            return false;
+        // The update claims the row only while it is still free, so of two
+        // stations after the same row exactly one gets it.
+        for (const QVariant &address : std::as_const(candidates)) {
+            QVariantList bound = values;
+            bound.append(address);
+            if (m_connection.Execute(update, bound).numRowsAffected() == 1)
+                return true;
+        }
+    }
 }

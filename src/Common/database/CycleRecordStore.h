@@ -12,6 +12,9 @@
 
 #include "Common/database/AdoConnection.h"
 
+#include "Common/database/DBTable.h"
+
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,8 +22,6 @@
 #include <functional>
 #include <optional>
 
-class TDBTable;
-struct TDBColumn;
 
 // The status columns a refresh writes; the programmer fields stay untouched
 // while the channel runs its on-error handler.
@@ -96,8 +97,26 @@ public:
     // appending the row when missing, and then Update_date. True when written.
     bool StoreValue(const QString &table, int id, const QString &field, const QVariant &value);
 
+    // Sets field to newValue in every row of the main table where it holds
+    // oldValue; with machineName only in rows of that machine or of none.
+    // Returns the rows changed.
+    int Flush(const QString &mainTable, const QString &field, const QString &oldValue, const QString &newValue,
+              const std::optional<QString> &machineName);
+    // Gives the first free row of a pool table (field null; for MACADDRESS
+    // its ID null, in the order of Update_date and MAC_Address) to the record
+    // id by writing id into field, and Update_date. A row another station
+    // takes meanwhile is passed over for the next. False when none is free.
+    bool ClaimFreeRow(const QString &table, const QString &field, int id);
+
 private:
     class RowWrite;
+
+    // The shape of table from the store's cache, read again when it lacks
+    // field or the connection moved to another database: the waits read
+    // their field on every tick.
+    const TDBTable &shapeWith(const QString &tableName, const QString &field);
+    // value as a comparison takes it: a text as written, else converted.
+    QVariant comparedValue(const TDBTable &table, const TDBColumn &column, const QString &value);
 
     // value as column takes it: converted from text, texts cut to size.
     QVariant columnValue(const TDBTable &table, const TDBColumn &column, const QVariant &value);
@@ -111,6 +130,8 @@ private:
 
     TADOConnection &m_connection;
     WarningLog m_warningLog;
+    QString m_shapesOf; // the connection string the cached shapes belong to
+    QHash<QString, TDBTable> m_shapes; // by upper-cased table name
 };
 
 // The script name as the record keeps it: up to its first "." and at most

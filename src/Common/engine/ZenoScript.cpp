@@ -47,6 +47,11 @@ QString TScriptLine::unchangedField(int n, QChar separator) const
     return gGetWord(m_unchanged, n, QString(separator));
 }
 
+QString TScriptLine::trimmedWord(const QString &text, int n, QChar separator)
+{
+    return platform::trimBlanksAndControls(gGetWord(text, n, QString(separator)));
+}
+
 QString TScriptLine::rest() const
 {
     const qsizetype blank = m_text.indexOf(u' ');
@@ -575,6 +580,21 @@ bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char address,
         return projectChoiceCommand(channel, code, line, message, stay);
     case scMANUALTEST: case scSHOWINSTRUCTIONS:
         return manualTestCommand(channel, code, line, message);
+    case scCONNECTIONTYPE: case scDISCONNECTIONTYPE: case scMANUALCONNECT: case scCANPOWERTARGET:
+    case scCANGOWAITDISCONNECT: case scREADTARGETSENSEVOLTAGE: case scSCANJIGSWITCH:
+        return connectionCommand(channel, code, line, message, stay);
+    case scGETUNIQUEID: case scSETDB: case scWAITDB: case scLOGTODB: case scLOGAUTODIAGNOSTICS: case scSETMAINTABLE:
+    case scVALIDATEDBVERSION: case scFLUSHDB: case scSETFIELDID: case scPUTREADBUFFER: case scGENERATEREPORT:
+        return recordCommand(channel, code, line, message, stay);
+    case scSET_MUX: case scSETMUXCHANNEL: case scSETNEXTMUXCHANNEL: case scSETMUXCHANNELMESSAGE: case scCHECKMUXCHANNEL:
+    case scAUTOMUX:
+        return multiplexerCommand(channel, code, address, line, message, stay);
+    case scVERIFYREADDBVALUES:
+        return verifyReadValuesCommand(channel, line, message, stay);
+    case scCHECKUPDATEDATABASE:
+        return checkUpdateDatabaseCommand(channel, line, message);
+    case scSECTIONCONDITION: case scCOMMANDCONDITION:
+        return conditionCommand(channel, code, line, message);
     default:
         break;
     }

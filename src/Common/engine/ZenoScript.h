@@ -92,6 +92,8 @@ public:
     QString unchangedField(int n, QChar separator) const;
     // The text after the keyword and one blank, untrimmed.
     QString rest() const;
+    // Field n of any text cut at separator, trimmed.
+    static QString trimmedWord(const QString &text, int n, QChar separator);
 
 private:
     QString m_unchanged;
@@ -956,4 +958,67 @@ private:
     UploadOutcome offerUpload(int channel, const QString &projects, bool checkCommand, QString &message);
     // The offer for a prompted project, failing with the not-found texts.
     bool projectUploadCheck(int channel, const QString &project, QString &message);
+
+public:
+    // --- Connection methods, the production record, the multiplexer,
+    // read-value checks and conditional lines
+    enum : TScriptCommand {
+        scGETUNIQUEID = 4003,
+        scPUTREADBUFFER = 4007,
+        scLOGTODB = 4009,
+        scMANUALCONNECT = 4014,
+        scSETMAINTABLE = 4015,
+        scWAITDB = 4018,
+        scCANPOWERTARGET = 4023,
+        scCANGOWAITDISCONNECT = 4024,
+        scLOGAUTODIAGNOSTICS = 4026,
+        scFLUSHDB = 4034,
+        scREADTARGETSENSEVOLTAGE = 4039,
+        scVERIFYREADDBVALUES = 4053,
+        scSET_MUX = 4060,
+        scSETNEXTMUXCHANNEL = 4062,
+        scCONNECTIONTYPE = 4067,
+        scDISCONNECTIONTYPE = 4068,
+        scSCANJIGSWITCH = 4082,
+        scCHECKUPDATEDATABASE = 4105,
+        scSECTIONCONDITION = 4106,
+        scCOMMANDCONDITION = 4107,
+        scSETMUXCHANNEL = 4112,
+        scSETMUXCHANNELMESSAGE = 4113,
+        scSETFIELDID = 4114,
+        scCHECKMUXCHANNEL = 4124,
+        scGENERATEREPORT = 4125,
+        scAUTOMUX = 4127,
+    };
+
+    // The lines CONNECTIONTYPE inserts for a method, a record status and the flush flag.
+    static QStringList ConnectionLines(int method, const QString &status, bool flush);
+    // What DISCONNECTIONTYPE makes of its own line for a method: the text
+    // the line becomes and the lines inserted ahead of it; none for a method
+    // without disconnection lines.
+    struct DisconnectionLines {
+        QString replacement;
+        QStringList inserted;
+    };
+    static std::optional<DisconnectionLines> DisconnectionLinesOf(int method);
+
+private:
+    bool connectionCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message, bool &stay);
+    bool connectionMethod(int channel, const QString &notesKey, QString &text, int &method, QString &message,
+                          bool &stay);
+    bool scanJigSwitchCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
+
+    bool recordCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message, bool &stay);
+    bool fieldCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message, bool &stay);
+    bool validateDatabaseVersion(const TScriptLine &line, QString &message);
+    bool flushCommand(int channel, const TScriptLine &line, QString &message);
+    bool setFieldIdCommand(int channel, const TScriptLine &line, QString &message);
+
+    bool multiplexerCommand(int channel, TScriptCommand code, char address, const TScriptLine &line,
+                            QString &message, bool &stay);
+    bool setMuxCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message, bool &stay);
+
+    bool verifyReadValuesCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
+    bool checkUpdateDatabaseCommand(int channel, const TScriptLine &line, QString &message);
+    bool conditionCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message);
 };

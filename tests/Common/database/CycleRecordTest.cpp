@@ -294,6 +294,41 @@ TEST_P(CycleRecordTest, TwoConnectionsAdoptingOneRecordExactlyOneWins)
     EXPECT_EQ(value("SELECT COUNT(*) FROM ProgStatus WHERE Status = 'READ'").toInt(), kRows);
 }
 
+// Two stations drawing from one address pool at the same time: every row
+// goes to one record, and a row lost to the other station is passed over.
+TEST_P(CycleRecordTest, TwoConnectionsClaimingPoolRowsNeverShareOne)
+{
+    constexpr int kPool = 40;
+    for (int i = 0; i < kPool; ++i)
+        observer.Execute("INSERT INTO MACADDRESS (MAC_Address) VALUES (?)", {QStringLiteral("00:1A:2B:00:01:%1").arg(i)});
+    std::array<QList<int>, 2> claimed;
+    std::latch start(2);
+    const QString connectionString = database->connectionString();
+    const auto stationLoop = [&](int index) {
+        TADOConnection connection;
+        connection.SetConnectionString(connectionString);
+        TCycleRecordStore store(connection);
+        start.arrive_and_wait();
+        try {
+            for (int record = (index + 1) * 1000; store.ClaimFreeRow("MACADDRESS", "ID", record); ++record)
+                claimed[index].append(record);
+        } catch (const TDatabaseError &error) {
+            ADD_FAILURE() << "station " << index << ": " << error.message().toStdString();
+        }
+    };
+    std::thread first(stationLoop, 0);
+    std::thread second(stationLoop, 1);
+    first.join();
+    second.join();
+
+    EXPECT_EQ(claimed[0].size() + claimed[1].size(), kPool);
+    for (const QList<int> &records : claimed) {
+        for (int record : records)
+            EXPECT_EQ(value("SELECT COUNT(*) FROM MACADDRESS WHERE ID = ?", {record}).toInt(), 1) << record;
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM MACADDRESS WHERE ID IS NULL OR Update_date IS NULL").toInt(), 0);
+}
+
 TEST_P(CycleRecordTest, UpdateDBRefreshesStatusAndKeepsTheScriptName)
 {
     auto a = station("Alpha");
