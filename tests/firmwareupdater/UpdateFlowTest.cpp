@@ -2,12 +2,14 @@
 // programming of the simulated controller behind the line hook, the record
 // in the new firmware, which then answers from its flash, and an update cut
 // mid-pages that the next Load finishes. Timings are all 0; the program
-// carries a test container of small stand-in images.
+// carries a test container of small stand-in images (SmallContainer.h).
 #include "firmwareupdater/core/Identification.h"
 #include "firmwareupdater/core/ProgrammerTypes.h"
 #include "firmwareupdater/core/UpdateSequences.h"
 #include "firmwareupdater/core/Updater.h"
 #include "firmwareupdater/core/UpdaterSettings.h"
+
+#include "SmallContainer.h"
 
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
@@ -55,22 +57,9 @@ protected:
     {
         if (!vextest::hasTool(QStringLiteral("objcopy")))
             GTEST_SKIP() << "objcopy is not installed";
-        // A program carrying a container of small images.
-        vextest::writeFile(dir.filePath(QStringLiteral("small.manifest")),
-                           "container 9.99\n7 3.07 stand-in-erased:1536\n6 3.05 stand-in:1024\n"
-                           "4 2.53 stand-in:1024\n1 2.5 stand-in:2048\n");
-        const QString container = dir.filePath(QStringLiteral("small.bin"));
-        ASSERT_TRUE(vextest::runTool(QStringLiteral(VEXFLASH_PACK_PATH),
-                                     {dir.filePath(QStringLiteral("small.manifest")), container}));
-        program = dir.filePath(QStringLiteral("Vexflash"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VEXFLASH_PACK_PATH), program));
-        ASSERT_TRUE(vextest::runTool(QStringLiteral("objcopy"),
-                                     {QStringLiteral("--add-section"),
-                                      QStringLiteral(".vexflash_container=") + container, program}));
-        QByteArray timings = "[Timings]\r\n";
-        for (const UpdaterTiming &timing : kUpdaterTimings)
-            timings += QByteArray(timing.key) + "=0\r\n";
-        vextest::writeFile(dir.filePath(QStringLiteral("Vexflash.INI")), timings);
+        QString error;
+        program = vextest::programWithSmallContainer(dir.path(), QStringLiteral(VEXFLASH_PACK_PATH), error);
+        ASSERT_FALSE(program.isEmpty()) << error.toStdString();
 
         sim.addNode(0);
         sim.start();
@@ -78,7 +67,7 @@ protected:
         ASSERT_TRUE(settings.WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(kCom), sim.portPath()));
         vextest::mapPortLines(kCom, lines.name());
 
-        updater = std::make_unique<CUpdater>(dir.filePath(QStringLiteral("Vexflash.INI")), program);
+        updater = std::make_unique<CUpdater>(vextest::zeroTimingsSettings(dir.path()), program);
         updater->initialize();
         ASSERT_TRUE(notifier.messages().isEmpty());
         updater->setPortIndex(kCom - 1);
