@@ -9,12 +9,14 @@
 
 namespace vextest {
 
-QString programWithSmallContainer(const QString &folder, const QString &packer, QString &error)
+QString programWithSmallContainer(const QString &folder, const QString &packer, QString &error,
+                                  const QByteArray &manifest)
 {
     const QDir dir(folder);
     writeFile(dir.filePath(QStringLiteral("small.manifest")),
-              "container 9.99\n7 3.07 stand-in-erased:1536\n6 3.05 stand-in:1024\n"
-              "4 2.53 stand-in:1024\n1 2.5 stand-in:2048\n");
+              !manifest.isEmpty() ? manifest
+                                  : QByteArray("container 9.99\n7 3.07 stand-in-erased:1536\n6 3.05 stand-in:1024\n"
+                                               "4 2.53 stand-in:1024\n1 2.5 stand-in:2048\n"));
     const QString container = dir.filePath(QStringLiteral("small.bin"));
     if (!runTool(packer, {dir.filePath(QStringLiteral("small.manifest")), container})) {
         error = QStringLiteral("the packer failed");

@@ -267,6 +267,53 @@ TEST_F(UpdateFlow, NothingIsErasedWhenTheFlowStopsBeforeProgramming)
     EXPECT_EQ(isp->flash(), same);
 }
 
+TEST_F(UpdateFlow, TheSupplyWarningOfTypes1And5CancelledSendsNothing)
+{
+    for (int type : {1, 5}) {
+        SCOPED_TRACE(type);
+        attach(SimUpdaterFamily::Classic, type, 32800, 0, QStringLiteral("2.4"));
+        sim.clearCounters();
+        notifier.clear();
+        notifier.queueAnswer(mrCancel);
+        updater->load();
+        ASSERT_EQ(notifier.messages().size(), 1);
+        EXPECT_TRUE(notifier.messages().front().text.startsWith(QStringLiteral("Please make sure that the programmer")));
+        EXPECT_TRUE(sim.requests(0).isEmpty());
+        EXPECT_TRUE(isp->instructions().isEmpty());
+        EXPECT_FALSE(updater->link().isOpen());
+    }
+}
+
+TEST_F(UpdateFlow, AnImageReachingTheRecordsBytesIsRefusedBeforeAnyErase)
+{
+    // Data in page 510 (Zeno3), page 511 (Kodo1), the classic record's bytes.
+    QString error;
+    program = vextest::programWithSmallContainer(
+        dir.path(), QStringLiteral(VEXFLASH_PACK_PATH), error,
+        "container 9.99\n7 3.07 stand-in:130561\n4 2.53 stand-in:130817\n1 2.5 stand-in:8193\n");
+    ASSERT_FALSE(program.isEmpty()) << error.toStdString();
+    updater = std::make_unique<CUpdater>(vextest::zeroTimingsSettings(dir.path()), program);
+    updater->initialize();
+    updater->setPortIndex(kCom - 1);
+    struct Case {
+        SimUpdaterFamily family;
+        int type;
+    };
+    for (const Case &c : {Case{SimUpdaterFamily::Zeno3, 24}, Case{SimUpdaterFamily::Kodo1, 20},
+                          Case{SimUpdaterFamily::Classic, 2}}) {
+        SCOPED_TRACE(c.type);
+        attach(c.family, c.type, 99, 0, QStringLiteral("2.4"));
+        const QByteArray before = isp->flash();
+        notifier.clear();
+        updater->load();
+        ASSERT_EQ(notifier.messages().size(), 1);
+        EXPECT_EQ(notifier.messages().front().text, UpdaterText::kInternalError);
+        EXPECT_TRUE(isp->instructions().isEmpty());
+        EXPECT_EQ(isp->flash(), before);
+        EXPECT_FALSE(QFile::exists(updater->pendingUpdatePath()));
+    }
+}
+
 TEST_F(UpdateFlow, Kodo1WithTheOlderControllerTakesItsOwnFuseAndLockOrder)
 {
     struct Case {

@@ -122,8 +122,9 @@ TEST(VexsimUpdate, ClassicAndKodo1ProgrammersAnswerInformationWithTheBuildsConta
         EXPECT_EQ(shown.at(0).at(1).toString(), c.shown);
         const QByteArray record = shown.at(0).at(0).toByteArray();
         EXPECT_EQ(quint8(record[0]), c.type);
-        if (c.type != 20) // Kodo1 1.x: a record made by Vexflash
+        if (c.type != 20) { // Kodo1 1.x: a record made by Vexflash
             EXPECT_EQ(quint8(record[4]) | (quint8(record[5]) << 8), 31000);
+        }
         ::kill(pid_t(vexsim.processId()), SIGTERM);
         ASSERT_TRUE(vexsim.waitForFinished(10000));
         EXPECT_EQ(vexsim.exitCode(), 0);
