@@ -197,8 +197,9 @@ TEST_F(UpdateFlow, Zeno3LoadRewritesTheFirmwareWhichThenAnswersWithTheNewVersion
         for (int p = 0; p < c.imageSize / 256; ++p)
             if (expectedImage.mid(p * 256, 256) != QByteArray(256, char(0xFF)))
                 expectedPages.append(p);
-        if (c.type == 24)
+        if (c.type == 24) { // its image holds an erased page
             EXPECT_LT(expectedPages.size(), c.imageSize / 256);
+        }
         expectedPages.append(511);
         EXPECT_EQ(pagesWritten(*isp), expectedPages);
         EXPECT_EQ(shown.front().at(1).toString(), c.version);

@@ -179,55 +179,52 @@ QByteArray SimUpdaterFirmware::legacyBlock() const
     return block;
 }
 
+namespace {
+// The classic commands of the key, the read address, the scrambled read and
+// the record parts; type 7 has commands of its own.
+struct ClassicCommands {
+    quint8 key;
+    quint8 address;
+    int addressBytes;
+    quint8 read;
+    quint8 recordPart;
+    int partSize;
+};
+constexpr ClassicCommands kClassicCommands{8, 9, 2, 10, 12, 8};
+constexpr ClassicCommands kParvinCommands{5, 6, 1, 7, 9, 4};
+} // namespace
+
 std::optional<QByteArray> SimUpdaterFirmware::replyA(const SimRequest &request)
 {
     const QByteArray ack(1, char(kAckByte));
     const QByteArray &data = request.data;
+    const bool isParvin = parvin(m_setup.family, m_setup.type);
     const QByteArray v = wireVersion(m_setup.family, version());
     if (request.command == 50)
-        return parvin(m_setup.family, m_setup.type) ? QByteArray("PP") + v + "00" : QByteArray("VXTR") + v;
-    if (parvin(m_setup.family, m_setup.type)) {
-        switch (request.command) {
-        case 5:
-            if (data.size() != 4)
-                return std::nullopt;
-            m_key = data;
-            return ack;
-        case 6:
-            if (data.size() != 1)
-                return std::nullopt;
-            m_at = quint8(data[0]);
-            return ack;
-        case 7:
-            return scrambledNext(m_controller.eeprom());
-        case 9:
-            if (data.size() != 1 || quint8(data[0]) > kRecordSize - 4)
-                return std::nullopt;
-            return record().mid(quint8(data[0]), 4);
-        default:
-            return ack;
-        }
-    }
-    switch (request.command) {
-    case 8:
+        return isParvin ? QByteArray("PP") + v + "00" : QByteArray("VXTR") + v;
+    const ClassicCommands &c = isParvin ? kParvinCommands : kClassicCommands;
+    if (request.command == c.key) {
         if (data.size() != 4)
             return std::nullopt;
         m_key = data;
         return ack;
-    case 9:
-        if (data.size() != 2)
+    }
+    if (request.command == c.address) {
+        if (data.size() != c.addressBytes)
             return std::nullopt;
-        m_at = quint8(data[0]) | (quint8(data[1]) << 8);
-        return ack;
-    case 10:
-        return scrambledNext(older() ? legacyBlock() : m_controller.eeprom());
-    case 12:
-        if (older() || data.size() != 1 || quint8(data[0]) > kRecordSize - 8)
-            return std::nullopt;
-        return record().mid(quint8(data[0]), 8);
-    default:
+        m_at = quint8(data[0]) | (c.addressBytes == 2 ? quint8(data[1]) << 8 : 0);
         return ack;
     }
+    // Firmware before 2.0 reads its one block instead, and has no record parts.
+    const bool old = !isParvin && older();
+    if (request.command == c.read)
+        return scrambledNext(old ? legacyBlock() : m_controller.eeprom());
+    if (request.command == c.recordPart) {
+        if (old || data.size() != 1 || quint8(data[0]) > kRecordSize - c.partSize)
+            return std::nullopt;
+        return record().mid(quint8(data[0]), c.partSize);
+    }
+    return ack;
 }
 
 } // namespace vextest
