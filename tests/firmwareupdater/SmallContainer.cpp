@@ -16,7 +16,7 @@ QString programWithSmallContainer(const QString &folder, const QString &packer, 
     writeFile(dir.filePath(QStringLiteral("small.manifest")),
               !manifest.isEmpty() ? manifest
                                   : QByteArray("container 9.99\n7 3.07 stand-in-erased:1536\n6 3.05 stand-in:1024\n"
-                                               "4 2.53 stand-in:1024\n1 2.5 stand-in:2048\n"));
+                                               "4 2.53 stand-in:1024\n1 2.5 stand-in:2048\n5 1.0 stand-in:1024\n"));
     const QString container = dir.filePath(QStringLiteral("small.bin"));
     if (!runTool(packer, {dir.filePath(QStringLiteral("small.manifest")), container})) {
         error = QStringLiteral("the packer failed");

@@ -1,7 +1,8 @@
 #pragma once
 // A program carrying a container of small stand-in images (1 to 2 KiB), so
 // that updates in the tests take seconds: entry 7 (type 24) with an erased
-// page, entry 6 (type 23), entry 4 (Kodo1), entry 1 (classic type 2). And
+// page, entry 6 (type 23), entry 4 (Kodo1), entry 1 (classic type 2), entry 5
+// (type 7). And
 // the updater's settings with every timing 0.
 
 #include <QByteArray>

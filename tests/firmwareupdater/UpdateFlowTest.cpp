@@ -394,6 +394,35 @@ TEST_F(UpdateFlow, ClassicIdentifiesFromTheGoodCopyAndRewritesFlashAndConfigurat
     EXPECT_EQ(after->second, QStringLiteral("2.5"));
 }
 
+TEST_F(UpdateFlow, ClassicType7WritesOnly2048BytesWithItsBigEndianChecksum)
+{
+    attach(SimUpdaterFamily::Classic, 7, 5150, 2, QStringLiteral("2.3"));
+    QSignalSpy shown(updater.get(), &CUpdater::showInformation);
+    updater->load();
+    ASSERT_EQ(shown.count(), 1) << firstMessage(notifier);
+    const QByteArray flash = isp->flash();
+    EXPECT_EQ(flash.left(1024), image(5));
+    EXPECT_EQ(flash.mid(1024, 2016 - 1024), QByteArray(2016 - 1024, char(0xFF)));
+    const QByteArray written = flash.mid(2016, 32);
+    EXPECT_EQ(written.left(8), record(7, 5150, 0).left(8));
+    EXPECT_EQ(quint8(written[20]), 3);
+    expectChecksumHolds(dir, flash, 2016, true);
+    int byteWrites = 0;
+    int highest = 0;
+    for (const SimIspInstruction &in : isp->instructions())
+        if (in[0] == 0x40 || in[0] == 0x48) {
+            ++byteWrites;
+            highest = std::max(highest, 2 * ((in[1] << 8) | in[2]) + (in[0] == 0x48 ? 1 : 0));
+        }
+    EXPECT_EQ(byteWrites, 2048);
+    EXPECT_EQ(highest, 2047);
+    EXPECT_EQ(flash.mid(2048), QByteArray(8192 - 2048, char(0xFF)));
+    const auto after = information();
+    ASSERT_TRUE(after) << firstMessage(notifier);
+    EXPECT_EQ(after->first, written);
+    EXPECT_EQ(after->second, QStringLiteral("1.0"));
+}
+
 namespace {
 // Answers from a queue and lets the programmer change while a message shows.
 class ActingNotifier final : public platform::Notifier {
