@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -192,6 +193,16 @@ TEST_F(UpdateFlow, Zeno3LoadRewritesTheFirmwareWhichThenAnswersWithTheNewVersion
         EXPECT_EQ(isp->fuseHigh(), 0x80);
         EXPECT_EQ(isp->fuseExtended(), 0xFF);
         EXPECT_EQ(isp->lock(), std::optional<quint8>(0xFC));
+        // Fuses after the erase and before the pages, the lock after them.
+        QList<SimIspInstruction> order;
+        for (const SimIspInstruction &in : isp->instructions())
+            if ((in[0] == 0xAC && in[1] != 0x53) || in[0] == 0x4C)
+                order.append(in[0] == 0x4C ? SimIspInstruction{0x4C, 0, 0, 0} : in);
+        order.erase(std::unique(order.begin(), order.end()), order.end());
+        const QList<SimIspInstruction> expectedOrder = {{0xAC, 0x80, 0x00, 0x00}, {0xAC, 0xA0, 0x00, 0xFF},
+                                                        {0xAC, 0xA8, 0x00, 0x80}, {0xAC, 0xA4, 0x00, 0xFF},
+                                                        {0x4C, 0, 0, 0},          {0xAC, 0xE0, 0x00, 0xFC}};
+        EXPECT_EQ(order, expectedOrder);
         // Pages all 0xFF are skipped.
         QList<int> expectedPages;
         for (int p = 0; p < c.imageSize / 256; ++p)
