@@ -112,6 +112,11 @@ protected:
         return std::make_pair(shown.front().at(0).toByteArray(), shown.front().at(1).toString());
     }
 
+    // Load of a classic programmer: the entry's image, erased bytes up to the
+    // record, the record with its raised update count and a checksum that
+    // holds; the record written, or empty when Load showed none.
+    QByteArray loadClassic(int entry, int recordAt, int updateCount, bool bigEndianWords);
+
     QTemporaryDir dir;
     QString program;
     platform::TestNotifier notifier;
@@ -143,6 +148,25 @@ void expectChecksumHolds(const QTemporaryDir &dir, const QByteArray &flash, int 
                                     bigEndian ? QStringLiteral("big") : QStringLiteral("little")});
     ASSERT_TRUE(out);
     EXPECT_EQ(out->trimmed(), QByteArray("ok"));
+}
+
+QByteArray UpdateFlow::loadClassic(int entry, int recordAt, int updateCount, bool bigEndianWords)
+{
+    QSignalSpy shown(updater.get(), &CUpdater::showInformation);
+    updater->load();
+    EXPECT_EQ(shown.count(), 1) << firstMessage(notifier);
+    if (shown.count() != 1)
+        return {};
+    const QByteArray flash = isp->flash();
+    const QByteArray expected = image(entry);
+    EXPECT_EQ(flash.left(expected.size()), expected);
+    EXPECT_EQ(flash.mid(expected.size(), recordAt - expected.size()),
+              QByteArray(recordAt - expected.size(), char(0xFF)));
+    const QByteArray written = flash.mid(recordAt, 32);
+    EXPECT_EQ(quint8(written[20]), updateCount);
+    expectChecksumHolds(dir, flash, recordAt, bigEndianWords);
+    EXPECT_EQ(shown.front().at(0).toByteArray(), written);
+    return written;
 }
 
 // The pages written, in order.
@@ -387,16 +411,9 @@ TEST_F(UpdateFlow, ClassicIdentifiesFromTheGoodCopyAndRewritesFlashAndConfigurat
     EXPECT_EQ(identity.record.mid(4, 4), record(2, 32001, 9).mid(4, 4));
     link.Close();
 
-    QSignalSpy shown(updater.get(), &CUpdater::showInformation);
-    updater->load();
-    ASSERT_EQ(shown.count(), 1) << firstMessage(notifier);
-    const QByteArray flash = isp->flash();
-    EXPECT_EQ(flash.left(2048), image(1));
-    EXPECT_EQ(flash.mid(2048, 8160 - 2048), QByteArray(8160 - 2048, char(0xFF)));
-    const QByteArray written = flash.mid(8160, 32);
+    const QByteArray written = loadClassic(1, 8160, 10, false);
+    ASSERT_FALSE(written.isEmpty());
     EXPECT_EQ(written.left(8), record(2, 32001, 0).left(8));
-    EXPECT_EQ(quint8(written[20]), 10);
-    expectChecksumHolds(dir, flash, 8160, false);
     EXPECT_EQ(isp->eeprom().left(24), good);
     EXPECT_EQ(isp->lock(), std::optional<quint8>(0x00));
     const auto after = information();
@@ -408,16 +425,10 @@ TEST_F(UpdateFlow, ClassicIdentifiesFromTheGoodCopyAndRewritesFlashAndConfigurat
 TEST_F(UpdateFlow, ClassicType7WritesOnly2048BytesWithItsBigEndianChecksum)
 {
     attach(SimUpdaterFamily::Classic, 7, 5150, 2, QStringLiteral("2.3"));
-    QSignalSpy shown(updater.get(), &CUpdater::showInformation);
-    updater->load();
-    ASSERT_EQ(shown.count(), 1) << firstMessage(notifier);
-    const QByteArray flash = isp->flash();
-    EXPECT_EQ(flash.left(1024), image(5));
-    EXPECT_EQ(flash.mid(1024, 2016 - 1024), QByteArray(2016 - 1024, char(0xFF)));
-    const QByteArray written = flash.mid(2016, 32);
+    const QByteArray written = loadClassic(5, 2016, 3, true);
+    ASSERT_FALSE(written.isEmpty());
     EXPECT_EQ(written.left(8), record(7, 5150, 0).left(8));
-    EXPECT_EQ(quint8(written[20]), 3);
-    expectChecksumHolds(dir, flash, 2016, true);
+    const QByteArray flash = isp->flash();
     int byteWrites = 0;
     int highest = 0;
     for (const SimIspInstruction &in : isp->instructions())
