@@ -1,12 +1,15 @@
-// Load's update of a Zeno3-family programmer end to end: identification over
-// protocol B, in-system programming of the simulated controller behind the
-// line hook, the record in the new firmware, and an update cut mid-pages
-// that the next Load finishes. Timings are all 0; the programs carry a test
-// container of small stand-in images.
+// Load's updates end to end: identification over protocol A or B, in-system
+// programming of the simulated controller behind the line hook, the record
+// in the new firmware, which then answers from its flash, and an update cut
+// mid-pages that the next Load finishes. Timings are all 0; the program
+// carries a test container of small stand-in images (SmallContainer.h).
 #include "firmwareupdater/core/Identification.h"
+#include "firmwareupdater/core/ProgrammerTypes.h"
 #include "firmwareupdater/core/UpdateSequences.h"
 #include "firmwareupdater/core/Updater.h"
 #include "firmwareupdater/core/UpdaterSettings.h"
+
+#include "SmallContainer.h"
 
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
@@ -22,21 +25,31 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 
 using vextest::SimIspController;
 using vextest::SimIspInstruction;
 using vextest::SimIspSetup;
 using vextest::SimProgrammer;
+using vextest::SimUpdaterFamily;
+using vextest::SimUpdaterSetup;
 
 namespace {
 
 constexpr int kCom = 4;
 constexpr int kImageSize = 1536; // six pages, some all 0xFF
+constexpr int kRecordPage = 511 * 256;
 
 QByteArray record(int type, quint32 serial, quint16 updates)
 {
     return vextest::simUpdaterRecord(type, serial, updates);
+}
+
+std::string firstMessage(const platform::TestNotifier &notifier)
+{
+    return notifier.messages().isEmpty() ? std::string() : notifier.messages().front().text.toStdString();
 }
 
 class UpdateFlow : public ::testing::Test {
@@ -45,45 +58,64 @@ protected:
     {
         if (!vextest::hasTool(QStringLiteral("objcopy")))
             GTEST_SKIP() << "objcopy is not installed";
-        // A program carrying a container of small images.
-        vextest::writeFile(dir.filePath(QStringLiteral("small.manifest")),
-                           "container 9.99\n7 3.07 stand-in-erased:1536\n6 1.13 stand-in:1024\n4 2.53 stand-in:1024\n1 2.50 stand-in:2048\n");
-        const QString container = dir.filePath(QStringLiteral("small.bin"));
-        ASSERT_TRUE(vextest::runTool(QStringLiteral(VEXFLASH_PACK_PATH),
-                                     {dir.filePath(QStringLiteral("small.manifest")), container}));
-        program = dir.filePath(QStringLiteral("Vexflash"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VEXFLASH_PACK_PATH), program));
-        ASSERT_TRUE(vextest::runTool(QStringLiteral("objcopy"),
-                                     {QStringLiteral("--add-section"),
-                                      QStringLiteral(".vexflash_container=") + container, program}));
-        QByteArray timings = "[Timings]\r\n";
-        for (const UpdaterTiming &timing : kUpdaterTimings)
-            timings += QByteArray(timing.key) + "=0\r\n";
-        vextest::writeFile(dir.filePath(QStringLiteral("Vexflash.INI")), timings);
+        QString error;
+        program = vextest::programWithSmallContainer(dir.path(), QStringLiteral(VEXFLASH_PACK_PATH), error);
+        ASSERT_FALSE(program.isEmpty()) << error.toStdString();
 
         sim.addNode(0);
-        sim.setVersion(0, "306k");
-        sim.setInfoBlock(0, record(24, 4242, 5));
-        isp = &sim.attachIspController(
-            SimIspSetup{vextest::SimResetLine::DtrLow, 128 * 1024, true, {0x1E, 0x97, 0x02}, false});
         sim.start();
         platform::TRegIniFile settings(QStringLiteral("Software\\Vextron\\Tools"));
         ASSERT_TRUE(settings.WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(kCom), sim.portPath()));
         vextest::mapPortLines(kCom, lines.name());
 
-        updater = std::make_unique<CUpdater>(dir.filePath(QStringLiteral("Vexflash.INI")), program);
+        updater = std::make_unique<CUpdater>(vextest::zeroTimingsSettings(dir.path()), program);
         updater->initialize();
         ASSERT_TRUE(notifier.messages().isEmpty());
         updater->setPortIndex(kCom - 1);
-        updater->setSelectedType(24);
     }
 
-    QByteArray image() const
+    QByteArray image(int entry) const
     {
         CFirmwareContainer container(program);
         EXPECT_TRUE(container.LoadContainer());
-        return container.ReadImage(7).value_or(QByteArray());
+        return container.ReadImage(entry).value_or(QByteArray());
     }
+
+    // A programmer of the family that knows its container image, selected.
+    void attach(SimUpdaterFamily family, int type, quint32 serial, quint16 updates, const QString &version,
+                std::optional<SimIspSetup> controller = std::nullopt)
+    {
+        SimUpdaterSetup setup;
+        setup.family = family;
+        setup.type = type;
+        setup.serial = serial;
+        setup.updates = updates;
+        setup.version = version;
+        setup.controller = controller;
+        setup.configuration = configuration;
+        CFirmwareContainer container(program);
+        ASSERT_TRUE(container.LoadContainer());
+        const int entry = ImageIndexForType(type);
+        setup.images.append({container.ReadImage(entry).value_or(QByteArray()), container.ImageVersion(entry)});
+        sim.attachUpdater(0, setup);
+        isp = sim.ispController();
+        updater->setSelectedType(type);
+    }
+
+    // Information's view of the programmer: the record and version shown.
+    std::optional<std::pair<QByteArray, QString>> information()
+    {
+        QSignalSpy shown(updater.get(), &CUpdater::showInformation);
+        updater->information();
+        if (shown.count() != 1)
+            return std::nullopt;
+        return std::make_pair(shown.front().at(0).toByteArray(), shown.front().at(1).toString());
+    }
+
+    // Load of a classic programmer: the entry's image, erased bytes up to the
+    // record, the record with its raised update count and a checksum that
+    // holds; the record written, or empty when Load showed none.
+    QByteArray loadClassic(int entry, int recordAt, int updateCount, bool bigEndianWords);
 
     QTemporaryDir dir;
     QString program;
@@ -92,66 +124,133 @@ protected:
     SimProgrammer sim;
     vextest::SimLineHook lines{sim};
     SimIspController *isp = nullptr;
+    std::optional<QByteArray> configuration;
     std::unique_ptr<CUpdater> updater;
 };
 
-// The checksum as the record carries it: sum + checksum = 0 over big-endian words.
-quint16 wordSum(const QByteArray &flash, int count)
+// The checksum recomputed by python3 from the flash file: the word sum over
+// the summed area (big- or little-endian words) plus the record's checksum
+// is 0 modulo 65536. Prints "ok" or what it found.
+void expectChecksumHolds(const QTemporaryDir &dir, const QByteArray &flash, int summed, bool bigEndian)
 {
-    quint32 sum = 0;
-    for (int i = 0; i < count; i += 2)
-        sum += (quint8(flash[i]) << 8) | quint8(flash[i + 1]);
-    return quint16(sum);
+    if (!vextest::hasTool(QStringLiteral("python3")))
+        return;
+    const QString file = dir.filePath(QStringLiteral("flash.bin"));
+    vextest::writeFile(file, flash);
+    const QString script = QStringLiteral(
+        "import sys\n"
+        "f = open(sys.argv[1], 'rb').read(); n = int(sys.argv[2]); order = sys.argv[3]\n"
+        "s = sum(int.from_bytes(f[i:i + 2], order) for i in range(0, n, 2))\n"
+        "c = int.from_bytes(f[n + 8:n + 10], 'little')\n"
+        "print('ok' if (s + c) % 65536 == 0 else 'sum %d checksum %d' % (s % 65536, c))\n");
+    const std::optional<QByteArray> out = vextest::runTool(
+        QStringLiteral("python3"), {QStringLiteral("-c"), script, file, QString::number(summed),
+                                    bigEndian ? QStringLiteral("big") : QStringLiteral("little")});
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->trimmed(), QByteArray("ok"));
+}
+
+QByteArray UpdateFlow::loadClassic(int entry, int recordAt, int updateCount, bool bigEndianWords)
+{
+    QSignalSpy shown(updater.get(), &CUpdater::showInformation);
+    updater->load();
+    EXPECT_EQ(shown.count(), 1) << firstMessage(notifier);
+    if (shown.count() != 1)
+        return {};
+    const QByteArray flash = isp->flash();
+    const QByteArray expected = image(entry);
+    EXPECT_EQ(flash.left(expected.size()), expected);
+    EXPECT_EQ(flash.mid(expected.size(), recordAt - expected.size()),
+              QByteArray(recordAt - expected.size(), char(0xFF)));
+    const QByteArray written = flash.mid(recordAt, 32);
+    EXPECT_EQ(quint8(written[20]), updateCount);
+    expectChecksumHolds(dir, flash, recordAt, bigEndianWords);
+    EXPECT_EQ(shown.front().at(0).toByteArray(), written);
+    return written;
+}
+
+// The pages written, in order.
+QList<int> pagesWritten(const SimIspController &isp)
+{
+    QList<int> pages;
+    for (const SimIspInstruction &in : isp.instructions())
+        if (in[0] == 0x4C)
+            pages.append(in[1] * 2 + in[2] / 128);
+    return pages;
 }
 
 } // namespace
 
-TEST_F(UpdateFlow, LoadRewritesTheFirmwareWithTheRecordAtPage511)
+TEST_F(UpdateFlow, Zeno3LoadRewritesTheFirmwareWhichThenAnswersWithTheNewVersion)
 {
-    QSignalSpy shown(updater.get(), &CUpdater::showInformation);
-    updater->load();
-    ASSERT_EQ(shown.count(), 1) << (notifier.messages().isEmpty() ? std::string()
-                                                                  : notifier.messages().front().text.toStdString());
-    EXPECT_TRUE(notifier.messages().isEmpty());
-    const QByteArray flash = isp->flash();
-    const QByteArray expectedImage = image();
-    ASSERT_EQ(expectedImage.size(), kImageSize);
-    EXPECT_EQ(flash.left(kImageSize), expectedImage);
-    EXPECT_EQ(flash.mid(kImageSize, 511 * 256 - kImageSize), QByteArray(511 * 256 - kImageSize, char(0xFF)));
-    EXPECT_EQ(flash.mid(511 * 256, 224), QByteArray(224, char(0xFF)));
-    const QByteArray written = flash.mid(511 * 256 + 224, 32);
-    EXPECT_EQ(written.left(8), record(24, 4242, 0).left(8));
-    EXPECT_EQ(quint8(written[20]), 6); // raised once
-    const QDate today = QDate::currentDate();
-    EXPECT_EQ(quint8(written[10]), today.day());
-    EXPECT_EQ(quint8(written[12]) * 256 + quint8(written[13]), today.year());
-    const quint16 checksum = quint16(quint8(written[8]) | (quint8(written[9]) << 8));
-    QByteArray summed = flash.left(131040);
-    summed.replace(511 * 256, 224, QByteArray(224, char(0xFF))); // the image's own bytes only
-    EXPECT_EQ(quint16(wordSum(summed, 131040) + checksum), 0);
-    EXPECT_EQ(isp->fuseLow(), 0xFF);
-    EXPECT_EQ(isp->fuseHigh(), 0x80);
-    EXPECT_EQ(isp->fuseExtended(), 0xFF);
-    EXPECT_EQ(isp->lock(), std::optional<quint8>(0xFC));
-    // Pages all 0xFF are skipped.
-    QList<int> expectedPages;
-    for (int p = 0; p < kImageSize / 256; ++p)
-        if (expectedImage.mid(p * 256, 256) != QByteArray(256, char(0xFF)))
-            expectedPages.append(p);
-    EXPECT_LT(expectedPages.size(), kImageSize / 256);
-    expectedPages.append(511);
-    QList<int> pages;
-    for (const SimIspInstruction &in : isp->instructions())
-        if (in[0] == 0x4C)
-            pages.append(in[1] * 2 + in[2] / 128);
-    EXPECT_EQ(pages, expectedPages);
-    EXPECT_EQ(shown.front().at(1).toString(), QStringLiteral("3.07"));
-    EXPECT_EQ(shown.front().at(0).toByteArray(), written);
-    EXPECT_FALSE(QFile::exists(updater->pendingUpdatePath()));
+    struct Case {
+        int type; // 23 holds its controller in reset with DTR high
+        int entry;
+        int imageSize;
+        QString version;
+    };
+    const Case cases[] = {{24, 7, kImageSize, QStringLiteral("3.07")}, {23, 6, 1024, QStringLiteral("3.05")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        attach(SimUpdaterFamily::Zeno3, c.type, 4242, 5, QStringLiteral("3.06"));
+        const auto before = information();
+        ASSERT_TRUE(before) << firstMessage(notifier);
+        EXPECT_EQ(before->second, QStringLiteral("3.06"));
+        QSignalSpy shown(updater.get(), &CUpdater::showInformation);
+        updater->load();
+        ASSERT_EQ(shown.count(), 1) << firstMessage(notifier);
+        EXPECT_TRUE(notifier.messages().isEmpty());
+        const QByteArray flash = isp->flash();
+        const QByteArray expectedImage = image(c.entry);
+        ASSERT_EQ(expectedImage.size(), c.imageSize);
+        EXPECT_EQ(flash.left(c.imageSize), expectedImage);
+        EXPECT_EQ(flash.mid(c.imageSize, kRecordPage + 224 - c.imageSize),
+                  QByteArray(kRecordPage + 224 - c.imageSize, char(0xFF)));
+        const QByteArray written = flash.mid(kRecordPage + 224, 32);
+        EXPECT_EQ(written.left(8), record(c.type, 4242, 0).left(8));
+        EXPECT_EQ(quint8(written[20]), 6); // raised once
+        const QDate today = QDate::currentDate();
+        EXPECT_EQ(quint8(written[10]), today.day());
+        EXPECT_EQ(quint8(written[12]) * 256 + quint8(written[13]), today.year());
+        expectChecksumHolds(dir, flash, 131040, true);
+        EXPECT_EQ(isp->fuseLow(), 0xFF);
+        EXPECT_EQ(isp->fuseHigh(), 0x80);
+        EXPECT_EQ(isp->fuseExtended(), 0xFF);
+        EXPECT_EQ(isp->lock(), std::optional<quint8>(0xFC));
+        // Fuses after the erase and before the pages, the lock after them.
+        QList<SimIspInstruction> order;
+        for (const SimIspInstruction &in : isp->instructions())
+            if ((in[0] == 0xAC && in[1] != 0x53) || in[0] == 0x4C)
+                order.append(in[0] == 0x4C ? SimIspInstruction{0x4C, 0, 0, 0} : in);
+        order.erase(std::unique(order.begin(), order.end()), order.end());
+        const QList<SimIspInstruction> expectedOrder = {{0xAC, 0x80, 0x00, 0x00}, {0xAC, 0xA0, 0x00, 0xFF},
+                                                        {0xAC, 0xA8, 0x00, 0x80}, {0xAC, 0xA4, 0x00, 0xFF},
+                                                        {0x4C, 0, 0, 0},          {0xAC, 0xE0, 0x00, 0xFC}};
+        EXPECT_EQ(order, expectedOrder);
+        // Pages all 0xFF are skipped.
+        QList<int> expectedPages;
+        for (int p = 0; p < c.imageSize / 256; ++p)
+            if (expectedImage.mid(p * 256, 256) != QByteArray(256, char(0xFF)))
+                expectedPages.append(p);
+        if (c.type == 24) { // its image holds an erased page
+            EXPECT_LT(expectedPages.size(), c.imageSize / 256);
+        }
+        expectedPages.append(511);
+        EXPECT_EQ(pagesWritten(*isp), expectedPages);
+        EXPECT_EQ(shown.front().at(1).toString(), c.version);
+        EXPECT_EQ(shown.front().at(0).toByteArray(), written);
+        EXPECT_FALSE(QFile::exists(updater->pendingUpdatePath()));
+        // The new firmware reports itself from the flash.
+        const auto after = information();
+        ASSERT_TRUE(after) << firstMessage(notifier);
+        EXPECT_EQ(after->first, written);
+        EXPECT_EQ(after->second, c.version);
+    }
 }
 
-TEST_F(UpdateFlow, ACutMidPagesLeavesAProgrammerTheNextLoadFinishes)
+TEST_F(UpdateFlow, ACutMidPagesLeavesASilentProgrammerTheNextLoadFinishes)
 {
+    attach(SimUpdaterFamily::Zeno3, 24, 4242, 5, QStringLiteral("3.06"));
     isp->cutAfter(700); // inside the pages
     updater->load();
     ASSERT_EQ(notifier.messages().size(), 1);
@@ -159,39 +258,96 @@ TEST_F(UpdateFlow, ACutMidPagesLeavesAProgrammerTheNextLoadFinishes)
     EXPECT_TRUE(notifier.messages().front().text.contains(QStringLiteral("run Load again")));
     ASSERT_TRUE(QFile::exists(updater->pendingUpdatePath()));
 
-    // The erased programmer's firmware no longer answers; the link is back.
-    sim.setSilentAfter(0, 0);
+    // The link is back, but the half-written firmware does not run.
     isp->reconnect();
+    notifier.clear();
+    EXPECT_FALSE(information());
+    EXPECT_TRUE(sim.updaterFirmware() && !sim.updaterFirmware()->running());
     notifier.clear();
     notifier.queueAnswer(mrYes); // finish with the saved record
     QSignalSpy shown(updater.get(), &CUpdater::showInformation);
     updater->load();
-    ASSERT_EQ(shown.count(), 1);
+    ASSERT_EQ(shown.count(), 1) << firstMessage(notifier);
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_TRUE(notifier.messages().front().text.contains(QStringLiteral("was cut short")));
-    const QByteArray written = isp->flash().mid(511 * 256 + 224, 32);
+    const QByteArray written = isp->flash().mid(kRecordPage + 224, 32);
     EXPECT_EQ(written.mid(4, 4), record(24, 4242, 0).mid(4, 4)); // same serial number
-    EXPECT_EQ(quint8(written[20]), 6); // not raised twice
-    EXPECT_EQ(isp->flash().left(kImageSize), image());
+    EXPECT_EQ(quint8(written[20]), 6);                            // not raised twice
+    EXPECT_EQ(isp->flash().left(kImageSize), image(7));
     EXPECT_FALSE(QFile::exists(updater->pendingUpdatePath()));
+    notifier.clear();
+    const auto after = information();
+    ASSERT_TRUE(after) << firstMessage(notifier);
+    EXPECT_EQ(after->first.mid(4, 4), record(24, 4242, 0).mid(4, 4));
+    EXPECT_EQ(after->second, QStringLiteral("3.07"));
 }
 
 TEST_F(UpdateFlow, NothingIsErasedWhenTheFlowStopsBeforeProgramming)
 {
-    const QByteArray before = isp->flash();
     // Type mismatch answered No; the same version answered Cancel.
-    sim.setInfoBlock(0, record(25, 1, 0));
+    attach(SimUpdaterFamily::Zeno3, 25, 1, 0, QStringLiteral("3.06"));
+    updater->setSelectedType(24);
+    const QByteArray before = isp->flash();
     notifier.queueAnswer(mrNo);
     updater->load();
-    sim.setInfoBlock(0, record(24, 1, 0));
-    sim.setVersion(0, "307k");
+    EXPECT_TRUE(isp->instructions().isEmpty());
+    EXPECT_EQ(isp->flash(), before);
+    attach(SimUpdaterFamily::Zeno3, 24, 1, 0, QStringLiteral("3.07"));
+    const QByteArray same = isp->flash();
     notifier.queueAnswer(mrCancel);
     updater->load();
     ASSERT_EQ(notifier.messages().size(), 2);
     EXPECT_TRUE(notifier.messages()[0].text.startsWith(QStringLiteral("The selected programmer type does not match")));
     EXPECT_TRUE(notifier.messages()[1].text.contains(QStringLiteral("Firmware version: 3.07")));
     EXPECT_TRUE(isp->instructions().isEmpty());
-    EXPECT_EQ(isp->flash(), before);
+    EXPECT_EQ(isp->flash(), same);
+}
+
+TEST_F(UpdateFlow, TheSupplyWarningOfTypes1And5CancelledSendsNothing)
+{
+    for (int type : {1, 5}) {
+        SCOPED_TRACE(type);
+        attach(SimUpdaterFamily::Classic, type, 32800, 0, QStringLiteral("2.4"));
+        sim.clearCounters();
+        notifier.clear();
+        notifier.queueAnswer(mrCancel);
+        updater->load();
+        ASSERT_EQ(notifier.messages().size(), 1);
+        EXPECT_TRUE(notifier.messages().front().text.startsWith(QStringLiteral("Please make sure that the programmer")));
+        EXPECT_TRUE(sim.requests(0).isEmpty());
+        EXPECT_TRUE(isp->instructions().isEmpty());
+        EXPECT_FALSE(updater->link().isOpen());
+    }
+}
+
+TEST_F(UpdateFlow, AnImageReachingTheRecordsBytesIsRefusedBeforeAnyErase)
+{
+    // Data in page 510 (Zeno3), page 511 (Kodo1), the classic record's bytes.
+    QString error;
+    program = vextest::programWithSmallContainer(
+        dir.path(), QStringLiteral(VEXFLASH_PACK_PATH), error,
+        "container 9.99\n7 3.07 stand-in:130561\n4 2.53 stand-in:130817\n1 2.5 stand-in:8193\n");
+    ASSERT_FALSE(program.isEmpty()) << error.toStdString();
+    updater = std::make_unique<CUpdater>(vextest::zeroTimingsSettings(dir.path()), program);
+    updater->initialize();
+    updater->setPortIndex(kCom - 1);
+    struct Case {
+        SimUpdaterFamily family;
+        int type;
+    };
+    for (const Case &c : {Case{SimUpdaterFamily::Zeno3, 24}, Case{SimUpdaterFamily::Kodo1, 20},
+                          Case{SimUpdaterFamily::Classic, 2}}) {
+        SCOPED_TRACE(c.type);
+        attach(c.family, c.type, 99, 0, QStringLiteral("2.4"));
+        const QByteArray before = isp->flash();
+        notifier.clear();
+        updater->load();
+        ASSERT_EQ(notifier.messages().size(), 1);
+        EXPECT_EQ(notifier.messages().front().text, UpdaterText::kInternalError);
+        EXPECT_TRUE(isp->instructions().isEmpty());
+        EXPECT_EQ(isp->flash(), before);
+        EXPECT_FALSE(QFile::exists(updater->pendingUpdatePath()));
+    }
 }
 
 TEST_F(UpdateFlow, Kodo1WithTheOlderControllerTakesItsOwnFuseAndLockOrder)
@@ -206,21 +362,15 @@ TEST_F(UpdateFlow, Kodo1WithTheOlderControllerTakesItsOwnFuseAndLockOrder)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.signature[2]));
-        isp = &sim.attachIspController(
-            SimIspSetup{vextest::SimResetLine::WakeFrame, 128 * 1024, true, c.signature, false});
-        sim.setCableConnected(0, true);
-        sim.setVersion(0, "252k");
-        sim.setInfoBlock(0, record(20, 777, 1));
-        updater->setSelectedType(20);
+        attach(SimUpdaterFamily::Kodo1, 20, 777, 1, QStringLiteral("2.52"),
+               SimIspSetup{vextest::SimResetLine::WakeFrame, 128 * 1024, true, c.signature, false});
         notifier.clear();
         QSignalSpy shown(updater.get(), &CUpdater::showInformation);
         updater->load();
-        ASSERT_EQ(shown.count(), 1) << (notifier.messages().isEmpty() ? std::string()
-                                                                      : notifier.messages().front().text.toStdString());
-        CFirmwareContainer container(program);
-        ASSERT_TRUE(container.LoadContainer());
-        EXPECT_EQ(isp->flash().left(1024), container.ReadImage(4).value_or(QByteArray()));
-        EXPECT_EQ(isp->flash().mid(511 * 256 + 224, 8), record(20, 777, 0).left(8));
+        ASSERT_EQ(shown.count(), 1) << firstMessage(notifier);
+        EXPECT_EQ(isp->flash().left(1024), image(4));
+        EXPECT_EQ(isp->flash().mid(kRecordPage + 224, 8), record(20, 777, 0).left(8));
+        expectChecksumHolds(dir, isp->flash(), 131040, true);
         QList<SimIspInstruction> fuses;
         QList<SimIspInstruction> securing;
         bool pagesDone = false;
@@ -231,106 +381,132 @@ TEST_F(UpdateFlow, Kodo1WithTheOlderControllerTakesItsOwnFuseAndLockOrder)
         }
         EXPECT_EQ(securing, c.securing);
         EXPECT_EQ(fuses.size(), c.signature[2] == 0x02 ? 2 : 0); // high and extended fuses on the newer one
+        const auto after = information();
+        ASSERT_TRUE(after) << firstMessage(notifier);
+        EXPECT_EQ(after->second, QStringLiteral("2.53"));
     }
 }
 
-namespace {
-// A classic programmer's firmware on protocol A: the version reply, four
-// configuration copies (0 bad, 1 good) read scrambled with the PC's key, and
-// the record in four parts.
-struct ClassicFirmware {
-    explicit ClassicFirmware(SimProgrammer &sim, const QByteArray &record)
-    {
-        QByteArray good(24, char(0));
-        for (int i = 2; i < 22; ++i)
-            good[i] = char(i * 7);
-        const quint16 check = ConfigBlockCheck(good);
-        good[22] = char(check & 0xFF);
-        good[23] = char(check >> 8);
-        QByteArray bad = good;
-        bad[5] = char(bad[5] + 1);
-        config = bad + good + QByteArray(48, char(0x11));
-        goodCopy = good;
-        const QByteArray ack(1, char(SimProgrammer::kAck));
-        sim.setProtocolA(0, true);
-        sim.setReplyA(0, 50, QByteArray("ZZZZ24"));
-        sim.setHandler(0, 8, [this, ack](const vextest::SimRequest &r) {
-            if (r.data.size() != 4)
-                return std::optional<QByteArray>();
-            key = r.data;
-            return std::optional<QByteArray>(ack);
-        });
-        sim.setHandler(0, 9, [this, ack](const vextest::SimRequest &r) {
-            if (r.data.size() != 2)
-                return std::optional<QByteArray>();
-            at = quint8(r.data[0]) | (quint8(r.data[1]) << 8);
-            return std::optional<QByteArray>(ack);
-        });
-        sim.setHandler(0, 10, [this](const vextest::SimRequest &) {
-            QByteArray four = config.mid(at, 4);
-            for (int j = 0; j < 4; ++j)
-                four[j] = char(quint8(four[j]) ^ quint8(key[j]));
-            at += 4;
-            ++configReads;
-            return std::optional<QByteArray>(four);
-        });
-        sim.setHandler(0, 12, [record](const vextest::SimRequest &r) {
-            if (r.data.size() != 1)
-                return std::optional<QByteArray>();
-            return std::optional<QByteArray>(record.mid(quint8(r.data[0]), 8));
-        });
-    }
-    QByteArray config;
-    QByteArray goodCopy;
-    QByteArray key;
-    int at = 0;
-    int configReads = 0;
-};
-} // namespace
-
 TEST_F(UpdateFlow, ClassicIdentifiesFromTheGoodCopyAndRewritesFlashAndConfiguration)
 {
+    // Configuration copy 0 fails its check, copy 1 passes.
+    const QByteArray good = vextest::simConfigBlock();
+    QByteArray bad = good;
+    bad[5] = char(bad[5] + 1);
+    configuration = bad + good + QByteArray(48, char(0x11));
     // On the real clock: the 3 ms waits of 8192 polled byte writes make this
     // the slow one of the updates.
-    ClassicFirmware firmware(sim, record(2, 32001, 9));
-    isp = &sim.attachIspController(SimIspSetup{});
-    sim.setCableConnected(0, true);
-    sim.setModemInputs(0, false, true);
-    updater->setSelectedType(2);
+    attach(SimUpdaterFamily::Classic, 2, 32001, 9, QStringLiteral("2.4"));
 
     CSerialLink link;
     ProgrammerIdentity identity;
-    const bool identified = CIdentification(link).ConnectAndIdentify(kCom, 2, identity);
-    QStringList seen;
-    for (const vextest::SimRequest &r : sim.requests(0))
-        seen.append(QString::number(r.command));
-    for (const auto &m : notifier.messages())
-        seen.append(m.text);
-    ASSERT_TRUE(identified) << seen.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(CIdentification(link).ConnectAndIdentify(kCom, 2, identity)) << firstMessage(notifier);
     EXPECT_EQ(identity.version, QStringLiteral("2.4"));
-    EXPECT_EQ(identity.block, firmware.goodCopy);
-    EXPECT_EQ(firmware.configReads, 12); // copy 2 and 3 never read
-    EXPECT_EQ(identity.record, record(2, 32001, 9));
+    EXPECT_EQ(identity.block, good);
+    int configReads = 0;
+    for (const vextest::SimRequest &r : sim.requests(0))
+        configReads += r.command == 10 ? 1 : 0;
+    EXPECT_EQ(configReads, 12); // copies 2 and 3 never read
+    EXPECT_EQ(identity.record, isp->flash().mid(8160, 32));
+    EXPECT_EQ(identity.record.mid(4, 4), record(2, 32001, 9).mid(4, 4));
     link.Close();
 
-    QSignalSpy shown(updater.get(), &CUpdater::showInformation);
-    updater->load();
-    ASSERT_EQ(shown.count(), 1) << (notifier.messages().isEmpty() ? std::string()
-                                                                  : notifier.messages().front().text.toStdString());
-    CFirmwareContainer container(program);
-    ASSERT_TRUE(container.LoadContainer());
-    const QByteArray flash = isp->flash();
-    EXPECT_EQ(flash.left(2048), container.ReadImage(1).value_or(QByteArray()));
-    EXPECT_EQ(flash.mid(2048, 8160 - 2048), QByteArray(8160 - 2048, char(0xFF)));
-    const QByteArray written = flash.mid(8160, 32);
+    const QByteArray written = loadClassic(1, 8160, 10, false);
+    ASSERT_FALSE(written.isEmpty());
     EXPECT_EQ(written.left(8), record(2, 32001, 0).left(8));
-    EXPECT_EQ(quint8(written[20]), 10);
-    quint32 sum = 0;
-    for (int i = 0; i < 8160; i += 2)
-        sum += quint8(flash[i]) | (quint8(flash[i + 1]) << 8); // little-endian words
-    EXPECT_EQ(quint16(sum + (quint8(written[8]) | (quint8(written[9]) << 8))), 0);
-    EXPECT_EQ(isp->eeprom().left(24), firmware.goodCopy);
+    EXPECT_EQ(isp->eeprom().left(24), good);
     EXPECT_EQ(isp->lock(), std::optional<quint8>(0x00));
+    const auto after = information();
+    ASSERT_TRUE(after) << firstMessage(notifier);
+    EXPECT_EQ(after->first, written);
+    EXPECT_EQ(after->second, QStringLiteral("2.5"));
+}
+
+TEST_F(UpdateFlow, ClassicType7WritesOnly2048BytesWithItsBigEndianChecksum)
+{
+    attach(SimUpdaterFamily::Classic, 7, 5150, 2, QStringLiteral("2.3"));
+    const QByteArray written = loadClassic(5, 2016, 3, true);
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(written.left(8), record(7, 5150, 0).left(8));
+    const QByteArray flash = isp->flash();
+    int byteWrites = 0;
+    int highest = 0;
+    for (const SimIspInstruction &in : isp->instructions())
+        if (in[0] == 0x40 || in[0] == 0x48) {
+            ++byteWrites;
+            highest = std::max(highest, 2 * ((in[1] << 8) | in[2]) + (in[0] == 0x48 ? 1 : 0));
+        }
+    EXPECT_EQ(byteWrites, 2048);
+    EXPECT_EQ(highest, 2047);
+    EXPECT_EQ(flash.mid(2048), QByteArray(8192 - 2048, char(0xFF)));
+    const auto after = information();
+    ASSERT_TRUE(after) << firstMessage(notifier);
+    EXPECT_EQ(after->first, written);
+    EXPECT_EQ(after->second, QStringLiteral("1.0"));
+}
+
+namespace {
+// Answers from a queue and lets the programmer change while a message shows.
+class ActingNotifier final : public platform::Notifier {
+public:
+    QStringList texts;
+    QList<TModalResult> answers;
+    std::function<void()> onMessage;
+    TModalResult showMessage(const QString &text, TMsgDlgType, TMsgDlgButtons) override
+    {
+        texts << text;
+        if (onMessage)
+            onMessage();
+        return answers.isEmpty() ? mrCancel : answers.takeFirst();
+    }
+};
+} // namespace
+
+TEST_F(UpdateFlow, CableAndPowerChecksAskUntilTheProgrammerIsReady)
+{
+    enum class Fix { None, Cable, Power };
+    struct Case {
+        SimUpdaterFamily family;
+        bool cable;
+        bool dsr; // Kodo1: on means not powered; classic: on means powered
+        QList<TModalResult> answers;
+        Fix fix; // what the user mends while the message shows
+        bool ready;
+        QStringList texts;
+    };
+    const QString cable = UpdaterText::kCableNotConnected;
+    const QString power = UpdaterText::kNotPowered;
+    const Case cases[] = {
+        {SimUpdaterFamily::Kodo1, true, false, {}, Fix::None, true, {}},
+        {SimUpdaterFamily::Kodo1, false, false, {mrCancel}, Fix::None, false, {cable}},
+        {SimUpdaterFamily::Kodo1, false, false, {mrRetry}, Fix::Cable, true, {cable}},
+        {SimUpdaterFamily::Kodo1, true, true, {mrCancel}, Fix::None, false, {power}},
+        {SimUpdaterFamily::Kodo1, true, true, {mrRetry}, Fix::Power, true, {power}},
+        {SimUpdaterFamily::Kodo1, false, true, {mrRetry, mrCancel}, Fix::Cable, false, {cable, power}},
+        {SimUpdaterFamily::Classic, true, true, {}, Fix::None, true, {}},
+        {SimUpdaterFamily::Classic, true, false, {mrCancel}, Fix::None, false, {power}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 cable %2 dsr %3").arg(int(c.family)).arg(c.cable).arg(c.dsr).toStdString());
+        attach(c.family, c.family == SimUpdaterFamily::Kodo1 ? 20 : 2, 1, 0, QStringLiteral("2.4"));
+        sim.setCableConnected(0, c.cable);
+        sim.setModemInputs(0, false, c.dsr);
+        ActingNotifier acting;
+        platform::ScopedNotifier scopedActing(acting);
+        acting.answers = c.answers;
+        acting.onMessage = [&] {
+            if (c.fix == Fix::Cable)
+                sim.setCableConnected(0, true);
+            if (c.fix == Fix::Power)
+                sim.setModemInputs(0, false, false);
+        };
+        CSerialLink link;
+        CIdentification identification(link);
+        const bool ready = c.family == SimUpdaterFamily::Kodo1 ? identification.OpenAndCheckKodo1(kCom)
+                                                               : identification.OpenAndCheckClassic(kCom);
+        EXPECT_EQ(ready, c.ready);
+        EXPECT_EQ(acting.texts, c.texts);
+    }
 }
 
 TEST_F(UpdateFlow, ProtocolBFamiliesIdentifyByTheirVersionReplies)
@@ -350,7 +526,9 @@ TEST_F(UpdateFlow, ProtocolBFamiliesIdentifyByTheirVersionReplies)
         {24, "307", 3, false, "", 0},      // three silences end it
         {24, "30", 0, false, "", 0},       // a short answer
     };
+    // Reply tables, no firmware model: answers it would never give.
     sim.setCableConnected(0, true);
+    sim.setInfoBlock(0, record(24, 4242, 5));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version.toStdString() + " dropped " + std::to_string(c.dropped));
         sim.setVersion(0, c.version);
@@ -368,46 +546,47 @@ TEST_F(UpdateFlow, ProtocolBFamiliesIdentifyByTheirVersionReplies)
 
 TEST_F(UpdateFlow, OlderClassicFirmwareTakesItsTypeFromTheSerialNumber)
 {
-    ClassicFirmware firmware(sim, record(2, 1, 0));
-    sim.setCableConnected(0, true);
-    sim.setModemInputs(0, false, true);
     struct Case {
-        QByteArray version;
         int selected;
         quint32 serial;
         bool identified;
         int type;
     };
-    const Case cases[] = {
-        {"ZZZZ19", 1, 32800, true, 1}, {"ZZZZ19", 1, 32801, true, 1}, {"ZZZZ19", 2, 32827, false, 0},
-        {"ZZZZ19", 2, 60100, true, 2}, {"XP2300", 7, 32800, false, 0}, // type 7 without "PP"
-    };
+    const Case cases[] = {{1, 32800, true, 1}, {1, 32801, true, 1}, {2, 32827, false, 0}, {2, 60100, true, 2}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.serial);
-        QByteArray legacy(132, char(0));
-        legacy[1] = 'C';
-        legacy[2] = '1';
-        legacy[3] = '2';
-        legacy[16] = 3;
-        legacy[17] = 4;
-        for (int i = 0; i < 4; ++i)
-            legacy[32 + i] = char(c.serial >> (8 * i));
-        legacy[30] = 7;
-        firmware.config = legacy;
-        sim.setReplyA(0, 50, c.version);
+        attach(SimUpdaterFamily::Classic, c.selected, c.serial, 7, QStringLiteral("1.9"));
         CSerialLink link;
         ProgrammerIdentity identity;
         EXPECT_EQ(CIdentification(link).ConnectAndIdentify(kCom, c.selected, identity), c.identified);
         if (!c.identified)
             continue;
+        const QByteArray installed = record(c.selected, c.serial, 7);
         EXPECT_EQ(identity.version, QStringLiteral("1.9"));
         EXPECT_EQ(identity.type(), c.type);
-        EXPECT_EQ(identity.record.mid(1, 7), legacy.mid(1, 3) + legacy.mid(32, 4));
+        EXPECT_EQ(identity.record.mid(1, 7), installed.mid(1, 7)); // revisions and serial number
+        EXPECT_EQ(identity.record.mid(14, 2), installed.mid(14, 2));
         EXPECT_EQ(quint8(identity.record[20]), 7);
-        EXPECT_EQ(quint8(identity.record[16]), 3);
+        EXPECT_EQ(identity.record.mid(16, 2), installed.mid(16, 2));
         EXPECT_EQ(identity.record.mid(22), QByteArray(10, char(0xFF)));
         EXPECT_TRUE(configBlockValid(identity.block)); // cleared
     }
+}
+
+TEST_F(UpdateFlow, Type7IsIdentifiedOnlyByFirmwareWithItsMark)
+{
+    attach(SimUpdaterFamily::Classic, 7, 5150, 2, QStringLiteral("2.3"));
+    CSerialLink link;
+    ProgrammerIdentity identity;
+    ASSERT_TRUE(CIdentification(link).ConnectAndIdentify(kCom, 7, identity)) << firstMessage(notifier);
+    EXPECT_EQ(identity.version, QStringLiteral("2.3"));
+    EXPECT_EQ(identity.record, isp->flash().mid(2016, 32));
+    EXPECT_EQ(identity.block, vextest::simConfigBlock());
+
+    // Firmware of another kind answering the version without "PP".
+    sim.attachIspController(SimIspSetup{});
+    sim.setReplyA(0, 50, "XP2300");
+    EXPECT_FALSE(CIdentification(link).ConnectAndIdentify(kCom, 7, identity));
 }
 
 TEST(Identification, ConfigBlockCheckAndSerialRanges)

@@ -18,6 +18,11 @@ QByteArray simUpdaterRecord(int type, quint32 serial, quint16 updates)
     record[3] = '1';
     for (int i = 0; i < 4; ++i)
         record[4 + i] = char(serial >> (8 * i));
+    const char tested[4] = {15, 6, char(2020 >> 8), char(2020 & 0xFF)};
+    record.replace(10, 4, QByteArray(tested, 4)); // updated
+    record.replace(16, 4, QByteArray(tested, 4));
+    record[14] = 7; // supplier
+    record[15] = 0;
     record[20] = char(updates & 0xFF);
     record[21] = char(updates >> 8);
     return record;

@@ -37,8 +37,8 @@ struct SimIspSetup {
 using SimIspInstruction = std::array<quint8, 4>;
 
 // The 32-byte information record a programmer that Vexflash updates reports:
-// type, micro revision "B", hardware "3" "1", serial, update count; the rest
-// 0xFF.
+// type, micro revision "B", hardware "3" "1", serial, updated and tested on
+// 15.6.2020, supplier 7, update count; the rest 0xFF.
 QByteArray simUpdaterRecord(int type, quint32 serial, quint16 updates);
 
 class SimIspController {

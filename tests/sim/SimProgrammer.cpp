@@ -929,6 +929,8 @@ bool SimProgrammer::hears(const Node &node) const
 
 std::optional<QByteArray> SimProgrammer::replyFor(Node &node, const SimRequest &request)
 {
+    if (m_firmware && &node == m_firmwareNode)
+        return m_firmware->reply(request);
     if (auto after = node.statusAfter.find(request.command); after != node.statusAfter.end()) {
         const QByteArray status = after->second;
         node.statusAfter.erase(after);
@@ -1500,7 +1502,9 @@ void SimProgrammer::dispatchA(const SimRequest &request)
         if (node->repliesLeft > 0)
             --node->repliesLeft;
         std::optional<QByteArray> reply = QByteArray(1, char(kAck));
-        if (auto handler = node->handlers.find(request.command); handler != node->handlers.end())
+        if (m_firmware && node.get() == m_firmwareNode)
+            reply = m_firmware->reply(request);
+        else if (auto handler = node->handlers.find(request.command); handler != node->handlers.end())
             reply = handler->second(request);
         else if (auto entry = node->repliesA.find(request.command); entry != node->repliesA.end())
             reply = entry->second;
@@ -1544,8 +1548,47 @@ void SimProgrammer::lineChanged(SimLineEvent::Line line, bool on, qint64 bytesWr
 SimIspController &SimProgrammer::attachIspController(const SimIspSetup &setup)
 {
     std::lock_guard lock(m_mutex);
+    m_firmware.reset(); // it ran on the controller replaced here
+    m_firmwareNode = nullptr;
     m_isp = std::make_unique<SimIspController>(setup);
     return *m_isp;
+}
+
+namespace {
+// The firmware a simulated programmer starts with: no image of a container.
+QByteArray startingImage()
+{
+    QByteArray image(1024, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char((i * 13 + 0x55) & 0xFF);
+    return image;
+}
+} // namespace
+
+SimUpdaterFirmware &SimProgrammer::attachUpdater(int n, const SimUpdaterSetup &setup)
+{
+    std::lock_guard lock(m_mutex);
+    SimIspController &controller = attachIspController(setup.controller.value_or(simIspSetupFor(setup.family, setup.type)));
+    controller.setFlash(simInstalledFlash(setup.family, setup.type, startingImage(),
+                                          simUpdaterRecord(setup.type, setup.serial, setup.updates)));
+    const bool classic = setup.family == SimUpdaterFamily::Classic;
+    if (classic) {
+        const QByteArray block = simConfigBlock();
+        controller.setEeprom(setup.configuration.value_or(block + block + block + block));
+    }
+    Node &programmer = node(n);
+    programmer.protocolA = classic;
+    programmer.cableConnected = true;
+    programmer.dsr = classic;
+    m_firmware = std::make_unique<SimUpdaterFirmware>(setup, controller);
+    m_firmwareNode = &programmer;
+    return *m_firmware;
+}
+
+SimUpdaterFirmware *SimProgrammer::updaterFirmware()
+{
+    std::lock_guard lock(m_mutex);
+    return m_firmware.get();
 }
 
 SimIspController *SimProgrammer::ispController()

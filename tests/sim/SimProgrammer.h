@@ -107,6 +107,7 @@
 #include "sim/SimIspController.h"
 #include "sim/SimPacedLine.h"
 #include "sim/SimTarget.h"
+#include "sim/SimUpdaterFirmware.h"
 
 #include <condition_variable>
 #include <functional>
@@ -391,6 +392,13 @@ public:
     // while no port drives the lines, or from the thread that drives them.
     SimIspController &attachIspController(const SimIspSetup &setup);
     SimIspController *ispController();
+    // A programmer that Vexflash updates, at the node: its controller holds a
+    // starting firmware of the setup's version with the record (type,
+    // serial, update count) and, classic, the configuration copies; the
+    // firmware (SimUpdaterFirmware.h) answers the node's frames from them.
+    // Cable connected; DSR as the family shows power (classic on, Kodo1 off).
+    SimUpdaterFirmware &attachUpdater(int node, const SimUpdaterSetup &setup);
+    SimUpdaterFirmware *updaterFirmware();
 
 private:
     struct Node;
@@ -472,6 +480,8 @@ private:
     QList<SimLineEvent> m_lineEvents;
     bool m_lines[3] = {false, false, false}; // DTR, RTS, break
     std::unique_ptr<SimIspController> m_isp;
+    std::unique_ptr<SimUpdaterFirmware> m_firmware;
+    const Node *m_firmwareNode = nullptr;
 };
 
 } // namespace vextest

@@ -6,6 +6,7 @@
 #include "platform/RegIniFile.h"
 #include "support/PrjBuilder.h"
 #include "support/TestSupport.h"
+#include "support/VexsimProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +29,9 @@ void startVexsim(QProcess &vexsim, const QString &config, const QStringList &arg
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("VEXTRON_CONFIG_DIR", config);
-    vexsim.setProcessEnvironment(environment);
-    vexsim.start(QStringLiteral(VEXSIM_PATH), arguments);
-    ASSERT_TRUE(vexsim.waitForStarted(10000));
-    while (!vexsim.canReadLine())
-        ASSERT_TRUE(vexsim.waitForReadyRead(10000)) << vexsim.readAllStandardError().toStdString();
-    path = QString::fromUtf8(vexsim.readLine()).trimmed();
+    QString error;
+    ASSERT_TRUE(vextest::startVexsim(vexsim, QStringLiteral(VEXSIM_PATH), environment, arguments, path, error))
+        << error.toStdString();
 }
 
 TEST(Vexsim, ServesItsProgrammersOnAMappedPortUntilTerminated)

@@ -3,7 +3,8 @@
 // path as the first line and answers on it until SIGINT or SIGTERM.
 //
 //   vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC] [--paced]
-//          [--lines [--cable]] [--updater zeno3|kodo1 [--type N] [--save-flash FILE]] [--save-store FILE]
+//          [--lines [--cable]] [--save-store FILE]
+//          [--updater classic|kodo1|zeno3 [--type N] [--container FILE] [--save-flash FILE]]
 //
 // --com maps COMN to the pseudo-terminal in the [Ports] section of the
 // settings (removed again on exit, unless another program has remapped it
@@ -11,17 +12,24 @@
 // number and stored collection; --paced carries each byte in the time a
 // serial line at the PC's rate would; --lines serves the modem lines of COMN
 // on a Unix socket, mapped in [PortLines], and --cable connects a programming
-// cable (DCD follows DTR). --updater puts the programmer's own controller
-// behind the lines for Vexflash (implies --lines --cable): a Zeno3-family
-// (type 23 to 27, default 23) or Kodo1 programmer at node 0 whose record
-// carries the type and --serial; --save-flash writes the controller's
-// program memory to FILE on exit. --save-store writes the first
+// cable (DCD follows DTR). --updater makes the first node a programmer
+// that Vexflash updates (implies --lines --cable): classic (type 1 to 7,
+// default 2), Kodo1 (type 20) or Zeno3 family (type 23 to 27, default 23),
+// its own controller behind the lines, its firmware answering from that
+// controller's flash with the record of the type and --serial; --version
+// is then the running firmware's version text (such as 3.06), and after an
+// update the version of the image of --container (a program carrying a
+// firmware container; default: the build's Vexflash) the flash holds.
+// --save-flash writes the controller's program memory to FILE on exit.
+// --save-store writes the first
 // programmer's store as page entries of a programmer image when the
 // simulator ends.
 #include "sim/SimLineServer.h"
 #include "sim/SimProgrammer.h"
 
 #include "Common/files/ZNCReader.h"
+#include "firmwareupdater/core/FirmwareContainer.h"
+#include "firmwareupdater/core/ProgrammerTypes.h"
 #include "platform/ProgramFolders.h"
 #include "platform/RegIniFile.h"
 #include "platform/SaveFile.h"
@@ -29,6 +37,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -56,12 +65,13 @@ struct Options {
     QString updater;
     std::optional<int> type;
     QString saveFlash;
+    QString container;
 };
 
 constexpr char kUsage[] =
     "usage: vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC] [--paced]\n"
-    "              [--lines [--cable]] [--updater zeno3|kodo1 [--type N] [--save-flash FILE]]\n"
-    "              [--save-store FILE]\n";
+    "              [--lines [--cable]] [--save-store FILE]\n"
+    "              [--updater classic|kodo1|zeno3 [--type N] [--container FILE] [--save-flash FILE]]\n";
 
 [[noreturn]] void usage(const QString &problem)
 {
@@ -76,6 +86,27 @@ int numberArgument(const QString &option, const QString &text, int lowest, int h
     if (!ok || value < lowest || value > highest)
         usage(QStringLiteral("%1 takes a number from %2 to %3, not \"%4\"").arg(option).arg(lowest).arg(highest).arg(text));
     return value;
+}
+
+vextest::SimUpdaterFamily updaterFamily(const Options &options)
+{
+    if (options.updater == QLatin1String("classic"))
+        return vextest::SimUpdaterFamily::Classic;
+    return options.updater == QLatin1String("kodo1") ? vextest::SimUpdaterFamily::Kodo1
+                                                     : vextest::SimUpdaterFamily::Zeno3;
+}
+
+int updaterType(const Options &options)
+{
+    switch (updaterFamily(options)) {
+    case vextest::SimUpdaterFamily::Classic:
+        return options.type.value_or(2);
+    case vextest::SimUpdaterFamily::Kodo1:
+        return options.type.value_or(20);
+    case vextest::SimUpdaterFamily::Zeno3:
+        break;
+    }
+    return options.type.value_or(23);
 }
 
 Options parse(const QStringList &arguments)
@@ -103,8 +134,6 @@ Options parse(const QStringList &arguments)
         } else if (option == QLatin1String("--node")) {
             options.nodes << numberArgument(option, value, 0, 31);
         } else if (option == QLatin1String("--version")) {
-            if (value.size() != 4 || !value[0].isDigit() || !value[1].isDigit() || !value[2].isDigit())
-                usage(QStringLiteral("--version takes four characters such as 402k, not \"%1\"").arg(value));
             options.version = value.toLatin1();
         } else if (option == QLatin1String("--serial")) {
             bool ok = false;
@@ -112,12 +141,14 @@ Options parse(const QStringList &arguments)
             if (!ok)
                 usage(QStringLiteral("--serial takes a number, not \"%1\"").arg(value));
         } else if (option == QLatin1String("--updater")) {
-            if (value != QLatin1String("zeno3") && value != QLatin1String("kodo1"))
-                usage(QStringLiteral("--updater takes zeno3 or kodo1, not \"%1\"").arg(value));
+            if (value != QLatin1String("classic") && value != QLatin1String("zeno3") && value != QLatin1String("kodo1"))
+                usage(QStringLiteral("--updater takes classic, kodo1 or zeno3, not \"%1\"").arg(value));
             options.updater = value;
             options.lines = options.cable = true;
         } else if (option == QLatin1String("--type")) {
-            options.type = numberArgument(option, value, 23, 27);
+            options.type = numberArgument(option, value, 1, 27);
+        } else if (option == QLatin1String("--container")) {
+            options.container = value;
         } else if (option == QLatin1String("--save-flash")) {
             options.saveFlash = value;
         } else if (option == QLatin1String("--store")) {
@@ -130,10 +161,24 @@ Options parse(const QStringList &arguments)
     }
     if (options.nodes.isEmpty())
         options.nodes << 0;
-    if ((options.type || !options.saveFlash.isEmpty()) && options.updater.isEmpty())
-        usage(QStringLiteral("--type and --save-flash need --updater"));
-    if (options.type && options.updater == QLatin1String("kodo1"))
-        usage(QStringLiteral("--type is for the zeno3 family"));
+    if ((options.type || !options.saveFlash.isEmpty() || !options.container.isEmpty()) && options.updater.isEmpty())
+        usage(QStringLiteral("--type, --container and --save-flash need --updater"));
+    if (options.updater.isEmpty()) {
+        const QByteArray &v = options.version;
+        if (!v.isEmpty() && (v.size() != 4 || !std::isdigit(quint8(v[0])) || !std::isdigit(quint8(v[1])) || !std::isdigit(quint8(v[2]))))
+            usage(QStringLiteral("--version takes four characters such as 402k, not \"%1\"").arg(QString::fromLatin1(v)));
+    } else {
+        const QByteArray &v = options.version;
+        if (!v.isEmpty() && (v.size() < 3 || v.size() > 4 || v[1] != '.'))
+            usage(QStringLiteral("--version with --updater takes a version text such as 3.06, not \"%1\"")
+                      .arg(QString::fromLatin1(v)));
+        const int type = updaterType(options);
+        const bool fits = options.updater == QLatin1String("classic") ? type >= 1 && type <= 7
+                          : options.updater == QLatin1String("kodo1") ? type == 20
+                                                                      : type >= 23 && type <= 27;
+        if (!fits)
+            usage(QStringLiteral("type %1 is not of the %2 family").arg(type).arg(options.updater));
+    }
     if (options.lines && !options.com)
         usage(QStringLiteral("--lines needs --com"));
     if (options.cable && !options.lines)
@@ -147,6 +192,28 @@ QByteArray storeImage(const QString &file)
     if (!collection.LoadFromFile(file, false) || collection.GetNumProjects() == 0)
         usage(QStringLiteral("%1 is no project collection").arg(file));
     return collection.CreateUploadBuffer();
+}
+
+// The programmer Vexflash updates, knowing the image of its type in the
+// container.
+void attachUpdater(vextest::SimProgrammer &sim, const Options &options)
+{
+    vextest::SimUpdaterSetup setup;
+    setup.family = updaterFamily(options);
+    setup.type = updaterType(options);
+    setup.serial = options.serial.value_or(12345);
+    const bool classic = setup.family == vextest::SimUpdaterFamily::Classic;
+    setup.version = options.version.isEmpty()
+        ? QString::fromLatin1(classic ? "2.4" : setup.family == vextest::SimUpdaterFamily::Kodo1 ? "2.52" : "3.06")
+        : QString::fromLatin1(options.version);
+    const QString program = options.container.isEmpty() ? QStringLiteral(VEXFLASH_PATH) : options.container;
+    CFirmwareContainer container(program);
+    if (!container.LoadContainer())
+        usage(QStringLiteral("%1 carries no firmware container").arg(program));
+    const int entry = ImageIndexForType(setup.type);
+    if (const std::optional<QByteArray> image = container.ReadImage(entry))
+        setup.images.append({*image, container.ImageVersion(entry)});
+    sim.attachUpdater(options.nodes.front(), setup);
 }
 
 } // namespace
@@ -181,17 +248,8 @@ int main(int argc, char **argv)
             sim.setFlashImage(node, image);
         sim.setCableConnected(node, options.cable);
     }
-    if (!options.updater.isEmpty()) {
-        const bool kodo1 = options.updater == QLatin1String("kodo1");
-        const int type = kodo1 ? 20 : options.type.value_or(23);
-        sim.setInfoBlock(options.nodes.front(), vextest::simUpdaterRecord(type, options.serial.value_or(12345), 0));
-        if (options.version.isEmpty())
-            sim.setVersion(options.nodes.front(), kodo1 ? "252k" : "306k");
-        const vextest::SimResetLine reset = kodo1 ? vextest::SimResetLine::WakeFrame
-            : type == 23                          ? vextest::SimResetLine::DtrHigh
-                                                  : vextest::SimResetLine::DtrLow;
-        sim.attachIspController({reset, 128 * 1024, true, {0x1E, 0x97, 0x02}, false});
-    }
+    if (!options.updater.isEmpty())
+        attachUpdater(sim, options);
     try {
         sim.start();
     } catch (const std::exception &e) {

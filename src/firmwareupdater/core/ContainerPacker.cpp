@@ -54,9 +54,12 @@ std::optional<QByteArray> imageFor(int entry, const QString &source, const QDir 
 
 QByteArray standInImage(int entry, int size, bool erasedPages)
 {
+    // A classic image leaves the record's last 32 bytes erased, as it must.
+    const bool classic = entry <= 3 || entry == 5;
+    const int recordAt = classic ? size - 32 : size;
     QByteArray image(size, '\0');
     for (int i = 0; i < size; ++i) {
-        const bool erased = erasedPages && (i / kPageSize) % 4 == 3;
+        const bool erased = (erasedPages && (i / kPageSize) % 4 == 3) || i >= recordAt;
         image[i] = erased ? char(0xFF) : char((i * 7 + (i >> 8) + entry * 29) & 0x7F);
     }
     return image;

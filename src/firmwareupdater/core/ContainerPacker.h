@@ -25,5 +25,6 @@ struct PackedContainer {
 
 PackedContainer packContainer(const QString &manifestPath);
 
-// The stand-in image of an entry.
+// The stand-in image of an entry: a pattern, every fourth page erased when
+// asked, and a classic entry's last 32 bytes (the record's place) erased.
 QByteArray standInImage(int entry, int size, bool erasedPages);

@@ -435,8 +435,9 @@ void CSerialLink::SendWakeFrame()
 void CSerialLink::ispPause()
 {
     // A busy count, not a sleep: the bit rate is set by the line operations.
-    for (volatile int i = m_ispPauseCount; i > 0; i = i - 1) {
-    }
+    volatile int count = m_ispPauseCount;
+    while (count > 0)
+        count = count - 1;
 }
 
 void CSerialLink::ispClockPulse()
