@@ -162,7 +162,7 @@ CREATE TABLE Repository (
     IncNumber integer PRIMARY KEY,
     Description varchar(255),
     CurrentValue varchar(30),
-    Increment integer,
+    Increment bigint, -- the signed 64-bit reading of the unsigned increment
     Min varchar(30),
     Max varchar(30),
     Format varchar(100),

@@ -161,7 +161,7 @@ CREATE TABLE Repository (
     IncNumber INTEGER PRIMARY KEY,
     Description VARCHAR(255),
     CurrentValue VARCHAR(30),
-    Increment INTEGER,
+    Increment INTEGER, -- the signed 64-bit reading of the unsigned increment
     Min VARCHAR(30),
     Max VARCHAR(30),
     Format VARCHAR(100),

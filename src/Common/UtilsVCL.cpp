@@ -2,6 +2,7 @@
 
 #include "Common/database/AdoConnection.h"
 #include "Common/database/DBTable.h"
+#include "Common/database/IncrementalRepository.h"
 #include "Common/ZenoInfo.h"
 #include "components/U64Utils.h"
 #include "components/QorWinInet.h"
@@ -909,43 +910,24 @@ constexpr int kPreviewLength = 255;
 
 enum IncrementalColumn { icDescription, icCurrent, icPreview, icIncrement, icMin, icMax, icFormat, icOnSuccess };
 
-// One repository entry as stored, before it is shown.
-struct IncrementalEntry {
-    int number = 0;
-    QString description;
-    quint64 current = 0;
-    QString format;
-    qint32 increment = 0;
-    quint64 minimum = 0;
-    quint64 maximum = 0;
-    bool onSuccess = false;
-};
-
-TIncrementalItem incrementalItem(const IncrementalEntry &entry, bool viewAsHex, bool full)
+TIncrementalItem incrementalItem(const RepositoryEntry &entry, bool viewAsHex, bool full)
 {
-    TIncrementalItem item{QStringLiteral("INC") + QString::number(entry.number), {}};
-    item.SubItems << entry.description << ConvertIntToString(viewAsHex, entry.current)
-                  << Preview(entry.format, entry.current);
+    TIncrementalItem item{RepositorySlotName(entry.Number), {}};
+    item.SubItems << entry.Description << ConvertIntToString(viewAsHex, entry.CurrentValue)
+                  << Preview(entry.Format, entry.CurrentValue);
     if (full)
-        item.SubItems << QString::number(entry.increment) << ConvertIntToString(viewAsHex, entry.minimum)
-                      << ConvertIntToString(viewAsHex, entry.maximum) << entry.format
-                      << (entry.onSuccess ? kYes : kNo);
-    // The increment counts as signed; the sums wrap as 64-bit unsigned.
-    const bool limited = entry.maximum != 0 && entry.maximum != ~quint64(0);
-    const bool reached = limited && entry.current + quint64(qint64(entry.increment)) > entry.maximum + 1;
+        item.SubItems << RepositoryIncrementText(entry.Increment) << ConvertIntToString(viewAsHex, entry.Min)
+                      << ConvertIntToString(viewAsHex, entry.Max) << entry.Format
+                      << (entry.IncrementOnSuccess ? kYes : kNo);
+    const bool reached = CheckRepositoryLimits(entry) == TRepositoryLimit::Maximum;
     item.SubItems << (reached ? kYes : kNo);
     return item;
-}
-
-QString incrementalSection(int number)
-{
-    return QStringLiteral("INC") + QString::number(number);
 }
 
 void renumber(TIncrementalItems &items)
 {
     for (qsizetype i = 0; i < items.size(); ++i)
-        items[i].Caption = incrementalSection(int(i) + 1);
+        items[i].Caption = RepositorySlotName(int(i) + 1);
 }
 
 } // namespace
@@ -954,19 +936,8 @@ void ReadFromRegistry(const platform::TRegIniFile &registry, TIncrementalItems &
 {
     items.clear();
     const int count = registry.ReadInteger(kIncrementals, QStringLiteral("Count"), 0);
-    for (int n = 1; n <= count; ++n) {
-        const QString section = incrementalSection(n);
-        IncrementalEntry entry;
-        entry.number = n;
-        entry.description = registry.ReadString(section, QStringLiteral("Description"), QString());
-        entry.current = StrToUInt64Def(registry.ReadString(section, QStringLiteral("Current Value"), QStringLiteral("0")), 0);
-        entry.format = registry.ReadString(section, QStringLiteral("Format"), QStringLiteral("%u"));
-        entry.increment = registry.ReadInteger(section, QStringLiteral("Increment"), 1);
-        entry.minimum = StrToUInt64Def(registry.ReadString(section, QStringLiteral("Min"), QStringLiteral("0")), 0);
-        entry.maximum = StrToUInt64Def(registry.ReadString(section, QStringLiteral("Max"), QStringLiteral("100000")), 0);
-        entry.onSuccess = registry.ReadBool(section, QStringLiteral("Increment On Success"), false);
-        items.append(incrementalItem(entry, viewAsHex, full));
-    }
+    for (int n = 1; n <= count; ++n)
+        items.append(incrementalItem(ReadRepositoryEntry(registry, n), viewAsHex, full));
 }
 
 bool ReadFromDatabase(TADOConnection &connection, TIncrementalItems &items, bool viewAsHex, bool full)
@@ -974,28 +945,8 @@ bool ReadFromDatabase(TADOConnection &connection, TIncrementalItems &items, bool
     items.clear();
     try {
         QSqlQuery query = connection.Execute(QStringLiteral("SELECT * FROM Repository"));
-        const QSqlRecord record = query.record();
-        const auto column = [&](const char *name) {
-            const int index = record.indexOf(QLatin1String(name));
-            if (index < 0)
-                throw TDatabaseError(QStringLiteral("Repository has no column ") + QLatin1String(name));
-            return index;
-        };
-        const int number = column("IncNumber"), description = column("Description"), current = column("CurrentValue"),
-                  increment = column("Increment"), minimum = column("Min"), maximum = column("Max"),
-                  format = column("Format"), onSuccess = column("IncrementOnSuccess");
-        while (query.next()) {
-            IncrementalEntry entry;
-            entry.number = query.value(number).toInt();
-            entry.description = query.value(description).toString().trimmed();
-            entry.current = StrToUInt64Def(query.value(current).toString().trimmed(), 0);
-            entry.format = query.value(format).toString();
-            entry.increment = query.value(increment).toInt();
-            entry.minimum = StrToUInt64Def(query.value(minimum).toString().trimmed(), 0);
-            entry.maximum = StrToUInt64Def(query.value(maximum).toString().trimmed(), 0);
-            entry.onSuccess = query.value(onSuccess).toBool();
-            items.append(incrementalItem(entry, viewAsHex, full));
-        }
+        while (query.next())
+            items.append(incrementalItem(ReadRepositoryEntry(query), viewAsHex, full));
         return true;
     } catch (const TDatabaseError &) {
         items.clear();
@@ -1058,7 +1009,7 @@ bool SaveToDatabase(TADOConnection &connection, TIncrementalItems &items)
         for (qsizetype i = 0; i < items.size(); ++i) {
             const QStringList &sub = items[i].SubItems;
             connection.Execute(insert, {int(i) + 1, sub.value(icDescription), sub.value(icCurrent),
-                                        sub.value(icIncrement).trimmed().toInt(), sub.value(icMin), sub.value(icMax),
+                                        qint64(RepositoryNumber(sub.value(icIncrement), 1)), sub.value(icMin), sub.value(icMax),
                                         sub.value(icFormat), sub.value(icOnSuccess) == kYes});
         }
         transaction.Commit();

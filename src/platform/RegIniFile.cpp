@@ -129,6 +129,20 @@ bool TRegIniFile::WriteString(const QString &section, const QString &ident, cons
     });
 }
 
+bool TRegIniFile::ReplaceString(const QString &section, const QString &ident, const QString &expected,
+                                const QString &value, bool &replaced)
+{
+    bool matches = false;
+    const bool written = modify([&](TVXIniFile &ini) {
+        matches = ini.ReadString(section, ident, QString()) == expected;
+        if (matches)
+            ini.WriteString(section, ident, value);
+        return matches;
+    });
+    replaced = written && matches;
+    return written;
+}
+
 bool TRegIniFile::WriteInteger(const QString &section, const QString &ident, int value)
 {
     return WriteString(section, ident, QString::number(value));

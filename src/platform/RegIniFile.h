@@ -56,6 +56,12 @@ public:
     bool WriteInteger(const QString &section, const QString &ident, int value);
     bool WriteBool(const QString &section, const QString &ident, bool value);
     bool WriteBinaryData(const QString &section, const QString &ident, const QByteArray &data);
+    // Writes value only while the stored value (empty when absent) is still
+    // expected, all under the key's lock, so that programs sharing a counter
+    // never both move it on from the same value; replaced tells whether it
+    // was written. False when the key could not be written.
+    bool ReplaceString(const QString &section, const QString &ident, const QString &expected, const QString &value,
+                       bool &replaced);
 
     // Removes the subkey with everything below it.
     bool EraseSection(const QString &section);

@@ -90,8 +90,9 @@ TEST_F(IncrementalRegistryTest, LimitFlagAndDefaults)
     TIncrementalItems read;
     ReadFromRegistry(registry, read, false, true);
     ASSERT_EQ(read.size(), 1);
+    // The defaults of a hand-out: no limits, "%d".
     EXPECT_EQ(read[0].SubItems, (QStringList{QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"),
-                                             QStringLiteral("0"), QStringLiteral("100000"), QStringLiteral("%u"),
+                                             QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("%d"),
                                              QStringLiteral("NO"), QStringLiteral("NO")}));
 }
 

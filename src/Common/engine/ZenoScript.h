@@ -668,6 +668,19 @@ private:
     std::array<std::vector<quint8>, kMaxChannels> FWriteBuffer;
 
 public:
+    // --- Incremental repository: serial numbers and running values
+    // Hands out (advance) or checks the value of a repository slot ("INC"n,
+    // or "INC_PROMPT" for the slot the operator chose for the parameter that
+    // description names). description carries in the parameter's name and
+    // out the slot's Description; value gets the formatted value, also when
+    // a limit refuses it. False with the reason in message.
+    bool GetIncrementalData(int channel, bool advance, bool atSuccess, const QString &slotName, QString &description,
+                            QString &value, QString &message);
+    // True when a slot that the channel's script names ("#INC"n) cannot hand
+    // out a value.
+    bool IncValueExceeded(int channel);
+
+public:
     // --- Stored-value checks, serial-number uniqueness, test results, cycle reports and labels
     // A condition ("table.field", operator, expected side) on the channel's
     // record; databaseError is set when the record, the field or the

@@ -1,0 +1,249 @@
+#include "Common/database/IncrementalRepository.h"
+
+#include "Common/UtilsVCL.h"
+#include "Common/database/AdoConnection.h"
+#include "components/U64Utils.h"
+#include "platform/RegIniFile.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+const QString kIncrementalRegistryKey = QStringLiteral("Software\\Vextron\\Incremental");
+
+namespace {
+
+const QString kDateMark = QStringLiteral("FORMATDATETIME");
+const QString kCurrentValue = QStringLiteral("Current Value");
+// Another program moving the slot on between the read and the replace makes
+// the draw start again; this many in a row means the store is stuck.
+constexpr int kMaxDrawAttempts = 1000;
+
+QString limitMessage(const QString &which, const QString &parameter, const QString &slotName, const QString &value)
+{
+    return QStringLiteral("'The '") + which + QStringLiteral("' of ") + parameter + QStringLiteral(" (") + slotName
+           + QStringLiteral(") has been reached '") + QString(value).replace(u'\'', QStringLiteral("''"))
+           + QStringLiteral("'. This batch is now complete!");
+}
+
+int columnOf(const QSqlRecord &record, const char *name)
+{
+    const int index = record.indexOf(QLatin1String(name));
+    if (index < 0)
+        throw TDatabaseError(QStringLiteral("Repository has no column ") + QLatin1String(name));
+    return index;
+}
+
+} // namespace
+
+bool RepositoryEntry::IsDateStamp() const
+{
+    return Format.startsWith(kDateMark);
+}
+
+QString RepositorySlotName(int number)
+{
+    return QStringLiteral("INC") + QString::number(number);
+}
+
+int RepositorySlotNumber(const QString &slotName)
+{
+    bool ok = false;
+    const int number = slotName.mid(3).toInt(&ok);
+    return ok ? number : -1;
+}
+
+quint64 RepositoryNumber(const QString &text, quint64 defaultValue)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.startsWith(u'-')) {
+        bool ok = false;
+        const qint64 value = trimmed.toLongLong(&ok);
+        return ok ? quint64(value) : defaultValue;
+    }
+    return StrToUInt64Def(trimmed, defaultValue);
+}
+
+QString RepositoryIncrementText(quint64 increment)
+{
+    return QString::number(qint64(increment));
+}
+
+RepositoryEntry ReadRepositoryEntry(const platform::TRegIniFile &registry, int number)
+{
+    const QString section = RepositorySlotName(number);
+    RepositoryEntry entry;
+    entry.Number = number;
+    entry.Description = registry.ReadString(section, QStringLiteral("Description"), QString());
+    entry.CurrentText = registry.ReadString(section, kCurrentValue, QString());
+    entry.CurrentValue = RepositoryNumber(entry.CurrentText, 0);
+    entry.Increment = RepositoryNumber(registry.ReadString(section, QStringLiteral("Increment"), QString()), 1);
+    entry.Min = RepositoryNumber(registry.ReadString(section, QStringLiteral("Min"), QString()), 0);
+    entry.Max = RepositoryNumber(registry.ReadString(section, QStringLiteral("Max"), QString()), 0);
+    entry.Format = registry.ReadString(section, QStringLiteral("Format"), entry.Format);
+    entry.IncrementOnSuccess = registry.ReadBool(section, QStringLiteral("Increment On Success"), false);
+    return entry;
+}
+
+RepositoryEntry ReadRepositoryEntry(const QSqlQuery &query)
+{
+    const QSqlRecord record = query.record();
+    const auto text = [&](const char *name) { return query.value(columnOf(record, name)).toString().trimmed(); };
+    RepositoryEntry entry;
+    entry.Number = query.value(columnOf(record, "IncNumber")).toInt();
+    entry.Description = text("Description");
+    // Kept as stored: the replace compares it with the row.
+    entry.CurrentText = query.value(columnOf(record, "CurrentValue")).toString();
+    entry.CurrentValue = RepositoryNumber(entry.CurrentText, 0);
+    entry.Increment = RepositoryNumber(text("Increment"), 1);
+    entry.Min = RepositoryNumber(text("Min"), 0);
+    entry.Max = RepositoryNumber(text("Max"), 0);
+    const QVariant format = query.value(columnOf(record, "Format"));
+    if (!format.isNull())
+        entry.Format = format.toString();
+    entry.IncrementOnSuccess = query.value(columnOf(record, "IncrementOnSuccess")).toBool();
+    return entry;
+}
+
+TRepositoryLimit CheckRepositoryLimits(const RepositoryEntry &entry)
+{
+    if (entry.Max == 0)
+        return TRepositoryLimit::None;
+    const quint64 next = entry.CurrentValue + entry.Increment; // wraps, so a two's-complement increment counts down
+    if (entry.Max != ~quint64(0) && next > entry.Max + 1)
+        return TRepositoryLimit::Maximum;
+    if (next < entry.Min)
+        return TRepositoryLimit::Minimum;
+    return TRepositoryLimit::None;
+}
+
+// ---------------------------------------------------------------------------
+// Registry store
+
+TIncrementalStore::Found TRegistryIncrementalStore::Read(const QString &slotName, RepositoryEntry &entry)
+{
+    const QString current = m_registry.ReadString(slotName, kCurrentValue, QString());
+    if (current.isEmpty())
+        return Found::No;
+    // The reader names sections by number; a slot name is matched as written.
+    entry = ReadRepositoryEntry(m_registry, RepositorySlotNumber(slotName));
+    if (RepositorySlotName(entry.Number).compare(slotName, Qt::CaseInsensitive) != 0)
+        return Found::No;
+    return Found::Yes;
+}
+
+TIncrementalStore::Replaced TRegistryIncrementalStore::ReplaceCurrentValue(const RepositoryEntry &entry,
+                                                                          const QString &value)
+{
+    bool replaced = false;
+    if (!m_registry.ReplaceString(RepositorySlotName(entry.Number), kCurrentValue, entry.CurrentText, value,
+                                  replaced)) {
+        m_error = m_registry.errorString();
+        return Replaced::Error;
+    }
+    return replaced ? Replaced::Yes : Replaced::Changed;
+}
+
+// ---------------------------------------------------------------------------
+// Database store
+
+TIncrementalStore::Found TDatabaseIncrementalStore::Read(const QString &slotName, RepositoryEntry &entry)
+{
+    try {
+        QSqlQuery query = m_connection.Execute(QStringLiteral("SELECT * FROM Repository WHERE IncNumber = ?"),
+                                               {RepositorySlotNumber(slotName)});
+        if (!query.next())
+            return Found::No;
+        entry = ReadRepositoryEntry(query);
+        return Found::Yes;
+    } catch (const TDatabaseError &error) {
+        m_error = error.message();
+        return Found::Error;
+    }
+}
+
+TIncrementalStore::Replaced TDatabaseIncrementalStore::ReplaceCurrentValue(const RepositoryEntry &entry,
+                                                                          const QString &value)
+{
+    try {
+        const QSqlQuery update = m_connection.Execute(
+            QStringLiteral("UPDATE Repository SET CurrentValue = ? WHERE IncNumber = ? AND COALESCE(CurrentValue, '') = ?"),
+            {value, entry.Number, entry.CurrentText});
+        return update.numRowsAffected() == 1 ? Replaced::Yes : Replaced::Changed;
+    } catch (const TDatabaseError &error) {
+        m_error = error.message();
+        return Replaced::Error;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Hand-out
+
+TIncrementalDraw DrawIncrementalValue(TIncrementalStore &store, const QString &slotName, const QString &parameter,
+                                      bool advance, bool atSuccess)
+{
+    TIncrementalDraw draw;
+    const auto storeFailed = [&] {
+        draw.outcome = TIncrementalDraw::Outcome::StoreError;
+        draw.message = store.Name() == QLatin1String("database")
+                           ? QStringLiteral("Error opening Repository Database.")
+                           : QStringLiteral("Error writing Incremental Repository ") + slotName + QStringLiteral(": ")
+                                 + store.ErrorText();
+        return draw;
+    };
+    for (int attempt = 0; attempt < kMaxDrawAttempts; ++attempt) {
+        RepositoryEntry entry;
+        switch (store.Read(slotName, entry)) {
+        case TIncrementalStore::Found::No:
+            draw.outcome = TIncrementalDraw::Outcome::NotFound;
+            draw.message = QStringLiteral("Incremental Repository ") + slotName + QStringLiteral(" not found in ")
+                           + store.Name() + QStringLiteral(" for ") + parameter + QStringLiteral(" parameter.");
+            return draw;
+        case TIncrementalStore::Found::Error:
+            draw.message = QStringLiteral("Error opening Repository Database.");
+            return draw;
+        case TIncrementalStore::Found::Yes:
+            break;
+        }
+        draw.description = entry.Description;
+        draw.value = Preview(entry.Format, entry.CurrentValue);
+
+        if (entry.IsDateStamp()) {
+            // A date stamp is stored on every call, a check included.
+            draw.dateStamp = true;
+            if (store.ReplaceCurrentValue(entry, draw.value) == TIncrementalStore::Replaced::Error)
+                return storeFailed();
+            draw.outcome = TIncrementalDraw::Outcome::HandedOut;
+            return draw;
+        }
+
+        switch (CheckRepositoryLimits(entry)) {
+        case TRepositoryLimit::Maximum:
+            draw.outcome = TIncrementalDraw::Outcome::LimitReached;
+            draw.message = limitMessage(QStringLiteral("Maximum Value"), parameter, slotName, draw.value);
+            return draw;
+        case TRepositoryLimit::Minimum:
+            draw.outcome = TIncrementalDraw::Outcome::LimitReached;
+            draw.message = limitMessage(QStringLiteral("Minimum Value"), parameter, slotName, draw.value);
+            return draw;
+        case TRepositoryLimit::None:
+            break;
+        }
+        draw.message = QStringLiteral("Got data from repository with a value of ") + draw.value;
+        draw.outcome = TIncrementalDraw::Outcome::HandedOut;
+        const bool movesOn = advance && atSuccess == entry.IncrementOnSuccess;
+        if (!movesOn)
+            return draw;
+        switch (store.ReplaceCurrentValue(entry, QString::number(entry.CurrentValue + entry.Increment))) {
+        case TIncrementalStore::Replaced::Yes:
+            return draw;
+        case TIncrementalStore::Replaced::Error:
+            return storeFailed();
+        case TIncrementalStore::Replaced::Changed:
+            break; // another program took this value: draw again
+        }
+    }
+    draw.outcome = TIncrementalDraw::Outcome::StoreError;
+    draw.message = QStringLiteral("Incremental Repository ") + slotName
+                   + QStringLiteral(" kept changing while a value was drawn; no value was handed out.");
+    return draw;
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The incremental repository: numbered slots "INC1", "INC2" ... that hand
+// out serial numbers, MAC addresses, home ids and date stamps. A slot lives
+// in the registry key Software\Vextron\Incremental (one section per slot) or
+// in the production database's table Repository (one row per slot).
+//
+// One reader serves every user of a slot (the scripts' hand-out and the
+// repository's list), so defaults and number forms agree everywhere. Values
+// are unsigned 64-bit, stored as text (decimal or "0x" hexadecimal); the
+// increment is stored as its signed 64-bit reading, so that a count-down
+// increment reads "-1".
+//
+// A hand-out is atomic across programs: the slot is read, checked and moved
+// on with a conditional replace of the value that was read (the registry
+// under the key's lock, the table with an UPDATE on the old value), and
+// drawn again when another program got there first. No value goes out twice.
+
+#include <QString>
+
+#include <memory>
+
+class QSqlQuery;
+class TADOConnection;
+
+namespace platform {
+class TRegIniFile;
+}
+
+extern const QString kIncrementalRegistryKey; // Software\Vextron\Incremental
+
+struct RepositoryEntry {
+    int Number = 0; // n of "INC"n
+    QString Description;
+    QString CurrentText; // Current Value as stored; empty when the slot holds none
+    quint64 CurrentValue = 0;
+    quint64 Increment = 1;
+    quint64 Min = 0;
+    quint64 Max = 0; // 0: no limits
+    QString Format = QStringLiteral("%d");
+    bool IncrementOnSuccess = false;
+
+    bool IsDateStamp() const;
+};
+
+QString RepositorySlotName(int number);
+// The n of "INC"n; -1 when the name has no number from its fourth character.
+int RepositorySlotNumber(const QString &slotName);
+// A stored number: decimal, hexadecimal after "0x" or "$", or a signed
+// decimal taken as its 64-bit pattern; defaultValue when it is none.
+quint64 RepositoryNumber(const QString &text, quint64 defaultValue);
+// The increment as stored: its signed 64-bit reading.
+QString RepositoryIncrementText(quint64 increment);
+
+// A slot's section of the registry key; every field that is missing or
+// malformed takes its default.
+RepositoryEntry ReadRepositoryEntry(const platform::TRegIniFile &registry, int number);
+// The row at the query's current position (a SELECT of Repository's columns).
+RepositoryEntry ReadRepositoryEntry(const QSqlQuery &query);
+
+enum class TRepositoryLimit { None, Maximum, Minimum };
+// Whether the slot may hand out its current value: with increment 1 the
+// maximum itself goes out and the call after it is refused; counting down,
+// the minimum never goes out. No limits apply while Max is 0.
+TRepositoryLimit CheckRepositoryLimits(const RepositoryEntry &entry);
+
+// Where the slots are kept.
+class TIncrementalStore {
+public:
+    enum class Found { Yes, No, Error };
+    enum class Replaced { Yes, Changed, Error };
+
+    virtual ~TIncrementalStore() = default;
+    // "registry" or "database", for the messages.
+    virtual QString Name() const = 0;
+    virtual Found Read(const QString &slotName, RepositoryEntry &entry) = 0;
+    // Stores value as the slot's Current Value while it still holds
+    // entry.CurrentText; Changed when another program moved it meanwhile.
+    virtual Replaced ReplaceCurrentValue(const RepositoryEntry &entry, const QString &value) = 0;
+    // Why the last Read or ReplaceCurrentValue gave Error.
+    const QString &ErrorText() const { return m_error; }
+
+protected:
+    QString m_error;
+};
+
+class TRegistryIncrementalStore final : public TIncrementalStore {
+public:
+    explicit TRegistryIncrementalStore(platform::TRegIniFile &registry) : m_registry(registry) {}
+    QString Name() const override { return QStringLiteral("registry"); }
+    Found Read(const QString &slotName, RepositoryEntry &entry) override;
+    Replaced ReplaceCurrentValue(const RepositoryEntry &entry, const QString &value) override;
+
+private:
+    platform::TRegIniFile &m_registry;
+};
+
+class TDatabaseIncrementalStore final : public TIncrementalStore {
+public:
+    explicit TDatabaseIncrementalStore(TADOConnection &connection) : m_connection(connection) {}
+    QString Name() const override { return QStringLiteral("database"); }
+    Found Read(const QString &slotName, RepositoryEntry &entry) override;
+    Replaced ReplaceCurrentValue(const RepositoryEntry &entry, const QString &value) override;
+
+private:
+    TADOConnection &m_connection;
+};
+
+// One hand-out. advance: the caller takes the value (else it only checks);
+// atSuccess: the call at the end of a passing cycle, which moves on only
+// the slots that advance on success (all others move on when drawn).
+struct TIncrementalDraw {
+    enum class Outcome { HandedOut, NotFound, LimitReached, StoreError };
+
+    Outcome outcome = Outcome::StoreError;
+    QString value;   // formatted; also when a limit refuses it
+    QString message; // empty for a date stamp that was made
+    QString description; // the slot's Description once it was read
+    bool dateStamp = false;
+
+    bool ok() const { return outcome == Outcome::HandedOut; }
+};
+
+// parameter names the data the value is for, in messages.
+TIncrementalDraw DrawIncrementalValue(TIncrementalStore &store, const QString &slotName, const QString &parameter,
+                                      bool advance, bool atSuccess);
