@@ -46,6 +46,8 @@ constexpr char kJigSwitchClosed = 0x20;
 namespace Cmd {
 constexpr quint8 ResetZeno = 0;
 constexpr quint8 SystemStatus = 1;
+constexpr quint8 PolledEepromWrite = 53;
+constexpr quint8 PolledFlashWrite = 54;
 constexpr quint8 TargetIORead = 10;
 constexpr quint8 TargetAutoProg = 21;
 constexpr quint8 GoWaitDisconnect = 51;
@@ -251,6 +253,9 @@ struct SimProgrammer::Node {
     QByteArray uartWritten;
     QByteArray uartPending;
     std::map<QByteArray, QByteArray> uartTable{{QByteArray("HELLO\r"), QByteArray("OK\r\n")}};
+    int polledWritePolls = 2;
+    quint8 polledWriteError = 0;
+    int polledPollsLeft = -1; // -1: no polled write in progress
     std::map<quint8, QByteArray> statusAfter; // status bytes a command leaves: 0xFF keeps a byte
     // Line format, protocol A and modem inputs.
     SimProgrammer::LineFormat lineFormat = SimProgrammer::LineFormat::Any;
@@ -956,12 +961,24 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
     const QByteArray &data = request.data;
     auto word = [&](int at) { return (quint8(data[at]) << 8) | quint8(data[at + 1]); };
     startOperation(node, request.command);
-    if (std::optional<QByteArray> reply = node.target.reply(request.command, data))
+    if (std::optional<QByteArray> reply = node.target.reply(request.command, data)) {
+        if ((request.command == Cmd::PolledEepromWrite || request.command == Cmd::PolledFlashWrite) && *reply == ack) {
+            node.polledPollsLeft = std::max(1, node.polledWritePolls);
+            node.status[2] = 2;
+        }
         return reply;
+    }
 
     switch (request.command) {
     case Cmd::SystemStatus:
         advanceAutoProg(node);
+        if (node.polledPollsLeft > 0 && --node.polledPollsLeft == 0) {
+            node.polledPollsLeft = -1;
+            if (node.polledWriteError != 0)
+                node.status[1] = char(node.polledWriteError);
+            else
+                node.status[2] = kStateNimboMode;
+        }
         if (node.flashTestPollsLeft > 0 && --node.flashTestPollsLeft == 0) {
             node.flashTestPollsLeft = -1;
             if (node.flashTestEnd == SimProgrammer::FlashTestEnd::Silent) {
@@ -1302,6 +1319,19 @@ void SimProgrammer::setTargetBytes(int n, SimMemory memory, int address, const Q
 {
     std::lock_guard lock(m_mutex);
     node(n).target.setBytes(memory, address, bytes);
+}
+
+void SimProgrammer::setTargetFamily(int n, quint8 family)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).target.setFamily(family);
+}
+
+void SimProgrammer::setPolledWrite(int n, int busyPolls, quint8 error)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).polledWritePolls = busyPolls;
+    node(n).polledWriteError = error;
 }
 
 QByteArray SimProgrammer::targetBytes(int n, SimMemory memory, int address, int count) const

@@ -85,8 +85,10 @@
 // - any other command: ACK (the single data byte 0x06).
 // - The target commands NIMB_SET_ADDRESS (34), NIMB_FLASH_READ (31),
 //   NIMB_EEPROM_READ (33), READ_TARGET_RAM (84) and
-//   READ_UPPER_PAGE_POST_FLASH_READ (75): the node's modelled target
-//   (SimTarget.h).
+//   READ_UPPER_PAGE_POST_FLASH_READ (75), and the target writes (30, 32,
+//   53, 54, 71, 72, 74, 83): the node's modelled target (SimTarget.h). A
+//   polled write (53, 54) keeps the node busy for some status polls
+//   (setPolledWrite).
 // A node with a rate of its own hears nothing (frames, text, broadcasts)
 // while the PC runs the line at another rate; by default a node hears the
 // line at any rate.
@@ -357,6 +359,12 @@ public:
     void setTargetPart(int node, quint64 signature, quint32 jtagId = 0, SimPartState state = SimPartState::Answers);
     // A copy of the modelled target as it is now.
     SimTarget target(int node) const;
+    // The family byte of the part's configuration, as LOAD_CONFIG sets it.
+    void setTargetFamily(int node, quint8 family);
+    // A polled write (NIMB_POLLED_EEPROM_WRITE 53, NIMB_POLLED_FLASH_WRITE 54)
+    // leaves Nimbo mode (33) for busyPolls status polls (state 2), then
+    // returns to it, or, with error set, reports that system error instead.
+    void setPolledWrite(int node, int busyPolls, quint8 error = 0);
     // The states and outcome of a target operation (PRE_TARGET_ERASE to
     // TARGET_LOCK, FLASH_TEST); by default 5, 13 and a pass.
     void setOperationRun(int node, quint8 command, const SimAutoProgRun &run);

@@ -15,6 +15,14 @@ constexpr quint8 FlashRead = 31;
 constexpr quint8 EepromRead = 33;
 constexpr quint8 SetAddress = 34;
 constexpr quint8 ReadUpperPage = 75;
+constexpr quint8 FlashWrite = 30;
+constexpr quint8 EepromWrite = 32;
+constexpr quint8 PolledEepromWrite = 53;
+constexpr quint8 PolledFlashWrite = 54;
+constexpr quint8 FastFlashWrite = 71;
+constexpr quint8 FastEepromWrite = 72;
+constexpr quint8 LoadLowerPage = 74;
+constexpr quint8 WriteTargetRam = 83;
 constexpr quint8 ReadTargetRam = 84;
 constexpr quint8 LoadConfig = 4;
 constexpr quint8 TargetIOWrite = 11;
@@ -31,6 +39,8 @@ constexpr quint8 LoadExtraConfig = 76;
 } // namespace Cmd
 
 constexpr quint64 kLockedSignature = 0x102;
+constexpr quint8 kZWaveFamily = 25;
+constexpr int kZWaveChunkBoundary = 2048;
 const QByteArray kAckReply(1, char(kAck));
 
 bool isJTAGFamily(quint8 family)
@@ -92,6 +102,7 @@ std::optional<QByteArray> SimTarget::reply(quint8 command, const QByteArray &dat
         m_pointerUnits = value;
         m_movedBytes = 0;
         m_upperHalf.reset();
+        m_lowerHalf.clear();
         return QByteArray(1, char(kAck));
     }
     case Cmd::LoadConfig:
@@ -128,6 +139,19 @@ std::optional<QByteArray> SimTarget::reply(quint8 command, const QByteArray &dat
         return read(SimMemory::Second, data);
     case Cmd::ReadTargetRam:
         return read(SimMemory::Ram, data);
+    case Cmd::FlashWrite:
+    case Cmd::FastFlashWrite:
+    case Cmd::PolledFlashWrite:
+        return write(SimMemory::Flash, data);
+    case Cmd::EepromWrite:
+    case Cmd::FastEepromWrite:
+    case Cmd::PolledEepromWrite:
+        return write(SimMemory::Second, data);
+    case Cmd::WriteTargetRam:
+        return write(SimMemory::Ram, data);
+    case Cmd::LoadLowerPage:
+        m_lowerHalf = data;
+        return kAckReply;
     case Cmd::ReadUpperPage: {
         if (!m_upperHalf)
             return kNackReply;
@@ -200,6 +224,29 @@ QByteArray SimTarget::read(SimMemory which, const QByteArray &data)
         return block;
     m_upperHalf = block.mid(count / 2);
     return block.left(count / 2);
+}
+
+QByteArray SimTarget::write(SimMemory which, const QByteArray &data)
+{
+    m_upperHalf.reset();
+    QByteArray bytes = data;
+    if (which == SimMemory::Flash) {
+        bytes = m_lowerHalf + data;
+        m_lowerHalf.clear();
+    }
+    Memory &target = memory(which);
+    const qint64 address = m_pointerUnits * target.unit + m_movedBytes;
+    if (bytes.isEmpty() || address + bytes.size() > target.bytes.size())
+        return kNackReply;
+    if (which == SimMemory::Flash && family() == kZWaveFamily
+        && address / kZWaveChunkBoundary != (address + bytes.size() - 1) / kZWaveChunkBoundary)
+        return kNackReply;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        char &stored = target.bytes[address + i];
+        stored = which == SimMemory::Flash ? char(stored & bytes[i]) : bytes[i];
+    }
+    m_movedBytes += bytes.size();
+    return kAckReply;
 }
 
 } // namespace vextest

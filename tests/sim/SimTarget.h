@@ -11,6 +11,13 @@
 // byte first, and answer that many bytes; a count of 512 or more answers the
 // lower half and keeps the upper half for READ_UPPER_PAGE_POST_FLASH_READ
 // (75). A range past the memory's end, or a malformed request, NACKs.
+// The writes NIMB_FLASH_WRITE (30), its fast form (71) and the polled form
+// (54), NIMB_EEPROM_WRITE (32), 72 and 53, and WRITE_TARGET_RAM (83) store
+// their data bytes at the pointer and move it on. Flash bits only clear (a
+// write ANDs into what is there; erase with TARGET_ERASE or setMemory).
+// LOAD_LOWER_PAGE_PRE_FLASH_WRITE (74) keeps its bytes as the lower half of
+// the next flash write. On a Z-Wave part (family 25) a flash write across a
+// 2048-byte boundary NACKs.
 //
 // The part itself, as the programmer's configuration and Nimbo-mode
 // commands see it:
@@ -79,6 +86,12 @@ public:
     void autoInit(const QByteArray &configuration) { m_config = configuration; m_powered = true; }
     QByteArray loadedConfig() const { return m_config; }
     QByteArray loadedExtraConfig() const { return m_extraConfig; }
+    void setFamily(quint8 family)
+    {
+        if (m_config.size() <= kFamilyByte)
+            m_config.resize(kFamilyByte + 1, char(0xFF));
+        m_config[kFamilyByte] = char(family);
+    }
     quint8 family() const { return m_config.size() > kFamilyByte ? quint8(m_config[kFamilyByte]) : 0; }
     quint16 ioWord() const { return m_ioWord; }
     bool blank() const;
@@ -97,6 +110,7 @@ private:
     static constexpr int kFamilyByte = 20;
 
     QByteArray read(SimMemory memory, const QByteArray &data);
+    QByteArray write(SimMemory memory, const QByteArray &data);
     QByteArray signatureReply() const;
     bool xmega() const { return family() == 20 || family() == 21; }
     QByteArray recordKey(const QByteArray &record) const;
@@ -108,6 +122,7 @@ private:
     qint64 m_pointerUnits = 0;
     qint64 m_movedBytes = 0;
     std::optional<QByteArray> m_upperHalf;
+    QByteArray m_lowerHalf; // from LOAD_LOWER_PAGE_PRE_FLASH_WRITE
     SimSupply m_supply;
     quint64 m_signature = 0x1E950F;
     quint32 m_jtagId = 0;

@@ -522,6 +522,19 @@ bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char address,
         EchoCommand(channel, code == scREADDATAFROMFILE ? QStringLiteral("READ_DATA_FROM_FILE")
                                                         : TZenoComs::GetCommandName(quint8(code)));
         return ReadData(code, channel, args, message, stay);
+    case NIMB_FLASH_WRITE: case NIMB_EEPROM_WRITE: case NIMB_POLLED_EEPROM_WRITE: case NIMB_POLLED_FLASH_WRITE:
+    case WRITE_TARGET_RAM: case scWRITEDATATOFILE: {
+        const bool polled = code == NIMB_POLLED_EEPROM_WRITE || code == NIMB_POLLED_FLASH_WRITE;
+        EchoCommand(channel, code == scWRITEDATATOFILE ? QStringLiteral("WRITE_DATA_TO_FILE")
+                                                       : TZenoComs::GetCommandName(quint8(code)));
+        if (code == NIMB_FLASH_WRITE || code == NIMB_POLLED_FLASH_WRITE)
+            panel(channel).LogStage = 3;
+        else if (code == NIMB_EEPROM_WRITE || code == NIMB_POLLED_EEPROM_WRITE)
+            panel(channel).LogStage = 4;
+        return WriteData(code, channel, polled ? args.toUpper() : args, message, stay);
+    }
+    case scVDSFLASHVERIFY: case scVDSEEPROMVERIFY:
+        return VerifyData(code, channel, args, message, stay);
     case scMEASUREVOLTAGE:
         return measureVoltageCommand(channel, line, message, stay);
     case scMEASURECURRENT:

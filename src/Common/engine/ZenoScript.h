@@ -33,6 +33,7 @@
 #include <vector>
 
 class Tdm;
+struct HexFileBuffer;
 class TVXIniFile;
 class TZNCReader;
 
@@ -1034,4 +1035,103 @@ private:
     bool verifyReadValuesCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
     bool checkUpdateDatabaseCommand(int channel, const TScriptLine &line, QString &message);
     bool conditionCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message);
+
+public:
+    // --- Memory writes and verifies
+    enum : TScriptCommand {
+        scVDSFLASHVERIFY = 4036,
+        scVDSEEPROMVERIFY = 4037,
+        scWRITEDATATOFILE = 4089,
+    };
+
+    // NIMBFLASHWRITE, NIMBEEPROMWRITE, NIMBPOLLEDEEPROMWRITE,
+    // NIMBPOLLEDFLASHWRITE, WRITETARGETRAM and WRITEDATATOFILE. A polled
+    // write sends one block per call and leaves a continuation line.
+    bool WriteData(int command, int channel, const QString &line, QString &message, bool &stay);
+    // VDSFLASHVERIFY and VDSEEPROMVERIFY.
+    bool VerifyData(int command, int channel, const QString &line, QString &message, bool &stay);
+
+private:
+    // The parts of a write line.
+    struct WriteLineParts {
+        QString startWord, lengthWord, source, offsetWord, valueWord; // words 2 to 5 (a value cut at "|")
+        QString hashArgument, atArgument;
+        QString displayName; // quoted, or empty
+        QString recordField; // bar field 3
+        QString note;        // ends with a line break unless empty
+        bool append = false;
+
+        static WriteLineParts Parse(const QString &line);
+        bool IsFileSource() const;
+    };
+    // What the data source put at the start of the write buffer.
+    struct WriteSourceData {
+        int start = 0;
+        int length = 0;
+        QString valueText; // typed sources
+        QString fileName;  // file sources, resolved
+    };
+    // A target write: the range, and what carries it between the calls of a
+    // polled write (which send one block each).
+    struct WriteTransfer {
+        int command = 0; // 0: none in progress
+        int start = 0;
+        int length = 0;
+        int unit = 1;
+        int alignedStart = 0;
+        int alignedLength = 0;
+        bool fastAllowed = false;
+        QString memoryName;
+        QString note;
+        QString caption;
+        QString summary; // empty unless appended to the success message
+        qint64 pointer = -1;
+        qint64 lastWrite = 0;
+        int skipped = 0;
+    };
+    // How a block loop ended: at its end, failed, or returning at once (an
+    // abort, or a polled write's next block).
+    enum class WriteStep { Finished, Failed, Returned };
+
+    bool writeRangeNumber(int channel, const QString &word, const QString &missingText, const QString &invalidText,
+                          int &value, QString &message);
+    bool loadFileSource(int channel, const WriteLineParts &parts, const QString &memoryName, int margin,
+                        WriteSourceData &data, QString &message);
+    // A HEX or S-record file in a 16 MiB image whose byte 0 is the
+    // channel's FlashStartAddress; false with the loader's text.
+    bool readHexImage(int channel, const QString &fileName, std::vector<quint8> &image, HexFileBuffer &loaded,
+                      QString &message);
+    bool loadHexImage(int channel, const WriteLineParts &parts, const QString &fileName, int margin,
+                      WriteSourceData &data, QString &message);
+    bool loadCrcRecords(int channel, const WriteLineParts &parts, const QString &fileName, int margin,
+                        WriteSourceData &data, QString &message);
+    bool loadNVRParameters(int channel, const TScriptLine &line, const WriteLineParts &parts, QString &message);
+    bool loadTypedSource(int command, int channel, const TScriptLine &line, const WriteLineParts &parts, int margin,
+                         WriteSourceData &data, QString &message);
+    bool writeDataToFile(int channel, const WriteLineParts &parts, const WriteSourceData &data, QString &message);
+    NestedLine insertNVRChecksum(int channel, QString &message);
+    // The unit at address read into the channel's read buffer.
+    NestedLine readWriteUnit(const WriteTransfer &transfer, int channel, int address, QString &message);
+    NestedLine alignTargetWrite(int channel, const WriteLineParts &parts, const WriteSourceData &data,
+                                WriteTransfer &transfer, QString &message);
+    QString writeCaption(const QString &lead, const QString &rangeLead, const WriteLineParts &parts,
+                         const WriteSourceData &data, const WriteTransfer &transfer) const;
+    bool beginTargetWrite(int channel, const WriteLineParts &parts, const WriteSourceData &data,
+                          WriteTransfer &transfer, QString &message, bool &stay);
+    bool continuePolledWrite(int command, int channel, const TScriptLine &line, QString &message, bool &stay);
+    // Inside a LinkSettingsGuard; attempts: the link's own count.
+    bool runWriteLoop(int channel, WriteTransfer &transfer, int blockIndex, int attempts, QString &message,
+                      bool &stay);
+    WriteStep writeChunks(int channel, WriteTransfer &transfer, int blockSize, int blockCount, int pageCount,
+                          QString &message);
+    WriteStep writePages(int channel, WriteTransfer &transfer, int blockSize, int blockIndex, int blockCount,
+                         int pageCount, int attempts, QString &message, bool &stay);
+    QString blockFailure(const WriteTransfer &transfer, int sendCommand, bool chunk, quint8 linkError, int blockIndex,
+                         int pageCount) const;
+    // After a written block: Finished to go on.
+    WriteStep afterWrittenBlock(int channel, QString &message);
+    QString writeStatistics(int channel, const WriteTransfer &transfer, int pageCount, int blockSize);
+    bool fastCommsAllowed(int channel, int command) const;
+
+    std::array<WriteTransfer, kMaxChannels> FWriteTransfer;
 };

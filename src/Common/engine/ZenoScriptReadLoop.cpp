@@ -7,14 +7,12 @@
 
 #include "Common/UtilsVCL.h"
 #include "Common/ZenoInfo.h"
+#include "Common/engine/DataMask.h"
 #include "components/channel/MUXChannelList.h"
-#include "platform/Errors.h"
 
-#include <array>
 
 namespace {
 
-constexpr int kMaskSize = 1024;
 constexpr int kLeastReadTimeoutMs = 1000;
 // Blocks of this size and more come in two replies of half a block.
 constexpr int kSplitBlockSize = 512;
@@ -22,39 +20,6 @@ constexpr int kSplitBlockSize = 512;
 QString address6(qint64 address)
 {
     return gIntToHex(QStringLiteral("0x"), 6, address);
-}
-
-// The mask reads as one number whose lowest byte masks the first byte.
-struct DataMask {
-    std::array<quint8, kMaskSize> bytes;
-    int count = 0;
-
-    void applyTo(std::span<quint8> block, int offset, int blockSize) const
-    {
-        if (offset >= count || offset + blockSize > kMaskSize)
-            return;
-        for (size_t i = 0; i < block.size(); ++i)
-            block[i] &= bytes[size_t(offset) + i];
-    }
-};
-
-bool parseMask(const QString &text, DataMask &mask, QString &message)
-{
-    mask.bytes.fill(0xFF);
-    if (text.isEmpty())
-        return true;
-    bool tooLong = false;
-    try {
-        mask.count = StringToBuffer(text, mask.bytes, false, &tooLong);
-    } catch (const platform::EConvertError &error) {
-        message = QStringLiteral("Invalid data mask '%1': %2").arg(text, error.message());
-        return false;
-    }
-    if (tooLong) {
-        message = QStringLiteral("Invalid data mask: a mask holds at most %1 bytes.").arg(kMaskSize);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -96,8 +61,8 @@ TZenoScript::ReadOutcome TZenoScript::readTarget(int command, int channel, const
     // Whole blocks fit, whatever a large-page reply holds.
     range.result.assign(size_t(blocks) * size_t(blockSize) + 256, 0);
 
-    DataMask mask;
-    if (!parseMask(parts.mask, mask, message))
+    TDataMask mask;
+    if (!mask.Parse(parts.mask, message))
         return ReadOutcome::Failed;
 
     TZenoComs &coms = Coms();
@@ -141,7 +106,7 @@ TZenoScript::ReadOutcome TZenoScript::readTarget(int command, int channel, const
         if (!read)
             return ReadOutcome::Failed;
 
-        mask.applyTo(std::span(range.result).subspan(size_t(offset), size_t(count)), offset, blockSize);
+        mask.ApplyTo(std::span(range.result).subspan(size_t(offset), size_t(count)), offset);
         message = QStringLiteral("Read data OK");
         TriggerScriptProgressEvent(this, channel, p, loopPages);
         pointer = qint64(blockAddress) + blockSize;
