@@ -171,9 +171,12 @@ bool TZenoScript::VerifyData(int command, int channel, const QString &line, QStr
         const qint64 available = std::clamp<qint64>(qint64(image.size()) - alignedStart, 0, count);
         std::copy_n(image.begin() + alignedStart, available, reference.begin());
     } else if (fileSource) {
-        const qint64 offset = kelvo.FlashStartAddress == 0 && alignedStart > 0 ? std::max(0, alignedStart - base) : 0;
-        if (offset < binary.size() && binary.seek(offset))
-            binary.read(reinterpret_cast<char *>(reference.data()), count);
+        // The file's first byte is at the base, also when the range was
+        // widened below it (those bytes stay 0xFF).
+        const qint64 offset = kelvo.FlashStartAddress == 0 ? qint64(alignedStart) - base : 0;
+        const qint64 skip = std::max<qint64>(0, -offset);
+        if (skip < count && std::max<qint64>(offset, 0) < binary.size() && binary.seek(std::max<qint64>(offset, 0)))
+            binary.read(reinterpret_cast<char *>(reference.data() + skip), count - skip);
     } else {
         std::copy(lineBytes.begin(), lineBytes.end(), reference.begin());
     }

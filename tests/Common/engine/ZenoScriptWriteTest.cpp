@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include <array>
+
 using enginetest::EngineRecordOnSim;
 using vextest::SimMemory;
 
@@ -407,6 +409,120 @@ TEST_F(WriteTest, PromptedFileIsAskedOnceARun)
     EXPECT_EQ(flash(0, 256), vextest::readAll(path(QStringLiteral("chosen.bin"))));
     EXPECT_FALSE(run(QStringLiteral("NIMBFLASHWRITE 0 -1 PROMPT_FILE 0 #OTHER")));
     EXPECT_EQ(message, QStringLiteral("Error no Flash file was chosen."));
+}
+
+// ---------------------------------------------------------------------------
+// Verify
+
+QString hex2(quint8 value)
+{
+    return QString::number(value, 16).toUpper().rightJustified(2, u'0');
+}
+
+class VerifyTest : public WriteTest {
+protected:
+    void SetUp() override
+    {
+        WriteTest::SetUp();
+        image = randomBytes(0x400, 47);
+        sim.setTargetBytes(0, SimMemory::Flash, 0x100, image);
+        vextest::writeFile(path(QStringLiteral("ref.bin")), image);
+        engine.OnBufferUpdate = [this](int address, quint8 target, quint8 buffer) {
+            updates << std::array<int, 3>{address, target, buffer};
+        };
+    }
+    void changeTarget(int address, char value) { sim.setTargetBytes(0, SimMemory::Flash, address, QByteArray(1, value)); }
+
+    QByteArray image;
+    QList<std::array<int, 3>> updates;
+};
+
+TEST_F(VerifyTest, OneChangedByteGivesTheExactReport)
+{
+    const QString line = QStringLiteral("VDSFLASHVERIFY 0x100 0x400 FILE #ref.bin#0x100# #NODIALOG|Firmware");
+    ASSERT_TRUE(run(line)) << message.toStdString();
+    EXPECT_EQ(message, QStringLiteral("Verify PASS"));
+    EXPECT_EQ(frames(kSetAddress), 1); // contiguous pages: the pointer moves on by itself
+
+    changeTarget(0x123, char(image[0x23] ^ 0x5A));
+    EXPECT_FALSE(run(line));
+    EXPECT_EQ(message, QStringLiteral("FLASH Verify FAIL\nStart Address:\t\t0x0100\nEnd Address:\t\t0x04FF\n\n"
+                                      "Verify Error at byte:\t0x0123\nBuffer = 0x%1 and Target = 0x%2")
+                           .arg(hex2(quint8(image[0x23])), hex2(quint8(image[0x23] ^ 0x5A))));
+    EXPECT_EQ(engine.Coms().Timeout(), 150);
+    EXPECT_EQ(engine.Coms().Attempts(), 2);
+}
+
+TEST_F(VerifyTest, DialogYesSendsEveryDifferenceToTheBufferView)
+{
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier current(notifier);
+    for (int address : {0x110, 0x2FF, 0x4FE})
+        changeTarget(address, char(~image[address - 0x100]));
+    notifier.queueAnswer(mrYes);
+    EXPECT_FALSE(run(QStringLiteral("VDSFLASHVERIFY 0x100 0x400 FILE #ref.bin#0x100# #DIALOG")));
+    EXPECT_EQ(message, QStringLiteral("ABORT"));
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_TRUE(notifier.messages()[0].text.endsWith(
+        QStringLiteral("Would you like to read back the FLASH now and display the differences in the buffer?")));
+    ASSERT_EQ(updates.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const int address = QList<int>{0x110, 0x2FF, 0x4FE}[i];
+        EXPECT_EQ(updates[i][0], address - 0x100);
+        EXPECT_EQ(updates[i][1], quint8(~image[address - 0x100]));
+        EXPECT_EQ(updates[i][2], quint8(image[address - 0x100]));
+    }
+
+    updates.clear();
+    notifier.queueAnswer(mrNo);
+    EXPECT_FALSE(run(QStringLiteral("VDSFLASHVERIFY 0x100 0x400 FILE #ref.bin#0x100# #DIALOG")));
+    EXPECT_EQ(message, QStringLiteral("ABORT"));
+    EXPECT_TRUE(updates.isEmpty());
+}
+
+TEST_F(VerifyTest, MaskCountsFromTheAlignedStart)
+{
+    setFlash(256);
+    sim.setTargetBytes(0, SimMemory::Flash, 0x200, QByteArray::fromHex("1200"));
+    // Mask byte 0 (the last pair) is 0xFF, mask byte 1 is 0x00: the second byte never counts.
+    ASSERT_TRUE(run(QStringLiteral("VDSFLASHVERIFY 0x200 2 HEXSTRING #12FF# #0x00FF#NODIALOG"))) << message.toStdString();
+    EXPECT_FALSE(run(QStringLiteral("VDSFLASHVERIFY 0x200 2 HEXSTRING #13FF# #0x00FF#NODIALOG")));
+    EXPECT_TRUE(message.contains(QStringLiteral("Verify Error at byte:\t0x0200")));
+}
+
+TEST_F(VerifyTest, LargePagesAreReadInTwoHalves)
+{
+    setFlash(512);
+    sim.setTargetBytes(0, SimMemory::Flash, 0x100, image);
+    ASSERT_TRUE(run(QStringLiteral("VDSFLASHVERIFY 0x100 0x400 FILE #ref.bin#0x100# #NODIALOG"))) << message.toStdString();
+    EXPECT_EQ(frames(kFlashRead), 3); // 0x000 to 0x600 in pages of 512
+    EXPECT_EQ(frames(75), 3);
+}
+
+TEST_F(VerifyTest, ConsoleRunKeepsTheAddressesAndLineErrorsAreNamed)
+{
+    engine.ConsoleRun = true;
+    ASSERT_TRUE(run(QStringLiteral("VDSFLASHVERIFY 0x100 0x400 FILE #ref.bin#0x100# #NODIALOG")));
+    EXPECT_EQ(message, QStringLiteral("\nStart Address:\t\t0x000100\nEnd Address:\t\t0x0004FF\n"));
+    engine.ConsoleRun = false;
+
+    const struct {
+        const char *line;
+        const char *message;
+    } cases[] = {
+        {"VDSFLASHVERIFY  0 4 FILE #ref.bin", "No Start Location has been passed."},
+        {"VDSFLASHVERIFY 0 4 file #ref.bin", "Invalid Param Type."},
+        {"VDSFLASHVERIFY 0 4", "No destination specified."},
+        {"VDSFLASHVERIFY 0 4 HEXSTRING #0G", "Invalid HEXSTRING 0G"},
+        {"VDSFLASHVERIFY 0 4 FILE #none.bin", "does not exist."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        sim.clearCounters();
+        EXPECT_FALSE(run(QLatin1String(c.line)));
+        EXPECT_TRUE(message.endsWith(QLatin1String(c.message))) << message.toStdString();
+        EXPECT_EQ(frames(kFlashRead), 0);
+    }
 }
 
 // Two channels: every flash write is polled, one block a script step.
