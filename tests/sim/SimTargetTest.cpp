@@ -36,6 +36,39 @@ TEST(SimTarget, PointerCountsInTheMemorysUnitAndMovesByTheBytesRead)
     EXPECT_EQ(target.reply(29, {}), std::nullopt); // not a target command
 }
 
+TEST(SimTarget, WritesStoreAtThePointerAndFlashBitsOnlyClear)
+{
+    SimTarget target;
+    target.setMemory(SimMemory::Flash, 4096, 1);
+    target.setMemory(SimMemory::Second, 256, 1);
+    target.setBytes(SimMemory::Flash, 0, QByteArray::fromHex("F0F0"));
+    EXPECT_EQ(target.reply(34, QByteArray::fromHex("0000")), kAck);
+    EXPECT_EQ(target.reply(30, QByteArray::fromHex("3C3C")), kAck);
+    EXPECT_EQ(target.bytes(SimMemory::Flash, 0, 2), QByteArray::fromHex("3030"));
+    // The lower half from 74 goes in front of the next flash write.
+    EXPECT_EQ(target.reply(74, QByteArray::fromHex("0102")), kAck);
+    EXPECT_EQ(target.reply(71, QByteArray::fromHex("0304")), kAck);
+    EXPECT_EQ(target.bytes(SimMemory::Flash, 2, 4), QByteArray::fromHex("01020304"));
+    // The second memory is overwritten; a write past its end NACKs.
+    target.setBytes(SimMemory::Second, 0, QByteArray::fromHex("00"));
+    EXPECT_EQ(target.reply(34, QByteArray::fromHex("0000")), kAck);
+    EXPECT_EQ(target.reply(32, QByteArray::fromHex("AB")), kAck);
+    EXPECT_EQ(target.bytes(SimMemory::Second, 0, 1), QByteArray::fromHex("AB"));
+    EXPECT_EQ(target.reply(34, QByteArray::fromHex("00FF")), kAck);
+    EXPECT_EQ(target.reply(53, QByteArray::fromHex("0102")), kNack);
+}
+
+TEST(SimTarget, ZWaveFlashWritesNeverCrossA2048ByteBoundary)
+{
+    SimTarget target;
+    target.setMemory(SimMemory::Flash, 8192, 1);
+    target.setFamily(25);
+    EXPECT_EQ(target.reply(34, QByteArray::fromHex("07FF")), kAck);
+    EXPECT_EQ(target.reply(30, QByteArray::fromHex("0102")), kNack);
+    EXPECT_EQ(target.reply(34, QByteArray::fromHex("07FE")), kAck);
+    EXPECT_EQ(target.reply(30, QByteArray::fromHex("0102")), kAck);
+}
+
 // A configuration whose family byte (configuration byte 52) is family.
 QByteArray configuration(quint8 family)
 {

@@ -85,12 +85,22 @@ TZenoScript::NestedLine TZenoScript::alignTargetWrite(int channel, const WriteLi
     transfer.length = data.length;
     transfer.alignedStart = data.start;
     transfer.alignedLength = data.length;
-    if ((transfer.command == NIMB_FLASH_WRITE || transfer.command == NIMB_EEPROM_WRITE) && unit > 1) {
+    if ((transfer.command == NIMB_FLASH_WRITE || transfer.command == NIMB_EEPROM_WRITE) && unit > 1
+        && data.length > 0) {
         transfer.alignedStart = AlignStartAddress(data.start, unit);
         transfer.alignedLength = AlignEndAddress(data.start + data.length - 1, unit) - transfer.alignedStart;
     }
     const std::span<quint8> buffer = ChannelWriteBuffer(channel);
     const int head = data.start - transfer.alignedStart;
+    const int end = data.start + data.length;
+    const int tail = transfer.alignedStart + transfer.alignedLength - end;
+    if ((head != 0 || tail != 0) && unit > kBufferSize) {
+        message = QStringLiteral("An address unit of %1 bytes is larger than the read buffer (%2 bytes): the rest "
+                                 "of a partly written unit cannot be kept.")
+                      .arg(unit)
+                      .arg(kBufferSize);
+        return NestedLine::Failed;
+    }
     if (head != 0) {
         const NestedLine read = readWriteUnit(transfer, channel, transfer.alignedStart, message);
         if (read != NestedLine::Passed)
@@ -98,7 +108,7 @@ TZenoScript::NestedLine TZenoScript::alignTargetWrite(int channel, const WriteLi
         // The unit as read, the new data over it; the scratch covers the
         // range and a unit at each end, so nothing runs past it.
         std::vector<quint8> scratch(size_t(transfer.alignedLength) + 2 * size_t(unit) + 256, 0xFF);
-        std::copy_n(ChannelReadBuffer(channel).begin(), std::min(unit, kBufferSize), scratch.begin());
+        std::copy_n(ChannelReadBuffer(channel).begin(), unit, scratch.begin());
         std::copy_n(buffer.begin(), data.length, scratch.begin() + head);
         std::copy_n(scratch.begin(), transfer.alignedLength, buffer.begin());
     }
@@ -108,15 +118,13 @@ TZenoScript::NestedLine TZenoScript::alignTargetWrite(int channel, const WriteLi
         m_record->DBData(false, channel, gGetWord(parts.recordField, 1, QStringLiteral(".")).trimmed(),
                          gGetWord(parts.recordField, 2, QStringLiteral(".")).trimmed(), data.valueText, stay, ignored);
     }
-    const int end = data.start + data.length;
-    const int tail = transfer.alignedStart + transfer.alignedLength - end;
     if (tail != 0) {
         const NestedLine read =
             readWriteUnit(transfer, channel, transfer.alignedStart + transfer.alignedLength - unit, message);
         if (read != NestedLine::Passed)
             return read;
         const std::span<quint8, kBufferSize> unitRead = ChannelReadBuffer(channel);
-        std::copy_n(unitRead.begin() + (std::min(unit, kBufferSize) - tail), tail,
+        std::copy_n(unitRead.begin() + (unit - tail), tail,
                     buffer.begin() + (end - transfer.alignedStart));
     }
     return NestedLine::Passed;
@@ -264,7 +272,7 @@ QString TZenoScript::blockFailure(const WriteTransfer &transfer, int sendCommand
                                "%3ms.\nTry increasing the Communications Timeout")
                     .arg(blockIndex)
                     .arg(pageCount)
-                    .arg(const_cast<TZenoScript *>(this)->Coms().Timeout());
+                    .arg(FComs->Timeout());
     return text;
 }
 
