@@ -34,6 +34,7 @@
 
 class Tdm;
 struct HexFileBuffer;
+struct TDataMask;
 class TVXIniFile;
 class TZNCReader;
 
@@ -1134,4 +1135,21 @@ private:
     bool fastCommsAllowed(int channel, int command) const;
 
     std::array<WriteTransfer, kMaxChannels> FWriteTransfer;
+
+    // A verify's range and memory.
+    struct VerifyRange {
+        bool flash = true;
+        QString memoryName;
+        QString verifyName; // "FLASH Verify", or the memory's name and " Verify"
+        quint8 readCommand = 0;
+        int unit = 1;
+        int blockSize = 0;
+        int start = 0;
+        int length = 0;
+        int alignedStart = 0;
+        int count = 0; // bytes from the aligned start
+        int base = 0;  // the target address of the data file's first byte
+        bool dialog = false;
+    };
+    bool verifyPages(int channel, const VerifyRange &range, const TDataMask &mask, QString &message);
 };

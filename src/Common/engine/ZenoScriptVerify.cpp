@@ -160,8 +160,6 @@ bool TZenoScript::VerifyData(int command, int channel, const QString &line, QStr
         alignedStart = AlignStartAddress(*start, unit);
         count = AlignEndAddress(*start + *length - 1, unit) - 1 - alignedStart + 1;
     }
-    const int loopPages = count / blockSize + 1;
-    const int pages = (count + blockSize - 1) / blockSize;
 
     if (!CreateWriteBuffer(channel, std::max<int>(count, int(lineBytes.size())) + blockSize + 2 * unit + 256, message))
         return false;
@@ -196,6 +194,41 @@ bool TZenoScript::VerifyData(int command, int channel, const QString &line, QStr
                                   + QStringLiteral("\nVerifying from ") + address6(*start) + QStringLiteral(" to ")
                                   + address6(qint64(*start) + *length - 1) + u'\n');
 
+    VerifyRange range;
+    range.flash = flash;
+    range.memoryName = memoryName;
+    range.verifyName = verifyName;
+    range.readCommand = readCommand;
+    range.unit = unit;
+    range.blockSize = blockSize;
+    range.start = *start;
+    range.length = *length;
+    range.alignedStart = alignedStart;
+    range.count = count;
+    range.base = base;
+    range.dialog = dialog;
+    return verifyPages(channel, range, mask, message);
+}
+
+// The page loop: each page read (one request, or two halves of a large
+// page) and compared with the reference, until the first difference or, in
+// read-back mode, to the end.
+bool TZenoScript::verifyPages(int channel, const VerifyRange &range, const TDataMask &mask, QString &message)
+{
+    TKelvo &kelvo = panel(channel);
+    const std::span<quint8> reference = ChannelWriteBuffer(channel);
+    const bool flash = range.flash;
+    const QString &memoryName = range.memoryName;
+    const QString &verifyName = range.verifyName;
+    const quint8 readCommand = range.readCommand;
+    const int unit = range.unit;
+    const int blockSize = range.blockSize;
+    const int alignedStart = range.alignedStart;
+    const int count = range.count;
+    const int base = range.base;
+    const bool dialog = range.dialog;
+    const int loopPages = count / blockSize + 1;
+    const int pages = (count + blockSize - 1) / blockSize;
     TZenoComs &coms = Coms();
     const LinkSettingsGuard restoreLink(coms);
     ScriptTimeout = coms.Timeout();
@@ -208,7 +241,7 @@ bool TZenoScript::VerifyData(int command, int channel, const QString &line, QStr
     const bool swap = flash ? kelvo.SwapFlashBytes : kelvo.SwapEepromBytes;
     const bool skipBlank = count > kBlankCheckLeast && kelvo.SkipBlankPageWrite;
     const bool rows = !kelvo.FailDisconnected && count >= 2 * blockSize;
-    const int end = *start + *length;
+    const int end = range.start + range.length;
     bool readBackMode = false;
     qint64 pointer = -1;
     for (int p = 0; p < loopPages; ++p) {
@@ -297,7 +330,7 @@ bool TZenoScript::VerifyData(int command, int channel, const QString &line, QStr
 
         for (int i = 0; i < n; ++i) {
             const int address = pageAddress + i;
-            if (address < *start || address >= end)
+            if (address < range.start || address >= end)
                 continue;
             const int index = address - alignedStart;
             const quint8 target = readBack[size_t(i)] & mask.At(index);
@@ -310,7 +343,7 @@ bool TZenoScript::VerifyData(int command, int channel, const QString &line, QStr
                     OnBufferUpdate(address - base, readBack[size_t(i)], reference[size_t(index)]);
                 continue;
             }
-            const QString report = QStringLiteral("\nStart Address:\t\t0x") + hex(*start, 4)
+            const QString report = QStringLiteral("\nStart Address:\t\t0x") + hex(range.start, 4)
                                    + QStringLiteral("\nEnd Address:\t\t0x") + hex(end - 1, 4)
                                    + QStringLiteral("\n\nVerify Error at byte:\t0x") + hex(address, 4)
                                    + QStringLiteral("\nBuffer = 0x") + hex(reference[size_t(index)], 2)
@@ -346,7 +379,7 @@ bool TZenoScript::VerifyData(int command, int channel, const QString &line, QStr
         message = QStringLiteral("ABORT");
         return false;
     }
-    message = QStringLiteral("\nStart Address:\t\t0x") + hex(*start, 6) + QStringLiteral("\nEnd Address:\t\t0x")
+    message = QStringLiteral("\nStart Address:\t\t0x") + hex(range.start, 6) + QStringLiteral("\nEnd Address:\t\t0x")
               + hex(end - 1, 6) + u'\n';
     if (ConsoleRun)
         WriteLine(verifyName + QStringLiteral(" PASS"), channel, false, true);
