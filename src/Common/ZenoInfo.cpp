@@ -174,6 +174,29 @@ int ProgrammerFlashSize(int model)
     return info ? info->storeSize : unknownStoreSize;
 }
 
+TProgTypes ModelOfVersionLetter(char letter)
+{
+    switch (letter) {
+    case 'B': case 'F': case 'H': return ptKodo1A;
+    case 'M': return ptZeno3MK1;
+    case 'E': case 'e': return ptOstrel5;
+    case 'f': return ptKodo3;
+    case 'm': return ptZeno3MK2;
+    case 'K': return ptWendle;
+    case 'G': return ptKodo9;
+    case 'i': return ptZeno4MK1;
+    case 'j': return ptOstrel5MK3;
+    case 'k': return ptTindle;
+    case 'n': return ptTindle3;
+    case 'N': return ptTindleMUX;
+    case 'q': return ptDovra;
+    case 'Q': return ptDovraNoLCD;
+    case 'R': return ptOstrel5MK4;
+    case 'P': case 'p': return ptZeno;
+    default: return ptUnknownProgrammer;
+    }
+}
+
 bool IsZeno3Family(int model)
 {
     const ModelInfo *info = findModel(model);

@@ -68,6 +68,8 @@ void AddSupportedProg(CodedTextList &list, bool includeMultiplexer, const QStrin
 int ProgTypeToIndex(const CodedTextList &list, int model);
 
 int ProgrammerFlashSize(int model);
+// The model a programmer names with the last character of its VERSION reply.
+TProgTypes ModelOfVersionLetter(char letter);
 bool IsZeno3Family(int model);
 bool IsTindleFamily(int model);
 // Models 9 to 13, whose line drivers work down to 1.2 V.

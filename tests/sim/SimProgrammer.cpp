@@ -3,6 +3,8 @@
 #include "sim/SimProtocolA.h"
 #include "sim/SimTarget.h"
 
+#include "Common/ZenoInfo.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -224,6 +226,9 @@ struct SimProgrammer::Node {
     std::map<int, QByteArray> flashPages; // page data, from a programmer image
     int storePages = -1;
     int rebootSilenceMs = 0;
+    int reflashSilenceMs = 0;
+    SimProgrammer::ReflashEnd reflashEnd = SimProgrammer::ReflashEnd::Erased;
+    bool storeUnreadable = false;
     int flashTestPolls = 3;
     SimProgrammer::FlashTestEnd flashTestEnd = SimProgrammer::FlashTestEnd::Waiting;
     quint8 flashTestError = 0;
@@ -442,6 +447,70 @@ void SimProgrammer::setStorePages(int n, int pages)
 {
     std::lock_guard lock(m_mutex);
     node(n).storePages = pages;
+}
+
+int SimProgrammer::storePages(int n) const
+{
+    std::lock_guard lock(m_mutex);
+    return storePagesOf(node(n));
+}
+
+int SimProgrammer::storePagesOf(const Node &node)
+{
+    if (node.storePages >= 0)
+        return node.storePages;
+    const char letter = node.version.size() >= 4 ? node.version[3] : 0;
+    return ProgrammerFlashSize(ModelOfVersionLetter(letter)) / 256;
+}
+
+bool SimProgrammer::reflashFromStore(Node &node)
+{
+    // The allocation table's first entry: the project's first page, low byte first.
+    constexpr int kFusePage = 2, kUpdateMarkAt = 249, kVersionAt = 40;
+    const auto table = node.flashPages.find(0);
+    if (table == node.flashPages.end())
+        return false;
+    const int start = quint8(table->second[0]) | quint8(table->second[1]) << 8;
+    const auto fuses = node.flashPages.find(start + kFusePage);
+    const auto header = node.flashPages.find(start);
+    if (fuses == node.flashPages.end() || header == node.flashPages.end()
+        || fuses->second.mid(kUpdateMarkAt, 4) != QByteArray("VtX!"))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        node.version[i] = char('0' + quint8(header->second[kVersionAt + i]) % 10);
+    switch (node.reflashEnd) {
+    case ReflashEnd::ProjectStays:
+        break;
+    case ReflashEnd::Erased:
+        node.flashPages.clear();
+        break;
+    case ReflashEnd::Inconsistent: {
+        // One project whose chain word names another page.
+        QByteArray contradicting(256, char(0xFF));
+        contradicting.replace(0, 4, QByteArray("\x01\x00\x05\x00", 4));
+        node.flashPages.clear();
+        node.flashPages[0] = contradicting;
+        break;
+    }
+    case ReflashEnd::Unreadable:
+        node.flashPages.clear();
+        node.storeUnreadable = true;
+        break;
+    }
+    return true;
+}
+
+void SimProgrammer::setReflash(int n, int silenceMs, ReflashEnd end)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).reflashSilenceMs = silenceMs;
+    node(n).reflashEnd = end;
+}
+
+QByteArray SimProgrammer::version(int n) const
+{
+    std::lock_guard lock(m_mutex);
+    return node(n).version;
 }
 
 void SimProgrammer::setRebootSilence(int n, int ms)
@@ -1073,6 +1142,8 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
         const int size = request.command == Cmd::PageRead ? 256 : 264;
         const int page = request.data.size() >= 2
                              ? (quint8(request.data[0]) << 8) | quint8(request.data[1]) : 0;
+        if (node.storeUnreadable)
+            return std::nullopt;
         const auto stored = node.flashPages.find(page);
         QByteArray data = node.flashPages.empty() ? node.flash.mid(qsizetype(page) * size, size)
                           : stored == node.flashPages.end() ? QByteArray()
@@ -1085,13 +1156,15 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
         if (request.data.size() != size + 2)
             return nack;
         const int page = (quint8(request.data[size]) << 8) | quint8(request.data[size + 1]);
-        if (node.storePages >= 0 && page >= node.storePages)
+        if (page >= storePagesOf(node))
             return nack;
         node.flashPages[page] = request.data.left(size);
         return ack;
     }
     case Cmd::RebootMe:
         node.silentUntilMs = steadyMs() + node.rebootSilenceMs;
+        if (reflashFromStore(node))
+            node.silentUntilMs += node.reflashSilenceMs;
         return ack;
     case Cmd::PassthroughInit:
         if (request.data == QByteArray(1, char(0xAA)))

@@ -26,14 +26,19 @@
 //   from a programmer image answers with the data of that page's record.
 // - PAGE_WRITE (5) / PAGE_WRITE_264 (79): a page record without its checksum
 //   (256 or 264 data bytes, the page number high byte first) is stored at its
-//   page, ACK; a page past the node's store (setStorePages) NACKs. Broadcast
+//   page, ACK; a page past the node's store NACKs (the store of its model,
+//   from the VERSION letter, unless setStorePages says otherwise). Broadcast
 //   writes are stored by every node.
 // - TEST_EXT_FLASH (47): ACK, then the fill of the pages that the loaded
 //   range block names runs over status polls (setFlashTestRun): the state is
 //   busy (2) until it ends waiting (1) with the range filled, with a
 //   programmer error, or with the node silent.
 // - REBOOT_ME (58): ACK, then the node is silent for its reboot time
-//   (setRebootSilence).
+//   (setRebootSilence). When the first project of its store is a firmware
+//   update ("VtX!" at offset 249 of its fuse page) the node re-flashes
+//   itself: silent longer (setReflash), then it reports the project's version
+//   (its first three version bytes as digits) and its store is erased, or
+//   left as the re-flash fault says.
 // - COMMS_PASSTHROUGH_INIT (22) with the byte 0xAA: ACK, then ASCII text mode.
 //   In text mode the node ignores frames and answers text lines ended by
 //   "\r\n" that end with an entry of its text table; "GO BINARY" answers
@@ -253,9 +258,16 @@ public:
     // The written store as page entries of a programmer image, pages from 0
     // to the highest written one (unwritten pages erased, 256 bytes).
     QByteArray storeImage(int node) const;
-    // Pages the store holds (-1: no limit).
+    // Pages the store holds (-1: as many as the node's model has).
     void setStorePages(int node, int pages);
+    int storePages(int node) const;
     void setRebootSilence(int node, int ms);
+    // What a re-flash from a firmware update in the store leaves: an erased
+    // store, the update project still there, an allocation table that
+    // contradicts itself, or a store whose pages no longer answer a read.
+    enum class ReflashEnd { Erased, ProjectStays, Inconsistent, Unreadable };
+    void setReflash(int node, int silenceMs, ReflashEnd end = ReflashEnd::Erased);
+    QByteArray version(int node) const;
     // How a flash test ends after that many status polls: error 0 passes.
     enum class FlashTestEnd { Waiting, Error, Silent };
     void setFlashTestRun(int node, int polls, FlashTestEnd end, quint8 error = 0);
@@ -432,6 +444,9 @@ private:
     QByteArray a2dReading(const Node &node, quint8 channel) const;
     QByteArray diagnosticBlock(const Node &node) const;
     void advanceAutoProg(Node &node);
+    static int storePagesOf(const Node &node);
+    // REBOOT_ME with a firmware update first in the store: true when the node re-flashes.
+    static bool reflashFromStore(Node &node);
     void startOperation(Node &node, quint8 command);
     void badFrame(quint8 linkError);
     void flushDueOutput(qint64 nowMs);

@@ -70,29 +70,6 @@ private:
     QString m_section;
 };
 
-TProgTypes modelOfLetter(char letter)
-{
-    switch (letter) {
-    case 'B': case 'F': case 'H': return ptKodo1A;
-    case 'M': return ptZeno3MK1;
-    case 'E': case 'e': return ptOstrel5;
-    case 'f': return ptKodo3;
-    case 'm': return ptZeno3MK2;
-    case 'K': return ptWendle;
-    case 'G': return ptKodo9;
-    case 'i': return ptZeno4MK1;
-    case 'j': return ptOstrel5MK3;
-    case 'k': return ptTindle;
-    case 'n': return ptTindle3;
-    case 'N': return ptTindleMUX;
-    case 'q': return ptDovra;
-    case 'Q': return ptDovraNoLCD;
-    case 'R': return ptOstrel5MK4;
-    case 'P': case 'p': return ptZeno;
-    default: return ptUnknownProgrammer;
-    }
-}
-
 quint32 littleEndian32(std::span<const quint8> bytes)
 {
     return quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16 | quint32(bytes[3]) << 24;
@@ -124,7 +101,7 @@ bool TZenoScript::GetFirmwareVersion(int channel, TProgTypes &model)
             cache.store(kVersionDate, kVersionNumber,
                         QString::fromLatin1(reinterpret_cast<const char *>(reply.data()), kVersionLength));
     }
-    model = modelOfLetter(char(reply[3]));
+    model = ModelOfVersionLetter(char(reply[3]));
     kelvo->SetVersionNumber(QStringLiteral("Version ") + QChar(reply[0]) + QLatin1Char('.') + QChar(reply[1])
                             + QChar(reply[2]) + QChar(reply[3]));
     return true;

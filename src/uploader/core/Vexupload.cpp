@@ -310,6 +310,7 @@ int TVexupload::AutomatedUpload(const QString &collectionFile, const QString &pr
     ReadProgrammerDetails();
     FUploadToAll = true;
     SelectedMachines = {0};
+    UpdateProgramHint();
     FUploadBuffer.clear();
     return UploadAndVerify();
 }
@@ -737,13 +738,14 @@ bool TVexupload::ConnectProgrammers(bool reportSettings)
         row.firmware = TZenoScript::StripVersionNumber(kelvo->GetVersionNumber());
         row.serial = QString::number(kelvo->SerialNo);
         row.status = kelvo->GetCurrentStatusCaption() + QStringLiteral(" - ") + kelvo->GetCurrentErrorMessage();
-        ProgrammerRows << row;
         if (FFirmwareMode) {
             bool ok = false;
             const double firmware = row.firmware.toDouble(&ok);
-            if (hundredths(ok ? firmware : 0) < 300)
+            row.cannotBootLoad = hundredths(ok ? firmware : 0) < 300;
+            if (row.cannotBootLoad)
                 BootWarning = QStringLiteral("Warning: The minimum version of firmware to support boot loading is 3.0");
         }
+        ProgrammerRows << row;
     }
     busy(false);
     return true;
@@ -1178,7 +1180,76 @@ bool TVexupload::pageModeStep(int channel)
             FEngine->ProcessLine(channel, QStringLiteral("SETPROGRAMMERPAGEMODE"), message, stay);
         }
     }
+    PageModeText = FPage256Mode ? QStringLiteral("Programmer Internal FLASH Page Mode: 256 bytes")
+                                : QStringLiteral("Programmer Internal FLASH Page Mode: 264 bytes");
+    showProgress();
     return true;
+}
+
+void TVexupload::UpdateProgramHint()
+{
+    BootEraseVisible = FFirmwareMode;
+    const QString name = selectedProjectName();
+    const QString programmers = FUploadToAll ? QStringLiteral("' to all attached programmer(s).")
+                                             : QStringLiteral("' to the selected programmer(s).");
+    if (FFirmwareMode && (FAllProjectFiles || !SelectedProjects.isEmpty()))
+        ProgramHint = QStringLiteral("Click 'Upgrade Firmware' to update the selected programmer(s) Firmware.");
+    else if (FAllProjectFiles)
+        ProgramHint = FUploadToAll
+                          ? QStringLiteral("Click 'Upload and Verify' to upload selected project(s) to all attached programmer(s).")
+                          : QStringLiteral("Click 'Upload and Verify' to upload selected project(s) to seleted programmer(s).");
+    else if (!SelectedProjects.isEmpty())
+        ProgramHint = QStringLiteral("Click 'Upload and Verify' to upload project '") + name + programmers;
+    Progress = TUploadProgress{};
+    showProgress();
+}
+
+// ---------------------------------------------------------------------------
+// Transfer baud rate
+
+void TVexupload::FillTransferBaudList()
+{
+    TransferBaudItems = kBaudItems;
+    if (FEngine->iNumZeno != 1)
+        TransferBaudItems.removeFirst(); // 230400 is for one programmer alone
+    if (!TransferBaudItems.contains(TransferBaudRateText))
+        TransferBaudRateText = TransferBaudItems.first();
+}
+
+bool TVexupload::AllFirmwareSupportsFastTransfer() const
+{
+    for (int i = 0; i < FEngine->iNumZeno; ++i) {
+        bool ok = false;
+        const double version = TZenoScript::StripVersionNumber(Channel(i)->GetVersionNumber()).toDouble(&ok);
+        if (hundredths(ok ? version : 0) < 402)
+            return false;
+    }
+    return true;
+}
+
+void TVexupload::UpdateTransferBaudControls()
+{
+    FillTransferBaudList();
+    TransferBaudVisible = AllFirmwareSupportsFastTransfer();
+    TransferBaudEnabled = FEngine->FastBaudRate == kDefaultBaud;
+    if (!TransferBaudEnabled) {
+        const QString fixed = QString::number(FEngine->FastBaudRate);
+        TransferBaudRateText = TransferBaudItems.contains(fixed) ? fixed : TransferBaudItems.first();
+    }
+}
+
+bool TVexupload::SwitchToTransferBaud()
+{
+    FillTransferBaudList();
+    if (FConsoleMode || !TransferBaudVisible)
+        return true;
+    const int rate = numberOr(TransferBaudRateText, kDefaultBaud);
+    return rate == FEngine->Coms().Baud() || FEngine->IncreaseBaudRate(rate);
+}
+
+void TVexupload::RestoreTransferBaud()
+{
+    FEngine->RestoreBaudRate();
 }
 
 void TVexupload::waitProcessing(qint64 ms, qint64 stepMs)
@@ -1220,6 +1291,32 @@ void TVexupload::waitForReboot(int channel)
         showProgress();
         waitProcessing(1000, 200);
     }
+}
+
+void TVexupload::waitForReflash(int channel)
+{
+    constexpr qint64 kCountdownMs = 20000;
+    constexpr qint64 kReflashMs = 20000;
+    Progress = TUploadProgress{};
+    Progress.action = QStringLiteral("Current Action:\tProgrammer Firmware update is in progress. Please wait...");
+    Progress.barVisible = false;
+    platform::Clock &clock = platform::currentClock();
+    int countdown = 30;
+    const qint64 start = clock.nowMs();
+    while (clock.elapsedSince(start) < kCountdownMs) {
+        Progress.programmer = QStringLiteral("Firmware upgrade countdown %1s ...").arg(countdown--);
+        showProgress();
+        waitProcessing(1000, 200);
+    }
+    // Each status request flushes the input that the re-flash left first.
+    FEngine->RestoreBaudRate();
+    const qint64 reflashStart = clock.nowMs();
+    const int attempts = FEngine->Coms().Attempts();
+    do {
+        Progress.programmer = QStringLiteral("Now Reflashing Programmer %1...").arg(countdown--);
+        showProgress();
+        waitProcessing(1000, 200);
+    } while (!FEngine->GetSystemStatus(channel, attempts, false, true) && clock.elapsedSince(reflashStart) < kReflashMs);
 }
 
 int TVexupload::TransferCollection(bool uploadPass, bool verifyPass, bool partOfUploadAndVerify)
@@ -1270,6 +1367,8 @@ int TVexupload::TransferCollection(bool uploadPass, bool verifyPass, bool partOf
         Progress.programmer = broadcast ? QStringLiteral("Programmer(s):\tAll (%1 attached programmers)").arg(ProgrammerRows.size())
                                         : QStringLiteral("Programmer(s):\t") + ChannelName(channel);
         Progress.action = uploadPass ? QStringLiteral("Current Action:\tUploading") : QStringLiteral("Current Action:\tVerifying");
+        Progress.collection = QStringLiteral("Project Collection:  ") + QFileInfo(CollectionFile).fileName();
+        Progress.barVisible = true;
         Progress.escHint = QStringLiteral("To cancel the Upload process, click the <ESC> key on your PC keyboard.");
         FCancel = false;
         int page = -1;
@@ -1373,7 +1472,11 @@ int TVexupload::TransferCollection(bool uploadPass, bool verifyPass, bool partOf
             FEngine->ProcessLine(channel, QStringLiteral("REBOOTME"), message, stay);
         }
         waitProcessing(2000, 200);
-        waitForReboot(channels.isEmpty() ? 0 : channels.first());
+        const int watched = channels.isEmpty() ? 0 : channels.first();
+        if (FFirmwareMode)
+            waitForReflash(watched);
+        else
+            waitForReboot(watched);
     }
     if (consoleProgress) {
         outputProgressLines();
@@ -1412,14 +1515,22 @@ void TVexupload::resetChannels(int &result)
     }
 }
 
+QString TVexupload::reportHead(const QString &operation, const QString &intro) const
+{
+    if (FAllProjectFiles) {
+        return QStringLiteral("Operation:\t\t") + operation + QStringLiteral("\nResult:\t\t\tPASS\n") + intro
+               + QStringLiteral("Collection:\t\t") + QFileInfo(CollectionFile).fileName()
+               + QStringLiteral("\nNumber of projects:\t%1\nPath:\t\t\t").arg(ProjectRows.size());
+    }
+    return QStringLiteral("Operation:\t") + operation + QStringLiteral("\nResult:\t\tPASS\nProject Name:\t")
+           + selectedProjectName() + QStringLiteral("\nPath:\t\t");
+}
+
 QString TVexupload::uploadReport() const
 {
-    const QString fileName = QFileInfo(CollectionFile).fileName();
-    QString head = FAllProjectFiles
-                       ? QStringLiteral("Operation:\t\tProject Upload and Verify\nResult:\t\t\tPASS\n\nThe projects contained in the following Project Collection have been uploaded to the attached programmer.\n\nCollection:\t\t")
-                             + fileName + QStringLiteral("\nNumber of projects:\t%1\nPath:\t\t\t").arg(ProjectRows.size())
-                       : QStringLiteral("Operation:\tProject Upload and Verify\nResult:\t\tPASS\nProject Name:\t")
-                             + selectedProjectName() + QStringLiteral("\nPath:\t\t");
+    const QString head = reportHead(QStringLiteral("Project Upload and Verify"),
+                                    QStringLiteral("\nThe projects contained in the following Project Collection have been "
+                                                   "uploaded to the attached programmer.\n\n"));
     QString table = FPage256Mode ? QStringLiteral("\nProgrammer Internal FLASH Page Mode: 256 bytes\n")
                                  : QStringLiteral("\nProgrammer Internal FLASH Page Mode: 264 bytes\n");
     table += QStringLiteral("\n\nUploaded successfully to programmer(s):\nAddress\t\tFirmware\tSerial No\n");
@@ -1433,25 +1544,74 @@ QString TVexupload::uploadReport() const
 
 QString TVexupload::verifyReport() const
 {
-    const QString fileName = QFileInfo(CollectionFile).fileName();
-    QString head = FAllProjectFiles
-                       ? QStringLiteral("Operation:\t\tProject Verify\nResult:\t\t\tPASS\nCollection:\t\t") + fileName
-                             + QStringLiteral("\nNumber of projects:\t%1\nPath:\t\t\t").arg(ProjectRows.size())
-                       : QStringLiteral("Operation:\tProject Verify\nResult:\t\tPASS\nProject Name:\t") + selectedProjectName()
-                             + QStringLiteral("\nPath:\t\t");
     QString table = QStringLiteral("\n\nUploaded successfully to programmer(s):\nAddr\tType\t\t\tFirmware\tSerial No\n");
     for (int channel : targetedChannels()) {
         const TKelvo *kelvo = Channel(channel);
         table += QStringLiteral("%1\t").arg(kelvo->AddressNode()) + FEngine->GetProgDescription(FProgType) + u'\t'
                  + TZenoScript::StripVersionNumber(kelvo->GetVersionNumber()) + QStringLiteral("\t\t%1\n").arg(kelvo->SerialNo);
     }
-    return head + collectionFolder() + table;
+    return reportHead(QStringLiteral("Project Verify")) + collectionFolder() + table;
+}
+
+QString TVexupload::upgradeFailureText(int channel, const QString &reason) const
+{
+    const TKelvo *kelvo = Channel(channel);
+    return QStringLiteral("Operation:\t\tProgrammer Firmware Update\nResult:\t\t\tFAIL\n")
+           + QStringLiteral("\nProgrammer:\t\t") + gPad(FEngine->GetProgDescription(FProgType), 15)
+           + QStringLiteral("\nAddress:\t\t\t%1").arg(kelvo->AddressNode())
+           + QStringLiteral("\nSerial No:\t\t%1").arg(kelvo->SerialNo) + QStringLiteral("\nFirmware Version:\t\t")
+           + TZenoScript::StripVersionNumber(kelvo->GetVersionNumber())
+           + QStringLiteral("\n\nThe attempt to upgrade the firmware of this programmer has failed.\n") + reason
+           + QStringLiteral("\nPlease contact Vextron for further instructions.");
+}
+
+int TVexupload::checkFirmwareUpgrade()
+{
+    QString table = QStringLiteral("\n\nThe firmware of the attached programmer(s) has been upgraded:\n"
+                                   "Address\t\tFrom Version\tTo Version\tSerial No\n");
+    for (int channel : targetedChannels()) {
+        TKelvo *kelvo = Channel(channel);
+        QString message;
+        bool stay = false;
+        FEngine->ProcessLine(channel, QStringLiteral("RESETZENO"), message, stay);
+        const QString oldVersion = TZenoScript::StripVersionNumber(kelvo->GetVersionNumber());
+        TProgTypes model = ptUnknownProgrammer;
+        bool advise = false;
+        if (!FEngine->TestVersion(channel, model, false, advise))
+            FEngine->TestVersion(channel, model, false, advise);
+        QList<TUploadPreviewRow> rows;
+        int projects = 0;
+        int read = ReadProgrammerCollection(channel, rows, projects);
+        if (read == -1 && EraseAllocationTable(channel))
+            read = ReadProgrammerCollection(channel, rows, projects);
+        QString reason;
+        if (read == 1 && projects > 0)
+            reason = QStringLiteral("The Firmware Update Project is still resident in the Programmer Memory.");
+        else if (read == -1)
+            reason = QStringLiteral("Invalid Project data is still resident in the Programmer Memory.");
+        else if (read != 1)
+            // A store that cannot be read shows nothing of the update's outcome.
+            reason = QStringLiteral("The Programmer Memory could not be read after the upgrade.");
+        if (!reason.isEmpty()) {
+            ReportMessage(upgradeFailureText(channel, reason), mtError, {mbOK});
+            return trFailed;
+        }
+        table += QStringLiteral("%1\t\t").arg(kelvo->AddressNode()) + oldVersion + QStringLiteral("\t\t")
+                 + TZenoScript::StripVersionNumber(kelvo->GetVersionNumber()) + QStringLiteral("\t\t%1\n").arg(kelvo->SerialNo);
+    }
+    FFirmwareReport = table;
+    ReportMessage(reportHead(QStringLiteral("Programmer Firmware Update")) + collectionFolder()
+                      + QStringLiteral("\nProgrammer Type:\t") + FEngine->GetProgDescription(FProgType) + table,
+                  mtInformation, {mbOK});
+    return trDone;
 }
 
 int TVexupload::UploadAndVerify()
 {
     FUploadDone = false;
     FFirmwareReport.clear();
+    ProgramHint.clear();
+    BootEraseVisible = false;
     if (FEngine->iNumZeno == 1 && SelectedMachines.isEmpty())
         SelectedMachines = {0};
     if (FConsoleMode) {
@@ -1464,8 +1624,11 @@ int TVexupload::UploadAndVerify()
         result = TransferCollection(false, true, true);
     if (result == trDone)
         resetChannels(result);
-    if (result == trDone)
+    if (result == trDone && FFirmwareMode)
+        result = checkFirmwareUpgrade();
+    else if (result == trDone)
         ReportMessage(uploadReport(), mtInformation, {mbOK});
+    UpdateProgramHint();
     if (FConsoleMode && result == trFailed) {
         ReportMessage(QStringLiteral("\nOperation:\tProject Upload and Verify\nResult:\t\tFAIL\nProject Name:\t")
                           + (FAllProjectFiles ? QFileInfo(CollectionFile).fileName() : selectedProjectName())
@@ -1479,9 +1642,11 @@ int TVexupload::UploadAndVerify()
 int TVexupload::VerifyOnly()
 {
     FUploadDone = false;
+    ProgramHint.clear();
     const int result = TransferCollection(false, true, false);
     if (result == trDone)
         ReportMessage(verifyReport(), mtInformation, {mbOK});
+    UpdateProgramHint();
     FUploadDone = result == trDone;
     return result;
 }
@@ -1534,12 +1699,12 @@ TVexupload::TFlashTestResult TVexupload::FlashTest(qint64 fromAddress, qint64 to
     }
     FEngine->SetChannelLineIndex(0, 0);
     kelvo->SetOverrideError(oeNone);
-    if (OnFlashTestRunning)
-        OnFlashTestRunning(true);
     FCancel = false;
     FlashTestText = QStringLiteral("Action: Programmer Internal FLASH Test\n\nThe Programmer Internal FLASH Memory is now being filled with the value: ")
                     + fillText
                     + QStringLiteral("\nPlease check the Programmer Display for the current page being programmed.\n\nPlease do not press any keys on the programmer during this test.");
+    if (OnFlashTestRunning)
+        OnFlashTestRunning(true);
     FEngine->SetAutoProgram(true);
     kelvo->SetCurrentErrorMessage(QString());
     const auto cleanUp = [this] {

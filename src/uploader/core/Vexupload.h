@@ -46,9 +46,10 @@ public:
 
 // The labels and the bar of the upload page while a collection moves.
 struct TUploadProgress {
-    QString action, programmer, project, page, percent, escHint;
+    QString collection, action, programmer, project, page, percent, escHint;
     int position = 0;
     int maximum = 0;
+    bool barVisible = true;  // hidden while a programmer re-flashes itself
 };
 
 // One row of the project list.
@@ -65,6 +66,7 @@ struct TUploadProjectRow {
 struct TUploadProgrammerRow {
     QString address, type, firmware, serial, status;
     bool dimmed = false;
+    bool cannotBootLoad = false; // drawn red and bold: firmware below 3.0 in an upgrade
 };
 
 // One row of a preview list: "No.", "Name", "Version", "Build Date", "Author".
@@ -193,6 +195,22 @@ public:
     QString FFirmwareReport;
     QString CollectionFile;          // the loaded collection's path
     TUploadProgress Progress;
+    // The upload page's hint line, its firmware warning and page-mode label.
+    QString ProgramHint;
+    bool BootEraseVisible = false;
+    QString PageModeText;
+    void UpdateProgramHint();
+
+    // --- Transfer baud rate: the list's entries, its choice and its state.
+    QStringList TransferBaudItems;
+    bool TransferBaudVisible = true;
+    bool TransferBaudEnabled = true;
+    void FillTransferBaudList();
+    bool AllFirmwareSupportsFastTransfer() const;
+    void UpdateTransferBaudControls();
+    // False when the programmers were not switched (the engine has said why).
+    bool SwitchToTransferBaud();
+    void RestoreTransferBaud();
     // The console's ESC key; none outside a terminal.
     std::function<bool()> ConsoleEscapePressed;
 
@@ -264,6 +282,12 @@ private:
     bool switchPageMode(int channel, bool to256);
     void waitProcessing(qint64 ms, qint64 stepMs);
     void waitForReboot(int channel);
+    void waitForReflash(int channel);
+    // After an upgrade: every store empty again, the versions reported.
+    int checkFirmwareUpgrade();
+    QString upgradeFailureText(int channel, const QString &reason) const;
+    // The head of a PASS report; intro follows the result with "All project files".
+    QString reportHead(const QString &operation, const QString &intro = QString()) const;
     void outputProgressLines();
     void showProgress();
     void resetTimeout();

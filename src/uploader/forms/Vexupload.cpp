@@ -7,6 +7,7 @@
 #include "Common/link/ZenoComs.h"
 #include "components/channel/KelvoFrame.h"
 #include "components/widgets/CBPageControlEx.h"
+#include "components/widgets/HexEdit.h"
 #include "platform/ComPort.h"
 #include "platform/Notifier.h"
 #include "platform/ProgramFolders.h"
@@ -132,8 +133,10 @@ TfVexupload::TfVexupload(QWidget *owner)
 
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
     connect(pcWizardSheets, &TCBPageControlEx::OnShow, this, [this](QWidget *page) { pageShown(page); });
-    connect(&m_state, &TVexupload::programmerTypeChanged, this,
-            [this](int model) { tsMUX->setEnabled(model == ptTindleMUX); });
+    connect(&m_state, &TVexupload::programmerTypeChanged, this, [this](int model) {
+        setFlashTestRange(TProgTypes(model));
+        tsMUX->setEnabled(model == ptTindleMUX);
+    });
     connect(&m_state, &TVexupload::firmwareModeChanged, this, [this](bool on) { onFirmwareModeChanged(on); });
 
     m_state.RefreshPortList();
@@ -185,9 +188,7 @@ void TfVexupload::buildPages()
             QStringLiteral("These projects will be automatically erased. To backup these projects, click the <Backup> button."));
     addStep(buildProgramPage(), 8, QStringLiteral("Upload Project(s) to programmer"),
             QStringLiteral("Select <Upload> to upload your selected project(s) to the attached programmer(s)"));
-    tsErase = new QWidget;
-    tsErase->setObjectName(QStringLiteral("tsErase"));
-    addStep(tsErase, 9, QStringLiteral("Programmer Internal FLASH Memory Diagnostic Test"),
+    addStep(buildErasePage(), 9, QStringLiteral("Programmer Internal FLASH Memory Diagnostic Test"),
             QStringLiteral("Select the address range and value to be programmed into the FLASH"));
     addStep(buildPreviewPage(), 10, QStringLiteral("Projects in Programmer"),
             QStringLiteral("The following Programming Projects are now resident in the Programmer "));
@@ -458,6 +459,104 @@ QWidget *TfVexupload::buildProgramPreviewPage()
     return tsProgramPreview;
 }
 
+QWidget *TfVexupload::buildErasePage()
+{
+    tsErase = new QWidget;
+    tsErase->setObjectName(QStringLiteral("tsErase"));
+    grErase = new QGroupBox;
+    grErase->setObjectName(QStringLiteral("grErase"));
+    labErase = new QLabel;
+    labErase->setObjectName(QStringLiteral("labErase"));
+    labErase->setWordWrap(true);
+    // Stands in for the delete-file animation: a bar that runs without an end.
+    animate = new QProgressBar;
+    animate->setObjectName(QStringLiteral("animate"));
+    animate->setRange(0, 0);
+    animate->hide();
+    panErase = new QGroupBox(QStringLiteral("Programmer Internal FLASH address range:"));
+    panErase->setObjectName(QStringLiteral("panErase"));
+    const auto hexEdit = [this](const QString &name, int digits, qint64 minimum, qint64 maximum, int align) {
+        auto *edit = new THexEdit(panErase);
+        edit->setObjectName(name);
+        edit->SetViewAsHex(true);
+        edit->SetDigits(digits);
+        edit->SetMinValue(minimum);
+        edit->SetMaxValue(maximum);
+        edit->SetPageAlign(align);
+        return edit;
+    };
+    heEraseFlashFrom = hexEdit(QStringLiteral("heEraseFlashFrom"), 6, -1, 1000000, 256);
+    heEraseFlashTo = hexEdit(QStringLiteral("heEraseFlashTo"), 6, -1, 1000000, 256);
+    heFill = hexEdit(QStringLiteral("heFill"), 2, 0, 255, 0);
+    heFill->SetIntValue(0xFF);
+    btnErase = button(QStringLiteral("btnErase"), QStringLiteral("&Start Test"));
+    auto *range = new QGridLayout(panErase);
+    const QList<std::pair<QString, THexEdit *>> edits = {
+        {QStringLiteral("&From"), heEraseFlashFrom}, {QStringLiteral("&To"), heEraseFlashTo}, {QStringLiteral("F&ill with"), heFill}};
+    for (int row = 0; row < edits.size(); ++row) {
+        auto *label = new QLabel(edits[row].first);
+        label->setBuddy(edits[row].second);
+        range->addWidget(label, row, 0);
+        range->addWidget(edits[row].second, row, 1);
+    }
+    range->addWidget(btnErase, int(edits.size()), 1);
+    auto *group = new QVBoxLayout(grErase);
+    group->addWidget(labErase);
+    group->addWidget(animate);
+    group->addWidget(panErase);
+    group->addStretch();
+    auto *layout = new QVBoxLayout(tsErase);
+    layout->addWidget(grErase);
+    connect(btnErase, &QPushButton::clicked, this, [this] { guardPort([this] { btnEraseClick(); }); });
+    m_state.OnFlashTestRunning = [this](bool running) { showFlashTestRunning(running); };
+    return tsErase;
+}
+
+void TfVexupload::setFlashTestRange(TProgTypes model)
+{
+    if (model == m_rangeModel)
+        return;
+    m_rangeModel = model;
+    const qint64 last = qint64(m_state.FProgFlashSize) - 1;
+    for (THexEdit *edit : {heEraseFlashFrom, heEraseFlashTo})
+        edit->SetMaxValue(last);
+    heEraseFlashFrom->SetIntValue(0);
+    heEraseFlashTo->SetIntValue(last);
+}
+
+void TfVexupload::ShowFlashTestIntro()
+{
+    grErase->setTitle(QStringLiteral("Click 'Erase' to erase selected project(s) from the programmer(s)."));
+    labErase->setText(QStringLiteral(
+        "Please make sure the programmer is in the RESET state i.e no project selected before pressing the <Start Test> button."));
+    animate->hide();
+    panErase->show();
+}
+
+void TfVexupload::showFlashTestRunning(bool running)
+{
+    FBusy = running;
+    btnErase->setEnabled(!running);
+    EnableWizardControls(!running);
+    animate->setVisible(running);
+    panErase->setVisible(!running);
+    if (running) {
+        grErase->setTitle(QString());
+        labErase->setStyleSheet(QStringLiteral("color: black;"));
+        labErase->setText(m_state.FlashTestText);
+    }
+}
+
+void TfVexupload::btnEraseClick()
+{
+    const TVexupload::TFlashTestResult result = m_state.FlashTest(
+        heEraseFlashFrom->IntValue(), heEraseFlashTo->IntValue(), int(heFill->IntValue()), heFill->text());
+    if (result == TVexupload::ftNotRun || m_state.FlashTestText.isEmpty())
+        return;
+    labErase->setStyleSheet(m_state.FlashTestFailed ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
+    labErase->setText(m_state.FlashTestText);
+}
+
 QWidget *TfVexupload::buildProgramPage()
 {
     tsProgram = new QWidget;
@@ -468,22 +567,38 @@ QWidget *TfVexupload::buildProgramPage()
     btnVerifyOnly = button(QStringLiteral("btnVerifyOnly"), QStringLiteral("&Verify only"));
     connect(btnUploadAndVerify, &QPushButton::clicked, this, [this] { btnBothClick(); });
     connect(btnVerifyOnly, &QPushButton::clicked, this, [this] { btnVerifyClick(); });
-    labCurrentCollection = new QLabel;
-    labCurrentAction = new QLabel;
-    labCurrentProg = new QLabel;
-    labCurrentProj = new QLabel;
-    labReblowPage = new QLabel;
-    labReblowPercent = new QLabel;
-    labBlowEscape = new QLabel;
+    grReblow = new QGroupBox;
+    grReblow->setObjectName(QStringLiteral("grReblow"));
+    const auto label = [](const QString &name) {
+        auto *l = new QLabel;
+        l->setObjectName(name);
+        return l;
+    };
+    labCurrentCollection = label(QStringLiteral("labCurrentCollection"));
+    labCurrentAction = label(QStringLiteral("labCurrentAction"));
+    labCurrentProg = label(QStringLiteral("labCurrentProg"));
+    labCurrentProj = label(QStringLiteral("labCurrentProj"));
+    labReblowPageTitle = label(QStringLiteral("labReblowPageTitle"));
+    labReblowPage = label(QStringLiteral("labReblowPage"));
+    labReblowPercent = label(QStringLiteral("labReblowPercent"));
+    labBlowEscape = label(QStringLiteral("labBlowEscape"));
+    labBlowEscape->setText(QStringLiteral("To cancel the Upload process, click the <ESC> key on your PC keyboard."));
     labBlowEscape->setVisible(false);
+    labProgrammerFlashPageMode = label(QStringLiteral("labProgrammerFlashPageMode"));
+    labBootErase = label(QStringLiteral("labBootErase"));
+    labBootErase->setText(QStringLiteral("Warning upgrading firmware will ERASE the programmer FLASH"));
+    labBootErase->setStyleSheet(QStringLiteral("color: red;"));
+    labBootErase->setVisible(false);
     progReblow = new QProgressBar;
     progReblow->setObjectName(QStringLiteral("progReblow"));
     coTransferBaud = new QComboBox;
     coTransferBaud->setObjectName(QStringLiteral("coTransferBaud"));
     coTransferBaud->addItems(kBaudItems);
+    labTransferBaud = new QLabel(QStringLiteral("&Transfer Baud Rate"));
+    labTransferBaud->setBuddy(coTransferBaud);
     auto *layout = new QVBoxLayout(tsProgram);
     auto *baudRow = new QHBoxLayout;
-    baudRow->addWidget(new QLabel(QStringLiteral("Transfer Baud Rate:")));
+    baudRow->addWidget(labTransferBaud);
     baudRow->addWidget(coTransferBaud);
     baudRow->addStretch();
     layout->addLayout(baudRow);
@@ -492,10 +607,17 @@ QWidget *TfVexupload::buildProgramPage()
     buttons->addWidget(btnVerifyOnly);
     buttons->addStretch();
     layout->addLayout(buttons);
-    for (QLabel *label : {labCurrentCollection, labCurrentAction, labCurrentProg, labCurrentProj, labReblowPage,
-                          labReblowPercent, labBlowEscape})
-        layout->addWidget(label);
-    layout->addWidget(progReblow);
+    auto *group = new QVBoxLayout(grReblow);
+    auto *pageRow = new QHBoxLayout;
+    pageRow->addWidget(labReblowPageTitle);
+    pageRow->addWidget(labReblowPage, 1);
+    for (QLabel *l : {labCurrentCollection, labCurrentAction, labCurrentProg, labCurrentProj})
+        group->addWidget(l);
+    group->addLayout(pageRow);
+    for (QLabel *l : {labReblowPercent, labBlowEscape, labProgrammerFlashPageMode, labBootErase})
+        group->addWidget(l);
+    group->addWidget(progReblow);
+    layout->addWidget(grReblow);
     layout->addStretch();
     return tsProgram;
 }
@@ -528,6 +650,7 @@ void TfVexupload::FormShow(const QStringList &arguments)
             m_state.PortList << coPort->itemText(i);
         m_state.ReadSettings(arguments);
         showCommsControls();
+        UpdateTransferBaudControls();
         const QString collection = m_state.FStartupCollection;
         if (!collection.isEmpty() && QFileInfo::exists(collection)) {
             const QString full = QFileInfo(collection).absoluteFilePath();
@@ -669,6 +792,14 @@ void TfVexupload::fillProgrammerList()
         auto *item = new QTreeWidgetItem({row.address, row.type, row.firmware, row.serial, row.status});
         if (row.dimmed)
             item->setForeground(0, palette().color(QPalette::Disabled, QPalette::Text));
+        if (row.cannotBootLoad) {
+            QFont font = item->font(0);
+            font.setBold(true);
+            for (int c = 0; c < item->columnCount(); ++c) {
+                item->setFont(c, font);
+                item->setForeground(c, Qt::red);
+            }
+        }
         lvMachines->addTopLevelItem(item);
     }
     labBootWarning->setText(m_state.BootWarning);
@@ -802,7 +933,10 @@ void TfVexupload::pageShown(QWidget *page)
         guardPort([this] { RefreshMUXList(); });
         btnNext->setEnabled(true);
     } else if (page == tsProgram) {
-        btnNext->setEnabled(m_state.FUploadDone);
+        m_state.PageModeText.clear();
+        btnNext->setEnabled(false);
+        syncTransferChoice();
+        m_state.UpdateProgramHint();
     }
 }
 
@@ -981,6 +1115,7 @@ void TfVexupload::btnNextClick()
                 tsErase->setEnabled(!m_state.FDownloadMode);
                 tsProgram->setEnabled(false);
                 tsProject->setEnabled(false);
+                ShowFlashTestIntro();
                 UpdateProgrammerPages();
             }
         } else if (page == tsFirst) {
@@ -1001,14 +1136,17 @@ void TfVexupload::btnNextClick()
                     && m_state.CommandLine().Has(QStringLiteral("/SELECTED")))
                     selectStartupRows();
             }
+            syncTransferChoice();
+            m_state.UpdateProgramHint();
             tsErase->setEnabled(false);
             tsProgram->setEnabled(!m_state.FDownloadMode);
             tsProject->setEnabled(!m_state.FDownloadMode);
             FitListViewColumn(lvProjects, 4);
         } else if (page == tsProject) {
+            UpdateTransferBaudControls();
+            UpdateProgrammerPages();
             syncTransferChoice();
             m_state.PrepareUploadBuffer();
-            UpdateProgrammerPages();
         } else if (page == tsProgrammer) {
             for (int i = 0; i < lvMachines->topLevelItemCount() && !stay; ++i) {
                 if (lvMachines->topLevelItem(i)->isSelected())
@@ -1035,6 +1173,14 @@ void TfVexupload::btnNextClick()
                              QStringLiteral("The following Programming Projects are now resident in the Programmer (%1)")
                                  .arg(m_state.ChannelName(channel)));
                 readPreviewInto(channel, grPreview, lvPreview, labPreviewEmpty);
+            }
+            if (m_state.FFirmwareMode) {
+                labFinishHeader->setText(QStringLiteral("Firmware Update OK"));
+                labFinish->setText(QStringLiteral("You have successfully upgraded the firmware in the attached programmer(s).")
+                                   + m_state.FFirmwareReport
+                                   + QStringLiteral("\nAny projects which were resident in the programmer will have been "
+                                                    "erased and the programmer memory is now empty."));
+                return;
             }
             labFinishHeader->setText(QStringLiteral("Uploaded Successfully"));
             labFinish->setText(QStringLiteral(
@@ -1198,13 +1344,30 @@ void TfVexupload::EnableWizardControls(bool enabled)
     SetBusyCursor(!enabled);
 }
 
+void TfVexupload::showTransferBaudList()
+{
+    const QSignalBlocker block(coTransferBaud);
+    coTransferBaud->clear();
+    coTransferBaud->addItems(m_state.TransferBaudItems);
+    coTransferBaud->setCurrentIndex(coTransferBaud->findText(m_state.TransferBaudRateText));
+    coTransferBaud->setVisible(m_state.TransferBaudVisible);
+    labTransferBaud->setVisible(m_state.TransferBaudVisible);
+    coTransferBaud->setEnabled(m_state.TransferBaudEnabled);
+}
+
+void TfVexupload::UpdateTransferBaudControls()
+{
+    m_state.TransferBaudRateText = coTransferBaud->currentText();
+    m_state.UpdateTransferBaudControls();
+    showTransferBaudList();
+}
+
 bool TfVexupload::SwitchToTransferBaud()
 {
-    bool ok = false;
-    const int chosen = coTransferBaud->currentText().toInt(&ok);
-    const int rate = ok ? chosen : 38400;
-    TZenoScript &engine = *m_state.Engine();
-    return !coTransferBaud->isVisible() || rate == engine.Coms().Baud() || engine.IncreaseBaudRate(rate);
+    m_state.TransferBaudRateText = coTransferBaud->currentText();
+    const bool switched = m_state.SwitchToTransferBaud();
+    showTransferBaudList();
+    return switched;
 }
 
 void TfVexupload::runTransfer(QPushButton *button, const std::function<int()> &operation)
@@ -1219,7 +1382,7 @@ void TfVexupload::runTransfer(QPushButton *button, const std::function<int()> &o
     labBlowEscape->setVisible(true);
     const bool switched = SwitchToTransferBaud();
     const int result = switched ? operation() : TVexupload::trFailed;
-    m_state.Engine()->RestoreBaudRate();
+    m_state.RestoreTransferBaud();
     EnableWizardControls(true);
     button->setEnabled(true);
     labBlowEscape->setVisible(false);
@@ -1242,12 +1405,18 @@ void TfVexupload::btnVerifyClick()
 void TfVexupload::ShowTransferProgress()
 {
     const TUploadProgress &p = m_state.Progress;
-    labCurrentCollection->setText(QStringLiteral("Project Collection:  ") + QFileInfo(m_state.CollectionFile).fileName());
+    grReblow->setTitle(m_state.ProgramHint);
+    labBootErase->setVisible(m_state.BootEraseVisible);
+    labProgrammerFlashPageMode->setText(m_state.PageModeText);
+    labCurrentCollection->setText(p.collection);
     labCurrentAction->setText(p.action);
     labCurrentProg->setText(p.programmer);
     labCurrentProj->setText(p.project);
-    labReblowPage->setText(p.page.isEmpty() ? QString() : QStringLiteral("Page: ") + p.page);
+    labReblowPageTitle->setText(p.page.isEmpty() ? QString() : QStringLiteral("Page:"));
+    labReblowPage->setText(p.page);
     labReblowPercent->setText(p.percent);
     labBlowEscape->setText(p.escHint);
+    labBlowEscape->setVisible(!p.escHint.isEmpty());
+    progReblow->setVisible(p.barVisible);
     showProgress(progReblow, p.position, p.maximum);
 }

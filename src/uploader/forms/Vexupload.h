@@ -12,6 +12,7 @@
 #include <functional>
 
 class QComboBox;
+class THexEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -75,9 +76,21 @@ public:
     QProgressBar *progBackup;
     QPushButton *btnBackupToDisk;
     QPushButton *btnVerifyOnly, *btnUploadAndVerify;
-    QLabel *labCurrentCollection, *labCurrentAction, *labCurrentProg, *labCurrentProj, *labReblowPage, *labReblowPercent,
-        *labBlowEscape;
+    QGroupBox *grReblow;
+    QLabel *labCurrentCollection, *labCurrentAction, *labCurrentProg, *labCurrentProj, *labReblowPageTitle,
+        *labReblowPage, *labReblowPercent, *labBlowEscape, *labProgrammerFlashPageMode, *labBootErase,
+        *labTransferBaud;
     QProgressBar *progReblow;
+    // The flash test page.
+    QGroupBox *grErase;
+    QLabel *labErase;
+    QProgressBar *animate;
+    QGroupBox *panErase;
+    THexEdit *heEraseFlashFrom, *heEraseFlashTo, *heFill;
+    QPushButton *btnErase;
+    void ShowFlashTestIntro();
+    void btnEraseClick();
+    void UpdateTransferBaudControls();
     // "Up&load and Verify" and "&Verify only".
     void btnBothClick();
     void btnVerifyClick();
@@ -103,6 +116,9 @@ private:
     QWidget *buildMUXPage();
     QWidget *buildProgramPreviewPage();
     QWidget *buildProgramPage();
+    QWidget *buildErasePage();
+    void showFlashTestRunning(bool running);
+    void setFlashTestRange(TProgTypes model);
     QWidget *buildPreviewPage();
     void addStep(QWidget *page, int index, const QString &title, const QString &subtitle);
     void setStepTexts(QWidget *page, const QString &title, const QString &subtitle);
@@ -140,10 +156,12 @@ private:
     void ShowTransferProgress() override;
     // The list choices the transfer reads.
     void syncTransferChoice();
+    void showTransferBaudList();
     void runTransfer(QPushButton *button, const std::function<int()> &operation);
 
     TVexupload m_state;
     bool m_shown = false;
     bool FBusy = false;
+    TProgTypes m_rangeModel = ptUnknownProgrammer; // the model the flash test's range was set for
     QStringList m_arguments;
 };
