@@ -229,6 +229,7 @@ struct SimProgrammer::Node {
     int reflashSilenceMs = 0;
     SimProgrammer::ReflashEnd reflashEnd = SimProgrammer::ReflashEnd::Erased;
     bool storeUnreadable = false;
+    bool tableStuck = false; // page 0 refuses writes
     int flashTestPolls = 3;
     SimProgrammer::FlashTestEnd flashTestEnd = SimProgrammer::FlashTestEnd::Waiting;
     quint8 flashTestError = 0;
@@ -398,6 +399,8 @@ void SimProgrammer::setFlashImage(int n, const QByteArray &programmerImage)
     std::lock_guard lock(m_mutex);
     std::map<int, QByteArray> &pages = node(n).flashPages;
     pages.clear();
+    node(n).storeUnreadable = false;
+    node(n).tableStuck = false;
     int page = 0;
     for (qsizetype at = 0; at < programmerImage.size(); ++page) {
         const int blockSize = programmerImage[at] == 1 ? 267 : 259;
@@ -490,6 +493,7 @@ bool SimProgrammer::reflashFromStore(Node &node)
         contradicting.replace(0, 4, QByteArray("\x01\x00\x05\x00", 4));
         node.flashPages.clear();
         node.flashPages[0] = contradicting;
+        node.tableStuck = true;
         break;
     }
     case ReflashEnd::Unreadable:
@@ -1156,7 +1160,7 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
         if (request.data.size() != size + 2)
             return nack;
         const int page = (quint8(request.data[size]) << 8) | quint8(request.data[size + 1]);
-        if (page >= storePagesOf(node))
+        if (page >= storePagesOf(node) || (page == 0 && node.tableStuck))
             return nack;
         node.flashPages[page] = request.data.left(size);
         return ack;

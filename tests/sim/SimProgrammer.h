@@ -254,6 +254,7 @@ public:
     void setFlash(int node, const QByteArray &image);
     // The store as a collection's programmer image lays it out: one record
     // per page, a type byte (1: a 267-byte block, else 259) and the block.
+    // A store set anew reads and writes again after a faulty re-flash.
     void setFlashImage(int node, const QByteArray &programmerImage);
     // The written store as page entries of a programmer image, pages from 0
     // to the highest written one (unwritten pages erased, 256 bytes).
@@ -264,7 +265,8 @@ public:
     void setRebootSilence(int node, int ms);
     // What a re-flash from a firmware update in the store leaves: an erased
     // store, the update project still there, an allocation table that
-    // contradicts itself, or a store whose pages no longer answer a read.
+    // contradicts itself and cannot be rewritten, or a store whose pages no
+    // longer answer a read.
     enum class ReflashEnd { Erased, ProjectStays, Inconsistent, Unreadable };
     void setReflash(int node, int silenceMs, ReflashEnd end = ReflashEnd::Erased);
     QByteArray version(int node) const;

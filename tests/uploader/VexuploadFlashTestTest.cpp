@@ -63,9 +63,11 @@ TEST_F(VexuploadFlashTest, ProgrammerErrorEscapeAndSilenceEachFail)
 
 }
 
-// Runs ten seconds: the link's own waits read the clock, so it stays real.
+// Ten seconds of polls on a clock that skips the pauses between them.
 TEST_F(VexuploadFlashTest, SilentProgrammerFailsAfterTenSeconds)
 {
+    SkippingClock skipping;
+    platform::ScopedClock useClock(skipping);
     sim.setFlashTestRun(0, 1, vextest::SimProgrammer::FlashTestEnd::Silent);
     const qint64 start = platform::currentClock().nowMs();
     EXPECT_EQ(state.FlashTest(0, 0x100, 0xFF, QStringLiteral("FF")), TVexupload::ftFailed);
