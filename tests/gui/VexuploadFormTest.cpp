@@ -7,6 +7,7 @@
 #include "Common/forms/QorMessageDlg.h"
 #include "components/channel/KelvoFrame.h"
 #include "components/widgets/CBPageControlEx.h"
+#include "components/widgets/HexEdit.h"
 #include "uploader/UploaderOnSim.h"
 #include "uploader/forms/MUXEdit.h"
 #include "uploader/forms/ProgPreview.h"
@@ -21,6 +22,7 @@
 #include <QGroupBox>
 #include <QTableWidget>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -373,6 +375,109 @@ TEST(TfMUXEditTest, CountChoosesTheTypeAndHiddenChannelsReadAsDisabled)
     EXPECT_EQ(editor.OptionsByte(), 0x01);
     EXPECT_FALSE(editor.GetChannelEnabled(0));
     EXPECT_FALSE(editor.GetChannelEnabled(9));
+}
+
+// cmp's exit status for two files; from skip bytes on in each when given.
+int cmpFiles(const QString &first, const QString &second, int skip = 0)
+{
+    QStringList arguments;
+    if (skip > 0)
+        arguments << QStringLiteral("-i") << QString::number(skip);
+    return QProcess::execute(QStringLiteral("cmp"), arguments << first << second);
+}
+
+TEST_F(VexuploadFormTest, UploadVerifyOnlyAndBackupOfOneProgrammer)
+{
+    SkippingClock clock;
+    platform::ScopedClock useClock(clock);
+    startLine({0});
+    sim.setFlashImage(0, QByteArray()); // an empty store to fill
+    open({collection, QStringLiteral("/ADDRESS0=0")});
+    walk(QStringLiteral("Vexupload-upload-"), {form->tsConnect, form->tsComms, form->tsOptions, form->tsFirst,
+                                               form->tsProject, form->tsProgramPreview, form->tsProgram});
+    EXPECT_EQ(form->grReblow->title(),
+              QStringLiteral("Click 'Upload and Verify' to upload selected project(s) to seleted programmer(s)."));
+    EXPECT_FALSE(form->coTransferBaud->isHidden());
+    EXPECT_EQ(form->coTransferBaud->count(), 5) << "one programmer may take 230400";
+
+    QTest::mouseClick(form->btnUploadAndVerify, Qt::LeftButton);
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    EXPECT_TRUE(notifier.messages().last().text.startsWith(
+        QStringLiteral("Operation:\t\tProject Upload and Verify\nResult:\t\t\tPASS\n")))
+        << notifier.messages().last().text.toStdString();
+    EXPECT_EQ(step(), form->tsPreview) << "a done upload moves on";
+    EXPECT_EQ(form->lvPreview->topLevelItemCount(), 3);
+    EXPECT_EQ(form->State().Engine()->Coms().Baud(), 38400) << "the transfer rate ends with the operation";
+    vextest::saveSnapshot(form.get(), QStringLiteral("Vexupload-upload-done"));
+
+    // What the simulator stores is the collection's upload image, byte for byte.
+    const QString store = folder.filePath(QStringLiteral("store.img"));
+    const QString image = folder.filePath(QStringLiteral("upload.img"));
+    vextest::writeFile(store, sim.storeImage(0));
+    TZNCReader uploaded;
+    ASSERT_TRUE(uploaded.LoadFromFile(collection, false));
+    vextest::writeFile(image, uploaded.CreateUploadBuffer());
+    EXPECT_EQ(cmpFiles(store, image), 0);
+
+    QTest::mouseClick(form->btnBack, Qt::LeftButton);
+    ASSERT_EQ(step(), form->tsProgram);
+    QTest::mouseClick(form->btnVerifyOnly, Qt::LeftButton);
+    EXPECT_TRUE(notifier.messages().last().text.startsWith(QStringLiteral("Operation:\t\tProject Verify\nResult:\t\t\tPASS\n")))
+        << notifier.messages().last().text.toStdString();
+
+    // The backup of the store equals the collection after the file's head.
+    QTest::mouseClick(form->btnBack, Qt::LeftButton);
+    QTest::mouseClick(form->btnBack, Qt::LeftButton);
+    ASSERT_EQ(step(), form->tsProgramPreview);
+    backupFile = folder.filePath(QStringLiteral("backup.ZNC"));
+    QTest::mouseClick(form->btnBackupToDisk, Qt::LeftButton);
+    EXPECT_TRUE(notifier.messages().last().text.contains(QStringLiteral("Result:\t\tPASS")));
+    EXPECT_EQ(cmpFiles(backupFile, collection, 16384), 0);
+}
+
+TEST_F(VexuploadFormTest, FlashTestPageFillsTheRangeWithTheValue)
+{
+    SkippingClock clock;
+    platform::ScopedClock useClock(clock);
+    startLine({0});
+    sim.setFlashTestRun(0, 3, vextest::SimProgrammer::FlashTestEnd::Waiting);
+    open({collection, QStringLiteral("/ADDRESS0=0")});
+    walk(QStringLiteral("Vexupload-erase-"), {form->tsConnect, form->tsComms, form->tsOptions});
+    QTest::mouseClick(form->radFlashTest, Qt::LeftButton, {}, QPoint(6, form->radFlashTest->height() / 2));
+    walk(QStringLiteral("Vexupload-erase-"), {form->tsProgramPreview, form->tsErase});
+    EXPECT_EQ(form->grErase->title(), QStringLiteral("Click 'Erase' to erase selected project(s) from the programmer(s)."));
+    EXPECT_FALSE(form->panErase->isHidden());
+    EXPECT_TRUE(form->animate->isHidden());
+    EXPECT_EQ(form->heEraseFlashTo->IntValue(), form->State().FProgFlashSize - 1) << "the model's whole store";
+    EXPECT_EQ(form->heFill->IntValue(), 0xFF);
+
+    form->heEraseFlashFrom->SetIntValue(0x100);
+    form->heEraseFlashTo->SetIntValue(0x200);
+    form->heFill->SetIntValue(0x55);
+    bool runningShown = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!runningShown && !form->animate->isHidden()) {
+            runningShown = form->panErase->isHidden() && !form->btnErase->isEnabled() && form->grErase->title().isEmpty();
+            vextest::saveSnapshot(form.get(), QStringLiteral("Vexupload-erase-running"));
+        }
+    });
+    poll.start();
+    QTest::mouseClick(form->btnErase, Qt::LeftButton);
+    poll.stop();
+    EXPECT_TRUE(runningShown);
+    EXPECT_TRUE(form->labErase->text().startsWith(
+        QStringLiteral("Internal Programmer FLASH Memory Test: PASS\nThe specified location is now set to: ")))
+        << form->labErase->text().toStdString();
+    EXPECT_TRUE(form->btnErase->isEnabled());
+    EXPECT_FALSE(form->panErase->isHidden());
+    // Pages 1 and 2 of the store (page entries of 260 bytes) hold the value.
+    const QByteArray stored = sim.storeImage(0);
+    ASSERT_GE(stored.size(), 3 * 260);
+    EXPECT_EQ(stored.mid(260 + 1, 256), QByteArray(256, char(0x55)));
+    EXPECT_EQ(stored.mid(2 * 260 + 1, 256), QByteArray(256, char(0x55)));
+    EXPECT_NE(stored.mid(3 * 260 + 1, 256), QByteArray(256, char(0x55)));
 }
 
 } // namespace
