@@ -153,7 +153,11 @@ private:
     bool runDetectionPhase();
     bool runIncrementalPhase();
     bool runProgrammerInfoPhase();
-    // Step R4: true when the run ends with the upload.
+    // Step R4 (/UPLOAD), between the identification and the action list:
+    // true when the run ends here (a failed upload leaves the exit code as it
+    // was; a passed one alone on the command line ends with 0). False goes
+    // on with R5: without /UPLOAD nothing changed, after a passed upload the
+    // exit code is 0 and every later step that fails must set it to 1 again.
     bool runUploadPhase();
 
     // Stored defaults; each returns whether it succeeded.

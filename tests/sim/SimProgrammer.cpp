@@ -763,6 +763,7 @@ void SimProgrammer::clearCounters()
 {
     std::lock_guard lock(m_mutex);
     m_frames = m_broadcasts = m_stopBursts = m_badFrames = 0;
+    m_lineBytes = 0;
     m_received.clear();
     m_lineEvents.clear();
     for (auto &[n, node] : m_nodes) {
@@ -830,6 +831,7 @@ void SimProgrammer::takeIn(const quint8 *bytes, qsizetype count)
 {
     const bool speaksProtocolA
         = std::any_of(m_nodes.begin(), m_nodes.end(), [](const auto &entry) { return entry.second->protocolA; });
+    m_lineBytes += count;
     for (qsizetype i = 0; i < count; ++i) {
         if (m_capture)
             m_received.append(char(bytes[i]));
@@ -858,7 +860,15 @@ void SimProgrammer::flushDueOutput(qint64 nowMs)
         if (written <= 0)
             return; // the PC is not reading; the rest goes later
         m_unsent.remove(0, written);
+        m_lineBytes += written;
     }
+}
+
+qint64 SimProgrammer::lineBytes() const
+{
+    settle();
+    std::lock_guard lock(m_mutex);
+    return m_lineBytes;
 }
 
 void SimProgrammer::feed(quint8 byte)

@@ -355,6 +355,7 @@ public:
     int badFrames() const;               // frames dropped for a bad checksum or framing
     QList<SimRequest> requests(int node) const; // the last 256 requests of the node
     QByteArray received() const;         // raw bytes from the PC, when captured
+    qint64 lineBytes() const;            // bytes carried either way (captured or not)
     void setCaptureBytes(bool on);
     void clearCounters();
 
@@ -487,6 +488,7 @@ private:
     int m_broadcasts = 0;
     int m_stopBursts = 0;
     int m_badFrames = 0;
+    qint64 m_lineBytes = 0;
     bool m_capture = true;
     QByteArray m_received;
 

@@ -245,3 +245,17 @@ TEST_F(SimProgrammerTest, NodeWithARateOfItsOwnHearsOnlyThatRate)
     line->send(kStatusTo0);
     EXPECT_TRUE(line->receive().isEmpty());
 }
+
+TEST_F(SimProgrammerTest, StoreHoldsAsManyPagesAsTheModelOfItsVersionLetter)
+{
+    const struct {
+        QByteArray version;
+        int pages;
+    } cases[] = {{"610K", 1024}, {"402B", 2048}, {"516n", 65536}, {"610i", 32768}, {"610?", 2048}};
+    for (const auto &c : cases) {
+        sim.setVersion(0, c.version);
+        EXPECT_EQ(sim.storePages(0), c.pages) << c.version.toStdString();
+    }
+    sim.setStorePages(0, 5);
+    EXPECT_EQ(sim.storePages(0), 5);
+}
