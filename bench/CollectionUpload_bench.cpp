@@ -17,8 +17,8 @@
 #include "Common/files/ZNCReader.h"
 #include "SimLine.h"
 #include "components/channel/KelvoFrame.h"
-#include "platform/Clock.h"
 #include "support/PrjBuilder.h"
+#include "support/SkippingClock.h"
 #include "uploader/core/Vexupload.h"
 
 #include <benchmark/benchmark.h>
@@ -26,32 +26,12 @@
 #include <QTemporaryDir>
 
 #include <array>
-#include <atomic>
 #include <chrono>
 
 namespace {
 
 constexpr int kCom = 9;
 constexpr int kStorePages = 1024;
-
-// Real time plus the sleeps of a tenth of a second or more, which pass at once.
-class SkippingClock final : public platform::Clock {
-public:
-    qint64 nowMs() const override { return m_real.nowMs() + m_skipped.load(); }
-    void sleepMs(qint64 ms) override
-    {
-        if (ms < 100) {
-            m_real.sleepMs(ms);
-            return;
-        }
-        m_skipped.fetch_add(ms);
-        QCoreApplication::processEvents();
-    }
-
-private:
-    platform::SystemClock m_real;
-    std::atomic<qint64> m_skipped{0};
-};
 
 // One project of 1023 pages: 3 leading, 1015 flash, 1 EEPROM, 4 checksum.
 QString writeCollection(const QString &folder)
@@ -109,7 +89,7 @@ void CollectionUpload256KiB(benchmark::State &state)
     const bool upload = state.range(1) != 0;
 
     QTemporaryDir folder;
-    SkippingClock clock;
+    vextest::SkippingClock clock;
     platform::ScopedClock useClock(clock);
     TVexupload uploader;
     uploader.CreateEngine();

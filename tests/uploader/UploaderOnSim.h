@@ -8,46 +8,22 @@
 #include "Common/engine/ZenoScript.h"
 #include "Common/files/ZNCReader.h"
 #include "components/channel/KelvoFrame.h"
-#include "platform/Clock.h"
 #include "platform/RegIniFile.h"
 #include "sim/SimProgrammer.h"
 #include "support/PrjBuilder.h"
+#include "support/SkippingClock.h"
 #include "support/TestSupport.h"
 #include "uploader/core/Vexupload.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
-
-#include <atomic>
 
 namespace uploadertest {
 
 constexpr int kCom = 31;
 
-// Real time plus the long sleeps asked for: the link's reply waits and its
-// short pauses keep their real length while the uploader's fixed waits
-// (countdowns, pauses between polls, a tenth of a second or more) pass at once.
-class SkippingClock final : public platform::Clock {
-public:
-    static constexpr qint64 kSkippedFromMs = 100;
-
-    qint64 nowMs() const override { return m_real.nowMs() + m_skipped.load(); }
-    void sleepMs(qint64 ms) override
-    {
-        if (ms < kSkippedFromMs) {
-            m_real.sleepMs(ms);
-            return;
-        }
-        m_skipped.fetch_add(ms);
-        QCoreApplication::processEvents();
-    }
-
-private:
-    platform::SystemClock m_real;
-    std::atomic<qint64> m_skipped{0};
-};
+using vextest::SkippingClock;
 
 // A project the uploader accepts: built with 3.0, version 1.2.0.7.
 inline vextest::ProjectSpec acceptedProject(const QByteArray &id, int flashPages = 2)
