@@ -480,4 +480,40 @@ TEST_F(VexuploadFormTest, FlashTestPageFillsTheRangeWithTheValue)
     EXPECT_NE(stored.mid(3 * 260 + 1, 256), QByteArray(256, char(0x55)));
 }
 
+TEST_F(VexuploadFormTest, FirmwareUpgradeEndsOnTheFinishPageWithTheVersions)
+{
+    SkippingClock clock;
+    platform::ScopedClock useClock(clock);
+    startLine({0});
+    sim.setReflash(0, 300);
+    vextest::ProjectSpec update = acceptedProject("UPDATE", 4);
+    update.headerPatches << vextest::BytePatch{40, QByteArray("\x06\x03\x04\x00", 4)};
+    update.fusePatches << vextest::BytePatch{249, QByteArray("VtX!")};
+    update.configPatches << vextest::BytePatch{116, QByteArray("\x01\x00", 2)}; // the boot loader ends past page 255
+    TZNCReader set;
+    enginetest::fillCollection(set, {update});
+    const QString firmware = folder.filePath(QStringLiteral("fw.ZNC"));
+    ASSERT_TRUE(set.SaveToFile(firmware));
+    open({firmware, QStringLiteral("/ADDRESS0=0")});
+    walk(QStringLiteral("Vexupload-upgrade-"), {form->tsConnect, form->tsComms, form->tsOptions, form->tsFirst,
+                                                form->tsProject, form->tsProgrammer, form->tsProgramPreview,
+                                                form->tsProgram});
+    EXPECT_EQ(form->btnUploadAndVerify->text(), QStringLiteral("Up&grade Firmware"));
+    EXPECT_TRUE(form->btnVerifyOnly->isHidden());
+    EXPECT_FALSE(form->labBootErase->isHidden());
+    EXPECT_EQ(form->grReblow->title(), QStringLiteral("Click 'Upgrade Firmware' to update the selected programmer(s) Firmware."));
+
+    QTest::mouseClick(form->btnUploadAndVerify, Qt::LeftButton);
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    EXPECT_TRUE(notifier.messages().last().text.startsWith(
+        QStringLiteral("Operation:\t\tProgrammer Firmware Update\nResult:\t\t\tPASS\n")))
+        << notifier.messages().last().text.toStdString();
+    EXPECT_EQ(form->pcWiz->ActivePage(), form->tsFinish) << "no store preview after an upgrade";
+    EXPECT_EQ(form->labFinishHeader->text(), QStringLiteral("Firmware Update OK"));
+    EXPECT_TRUE(form->labFinish->text().contains(QStringLiteral("0\t\t6.10\t\t6.34\t\t12345\n")))
+        << form->labFinish->text().toStdString();
+    EXPECT_TRUE(sim.storeImage(0).isEmpty());
+    vextest::saveSnapshot(form.get(), QStringLiteral("Vexupload-upgrade-finish"));
+}
+
 } // namespace
