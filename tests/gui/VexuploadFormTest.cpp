@@ -472,6 +472,7 @@ TEST_F(VexuploadFormTest, FlashTestPageFillsTheRangeWithTheValue)
         << form->labErase->text().toStdString();
     EXPECT_TRUE(form->btnErase->isEnabled());
     EXPECT_FALSE(form->panErase->isHidden());
+    walk(QStringLiteral("Vexupload-erase-"), {form->tsPreview});
     // Pages 1 and 2 of the store (page entries of 260 bytes) hold the value.
     const QByteArray stored = sim.storeImage(0);
     ASSERT_GE(stored.size(), 3 * 260);

@@ -918,7 +918,8 @@ void TfVexupload::actMUXModifyExecute()
 
 void TfVexupload::pageShown(QWidget *page)
 {
-    if (page == tsConnect || page == tsOptions || page == tsProgramPreview || page == tsPreview) {
+    // The flash test page leads on to the store's preview and the finish.
+    if (page == tsConnect || page == tsOptions || page == tsProgramPreview || page == tsErase || page == tsPreview) {
         btnNext->setEnabled(true);
     } else if (page == tsComms) {
         const QSignalBlocker block(coBaud);
