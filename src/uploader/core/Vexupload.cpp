@@ -1297,7 +1297,9 @@ void TVexupload::waitForReflash(int channel)
 {
     constexpr qint64 kCountdownMs = 20000;
     constexpr qint64 kReflashMs = 20000;
+    const QString collection = Progress.collection;
     Progress = TUploadProgress{};
+    Progress.collection = collection;
     Progress.action = QStringLiteral("Current Action:\tProgrammer Firmware update is in progress. Please wait...");
     Progress.barVisible = false;
     platform::Clock &clock = platform::currentClock();
