@@ -533,6 +533,9 @@ bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char address,
             panel(channel).LogStage = 4;
         return WriteData(code, channel, polled ? args.toUpper() : args, message, stay);
     }
+    case scSETFLASHALIGN: case scSETEEPROMALIGN: case scSWAPFLASHBYTES: case scSWAPEEPROMBYTES:
+    case scSKIPBLANKPAGEWRITE:
+        return transferSettingCommand(channel, code, line);
     case scVDSFLASHVERIFY: case scVDSEEPROMVERIFY:
         return VerifyData(code, channel, args, message, stay);
     case scMEASUREVOLTAGE:

@@ -1033,6 +1033,8 @@ private:
                             QString &message, bool &stay);
     bool setMuxCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message, bool &stay);
 
+    bool transferSettingCommand(int channel, TScriptCommand code, const TScriptLine &line);
+
     bool verifyReadValuesCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
     bool checkUpdateDatabaseCommand(int channel, const TScriptLine &line, QString &message);
     bool conditionCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message);
@@ -1043,6 +1045,15 @@ public:
         scVDSFLASHVERIFY = 4036,
         scVDSEEPROMVERIFY = 4037,
         scWRITEDATATOFILE = 4089,
+    };
+
+    // --- Transfer settings of the channel
+    enum : TScriptCommand {
+        scSETFLASHALIGN = 4016,
+        scSWAPFLASHBYTES = 4020,
+        scSWAPEEPROMBYTES = 4065,
+        scSETEEPROMALIGN = 4066,
+        scSKIPBLANKPAGEWRITE = 4115,
     };
 
     // NIMBFLASHWRITE, NIMBEEPROMWRITE, NIMBPOLLEDEEPROMWRITE,
