@@ -392,9 +392,6 @@ private:
     std::array<std::optional<int>, kMaxChannels> FBarcodeWaitLine{};
 
 private:
-    // The items of a comma text as the class library reads one: commas and
-    // blanks separate, double quotes enclose an item ("" inside: one quote).
-    static QStringList commaTextItems(const QString &text);
     // Console line in the console program, else an error box.
     void reportComPortProblem(const QString &text);
     // The running program's file name is name (".EXE" aside), in any case.
