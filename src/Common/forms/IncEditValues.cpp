@@ -28,6 +28,7 @@ THexEdit64 *valueEdit()
     edit->SetDigits(16);
     edit->SetViewAsHex(true);
     edit->SetIntValue(0);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0x0000000000000000")) + 24);
     return edit;
 }
 
