@@ -54,6 +54,7 @@ void logInWith(const QString &password)
                             [password](QWidget *dialog) {
                                 auto *login = static_cast<TfLogin *>(dialog);
                                 login->edPassword->setText(password);
+                                vextest::saveSnapshot(login, QStringLiteral("Login"));
                                 login->btnOK->click();
                             });
 }
@@ -215,6 +216,20 @@ TEST_P(IncrementalValuesTest, RemovingTakesTheSupervisorPassword)
     window->btnClearClick();
     EXPECT_TRUE(storedCaptions().isEmpty());
     EXPECT_TRUE(registry.SectionExists(QStringLiteral("Location")));
+}
+
+TEST_P(IncrementalValuesTest, AFailedWriteIsShown)
+{
+    if (GetParam() != Store::Database)
+        GTEST_SKIP() << "the registry store is written through the settings files";
+    allowChanges();
+    connection.Execute(QStringLiteral("ALTER TABLE Repository RENAME TO Repository_Old"));
+    editWith(false, [](TfIncEdit &) {});
+    ASSERT_GE(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages().first().type, mtError);
+    EXPECT_TRUE(notifier.messages().first().text.contains("Repository")) << notifier.messages().first().text.toStdString();
+    // The window then falls back to the registry.
+    EXPECT_TRUE(window->radRegistry->isChecked());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, IncrementalValuesTest, ::testing::Values(Store::Registry, Store::Database), storeName);

@@ -1,6 +1,7 @@
 #include "Common/engine/BarcodeOptions.h"
 
 #include "Common/engine/ZenoScript.h"
+#include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
 
 namespace {
@@ -84,11 +85,19 @@ void SetupScanner(TZenoScript &engine, int entry, int comNumber)
     port.SetComNumber(comNumber);
     if (entry >= 0) {
         const TBarcodeScannerEntry values = TBarcodeScannerEntry::Read(entry);
-        port.SetBaud(values.Baud);
-        port.SetDataBits(values.DataBits);
-        port.SetStopbits(values.StopBits);
-        if (const auto parity = ParityFromText(values.Parity))
-            port.SetParity(*parity);
+        try {
+            port.SetBaud(values.Baud);
+            port.SetDataBits(values.DataBits);
+            port.SetStopbits(values.StopBits);
+            if (const auto parity = ParityFromText(values.Parity))
+                port.SetParity(*parity);
+        } catch (const platform::EPortError &e) {
+            // The line keeps its other settings; the entry needs mending.
+            platform::currentNotifier().showMessage(
+                QStringLiteral("Barcode scanner \"%1\" (%2): %3")
+                    .arg(values.Name, TBarcodeScannerEntry::Section(entry), e.message()),
+                mtError, {mbOK});
+        }
         engine.BarcodeSendCommand = values.SendCommand;
         engine.BarcodeCommand = values.Command;
         engine.BarcodeAckChar = char(values.AckChar);

@@ -64,8 +64,13 @@ bool TZenoScript::GetBarcode(int channel)
         }
         error.clear(); // the serial read gives no error text
     } else {
-        bool armed = false;
-        ScanSingleBarcode(barcode, error, armed, channel);
+        try {
+            bool armed = false;
+            ScanSingleBarcode(barcode, error, armed, channel);
+        } catch (const std::exception &) {
+            showBarcodeFailure(kelvo, QStringLiteral("Failed to Open Port"));
+            return false;
+        }
         return true; // the reading comes through BarcodeCallBack
     }
     if (read)
@@ -146,7 +151,15 @@ void TZenoScript::armBarcodeTrigger(int channel)
     }
     port.OnTriggerAvail = [this](int count) { apdBarcodeScannerTriggerAvail(FBarcodePort, count); };
     port.OnTriggerData = [this](quint16 handle) { apdBarcodeScannerTriggerData(FBarcodePort, handle); };
-    BarcodeTriggerHandle = port.AddDataTrigger(BarcodeAckChar);
+    try {
+        BarcodeTriggerHandle = port.AddDataTrigger(BarcodeAckChar);
+    } catch (const std::exception &) {
+        // No port: nothing is armed, the next call tries again.
+        port.OnTriggerAvail = nullptr;
+        port.OnTriggerData = nullptr;
+        BarcodeTriggerArmed = false;
+        throw;
+    }
     BarcodeReceived.clear();
 }
 

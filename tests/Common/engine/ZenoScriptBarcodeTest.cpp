@@ -163,6 +163,19 @@ TEST_F(BarcodeOnSim, WaitModeDeliversToTheChannelThatArmedIt)
     EXPECT_FALSE(stay);
 }
 
+TEST_F(BarcodeOnSim, AMissingScannerPortIsShownInBothModes)
+{
+    engine.BarcodePort().SetComNumber(77); // names no device
+    engine.BarcodeScannerType = 1;
+    for (const bool sendCommand : {false, true}) {
+        engine.BarcodeSendCommand = sendCommand;
+        EXPECT_FALSE(engine.GetBarcode(0));
+        EXPECT_EQ(kelvo.GetBarcodeValue(), sendCommand ? "" : "Failed to Open Port");
+        EXPECT_EQ(kelvo.BarcodeColour(), TKelvoColour::Red);
+        EXPECT_FALSE(engine.BarcodeTriggerArmed);
+    }
+}
+
 TEST_F(BarcodeOnSim, TheWaitGivesUpAfterTheRetries)
 {
     useSendCommand(0, QStringLiteral("1 NR"));
@@ -209,6 +222,14 @@ TEST_F(BarcodeOnSim, ScannerEntryConfiguresTheEngine)
     EXPECT_EQ(engine.BarcodePort().ComNumber(), kScannerCom);
     EXPECT_EQ(engine.BarcodePort().Baud(), 4800);
     EXPECT_EQ(engine.BarcodePort().parity(), platform::ComPort::Parity::Odd);
+
+    // An entry the port refuses is reported, and the rest still applies.
+    platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Barcode"))
+        .WriteInteger(QStringLiteral("Scanner 1"), QStringLiteral("DataBits"), 9);
+    SetBarcodeOptions(engine);
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    EXPECT_TRUE(notifier.messages().last().text.contains("Welch Allyn Hand Held 232")) << notifier.messages().last().text.toStdString();
+    EXPECT_EQ(engine.BarcodeIgnoreIf, "1 NR");
 
     // An unknown name takes the first entry; the USB entry takes the scanner ID.
     tools.WriteString(QStringLiteral("Barcode"), QStringLiteral("232 Scanner"), QStringLiteral("Gone"));
