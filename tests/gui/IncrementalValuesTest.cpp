@@ -3,6 +3,7 @@
 #include "Common/forms/IncrementalValues.h"
 
 #include "Common/database/AdoConnection.h"
+#include "Common/database/IncrementalRepository.h"
 #include "Common/database/RepositoryStore.h"
 #include "Common/forms/IncEditValues.h"
 #include "Common/forms/IncrementalListView.h"
@@ -136,9 +137,13 @@ TEST_P(IncrementalValuesTest, AddEditAndRemoveTouchOnlyTheirSlot)
     allowChanges();
     EXPECT_EQ(window->btnEdit->text(), "&Edit...");
 
-    // A running line advances INC3 while the window is open.
-    TIncrementalItem advanced = slot(3, QStringLiteral("Slot 3"), QStringLiteral("345"));
-    ASSERT_TRUE(store->WriteSlot(advanced));
+    // A running line draws from INC3 while the window is open.
+    std::unique_ptr<TIncrementalStore> scripts;
+    if (GetParam() == Store::Database)
+        scripts = std::make_unique<TDatabaseIncrementalStore>(connection);
+    else
+        scripts = std::make_unique<TRegistryIncrementalStore>(registry);
+    ASSERT_TRUE(DrawIncrementalValue(*scripts, QStringLiteral("INC3"), QStringLiteral("Serial"), true, false).ok());
 
     selectRow(1);
     editWith(true, [](TfIncEdit &editor) {
@@ -147,7 +152,7 @@ TEST_P(IncrementalValuesTest, AddEditAndRemoveTouchOnlyTheirSlot)
         editor.SetCurrentValue(QStringLiteral("250"));
     });
     EXPECT_EQ(storedValue(2), "250");
-    EXPECT_EQ(storedValue(3), "345");
+    EXPECT_EQ(storedValue(3), "301");
 
     editWith(false, [](TfIncEdit &editor) { EXPECT_EQ(editor.IncNumber(), "INC5"); });
     EXPECT_EQ(storedCaptions(), QStringList({"INC1", "INC2", "INC3", "INC4", "INC5"}));
@@ -159,7 +164,7 @@ TEST_P(IncrementalValuesTest, AddEditAndRemoveTouchOnlyTheirSlot)
     logInWith(QStringLiteral("bristle"));
     window->btnRemoveClick();
     EXPECT_EQ(storedCaptions(), QStringList({"INC1", "INC3", "INC4", "INC5"}));
-    EXPECT_EQ(storedValue(3), "345");
+    EXPECT_EQ(storedValue(3), "301");
     EXPECT_EQ(window->lvIncValues->topLevelItemCount(), 4);
     EXPECT_EQ(window->lvIncValues->topLevelItem(1)->text(0), "INC3");
 }

@@ -2,9 +2,8 @@
 
 #include "Common/database/AdoConnection.h"
 #include "Common/database/DBTable.h"
+#include "Common/database/IncrementalRepository.h"
 #include "platform/RegIniFile.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -27,9 +26,7 @@ void sortByNumber(TIncrementalItems &items)
 
 int TRepositoryStore::SlotNumber(const QString &caption)
 {
-    static const QRegularExpression slot(QStringLiteral("^INC([0-9]+)$"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = slot.match(caption.trimmed());
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
+    return std::max(0, RepositorySlotNumber(caption.trimmed()));
 }
 
 int TRepositoryStore::NextSlotNumber(const TIncrementalItems &items)
@@ -64,7 +61,7 @@ bool TRegistryRepositoryStore::WriteSlot(const TIncrementalItem &item)
     const int number = SlotNumber(item.Caption);
     if (number <= 0)
         return fail(QStringLiteral("'%1' names no repository slot").arg(item.Caption));
-    const QString section = QStringLiteral("INC") + QString::number(number);
+    const QString section = RepositorySlotName(number);
     const QStringList &sub = item.SubItems;
     bool written = true;
     const auto put = [&](const char *ident, int column) {
@@ -85,14 +82,14 @@ bool TRegistryRepositoryStore::WriteSlot(const TIncrementalItem &item)
 
 bool TRegistryRepositoryStore::RemoveSlot(int number)
 {
-    const QString section = QStringLiteral("INC") + QString::number(number);
+    const QString section = RepositorySlotName(number);
     if (!m_registry.EraseSection(section))
         return fail(QStringLiteral("%1 cannot be removed: %2").arg(section, m_registry.errorString()));
     // The count follows the highest slot left.
     int count = m_registry.ReadInteger(kCountSection, kCount, 0);
     if (number < count)
         return true;
-    while (count > 0 && !m_registry.SectionExists(QStringLiteral("INC") + QString::number(count)))
+    while (count > 0 && !m_registry.SectionExists(RepositorySlotName(count)))
         --count;
     return setCount(count);
 }
@@ -128,7 +125,7 @@ bool TDatabaseRepositoryStore::WriteSlot(const TIncrementalItem &item)
         };
         const QString tableName = m_connection.Quoted(table.name());
         const QVariantList values = {sub.value(icDescription), sub.value(icCurrent),
-                                     sub.value(icIncrement).trimmed().toInt(), sub.value(icMin), sub.value(icMax),
+                                     qint64(RepositoryNumber(sub.value(icIncrement), 1)), sub.value(icMin), sub.value(icMax),
                                      sub.value(icFormat), sub.value(icOnSuccess) == kYes, number};
         TDBTransaction transaction(m_connection);
         const QSqlQuery update = m_connection.Execute(

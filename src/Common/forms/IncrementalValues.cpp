@@ -1,5 +1,6 @@
 #include "Common/forms/IncrementalValues.h"
 
+#include "Common/database/IncrementalRepository.h"
 #include "Common/database/RepositoryStore.h"
 #include "Common/forms/IncEditValues.h"
 #include "Common/forms/IncrementalListView.h"
@@ -23,7 +24,6 @@ TfIncValues *TfIncValues::s_current = nullptr;
 
 namespace {
 
-const QString kKey = QStringLiteral("Software\\Vextron\\Incremental");
 const QString kYes = QStringLiteral("YES");
 const QString kNo = QStringLiteral("NO");
 const QString kFilter = QStringLiteral("Vextron Repository Export (*.vre *.VRE)");
@@ -41,22 +41,21 @@ TIncrementalItem slotItem(int number, const QString &description, quint64 curren
                           quint64 increment, quint64 minimum, quint64 maximum, const QString &format,
                           const QString &onSuccess, bool viewAsHex)
 {
-    // The stores keep the step as a signed number: a negative one stays negative.
-    return {QStringLiteral("INC") + QString::number(number),
-            {description, currentText, Preview(format, current), QString::number(qint64(increment)),
+    return {RepositorySlotName(number),
+            {description, currentText, Preview(format, current), RepositoryIncrementText(increment),
              ConvertIntToString(viewAsHex, minimum), ConvertIntToString(viewAsHex, maximum), format, onSuccess, kNo}};
 }
 
 quint64 parsed(const QString &text, quint64 fallback)
 {
-    return StrToUInt64Def(text.trimmed(), fallback);
+    return RepositoryNumber(text.trimmed(), fallback);
 }
 
 } // namespace
 
 TfIncValues::TfIncValues(TADOConnection *database, QWidget *parent)
     : QDialog(parent), m_database(database),
-      m_registry(std::make_unique<platform::TRegIniFile>(kKey)),
+      m_registry(std::make_unique<platform::TRegIniFile>(kIncrementalRegistryKey)),
       m_registryStore(std::make_unique<TRegistryRepositoryStore>(*m_registry))
 {
     if (m_database)
@@ -217,14 +216,14 @@ void TfIncValues::btnAddClick(bool edit)
         editor.SetIncNumber(selected->text(0));
         editor.SetDescription(selected->text(1 + icDescription));
         editor.SetCurrentValue(selected->text(1 + icCurrent));
-        editor.SetIncrement(quint64(selected->text(1 + icIncrement).trimmed().toLongLong()));
+        editor.SetIncrement(RepositoryNumber(selected->text(1 + icIncrement), 1));
         editor.SetMinValue(StrToUInt64(platform::stringToAnsi(selected->text(1 + icMin))));
         editor.SetMaxValue(StrToUInt64(platform::stringToAnsi(selected->text(1 + icMax))));
         editor.SetFormat(selected->text(1 + icFormat));
         editor.SetIncrementAtEnd(selected->text(1 + icOnSuccess) == kYes);
     } else {
         number = TRepositoryStore::NextSlotNumber(lvIncValues->Items());
-        editor.SetIncNumber(QStringLiteral("INC") + QString::number(number));
+        editor.SetIncNumber(RepositorySlotName(number));
         editor.SetDescription(QStringLiteral("Incremental Source"));
     }
     editor.SetReadOnly(!chCanModify->isChecked());
