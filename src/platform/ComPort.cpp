@@ -4,6 +4,7 @@
 #include "platform/RegIniFile.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
@@ -115,8 +116,8 @@ void ComPort::SetStopbits(int stopBits)
 
 void ComPort::SetDataBits(int dataBits)
 {
-    if (dataBits != 7 && dataBits != 8)
-        throw EPortError(QStringLiteral("Data bits must be 7 or 8, not %1 (COM%2)").arg(dataBits).arg(m_comNumber));
+    if (dataBits < 5 || dataBits > 8)
+        throw EPortError(QStringLiteral("Data bits must be 5 to 8, not %1 (COM%2)").arg(dataBits).arg(m_comNumber));
     m_dataBits = dataBits;
     if (Open() && !applyFormat())
         fail(QStringLiteral("does not take %1 data bits").arg(dataBits));
@@ -129,6 +130,33 @@ void ComPort::SetParity(Parity parity)
         fail(QStringLiteral("does not take the parity"));
 }
 
+namespace {
+
+QSerialPort::Parity serialParity(ComPort::Parity parity)
+{
+    switch (parity) {
+    case ComPort::Parity::None:
+        return QSerialPort::NoParity;
+    case ComPort::Parity::Odd:
+        return QSerialPort::OddParity;
+    case ComPort::Parity::Even:
+        return QSerialPort::EvenParity;
+    case ComPort::Parity::Mark:
+        return QSerialPort::MarkParity;
+    case ComPort::Parity::Space:
+        return QSerialPort::SpaceParity;
+    }
+    return QSerialPort::NoParity;
+}
+
+QString parityName(ComPort::Parity parity)
+{
+    static const char *const names[] = {"no", "odd", "even", "mark", "space"};
+    return QLatin1String(names[int(parity)]);
+}
+
+} // namespace
+
 bool ComPort::applyFormat()
 {
     if (m_lineHook) {
@@ -136,8 +164,7 @@ bool ComPort::applyFormat()
         m_lineHook->setFormat(m_dataBits, m_parity == Parity::Even);
         return m_port->setDataBits(QSerialPort::Data8) && m_port->setParity(QSerialPort::NoParity);
     }
-    return m_port->setDataBits(m_dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8)
-           && m_port->setParity(m_parity == Parity::Even ? QSerialPort::EvenParity : QSerialPort::NoParity);
+    return m_port->setDataBits(QSerialPort::DataBits(m_dataBits)) && m_port->setParity(serialParity(m_parity));
 }
 
 bool ComPort::Open() const
@@ -151,7 +178,10 @@ void ComPort::SetOpen(bool open)
         ensureOpen();
     } else if (m_port) {
         m_port->close();
-        m_port.reset();
+        if (m_delivering)
+            m_port.release()->deleteLater(); // closed from inside its own notification
+        else
+            m_port.reset();
         m_lineHook.reset();
     }
 }
@@ -184,6 +214,7 @@ void ComPort::ensureOpen()
     m_port = std::move(port);
     m_bytesWritten = 0;
     applyLineSettings();
+    connect(m_port.get(), &QSerialPort::readyRead, this, &ComPort::deliverNotifications);
 }
 
 void ComPort::applyLineSettings()
@@ -195,7 +226,7 @@ void ComPort::applyLineSettings()
     if (!lineSet)
         fail(QStringLiteral("ie_Open: refuses %1 baud, %2 data bits, %3 parity, %4 stop bit(s)")
                  .arg(m_baud).arg(m_dataBits)
-                 .arg(m_parity == Parity::Even ? QStringLiteral("even") : QStringLiteral("no"))
+                 .arg(parityName(m_parity))
                  .arg(m_stopBits));
     setLine(ModemLine::Dtr, true);
     setLine(ModemLine::Rts, true);
@@ -338,6 +369,57 @@ void ComPort::Drain()
     m_port->flush();
     ::tcdrain(m_port->handle());
     m_port->clearError();
+}
+
+quint16 ComPort::AddDataTrigger(char terminator)
+{
+    ensureOpen();
+    do
+        ++m_lastTrigger;
+    while (m_lastTrigger == 0 || m_triggers.contains(m_lastTrigger));
+    m_triggers[m_lastTrigger] = terminator;
+    return m_lastTrigger;
+}
+
+void ComPort::RemoveTrigger(quint16 handle)
+{
+    m_triggers.erase(handle);
+}
+
+void ComPort::deliverNotifications()
+{
+    // A handler may pump events: the bytes are handed out once.
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    const auto done = qScopeGuard([this] { m_delivering = false; });
+    while (Open() && m_port->bytesAvailable() > 0 && (OnTriggerAvail || OnTriggerData)) {
+        const QByteArray waiting = m_port->peek(m_port->bytesAvailable());
+        qsizetype end = waiting.size();
+        quint16 fired = 0;
+        for (qsizetype i = 0; i < waiting.size() && !fired; ++i)
+            for (const auto &[handle, terminator] : m_triggers)
+                if (waiting.at(i) == terminator) {
+                    fired = handle;
+                    end = i;
+                    break;
+                }
+        if (end > 0) {
+            // The bytes before a terminator first; it is looked at again after them.
+            const qint64 before = m_port->bytesAvailable();
+            if (OnTriggerAvail)
+                OnTriggerAvail(int(end));
+            if (!Open() || m_port->bytesAvailable() == before)
+                break; // nobody took them: they stay for GetChar
+            continue;
+        }
+        if (!fired)
+            break;
+        char terminator = 0;
+        m_port->getChar(&terminator);
+        if (OnTriggerData)
+            OnTriggerData(fired);
+    }
 }
 
 namespace {

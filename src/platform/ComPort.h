@@ -22,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "platform/LineHook.h"
@@ -64,8 +66,8 @@ public:
     void SetBaud(int baud);           // applied at once when open; EPortError when refused
     int Stopbits() const { return m_stopBits; }
     void SetStopbits(int stopBits);   // 1 or 2
-    // 7 or 8 data bits, no or even parity; applied at once when open.
-    enum class Parity { None, Even };
+    // 5 to 8 data bits and the parity; applied at once when open.
+    enum class Parity { None, Odd, Even, Mark, Space };
     int DataBits() const { return m_dataBits; }
     void SetDataBits(int dataBits);
     Parity parity() const { return m_parity; }
@@ -97,6 +99,17 @@ public:
     // Returns when output has moved on or after at most ms milliseconds.
     void WaitForOutput(int ms);
 
+    // Notifications, delivered from the event loop while the port is open
+    // (the waits that pump events deliver them too). OnTriggerAvail gets the
+    // count of received bytes waiting and reads them with GetChar. A data
+    // trigger watches for its terminator byte: the bytes before it go to
+    // OnTriggerAvail, the terminator itself is taken by the port and
+    // OnTriggerData gets the trigger's handle. Adding a trigger opens the port.
+    std::function<void(int count)> OnTriggerAvail;
+    std::function<void(quint16 handle)> OnTriggerData;
+    quint16 AddDataTrigger(char terminator);
+    void RemoveTrigger(quint16 handle);
+
     // The device the COM number stands for now; empty when none.
     static QString devicePathFor(int comNumber);
     // The system's serial devices in the fallback order above.
@@ -112,6 +125,7 @@ private:
 
     void setLine(ModemLine line, bool on);
     bool applyFormat();
+    void deliverNotifications();
 
     std::unique_ptr<QSerialPort> m_port;
     std::shared_ptr<LineHook> m_lineHook;
@@ -122,6 +136,9 @@ private:
     int m_baud = 38400;
     int m_stopBits = 1;
     QString m_devicePath;
+    std::map<quint16, char> m_triggers;
+    quint16 m_lastTrigger = 0;
+    bool m_delivering = false;
 };
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/Notifier.h"
+#include "platform/Terminal.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -175,6 +176,11 @@ TMsgDlgBtn ConsoleNotifier::askButton(const QList<TMsgDlgBtn> &choices, TMsgDlgB
 void ConsoleNotifier::write(QIODevice *device, const QString &text)
 {
     device->write(text.toLocal8Bit());
+}
+
+void ConsoleNotifier::beep()
+{
+    platform::beep();
 }
 
 TModalResult TestNotifier::showMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons)

@@ -76,6 +76,8 @@ public:
 
     // Shows text and waits for the answer; an empty set of buttons means OK.
     virtual TModalResult showMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons) = 0;
+    // The system beep that confirms a reading; none by default.
+    virtual void beep() {}
 };
 
 // Writes errors and warnings to stderr and the rest to stdout. When the input
@@ -90,6 +92,7 @@ public:
     ~ConsoleNotifier() override;
 
     TModalResult showMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons) override;
+    void beep() override; // on the terminal, where there is one
 
 private:
     TMsgDlgBtn askButton(const QList<TMsgDlgBtn> &choices, TMsgDlgBtn fallback);
@@ -114,6 +117,9 @@ public:
 
     TModalResult showMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons) override;
 
+    void beep() override { ++m_beeps; }
+    int beeps() const { return m_beeps; }
+
     void queueAnswer(TModalResult answer) { m_answers.append(answer); }
     const QList<Message> &messages() const { return m_messages; }
     // Answers queued but not asked for yet.
@@ -123,6 +129,7 @@ public:
 private:
     QList<Message> m_messages;
     QList<TModalResult> m_answers;
+    int m_beeps = 0;
 };
 
 // The notifier the suite reports to; a ConsoleNotifier unless one was set.

@@ -4,6 +4,8 @@
 #include "platform/Clock.h"
 #include "platform/RegIniFile.h"
 #include "sim/SimProgrammer.h"
+#include "support/PtyPair.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -206,4 +208,41 @@ TEST(ComPortRealLines, FollowTheLoopbackPlug)
     port.PutBlock(QByteArrayView("\x02\x24\x03" "D9\x04"));
     port.Drain();
     EXPECT_EQ(readBytes(port, 6), QByteArray("\x02\x24\x03" "D9\x04"));
+}
+
+// The data trigger: the bytes before the terminator go to the data-available
+// notification, the terminator is the port's, and what follows waits for
+// the next notification.
+TEST(ComPortTriggers, TerminatorEndsTheDeliveredBytes)
+{
+    vextest::PtyPair line;
+    TRegIniFile settings(QStringLiteral("Software\\Vextron\\Tools"));
+    ASSERT_TRUE(settings.WriteString(QStringLiteral("Ports"), QStringLiteral("COM41"), line.slavePath()));
+    ComPort port;
+    port.SetComNumber(41);
+    port.SetDataBits(5);
+    port.SetParity(ComPort::Parity::Mark);
+    QByteArray delivered;
+    QList<quint16> fired;
+    port.OnTriggerAvail = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            delivered.append(port.GetChar());
+    };
+    port.OnTriggerData = [&](quint16 handle) {
+        fired << handle;
+        delivered.append('|');
+    };
+    const quint16 handle = port.AddDataTrigger('\r');
+    EXPECT_TRUE(port.Open());
+    EXPECT_EQ(port.DataBits(), 5);
+
+    line.write("AB12\rCD");
+    ASSERT_TRUE(vextest::waitUntil([&] { return delivered.endsWith("CD"); }));
+    EXPECT_EQ(delivered, "AB12|CD");
+    EXPECT_EQ(fired, QList<quint16>{handle});
+
+    port.RemoveTrigger(handle);
+    line.write("E\r");
+    ASSERT_TRUE(vextest::waitUntil([&] { return delivered.endsWith("E\r"); }));
+    EXPECT_EQ(fired.size(), 1);
 }

@@ -263,6 +263,10 @@ struct SimProgrammer::Node {
     quint8 polledWriteError = 0;
     int polledPollsLeft = -1; // -1: no polled write in progress
     std::map<quint8, QByteArray> statusAfter; // status bytes a command leaves: 0xFF keeps a byte
+    // Barcode multiplexer: queued readings and the reading ready, per input 1 to 4.
+    bool barcodeMux = false;
+    std::map<int, std::deque<QByteArray>> barcodeQueue;
+    std::map<int, QByteArray> barcodeReady;
     // Line format, protocol A and modem inputs.
     SimProgrammer::LineFormat lineFormat = SimProgrammer::LineFormat::Any;
     bool protocolA = false;
@@ -1043,6 +1047,9 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
     const QByteArray nack(1, char(kNack));
     const QByteArray &data = request.data;
     auto word = [&](int at) { return (quint8(data[at]) << 8) | quint8(data[at + 1]); };
+    if (node.barcodeMux)
+        if (std::optional<QByteArray> reply = barcodeMuxReply(node, request))
+            return reply;
     startOperation(node, request.command);
     if (std::optional<QByteArray> reply = node.target.reply(request.command, data)) {
         if ((request.command == Cmd::PolledEepromWrite || request.command == Cmd::PolledFlashWrite) && *reply == ack) {
@@ -1481,6 +1488,51 @@ void SimProgrammer::setPassThroughReply(int n, const QByteArray &written, const 
 {
     std::lock_guard lock(m_mutex);
     node(n).uartTable[written] = answer;
+}
+
+void SimProgrammer::setBarcodeMux(int n)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).barcodeMux = true;
+}
+
+void SimProgrammer::queueBarcode(int n, int input, const QByteArray &reading)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).barcodeQueue[input].push_back(reading);
+}
+
+std::optional<QByteArray> SimProgrammer::barcodeMuxReply(Node &node, const SimRequest &request)
+{
+    constexpr char kReady = 0x04;
+    const int input = request.data.isEmpty() ? 0 : quint8(request.data[0]);
+    switch (request.command) {
+    case Cmd::SystemStatus: {
+        QByteArray status = node.status.left(2);
+        for (int i = 1; i <= 4; ++i)
+            status.append(node.barcodeReady.contains(i) ? kReady : char(0));
+        return status;
+    }
+    case Cmd::PassthroughWrite:
+        node.uartWritten += request.data;
+        if (input >= 1 && input <= 4 && request.data.mid(1) == "<1>") {
+            std::deque<QByteArray> &queue = node.barcodeQueue[input];
+            node.barcodeReady[input] = queue.empty() ? QByteArray("1 NR") : QByteArray("1 ") + queue.front();
+            if (!queue.empty())
+                queue.pop_front();
+        }
+        return QByteArray(1, char(kAck));
+    case Cmd::PassthroughRead: {
+        const auto ready = node.barcodeReady.find(input);
+        if (ready == node.barcodeReady.end())
+            return QByteArray(1, '\0');
+        const QByteArray reading = ready->second + '\0';
+        node.barcodeReady.erase(ready);
+        return reading;
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 QByteArray SimProgrammer::passThroughWritten(int n) const

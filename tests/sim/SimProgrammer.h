@@ -87,6 +87,13 @@
 //   leaves the answer to be read; a read with nothing to hand answers 00, and
 //   a read before INIT (or after END) gets no answer.
 // - RESET_ERRORS (3) clears the link and programmer error bytes, ACK.
+// - A barcode multiplexer node (setBarcodeMux) has four scanner inputs, 1 to
+//   4: SYSTEM_STATUS answers six bytes (link error, programmer error, then
+//   one byte per input with 0x04 while a reading is ready); a pass-through
+//   write of the input and "<1>" triggers that input's scanner, whose next
+//   queued reading (queueBarcode) is then ready as "1 " and the text, or
+//   "1 NR" when none is queued; a pass-through read of the input hands it
+//   over, zero-terminated (a lone 00 when none is ready).
 // - any other command: ACK (the single data byte 0x06).
 // - The target commands NIMB_SET_ADDRESS (34), NIMB_FLASH_READ (31),
 //   NIMB_EEPROM_READ (33), READ_TARGET_RAM (84) and
@@ -324,6 +331,10 @@ public:
     QByteArray setCalibration(int node, SimCalibrationTable table, SimCalibration kind);
     // The target UART behind the pass-through.
     void setPassThroughReply(int node, const QByteArray &written, const QByteArray &answer);
+    // The barcode multiplexer: the node becomes one, and a reading waits on
+    // an input (1 to 4) for the next trigger.
+    void setBarcodeMux(int node);
+    void queueBarcode(int node, int input, const QByteArray &reading);
     QByteArray passThroughWritten(int node) const;
     // A node that re-boots once it has taken that command (its status then
     // shows the system error 10 until RESET_ZENO), and one whose link fails
@@ -441,6 +452,7 @@ private:
     void dispatch(const SimRequest &request);
     std::optional<QByteArray> replyFor(Node &node, const SimRequest &request);
     std::optional<QByteArray> builtInReply(Node &node, const SimRequest &request);
+    std::optional<QByteArray> barcodeMuxReply(Node &node, const SimRequest &request);
     bool hears(const Node &node) const;
     void queueReply(Node &node, const QByteArray &data);
     std::optional<QByteArray> startAutoProg(Node &node, const QByteArray &data);

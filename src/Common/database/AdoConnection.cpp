@@ -221,10 +221,10 @@ TDatabaseEngine TADOConnection::Engine()
     return m_engine;
 }
 
-QSqlQuery TADOConnection::Execute(const QString &statement, const QVariantList &values)
+QSqlQuery TADOConnection::Execute(const QString &statement, const QVariantList &values, Cursor cursor)
 {
     QSqlQuery query(Database());
-    query.setForwardOnly(true);
+    query.setForwardOnly(cursor == Cursor::ForwardOnly);
     // A statement without values runs as it stands: the server cannot
     // prepare every kind of statement.
     if (values.isEmpty()) {

@@ -49,7 +49,9 @@ public:
     TDatabaseEngine Engine();
 
     // Prepares statement (values as "?" in order), binds values and runs it.
-    QSqlQuery Execute(const QString &statement, const QVariantList &values = {});
+    // A grid that moves back and forth over the result asks for a scrollable one.
+    enum class Cursor { ForwardOnly, Scrollable };
+    QSqlQuery Execute(const QString &statement, const QVariantList &values = {}, Cursor cursor = Cursor::ForwardOnly);
 
     // identifier as the driver quotes it.
     QString Quoted(const QString &identifier);

@@ -18,6 +18,7 @@ namespace {
 
 constexpr qint64 kAbortCheckIntervalMs = 5000;
 constexpr int kComPortNumber = 1;
+constexpr int kBarcodeComPortNumber = 2;
 constexpr int kBaudRate = 38400;
 constexpr int kReplyTimeoutMs = 1000;
 constexpr int kAttempts = 3;
@@ -67,6 +68,8 @@ TZenoScript::TZenoScript(QObject *owner)
       DebugFile(platform::programFolder() + QStringLiteral("/debug.txt")),
       FComs(new TZenoComs(this))
 {
+    FBarcodePort = new platform::ComPort(this);
+    FBarcodePort->SetComNumber(kBarcodeComPortNumber);
     FComs->SetComNumber(kComPortNumber);
     FComs->SetBaud(kBaudRate);
     FComs->SetTimeout(kReplyTimeoutMs);

@@ -37,6 +37,7 @@ struct HexFileBuffer;
 struct TDataMask;
 class TVXIniFile;
 class TZNCReader;
+class TMotorolaScanner;
 
 // The command code of a script line: 0 to 84 are programmer commands equal to
 // their wire command, 3419 is SETDB, 4000 to 4129 run on the PC or are built
@@ -343,10 +344,54 @@ public:
     void CheckMUXChannel(int channel);
     bool NotLastMUXChannel(int channel);
 
+    // --- Barcode reading: the programmer's barcode multiplexer
+    // (BarcodeScannerType below 0), a serial scanner on BarcodePort (an entry
+    // other than 2), or the USB scanner (entry 2).
+    static constexpr int kUSBScannerEntry = 2;
+    platform::ComPort &BarcodePort() { return *FBarcodePort; }
+    bool BarcodeSendCommand = false;
+    QString BarcodeCommand;
+    int BarcodeTimeout = 0;
+    int BarcodeIgnoreBytes = 0;
+    char BarcodeAckChar = 0;
+    QString BarcodeIgnoreIf;
+    quint16 BarcodeTriggerHandle = 0;
+    bool BarcodeTriggerArmed = false;
+    QString BarcodeReceived;
+    int BarcodeRetries = 0;
+    QString BarcodeAddress1;
+    QString BarcodeAddress2;
+    // The USB scanner, created on first use.
+    TMotorolaScanner *USBScanner() const { return FUSBScanner; }
+
+    // One reading for the channel, shown on its panel (BarcodeOK tells the outcome).
+    bool GetBarcode(int channel);
+    // A send-command read, or the arming of wait mode for channel.
+    bool ScanSingleBarcode(QString &barcode, QString &error, bool &armed, int channel = 0);
+    void apdBarcodeScannerTriggerAvail(QObject *sender, int count);
+    void apdBarcodeScannerTriggerData(QObject *sender, quint16 handle);
+    void BarcodeCallBack(int channel, const QString &barcode);
+    bool InitialiseUSBBarcode(QString &ErrorMessage);
+    bool ReadUSBBarcode(const QString &scannerId, QString &barcode, QString &error);
+    // Closes the programmer link's port; the next port test opens it again.
+    void CloseComPort();
+
 private:
-    // The items of a comma text as the class library reads one: commas and
-    // blanks separate, double quotes enclose an item ("" inside: one quote).
-    static QStringList commaTextItems(const QString &text);
+    void showBarcodeReading(TKelvo &kelvo, const QString &barcode);
+    void showBarcodeFailure(TKelvo &kelvo, const QString &text);
+    bool readSerialBarcode(QString &barcode);
+    void armBarcodeTrigger(int channel);
+    bool barcodeWait(int channel, QString &message, bool &stay);
+    TMotorolaScanner &usbScanner();
+
+    platform::ComPort *FBarcodePort = nullptr;
+    TMotorolaScanner *FUSBScanner = nullptr;
+    int FBarcodeTriggerChannel = 0; // the channel whose wait armed the trigger
+    // The barcode wait's attempts, and the line they count for.
+    std::array<int, kMaxChannels> FBarcodeAttempts{};
+    std::array<std::optional<int>, kMaxChannels> FBarcodeWaitLine{};
+
+private:
     // Console line in the console program, else an error box.
     void reportComPortProblem(const QString &text);
     // The running program's file name is name (".EXE" aside), in any case.

@@ -5,6 +5,8 @@
 // programmer's state.
 #include "Common/engine/ZenoScript.h"
 
+#include "components/CommaText.h"
+
 #include "Common/files/PRJReader.h"
 #include "Common/UtilsVCL.h"
 #include "platform/Clock.h"
@@ -366,7 +368,7 @@ bool TZenoScript::autoProgramBySignature(int channel, TScriptCommand code, const
 {
     const QString signature = FormatSignature(panel(channel).Signature).toUpper();
     QString project;
-    for (const QString &entry : commaTextItems(line.word(2))) {
+    for (const QString &entry : CommaTextItems(line.word(2))) {
         if (entry.section(u'=', 0, 0).trimmed().toUpper() == signature) {
             project = entry.section(u'=', 1).trimmed();
             break;

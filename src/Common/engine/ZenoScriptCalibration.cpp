@@ -2,6 +2,8 @@
 // multiplexer sub-channels: selecting one, and moving a run on to the next.
 #include "Common/engine/ZenoScript.h"
 
+#include "components/CommaText.h"
+
 #include "components/channel/MUXChannelList.h"
 
 #include <array>
@@ -112,7 +114,7 @@ bool TZenoScript::NotLastMUXChannel(int channel)
     }
     // The next sub-channel runs the script as loaded, unless a host gave one
     // of its own for the sub-channels.
-    FScriptLines[channel] = MUXScript.isEmpty() ? FLoadedScript[channel] : commaTextItems(MUXScript);
+    FScriptLines[channel] = MUXScript.isEmpty() ? FLoadedScript[channel] : CommaTextItems(MUXScript);
     FLineIndex[channel] = 1;
     kelvo->SetOverrideError(oeNone);
     return true;

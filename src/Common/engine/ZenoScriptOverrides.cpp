@@ -4,6 +4,8 @@
 // change without a new compile. The image's checksum is set again at the end.
 #include "Common/engine/ZenoScript.h"
 
+#include "components/CommaText.h"
+
 #include "Common/UtilsVCL.h"
 #include "Common/files/ZNCReader.h"
 #include "components/U64Utils.h"
@@ -115,48 +117,6 @@ quint16 withWriteMode(quint16 flags, std::optional<int> mode, quint16 programBit
 
 } // namespace
 
-QStringList TZenoScript::commaTextItems(const QString &text)
-{
-    QStringList items;
-    qsizetype at = 0;
-    const auto skipBlanks = [&] {
-        while (at < text.size() && text[at] <= u' ')
-            ++at;
-    };
-    skipBlanks();
-    while (at < text.size()) {
-        QString item;
-        if (text[at] == u'"') {
-            for (++at; at < text.size(); ++at) {
-                if (text[at] == u'"') {
-                    if (at + 1 < text.size() && text[at + 1] == u'"') {
-                        item += u'"';
-                        ++at;
-                        continue;
-                    }
-                    ++at;
-                    break;
-                }
-                item += text[at];
-            }
-        } else {
-            const qsizetype start = at;
-            while (at < text.size() && text[at] > u' ' && text[at] != u',')
-                ++at;
-            item = text.mid(start, at - start);
-        }
-        items << item;
-        skipBlanks();
-        if (at < text.size() && text[at] == u',') {
-            if (at + 1 == text.size())
-                items << QString();
-            ++at;
-            skipBlanks();
-        }
-    }
-    return items;
-}
-
 bool TZenoScript::OverrideConfig(int channel, NEW_CONFIG_IMAGE &configuration, const QString &overrideText,
                                  QString &message)
 {
@@ -165,7 +125,7 @@ bool TZenoScript::OverrideConfig(int channel, NEW_CONFIG_IMAGE &configuration, c
         message = QStringLiteral("Channel %1 has no panel registered").arg(channel);
         return false;
     }
-    const OverrideValues values(commaTextItems(overrideText));
+    const OverrideValues values(CommaTextItems(overrideText));
     NEW_CONFIG_IMAGE &image = configuration;
     // A zero alignment would divide by zero; the engine sets both to at least 1.
     const int a = std::max(1, kelvo->DeviceFlashAlign);

@@ -5,6 +5,8 @@
 // last until auto-programming is switched.
 #include "Common/engine/ZenoScript.h"
 
+#include "components/CommaText.h"
+
 #include "Common/UtilsVCL.h"
 #include "Common/engine/OperatorPrompts.h"
 #include "components/channel/MUXChannelList.h"
@@ -128,7 +130,7 @@ bool TZenoScript::projectChoiceCommand(int channel, TScriptCommand code, const T
     case scSETPROGPROJECTBYSIG: {
         const QString signature = FormatSignature(kelvo.Signature).toUpper();
         QString project;
-        for (const QString &entry : commaTextItems(line.word(2)))
+        for (const QString &entry : CommaTextItems(line.word(2)))
             if (entry.section(u'=', 0, 0).toUpper() == signature) {
                 project = entry.section(u'=', 1);
                 break;

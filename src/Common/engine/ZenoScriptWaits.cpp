@@ -163,10 +163,8 @@ bool TZenoScript::ProcessWait(int channel, const QString &condition, const QStri
     }
     if (isState(condition, "MISO"))
         return waitMISO(channel, line, message, stay);
-    if (isState(condition, "BARCODE")) {
-        message = QStringLiteral("The wait condition %1 is not supported yet").arg(condition);
-        return false;
-    }
+    if (isState(condition, "BARCODE"))
+        return barcodeWait(channel, message, stay);
     message = QStringLiteral("Invalid Wait paarmeter - ") + condition;
     return false;
 }

@@ -169,6 +169,11 @@ void TMessageForm::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void TQorNotifier::beep()
+{
+    QApplication::beep();
+}
+
 TModalResult TQorNotifier::showMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons)
 {
     TMessageForm form(text, type, buttons, QApplication::activeWindow());

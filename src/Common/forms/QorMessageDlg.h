@@ -56,6 +56,7 @@ private:
 class TQorNotifier final : public platform::Notifier {
 public:
     TModalResult showMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons) override;
+    void beep() override;
 };
 
 // The message form for a text, a type and buttons; the caller owns it.

@@ -1,0 +1,28 @@
+#pragma once
+// A pseudo-terminal whose far end the test plays: code under test opens
+// slavePath() as a serial device; the test writes and reads the master side.
+
+#include <QByteArray>
+#include <QString>
+
+namespace vextest {
+
+class PtyPair {
+public:
+    PtyPair();  // throws std::runtime_error when no pseudo-terminal can be had
+    ~PtyPair();
+    PtyPair(const PtyPair &) = delete;
+    PtyPair &operator=(const PtyPair &) = delete;
+
+    QString slavePath() const { return m_slavePath; }
+    void write(const QByteArray &bytes);
+    // What the other side wrote so far and the test has not read yet.
+    QByteArray readAvailable();
+
+private:
+    int m_master = -1;
+    int m_slave = -1; // held open, so the line stays up between openings
+    QString m_slavePath;
+};
+
+} // namespace vextest
