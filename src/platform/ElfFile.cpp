@@ -1,5 +1,6 @@
 #include "platform/ElfFile.h"
 
+#include "platform/Ansi.h"
 #include "platform/FileResolver.h"
 
 #include <QFile>
@@ -35,6 +36,138 @@ ElfFile::~ElfFile()
         ::close(m_fd);
 }
 
+std::optional<ElfFile::Header> ElfFile::header() const
+{
+    GElf_Ehdr ehdr;
+    if (!m_elf || !gelf_getehdr(m_elf, &ehdr))
+        return std::nullopt;
+    Header header;
+    header.fileClass = ehdr.e_ident[EI_CLASS];
+    header.encoding = ehdr.e_ident[EI_DATA];
+    header.identVersion = ehdr.e_ident[EI_VERSION];
+    header.type = ehdr.e_type;
+    header.machine = ehdr.e_machine;
+    header.version = ehdr.e_version;
+    header.entry = ehdr.e_entry;
+    header.flags = ehdr.e_flags;
+    return header;
+}
+
+QString ElfFile::stringAt(size_t table, size_t offset) const
+{
+    // libelf checks the table and that the text ends inside it.
+    const char *text = elf_strptr(m_elf, table, offset);
+    return text ? ansiToString(text, qsizetype(std::strlen(text))) : QString();
+}
+
+QList<ElfFile::Section> ElfFile::sections() const
+{
+    QList<Section> list;
+    size_t count = 0;
+    if (!m_elf || elf_getshdrnum(m_elf, &count) != 0)
+        return list;
+    size_t namesIndex = 0;
+    const bool hasNames = elf_getshdrstrndx(m_elf, &namesIndex) == 0;
+    for (size_t i = 0; i < count; ++i) {
+        GElf_Shdr shdr;
+        Elf_Scn *scn = elf_getscn(m_elf, i);
+        if (!scn || !gelf_getshdr(scn, &shdr))
+            break;
+        Section section;
+        section.index = int(i);
+        section.name = hasNames ? stringAt(namesIndex, shdr.sh_name) : QString();
+        section.type = shdr.sh_type;
+        section.flags = shdr.sh_flags;
+        section.address = shdr.sh_addr;
+        section.offset = shdr.sh_offset;
+        section.size = shdr.sh_size;
+        section.link = shdr.sh_link;
+        section.info = shdr.sh_info;
+        section.addressAlign = shdr.sh_addralign;
+        section.entrySize = shdr.sh_entsize;
+        list.append(section);
+    }
+    return list;
+}
+
+Elf_Scn *ElfFile::sectionAt(int index, quint32 &type, size_t &link) const
+{
+    GElf_Shdr shdr;
+    Elf_Scn *scn = m_elf && index >= 0 ? elf_getscn(m_elf, size_t(index)) : nullptr;
+    if (!scn || !gelf_getshdr(scn, &shdr))
+        return nullptr;
+    type = shdr.sh_type;
+    link = shdr.sh_link;
+    return scn;
+}
+
+std::optional<QByteArray> ElfFile::sectionData(int index) const
+{
+    quint32 type = 0;
+    size_t link = 0;
+    Elf_Scn *scn = sectionAt(index, type, link);
+    // libelf refuses bytes that would lie past the end of the file.
+    Elf_Data *data = scn && type != SHT_NOBITS ? elf_rawdata(scn, nullptr) : nullptr;
+    if (!data || !data->d_buf || data->d_size == 0)
+        return std::nullopt;
+    return QByteArray(static_cast<const char *>(data->d_buf), qsizetype(data->d_size));
+}
+
+QList<ElfFile::Segment> ElfFile::segments() const
+{
+    QList<Segment> list;
+    size_t count = 0;
+    if (!m_elf || elf_getphdrnum(m_elf, &count) != 0)
+        return list;
+    for (size_t i = 0; i < count; ++i) {
+        GElf_Phdr phdr;
+        if (!gelf_getphdr(m_elf, int(i), &phdr))
+            break;
+        list.append({phdr.p_type, phdr.p_vaddr, phdr.p_paddr, phdr.p_filesz, phdr.p_memsz, phdr.p_flags,
+                     phdr.p_align});
+    }
+    return list;
+}
+
+QList<ElfFile::Symbol> ElfFile::symbols(int index) const
+{
+    QList<Symbol> list;
+    quint32 type = 0;
+    size_t names = 0;
+    Elf_Scn *scn = sectionAt(index, type, names);
+    if (!scn || (type != SHT_SYMTAB && type != SHT_DYNSYM))
+        return list;
+    Elf_Data *data = elf_getdata(scn, nullptr);
+    if (!data)
+        return list;
+    GElf_Sym sym;
+    for (int i = 0; gelf_getsym(data, i, &sym); ++i)
+        list.append({stringAt(names, sym.st_name), sym.st_value, sym.st_size, GELF_ST_BIND(sym.st_info),
+                     GELF_ST_TYPE(sym.st_info), sym.st_shndx});
+    return list;
+}
+
+QList<ElfFile::Note> ElfFile::notes(int index) const
+{
+    QList<Note> list;
+    quint32 type = 0;
+    size_t link = 0;
+    Elf_Scn *scn = sectionAt(index, type, link);
+    Elf_Data *data = scn && type == SHT_NOTE ? elf_getdata(scn, nullptr) : nullptr;
+    if (!data || !data->d_buf)
+        return list;
+    const char *bytes = static_cast<const char *>(data->d_buf);
+    GElf_Nhdr note;
+    size_t nameAt = 0;
+    size_t descAt = 0;
+    // gelf_getnote gives 0 at the end and at a note that does not fit.
+    for (size_t at = 0; (at = gelf_getnote(data, at, &note, &nameAt, &descAt)) != 0;) {
+        const size_t length = note.n_namesz ? strnlen(bytes + nameAt, note.n_namesz) : 0;
+        list.append({note.n_type, ansiToString(bytes + nameAt, qsizetype(length))});
+    }
+    return list;
+}
+
 Elf_Scn *ElfFile::findSection(const char *name) const
 {
     if (!m_elf)
@@ -56,12 +189,7 @@ Elf_Scn *ElfFile::findSection(const char *name) const
 std::optional<QByteArray> ElfFile::section(const char *name) const
 {
     Elf_Scn *scn = findSection(name);
-    if (!scn)
-        return std::nullopt;
-    Elf_Data *data = elf_rawdata(scn, nullptr);
-    if (!data || !data->d_buf)
-        return std::nullopt;
-    return QByteArray(static_cast<const char *>(data->d_buf), qsizetype(data->d_size));
+    return scn ? sectionData(int(elf_ndxscn(scn))) : std::nullopt;
 }
 
 std::optional<ElfFile::Place> ElfFile::sectionPlace(const char *name) const
