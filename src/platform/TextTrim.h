@@ -8,5 +8,7 @@
 namespace platform {
 
 QString trimBlanksAndControls(const QString &text);
+// TrimLeft: the same off the start only.
+QString trimLeftBlanksAndControls(const QString &text);
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "components/VXInifiles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -244,6 +245,8 @@ const TSettingDef kSettings[] = {
     {"labPartID", TSettingKind::Panel},
     {"labPauseAfterErase", TSettingKind::Panel},
     {"labPollingMethod", TSettingKind::Panel},
+    {"labWelcomeTop", TSettingKind::Panel},
+    {"labWizHeader", TSettingKind::Panel},
     {"labPresent", TSettingKind::Panel},
     {"labRunTarget", TSettingKind::Panel},
     {"labSpecialModule", TSettingKind::Panel},
@@ -272,6 +275,11 @@ const TSettingDef kSettings[] = {
     {"panEraseContainer", TSettingKind::Panel},
     {"panExtOsc", TSettingKind::Panel},
     {"panFlashAutoRange", TSettingKind::Panel},
+    {"panBitmap", TSettingKind::Panel},
+    {"panFinish", TSettingKind::Panel},
+    {"panWizardButtons", TSettingKind::Panel},
+    {"panWelcome", TSettingKind::Panel},
+    {"pcWiz", TSettingKind::Panel},
     {"panFlashEntireDevice", TSettingKind::Panel},
     {"panInternalOscillator", TSettingKind::Panel},
     {"panJTAG", TSettingKind::Panel},
@@ -414,6 +422,8 @@ const TSettingDef kSettings[] = {
     {"stUserSigMinAdd", TSettingKind::Edit},
     {"stUserSigSize", TSettingKind::Edit},
     {"stUserSigStatus", TSettingKind::Edit},
+    {"tsDebug", TSettingKind::Page},
+    {"tsZensysSPI", TSettingKind::Page},
     {"tsCRC32", TSettingKind::Page},
     {"tsEeprom", TSettingKind::Page},
     {"tsEepromFile", TSettingKind::Page},
@@ -513,6 +523,12 @@ void TSettingEntry::SetValue(double value)
     if (Maximum > Minimum)
         value = std::clamp(value, Minimum, Maximum);
     Value = value;
+}
+
+void TSettingEntry::TruncateToStep()
+{
+    if (Increment > 0)
+        SetValue(std::floor(Value / Increment + 1e-9) * Increment);
 }
 
 void TSettingEntry::SetNumber(qint64 value)

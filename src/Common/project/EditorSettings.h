@@ -63,6 +63,8 @@ struct TSettingEntry
 
     // Sets Value within the range, as a spin edit takes it.
     void SetValue(double value);
+    // Cuts Value down to a whole number of Increment steps.
+    void TruncateToStep();
     // Sets Number as a hex edit takes it: a start box moves it down to the
     // start of its page, an end box up to the last address of its page, and
     // then into the range.

@@ -104,6 +104,8 @@ TZenoFrame::TZenoFrame(QObject *owner)
 
     FActivePage = kOptionsPage;
     FFirstPage = kOptionsPage;
+    S(QStringLiteral("tsZensysSPI")).Shown = false;
+    S(QStringLiteral("tsDebug")).Shown = false;
     RebuildTaskList();
     FDevice = std::make_unique<TDevice>();
 
@@ -176,7 +178,17 @@ void TZenoFrame::SetViewType()
 {
     FFirstPage = FVDSMode ? QStringLiteral("tsTargetProg") : kOptionsPage;
     FLastPage = FVDSMode ? QStringLiteral("tsEeprom") : QStringLiteral("tsLast");
+    FActivePage = FFirstPage;
     S(QStringLiteral("actBuild")).Enabled = !FWizardMode;
+    for (const char *name : {"panWizardButtons", "panBitmap", "tsLast"})
+        S(QLatin1String(name)).Shown = FWizardMode;
+    if (FWizardMode) {
+        ShowWelcome(true);
+        S(QStringLiteral("btnNext")).Enabled = true;
+    } else {
+        S(QStringLiteral("panWelcome")).Shown = false;
+        ShowWelcome(false);
+    }
 }
 
 void TZenoFrame::FormShow()
@@ -246,14 +258,6 @@ bool TZenoFrame::pageShown(const QString &page) const
 void TZenoFrame::setPage(const QString &page, bool shown)
 {
     S(page).Shown = shown;
-}
-
-void TZenoFrame::SPISettingChange(const QString &sender)
-{
-    if (FLoading || !FWorkFile)
-        return;
-    if (Controls.Store(sender, *FWorkFile))
-        FWorkFile->UpdateFile();
 }
 
 void TZenoFrame::OpenFile(const QString &fileName)

@@ -176,8 +176,42 @@ public:
     // The EEPROM page size: the editor's choice, else the device's.
     int EepromPageSize() const;
 
-    // Stores a setting entry under its key unless the frame is loading.
+    // The change handler of the oscillator, SPI, power-supply, erase-pause,
+    // retry and entry/exit controls: stores the sender's key and keeps the
+    // controls that follow it in line.
     void SPISettingChange(const QString &sender);
+    // Shows the SPI sub-page of the chosen SPI kind.
+    void UpdateSPIGUI();
+
+    // The wizard or the tabbed view, from FWizardMode.
+    void SetViewType();
+    // Wizard navigation: the page shown is FActivePage; a page the user must
+    // correct first names its control in FFocusControl.
+    void btnNextClick();
+    void btnBackClick();
+    // true: the welcome or finish panel instead of the pages.
+    void ShowWelcome(bool start);
+    // The page shown changed: its notes, header texts and Next.
+    void pcWizChange();
+    // The header and programmer pages' change handler.
+    void edHeaderChange(const QString &sender);
+    // Browse of the Flash, User Signature Row and EEPROM pages.
+    void sbtnSelectFileClick(const QString &sender);
+
+    // The option controls and the range and timing boxes of the memory pages.
+    void chFlashClick(const QString &sender);
+    void chEepromClick(const QString &sender);
+    void chUserSigClick(const QString &sender);
+    void FlashChange(const QString &sender);
+    void EepromChange(const QString &sender);
+    void UserSigChange(const QString &sender);
+    void EnableFlashPolling(bool polling);
+    void EnableEepromPolling(bool polling);
+
+    // The welcome or finish text: its lines, each plain or bold.
+    QList<std::pair<QString, bool>> WelcomeBody;
+    // The control that should take the focus, set by the wizard's checks.
+    QString FFocusControl;
     void SetDefaultSPI();
     void OpenFile(const QString &fileName);
     bool FileAlreadyOpen(const QString &fileName);
@@ -304,6 +338,33 @@ private:
     class TConfigStage;
     void writeBuildLog(TImageData &data, const QString &warnings);
     class TImageDataStage;
+    struct TMemoryPage;
+
+    // Memory page options.
+    bool selectRadio(const QString &radio, const QStringList &group);
+    bool tickRadio(const TMemoryPage &page, const QString &radio);
+    QString &areaFileName(TArea area);
+    bool &areaFileValid(TArea area);
+    bool reloadArea(TArea area, const QString &fileName);
+    bool userSigConflict(const TMemoryPage &page);
+    void storeOperation(const TMemoryPage &page, int code);
+    void memoryOptionClick(TArea area, const QString &sender);
+    void refreshMemoryPage(const TMemoryPage &page);
+    void EnableAreaPolling(TArea area, bool polling);
+    void memoryRangeChange(TArea area, const QString &sender);
+
+    // Setting changes.
+    void recomputeDelays(double frequency, bool zeno, const QString &dataName, const QString &clockName);
+    void targetOscillatorChange();
+    void detectTargetChange(const QString &sender, const char *label, const char *voltage);
+    void coupledPowerDownChange(const QString &sender, const char *other);
+    void finishSettingChange();
+
+    // Wizard.
+    QString nextVisiblePage(const QString &from, bool forward) const;
+    void setCloseCaption();
+    QString captionPrefix() const;
+    void addWelcomeLine(const QString &line, bool bold = false);
 
     bool loadProject(bool reload);
     bool failToOpen(const QString &source);
@@ -327,7 +388,6 @@ private:
     void writeDataFileKeys();
 
     void RebuildTaskList();
-    void SetViewType();
     void notBuiltYet(const QString &what);
     bool loadArea(TArea area, const QString &fileName, bool preview, bool showMessages, bool overlay);
     void updateAreaAddress(TArea area);

@@ -5,7 +5,6 @@
 #include "Common/devices/Device.h"
 #include "components/VXInifiles.h"
 
-#include <cmath>
 
 namespace {
 
@@ -61,12 +60,6 @@ void reselect(TSettingEntry &combo, const QString &text)
         combo.SelectText(kDefaultHardwareSPI);
 }
 
-void cutToSteps(TSettingEntry &spin)
-{
-    if (spin.Increment > 0)
-        spin.SetValue(std::floor(spin.Value / spin.Increment + 1e-9) * spin.Increment);
-}
-
 } // namespace
 
 void TZenoFrame::CanPowerTarget()
@@ -99,8 +92,8 @@ void TZenoFrame::CanPowerTarget()
         S(QLatin1String(name)).Enabled = can;
 
     UpdateSPIEstimate();
-    cutToSteps(S(QStringLiteral("spSlowSpiDelay")));
-    cutToSteps(S(QStringLiteral("spSlowDataDelay")));
+    S(QStringLiteral("spSlowSpiDelay")).TruncateToStep();
+    S(QStringLiteral("spSlowDataDelay")).TruncateToStep();
 
     const bool lineDrivers = IsTindleFamily(model);
     S(QStringLiteral("chCheckTargetVoltage")).Shown = lineDrivers && !powered;

@@ -1,0 +1,174 @@
+// The one change handler of the oscillator, SPI, power-supply, erase-pause,
+// retry and entry/exit controls: it stores the control's key and keeps the
+// controls that follow it consistent.
+#include "Common/project/ZenoFrame.h"
+
+#include "Common/UtilsVCL.h"
+#include "Common/devices/Device.h"
+#include "components/VXInifiles.h"
+#include "platform/Clock.h"
+#include "platform/DelphiFormat.h"
+
+namespace {
+
+const QString kConfig = QStringLiteral("Config Structure");
+
+QString siHertz(double value)
+{
+    return FloatToSI(float(value), 2, QStringLiteral("Hz"));
+}
+
+bool isOneOf(const QString &sender, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        if (sender == QLatin1String(name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TZenoFrame::recomputeDelays(double frequency, bool zeno, const QString &dataName, const QString &clockName)
+{
+    if (!(frequency > 0))
+        return;
+    TSettingEntry &data = S(dataName);
+    TSettingEntry &clock = S(clockName);
+    data.SetValue(zeno ? 500000.0 / frequency : 1000000.0 / (3 * frequency));
+    clock.SetValue(data.Value);
+    clock.TruncateToStep();
+    data.TruncateToStep();
+    // Setting a spin in code stores it, as its own change would.
+    SPISettingChange(dataName);
+    SPISettingChange(clockName);
+}
+
+void TZenoFrame::targetOscillatorChange()
+{
+    TSettingEntry &spin = S(QStringLiteral("spTargetOscillatorFreq"));
+    const double frequency = spin.Value;
+    if (S(QStringLiteral("radExternalOscillator")).Checked) {
+        FTargetOscFreq = frequency;
+        FWorkFile->WriteFloat(kConfig, QStringLiteral("TargetOscillatorFreq"), FTargetOscFreq);
+    }
+    spin.Hint = siHertz(FTargetOscFreq);
+    S(QStringLiteral("edTargetFreq")).Text = spin.Hint;
+    S(QStringLiteral("edTargetFreq2")).Text = siHertz(frequency);
+    S(QStringLiteral("spZensysPreReadDelay")).SetValue(frequency > 0 ? 15 * 1000000.0 / frequency : 0);
+    if (FDevice->UniqueId == 0)
+        return;
+    // A device without a clock ratio runs SPI at the oscillator's rate, as
+    // loading takes it, rather than at an infinite one.
+    const float ratio = FDevice->SPISystemClockRatio;
+    FMaxSPIFreq = ratio != 0 ? frequency / ratio : frequency;
+    S(QStringLiteral("edTargetMaxSPI")).Text = siHertz(FMaxSPIFreq);
+    if (!FLoading && FActivePage == QLatin1String("tsSPISettings"))
+        SetDefaultSPI();
+}
+
+void TZenoFrame::detectTargetChange(const QString &sender, const char *label, const char *voltage)
+{
+    TSettingEntry &box = S(sender);
+    if (!box.Enabled)
+        box.Checked = false;
+    Controls.Store(sender, *FWorkFile);
+    const bool active = box.Checked && box.Enabled;
+    S(QLatin1String(label)).Enabled = active;
+    S(QLatin1String(voltage)).Enabled = active;
+}
+
+void TZenoFrame::coupledPowerDownChange(const QString &sender, const char *other)
+{
+    Controls.Store(sender, *FWorkFile);
+    if (!S(QStringLiteral("chTargetDischarge")).Checked)
+        return;
+    S(QLatin1String(other)).SetValue(S(sender).Value);
+    Controls.Store(QLatin1String(other), *FWorkFile);
+}
+
+void TZenoFrame::SPISettingChange(const QString &sender)
+{
+    TSettingEntry &control = S(sender);
+    if (isOneOf(sender, {"spFullRetries", "spFlashRetries", "spEepromRetries"}))
+        control.Hint = platform::Format(QStringLiteral("%d (0x%X)"), {qint64(control.Value), qint64(control.Value)});
+    if (FLoading || !FWorkFile)
+        return;
+
+    if (sender == QLatin1String("spSlowSPIFreq")) {
+        if (control.Shown) {
+            control.Hint = siHertz(control.Value);
+            recomputeDelays(control.Value, GetProgrammer() == ptZeno, QStringLiteral("spSlowDataDelay"),
+                            QStringLiteral("spSlowSpiDelay"));
+        }
+    } else if (sender == QLatin1String("spMediumSPIFreq")) {
+        if (control.Shown) {
+            control.Hint = siHertz(control.Value);
+            recomputeDelays(control.Value, FProgrammer == ptZeno, QStringLiteral("spMediumDataDelay"),
+                            QStringLiteral("spMediumSpiDelay"));
+        }
+    } else if (sender == QLatin1String("spTargetOscillatorFreq")) {
+        targetOscillatorChange();
+    } else if (sender == QLatin1String("spPsuVoltage")) {
+        Controls.Store(sender, *FWorkFile);
+        S(QStringLiteral("spPsuError")).Maximum = control.Value * 1000;
+    } else if (sender == QLatin1String("cbTargetPoweredByZeno")) {
+        Controls.Store(sender, *FWorkFile);
+        if (control.ItemIndex == 1)
+            S(QStringLiteral("cbLeavePowerOn")).Select(-1);
+        CanPowerTarget();
+        if (OnPowerChange)
+            OnPowerChange(sender);
+        S(QStringLiteral("spPsuError")).SetValue(control.ItemIndex == 0 ? 170 : 500);
+        Controls.Store(QStringLiteral("spPsuError"), *FWorkFile);
+    } else if (sender == QLatin1String("spPowerDownTime")) {
+        coupledPowerDownChange(sender, "spDischargePowerDownTime");
+    } else if (sender == QLatin1String("spDischargePowerDownTime")) {
+        coupledPowerDownChange(sender, "spPowerDownTime");
+    } else if (sender == QLatin1String("chDetectTargetConnect")) {
+        detectTargetChange(sender, "labPresent", "spTargetSenseOn");
+    } else if (sender == QLatin1String("chDetectTargetDisconnect")) {
+        detectTargetChange(sender, "labAbsent", "spTargetSenseOff");
+    } else if (isOneOf(sender, {"radSoftwareSPI", "radHardwareSPI"})) {
+        FWorkFile->WriteBool(kConfig, QStringLiteral("Hardware SPI"), S(QStringLiteral("radHardwareSPI")).Checked);
+        FWorkFile->WriteInteger(kConfig, QStringLiteral("Random"), int(platform::currentClock().nowMs()));
+        UpdateSPIGUI();
+    } else if (isOneOf(sender, {"cbLeavePowerOn", "chTargetDischarge"})) {
+        if (sender == QLatin1String("cbLeavePowerOn")) {
+            Controls.Store(sender, *FWorkFile);
+            if (control.ItemIndex == 1 && !FDevice->GetIsSigmaDevice())
+                S(QStringLiteral("chTargetDischarge")).Checked = false;
+            else
+                return finishSettingChange();
+        }
+        Controls.Store(QStringLiteral("chTargetDischarge"), *FWorkFile);
+        EnableTargetDischarge();
+        CanPowerTarget();
+    } else if (sender == QLatin1String("chTargetVcc")) {
+        Controls.Store(sender, *FWorkFile);
+        const bool ticked = control.Checked;
+        S(QStringLiteral("btnPowerUpExternal")).Enabled = ticked;
+        TSettingEntry &leftOn = S(QStringLiteral("chVCCLeftOn"));
+        leftOn.Enabled = ticked;
+        if (!ticked) {
+            leftOn.Checked = false;
+            Controls.Store(QStringLiteral("chVCCLeftOn"), *FWorkFile);
+        }
+    } else {
+        // The plain rows: the control's own key.
+        Controls.Store(sender, *FWorkFile);
+    }
+    finishSettingChange();
+}
+
+void TZenoFrame::finishSettingChange()
+{
+    UpdateSPIEstimate();
+    FWorkFile->UpdateFile();
+}
+
+void TZenoFrame::UpdateSPIGUI()
+{
+    const bool software = S(QStringLiteral("radSoftwareSPI")).Checked;
+    S(QStringLiteral("tsSoftwareSPI")).Shown = software;
+    S(QStringLiteral("tsHardwareSPI")).Shown = !software;
+}

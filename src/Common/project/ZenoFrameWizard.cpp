@@ -1,0 +1,310 @@
+// The wizard's Next and Back, the welcome and finish panel, the page header
+// texts and the header page's keys.
+#include "Common/project/ZenoFrame.h"
+
+#include "Common/devices/Device.h"
+#include "Common/project/EditorPages.h"
+#include "Common/project/FuseFrame.h"
+#include "Common/project/TargetClockMode.h"
+#include "components/VXInifiles.h"
+#include "platform/TextTrim.h"
+
+namespace {
+
+const QString kHeader = QStringLiteral("Project Header");
+const QString kLastPage = QStringLiteral("tsLast");
+
+// The header page's controls that store their own key as they are.
+const char *const kHeaderKeys[] = {"chLockKeypad", "chEmbedBuildDate", "chAutoInc", "edProjName", "dtCreationDate",
+                                   "edAuthor",     "edComments",       "chSkipImageCheck"};
+
+} // namespace
+
+QString TZenoFrame::nextVisiblePage(const QString &from, bool forward) const
+{
+    const std::span<const TEditorPage> pages = EditorPages();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < qsizetype(pages.size()); ++i)
+        if (from == QLatin1String(pages[i].Name))
+            at = i;
+    for (qsizetype i = at + (forward ? 1 : -1); i >= 0 && i < qsizetype(pages.size()); i += forward ? 1 : -1)
+        if (pageShown(QLatin1String(pages[i].Name)))
+            return QLatin1String(pages[i].Name);
+    return {};
+}
+
+void TZenoFrame::setCloseCaption()
+{
+    S(QStringLiteral("btnClose")).Caption = FActivePage != kLastPage ? QStringLiteral("&Close")
+        : FVDSMode                                                   ? QStringLiteral("&Test")
+                                                                     : QStringLiteral("&Finish");
+}
+
+QString TZenoFrame::captionPrefix() const
+{
+    if (!FWizardMode)
+        return QStringLiteral("Project Builder... - ");
+    return FVDSMode ? QStringLiteral("Vextron Development Suite(VDS) Wizard... - ")
+                    : QStringLiteral("Project Builder Wizard... - ");
+}
+
+void TZenoFrame::btnNextClick()
+{
+    TSettingEntry &next = S(QStringLiteral("btnNext"));
+    TSettingEntry &back = S(QStringLiteral("btnBack"));
+    if (!S(QStringLiteral("pcWiz")).Shown && FActivePage != kLastPage) {
+        ShowWelcome(false);
+        FActivePage = FFirstPage;
+        back.Enabled = true;
+        pcWizChange();
+        return;
+    }
+    const QString uniqueId = S(QStringLiteral("edUniqueId")).Text;
+    if (FActivePage == QLatin1String("tsHeader") && (uniqueId.isEmpty() || !IsValidName(uniqueId))) {
+        CustomMessageDlg(QStringLiteral("Please enter a valid filename for Unique Id"), mtError, {mbOK}, HelpContext);
+        FFocusControl = QStringLiteral("edUniqueId");
+        return;
+    }
+    if (FActivePage == QLatin1String("tsTargetOscillator") && TargetClockFrame->GetItemIndex() == 2
+        && S(QStringLiteral("edSAM7TargetFreq")).Text == QLatin1String("Please select")) {
+        CustomMessageDlg(QStringLiteral("Please enter a valid Target Oscillator Frequency before continuing!"), mtError,
+                         {mbOK}, HelpContext);
+        return;
+    }
+    const QString page = nextVisiblePage(FActivePage, true);
+    if (page.isEmpty())
+        return;
+    FActivePage = page;
+    pcWizChange();
+    if (page == QLatin1String("tsTargetProg")) {
+        FCaption = captionPrefix() + uniqueId;
+        edHeaderChange(QStringLiteral("dtCreationDate"));
+    }
+    if (page == QLatin1String("tsTarget"))
+        next.Enabled = FDevice->UniqueId != 0;
+    else if (page == QLatin1String("tsFlash"))
+        next.Enabled = FFlashFileValid || S(QStringLiteral("radFlashNone")).Checked;
+    else if (page == QLatin1String("tsUserSig"))
+        next.Enabled = FUserSigFileValid || S(QStringLiteral("radUserSigNone")).Checked;
+    else if (page == QLatin1String("tsEeprom"))
+        next.Enabled = FEepromFileValid || S(QStringLiteral("radEepromNone")).Checked;
+    else
+        next.Enabled = page != kLastPage;
+    back.Enabled = true;
+    setCloseCaption();
+    if (page == kLastPage)
+        ShowWelcome(true);
+}
+
+void TZenoFrame::btnBackClick()
+{
+    TSettingEntry &back = S(QStringLiteral("btnBack"));
+    if (FActivePage == FFirstPage) {
+        ShowWelcome(true);
+        back.Enabled = false;
+        S(QStringLiteral("btnNext")).Enabled = true;
+        return;
+    }
+    const QString page = nextVisiblePage(FActivePage, false);
+    if (!page.isEmpty()) {
+        FActivePage = page;
+        pcWizChange();
+    }
+    S(QStringLiteral("btnNext")).Enabled = true;
+    setCloseCaption();
+    if (FActivePage != kLastPage)
+        ShowWelcome(false);
+    back.Enabled = FWizardMode ? S(QStringLiteral("pcWiz")).Shown : FActivePage != FFirstPage;
+}
+
+void TZenoFrame::addWelcomeLine(const QString &line, bool bold)
+{
+    WelcomeBody.append({line, bold});
+}
+
+void TZenoFrame::ShowWelcome(bool start)
+{
+    S(QStringLiteral("panBitmap")).Shown = start;
+    S(QStringLiteral("panWelcome")).Shown = start;
+    S(QStringLiteral("panWizardTop")).Shown = !start;
+    S(QStringLiteral("pcWiz")).Shown = !start;
+    if (!start)
+        return;
+    WelcomeBody.clear();
+    TSettingEntry &welcome = S(QStringLiteral("panWelcome"));
+    TSettingEntry &title = S(QStringLiteral("labWelcomeTop"));
+    TSettingEntry &finish = S(QStringLiteral("panFinish"));
+    const bool eeprom = pageShown(QStringLiteral("tsEeprom"));
+    if (FActivePage == FFirstPage) {
+        if (FVDSMode) {
+            title.Caption = QStringLiteral("Welcome to the Vextron Development Suite (VDS) Wizard");
+            addWelcomeLine(QStringLiteral("This Wizard will help you create a 'Programming Project' which you can test "
+                                          "in VDS (Development Mode) and then upload to a programmer and test in "
+                                          "Standalone Mode."));
+            addWelcomeLine(QString());
+            addWelcomeLine(QStringLiteral("In Development Mode (VDS) you can interactively program the Target Chip "
+                                          "FLASH and EEPROM, Program / READ the Fuses etc.  The Wizard will use the "
+                                          "default values for all settings once the Target Chip has been selected."));
+            addWelcomeLine(QString());
+            addWelcomeLine(QStringLiteral("The mandatory steps are as follows:"), true);
+            addWelcomeLine(QStringLiteral("- Select Programmer + Project Type"));
+            addWelcomeLine(QStringLiteral("- Select Target Chip\n- Select Target System Oscillator Frequency"));
+            addWelcomeLine(QStringLiteral("- Select Target System Voltage and Current"));
+            addWelcomeLine(QStringLiteral("- Select the FLASH Data File (Optional)"));
+            if (eeprom)
+                addWelcomeLine(QStringLiteral("- Select the EEPROM Data File (Optional)"));
+            addWelcomeLine(QStringLiteral("\n\nClick the <Next> button to advance to the next screen of the Wizard."));
+            addWelcomeLine(QString());
+            addWelcomeLine(QStringLiteral("At the end of the Wizard, click <Test> and save your VDS Project.  The "
+                                          "project will then be launched in VDS (Development Mode)."));
+        } else {
+            title.Caption = QStringLiteral("Welcome to the Project Builder Wizard");
+            addWelcomeLine(QStringLiteral("This wizard will help you create a 'Standalone Programming Project' which can "
+                                          "be uploaded to a programmer and then executed in 'Standalone Mode' (no PC "
+                                          "control)."));
+            addWelcomeLine(QString());
+            addWelcomeLine(QStringLiteral("The wizard will use the default values for all settings once the Target IC "
+                                          "has been selected."),
+                           true);
+            addWelcomeLine(QStringLiteral("- Select the relevant 'Programming Tasks' from the 'Tasks' screen"));
+            addWelcomeLine(QStringLiteral("- Enter a suitable 'Project Name' in the 'Unique ID' field on the 'Header' "
+                                          "screen. This will be used as the Project File Name."));
+            addWelcomeLine(QStringLiteral("- Select the 'Programmer' and 'Project Type'"));
+            addWelcomeLine(QStringLiteral("- Select the 'Target Device'"));
+            addWelcomeLine(QStringLiteral("- Select the Target System 'Oscillator Settings'"));
+            addWelcomeLine(QStringLiteral("- Select the Target System 'Voltage and Current'"));
+            addWelcomeLine(QStringLiteral("- Select the FLASH Data File (optional)"));
+            if (eeprom)
+                addWelcomeLine(QStringLiteral("- Select the EEPROM Data File (optional)"));
+            addWelcomeLine(QString());
+            addWelcomeLine(QStringLiteral("Please note:"), true);
+            addWelcomeLine(QStringLiteral("It is also possible to create a 'Standalone Programming Project' using the "
+                                          "VDS (Development Mode) wizard."));
+        }
+        finish.Shown = false;
+        welcome.HelpContext = 8;
+        return;
+    }
+    title.Caption = QStringLiteral("Congratulations!");
+    welcome.HelpContext = 22;
+    if (!FVDSMode) {
+        addWelcomeLine(QStringLiteral("You have now entered all the details / settings to create a 'Programming "
+                                      "Project' source file (*.zeno)."));
+        addWelcomeLine(QString());
+        addWelcomeLine(QString());
+        addWelcomeLine(QStringLiteral("Please select from the following options:"), true);
+        finish.Shown = true;
+        return;
+    }
+    addWelcomeLine(QStringLiteral("You have now created a Development (VDS) project. This can be fully tested under PC "
+                                  "control with the VDS Development Environment. The Project can then be uploaded to a "
+                                  "programmer and executed in 'Standalone Mode'."));
+    addWelcomeLine(QString());
+    addWelcomeLine(QStringLiteral("To test this project in Development Mode:"), true);
+    addWelcomeLine(QStringLiteral("- Click the <Test> button below"));
+    addWelcomeLine(QStringLiteral("- Save your project with a suitable name eg. myproject.zeno"));
+    addWelcomeLine(QStringLiteral("- Your project will launch in the Vextron Development Suite (VDS)."));
+    addWelcomeLine(QStringLiteral("- You can now interactively program the Target Chip under PC control."));
+    addWelcomeLine(QString());
+    addWelcomeLine(QStringLiteral("Please note:"), true);
+    addWelcomeLine(QStringLiteral("Your project will be saved in the Windows temporary directory by default."));
+    addWelcomeLine(QStringLiteral("Please select an alternative directory to save your projects when you save the VDS "
+                                  "project."));
+    addWelcomeLine(QString());
+    addWelcomeLine(QStringLiteral("To program:"), true);
+    if (pageShown(QStringLiteral("tsFlash")))
+        addWelcomeLine(QStringLiteral("- FLASH area of the Target Chip, select the <FLASH> tab."));
+    if (eeprom)
+        addWelcomeLine(QStringLiteral("- EEPROM area of the Target Chip, select the <EEPROM> tab."));
+    if (fFusePreLock->GetFuseCount() > 0 && FDevice->bPreLockFuseEnabled)
+        addWelcomeLine(QStringLiteral("- Configuration Fuses of the Target Chip, select the <Fuses> tab"));
+    addWelcomeLine(QStringLiteral("- Security Fuses of the Target Chip, select the <Security> tab"));
+    addWelcomeLine(QString());
+    addWelcomeLine(QStringLiteral("To upload this project to a programmer:"), true);
+    addWelcomeLine(QStringLiteral("- Once in VDS mode, test all aspects of the Programming Project"));
+    addWelcomeLine(QStringLiteral("- Select the <Overview> tab"));
+    addWelcomeLine(QStringLiteral("- Click the <Add Project to a new Project Collection> button"));
+    addWelcomeLine(QStringLiteral("- Use Project Manager to upload the Programming Project to the attached programmer."));
+    finish.Shown = false;
+}
+
+void TZenoFrame::pcWizChange()
+{
+    if (FActivePage.isEmpty())
+        return;
+    const bool pagesShown = S(QStringLiteral("pcWiz")).Shown;
+    TSettingEntry &next = S(QStringLiteral("btnNext"));
+    if (FActivePage == QLatin1String("tsHeader") && pagesShown)
+        next.Enabled = !S(QStringLiteral("edUniqueId")).Text.isEmpty();
+
+    const bool loading = FLoading;
+    FLoading = true;
+    S(QStringLiteral("memNotes")).Text = GetNotesList(FActivePage);
+    FLoading = loading;
+
+    TSettingEntry &header = S(QStringLiteral("labWizHeader"));
+    TSettingEntry &detail = S(QStringLiteral("labWizDetail"));
+    for (const TEditorPage &page : EditorPages())
+        if (FActivePage == QLatin1String(page.Name) && *page.Header) {
+            header.Caption = QLatin1String(page.Header);
+            detail.Caption = QLatin1String(page.Detail);
+        }
+    if (FActivePage == QLatin1String("tsTargetOscillator")) {
+        header.Caption = FSAM7Device ? QStringLiteral("Target ARM Device - Oscillator Settings")
+                                     : QStringLiteral("Target Chip Oscillator Settings");
+        detail.Caption = FSAM7Device ? QStringLiteral("Select the 'Clock Source' to be used during programming")
+                                     : QStringLiteral("Select the Oscillator Type (Internal or External) and Frequency "
+                                                      "of the Target Chip");
+    } else if (FActivePage == QLatin1String("tsUserSig")) {
+        const bool energyMicro = FDevice->GetIsEnergyMicroDevice();
+        header.Caption = energyMicro ? QStringLiteral("User Data Page Area Programming Options")
+                                     : QStringLiteral("User Signature Row Area Programming Options");
+        detail.Caption = energyMicro
+            ? QStringLiteral("Select the required programming options for the User Data memory area")
+            : QStringLiteral("Select the required programming options for the User Signature memory area");
+    } else if (FActivePage == QLatin1String("tsEeprom")) {
+        header.Caption = FEepromAreaName + QStringLiteral(" Area Programming Options");
+        detail.Caption = QStringLiteral("Select the required programming options for the ") + FEepromAreaName
+            + QStringLiteral(" memory area");
+    }
+    if (FActivePage == QLatin1String("tsHeader") && FWizardMode && !next.Enabled)
+        FFocusControl = QStringLiteral("edUniqueId");
+}
+
+void TZenoFrame::edHeaderChange(const QString &sender)
+{
+    if (FLoading || !FWorkFile)
+        return;
+    TSettingEntry &control = S(sender);
+    const auto isSender = [&sender](const char *name) { return sender == QLatin1String(name); };
+    if (std::any_of(std::begin(kHeaderKeys), std::end(kHeaderKeys), isSender)) {
+        Controls.Store(sender, *FWorkFile);
+    } else if (isSender("edBuildDate") || isSender("edAppendCustom")) {
+        Controls.Store(sender, *FWorkFile);
+        UpdateUniqueIdHint();
+    } else if (isSender("chAppendDate")) {
+        Controls.Store(sender, *FWorkFile);
+        S(QStringLiteral("edBuildDate")).Enabled = control.Checked;
+        UpdateUniqueIdHint();
+    } else if (isSender("chAppendVersion")) {
+        Controls.Store(sender, *FWorkFile);
+        S(QStringLiteral("edProjVersion")).Enabled = control.Checked;
+        spVersionChange(QStringLiteral("edProjVersion"));
+    } else if (isSender("chAppendCustom")) {
+        Controls.Store(sender, *FWorkFile);
+        S(QStringLiteral("edAppendCustom")).Enabled = control.Checked;
+        UpdateUniqueIdHint();
+    } else if (isSender("chBootLoader")) {
+        if (control.Shown)
+            Controls.Store(sender, *FWorkFile);
+    } else if (isSender("edUniqueId")) {
+        const QString text = platform::trimLeftBlanksAndControls(control.Text).toUpper();
+        control.Text = text;
+        FWorkFile->WriteString(kHeader, QStringLiteral("Unique Id"), control.Text);
+        FWorkFile->WriteString(QStringLiteral("History"), QStringLiteral("Vextools Version"), FProgramVersion);
+        UpdateUniqueIdHint();
+    }
+    FWorkFile->UpdateFile();
+    if (FActivePage == QLatin1String("tsHeader") && S(QStringLiteral("pcWiz")).Shown)
+        S(QStringLiteral("btnNext")).Enabled = !S(QStringLiteral("edUniqueId")).Text.isEmpty();
+}
