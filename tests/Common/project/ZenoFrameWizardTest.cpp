@@ -1,0 +1,270 @@
+// The wizard's Next and Back over the editor's pages, the header page's keys
+// and the Browse buttons of the memory pages.
+#include "ZenoFrameFixture.h"
+
+#include "Common/files/Hexfile.h"
+#include "Common/project/FuseFrame.h"
+#include "Common/project/TargetClockMode.h"
+
+using editortest::EditorFixture;
+
+namespace {
+
+// The host's open dialog as the test answers it.
+class ChosenFile : public TFuseFileChooser
+{
+public:
+    QString ChooseFileToOpen(const QString &title, const QString &filter, const QString &,
+                             const QString &initialFolder) override
+    {
+        asked << title + u'|' + filter + u'|' + initialFolder;
+        return answer;
+    }
+    QString ChooseFileToSave(const QString &, const QString &, const QString &) override { return {}; }
+    QString answer;
+    QStringList asked;
+};
+
+class WizardTest : public EditorFixture
+{
+protected:
+    QString stored(const QString &section, const QString &key) const
+    {
+        return TVXIniFile(frame->FWorkFile->FileName()).ReadString(section, key, QStringLiteral("<missing>"));
+    }
+
+    TSettingEntry &s(const char *name) { return frame->S(QLatin1String(name)); }
+
+    // A new project in the wizard view, as the project builder starts one.
+    void openNewProject()
+    {
+        frame = std::make_unique<TZenoFrame>();
+        vextest::writeFile(frame->FTempFolder + QStringLiteral("Default.zeno"), editortest::kCurrentProject);
+        frame->Init(QString(), false);
+        frame->FormShow();
+        ASSERT_TRUE(frame->FWorkFile);
+        notifier.clear();   // loading's own warnings
+    }
+
+    QString hexFile(const QString &name, int size)
+    {
+        const QString path = folder.filePath(name);
+        const QByteArray bytes(size, '\x5A');
+        EXPECT_TRUE(SaveHexFile(path, reinterpret_cast<const quint8 *>(bytes.constData()), size, 0));
+        return path;
+    }
+
+    ChosenFile dialog;
+};
+
+TEST_F(WizardTest, HeaderControlsWriteTheirKeys)
+{
+    open(writeProject(QStringLiteral("Header")));
+    struct Row {
+        const char *sender;
+        std::function<void(TSettingEntry &)> change;
+        const char *key;
+        const char *value;
+    };
+    const auto tick = [](TSettingEntry &e) { e.Checked = true; };
+    const auto text = [](const char *t) { return [t](TSettingEntry &e) { e.Text = QLatin1String(t); }; };
+    const Row rows[] = {
+        {"chLockKeypad", tick, "LockKeyPad", "1"},
+        {"chEmbedBuildDate", [](TSettingEntry &e) { e.Checked = false; }, "EmbedBuildDate", "0"},
+        {"edBuildDate", text("010203"), "BuildDate", "010203"},
+        {"chAutoInc", tick, "Auto-Inc Version", "1"},
+        {"chAppendDate", tick, "Append Date", "1"},
+        {"chAppendVersion", tick, "Append Version", "1"},
+        {"chAppendCustom", tick, "Append Custom", "1"},
+        {"edAppendCustom", text("rev B"), "Append Custom Text", "rev B"},
+        {"edProjName", text("Board A"), "File Name", "Board A"},
+        {"dtCreationDate", [](TSettingEntry &e) { e.Value = 45000.5; }, "Creation Date", "45000.5"},
+        {"edAuthor", text("Ann"), "Author", "Ann"},
+        {"edComments", text("first run"), "Comments", "first run"},
+        {"chBootLoader", tick, "BootLoaderProj", "1"},
+        {"chSkipImageCheck", tick, "Skip Image Check", "1"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.sender);
+        row.change(s(row.sender));
+        frame->edHeaderChange(QLatin1String(row.sender));
+        EXPECT_EQ(stored("Project Header", QLatin1String(row.key)), QLatin1String(row.value));
+    }
+    EXPECT_TRUE(s("edBuildDate").Enabled && s("edProjVersion").Enabled && s("edAppendCustom").Enabled);
+    EXPECT_TRUE(s("edUniqueId").Hint.contains("_rev B")) << s("edUniqueId").Hint.toStdString();
+
+    s("edUniqueId").Text = QStringLiteral("  \tboard_a1");
+    frame->FProgramVersion = QStringLiteral("2.5.0.7");
+    frame->edHeaderChange(QStringLiteral("edUniqueId"));
+    EXPECT_EQ(s("edUniqueId").Text, "BOARD_A1") << "without leading blanks, in upper case";
+    EXPECT_EQ(stored("Project Header", "Unique Id"), "BOARD_A1");
+    EXPECT_EQ(stored("History", "Vextools Version"), "2.5.0.7");
+
+    s("chBootLoader").Shown = false;
+    s("chBootLoader").Checked = false;
+    frame->edHeaderChange(QStringLiteral("chBootLoader"));
+    EXPECT_EQ(stored("Project Header", "BootLoaderProj"), "1") << "a hidden box writes nothing";
+    s("edFlashSize").Text = QStringLiteral("junk");
+    frame->edHeaderChange(QStringLiteral("edFlashSize"));
+    EXPECT_EQ(stored("Target", "FlashSize"), "<missing>") << "no key of another page";
+}
+
+TEST_F(WizardTest, NextAndBackWalkTheVisiblePagesAndRefuseAnIncompleteOne)
+{
+    openNewProject();
+    EXPECT_TRUE(s("panWelcome").Shown);
+    EXPECT_FALSE(s("pcWiz").Shown);
+    EXPECT_EQ(s("labWelcomeTop").Caption, "Welcome to the Project Builder Wizard");
+    EXPECT_FALSE(s("panFinish").Shown);
+
+    frame->btnNextClick();
+    EXPECT_EQ(frame->FActivePage, "tsOptions");
+    EXPECT_TRUE(s("pcWiz").Shown && !s("panWelcome").Shown && s("btnBack").Enabled);
+    EXPECT_EQ(s("labWizHeader").Caption, "Task Options");
+    frame->btnBackClick();
+    EXPECT_TRUE(s("panWelcome").Shown) << "Back on the first page returns to the welcome";
+    EXPECT_FALSE(s("btnBack").Enabled);
+    frame->btnNextClick();
+
+    frame->btnNextClick();
+    EXPECT_EQ(frame->FActivePage, "tsHeader");
+    s("edUniqueId").Text.clear();
+    frame->edHeaderChange(QStringLiteral("edUniqueId"));
+    EXPECT_FALSE(s("btnNext").Enabled);
+    frame->btnNextClick();
+    EXPECT_EQ(frame->FActivePage, "tsHeader");
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages()[0].text, "Please enter a valid filename for Unique Id");
+    EXPECT_EQ(frame->FFocusControl, "edUniqueId");
+
+    s("edUniqueId").Text = QStringLiteral("board");
+    frame->edHeaderChange(QStringLiteral("edUniqueId"));
+    EXPECT_TRUE(s("btnNext").Enabled);
+    s("dtCreationDate").Value = 46000.25;
+    frame->btnNextClick();
+    EXPECT_EQ(frame->FActivePage, "tsTargetProg");
+    EXPECT_EQ(frame->FCaption, "Project Builder Wizard... - BOARD");
+    EXPECT_EQ(stored("Project Header", "Creation Date"), "46000.25");
+
+    // On to the device page, past the hidden ELF page; Next waits for a device.
+    s("tsELFFile").Shown = false;
+    frame->btnNextClick();
+    EXPECT_EQ(frame->FActivePage, "tsTarget");
+    EXPECT_FALSE(s("btnNext").Enabled);
+    frame->btnBackClick();
+    EXPECT_EQ(frame->FActivePage, "tsTargetProg");
+    EXPECT_TRUE(s("btnBack").Enabled && s("btnNext").Enabled);
+
+    // The oscillator page wants a frequency for an external crystal.
+    frame->FActivePage = QStringLiteral("tsTargetOscillator");
+    frame->TargetClockFrame->SetItemIndex(2);
+    s("edSAM7TargetFreq").Text = QStringLiteral("Please select");
+    notifier.clear();
+    frame->btnNextClick();
+    EXPECT_EQ(frame->FActivePage, "tsTargetOscillator");
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages()[0].text, "Please enter a valid Target Oscillator Frequency before continuing!");
+
+    // The last page shows the finish panel.
+    frame->FActivePage = QStringLiteral("tsEntryExit");
+    frame->btnNextClick();
+    EXPECT_EQ(frame->FActivePage, "tsLast");
+    EXPECT_EQ(s("btnClose").Caption, "&Finish");
+    EXPECT_FALSE(s("btnNext").Enabled);
+    EXPECT_TRUE(s("panWelcome").Shown && s("panFinish").Shown);
+    EXPECT_EQ(s("labWelcomeTop").Caption, "Congratulations!");
+    frame->btnBackClick();
+    EXPECT_EQ(frame->FActivePage, "tsEntryExit");
+    EXPECT_EQ(s("btnClose").Caption, "&Close");
+    EXPECT_TRUE(s("pcWiz").Shown);
+}
+
+TEST_F(WizardTest, TheDevelopmentSuiteWizardSaysTestAndWelcomesToTheSuite)
+{
+    frame = std::make_unique<TZenoFrame>();
+    vextest::writeFile(frame->FTempFolder + QStringLiteral("Default.zeno"), editortest::kCurrentProject);
+    frame->Init(QString(), true);
+    frame->FormShow();
+    frame->FActivePage = frame->FFirstPage;
+    frame->ShowWelcome(true);
+    EXPECT_EQ(s("labWelcomeTop").Caption, "Welcome to the Vextron Development Suite (VDS) Wizard");
+    ASSERT_FALSE(frame->WelcomeBody.isEmpty());
+    EXPECT_TRUE(std::any_of(frame->WelcomeBody.begin(), frame->WelcomeBody.end(), [](const auto &line) {
+        return line.second && line.first == "The mandatory steps are as follows:";
+    }));
+    frame->ShowWelcome(false);
+    frame->FActivePage = QStringLiteral("tsEntryExit");
+    s("tsEntryExit").Shown = true;
+    s("tsLast").Shown = true;
+    frame->btnNextClick();
+    EXPECT_EQ(s("btnClose").Caption, "&Test");
+    EXPECT_FALSE(s("panFinish").Shown);
+}
+
+TEST_F(WizardTest, BrowseLoadsTheChosenFileAndKeepsTheOffsetOnlyForTheSameFile)
+{
+    open(writeProject(QStringLiteral("Browse")));
+    loadDevice(QStringLiteral("ATmega328P"));
+    choose(15, TZenoFrame::ptPCControl);
+    frame->FOpenDialog = &dialog;
+    notifier.clear();
+
+    dialog.answer = folder.filePath("missing.hex");
+    frame->sbtnSelectFileClick(QStringLiteral("sbtnSelectFlash"));
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages()[0].text, "Invalid File Selected.  Please try again!");
+    EXPECT_TRUE(frame->FFlashFileName.isEmpty());
+    EXPECT_EQ(dialog.asked.value(0),
+              "Select file...|Flash Files (*.HEX, *.SREC, *.MOT, *.A90, *.BIN, *.ROM, *.EEP)|"
+              "*.HEX;*.SREC;*.MOT;*.A90;*.BIN;*.ROM;*.EEP|All files (*.*)|*.*|"
+                  + frame->FProjectFolder);
+
+    notifier.clear();
+    dialog.answer = hexFile("app.hex", 256);
+    s("radFlashNone").Checked = true;
+    frame->sbtnSelectFileClick(QStringLiteral("sbtnSelectFlash"));
+    EXPECT_TRUE(frame->FFlashFileValid) << notifier.messages().value(0).text.toStdString();
+    EXPECT_TRUE(s("radFlashProgram").Checked) << "a file to program";
+    EXPECT_EQ(stored("Flash", "Radio"), "1");
+    EXPECT_TRUE(s("radEntireFlash").Checked);
+    EXPECT_TRUE(s("sbtnViewFlash").Enabled && s("btnNext").Enabled && s("panFlashAutoRange").Shown);
+    EXPECT_EQ(s("heFlashCount").Number, s("heFlashTo").Number - s("heFlashFrom").Number + 1);
+
+    frame->FFlashData.Offset = 0x40;
+    frame->sbtnSelectFileClick(QStringLiteral("sbtnSelectFlash"));
+    EXPECT_EQ(frame->FFlashData.Offset, 0x40) << "the same file keeps its offset";
+    EXPECT_EQ(dialog.asked.last().section(u'|', -1), folder.path()) << "the dialog opens in the file's folder";
+    dialog.answer = hexFile("other.hex", 128);
+    frame->sbtnSelectFileClick(QStringLiteral("sbtnSelectFlash"));
+    EXPECT_EQ(frame->FFlashData.Offset, 0);
+    EXPECT_EQ(frame->FFlashFileName, dialog.answer);
+
+    dialog.answer.clear();
+    frame->sbtnSelectFileClick(QStringLiteral("sbtnSelectEEPROM"));
+    EXPECT_TRUE(frame->FEepromFileName.isEmpty()) << "cancelled";
+}
+
+TEST_F(WizardTest, ASignatureRowFileResetsTheEraseChoiceEvenWhenItFailsToLoad)
+{
+    open(writeProject(QStringLiteral("UserSig")));
+    loadDevice(QStringLiteral("ATmega328P"));
+    choose(15, TZenoFrame::ptPCControl);
+    frame->FOpenDialog = &dialog;
+    s("chEraseApplicationSection").Checked = true;
+    s("chEraseEEPROMSection").Checked = true;
+    dialog.answer = folder.filePath("sig.hex");
+    vextest::writeFile(dialog.answer, "this is no data file");
+    notifier.clear();
+    frame->sbtnSelectFileClick(QStringLiteral("sbtnSelectUserSig"));
+    EXPECT_FALSE(frame->FUserSigFileValid);
+    EXPECT_TRUE(s("radEraseNone").Checked);
+    EXPECT_FALSE(s("chEraseApplicationSection").Checked || s("chEraseBootSection").Checked
+                 || s("chEraseEEPROMSection").Checked);
+    EXPECT_TRUE(s("chEraseSignatureSection").Checked);
+    EXPECT_EQ(stored("Erase Options", "Erase Signature Section"), "1");
+    EXPECT_EQ(stored("Erase Options", "Erase Application Section"), "0");
+    for (const auto &message : notifier.messages())
+        EXPECT_FALSE(message.text.contains("PASS")) << "no PASS box for a file that failed";
+}
+
+} // namespace
