@@ -166,6 +166,7 @@ TEST_F(WizardTest, NextAndBackWalkTheVisiblePagesAndRefuseAnIncompleteOne)
     EXPECT_EQ(notifier.messages()[0].text, "Please enter a valid Target Oscillator Frequency before continuing!");
 
     // The last page shows the finish panel.
+    s("tsEntryExit").Shown = true;
     frame->FActivePage = QStringLiteral("tsEntryExit");
     frame->btnNextClick();
     EXPECT_EQ(frame->FActivePage, "tsLast");
