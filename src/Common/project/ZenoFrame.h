@@ -193,6 +193,8 @@ public:
     void ShowWelcome(bool start);
     // The page shown changed: its notes, header texts and Next.
     void pcWizChange();
+    // The notes memo was left: its lines become the shown page's notes.
+    void memNotesChange();
     // The header and programmer pages' change handler.
     void edHeaderChange(const QString &sender);
     // Browse of the Flash, User Signature Row and EEPROM pages.

@@ -271,6 +271,20 @@ void TZenoFrame::pcWizChange()
         FFocusControl = QStringLiteral("edUniqueId");
 }
 
+void TZenoFrame::memNotesChange()
+{
+    if (FLoading || !FWorkFile || FActivePage.isEmpty())
+        return;
+    const QString section = FActivePage + QStringLiteral(" Notes");
+    const QStringList lines = S(QStringLiteral("memNotes")).Text.split(u'\n');
+    // The memo's last line break ends a line rather than starting one.
+    const qsizetype count = lines.size() - (lines.last().isEmpty() ? 1 : 0);
+    FWorkFile->WriteInteger(section, QStringLiteral("Count"), int(count));
+    for (qsizetype i = 0; i < count; ++i)
+        FWorkFile->WriteString(section, QString::number(i), lines[i]);
+    FWorkFile->UpdateFile();
+}
+
 void TZenoFrame::edHeaderChange(const QString &sender)
 {
     if (FLoading || !FWorkFile)

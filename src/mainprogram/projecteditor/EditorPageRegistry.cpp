@@ -1,0 +1,38 @@
+#include "mainprogram/projecteditor/EditorPageRegistry.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+TEditorPageRegistry &TEditorPageRegistry::instance()
+{
+    static TEditorPageRegistry registry;
+    return registry;
+}
+
+void TEditorPageRegistry::Register(const QString &pageName, TMaker maker)
+{
+    m_makers.insert(pageName, std::move(maker));
+}
+
+void TEditorPageRegistry::Unregister(const QString &pageName)
+{
+    m_makers.remove(pageName);
+}
+
+bool TEditorPageRegistry::Has(const QString &pageName) const
+{
+    return m_makers.contains(pageName);
+}
+
+TEditorPageRegistry::TPage TEditorPageRegistry::Make(const QString &pageName, const QString &caption,
+                                                     TZenoFrame &state) const
+{
+    if (const auto maker = m_makers.find(pageName); maker != m_makers.end())
+        return (*maker)(state);
+    auto *page = new QWidget;
+    auto *label = new QLabel(QString(caption).remove(u'&') + QStringLiteral(": not built yet"), page);
+    label->setObjectName(QStringLiteral("labNotBuiltYet"));
+    label->setAlignment(Qt::AlignCenter);
+    (new QVBoxLayout(page))->addWidget(label);
+    return {page, {}};
+}

@@ -1,0 +1,461 @@
+#include "mainprogram/projecteditor/ZenoFrameForm.h"
+
+#include "Common/forms/QorMessageDlg.h"
+#include "Common/project/EditorPages.h"
+#include "Common/project/ZenoFrame.h"
+#include "components/widgets/CBPageControlEx.h"
+#include "mainprogram/projecteditor/EditorPageRegistry.h"
+#include "mainprogram/projecteditor/ProjectBuild.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kVersionSpins[] = {"spMajorVersion", "spMinorVersion", "spReleaseVersion", "spBuildVersion"};
+
+// 30 December 1899, where the day numbers of the project files start.
+QDateTime daysToDateTime(double days)
+{
+    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+    return epoch.addMSecs(qint64(days * 86400000.0 + 0.5));
+}
+
+QLineEdit *namedEdit(const char *name)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(QLatin1String(name));
+    return edit;
+}
+
+QCheckBox *namedCheck(const char *name, const QString &caption)
+{
+    auto *box = new QCheckBox(caption);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+} // namespace
+
+TfZenoFrame::TfZenoFrame(TZenoFrame &state, QWidget *parent, TProjectBuild *build)
+    : QFrame(parent), m_state(state), m_build(build)
+{
+    setObjectName(QStringLiteral("fZenoFrame"));
+    if (!m_build) {
+        m_ownBuild = std::make_unique<TNoProjectBuild>();
+        m_build = m_ownBuild.get();
+    }
+    actNew = makeAction("actNew", QStringLiteral("&New"));
+    actBuild = makeAction("actBuild", QStringLiteral(" Compile/Build project to a project object file (*.prj)"));
+    actSaveAndCompile = makeAction("actSaveAndCompile", QStringLiteral("Save and Compile"));
+    actInspect = makeAction("actInspect", QStringLiteral("&Inspect"));
+    actAddToCollection = makeAction("actAddToCollection", QStringLiteral("  &Add this project to a new Project Collection"));
+    actUpdateCollection = makeAction("actUpdateCollection",
+                                     QStringLiteral("  &Update this project in an existing Project Collection"));
+    actTestInVDS = makeAction("actTestInVDS", QStringLiteral("  &Test this project in VDS"));
+    actViewLogFile = makeAction("actViewLogFile", QStringLiteral("  &View Log file"));
+    actCloseApp = makeAction("actCloseApp", QStringLiteral("&Close"));
+    const auto compile = [this] { act([this] { m_build->BuildImage(m_state); }); };
+    connect(actBuild, &QAction::triggered, this, compile);
+    connect(actSaveAndCompile, &QAction::triggered, this, compile);
+    // The editor's other actions come with the editor pages.
+    for (QAction *action : {actNew, actInspect, actAddToCollection, actUpdateCollection, actTestInVDS, actViewLogFile,
+                            actCloseApp})
+        connect(action, &QAction::triggered, this, [action] {
+            QorMessageDlg(action->text().remove(u'&').trimmed() + QStringLiteral(": not built yet"), mtError, {mbOK});
+        });
+
+    panWizardTop = new QFrame;
+    panWizardTop->setObjectName(QStringLiteral("panWizardTop"));
+    labWizHeader = new QLabel(QStringLiteral("Header Information"));
+    labWizHeader->setObjectName(QStringLiteral("labWizHeader"));
+    QFont bold = labWizHeader->font();
+    bold.setBold(true);
+    labWizHeader->setFont(bold);
+    labWizDetail = new QLabel(QStringLiteral("Enter the required data for the project header"));
+    labWizDetail->setObjectName(QStringLiteral("labWizDetail"));
+    labWizDetail->setWordWrap(true);
+    auto *topLayout = new QVBoxLayout(panWizardTop);
+    topLayout->addWidget(labWizHeader);
+    topLayout->addWidget(labWizDetail);
+
+    pcWiz = new TCBPageControlEx;
+    pcWiz->setObjectName(QStringLiteral("pcWiz"));
+    for (const TEditorPage &page : EditorPages()) {
+        const QString name = QLatin1String(page.Name);
+        QWidget *widget = nullptr;
+        if (name == QLatin1String("tsOptions"))
+            widget = makeTasksPage();
+        else if (name == QLatin1String("tsHeader"))
+            widget = makeHeaderPage();
+        else if (name == QLatin1String("tsLast"))
+            widget = makeBuildPage();
+        else {
+            const TEditorPageRegistry::TPage made =
+                TEditorPageRegistry::instance().Make(name, QLatin1String(page.Caption), m_state);
+            widget = made.Widget;
+            if (made.Refresh)
+                m_pageRefreshers << made.Refresh;
+        }
+        widget->setObjectName(name);
+        m_pages.insert(name, widget);
+        pcWiz->addTab(widget, QLatin1String(page.Caption));
+    }
+    connect(pcWiz, &QTabWidget::currentChanged, this, &TfZenoFrame::pageChanged);
+
+    panWelcome = makeWelcomePanel();
+
+    panNotes = new QFrame;
+    panNotes->setObjectName(QStringLiteral("panNotes"));
+    memNotes = new QPlainTextEdit;
+    memNotes->setObjectName(QStringLiteral("memNotes"));
+    memNotes->installEventFilter(this);
+    auto *notesLayout = new QVBoxLayout(panNotes);
+    notesLayout->setContentsMargins(0, 0, 0, 0);
+    notesLayout->addWidget(new QLabel(QStringLiteral("Notes:")));
+    notesLayout->addWidget(memNotes);
+    memNotes->setMaximumHeight(80);
+
+    panWizardButtons = new QFrame;
+    panWizardButtons->setObjectName(QStringLiteral("panWizardButtons"));
+    btnBack = new QPushButton(QStringLiteral("< &Back"));
+    btnBack->setObjectName(QStringLiteral("btnBack"));
+    btnNext = new QPushButton(QStringLiteral("&Next >"));
+    btnNext->setObjectName(QStringLiteral("btnNext"));
+    btnClose = new QPushButton(QStringLiteral("&Close"));
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    auto *buttons = new QHBoxLayout(panWizardButtons);
+    buttons->addStretch();
+    buttons->addWidget(btnBack);
+    buttons->addWidget(btnNext);
+    buttons->addWidget(btnClose);
+    connect(btnNext, &QPushButton::clicked, this, [this] { act([this] { m_state.btnNextClick(); }); });
+    connect(btnBack, &QPushButton::clicked, this, [this] { act([this] { m_state.btnBackClick(); }); });
+    connect(btnClose, &QPushButton::clicked, actCloseApp, &QAction::trigger);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(panWizardTop);
+    layout->addWidget(pcWiz, 1);
+    layout->addWidget(panWelcome, 1);
+    layout->addWidget(panNotes);
+    layout->addWidget(panWizardButtons);
+    Refresh();
+}
+
+TfZenoFrame::~TfZenoFrame() = default;
+
+QAction *TfZenoFrame::makeAction(const char *name, const QString &caption)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    addAction(action);
+    return action;
+}
+
+void TfZenoFrame::act(const std::function<void()> &operation)
+{
+    m_state.FFocusControl.clear();
+    operation();
+    Refresh();
+    if (m_state.FFocusControl == QLatin1String("edUniqueId") && edUniqueId->isEnabled())
+        edUniqueId->setFocus();
+}
+
+void TfZenoFrame::FormShow()
+{
+    m_state.FormShow();
+    Refresh();
+    if (!edUniqueId->isReadOnly() && edUniqueId->isVisible())
+        edUniqueId->setFocus();
+}
+
+QWidget *TfZenoFrame::makeTasksPage()
+{
+    auto *page = new QWidget;
+    lbOptions = new QListWidget;
+    lbOptions->setObjectName(QStringLiteral("lbOptions"));
+    (new QVBoxLayout(page))->addWidget(lbOptions);
+    connect(lbOptions, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (m_refreshing)
+            return;
+        const int index = lbOptions->row(item);
+        act([this, index, item] {
+            m_state.lbOptions[index].Checked = item->checkState() == Qt::Checked;
+            m_state.lbOptionsClickCheck(index);
+        });
+    });
+    return page;
+}
+
+void TfZenoFrame::bindEdit(QLineEdit *edit, const char *name, const std::function<void(const QString &)> &handler)
+{
+    const QString entry = QLatin1String(name);
+    connect(edit, &QLineEdit::textEdited, this, [this, entry, handler](const QString &text) {
+        act([this, entry, handler, text] {
+            m_state.S(entry).Text = text;
+            handler(entry);
+        });
+    });
+}
+
+void TfZenoFrame::bindCheck(QCheckBox *box, const char *name)
+{
+    const QString entry = QLatin1String(name);
+    connect(box, &QCheckBox::clicked, this, [this, entry](bool checked) {
+        act([this, entry, checked] {
+            m_state.S(entry).Checked = checked;
+            m_state.edHeaderChange(entry);
+        });
+    });
+}
+
+QWidget *TfZenoFrame::makeHeaderPage()
+{
+    auto *page = new QWidget;
+    const auto header = [this](const QString &sender) { m_state.edHeaderChange(sender); };
+    edUniqueId = namedEdit("edUniqueId");
+    edProjName = namedEdit("edProjName");
+    edAuthor = namedEdit("edAuthor");
+    edComments = namedEdit("edComments");
+    edProjVersion = namedEdit("edProjVersion");
+    edProjVersion->setReadOnly(true);
+    edBuildDate = namedEdit("edBuildDate");
+    edAppendCustom = namedEdit("edAppendCustom");
+    for (auto [edit, name] : {std::pair{edUniqueId, "edUniqueId"}, std::pair{edProjName, "edProjName"},
+                              std::pair{edAuthor, "edAuthor"}, std::pair{edComments, "edComments"},
+                              std::pair{edBuildDate, "edBuildDate"}, std::pair{edAppendCustom, "edAppendCustom"}})
+        bindEdit(edit, name, header);
+
+    dtCreationDate = new QDateTimeEdit;
+    dtCreationDate->setObjectName(QStringLiteral("dtCreationDate"));
+    dtCreationDate->setCalendarPopup(true);
+    connect(dtCreationDate, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &moment) {
+        if (m_refreshing)
+            return;
+        act([this, moment] {
+            m_state.S(QStringLiteral("dtCreationDate")).Value = TZenoFrame::DateTimeToDays(moment);
+            m_state.edHeaderChange(QStringLiteral("dtCreationDate"));
+        });
+    });
+
+    auto *versions = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        spVersion[i] = new QSpinBox;
+        spVersion[i]->setObjectName(QLatin1String(kVersionSpins[i]));
+        spVersion[i]->setRange(0, 65535);
+        versions->addWidget(spVersion[i]);
+        const QString name = QLatin1String(kVersionSpins[i]);
+        connect(spVersion[i], &QSpinBox::valueChanged, this, [this, name](int value) {
+            if (m_refreshing)
+                return;
+            act([this, name, value] {
+                m_state.S(name).SetValue(value);
+                m_state.spVersionChange(name);
+            });
+        });
+    }
+    versions->addWidget(edProjVersion);
+
+    chAutoInc = namedCheck("chAutoInc", QStringLiteral("Auto-increment build number"));
+    chEmbedBuildDate = namedCheck("chEmbedBuildDate", QStringLiteral("Embed Build Date"));
+    chAppendDate = namedCheck("chAppendDate", QStringLiteral("Append Build Date (mmddyy)"));
+    chAppendVersion = namedCheck("chAppendVersion", QStringLiteral("Append Version"));
+    chAppendCustom = namedCheck("chAppendCustom", QStringLiteral("Append Custom"));
+    for (auto [box, name] : {std::pair{chAutoInc, "chAutoInc"}, std::pair{chEmbedBuildDate, "chEmbedBuildDate"},
+                             std::pair{chAppendDate, "chAppendDate"}, std::pair{chAppendVersion, "chAppendVersion"},
+                             std::pair{chAppendCustom, "chAppendCustom"}})
+        bindCheck(box, name);
+
+    auto *form = new QFormLayout(page);
+    form->addRow(QStringLiteral("Unique Id:"), edUniqueId);
+    form->addRow(QStringLiteral("Project Name:"), edProjName);
+    form->addRow(QStringLiteral("Author:"), edAuthor);
+    form->addRow(QStringLiteral("Comments:"), edComments);
+    form->addRow(QStringLiteral("Creation Date:"), dtCreationDate);
+    form->addRow(QStringLiteral("Version:"), versions);
+    form->addRow(chAutoInc);
+    form->addRow(chEmbedBuildDate);
+    form->addRow(chAppendDate, edBuildDate);
+    form->addRow(chAppendVersion);
+    form->addRow(chAppendCustom, edAppendCustom);
+    return page;
+}
+
+QWidget *TfZenoFrame::makeBuildPage()
+{
+    auto *page = new QWidget;
+    btnBuild = new QPushButton(actBuild->text());
+    btnBuild->setObjectName(QStringLiteral("btnBuild"));
+    connect(btnBuild, &QPushButton::clicked, actBuild, &QAction::trigger);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(btnBuild);
+    layout->addStretch();
+    return page;
+}
+
+QFrame *TfZenoFrame::makeWelcomePanel()
+{
+    auto *panel = new QFrame;
+    panel->setObjectName(QStringLiteral("panWelcome"));
+    labWelcomeTop = new QLabel;
+    labWelcomeTop->setObjectName(QStringLiteral("labWelcomeTop"));
+    QFont title = labWelcomeTop->font();
+    title.setBold(true);
+    title.setPointSize(title.pointSize() + 4);
+    labWelcomeTop->setFont(title);
+    reWelcomeBody = new QTextBrowser;
+    reWelcomeBody->setObjectName(QStringLiteral("reWelcomeBody"));
+    panFinish = new QFrame;
+    panFinish->setObjectName(QStringLiteral("panFinish"));
+    auto *finish = new QVBoxLayout(panFinish);
+    for (QAction *action : {actViewLogFile, actAddToCollection, actUpdateCollection, actTestInVDS}) {
+        auto *button = new QPushButton(action->text());
+        button->setObjectName(QStringLiteral("btn") + action->objectName());
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        finish->addWidget(button);
+    }
+    sbtnSave = new QPushButton(QStringLiteral(" &Save Programming Project source file (*.zeno)"));
+    sbtnSave->setObjectName(QStringLiteral("sbtnSave"));
+    connect(sbtnSave, &QPushButton::clicked, this, [this] { act([this] { m_state.btnSaveClick(); }); });
+    finish->addWidget(sbtnSave);
+    auto *compile = new QPushButton(actBuild->text());
+    compile->setObjectName(QStringLiteral("btnFinishBuild"));
+    connect(compile, &QPushButton::clicked, actBuild, &QAction::trigger);
+    finish->addWidget(compile);
+
+    auto *layout = new QVBoxLayout(panel);
+    layout->addWidget(labWelcomeTop);
+    layout->addWidget(reWelcomeBody, 1);
+    layout->addWidget(panFinish);
+    return panel;
+}
+
+bool TfZenoFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == memNotes && event->type() == QEvent::FocusOut) {
+        act([this] {
+            m_state.S(QStringLiteral("memNotes")).Text = memNotes->toPlainText();
+            m_state.memNotesChange();
+        });
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void TfZenoFrame::pageChanged(int index)
+{
+    if (m_refreshing || index < 0)
+        return;
+    // Notes typed on the page being left are kept first.
+    if (memNotes->hasFocus()) {
+        m_state.S(QStringLiteral("memNotes")).Text = memNotes->toPlainText();
+        m_state.memNotesChange();
+    }
+    const QString page = pcWiz->widget(index)->objectName();
+    act([this, page] {
+        m_state.FActivePage = page;
+        m_state.pcWizChange();
+    });
+}
+
+void TfZenoFrame::Refresh()
+{
+    m_refreshing = true;
+    const auto entry = [this](const char *name) -> TSettingEntry & { return m_state.S(QLatin1String(name)); };
+    pcWiz->SetTabsVisible(!m_state.FWizardMode);
+    for (int i = 0; i < pcWiz->count(); ++i) {
+        const QString name = pcWiz->widget(i)->objectName();
+        const TSettingEntry &page = m_state.S(name);
+        pcWiz->setTabVisible(i, page.Shown);
+        pcWiz->widget(i)->setEnabled(page.Enabled);
+        TCBPageControlEx::SetHelpContext(pcWiz->widget(i), page.HelpContext);
+    }
+    if (QWidget *active = Page(m_state.FActivePage))
+        pcWiz->setCurrentWidget(active);
+    pcWiz->setVisible(entry("pcWiz").Shown);
+    panWizardTop->setVisible(entry("panWizardTop").Shown && m_state.FWizardMode);
+    labWizHeader->setText(entry("labWizHeader").Caption.isEmpty() ? labWizHeader->text() : entry("labWizHeader").Caption);
+    labWizDetail->setText(entry("labWizDetail").Caption.isEmpty() ? labWizDetail->text() : entry("labWizDetail").Caption);
+    panWelcome->setVisible(entry("panWelcome").Shown);
+    panWizardButtons->setVisible(entry("panWizardButtons").Shown);
+    btnNext->setEnabled(entry("btnNext").Enabled);
+    btnBack->setEnabled(entry("btnBack").Enabled);
+    if (!entry("btnClose").Caption.isEmpty())
+        btnClose->setText(entry("btnClose").Caption);
+    panNotes->setVisible(entry("panNotes").Shown);
+    if (!memNotes->hasFocus())
+        memNotes->setPlainText(entry("memNotes").Text);
+    actBuild->setEnabled(entry("actBuild").Enabled);
+    actInspect->setVisible(entry("actInspect").Shown);
+    if (!m_state.FCaption.isEmpty() && window() != this)
+        window()->setWindowTitle(m_state.FCaption);
+    refreshWelcome();
+    refreshTasks();
+    refreshHeader();
+    for (const auto &refresh : m_pageRefreshers)
+        refresh();
+    m_refreshing = false;
+}
+
+void TfZenoFrame::refreshWelcome()
+{
+    labWelcomeTop->setText(m_state.S(QStringLiteral("labWelcomeTop")).Caption);
+    QString html;
+    for (const auto &[line, bold] : m_state.WelcomeBody) {
+        const QString text = line.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+        html += QStringLiteral("<p style=\"margin:0\">") + (bold ? QStringLiteral("<b>") + text + QStringLiteral("</b>") : text)
+            + QStringLiteral("&nbsp;</p>");
+    }
+    reWelcomeBody->setHtml(html);
+    panFinish->setVisible(m_state.S(QStringLiteral("panFinish")).Shown);
+}
+
+void TfZenoFrame::refreshTasks()
+{
+    const QSignalBlocker blocker(lbOptions);
+    while (lbOptions->count() > m_state.lbOptions.size())
+        delete lbOptions->takeItem(lbOptions->count() - 1);
+    for (qsizetype i = 0; i < m_state.lbOptions.size(); ++i) {
+        const TTaskItem &task = m_state.lbOptions[i];
+        QListWidgetItem *item = i < lbOptions->count() ? lbOptions->item(int(i)) : new QListWidgetItem(lbOptions);
+        item->setText(task.Caption);
+        item->setFlags(task.Enabled ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable
+                                    : Qt::ItemIsUserCheckable);
+        item->setCheckState(task.Checked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void TfZenoFrame::refreshHeader()
+{
+    const auto show = [this](QLineEdit *edit) {
+        const TSettingEntry &e = m_state.S(edit->objectName());
+        if (edit->text() != e.Text)
+            edit->setText(e.Text);
+        edit->setEnabled(e.Enabled);
+        edit->setToolTip(e.Hint);
+    };
+    for (QLineEdit *edit : {edUniqueId, edProjName, edAuthor, edComments, edProjVersion, edBuildDate, edAppendCustom})
+        show(edit);
+    for (QCheckBox *box : {chAutoInc, chEmbedBuildDate, chAppendDate, chAppendVersion, chAppendCustom}) {
+        const TSettingEntry &e = m_state.S(box->objectName());
+        box->setChecked(e.Checked);
+        box->setEnabled(e.Enabled);
+        box->setVisible(e.Shown);
+    }
+    for (QSpinBox *spin : spVersion)
+        spin->setValue(int(m_state.S(spin->objectName()).Value));
+    dtCreationDate->setDateTime(daysToDateTime(m_state.S(QStringLiteral("dtCreationDate")).Value));
+}

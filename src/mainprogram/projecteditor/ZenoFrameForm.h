@@ -1,0 +1,119 @@
+#pragma once
+// TfZenoFrame: the view of the project editor (TZenoFrame). It shows the
+// editor's pages in the wizard or the tabbed view, the welcome and finish
+// panel, the wizard header and buttons and the notes memo; it builds the
+// Tasks, Header Info and Build pages itself and takes every other page from
+// the page registry. Every user action goes to the state, and the view then
+// mirrors the state's entries again.
+
+#include <QFrame>
+#include <QHash>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTextBrowser;
+class TCBPageControlEx;
+class TProjectBuild;
+class TZenoFrame;
+
+class TfZenoFrame : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // build: the compiler behind the Build page; none: compiling says it is
+    // not built yet. The state must outlive the view.
+    explicit TfZenoFrame(TZenoFrame &state, QWidget *parent = nullptr, TProjectBuild *build = nullptr);
+    ~TfZenoFrame() override;
+
+    TZenoFrame &State() const { return m_state; }
+
+    // The host's show: loads through the state, then shows what it holds.
+    void FormShow();
+    // Mirrors the state's entries into the widgets.
+    void Refresh();
+
+    // The widget of a page by its name (tsHeader, tsFlash, ...).
+    QWidget *Page(const QString &name) const { return m_pages.value(name); }
+
+    TCBPageControlEx *pcWiz = nullptr;
+    QFrame *panWizardTop = nullptr;
+    QLabel *labWizHeader = nullptr;
+    QLabel *labWizDetail = nullptr;
+    QFrame *panWelcome = nullptr;
+    QLabel *labWelcomeTop = nullptr;
+    QTextBrowser *reWelcomeBody = nullptr;
+    QFrame *panFinish = nullptr;
+    QFrame *panNotes = nullptr;
+    QPlainTextEdit *memNotes = nullptr;
+    QFrame *panWizardButtons = nullptr;
+    QPushButton *btnBack = nullptr;
+    QPushButton *btnNext = nullptr;
+    QPushButton *btnClose = nullptr;
+    QPushButton *sbtnSave = nullptr;
+
+    // Tasks page.
+    QListWidget *lbOptions = nullptr;
+    // Header Info page.
+    QLineEdit *edUniqueId = nullptr;
+    QLineEdit *edProjName = nullptr;
+    QLineEdit *edAuthor = nullptr;
+    QLineEdit *edComments = nullptr;
+    QDateTimeEdit *dtCreationDate = nullptr;
+    QSpinBox *spVersion[4] = {};
+    QLineEdit *edProjVersion = nullptr;
+    QCheckBox *chAutoInc = nullptr;
+    QCheckBox *chEmbedBuildDate = nullptr;
+    QCheckBox *chAppendDate = nullptr;
+    QLineEdit *edBuildDate = nullptr;
+    QCheckBox *chAppendVersion = nullptr;
+    QCheckBox *chAppendCustom = nullptr;
+    QLineEdit *edAppendCustom = nullptr;
+    // Build page.
+    QPushButton *btnBuild = nullptr;
+
+    QAction *actNew = nullptr;
+    QAction *actBuild = nullptr;
+    QAction *actSaveAndCompile = nullptr;
+    QAction *actInspect = nullptr;
+    QAction *actAddToCollection = nullptr;
+    QAction *actUpdateCollection = nullptr;
+    QAction *actTestInVDS = nullptr;
+    QAction *actViewLogFile = nullptr;
+    QAction *actCloseApp = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *makeTasksPage();
+    QWidget *makeHeaderPage();
+    QWidget *makeBuildPage();
+    QFrame *makeWelcomePanel();
+    QAction *makeAction(const char *name, const QString &caption);
+    void bindEdit(QLineEdit *edit, const char *name, const std::function<void(const QString &)> &handler);
+    void bindCheck(QCheckBox *box, const char *name);
+    // Runs a state operation and shows the state afterwards.
+    void act(const std::function<void()> &operation);
+    void refreshHeader();
+    void refreshTasks();
+    void refreshWelcome();
+    void pageChanged(int index);
+
+    TZenoFrame &m_state;
+    std::unique_ptr<TProjectBuild> m_ownBuild;
+    TProjectBuild *m_build;
+    QHash<QString, QWidget *> m_pages;
+    QList<std::function<void()>> m_pageRefreshers;
+    bool m_refreshing = false;
+};
