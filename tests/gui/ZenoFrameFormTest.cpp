@@ -160,15 +160,17 @@ TEST_F(ZenoFrameFormTest, AProjectOpensInTabsWithEveryShownPage)
     EXPECT_GT(shown, 5);
     EXPECT_EQ(TCBPageControlEx::HelpContext(view->Page("tsHeader")), 9);
 
-    // Unticking an optional task hides its page.
+    // Ticking an optional task shows its page.
     const int security = int(std::find_if(state->lbOptions.begin(), state->lbOptions.end(),
                                           [](const TTaskItem &t) { return t.Caption == "Retries"; })
                              - state->lbOptions.begin());
     view->pcWiz->setCurrentWidget(view->Page("tsOptions"));
     QListWidgetItem *retries = view->lbOptions->item(security);
-    retries->setCheckState(Qt::Unchecked);
-    EXPECT_FALSE(state->lbOptions[security].Checked);
+    ASSERT_EQ(retries->checkState(), Qt::Unchecked) << "the project sets no retries";
     EXPECT_FALSE(view->pcWiz->isTabVisible(view->pcWiz->indexOf(view->Page("tsRetries"))));
+    retries->setCheckState(Qt::Checked);
+    EXPECT_TRUE(state->lbOptions[security].Checked);
+    EXPECT_TRUE(view->pcWiz->isTabVisible(view->pcWiz->indexOf(view->Page("tsRetries"))));
 
     // Compiling waits for the compiler.
     view->actBuild->trigger();

@@ -184,15 +184,15 @@ public:
     void UpdateSPIGUI();
 
     // The wizard or the tabbed view, from FWizardMode.
-    void SetViewType();
+    void SetViewType() override;
     // Wizard navigation: the page shown is FActivePage; a page the user must
     // correct first names its control in FFocusControl.
     void btnNextClick();
     void btnBackClick();
     // true: the welcome or finish panel instead of the pages.
-    void ShowWelcome(bool start);
+    void ShowWelcome(bool start) override;
     // The page shown changed: its notes, header texts and Next.
-    void pcWizChange();
+    void pcWizChange() override;
     // The notes memo was left: its lines become the shown page's notes.
     void memNotesChange();
     // The header and programmer pages' change handler.
@@ -204,9 +204,9 @@ public:
     void chFlashClick(const QString &sender);
     void chEepromClick(const QString &sender);
     void chUserSigClick(const QString &sender);
-    void FlashChange(const QString &sender);
-    void EepromChange(const QString &sender);
-    void UserSigChange(const QString &sender);
+    void FlashChange(const QString &sender) override;
+    void EepromChange(const QString &sender) override;
+    void UserSigChange(const QString &sender) override;
     void EnableFlashPolling(bool polling);
     void EnableEepromPolling(bool polling);
 

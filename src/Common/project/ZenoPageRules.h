@@ -42,6 +42,16 @@ public:
     virtual void CalculateOscCalLocations(int index, bool setDefaults) = 0;
     virtual bool CheckforSpienFuses() = 0;
 
+    // Views and wizard navigation.
+    virtual void SetViewType() = 0;
+    virtual void ShowWelcome(bool start) = 0;
+    virtual void pcWizChange() = 0;
+
+    // Range and timing boxes of the memory pages.
+    virtual void FlashChange(const QString &sender) = 0;
+    virtual void UserSigChange(const QString &sender) = 0;
+    virtual void EepromChange(const QString &sender) = 0;
+
     // Data files of the memory pages.
     virtual bool SetFlashDetails(const QString &fileName, bool preview, bool showMessages, bool overlay) = 0;
     virtual bool SetUserSigDetails(const QString &fileName, bool preview, bool showMessages) = 0;
