@@ -18,7 +18,6 @@
 
 namespace {
 
-const QString kHeader = QStringLiteral("Project Header");
 const QString kOptionsPage = QStringLiteral("tsOptions");
 
 // The task list as the constructor leaves it (caption, ticked, enabled).
@@ -218,12 +217,8 @@ void TZenoFrame::FormShow()
         return;
     }
 
-    TSettingEntry &uniqueId = S(QStringLiteral("edUniqueId"));
-    uniqueId.Text = QStringLiteral("VDSTest").toUpper();
-    if (FWorkFile && !FLoading) {
-        FWorkFile->WriteString(kHeader, QStringLiteral("Unique Id"), uniqueId.Text);
-        FWorkFile->UpdateFile();
-    }
+    S(QStringLiteral("edUniqueId")).Text = QStringLiteral("VDSTest");
+    edHeaderChange(QStringLiteral("edUniqueId"));
     const TDevice &d = *FDevice;
     setPage(QStringLiteral("tsErase"),
             d.GetIsJTAGDevice() || d.MicroType == 14 || d.GetIsATXmegaDevice() || d.GetIsCorvaneDevice()

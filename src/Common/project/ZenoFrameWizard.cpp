@@ -52,7 +52,7 @@ void TZenoFrame::btnNextClick()
 {
     TSettingEntry &next = S(QStringLiteral("btnNext"));
     TSettingEntry &back = S(QStringLiteral("btnBack"));
-    if (!S(QStringLiteral("pcWiz")).Shown && FActivePage != kLastPage) {
+    if (!S(QStringLiteral("pcWiz")).Shown) {
         ShowWelcome(false);
         FActivePage = FFirstPage;
         back.Enabled = true;
