@@ -360,6 +360,7 @@ private:
     void targetOscillatorChange();
     void detectTargetChange(const QString &sender, const char *label, const char *voltage);
     void coupledPowerDownChange(const QString &sender, const char *other);
+    void targetDischargeChange();
     void finishSettingChange();
 
     // Wizard.

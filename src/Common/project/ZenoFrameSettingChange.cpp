@@ -132,17 +132,15 @@ void TZenoFrame::SPISettingChange(const QString &sender)
         FWorkFile->WriteBool(kConfig, QStringLiteral("Hardware SPI"), S(QStringLiteral("radHardwareSPI")).Checked);
         FWorkFile->WriteInteger(kConfig, QStringLiteral("Random"), int(platform::currentClock().nowMs()));
         UpdateSPIGUI();
-    } else if (isOneOf(sender, {"cbLeavePowerOn", "chTargetDischarge"})) {
-        if (sender == QLatin1String("cbLeavePowerOn")) {
-            Controls.Store(sender, *FWorkFile);
-            if (control.ItemIndex == 1 && !FDevice->GetIsSigmaDevice())
-                S(QStringLiteral("chTargetDischarge")).Checked = false;
-            else
-                return finishSettingChange();
+    } else if (sender == QLatin1String("cbLeavePowerOn")) {
+        Controls.Store(sender, *FWorkFile);
+        // Power left on cannot go with discharging the target, except on Sigma devices.
+        if (control.ItemIndex == 1 && !FDevice->GetIsSigmaDevice()) {
+            S(QStringLiteral("chTargetDischarge")).Checked = false;
+            targetDischargeChange();
         }
-        Controls.Store(QStringLiteral("chTargetDischarge"), *FWorkFile);
-        EnableTargetDischarge();
-        CanPowerTarget();
+    } else if (sender == QLatin1String("chTargetDischarge")) {
+        targetDischargeChange();
     } else if (sender == QLatin1String("chTargetVcc")) {
         Controls.Store(sender, *FWorkFile);
         const bool ticked = control.Checked;
@@ -154,10 +152,18 @@ void TZenoFrame::SPISettingChange(const QString &sender)
             Controls.Store(QStringLiteral("chVCCLeftOn"), *FWorkFile);
         }
     } else {
-        // The plain rows: the control's own key.
+        // The plain rows, and the other pages' controls that hand their
+        // change here (the JTAG clock, the erase choices): their own key.
         Controls.Store(sender, *FWorkFile);
     }
     finishSettingChange();
+}
+
+void TZenoFrame::targetDischargeChange()
+{
+    Controls.Store(QStringLiteral("chTargetDischarge"), *FWorkFile);
+    EnableTargetDischarge();
+    CanPowerTarget();
 }
 
 void TZenoFrame::finishSettingChange()
