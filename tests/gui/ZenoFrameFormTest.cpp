@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -172,10 +173,13 @@ TEST_F(ZenoFrameFormTest, AProjectOpensInTabsWithEveryShownPage)
     EXPECT_TRUE(state->lbOptions[security].Checked);
     EXPECT_TRUE(view->pcWiz->isTabVisible(view->pcWiz->indexOf(view->Page("tsRetries"))));
 
-    // Compiling waits for the compiler.
+    // Compile runs the compiler; without a device it fails with its report.
+    ASSERT_TRUE(view->actBuild->isEnabled());
     view->actBuild->trigger();
     ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_EQ(messages.messages()[0].text, "Compiling the project: not built yet");
+    EXPECT_TRUE(messages.messages()[0].text.startsWith("Operation:\tProject Compilation\nResult:\t\tFAIL\n\n"))
+        << messages.messages()[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.filePath("Board.PRJ")));
 }
 
 TEST_F(ZenoFrameFormTest, TheDevelopmentSuiteViewLeavesOutTasksAndHeader)

@@ -5,7 +5,6 @@
 #include "Common/project/ZenoFrame.h"
 #include "components/widgets/CBPageControlEx.h"
 #include "mainprogram/projecteditor/EditorPageRegistry.h"
-#include "mainprogram/projecteditor/ProjectBuild.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -51,14 +50,10 @@ QCheckBox *namedCheck(const char *name, const QString &caption)
 
 } // namespace
 
-TfZenoFrame::TfZenoFrame(TZenoFrame &state, QWidget *parent, TProjectBuild *build)
-    : QFrame(parent), m_state(state), m_build(build)
+TfZenoFrame::TfZenoFrame(TZenoFrame &state, QWidget *parent)
+    : QFrame(parent), m_state(state)
 {
     setObjectName(QStringLiteral("fZenoFrame"));
-    if (!m_build) {
-        m_ownBuild = std::make_unique<TNoProjectBuild>();
-        m_build = m_ownBuild.get();
-    }
     actNew = makeAction("actNew", QStringLiteral("&New"));
     actBuild = makeAction("actBuild", QStringLiteral(" Compile/Build project to a project object file (*.prj)"));
     actSaveAndCompile = makeAction("actSaveAndCompile", QStringLiteral("Save and Compile"));
@@ -69,9 +64,9 @@ TfZenoFrame::TfZenoFrame(TZenoFrame &state, QWidget *parent, TProjectBuild *buil
     actTestInVDS = makeAction("actTestInVDS", QStringLiteral("  &Test this project in VDS"));
     actViewLogFile = makeAction("actViewLogFile", QStringLiteral("  &View Log file"));
     actCloseApp = makeAction("actCloseApp", QStringLiteral("&Close"));
-    const auto compile = [this] { act([this] { m_build->BuildImage(m_state); }); };
-    connect(actBuild, &QAction::triggered, this, compile);
-    connect(actSaveAndCompile, &QAction::triggered, this, compile);
+    connect(actBuild, &QAction::triggered, this, [this] { act([this] { m_state.actBuildExecute(); }); });
+    connect(actSaveAndCompile, &QAction::triggered, this,
+            [this] { act([this] { m_state.actSaveAndCompileExecute(); }); });
     // The editor's other actions come with the editor pages.
     for (QAction *action : {actNew, actInspect, actAddToCollection, actUpdateCollection, actTestInVDS, actViewLogFile,
                             actCloseApp})
@@ -398,8 +393,12 @@ void TfZenoFrame::Refresh()
     panNotes->setVisible(entry("panNotes").Shown);
     if (!memNotes->hasFocus())
         memNotes->setPlainText(entry("memNotes").Text);
-    actBuild->setEnabled(entry("actBuild").Enabled);
-    actInspect->setVisible(entry("actInspect").Shown);
+    for (QAction *action : {actNew, actBuild, actSaveAndCompile, actInspect, actAddToCollection, actUpdateCollection,
+                            actTestInVDS, actViewLogFile, actCloseApp}) {
+        const TSettingEntry &e = m_state.S(action->objectName());
+        action->setEnabled(e.Enabled);
+        action->setVisible(e.Shown);
+    }
     if (!m_state.FCaption.isEmpty() && window() != this)
         window()->setWindowTitle(m_state.FCaption);
     refreshWelcome();

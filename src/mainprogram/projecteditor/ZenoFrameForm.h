@@ -10,7 +10,6 @@
 #include <QHash>
 
 #include <functional>
-#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -23,7 +22,6 @@ class QPushButton;
 class QSpinBox;
 class QTextBrowser;
 class TCBPageControlEx;
-class TProjectBuild;
 class TZenoFrame;
 
 class TfZenoFrame : public QFrame
@@ -31,9 +29,8 @@ class TfZenoFrame : public QFrame
     Q_OBJECT
 
 public:
-    // build: the compiler behind the Build page; none: compiling says it is
-    // not built yet. The state must outlive the view.
-    explicit TfZenoFrame(TZenoFrame &state, QWidget *parent = nullptr, TProjectBuild *build = nullptr);
+    // The state must outlive the view.
+    explicit TfZenoFrame(TZenoFrame &state, QWidget *parent = nullptr);
     ~TfZenoFrame() override;
 
     TZenoFrame &State() const { return m_state; }
@@ -111,8 +108,6 @@ private:
     void pageChanged(int index);
 
     TZenoFrame &m_state;
-    std::unique_ptr<TProjectBuild> m_ownBuild;
-    TProjectBuild *m_build;
     QHash<QString, QWidget *> m_pages;
     QList<std::function<void()>> m_pageRefreshers;
     bool m_refreshing = false;
