@@ -115,7 +115,7 @@ void TCompileRules::selectNoEeprom()
     for (const char *radio : {"radEepromProgram", "radEepromVerify", "radEepromProgramOnly"})
         f.S(QString::fromLatin1(radio)).Checked = false;
     f.S(QStringLiteral("radEepromNone")).Checked = true;
-    f.SPISettingChange(QStringLiteral("radEepromNone"));
+    f.chEepromClick(QStringLiteral("radEepromNone"));
 }
 
 bool TCompileRules::stop(QString &errors, const QString &message, const QString &page)

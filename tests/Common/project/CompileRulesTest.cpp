@@ -159,6 +159,16 @@ TEST_F(CompileRulesTest, SigmaPcControlStopsCorrectOneOptionEachTime)
     EXPECT_TRUE(errors.startsWith("Validating NVR parameters is not supported"));
     EXPECT_FALSE(frame->S("chValidateNVR").Checked);
 
+    set("radEepromNone", false);
+    set("radEepromProgram", true);
+    frame->FEepromFileValid = true;
+    frame->S("tsEeprom").Shown = true;
+    EXPECT_FALSE(check());
+    EXPECT_EQ(errors, "NVR writing is not supported for this project type, it will be disabled.!");
+    EXPECT_TRUE(frame->S("radEepromNone").Checked);
+    EXPECT_FALSE(frame->S("radEepromProgram").Checked);
+    EXPECT_EQ(frame->FWorkFile->ReadInteger("EEPROM", "Radio", -1), 0);
+
     EXPECT_TRUE(check()) << errors.toStdString();
 }
 
