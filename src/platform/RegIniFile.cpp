@@ -15,9 +15,10 @@ namespace platform {
 
 namespace {
 
-// Long enough for another program to finish a write; a lock left by a
-// crashed program is taken over by QLockFile.
-constexpr int lockTimeoutMs = 5000;
+// Long enough for another program to finish a write, also while the disk is
+// busy and a flush takes seconds; a lock left by a crashed program is taken
+// over by QLockFile.
+constexpr int lockTimeoutMs = 20000;
 
 // The key's path below the root folder, one component per level; empty when
 // a component cannot be a file name.
