@@ -52,6 +52,7 @@ TfVexconsole::TfVexconsole(const QStringList &arguments, Tdm *dm, QObject *owner
 {
     WriteOut = platform::writeOutLine;
     timerMain.setInterval(333);
+    connect(&timerMain, &QTimer::timeout, this, [this] { timerMainTimer(); });
     FormCreate();
 }
 
