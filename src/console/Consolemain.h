@@ -86,6 +86,11 @@ public:
     // --- The programming run: identification, base project, line lists,
     // the wait loop and the result table (steps R2 to R12).
     void timerMainTimer();
+    // Step R6: loads and checks the base project when an action needs it.
+    // Step R8: fills channel 0's lines from the script file or the actions.
+    // Both report a failure and return false.
+    bool loadBaseProject();
+    bool buildLineList();
 
     // --- The translator: one action into channel 0's script lines. Index is
     // the action's position in the action list, -1 for one outside it.
@@ -201,10 +206,8 @@ private:
     bool selectFirstMuxChannel(int channel);
     bool buildActionList(bool &ended);
     bool resetOnly();
-    bool loadBaseProject();
     bool prepareChannels();
     bool checkFirmwareVersion(int channel);
-    bool buildLineList();
     bool loadScriptFile();
     bool buildActionLines();
     bool copyLineLists();
