@@ -305,6 +305,9 @@ private:
     std::optional<TProgTypes> m_reportedModel;
     std::optional<int> m_projectModel;
     bool m_timedOut = false;
+    // A channel's system error as its failing line left it: the error
+    // handler's reset of the programmer clears the panel's.
+    std::array<int, TZenoScript::kMaxChannels> m_failureSystemError{};
     std::optional<QStringList> LogLines;
     bool m_logWritten = false;
     qint64 m_startMs = 0;

@@ -138,6 +138,9 @@ bool TfVexconsole::prepareChannels()
             ConfigOverride += QStringLiteral(",TargetBaudRate=") + QString::number(rate);
     }
     engine.OnScriptProcess = [this](QObject *sender, int channel) { DescribeScriptStep(sender, channel); };
+    engine.OnScriptFail = [this](QObject *, int channel) {
+        m_failureSystemError.at(std::size_t(channel)) = ScriptEngine->ChannelPanels(channel)->GetSystemErrorStatus();
+    };
     const int reported = m_reportedModel.value_or(ptUnknownProgrammer);
     for (int channel = 0; channel < engine.iNumZeno; ++channel) {
         TKelvo &kelvo = *engine.ChannelPanels(channel);

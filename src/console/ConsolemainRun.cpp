@@ -337,7 +337,8 @@ void TfVexconsole::showResultTable(bool timedOut)
         allPassed = false;
         print(QStringLiteral("CH") + node + QStringLiteral("\t\tFAIL\t") + kelvo.GetCurrentErrorMessage()
               + QStringLiteral("\n"));
-        const int systemError = kelvo.GetSystemErrorStatus();
+        const int systemError = kelvo.GetSystemErrorStatus() != 0 ? kelvo.GetSystemErrorStatus()
+                                                                   : m_failureSystemError.at(std::size_t(channel));
         const int code = systemError != 0 && systemError != kCommsTimeoutSystemError ? systemError : kelvo.CurrentCommand;
         // A failed channel never reads as a pass.
         ExitCode = code != 0 ? code : 1;
