@@ -12,6 +12,13 @@ QString field(const QString &text, int n)
     return platform::trimBlanksAndControls(gGetWord(text, n, QStringLiteral(",")));
 }
 
+int decimalOr(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
 int valueReading(const QString &text)
 {
     const QString trimmed = platform::trimBlanksAndControls(text);

@@ -10,6 +10,9 @@ namespace ConsoleParameters {
 // trimmed; empty when absent.
 QString field(const QString &text, int n);
 
+// A decimal number, blanks around it allowed; fallback when the text is none.
+int decimalOr(const QString &text, int fallback);
+
 // A whole number in decimal, or hexadecimal after "0x" or "$"; -1 when the
 // text is no number.
 int valueReading(const QString &text);

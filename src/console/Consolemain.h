@@ -214,6 +214,7 @@ private:
     bool startBroadcastAutoProgram();
     bool runWaitLoop();
     bool channelRunning(int channel) const;
+    bool linesFinished(int channel) const;
     void showResultTable(bool timedOut);
     QString currentLine(int channel) const;
     bool projectHasSignature() const;
@@ -290,6 +291,7 @@ private:
     void printIncremental(const QString &section, const QString &current, const QString &increment,
                           const QString &maximum, const QString &format);
     bool startLink();
+    void endCyclesInProgress();
     int tempBaudRate() const;
     void storeTempBaudRate(int rate);
 

@@ -162,6 +162,18 @@ void TfVexconsole::ResetOnExit()
     }
 }
 
+// A cycle cut short by the operator keeps a whole record: it is written as
+// aborted before the port closes.
+void TfVexconsole::endCyclesInProgress()
+{
+    TZenoScript &engine = *ScriptEngine;
+    for (int channel = 0; channel < engine.iNumZeno; ++channel) {
+        TKelvo &kelvo = *engine.ChannelPanels(channel);
+        if (kelvo.ID() > 0 && !kelvo.FailDisconnected && !linesFinished(channel))
+            engine.FailDisconnect(channel, true);
+    }
+}
+
 void TfVexconsole::timShutdownTimer()
 {
     TZenoComs &coms = ScriptEngine->Coms();
@@ -172,6 +184,7 @@ void TfVexconsole::timShutdownTimer()
     const qint64 start = platform::currentClock().nowMs();
     while (TickBusy && platform::currentClock().elapsedSince(start) < kTickWaitMs)
         platform::currentClock().sleepMs(10);
+    endCyclesInProgress();
     OutputLine(QStringLiteral("Aborted now closing COM Port"), -1, false, true);
     coms.SetAbort(false);
     try {

@@ -8,6 +8,7 @@
 #include "Common/UtilsVCL.h"
 #include "components/channel/KelvoFrame.h"
 #include "console/ConsoleKeywords.h"
+#include "console/ConsoleParameters.h"
 #include "platform/Clock.h"
 #include "platform/IntegerText.h"
 
@@ -16,6 +17,7 @@
 namespace {
 
 using namespace ConsoleKeywords;
+using ConsoleParameters::decimalOr;
 
 constexpr int kWaitLoopPollMs = 100;
 constexpr int kStatusRetryDelayMs = 1000;
@@ -23,13 +25,6 @@ constexpr quint8 kBroadcastAddress = ';';
 constexpr quint8 kTargetAutoProg = 21;
 constexpr int kCommsTimeoutSystemError = 12;
 const QString kWaitDisconnection = QStringLiteral("Wait State=WAITDISCONNECTION");
-
-int decimalOr(const QString &text, int fallback)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    return ok ? value : fallback;
-}
 
 bool isResetAction(int code)
 {
@@ -45,6 +40,8 @@ void TfVexconsole::runProgrammingPhase()
     // Step R4, the unattended upload of a collection.
     if (runUploadPhase())
         return;
+    // A step that fails after a successful upload fails the run.
+    ExitCode = 1;
     bool ended = false;
     if (!buildActionList(ended) || ended)
         return;
@@ -217,12 +214,17 @@ QString TfVexconsole::currentLine(int channel) const
     return ScriptEngine->GetLine(channel, ScriptEngine->ChannelLineIndex(channel));
 }
 
+// The last line reached, or the target's removal awaited.
+bool TfVexconsole::linesFinished(int channel) const
+{
+    return ScriptEngine->ChannelLineIndex(channel) >= ScriptEngine->ChannelLines(channel).size() - 1
+           || currentLine(channel) == kWaitDisconnection;
+}
+
 bool TfVexconsole::channelRunning(int channel) const
 {
     const TKelvo &kelvo = *ScriptEngine->ChannelPanels(channel);
-    return kelvo.GetCommsErrorStatus() == 0 && kelvo.GetSystemErrorStatus() == 0
-           && ScriptEngine->ChannelLineIndex(channel) < ScriptEngine->ChannelLines(channel).size() - 1
-           && currentLine(channel) != kWaitDisconnection;
+    return kelvo.GetCommsErrorStatus() == 0 && kelvo.GetSystemErrorStatus() == 0 && !linesFinished(channel);
 }
 
 bool TfVexconsole::runWaitLoop()

@@ -4,11 +4,14 @@
 #include "ConsoleProgramFixture.h"
 
 #include "Common/UtilsVCL.h"
+#include "Common/database/AdoConnection.h"
 #include "console/Consolemain.h"
 #include "platform/Ansi.h"
 #include "sim/SimDemo.h"
+#include "support/ProductionTestDatabase.h"
 
 #include <QDir>
+#include <QSqlQuery>
 
 #include <csignal>
 
@@ -23,7 +26,13 @@ protected:
         demo = vextest::writeSimDemo(workDir.path());
         // A line that does not answer is found out quickly.
         ASSERT_TRUE(settings().WriteString("General", "Timeout", "300"));
+        // Project lists and cycle records go into a database of the test's own.
+        db.emplace(engine());
+        SKIP_WITHOUT_DATABASE((*db));
+        ASSERT_TRUE(settings().WriteString("DB", "Connection", db->connectionString()));
     }
+
+    virtual vextest::DatabaseEngine engine() const { return vextest::DatabaseEngine::SQLite; }
 
     // The demo in the store of each node, its run lasting that many polls.
     void storeDemo(const QList<int> &nodes, int polls = 4)
@@ -44,7 +53,32 @@ protected:
     static std::string text(const RunResult &result) { return result.lines.join('\n').toStdString(); }
 
     vextest::SimDemo demo;
+    std::optional<vextest::ProductionTestDatabase> db;
 };
+
+class ConsoleRunOnEngines : public ConsoleRun, public ::testing::WithParamInterface<vextest::DatabaseEngine> {
+protected:
+    vextest::DatabaseEngine engine() const override { return GetParam(); }
+};
+
+TEST_P(ConsoleRunOnEngines, DemoRunKeepsTheProgrammersProjectsInTheDatabase)
+{
+    storeDemo({0});
+    startSim();
+    const RunResult result = run({script()});
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    TADOConnection connection;
+    connection.SetConnectionString(db->connectionString());
+    QSqlQuery rows = connection.Execute(QStringLiteral("SELECT Project_Name FROM projects"));
+    QStringList names;
+    while (rows.next())
+        names << rows.value(0).toString();
+    EXPECT_EQ(names, QStringList{"Demo"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ConsoleRunOnEngines,
+                         ::testing::Values(vextest::DatabaseEngine::SQLite, vextest::DatabaseEngine::PostgreSQL),
+                         vextest::engineName);
 
 TEST_F(ConsoleRun, DemoScriptProgramsTheStoredProjectAndPasses)
 {

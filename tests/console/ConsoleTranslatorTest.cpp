@@ -10,14 +10,6 @@
 
 namespace {
 
-QByteArray little32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
 // A 32 KB part with 1 KB of EEPROM, its flash at flashStart (a multiple of
 // 256), built by a current compiler.
 vextest::ProjectSpec baseSpec(quint32 flashStart = 0, quint32 eeprom = 1024)
@@ -25,7 +17,7 @@ vextest::ProjectSpec baseSpec(quint32 flashStart = 0, quint32 eeprom = 1024)
     vextest::ProjectSpec spec;
     spec.uniqueId = "Base";
     spec.programFlags1 = 1 << 7 | 1 << 8;
-    spec.headerPatches << vextest::BytePatch{214, little32(0x8000)} << vextest::BytePatch{218, little32(eeprom)}
+    spec.headerPatches << vextest::BytePatch{214, vextest::littleEndian32(0x8000)} << vextest::BytePatch{218, vextest::littleEndian32(eeprom)}
                        << vextest::BytePatch{222, QByteArray("\x02\x00\x01\x00", 4)}
                        << vextest::BytePatch{226, QByteArray(1, '\0')} << vextest::BytePatch{235, QByteArray(1, '\0')}
                        << vextest::BytePatch{239, QByteArray("2.10.0.712")};

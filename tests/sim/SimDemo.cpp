@@ -15,14 +15,6 @@ namespace vextest {
 
 namespace {
 
-QByteArray little32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
 // An ATmega328P-sized part on a Tindle programmer, built by a current
 // compiler, with power control on.
 ProjectSpec demoSpec()
@@ -35,8 +27,8 @@ ProjectSpec demoSpec()
     spec.programFlags0 = 1 << 2;
     spec.programFlags1 = 1 << 7 | 1 << 8;
     spec.headerPatches << BytePatch{8, QByteArray("Demo\0", 5)} << BytePatch{40, QByteArray("\x01\x00\x00\x01", 4)}
-                       << BytePatch{54, QByteArray("Vextron demo\0", 13)} << BytePatch{214, little32(0x8000)}
-                       << BytePatch{218, little32(1024)} << BytePatch{222, QByteArray("\x02\x00\x01\x00", 4)}
+                       << BytePatch{54, QByteArray("Vextron demo\0", 13)} << BytePatch{214, littleEndian32(0x8000)}
+                       << BytePatch{218, littleEndian32(1024)} << BytePatch{222, QByteArray("\x02\x00\x01\x00", 4)}
                        << BytePatch{226, QByteArray(1, '\0')} << BytePatch{227, QByteArray("2.36\0", 5)}
                        << BytePatch{235, QByteArray(1, '\0')} << BytePatch{239, QByteArray("2.10.0.712")};
     spec.configPatches << BytePatch{32, QByteArray(1, char(128))} << BytePatch{33, QByteArray(1, char(10))}
