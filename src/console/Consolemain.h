@@ -307,9 +307,14 @@ private:
     std::optional<TProgTypes> m_reportedModel;
     std::optional<int> m_projectModel;
     bool m_timedOut = false;
-    // A channel's system error as its failing line left it: the error
-    // handler's reset of the programmer clears the panel's.
-    std::array<int, TZenoScript::kMaxChannels> m_failureSystemError{};
+    // A channel's system error and command code as its failing line left
+    // them: the error handler's lines that follow overwrite the panel's.
+    struct FailureCodes {
+        bool failed = false;
+        int systemError = 0;
+        int command = 0;
+    };
+    std::array<FailureCodes, TZenoScript::kMaxChannels> m_failureCodes{};
     std::optional<QStringList> LogLines;
     bool m_logWritten = false;
     qint64 m_startMs = 0;

@@ -139,7 +139,8 @@ bool TfVexconsole::prepareChannels()
     }
     engine.OnScriptProcess = [this](QObject *sender, int channel) { DescribeScriptStep(sender, channel); };
     engine.OnScriptFail = [this](QObject *, int channel) {
-        m_failureSystemError.at(std::size_t(channel)) = ScriptEngine->ChannelPanels(channel)->GetSystemErrorStatus();
+        const TKelvo &kelvo = *ScriptEngine->ChannelPanels(channel);
+        m_failureCodes.at(std::size_t(channel)) = {true, kelvo.GetSystemErrorStatus(), kelvo.CurrentCommand};
     };
     const int reported = m_reportedModel.value_or(ptUnknownProgrammer);
     for (int channel = 0; channel < engine.iNumZeno; ++channel) {

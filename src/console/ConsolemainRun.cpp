@@ -339,9 +339,10 @@ void TfVexconsole::showResultTable(bool timedOut)
         allPassed = false;
         print(QStringLiteral("CH") + node + QStringLiteral("\t\tFAIL\t") + kelvo.GetCurrentErrorMessage()
               + QStringLiteral("\n"));
-        const int systemError = kelvo.GetSystemErrorStatus() != 0 ? kelvo.GetSystemErrorStatus()
-                                                                   : m_failureSystemError.at(std::size_t(channel));
-        const int code = systemError != 0 && systemError != kCommsTimeoutSystemError ? systemError : kelvo.CurrentCommand;
+        const FailureCodes &failure = m_failureCodes.at(std::size_t(channel));
+        const int systemError = failure.failed ? failure.systemError : kelvo.GetSystemErrorStatus();
+        const int command = failure.failed ? failure.command : kelvo.CurrentCommand;
+        const int code = systemError != 0 && systemError != kCommsTimeoutSystemError ? systemError : command;
         // A failed channel never reads as a pass.
         ExitCode = code != 0 ? code : 1;
     }

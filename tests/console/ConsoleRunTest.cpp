@@ -50,6 +50,14 @@ protected:
 
     QString script() const { return QStringLiteral("/SCRIPT=") + demo.script; }
 
+    // The demo script's file holding these lines, checked and scrambled.
+    void writeScript(QStringList lines)
+    {
+        SetCRC(lines);
+        EncodeDecode(lines);
+        vextest::writeFile(demo.script, platform::stringToAnsi(ScriptText(lines)));
+    }
+
     static std::string text(const RunResult &result) { return result.lines.join('\n').toStdString(); }
 
     vextest::SimDemo demo;
@@ -131,6 +139,18 @@ TEST_F(ConsoleRun, TargetErrorFailsTheChannelWithTheErrorsCode)
     EXPECT_TRUE(std::any_of(result.lines.begin(), result.lines.end(),
                             [](const QString &line) { return line.startsWith("Vexconsole>CH0\t\tFAIL\t"); }))
         << text(result);
+}
+
+TEST_F(ConsoleRun, ALineThatFailsBeforeItsCommandRunsStillFailsTheRun)
+{
+    startSim();
+    writeScript({"NOSUCHCOMMAND 1", "ShowMessage #not reached"});
+    const RunResult result = run({script()});
+    EXPECT_EQ(result.exitCode, 1) << text(result);
+    EXPECT_TRUE(result.has("Error Code:\t1"));
+    EXPECT_TRUE(std::any_of(result.lines.begin(), result.lines.end(), [](const QString &line) {
+        return line.startsWith("Vexconsole>CH0\t\tFAIL\tUnknown command-NOSUCHCOMMAND");
+    })) << text(result);
 }
 
 TEST_F(ConsoleRun, ThreeChannelsEachGetTheirRowAndTheFailingOneSetsTheCode)
