@@ -153,6 +153,17 @@ TEST_F(ConsoleRun, ALineThatFailsBeforeItsCommandRunsStillFailsTheRun)
     })) << text(result);
 }
 
+TEST_F(ConsoleRun, ChannelThatEndsOnACommsErrorFails)
+{
+    storeDemo({0});
+    // The link reports a checksum error once the run has started.
+    sim.linkErrorOn(0, 21, 14);
+    startSim();
+    const RunResult result = run({script()});
+    EXPECT_NE(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tFAIL\tBad Check Sum")) << text(result);
+}
+
 TEST_F(ConsoleRun, ThreeChannelsEachGetTheirRowAndTheFailingOneSetsTheCode)
 {
     sim.addNode(1);
