@@ -250,6 +250,28 @@ TEST_F(ConsoleRun, OldFirmwareAndASilentProgrammerEndTheRunBeforeAnyLine)
         EXPECT_TRUE(silent.has(line)) << line << "\n" << text(silent);
 }
 
+TEST_F(ConsoleRun, BroadcastStartsTheStoredProjectOnEveryProgrammerAtOnce)
+{
+    sim.addNode(1);
+    storeDemo({0, 1});
+    startSim();
+    const RunResult result = run({"/NODES=2,0,1", "/AUTOPROGRAMBROADCAST=Demo", "/DELAYBEFOREPOLL=50"});
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>Vexconsole - AUTOPROGRAM BROADCAST of project @ " + QString::number(demo.page)));
+    EXPECT_TRUE(result.has("Vexconsole>Now pausing for 50ms."));
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tPASS\tNone"));
+    EXPECT_TRUE(result.has("Vexconsole>CH1\t\tPASS\tNone"));
+    EXPECT_EQ(sim.framesReceived(0, 21), 0) << "one frame to the broadcast address, none to a node";
+    EXPECT_GE(sim.broadcastsReceived(), 1);
+
+    const RunResult noDelay = run({"/AUTOPROGRAMBROADCAST=Demo", "/DELAYBEFOREPOLL=soon"});
+    EXPECT_EQ(noDelay.exitCode, 1);
+    EXPECT_TRUE(noDelay.has("Vexconsole>Error no valid delay time entered")) << text(noDelay);
+    const RunResult unknown = run({"/AUTOPROGRAMBROADCAST=Other"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(unknown.has("Vexconsole>Failed to get project 'Other' in the programmer")) << text(unknown);
+}
+
 TEST_F(ConsoleRun, ResetAloneResetsEveryProgrammerAndPasses)
 {
     sim.addNode(1);
