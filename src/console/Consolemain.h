@@ -234,6 +234,7 @@ private:
     qint32 eepromSize() const;
     QString dataFileName(const QString &name) const;
     QString baseProjectFolder() const;
+    bool deviceHasEeprom();
     bool flashRead(const TCommandItem &item);
     bool eepromRead(const TCommandItem &item);
     bool flashWrite(const TCommandItem &item);

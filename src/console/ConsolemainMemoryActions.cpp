@@ -59,6 +59,14 @@ bool TfVexconsole::memoryAction(const TCommandItem &item)
     }
 }
 
+bool TfVexconsole::deviceHasEeprom()
+{
+    if (eepromSize() != 0)
+        return true;
+    print(QStringLiteral("ERROR: The chosen target device has no EEPROM"));
+    return false;
+}
+
 bool TfVexconsole::flashRead(const TCommandItem &item)
 {
     const QString &p = item.Parameter;
@@ -88,10 +96,8 @@ bool TfVexconsole::eepromRead(const TCommandItem &item)
 {
     const QString &p = item.Parameter;
     const qint64 size = eepromSize();
-    if (size == 0) {
-        print(QStringLiteral("ERROR: The chosen target device has no EEPROM"));
+    if (!deviceHasEeprom())
         return false;
-    }
     if (field(p, 1).isEmpty()) {
         print(QStringLiteral("No file location specified to read EEPROM data to."));
         return false;
@@ -151,10 +157,8 @@ bool TfVexconsole::eepromWrite(const TCommandItem &item)
 {
     const QString &p = item.Parameter;
     const qint64 size = eepromSize();
-    if (size == 0) {
-        print(QStringLiteral("ERROR: The chosen target device has no EEPROM"));
+    if (!deviceHasEeprom())
         return false;
-    }
     const QString file = dataFileName(field(p, 1));
     if (!fileExists(file)) {
         print(QStringLiteral("ERROR - failed to find Eeprom file ") + file);
