@@ -159,9 +159,12 @@ bool TfVexconsole::resetOnly()
 
 bool TfVexconsole::copyLineLists()
 {
-    // The incremental-value limit of channel 0's lines is checked here once
-    // the repository check is in the engine.
     TZenoScript &engine = *ScriptEngine;
+    if (engine.IncValueExceeded(0)) {
+        print(QStringLiteral("The 'Maximum Value' of Serial Number has been reached."));
+        print(QStringLiteral("This batch is now complete!"));
+        return false;
+    }
     for (int channel = 1; channel < engine.iNumZeno; ++channel)
         engine.ChannelLines(channel) = engine.ChannelLines(0);
     return true;

@@ -164,6 +164,24 @@ TEST_F(ConsoleRun, ChannelThatEndsOnACommsErrorFails)
     EXPECT_TRUE(result.has("Vexconsole>CH0\t\tFAIL\tBad Check Sum")) << text(result);
 }
 
+TEST_F(ConsoleRun, ExhaustedSerialNumberEndsTheBatchBeforeTheRun)
+{
+    storeDemo({0});
+    startSim();
+    platform::TRegIniFile repository(QStringLiteral("Software\\Vextron\\Incremental"));
+    ASSERT_TRUE(repository.WriteInteger("Incrementals", "Count", 1));
+    ASSERT_TRUE(repository.WriteString("INC1", "Current Value", "11"));
+    ASSERT_TRUE(repository.WriteString("INC1", "Increment", "1"));
+    ASSERT_TRUE(repository.WriteString("INC1", "Max", "10"));
+    ASSERT_TRUE(repository.WriteString("INC1", "Format", "%d"));
+    writeScript({"SetHomeId #INC1", "TargetAutoProg $Demo", "Wait STATE=AUTO_PROG_FINISH"});
+    const RunResult result = run({script()});
+    EXPECT_EQ(result.exitCode, 1) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>The 'Maximum Value' of Serial Number has been reached.")) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>This batch is now complete!"));
+    EXPECT_EQ(sim.framesReceived(0, 21), 0);
+}
+
 TEST_F(ConsoleRun, ThreeChannelsEachGetTheirRowAndTheFailingOneSetsTheCode)
 {
     sim.addNode(1);
