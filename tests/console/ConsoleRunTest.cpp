@@ -8,10 +8,12 @@
 #include "console/Consolemain.h"
 #include "platform/Ansi.h"
 #include "sim/SimDemo.h"
+#include "support/ExternalTools.h"
 #include "support/ProductionTestDatabase.h"
 
 #include <QDir>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <csignal>
 
@@ -69,19 +71,37 @@ protected:
     vextest::DatabaseEngine engine() const override { return GetParam(); }
 };
 
-TEST_P(ConsoleRunOnEngines, DemoRunKeepsTheProgrammersProjectsInTheDatabase)
+// Each row's fields, joined by tabs.
+QStringList tableRows(const QString &connectionString, const QString &statement)
+{
+    TADOConnection connection;
+    connection.SetConnectionString(connectionString);
+    QSqlQuery query = connection.Execute(statement);
+    QStringList rows;
+    while (query.next()) {
+        QStringList fields;
+        for (int i = 0; i < query.record().count(); ++i)
+            fields << query.value(i).toString();
+        rows << fields.join(u'\t');
+    }
+    return rows;
+}
+
+TEST_P(ConsoleRunOnEngines, DemoRunRecordsItsCycleAndTheProgrammersProjects)
 {
     storeDemo({0});
     startSim();
     const RunResult result = run({script()});
     EXPECT_EQ(result.exitCode, 0) << text(result);
-    TADOConnection connection;
-    connection.SetConnectionString(db->connectionString());
-    QSqlQuery rows = connection.Execute(QStringLiteral("SELECT Project_Name FROM projects"));
-    QStringList names;
-    while (rows.next())
-        names << rows.value(0).toString();
-    EXPECT_EQ(names, QStringList{"Demo"});
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Project_Name FROM projects"), QStringList{"Demo"});
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Status, AutoProgram1 FROM ProgStatus"), QStringList{"PASS\tDEMO"});
+
+    failRun(0, 0x22);
+    const RunResult failed = run({script()});
+    EXPECT_EQ(failed.exitCode, 0x22) << text(failed);
+    const QStringList rows = tableRows(db->connectionString(), "SELECT Status, System_Error FROM ProgStatus ORDER BY ID");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1], "FAIL\t34");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConsoleRunOnEngines,
@@ -182,6 +202,20 @@ TEST_F(ConsoleRun, ExhaustedSerialNumberEndsTheBatchBeforeTheRun)
     EXPECT_EQ(sim.framesReceived(0, 21), 0);
 }
 
+TEST_F(ConsoleRun, BaseProjectAndActionsAutoProgramAndRecordTheCycle)
+{
+    storeDemo({0});
+    startSim();
+    const RunResult result = run({demo.project, "/CREATEDATABASERECORD", "/AUTOPROGRAM=Demo"});
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>Autoprogram project : Demo")) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>AutoProgram - Programming flash memory"));
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tPASS\tNone"));
+    EXPECT_EQ(sim.framesReceived(0, 21), 1);
+    const QStringList rows = tableRows(db->connectionString(), "SELECT AutoProgram1 FROM ProgStatus");
+    EXPECT_EQ(rows, QStringList{"DEMO"});
+}
+
 TEST_F(ConsoleRun, ThreeChannelsEachGetTheirRowAndTheFailingOneSetsTheCode)
 {
     sim.addNode(1);
@@ -231,6 +265,12 @@ TEST_F(ConsoleRun, SignalMidCycleEndsTheRunAndWritesTheLog)
         EXPECT_TRUE(log.contains("Autoprogram project : Demo\r\n")) << log.toStdString();
         EXPECT_TRUE(log.contains("Aborted now closing COM Port\r\n"));
     }
+    // Each cut cycle is one whole row, as the database's own client reads it.
+    const auto rows = vextest::runTool("sqlite3", {"-separator", "\t", db->file(),
+                                                   "SELECT Status, AutoProgram1, System_Message IS NOT NULL FROM ProgStatus"});
+    if (!rows)
+        GTEST_SKIP() << "sqlite3 is not installed";
+    EXPECT_EQ(*rows, QByteArray("ABORTED\tDEMO\t1\nABORTED\tDEMO\t1\n"));
 }
 
 TEST_F(ConsoleRun, MultiplexerProgrammerStartsOnItsOwnFirstSubChannel)

@@ -38,9 +38,12 @@ ProjectSpec demoSpec()
 
 const char *const kScript[] = {
     ";Demo: programs the project Demo that the programmer holds",
+    "SetMainTable ProgStatus",
+    "GetUniqueId",
     "TargetAutoProg $Demo",
     "Wait STATE=AUTO_PROG_FINISH",
     "ShowMessage #TARGET AUTOPROG finished",
+    "SetDB @Status=PASS",
     "GoWaitDisconnect",
     "Wait State=WAITDISCONNECTION",
 };
