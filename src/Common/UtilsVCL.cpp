@@ -7,6 +7,7 @@
 #include "components/U64Utils.h"
 #include "components/QorWinInet.h"
 #include "components/VXInifiles.h"
+#include "platform/Ansi.h"
 #include "platform/DelphiFormat.h"
 #include "platform/Errors.h"
 #include "platform/FileResolver.h"
@@ -30,6 +31,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringDecoder>
 
 #include <cmath>
 #include <functional>
@@ -431,6 +433,25 @@ bool ValidateScript(const QString &text, QString &message)
     message = QStringLiteral("The selected file is an Invalid Vextron Script File.\n"
                              "The script CRC is bad.\nPlease review this file then save!");
     return false;
+}
+
+QStringList ScriptFileLines(const QByteArray &bytes)
+{
+    QString text;
+    if (auto encoding = QStringConverter::encodingForData(bytes))
+        text = QStringDecoder(*encoding)(bytes);
+    else
+        text = platform::ansiToString(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+QString ScriptText(const QStringList &lines)
+{
+    return listText(lines);
 }
 
 void EncodeDecode(QStringList &lines)

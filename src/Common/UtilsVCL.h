@@ -142,6 +142,12 @@ bool ValidateScript(const QString &text, QString &message);
 // again; a second call restores the lines.
 void EncodeDecode(QStringList &lines);
 
+// A script file's lines as stored: a byte-order mark selects UTF-8 or
+// UTF-16, otherwise the text is ANSI; lines end at CR, LF or CR LF.
+QStringList ScriptFileLines(const QByteArray &bytes);
+// The text of a list that ValidateScript checks: each line followed by CR LF.
+QString ScriptText(const QStringList &lines);
+
 // ---------------------------------------------------------------------------
 // Sibling programs, processes and update check. The suite's programs sit
 // side by side in one folder; an installation may also keep them in folders

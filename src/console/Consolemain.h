@@ -33,6 +33,16 @@ struct TCommandItem {
     QString Parameter;
 };
 
+// What the translator keeps of a staged flash or EEPROM data file: the
+// capacity it was staged into and the range of its data, counted from the
+// record's base address (low: the lowest loaded byte, high: one past the
+// highest).
+struct TDataRecord {
+    qint32 capacity = 0;
+    qint32 low = 0;
+    qint32 high = 0;
+};
+
 class TfVexconsole : public QObject {
     Q_OBJECT
 public:
@@ -72,6 +82,26 @@ public:
     void ShowScriptProgress(QObject *Sender, int Channel, int iValue, int iTotal);
     void DescribeScriptStep(QObject *Sender, int Channel);
     void Kelvo1ProgressMess(QObject *Sender, int Channel, const QString &Message);
+
+    // --- The programming run: identification, base project, line lists,
+    // the wait loop and the result table (steps R2 to R12).
+    void timerMainTimer();
+    // Step R6: loads and checks the base project when an action needs it.
+    // Step R8: fills channel 0's lines from the script file or the actions.
+    // Both report a failure and return false.
+    bool loadBaseProject();
+    bool buildLineList();
+
+    // --- The translator: one action into channel 0's script lines. Index is
+    // the action's position in the action list, -1 for one outside it.
+    bool ExecuteCommand(const TCommandItem &Item, int Index);
+    bool GetDataFileRange(const QString &FileName, bool IsFlash, int &Last, int &First);
+    void PrepareXmegaErase();
+    void AddEraseSequence();
+    void PatchConfigOverride(const QString &Text);
+    // Checks a data file and leaves its image, padded to the record's
+    // capacity with 0xFF, in ImageFile; false after its own report.
+    bool LoadDataFile(const QString &FileName, TDataRecord &Data, const QString &ImageFile, bool Flash);
 
     // --- Shutdown on a control event: stops the engine and the timer, ends
     // cycles in progress, closes the port.
@@ -126,6 +156,15 @@ public:
     std::array<quint8, 249> ProjectHeader{};
     std::array<quint8, 186> ProjectConfig{};
     std::array<quint8, 256> ProjectFuses{};
+    QString ProjectFile;
+    QString ScriptFileName;
+    int MicroType = 0;
+    int SubFamily = 0;
+    int ConfigByte138 = 0;
+    bool CanPowerTargetFlag = false;
+    bool FirstMuxSelect = true;
+    TDataRecord FlashData;
+    TDataRecord EepromData;
     QTimer timerMain;
     // Why the channel list cannot be used; empty when it can.
     QString ChannelListError;
@@ -159,6 +198,55 @@ private:
     // on with R5: without /UPLOAD nothing changed, after a passed upload the
     // exit code is 0 and every later step that fails must set it to 1 again.
     bool runUploadPhase();
+
+    // The programming run's steps; each returns false when the run ends.
+    void runProgrammingPhase();
+    bool selectAmsDevice();
+    bool identifyChannels();
+    bool selectFirstMuxChannel(int channel);
+    bool buildActionList(bool &ended);
+    bool resetOnly();
+    bool prepareChannels();
+    bool checkFirmwareVersion(int channel);
+    bool loadScriptFile();
+    bool buildActionLines();
+    bool copyLineLists();
+    bool startBroadcastAutoProgram();
+    bool runWaitLoop();
+    bool channelRunning(int channel) const;
+    bool linesFinished(int channel) const;
+    void showResultTable(bool timedOut);
+    QString currentLine(int channel) const;
+    bool projectHasSignature() const;
+    quint32 headerValue32(int offset) const;
+    quint16 headerValue16(int offset) const;
+    quint16 programFlags(int n) const;
+
+    // Translator parts: the three action tables.
+    bool memoryAction(const TCommandItem &item);
+    bool fuseAction(const TCommandItem &item);
+    bool otherAction(const TCommandItem &item, int index);
+    void addLine(const QString &line);
+    bool flashRangeOk(qint64 start, qint64 end, bool writing, bool inclusive);
+    qint64 wordStart(qint64 value) const;
+    qint64 wordEnd(qint64 inclusiveEnd) const;
+    qint32 flashSize() const;
+    qint32 eepromSize() const;
+    QString dataFileName(const QString &name) const;
+    QString baseProjectFolder() const;
+    bool deviceHasEeprom();
+    bool flashRead(const TCommandItem &item);
+    bool eepromRead(const TCommandItem &item);
+    bool flashWrite(const TCommandItem &item);
+    bool eepromWrite(const TCommandItem &item);
+    bool flashVerify(const TCommandItem &item);
+    bool eepromVerify(const TCommandItem &item);
+    bool valueWrite(const TCommandItem &item);
+    bool valueRead(const TCommandItem &item);
+    bool blankCheck(const TCommandItem &item);
+    bool readCalibration(const TCommandItem &item);
+    bool fuseSource(int code, const QString &parameter, QString &file, QString &value);
+    void addResetTriple();
 
     // Stored defaults; each returns whether it succeeded.
     // Prints message when written, else why the setting was not stored.
@@ -204,7 +292,7 @@ private:
     void printIncremental(const QString &section, const QString &current, const QString &increment,
                           const QString &maximum, const QString &format);
     bool startLink();
-    void reportRunNotSupportedYet();
+    void endCyclesInProgress();
     int tempBaudRate() const;
     void storeTempBaudRate(int rate);
 
@@ -215,6 +303,19 @@ private:
     std::unique_ptr<platform::TRegIniFile> Settings;
     std::unique_ptr<TZenoScript> ScriptEngine;
     std::vector<TCommandItem> m_commands;
+    // The programmer model that identification reported last, and the one
+    // the base project was built for (none without a project).
+    std::optional<TProgTypes> m_reportedModel;
+    std::optional<int> m_projectModel;
+    bool m_timedOut = false;
+    // A channel's system error and command code as its failing line left
+    // them: the error handler's lines that follow overwrite the panel's.
+    struct FailureCodes {
+        bool failed = false;
+        int systemError = 0;
+        int command = 0;
+    };
+    std::array<FailureCodes, TZenoScript::kMaxChannels> m_failureCodes{};
     std::optional<QStringList> LogLines;
     bool m_logWritten = false;
     qint64 m_startMs = 0;

@@ -1,6 +1,7 @@
 // The command line: arguments and command-file lines become the action list;
 // the configuration-override keywords and a few options act here at once.
 #include "console/Consolemain.h"
+#include "console/ConsoleParameters.h"
 
 #include "Common/UtilsVCL.h"
 #include "console/ConsoleKeywords.h"
@@ -16,17 +17,14 @@
 
 namespace {
 
+using ConsoleParameters::field;
+
 using namespace ConsoleKeywords;
 
 bool isProjectFileName(const QString &name)
 {
     const QString upper = name.toUpper();
     return upper.endsWith(QLatin1String(".PRJ")) || upper.endsWith(QLatin1String(".ZENO"));
-}
-
-QString field(const QString &text, int n)
-{
-    return platform::trimBlanksAndControls(gGetWord(text, n, QStringLiteral(",")));
 }
 
 // A command file's text: UTF-8 or UTF-16 after their byte-order marks, else

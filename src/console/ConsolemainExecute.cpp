@@ -5,7 +5,6 @@
 #include "console/Consolemain.h"
 
 #include "components/channel/KelvoFrame.h"
-#include "console/ConsoleKeywords.h"
 #include "platform/Clock.h"
 #include "platform/IntegerText.h"
 #include "platform/Terminal.h"
@@ -19,20 +18,6 @@ constexpr int kReopenDelayMs = 100;
 constexpr int kTickWaitMs = 1000;
 constexpr int kForceReset = 4059;
 const QString kTempBaudRate = QStringLiteral("TempBaudRate");
-
-// Codes of the action list that act before the run, where they are read.
-bool actsBeforeRun(int code)
-{
-    using namespace ConsoleKeywords;
-    switch (code) {
-    case 27: case 32: case 33: case 34: case 35: case 41: case 53: case 88: case 110: case 117: case 118:
-    case ccBAUDRATE: case ccV: case ccI: case ccPCPS: case ccEXTVCC: case ccTARDIS:
-    case ccTARGETBAUDRATE: case ccUSESTARTUPBASEPROJECT:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -58,14 +43,9 @@ void TfVexconsole::Execute()
     // The repository dialog is not built: refused before the port is opened.
     if (runPhaseNotSupportedYet({"/SETUPINC"}) || !startLink())
         return;
-    if (runDetectionPhase() || runIncrementalPhase() || runProgrammerInfoPhase()
-        || runPhaseNotSupportedYet({"/AMSSELECTDEVICE", "/MUXSELECT"})
-        || runUploadPhase() || runPhaseNotSupportedYet({"/SCRIPT"})) {
+    if (runDetectionPhase() || runIncrementalPhase() || runProgrammerInfoPhase())
         return;
-    }
-    // A step that fails after a successful upload fails the run.
-    ExitCode = 1;
-    reportRunNotSupportedYet();
+    runProgrammingPhase();
 }
 
 bool TfVexconsole::runPhaseNotSupportedYet(std::initializer_list<const char *> switches)
@@ -77,20 +57,6 @@ bool TfVexconsole::runPhaseNotSupportedYet(std::initializer_list<const char *> s
         }
     }
     return false;
-}
-
-void TfVexconsole::reportRunNotSupportedYet()
-{
-    if (!ParseCommandLine())
-        return;
-    for (const TCommandItem &item : m_commands) {
-        if (!actsBeforeRun(item.Code)) {
-            OutputLine(ConsoleKeywords::keywordOf(item.Code) + QStringLiteral(" is not supported yet"), -1, false, true);
-            return;
-        }
-    }
-    OutputLine(QStringLiteral("Channel identification and the programming run are not supported yet"), -1, false,
-               true);
 }
 
 int TfVexconsole::tempBaudRate() const
@@ -196,6 +162,18 @@ void TfVexconsole::ResetOnExit()
     }
 }
 
+// A cycle cut short by the operator keeps a whole record: it is written as
+// aborted before the port closes.
+void TfVexconsole::endCyclesInProgress()
+{
+    TZenoScript &engine = *ScriptEngine;
+    for (int channel = 0; channel < engine.iNumZeno; ++channel) {
+        TKelvo &kelvo = *engine.ChannelPanels(channel);
+        if (kelvo.ID() > 0 && !kelvo.FailDisconnected && !linesFinished(channel))
+            engine.FailDisconnect(channel, true);
+    }
+}
+
 void TfVexconsole::timShutdownTimer()
 {
     TZenoComs &coms = ScriptEngine->Coms();
@@ -206,6 +184,7 @@ void TfVexconsole::timShutdownTimer()
     const qint64 start = platform::currentClock().nowMs();
     while (TickBusy && platform::currentClock().elapsedSince(start) < kTickWaitMs)
         platform::currentClock().sleepMs(10);
+    endCyclesInProgress();
     OutputLine(QStringLiteral("Aborted now closing COM Port"), -1, false, true);
     coms.SetAbort(false);
     try {

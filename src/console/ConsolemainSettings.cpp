@@ -2,6 +2,7 @@
 // keeps, the switches that override them, the database connection and the
 // channels in use.
 #include "console/Consolemain.h"
+#include "console/ConsoleParameters.h"
 
 #include "Common/UtilsVCL.h"
 #include "Common/database/AdoConEd.h"
@@ -19,6 +20,8 @@
 
 namespace {
 
+using ConsoleParameters::field;
+
 const QString kToolsKey = QStringLiteral("Software\\Vextron\\Tools");
 const QString kGeneral = QStringLiteral("General");
 const QString kVexconsole = QStringLiteral("Vexconsole");
@@ -34,11 +37,6 @@ int decimalOr(const QString &text, int fallback)
     return platform::textToInt(text, platform::HexMarkers::Dollar).value_or(fallback);
 }
 
-QString field(const QString &text, int n)
-{
-    return platform::trimBlanksAndControls(gGetWord(text, n, QStringLiteral(",")));
-}
-
 // A Jet file counts as present when the SQLite file it stands for is.
 bool databaseFileExists(const QString &file)
 {
@@ -52,6 +50,7 @@ TfVexconsole::TfVexconsole(const QStringList &arguments, Tdm *dm, QObject *owner
 {
     WriteOut = platform::writeOutLine;
     timerMain.setInterval(333);
+    connect(&timerMain, &QTimer::timeout, this, [this] { timerMainTimer(); });
     FormCreate();
 }
 

@@ -179,7 +179,7 @@ TEST_P(ConsoleDatabase, StatementThenWaitShowsTheConnectionOnce)
     // With further arguments the run goes on to the programmers.
     startSim();
     const RunResult goesOn = run({"/WAITDBSTATUS=PASS,30", "/NORESET"});
-    EXPECT_TRUE(goesOn.has("Vexconsole>Channel identification and the programming run are not supported yet"))
+    EXPECT_TRUE(goesOn.has("Vexconsole>'Tindle Series III/IV' programmer at address 0"))
         << goesOn.lines.join('\n').toStdString();
 }
 

@@ -317,7 +317,7 @@ TEST_F(ConsoleOneShot, IncrementalEntriesAreReadAndSetInFull)
 
     const RunResult read = run({"/READINC=3"});
     EXPECT_TRUE(read.has("Vexconsole>Max set to 9999999999"));
-    EXPECT_TRUE(read.has("Vexconsole>Channel identification and the programming run are not supported yet"))
+    EXPECT_TRUE(read.has("Vexconsole>'Tindle Series III/IV' programmer at address 0"))
         << "the executor goes on after /READINC";
 
     // Refusals write nothing.

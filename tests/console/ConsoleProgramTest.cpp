@@ -120,7 +120,7 @@ TEST_F(ConsoleProgram, ProgrammersAreResetOnExitUnlessToldNot)
         resets += request.command == 0 ? 1 : 0;
     EXPECT_EQ(resets, 1);
 
-    const RunResult kept = run({"/BAUDRATE=57600", "/NORESET"});
+    const RunResult kept = run({"/BAUDRATE=57600", "/NORESET", "/SCRIPT=" + workDir.filePath("none.vsf")});
     EXPECT_EQ(kept.exitCode, 1);
     EXPECT_TRUE(kept.has("Vexconsole>Programmer Baud rate is already set to 57600"));
     EXPECT_FALSE(kept.has("Vexconsole>Resetting programmer on exit "));

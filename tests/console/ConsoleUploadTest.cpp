@@ -66,9 +66,11 @@ TEST_F(ConsoleUpload, FailuresKeepExitCodeOne)
 
 TEST_F(ConsoleUpload, RunAfterASuccessfulUploadThatFailsLeavesOne)
 {
-    const RunResult result = run({QStringLiteral("/UPLOAD=") + path, QStringLiteral("/VERBOSE")});
+    const RunResult result = run({QStringLiteral("/UPLOAD=") + path, QStringLiteral("/VERBOSE"),
+                                  QStringLiteral("/SCRIPT=") + workDir.filePath(QStringLiteral("none.vsf"))});
     EXPECT_EQ(sim.storeImage(0), image);
     EXPECT_EQ(result.exitCode, 1) << result.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(result.lines.join(u'\n').contains(QStringLiteral("Failed to find script file")));
 }
 
 } // namespace

@@ -2,14 +2,17 @@
 // suite's programs by hand. It opens a pseudo-terminal, prints its device
 // path as the first line and answers on it until SIGINT or SIGTERM.
 //
-//   vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC] [--paced]
-//          [--lines [--cable]] [--save-store FILE]
+//   vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC | --demo DIR]
+//          [--run-polls N] [--paced] [--lines [--cable]] [--save-store FILE]
 //          [--updater classic|kodo1|zeno3 [--type N] [--container FILE] [--save-flash FILE]]
 //
 // --com maps COMN to the pseudo-terminal in the [Ports] section of the
 // settings (removed again on exit, unless another program has remapped it
 // since); every programmer answers with the given version characters, serial
-// number and stored collection; --paced carries each byte in the time a
+// number and stored collection; --demo writes Demo.PRJ, the collection
+// Demo.ZNC that holds it and the checked script demo.vsf into DIR and
+// stores that collection; a stored project's programming run takes
+// --run-polls status polls (default 4); --paced carries each byte in the time a
 // serial line at the PC's rate would; --lines serves the modem lines of COMN
 // on a Unix socket, mapped in [PortLines], and --cable connects a programming
 // cable (DCD follows DTR). --updater makes the first node a programmer
@@ -24,6 +27,7 @@
 // --save-store writes the first
 // programmer's store as page entries of a programmer image when the
 // simulator ends.
+#include "sim/SimDemo.h"
 #include "sim/SimLineServer.h"
 #include "sim/SimProgrammer.h"
 
@@ -58,6 +62,8 @@ struct Options {
     QByteArray version;
     std::optional<quint32> serial;
     QString store;
+    QString demo;
+    int runPolls = 4;
     QString saveStore;
     bool paced = false;
     bool lines = false;
@@ -69,8 +75,8 @@ struct Options {
 };
 
 constexpr char kUsage[] =
-    "usage: vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC] [--paced]\n"
-    "              [--lines [--cable]] [--save-store FILE]\n"
+    "usage: vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC | --demo DIR]\n"
+    "              [--run-polls N] [--paced] [--lines [--cable]] [--save-store FILE]\n"
     "              [--updater classic|kodo1|zeno3 [--type N] [--container FILE] [--save-flash FILE]]\n";
 
 [[noreturn]] void usage(const QString &problem)
@@ -153,6 +159,10 @@ Options parse(const QStringList &arguments)
             options.saveFlash = value;
         } else if (option == QLatin1String("--store")) {
             options.store = value;
+        } else if (option == QLatin1String("--demo")) {
+            options.demo = value;
+        } else if (option == QLatin1String("--run-polls")) {
+            options.runPolls = numberArgument(option, value, 1, 100000);
         } else if (option == QLatin1String("--save-store")) {
             options.saveStore = value;
         } else {
@@ -179,6 +189,8 @@ Options parse(const QStringList &arguments)
         if (!fits)
             usage(QStringLiteral("type %1 is not of the %2 family").arg(type).arg(options.updater));
     }
+    if (!options.store.isEmpty() && !options.demo.isEmpty())
+        usage(QStringLiteral("--store and --demo both fill the store"));
     if (options.lines && !options.com)
         usage(QStringLiteral("--lines needs --com"));
     if (options.cable && !options.lines)
@@ -186,12 +198,21 @@ Options parse(const QStringList &arguments)
     return options;
 }
 
-QByteArray storeImage(const QString &file)
+// The store image of a collection file and the page each project starts at.
+struct Store {
+    QByteArray image;
+    QList<int> pages;
+};
+
+Store storeOf(const QString &file)
 {
     TZNCReader collection;
     if (!collection.LoadFromFile(file, false) || collection.GetNumProjects() == 0)
         usage(QStringLiteral("%1 is no project collection").arg(file));
-    return collection.CreateUploadBuffer();
+    Store store{collection.CreateUploadBuffer(), {}};
+    for (int i = 0; i < collection.NumProjects(); ++i)
+        store.pages << collection.GetProjectStartAddress(i) + 1;
+    return store;
 }
 
 // The programmer Vexflash updates, knowing the image of its type in the
@@ -224,7 +245,21 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const Options options = parse(arguments);
-    const QByteArray image = options.store.isEmpty() ? QByteArray() : storeImage(options.store);
+    Store store;
+    QString demoNote;
+    if (!options.store.isEmpty()) {
+        store = storeOf(options.store);
+    } else if (!options.demo.isEmpty()) {
+        try {
+            const vextest::SimDemo demo = vextest::writeSimDemo(options.demo);
+            store = {demo.storeImage, {demo.page}};
+            demoNote = QStringLiteral("demo files %1, %2 and %3; the collection is stored")
+                           .arg(demo.project, demo.collection, demo.script);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "vexsim: %s\n", e.what());
+            return 1;
+        }
+    }
 
     // Blocked before the line's thread starts, so only sigwait below sees them.
     sigset_t stopSignals;
@@ -244,8 +279,10 @@ int main(int argc, char **argv)
             block.serial = *options.serial;
             sim.setInfoBlock(node, block);
         }
-        if (!image.isEmpty())
-            sim.setFlashImage(node, image);
+        if (!store.image.isEmpty())
+            sim.setFlashImage(node, store.image);
+        for (int page : store.pages)
+            sim.setAutoProgRun(node, page, vextest::simRunOfLength(options.runPolls));
         sim.setCableConnected(node, options.cable);
     }
     if (!options.updater.isEmpty())
@@ -288,6 +325,8 @@ int main(int argc, char **argv)
     QStringList nodeTexts;
     for (int node : options.nodes)
         nodeTexts << QString::number(node);
+    if (!demoNote.isEmpty())
+        std::printf("%s\n", qPrintable(demoNote));
     std::printf("programmers at node %s; Ctrl-C ends\n", qPrintable(nodeTexts.join(QStringLiteral(", "))));
     std::fflush(stdout);
 

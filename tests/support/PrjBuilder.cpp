@@ -48,6 +48,13 @@ int crcPages(const ProjectSpec &spec)
 
 } // namespace
 
+QByteArray littleEndian32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    put32le(bytes, 0, value);
+    return bytes;
+}
+
 void sealBlock(char *block, int length)
 {
     quint8 sum = 0;

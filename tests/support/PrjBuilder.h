@@ -48,6 +48,9 @@ constexpr int kBlock = 259;
 constexpr int kLargeBlock = 267;
 constexpr int kLeading = 3 * kBlock;
 
+// The four bytes of a 32-bit header field, least significant first.
+QByteArray littleEndian32(quint32 value);
+
 // Sets the last byte so that the block's bytes add up to 0.
 void sealBlock(char *block, int length);
 

@@ -19,33 +19,6 @@ QString changeFileExt(const QString &name, const QString &extension)
     return (dot < 0 ? name : name.left(dot)) + extension;
 }
 
-// A text file's lines: a byte-order mark selects UTF-8 or UTF-16, otherwise
-// the text is ANSI; lines end at CR, LF or CR LF.
-QStringList textFileLines(const QByteArray &bytes)
-{
-    QString text;
-    if (auto encoding = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decode(*encoding);
-        text = decode(bytes);
-    } else {
-        text = platform::ansiToString(bytes);
-    }
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    return text.isEmpty() ? QStringList() : text.split(u'\n');
-}
-
-// The text form of lines: each followed by CR LF.
-QString textForm(const QStringList &lines)
-{
-    QString text;
-    for (const QString &line : lines)
-        text += line + QStringLiteral("\r\n");
-    return text;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -86,10 +59,10 @@ bool TZenoScript::InsertScript(int channel, const QString &name, QString &errorT
         errorText = QStringLiteral("Unable to read - ") + path + QStringLiteral(": ") + file.errorString();
         return false;
     }
-    QStringList lines = textFileLines(file.readAll());
+    QStringList lines = ScriptFileLines(file.readAll());
     EncodeDecode(lines);
     QString check;
-    if (!ValidateScript(textForm(lines), check)) {
+    if (!ValidateScript(ScriptText(lines), check)) {
         FScriptLines[channel].clear();
         errorText = QStringLiteral("Invalid Script - ") + path + QStringLiteral(".");
         return false;

@@ -1,0 +1,42 @@
+#include "console/ConsoleParameters.h"
+
+#include "Common/UtilsVCL.h"
+#include "Common/engine/ZenoScript.h"
+#include "platform/IntegerText.h"
+#include "platform/TextTrim.h"
+
+namespace ConsoleParameters {
+
+QString field(const QString &text, int n)
+{
+    return platform::trimBlanksAndControls(gGetWord(text, n, QStringLiteral(",")));
+}
+
+int decimalOr(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+int valueReading(const QString &text)
+{
+    const QString trimmed = platform::trimBlanksAndControls(text);
+    if (trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || trimmed.startsWith(u'$'))
+        return platform::textToInt(trimmed, platform::HexMarkers::DollarXOr0x).value_or(-1);
+    bool ok = false;
+    const int value = trimmed.toInt(&ok, 10);
+    return ok ? value : -1;
+}
+
+int addressReading(const QString &text, int fallback)
+{
+    return TZenoScript::HexToInt(text, fallback);
+}
+
+bool given(const QString &text)
+{
+    return !text.isEmpty() && addressReading(text, -1) != -1;
+}
+
+} // namespace ConsoleParameters

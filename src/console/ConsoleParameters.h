@@ -1,0 +1,27 @@
+#pragma once
+// How the console reads an action's parameter: fields split at "," and
+// trimmed, and the two number readings of the translator.
+
+#include <QString>
+
+namespace ConsoleParameters {
+
+// Field n (from 1) of text split at ",", blanks and control characters
+// trimmed; empty when absent.
+QString field(const QString &text, int n);
+
+// A decimal number, blanks around it allowed; fallback when the text is none.
+int decimalOr(const QString &text, int fallback);
+
+// A whole number in decimal, or hexadecimal after "0x" or "$"; -1 when the
+// text is no number.
+int valueReading(const QString &text);
+
+// The engine's reading of an address (hexadecimal after "0X" or "$", else
+// decimal); fallback when the text is no number.
+int addressReading(const QString &text, int fallback);
+
+// A field that holds an address: not empty and not read as -1.
+bool given(const QString &text);
+
+} // namespace ConsoleParameters

@@ -1,0 +1,364 @@
+// The programming run: every channel's programmer is identified, the upload
+// step runs, the command line becomes the action list, channel 0's lines are
+// built and copied, and the engine runs them under the main timer until every
+// channel has finished or the total time-out passes; a result table and the
+// exit code end it.
+#include "console/Consolemain.h"
+
+#include "Common/UtilsVCL.h"
+#include "components/channel/KelvoFrame.h"
+#include "console/ConsoleKeywords.h"
+#include "console/ConsoleParameters.h"
+#include "platform/Clock.h"
+#include "platform/IntegerText.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+using namespace ConsoleKeywords;
+using ConsoleParameters::decimalOr;
+
+constexpr int kWaitLoopPollMs = 100;
+constexpr int kStatusRetryDelayMs = 1000;
+constexpr quint8 kBroadcastAddress = ';';
+constexpr quint8 kTargetAutoProg = 21;
+constexpr int kCommsTimeoutSystemError = 12;
+const QString kWaitDisconnection = QStringLiteral("Wait State=WAITDISCONNECTION");
+
+bool isResetAction(int code)
+{
+    return code == ccRESET || code == ccFORCERESET;
+}
+
+} // namespace
+
+void TfVexconsole::runProgrammingPhase()
+{
+    if (!selectAmsDevice() || !identifyChannels())
+        return;
+    // Step R4, the unattended upload of a collection.
+    if (runUploadPhase())
+        return;
+    // A step that fails after a successful upload fails the run.
+    ExitCode = 1;
+    bool ended = false;
+    if (!buildActionList(ended) || ended)
+        return;
+    if (!ScriptMode && !loadBaseProject())
+        return;
+    if (!prepareChannels() || !buildLineList() || !copyLineLists() || !startBroadcastAutoProgram())
+        return;
+    showResultTable(!runWaitLoop());
+}
+
+bool TfVexconsole::selectAmsDevice()
+{
+    QString value;
+    int device = -1;
+    if (FindSwitch(QStringLiteral("/AMSSELECTDEVICE"), value)) {
+        device = decimalOr(value, -1);
+        if (device < 0) {
+            print(QStringLiteral("Error invalid AMSSELECTDEVICE parameter"));
+            ExitCode = 1;
+            return false;
+        }
+    } else {
+        device = Settings->ReadInteger(QStringLiteral("Vexconsole"), QStringLiteral("AMS Select Device"), -1);
+    }
+    if (device >= 0)
+        ConfigOverride += QStringLiteral(",AmsSelectDevice=") + QString::number(device);
+    return true;
+}
+
+bool TfVexconsole::identifyChannels()
+{
+    TZenoScript &engine = *ScriptEngine;
+    TZenoComs &coms = engine.Coms();
+    for (int channel = 0; channel < engine.iNumZeno; ++channel) {
+        TKelvo &kelvo = *engine.ChannelPanels(channel);
+        OutputLine(QStringLiteral("Vexconsole - GET PROG VERSION FIRST TIME"), channel, true, true);
+        TProgTypes model = ptUnknownProgrammer;
+        const bool answered = ShowProgrammerType(channel, model);
+        if (answered) {
+            m_reportedModel = model;
+            engine.GetSystemStatus(channel, 1, false, false);
+            OutputLine(QLatin1Char('\'') + engine.GetProgDescription(model) + QStringLiteral("' programmer at address ")
+                           + QString::number(kelvo.AddressNode()),
+                       channel, false, true);
+            OutputLine(QStringLiteral("Using COM%1 at baud rate %2").arg(coms.ComNumber()).arg(coms.Baud()), channel,
+                       false, true);
+            OutputLine(QStringLiteral("Current Status - ") + TZenoComs::GetSystemMessage(quint8(kelvo.GetSystemStatus())),
+                       channel, false, true);
+            if (kelvo.GetSystemErrorStatus() != 0)
+                engine.ResetZeno(channel);
+        } else {
+            platform::currentClock().sleepMs(kStatusRetryDelayMs);
+            if (!engine.GetSystemStatus(channel, 1, false, false)) {
+                OutputLine(QStringLiteral("Failed to communicate with attached programmer using:"), channel, false, true);
+                OutputLine(QStringLiteral("Baud Rate:\t%1").arg(coms.Baud()), channel, false, true);
+                OutputLine(QStringLiteral("Node Address:\t%1").arg(kelvo.AddressNode()), channel, false, true);
+                OutputLine(QStringLiteral("Timeout:\t%1ms").arg(coms.Timeout()), channel, false, true);
+                // No reset is sent on exit to a line that does not answer.
+                engine.ComPortReady = false;
+                return false;
+            }
+        }
+        // The multiplexer programmer of this channel starts on its first sub-channel.
+        if (answered && model == ptTindleMUX && !HasArgument(QStringLiteral("/MUXSELECT"))
+            && !selectFirstMuxChannel(channel))
+            return false;
+        OutputLine(QStringLiteral("GOT PROG VERSION"), channel, true, true);
+    }
+    return true;
+}
+
+bool TfVexconsole::selectFirstMuxChannel(int channel)
+{
+    if (!ScriptEngine->SetMUXChannels(channel, 0)) {
+        OutputLine(QStringLiteral("Operation:\tSet Tindle MUX Channel\nResult\t\tFailed."), channel, false, true);
+        return false;
+    }
+    OutputLine(QStringLiteral("Setting MUX Channel to 1"), channel, false, true);
+    return true;
+}
+
+bool TfVexconsole::buildActionList(bool &ended)
+{
+    ended = false;
+    ScriptMode = FindSwitch(QStringLiteral("/SCRIPT"), ScriptFileName);
+    if (ScriptMode)
+        return true;
+    if (!ParseCommandLine())
+        return false;
+    EndsWithReset = !m_commands.empty() && isResetAction(m_commands.back().Code);
+    if (m_commands.size() == 1 && EndsWithReset) {
+        ended = true;
+        return resetOnly();
+    }
+    return true;
+}
+
+bool TfVexconsole::resetOnly()
+{
+    TZenoScript &engine = *ScriptEngine;
+    for (int channel = 0; channel < engine.iNumZeno; ++channel) {
+        QString message;
+        bool stay = false;
+        if (!engine.ProcessLine(channel, QStringLiteral("FORCERESET"), message, stay)) {
+            ExitCode = 1;
+            return false;
+        }
+        OutputLine(QStringLiteral("Reset Programmer successfully at address:")
+                       + QString::number(engine.ChannelPanels(channel)->AddressNode()),
+                   channel, false, true);
+        ExitCode = 0;
+    }
+    return true;
+}
+
+bool TfVexconsole::copyLineLists()
+{
+    TZenoScript &engine = *ScriptEngine;
+    if (engine.IncValueExceeded(0)) {
+        print(QStringLiteral("The 'Maximum Value' of Serial Number has been reached."));
+        print(QStringLiteral("This batch is now complete!"));
+        return false;
+    }
+    for (int channel = 1; channel < engine.iNumZeno; ++channel)
+        engine.ChannelLines(channel) = engine.ChannelLines(0);
+    return true;
+}
+
+bool TfVexconsole::startBroadcastAutoProgram()
+{
+    QString project;
+    if (!FindSwitch(QStringLiteral("/AUTOPROGRAMBROADCAST"), project))
+        return true;
+    TZenoScript &engine = *ScriptEngine;
+    if (!engine.GetPreview(0)) {
+        print(QStringLiteral("Failed to get project list from programmer"));
+        return false;
+    }
+    int index = -1;
+    for (const QString &entry : engine.ProjectList(0)) {
+        const qsizetype equals = entry.indexOf(u'=');
+        if (equals >= 0 && entry.left(equals) == project) {
+            index = decimalOr(entry.mid(equals + 1), -1);
+            break;
+        }
+    }
+    ++index;
+    if (index <= 0) {
+        print(QStringLiteral("Failed to get project '") + project + QStringLiteral("' in the programmer"));
+        return false;
+    }
+    print(QStringLiteral("Vexconsole - AUTOPROGRAM BROADCAST of project @ ") + QString::number(index));
+    const char data[2] = {char(index >> 8), char(index & 0xFF)};
+    quint8 error = 0;
+    if (!engine.Coms().WaitForAck(kTargetAutoProg, char(kBroadcastAddress), QByteArrayView(data, 2), error))
+        return false;
+    QString delay;
+    if (FindSwitch(QStringLiteral("/DELAYBEFOREPOLL"), delay)) {
+        const int ms = decimalOr(delay, 0);
+        if (ms == 0) {
+            print(QStringLiteral("Error no valid delay time entered"));
+            return false;
+        }
+        print(QStringLiteral("Now pausing for %1ms.").arg(ms));
+        platform::currentClock().sleepMs(ms);
+        print(QStringLiteral("Pause finished."));
+    }
+    return true;
+}
+
+QString TfVexconsole::currentLine(int channel) const
+{
+    return ScriptEngine->GetLine(channel, ScriptEngine->ChannelLineIndex(channel));
+}
+
+// The last line reached, or the target's removal awaited.
+bool TfVexconsole::linesFinished(int channel) const
+{
+    return ScriptEngine->ChannelLineIndex(channel) >= ScriptEngine->ChannelLines(channel).size() - 1
+           || currentLine(channel) == kWaitDisconnection;
+}
+
+bool TfVexconsole::channelRunning(int channel) const
+{
+    const TKelvo &kelvo = *ScriptEngine->ChannelPanels(channel);
+    return kelvo.GetCommsErrorStatus() == 0 && kelvo.GetSystemErrorStatus() == 0 && !linesFinished(channel);
+}
+
+bool TfVexconsole::runWaitLoop()
+{
+    TZenoScript &engine = *ScriptEngine;
+    engine.SetAutoProgram(true);
+    TimerRunning = true;
+    for (int channel = 0; channel < engine.iNumZeno; ++channel)
+        engine.ChannelPanels(channel)->SetCurrentErrorMessage(QString());
+    timerMainTimer();
+
+    platform::Clock &clock = platform::currentClock();
+    const qint64 start = clock.nowMs();
+    m_timedOut = false;
+    for (bool finished = false; !finished;) {
+        clock.sleepMs(kWaitLoopPollMs);
+        QCoreApplication::processEvents();
+        finished = true;
+        const int channels = engine.DoBroadcastIfPossible ? 1 : engine.iNumZeno;
+        for (int channel = 0; channel < channels; ++channel) {
+            if (channelRunning(channel))
+                finished = false;
+        }
+        if (clock.elapsedSince(start) > TotalTimeout) {
+            m_timedOut = true;
+            print(QStringLiteral("Command Processing Timeout Error"));
+            print(QStringLiteral("The command has not finished within the specified Timeout Period of %1 seconds.")
+                      .arg(TotalTimeout / 1000));
+            print(QStringLiteral("Try increasing the Timeout Period using the /TOTALTIMEOUT command."));
+            print(QStringLiteral("Vexconsole is now quitting."));
+            print(QString());
+            finished = true;
+        }
+    }
+    return !m_timedOut;
+}
+
+void TfVexconsole::timerMainTimer()
+{
+    TickBusy = true;
+    timerMain.stop();
+    TZenoScript &engine = *ScriptEngine;
+    try {
+        if (engine.DoBroadcastIfPossible) {
+            QCoreApplication::processEvents();
+            if (engine.AutoProgram())
+                engine.ProcessBroadcastScriptFile();
+        } else {
+            for (int channel = 0; channel < engine.iNumZeno; ++channel) {
+                QCoreApplication::processEvents();
+                TKelvo &kelvo = *engine.ChannelPanels(channel);
+                const QString line = currentLine(channel).toUpper();
+                bool polled = true;
+                if (kelvo.IsUpdating() && line.startsWith(QLatin1String("WAIT NEWRECORD")))
+                    polled = engine.GetSystemStatus(channel, 1, false, false);
+                kelvo.SetUpdating(false);
+                if (!polled)
+                    continue;
+                if (kelvo.GetVersionNumber().isEmpty()) {
+                    OutputLine(QStringLiteral("GET FIRMWARE VERSION"), channel, true, true);
+                    TProgTypes model = ptUnknownProgrammer;
+                    engine.GetFirmwareVersion(channel, model);
+                    OutputLine(QStringLiteral("GOT FIRMWARE VERSION"), channel, true, true);
+                }
+                if (kelvo.SerialNo == 0) {
+                    OutputLine(QStringLiteral("GET SERIAL NUMBER"), channel, true, true);
+                    quint32 serial = 0;
+                    if (engine.GetSerialNo(channel, serial))
+                        kelvo.SerialNo = int(serial);
+                    OutputLine(QStringLiteral("GOT SERIAL NUMBER"), channel, true, true);
+                }
+                if (engine.AutoProgram())
+                    engine.ProcessScriptFile(channel);
+                if (kelvo.GetSystemErrorStatus() == -1)
+                    engine.GetSystemStatus(channel, 1, false, false);
+                else if (kelvo.GetSystemErrorStatus() > 0 && kelvo.GetProgramState() == psPhoneError)
+                    kelvo.StartedProgramming = false;
+            }
+        }
+    } catch (...) {
+        TickBusy = false;
+        if (TimerRunning)
+            timerMain.start();
+        throw;
+    }
+    TickBusy = false;
+    if (TimerRunning)
+        timerMain.start();
+}
+
+void TfVexconsole::showResultTable(bool timedOut)
+{
+    TZenoScript &engine = *ScriptEngine;
+    for (int channel = 0; channel < engine.iNumZeno; ++channel)
+        engine.ChannelPanels(channel)->OnProgressMess = nullptr;
+    print(QString());
+    print(QStringLiteral("Channel\tResult\tError Condition"));
+    bool allPassed = true;
+    for (int channel = 0; channel < engine.iNumZeno; ++channel) {
+        TKelvo &kelvo = *engine.ChannelPanels(channel);
+        const QString node = QString::number(kelvo.AddressNode());
+        // A comms error ends a channel as surely as a system error does.
+        const bool passed = kelvo.GetOverrideError() != oeScriptError && kelvo.GetSystemErrorStatus() == 0
+                            && kelvo.GetCommsErrorStatus() == 0;
+        if (passed) {
+            if (timedOut && currentLine(channel) != kWaitDisconnection)
+                print(QStringLiteral("CH") + node + QStringLiteral("\t\tABORTED\tTimed out before completion"));
+            else
+                print(QStringLiteral("CH") + node + QStringLiteral("\t\tPASS\tNone"));
+            continue;
+        }
+        allPassed = false;
+        print(QStringLiteral("CH") + node + QStringLiteral("\t\tFAIL\t") + kelvo.GetCurrentErrorMessage()
+              + QStringLiteral("\n"));
+        const FailureCodes &failure = m_failureCodes.at(std::size_t(channel));
+        const int systemError = failure.failed ? failure.systemError : kelvo.GetSystemErrorStatus();
+        const int command = failure.failed ? failure.command : kelvo.CurrentCommand;
+        const int code = systemError != 0 && systemError != kCommsTimeoutSystemError ? systemError : command;
+        // A failed channel never reads as a pass.
+        ExitCode = code != 0 ? code : 1;
+    }
+    for (int channel = 0; channel < engine.iNumZeno; ++channel) {
+        TKelvo &kelvo = *engine.ChannelPanels(channel);
+        if (kelvo.GetSystemErrorStatus() != 0 && kelvo.DiagnosticInfo.isEmpty())
+            engine.FailDisconnect(channel, false);
+    }
+    if (timedOut)
+        ExitCode = 4051;
+    else if (allPassed)
+        ExitCode = 0;
+    print(QString());
+    timerMain.stop();
+    TimerRunning = false;
+}

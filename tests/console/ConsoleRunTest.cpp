@@ -1,0 +1,371 @@
+// Vexconsole's programming run as a child process against the simulated
+// programmers: identification, the script run, the wait loop, the result
+// table and the exit status.
+#include "ConsoleProgramFixture.h"
+
+#include "Common/UtilsVCL.h"
+#include "Common/database/AdoConnection.h"
+#include "console/Consolemain.h"
+#include "platform/Ansi.h"
+#include "sim/SimDemo.h"
+#include "support/ExternalTools.h"
+#include "support/ProductionTestDatabase.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <csignal>
+
+namespace consoletest {
+namespace {
+
+class ConsoleRun : public ConsoleProgram {
+protected:
+    void SetUp() override
+    {
+        ConsoleProgram::SetUp();
+        demo = vextest::writeSimDemo(workDir.path());
+        // A line that does not answer is found out quickly.
+        ASSERT_TRUE(settings().WriteString("General", "Timeout", "300"));
+        // Project lists and cycle records go into a database of the test's own.
+        db.emplace(engine());
+        SKIP_WITHOUT_DATABASE((*db));
+        ASSERT_TRUE(settings().WriteString("DB", "Connection", db->connectionString()));
+    }
+
+    virtual vextest::DatabaseEngine engine() const { return vextest::DatabaseEngine::SQLite; }
+
+    // The demo in the store of each node, its run lasting that many polls.
+    void storeDemo(const QList<int> &nodes, int polls = 4)
+    {
+        for (int node : nodes)
+            vextest::storeSimDemo(sim, node, demo, polls);
+    }
+
+    void failRun(int node, quint8 error)
+    {
+        vextest::SimAutoProgRun run = vextest::simRunOfLength(4);
+        run.error = error;
+        sim.setAutoProgRun(node, demo.page, run);
+    }
+
+    QString script() const { return QStringLiteral("/SCRIPT=") + demo.script; }
+
+    // The demo script's file holding these lines, checked and scrambled.
+    void writeScript(QStringList lines)
+    {
+        SetCRC(lines);
+        EncodeDecode(lines);
+        vextest::writeFile(demo.script, platform::stringToAnsi(ScriptText(lines)));
+    }
+
+    static std::string text(const RunResult &result) { return result.lines.join('\n').toStdString(); }
+
+    vextest::SimDemo demo;
+    std::optional<vextest::ProductionTestDatabase> db;
+};
+
+class ConsoleRunOnEngines : public ConsoleRun, public ::testing::WithParamInterface<vextest::DatabaseEngine> {
+protected:
+    vextest::DatabaseEngine engine() const override { return GetParam(); }
+};
+
+// Each row's fields, joined by tabs.
+QStringList tableRows(const QString &connectionString, const QString &statement)
+{
+    TADOConnection connection;
+    connection.SetConnectionString(connectionString);
+    QSqlQuery query = connection.Execute(statement);
+    QStringList rows;
+    while (query.next()) {
+        QStringList fields;
+        for (int i = 0; i < query.record().count(); ++i)
+            fields << query.value(i).toString();
+        rows << fields.join(u'\t');
+    }
+    return rows;
+}
+
+TEST_P(ConsoleRunOnEngines, DemoRunRecordsItsCycleAndTheProgrammersProjects)
+{
+    storeDemo({0});
+    startSim();
+    const RunResult result = run({script()});
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Project_Name FROM projects"), QStringList{"Demo"});
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Status, AutoProgram1 FROM ProgStatus"), QStringList{"PASS\tDEMO"});
+
+    failRun(0, 0x22);
+    const RunResult failed = run({script()});
+    EXPECT_EQ(failed.exitCode, 0x22) << text(failed);
+    const QStringList rows = tableRows(db->connectionString(), "SELECT Status, System_Error FROM ProgStatus ORDER BY ID");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1], "FAIL\t34");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ConsoleRunOnEngines,
+                         ::testing::Values(vextest::DatabaseEngine::SQLite, vextest::DatabaseEngine::PostgreSQL),
+                         vextest::engineName);
+
+TEST_F(ConsoleRun, DemoScriptProgramsTheStoredProjectAndPasses)
+{
+    storeDemo({0});
+    startSim();
+    const RunResult result = run({script()});
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    for (const QString line : {QStringLiteral("Vexconsole>'Tindle Series III/IV' programmer at address 0"),
+                               QStringLiteral("Vexconsole>Using COM1 at baud rate 38400"),
+                               QStringLiteral("Vexconsole>Current Status - Programmer is waiting"),
+                               QStringLiteral("Vexconsole>Now running script file '") + demo.script + u'\'',
+                               QStringLiteral("Vexconsole>Autoprogram project : Demo"),
+                               QStringLiteral("Vexconsole>AutoProgram - Programming flash memory"),
+                               QStringLiteral("Vexconsole>Channel\tResult\tError Condition"),
+                               QStringLiteral("Vexconsole>CH0\t\tPASS\tNone"), QStringLiteral("Result:\tPASS")})
+        EXPECT_TRUE(result.has(line)) << line.toStdString() << "\n" << text(result);
+    EXPECT_EQ(sim.framesReceived(0, 21), 1);
+}
+
+TEST_F(ConsoleRun, ScriptWithAWrongChecksumIsRefusedBeforeAnyLineRuns)
+{
+    storeDemo({0});
+    startSim();
+    QStringList lines = ScriptFileLines(vextest::readAll(demo.script));
+    EncodeDecode(lines);
+    lines[1] = QStringLiteral("TargetAutoProg $Other");
+    EncodeDecode(lines);
+    vextest::writeFile(demo.script, platform::stringToAnsi(ScriptText(lines)));
+
+    const RunResult result = run({script()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.lines.join('\n').contains(QStringLiteral("Vexconsole>Error! script file '") + demo.script
+                                                 + QStringLiteral("' invalid The selected file is an Invalid Vextron Script File.")))
+        << text(result);
+    EXPECT_EQ(sim.framesReceived(0, 21), 0);
+
+    const RunResult missing = run({"/SCRIPT=" + workDir.filePath("none.vsf")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.has("Vexconsole>Error!!! Failed to find script file '" + workDir.filePath("none.vsf") + "'"));
+}
+
+TEST_F(ConsoleRun, TargetErrorFailsTheChannelWithTheErrorsCode)
+{
+    storeDemo({0});
+    failRun(0, 0x22);
+    startSim();
+    const RunResult result = run({script()});
+    EXPECT_EQ(result.exitCode, 0x22) << text(result);
+    EXPECT_TRUE(result.has("Error Code:\t34")) << text(result);
+    EXPECT_TRUE(std::any_of(result.lines.begin(), result.lines.end(),
+                            [](const QString &line) { return line.startsWith("Vexconsole>CH0\t\tFAIL\t"); }))
+        << text(result);
+}
+
+TEST_F(ConsoleRun, ALineThatFailsBeforeItsCommandRunsStillFailsTheRun)
+{
+    startSim();
+    writeScript({"NOSUCHCOMMAND 1", "ShowMessage #not reached"});
+    const RunResult result = run({script()});
+    EXPECT_EQ(result.exitCode, 1) << text(result);
+    EXPECT_TRUE(result.has("Error Code:\t1"));
+    EXPECT_TRUE(std::any_of(result.lines.begin(), result.lines.end(), [](const QString &line) {
+        return line.startsWith("Vexconsole>CH0\t\tFAIL\tUnknown command-NOSUCHCOMMAND");
+    })) << text(result);
+}
+
+TEST_F(ConsoleRun, ChannelThatEndsOnACommsErrorFails)
+{
+    storeDemo({0});
+    // The link reports a checksum error once the run has started.
+    sim.linkErrorOn(0, 21, 14);
+    startSim();
+    const RunResult result = run({script()});
+    EXPECT_NE(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tFAIL\tBad Check Sum")) << text(result);
+}
+
+TEST_F(ConsoleRun, ExhaustedSerialNumberEndsTheBatchBeforeTheRun)
+{
+    storeDemo({0});
+    startSim();
+    platform::TRegIniFile repository(QStringLiteral("Software\\Vextron\\Incremental"));
+    ASSERT_TRUE(repository.WriteInteger("Incrementals", "Count", 1));
+    ASSERT_TRUE(repository.WriteString("INC1", "Current Value", "11"));
+    ASSERT_TRUE(repository.WriteString("INC1", "Increment", "1"));
+    ASSERT_TRUE(repository.WriteString("INC1", "Max", "10"));
+    ASSERT_TRUE(repository.WriteString("INC1", "Format", "%d"));
+    writeScript({"SetHomeId #INC1", "TargetAutoProg $Demo", "Wait STATE=AUTO_PROG_FINISH"});
+    const RunResult result = run({script()});
+    EXPECT_EQ(result.exitCode, 1) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>The 'Maximum Value' of Serial Number has been reached.")) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>This batch is now complete!"));
+    EXPECT_EQ(sim.framesReceived(0, 21), 0);
+}
+
+TEST_F(ConsoleRun, BaseProjectAndActionsAutoProgramAndRecordTheCycle)
+{
+    storeDemo({0});
+    startSim();
+    const RunResult result = run({demo.project, "/CREATEDATABASERECORD", "/AUTOPROGRAM=Demo"});
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>Autoprogram project : Demo")) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>AutoProgram - Programming flash memory"));
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tPASS\tNone"));
+    EXPECT_EQ(sim.framesReceived(0, 21), 1);
+    const QStringList rows = tableRows(db->connectionString(), "SELECT AutoProgram1 FROM ProgStatus");
+    EXPECT_EQ(rows, QStringList{"DEMO"});
+}
+
+TEST_F(ConsoleRun, ThreeChannelsEachGetTheirRowAndTheFailingOneSetsTheCode)
+{
+    sim.addNode(1);
+    sim.addNode(2);
+    storeDemo({0, 1, 2});
+    failRun(1, 0x22);
+    startSim();
+    const RunResult result = run({"/NODES=3,0,1,2", script()});
+    EXPECT_EQ(result.exitCode, 0x22) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tPASS\tNone")) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH2\t\tPASS\tNone"));
+    EXPECT_TRUE(std::any_of(result.lines.begin(), result.lines.end(),
+                            [](const QString &line) { return line.startsWith("Vexconsole>CH1\t\tFAIL\t"); }));
+    for (int node : {0, 1, 2})
+        EXPECT_EQ(sim.framesReceived(node, 21), 1) << node;
+}
+
+TEST_F(ConsoleRun, TotalTimeoutEndsALongRunWith4051)
+{
+    storeDemo({0}, 100000);
+    startSim();
+    const RunResult result = run({"/TOTALTIMEOUT=2", script()});
+    EXPECT_EQ(result.exitCode, ProcessExitStatus(4051)) << text(result);
+    for (const char *line : {"Vexconsole>Command Processing Timeout Error",
+                             "Vexconsole>The command has not finished within the specified Timeout Period of 2 seconds.",
+                             "Vexconsole>Try increasing the Timeout Period using the /TOTALTIMEOUT command.",
+                             "Vexconsole>CH0\t\tABORTED\tTimed out before completion", "Error Code:\t4051"})
+        EXPECT_TRUE(result.has(line)) << line << "\n" << text(result);
+}
+
+TEST_F(ConsoleRun, SignalMidCycleEndsTheRunAndWritesTheLog)
+{
+    storeDemo({0}, 100000);
+    startSim();
+    ASSERT_TRUE(settings().WriteString("Vexconsole", "LogFile", "run.log"));
+    for (const auto [signalNumber, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+        QFile::remove(workDir.filePath("run.log"));
+        sim.clearCounters();
+        QProcess process;
+        start(process, {script()});
+        ASSERT_TRUE(vextest::waitUntil([&] { return sim.framesReceived(0, 21) == 1; }, 30000));
+        ::kill(pid_t(process.processId()), signalNumber);
+        const RunResult result = finish(process);
+        EXPECT_EQ(result.exitCode, status) << text(result);
+        EXPECT_TRUE(result.has("Vexconsole>Aborted now closing COM Port")) << text(result);
+        const QByteArray log = vextest::readAll(workDir.filePath("run.log"));
+        EXPECT_TRUE(log.contains("Autoprogram project : Demo\r\n")) << log.toStdString();
+        EXPECT_TRUE(log.contains("Aborted now closing COM Port\r\n"));
+    }
+    // Each cut cycle is one whole row, as the database's own client reads it.
+    const auto rows = vextest::runTool("sqlite3", {"-separator", "\t", db->file(),
+                                                   "SELECT Status, AutoProgram1, System_Message IS NOT NULL FROM ProgStatus"});
+    if (!rows)
+        GTEST_SKIP() << "sqlite3 is not installed";
+    EXPECT_EQ(*rows, QByteArray("ABORTED\tDEMO\t1\nABORTED\tDEMO\t1\n"));
+}
+
+TEST_F(ConsoleRun, MultiplexerProgrammerStartsOnItsOwnFirstSubChannel)
+{
+    sim.addNode(1);
+    sim.setVersion(1, "402N");
+    sim.setMux(1, 4);
+    sim.setMux(0, 4);
+    storeDemo({0, 1});
+    startSim();
+    const RunResult result = run({"/NODES=2,0,1", script()});
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH1: 'Tindle-MUX' programmer at address 1")) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH1: Setting MUX Channel to 1"));
+    EXPECT_EQ(sim.muxSelection(1), 0);
+    EXPECT_EQ(sim.muxSelection(0), 0xFF);
+}
+
+TEST_F(ConsoleRun, OldFirmwareAndASilentProgrammerEndTheRunBeforeAnyLine)
+{
+    storeDemo({0});
+    sim.setVersion(0, "399n");
+    startSim();
+    const RunResult old = run({script()});
+    EXPECT_EQ(old.exitCode, 1);
+    EXPECT_TRUE(old.has("Vexconsole>Error : Programmer Firmware mismatch. The programmer firmware is not compatible "
+                        "with this version of Vexconsole")) << text(old);
+    EXPECT_TRUE(old.has("Vexconsole>Programmer Firmware Version: 3.99, requires firmware version 4 or greater."));
+    EXPECT_EQ(sim.framesReceived(0, 21), 0);
+
+    const RunResult silent = run({"/NODE=5", "/NORESET", script()});
+    EXPECT_EQ(silent.exitCode, 1);
+    for (const char *line : {"Vexconsole>Failed to communicate with attached programmer using:", "Vexconsole>Baud Rate:\t38400",
+                             "Vexconsole>Node Address:\t5", "Vexconsole>Timeout:\t300ms"})
+        EXPECT_TRUE(silent.has(line)) << line << "\n" << text(silent);
+}
+
+TEST_F(ConsoleRun, BroadcastStartsTheStoredProjectOnEveryProgrammerAtOnce)
+{
+    sim.addNode(1);
+    storeDemo({0, 1});
+    startSim();
+    const RunResult result = run({"/NODES=2,0,1", "/AUTOPROGRAMBROADCAST=Demo", "/DELAYBEFOREPOLL=50"});
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>Vexconsole - AUTOPROGRAM BROADCAST of project @ " + QString::number(demo.page)));
+    EXPECT_TRUE(result.has("Vexconsole>Now pausing for 50ms."));
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tPASS\tNone"));
+    EXPECT_TRUE(result.has("Vexconsole>CH1\t\tPASS\tNone"));
+    EXPECT_EQ(sim.framesReceived(0, 21), 0) << "one frame to the broadcast address, none to a node";
+    EXPECT_GE(sim.broadcastsReceived(), 1);
+
+    const RunResult noDelay = run({"/AUTOPROGRAMBROADCAST=Demo", "/DELAYBEFOREPOLL=soon"});
+    EXPECT_EQ(noDelay.exitCode, 1);
+    EXPECT_TRUE(noDelay.has("Vexconsole>Error no valid delay time entered")) << text(noDelay);
+    const RunResult unknown = run({"/AUTOPROGRAMBROADCAST=Other"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(unknown.has("Vexconsole>Failed to get project 'Other' in the programmer")) << text(unknown);
+}
+
+TEST_F(ConsoleRun, ResetAloneResetsEveryProgrammerAndPasses)
+{
+    sim.addNode(1);
+    startSim();
+    const RunResult result = run({"/NODES=2,0,1", "/RESET"});
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH0: Reset Programmer successfully at address:0"));
+    EXPECT_TRUE(result.has("Vexconsole>CH1: Reset Programmer successfully at address:1"));
+    EXPECT_FALSE(result.has("Vexconsole>Resetting programmer on exit "));
+}
+
+// The quick start as a new user runs it: vexsim writes and stores the demo,
+// Vexconsole runs its script.
+TEST_F(ConsoleRun, QuickStartOnVexsimsDemo)
+{
+    const QString folder = workDir.filePath("build/demo");
+    QProcess vexsim;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VEXTRON_CONFIG_DIR", configDir.path());
+    vexsim.setProcessEnvironment(environment);
+    vexsim.start(QStringLiteral(VEXSIM_PATH), {"--com", "1", "--demo", folder});
+    ASSERT_TRUE(vexsim.waitForStarted(10000));
+    QByteArray announced;
+    ASSERT_TRUE(vextest::waitUntil([&] {
+        vexsim.waitForReadyRead(100);
+        announced += vexsim.readAllStandardOutput();
+        return announced.contains("Ctrl-C ends");
+    }, 30000)) << announced.toStdString();
+    const RunResult result = run({"/SCRIPT=" + folder + "/demo.vsf"});
+    vexsim.terminate();
+    EXPECT_TRUE(vexsim.waitForFinished(10000));
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tPASS\tNone"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/Demo.PRJ"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/Demo.ZNC"));
+}
+
+} // namespace
+} // namespace consoletest
