@@ -206,14 +206,26 @@ void TMDIQuery::runBatch(const QStringList &batch, bool readOnly)
     }
 }
 
+qint64 TMDIQuery::totalChanges()
+{
+    QSqlQuery changes = m_connection.Execute(QStringLiteral("SELECT total_changes()"));
+    return changes.next() ? changes.value(0).toLongLong() : 0;
+}
+
 void TMDIQuery::runText(const QString &text)
 {
+    const bool sqlite = m_connection.Engine() == TDatabaseEngine::SQLite;
+    // SQLite's count of changed rows stays from the last statement that
+    // changed any: a statement that changed none must not show it.
+    const qint64 changesBefore = sqlite ? totalChanges() : 0;
     QSqlQuery query(m_connection.Database());
     // SQLite steps its rows as they are read; PostgreSQL's client holds the
     // result, so other statements may run on the connection meanwhile.
-    query.setForwardOnly(m_connection.Engine() == TDatabaseEngine::SQLite);
-    if (!query.exec(text))
-        throw TDatabaseError(DatabaseErrorText(query.lastError()));
+    query.setForwardOnly(sqlite);
+    if (!query.exec(text)) {
+        const QString error = DatabaseErrorText(query.lastError());
+        throw TDatabaseError(error.isEmpty() ? QStringLiteral("Command text was not set for the command object.") : error);
+    }
     if (query.isSelect()) {
         m_dataSet->Open(std::move(query));
         showPage(TPage::Grid);
@@ -221,7 +233,8 @@ void TMDIQuery::runText(const QString &text)
     }
     addResult(QStringLiteral("Executed query ") + quoted(platform::trimBlanksAndControls(text), u'\'')
               + QStringLiteral(" successfully"));
-    addResult(QStringLiteral("%1 row(s) affected").arg(query.numRowsAffected()));
+    const int affected = sqlite && totalChanges() == changesBefore ? 0 : query.numRowsAffected();
+    addResult(QStringLiteral("%1 row(s) affected").arg(affected));
     addResult(QString());
     showPage(TPage::Messages);
 }

@@ -51,6 +51,7 @@ signals:
 private:
     void runBatch(const QStringList &batch, bool readOnly);
     void runText(const QString &text);
+    qint64 totalChanges();
     void addResult(const QString &line);
     void showPage(TPage page);
     // The database refuses writes until the guard goes.
