@@ -37,7 +37,7 @@ QString directionText(TParamDirection direction)
 PGconn *serverConnection(TADOConnection &connection)
 {
     const QVariant handle = connection.Database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
         throw TDatabaseError(TProcExec::kNoProcedures);
     return *static_cast<PGconn *const *>(handle.constData());
 }
