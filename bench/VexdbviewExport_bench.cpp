@@ -111,6 +111,22 @@ void BM_ExportToCSV(benchmark::State &state)
     QFile::remove(theirs);
 }
 
+// The rows alone, read as the exports read them: what is left to the
+// export is writing them.
+void BM_ReadRows(benchmark::State &state)
+{
+    TADOConnection &c = connection();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        vexdbview::TTableModel model(c);
+        model.Open(QStringLiteral("bench_bulk"));
+        for (int row = 0; model.ReadTo(row); ++row)
+            benchmark::DoNotOptimize(model.RowValues(row));
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+
 void BM_ExportToExcel(benchmark::State &state)
 {
     TADOConnection &c = connection();
@@ -140,6 +156,7 @@ void BM_ExportToExcel(benchmark::State &state)
 }
 
 BENCHMARK(BM_ExportToCSV)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExportToExcel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -4,6 +4,14 @@
 
 namespace vexdbview {
 
+QVariantList TDataSet::RowValues(int row)
+{
+    QVariantList values;
+    for (int column = 0; column < Fields().size(); ++column)
+        values.append(FieldValue(row, column));
+    return values;
+}
+
 int TDataSet::Append()
 {
     throw TDatabaseError(ReadOnlyReason());

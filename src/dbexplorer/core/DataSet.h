@@ -25,6 +25,8 @@ public:
     virtual bool ReadTo(int row) { return row < RecordCount(); }
     // The stored value, the whole bytes of a blob. Throws TDatabaseError.
     virtual QVariant FieldValue(int row, int column) = 0;
+    // Every field's value of row, as FieldValue gives them.
+    virtual QVariantList RowValues(int row);
 
     virtual bool ReadOnly() const { return true; }
     // Why the data cannot be edited; empty when it can.

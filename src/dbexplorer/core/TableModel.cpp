@@ -342,6 +342,21 @@ QVariant TTableModel::FieldValue(int row, int column)
     return query.next() ? query.value(0) : QVariant();
 }
 
+QVariantList TTableModel::RowValues(int row)
+{
+    const Block *held = readBlock(row);
+    const int inBlock = row % kBlockRows;
+    if (held == nullptr || inBlock >= held->values.size())
+        return QVariantList(m_fields.size());
+    QVariantList values = held->values.at(inBlock);
+    // The block holds a blob's length; its bytes are read on their own.
+    for (int column = 0; column < m_fields.size(); ++column) {
+        if (m_fields.at(column).fieldType == TFieldType::ftBlob)
+            values[column] = FieldValue(row, column);
+    }
+    return values;
+}
+
 int TTableModel::Append()
 {
     if (ReadOnly())

@@ -45,6 +45,7 @@ public:
     int RowOfBookmark(const QVariantList &bookmark);
 
     QVariant FieldValue(int row, int column) override;
+    QVariantList RowValues(int row) override;
 
     // A new empty row at the end, kept here until posted.
     int Append() override;

@@ -15,17 +15,44 @@ constexpr qint64 kSheetColumns = 16384;
 
 } // namespace
 
-QString CsvField(const QString &text)
+namespace {
+
+// A CSV field in UTF-8: quoted, its quotes doubled, when it holds a comma,
+// a quote, CR or LF.
+void appendCsvField(QByteArray &out, const QByteArray &text)
 {
-    for (QChar c : text) {
-        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n') {
-            QString doubled = text;
-            doubled.replace(u'"', QStringLiteral("\"\""));
-            return u'"' + doubled + u'"';
+    for (char c : text) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+            out += '"';
+            for (char d : text) {
+                if (d == '"')
+                    out += '"';
+                out += d;
+            }
+            out += '"';
+            return;
         }
     }
-    return text;
+    out += text;
 }
+
+void appendCsvValue(QByteArray &out, const QVariant &value)
+{
+    if (value.isNull())
+        return;
+    switch (value.metaType().id()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short:
+        out += QByteArray::number(value.toLongLong());
+        return;
+    case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::UShort:
+        out += QByteArray::number(value.toULongLong());
+        return;
+    default:
+        appendCsvField(out, FieldText(value).toUtf8());
+    }
+}
+
+} // namespace
 
 bool ExportToCSV(TDataSet &dataSet, const QString &fileName, bool header, QString &error)
 {
@@ -35,28 +62,29 @@ bool ExportToCSV(TDataSet &dataSet, const QString &fileName, bool header, QStrin
         return false;
     }
     QByteArray pending("\xEF\xBB\xBF");
+    pending.reserve(2 * kWriteChunk);
     const auto flush = [&file, &pending](qsizetype atLeast) {
         if (pending.size() < atLeast)
             return true;
         const bool written = file.write(pending) == pending.size();
-        pending.clear();
+        pending.resize(0); // keeps the buffer
         return written;
     };
     const QList<TColumnInfo> fields = dataSet.Fields();
     try {
         if (header) {
-            QString line;
             for (const TColumnInfo &field : fields) {
                 QString name = field.name;
-                line += u'"' + name.replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\",");
+                pending += '"' + name.replace(u'"', QStringLiteral("\"\"")).toUtf8() + "\",";
             }
-            pending += line.toUtf8() + "\r\n";
+            pending += "\r\n";
         }
         for (int row = 0; dataSet.ReadTo(row); ++row) {
-            QString line;
-            for (int column = 0; column < fields.size(); ++column)
-                line += CsvField(FieldText(dataSet.FieldValue(row, column))) + u',';
-            pending += line.toUtf8() + "\r\n";
+            for (const QVariant &value : dataSet.RowValues(row)) {
+                appendCsvValue(pending, value);
+                pending += ',';
+            }
+            pending += "\r\n";
             if (!flush(kWriteChunk))
                 break;
         }
@@ -94,8 +122,9 @@ bool ExportToExcel(TDataSet &dataSet, const QString &fileName, bool header, QStr
                 excel.WriteData(column + 1, 1, fields.at(column).name);
         }
         for (int row = 0; dataSet.ReadTo(row); ++row) {
-            for (int column = 0; column < fields.size(); ++column)
-                excel.WriteData(column + 1, int(firstRow) + row + 1, FieldText(dataSet.FieldValue(row, column)));
+            const QVariantList values = dataSet.RowValues(row);
+            for (int column = 0; column < values.size(); ++column)
+                excel.WriteData(column + 1, int(firstRow) + row + 1, FieldText(values.at(column)));
         }
         excel.Disconnect();
     } catch (const TDatabaseError &databaseError) {

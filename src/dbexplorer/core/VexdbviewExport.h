@@ -19,7 +19,4 @@ bool ExportToCSV(TDataSet &dataSet, const QString &fileName, bool header, QStrin
 // More rows than a sheet holds are refused before anything is written.
 bool ExportToExcel(TDataSet &dataSet, const QString &fileName, bool header, QString &error);
 
-// A CSV field: quoted when it holds a comma, a quote, CR or LF.
-QString CsvField(const QString &text);
-
 } // namespace vexdbview
