@@ -7,6 +7,7 @@
 #include "dbexplorer/forms/DataLinkProperties.h"
 #include "dbexplorer/forms/Vexdbview.h"
 #include "dbexplorer/forms/VexdbviewLogin.h"
+#include "dbexplorer/forms/VexdbviewProcExec.h"
 #include "dbexplorer/forms/VexdbviewQuery.h"
 #include "dbexplorer/forms/VexdbviewTables.h"
 #include "dbexplorer/forms/VexdbviewViewBlob.h"
@@ -24,6 +25,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QProcess>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
@@ -565,6 +567,56 @@ TEST_F(VexdbviewTest, ExportsOfTheActiveWindowKeepItsRecord)
     window->actExportToExcel->trigger();
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".xlsx"))) << messages().join(u'\n').toStdString();
     EXPECT_EQ(table->CurrentRecord(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(VexdbviewProcExec, TheRunnerSetsInputsAndReports)
+{
+    vextest::ProductionTestDatabase database{vextest::DatabaseEngine::PostgreSQL};
+    SKIP_WITHOUT_DATABASE(database);
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier installed{notifier};
+    Tdm module;
+    dm().ado.SetConnectionString(database.connectionString());
+    dm().ado.Execute(QStringLiteral("CREATE FUNCTION add_one(n integer) RETURNS integer LANGUAGE sql AS 'SELECT n + 1'"));
+    dm().ado.Execute(QStringLiteral("CREATE FUNCTION total(a int[]) RETURNS integer LANGUAGE sql AS 'SELECT 0'"));
+    dm().ado.Execute(QStringLiteral("CREATE PROCEDURE tick() LANGUAGE sql AS 'SELECT 1'"));
+
+    TfProcExec runner(QStringLiteral("ADD_ONE"));
+    EXPECT_EQ(runner.cbProcedures->currentText(), QStringLiteral("add_one"));
+    ASSERT_EQ(runner.lbParams->count(), 1);
+    EXPECT_TRUE(runner.panValues->isVisibleTo(&runner));
+    EXPECT_EQ(runner.edDataType->text(), QStringLiteral("int"));
+    EXPECT_EQ(runner.edDirection->text(), QStringLiteral("Input"));
+    EXPECT_TRUE(runner.chNull->isChecked());
+    EXPECT_FALSE(runner.edValue->isEnabled());
+    runner.chNull->click();
+    EXPECT_TRUE(runner.edValue->isEnabled());
+    EXPECT_TRUE(dm().sp.Parameters().at(1).value.isNull()); // unticking gives no value
+    QTest::keyClicks(runner.edValue, QStringLiteral("4x"));
+    EXPECT_EQ(notifier.messages().size(), 1); // the "x" is refused at its keystroke
+    EXPECT_EQ(notifier.messages().last().text, QStringLiteral("'4x' is not a valid integer value"));
+    EXPECT_EQ(dm().sp.Parameters().at(1).value.toInt(), 4);
+    runner.edValue->clear();
+    QTest::keyClicks(runner.edValue, QStringLiteral("41"));
+    notifier.clear();
+    TfProcExec::RunAndReport();
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages().first().text,
+              QStringLiteral("Stored Procedure: add_one\n\tReturn Code = 42\n\nOutput Parameter(s):\n"));
+
+    runner.cbProcedures->setCurrentIndex(runner.cbProcedures->findText(QStringLiteral("tick")));
+    EXPECT_FALSE(runner.lbParams->isEnabled());
+    EXPECT_FALSE(runner.panValues->isVisibleTo(&runner));
+
+    // An array as the first input: the runner does not open.
+    notifier.clear();
+    EXPECT_FALSE(TfProcExec::EditProcedure(QStringLiteral("total")));
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages().first().text, QStringLiteral("No matching ADO data type for Array"));
 }
 
 } // namespace
