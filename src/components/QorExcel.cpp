@@ -41,6 +41,7 @@ void TQorExcel::Connect()
     m_libraryTempFolder = QFile::encodeName(tempFolder);
     lxw_workbook_options options = {};
     options.tmpdir = m_libraryTempFolder.data();
+    options.constant_memory = m_constantMemory ? LXW_TRUE : LXW_FALSE;
     m_workbook = workbook_new_opt(QFile::encodeName(m_workbookPath).constData(), &options);
     m_sheet = m_workbook ? workbook_add_worksheet(m_workbook, nullptr) : nullptr;
     if (!m_sheet) {

@@ -35,6 +35,10 @@ public:
 
     bool bConnected() const { return m_workbook != nullptr; }
 
+    // Rows go to the file as they are written, each row before the next,
+    // so memory stays flat; a cell of a row already passed is lost. Set before Connect.
+    void SetConstantMemory(bool value) { m_constantMemory = value; }
+
     // Starts a new workbook with one sheet; nothing when one is open.
     // EQorExcelError when no file name is set or the workbook cannot be made.
     void Connect();
@@ -56,4 +60,5 @@ private:
     QByteArray m_libraryTempFolder;
     lxw_workbook *m_workbook = nullptr;
     lxw_worksheet *m_sheet = nullptr;
+    bool m_constantMemory = false;
 };

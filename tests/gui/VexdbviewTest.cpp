@@ -7,7 +7,11 @@
 #include "dbexplorer/forms/DataLinkProperties.h"
 #include "dbexplorer/forms/Vexdbview.h"
 #include "dbexplorer/forms/VexdbviewLogin.h"
+#include "dbexplorer/forms/VexdbviewProcExec.h"
+#include "dbexplorer/forms/VexdbviewQuery.h"
 #include "dbexplorer/forms/VexdbviewTables.h"
+#include "dbexplorer/forms/VexdbviewViewBlob.h"
+#include "components/widgets/HexEditor.h"
 #include "dbexplorer/EngineTool.h"
 
 #include "GuiInput.h"
@@ -20,6 +24,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QProcess>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -89,6 +101,16 @@ protected:
         return child == nullptr ? nullptr : qobject_cast<TfMDITable *>(child->widget());
     }
 
+    // The query window the connect opened.
+    TfMDIQuery *queryWindow() const
+    {
+        for (QMdiSubWindow *child : window->mdi->subWindowList()) {
+            if (auto *query = qobject_cast<TfMDIQuery *>(child->widget()))
+                return query;
+        }
+        return nullptr;
+    }
+
     QStringList messages() const
     {
         QStringList texts;
@@ -117,7 +139,7 @@ TEST_F(VexdbviewTest, ConnectsShowsTheSchemaAndOpensATable)
     start(database.connectionString());
     ASSERT_TRUE(window->IsConnected) << messages().join(u'\n').toStdString();
     EXPECT_TRUE(window->actDisconnect->isEnabled());
-    EXPECT_FALSE(window->actNewQuery->isEnabled());
+    EXPECT_TRUE(window->actNewQuery->isEnabled());
 
     QTreeWidgetItem *root = window->tvDetails->topLevelItem(0);
     EXPECT_EQ(root->text(0), window->fLogin->DataSource());
@@ -369,6 +391,232 @@ TEST(VexdbviewLogin, BoxesBuildAndKeepEditsAfterCancel)
     EXPECT_TRUE(login.edCatalog->isHidden());
     login.radSSPI->setChecked(true);
     EXPECT_FALSE(login.edUserName->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VexdbviewTest, TheQueryWindowRunsBatchesAndStepsThroughTheHistory)
+{
+    platform::TRegIniFile(QStringLiteral("Software\\Vexdbview")).EraseSection(QStringLiteral("Query"));
+    start(database.connectionString());
+    TfMDIQuery *query = queryWindow();
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->windowTitle(), QStringLiteral("Query"));
+    EXPECT_FALSE(query->actRefresh->isEnabled());
+    EXPECT_FALSE(query->tbLast->isEnabled());
+    EXPECT_EQ(window->actRunQuery->text(), QStringLiteral("Exceute"));
+
+    const QString first = QStringLiteral("SELECT VersionID FROM Version ORDER BY VersionID\nGO\nCREATE TABLE q (x integer)\n");
+    query->memSQL->setPlainText(first);
+    EXPECT_TRUE(query->actRefresh->isEnabled());
+    EXPECT_TRUE(window->actRunQuery->isEnabled());
+    query->actRefresh->trigger();
+    const QStringList results = query->memResults->toPlainText().split(u'\n');
+    ASSERT_GE(results.size(), 3);
+    EXPECT_TRUE(results.at(0).endsWith(QStringLiteral(" row(s) affected")));
+    EXPECT_EQ(results.at(1), QStringLiteral("Executed query 'CREATE TABLE q (x integer)' successfully"));
+    EXPECT_EQ(query->pc->currentWidget(), query->memResults);
+    EXPECT_FALSE(query->DataSet->IsOpen()); // the last batch returned no rows
+    // With no rows to export the actions do nothing.
+    window->actExportToCSV->trigger();
+    EXPECT_TRUE(messages().isEmpty());
+
+    query->memSQL->setPlainText(QStringLiteral("SELECT * FROM Version"));
+    window->actRunQuery->trigger();
+    EXPECT_EQ(query->pc->currentWidget(), query->grid);
+    EXPECT_EQ(query->sbPosition->text(),
+              QStringLiteral("Record 1 of %1").arg(vextest::engineCsv(database, QStringLiteral("SELECT * FROM Version")).size()));
+    // The same text in other case is one entry, the newer.
+    query->memSQL->setPlainText(first.toLower());
+    query->actRefresh->trigger();
+    const QStringList &history = window->QueryHistory();
+    ASSERT_EQ(history.size(), 2);
+    EXPECT_EQ(history.last(), HistoryEntryText(EditorLines(first.toLower())));
+    EXPECT_EQ(query->HistoryIndex, 2);
+    EXPECT_TRUE(query->tbLast->isEnabled());
+
+    query->tbLastClick();
+    query->tbLastClick();
+    EXPECT_EQ(query->memSQL->toPlainText(), QStringLiteral("SELECT * FROM Version"));
+    EXPECT_FALSE(query->tbLast->isEnabled());
+    query->tbNextClick();
+    EXPECT_EQ(query->memSQL->toPlainText() + u'\n', first.toLower());
+    query->tbNextClick();
+    EXPECT_TRUE(query->memSQL->toPlainText().isEmpty());
+    EXPECT_TRUE(query->tbLast->isEnabled());
+
+    query->pmMRUPopup();
+    const QList<QAction *> items = query->pmMRU->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.at(0)->text(), QStringLiteral("SELECT * FROM Version"));
+    EXPECT_TRUE(items.at(1)->text().endsWith(QStringLiteral("...")));
+    items.at(0)->trigger();
+    EXPECT_EQ(query->memSQL->toPlainText(), QStringLiteral("SELECT * FROM Version"));
+    EXPECT_EQ(query->HistoryIndex, 2);
+
+    // A node of the tree goes in at the caret.
+    query->memSQL->setPlainText(QStringLiteral("SELECT * FROM "));
+    query->memSQL->moveCursor(QTextCursor::End);
+    query->memSQL->InsertAtCaret(node(QStringLiteral("User Tables/Version"))->text(0));
+    EXPECT_EQ(query->memSQL->toPlainText(), QStringLiteral("SELECT * FROM Version"));
+
+    query->parentWidget()->resize(700, 480);
+    vextest::saveSnapshot(query->parentWidget(), QStringLiteral("Vexdbview_Query"));
+}
+
+TEST_F(VexdbviewTest, AutoRefreshOfAWritingTextChangesNothing)
+{
+    TADOConnection setup;
+    setup.SetConnectionString(database.connectionString());
+    setup.Execute(QStringLiteral("CREATE TABLE Scratch (Id INTEGER PRIMARY KEY, Name TEXT)"));
+    setup.Close();
+    start(database.connectionString());
+    TfMDIQuery *query = queryWindow();
+    ASSERT_NE(query, nullptr);
+    query->memSQL->setPlainText(QStringLiteral("INSERT INTO Scratch (Name) VALUES ('again')"));
+    for (int pass = 0; pass < 3; ++pass)
+        window->timerRefreshTimer();
+    EXPECT_EQ(vextest::engineCsv(database, QStringLiteral("SELECT count(*) FROM Scratch")), QStringList{QStringLiteral("0")});
+    EXPECT_FALSE(query->memResults->toPlainText().startsWith(QStringLiteral("Executed query")));
+    query->actRefresh->trigger();
+    EXPECT_EQ(vextest::engineCsv(database, QStringLiteral("SELECT count(*) FROM Scratch")), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(VexdbviewTest, TheBlobViewerShowsSavesAndRefusesWhatIsNoBitmap)
+{
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"), {QStringLiteral("/usr/bin")});
+    if (convert.isEmpty())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    QTemporaryDir folder;
+    const QString bmp = folder.filePath(QStringLiteral("red.bmp"));
+    const QString png = folder.filePath(QStringLiteral("red.png"));
+    for (const QString &path : {bmp, png})
+        ASSERT_EQ(QProcess::execute(convert, {QStringLiteral("-size"), QStringLiteral("5x3"), QStringLiteral("xc:red"), path}), 0);
+    ASSERT_TRUE(vextest::engineTool(database, {QStringLiteral("CREATE TABLE Blobs (Id INTEGER PRIMARY KEY, Data BLOB); "
+                                                              "INSERT INTO Blobs VALUES (1, randomblob(300)); "
+                                                              "INSERT INTO Blobs VALUES (2, readfile('%1')); "
+                                                              "INSERT INTO Blobs VALUES (3, readfile('%2')); "
+                                                              "INSERT INTO Blobs VALUES (4, NULL);")
+                                                   .arg(bmp, png)}));
+    const QString stored = folder.filePath(QStringLiteral("stored.bin"));
+    ASSERT_TRUE(vextest::engineTool(database, {QStringLiteral("SELECT writefile('%1', Data) FROM Blobs WHERE Id = 1").arg(stored)}));
+    start(database.connectionString());
+    TfMDITable *table = open(QStringLiteral("User Tables/Blobs"));
+    ASSERT_NE(table, nullptr);
+
+    const auto bytes = [table](int row) { return FieldBytes(table->DataSet->FieldValue(row, 1)); };
+    TfViewBlob hex(bytes(0), {bvText, bvHex});
+    EXPECT_EQ(hex.sbSize->text(), QStringLiteral("Size = 300 (0x012C)"));
+    EXPECT_EQ(hex.pc->currentWidget(), hex.mem);
+    EXPECT_EQ(hex.im, nullptr);
+    hex.Editor->SetSelStart(20);
+    EXPECT_EQ(hex.sbOffset->text(), QStringLiteral("20 (0x0014)"));
+    const QString saved = folder.filePath(QStringLiteral("saved.bin"));
+    QString error;
+    ASSERT_TRUE(hex.SaveToFile(saved, error)) << error.toStdString();
+    EXPECT_EQ(QProcess::execute(QStringLiteral("cmp"), {stored, saved}), 0);
+
+    TfViewBlob picture(bytes(1), {bvImage});
+    ASSERT_NE(picture.im, nullptr);
+    EXPECT_EQ(picture.im->pixmap().size(), QSize(5, 3));
+    EXPECT_EQ(picture.pc->count(), 1);
+    EXPECT_THROW(TfViewBlob(bytes(2), {bvImage}), TDatabaseError);
+    TfViewBlob empty(bytes(3), {bvText, bvHex});
+    EXPECT_EQ(empty.sbSize->text(), QStringLiteral("Size = 0 (0x0000)"));
+
+    // From the grid's pop-up: the PNG is refused and no viewer opens.
+    table->grid->setCurrentIndex(table->DataSet->index(2, 1));
+    table->actAsImage->trigger();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Bitmap image is not valid")});
+}
+
+TEST_F(VexdbviewTest, ExportsOfTheActiveWindowKeepItsRecord)
+{
+    start(database.connectionString());
+    TfMDITable *table = open(QStringLiteral("User Tables/Version"));
+    ASSERT_NE(table, nullptr);
+    table->grid->setCurrentIndex(table->DataSet->index(1, 1));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("version"));
+    vextest::whenModalOpens([&path](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->windowTitle(), QStringLiteral("Export to CSV as..."));
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    window->actExportToCSV->trigger();
+    ASSERT_TRUE(QFile::exists(path + QStringLiteral(".csv"))) << messages().join(u'\n').toStdString();
+    const QStringList lines = QString::fromUtf8(vextest::readAll(path + QStringLiteral(".csv"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), vextest::engineCsv(database, QStringLiteral("SELECT * FROM Version")).size() + 1);
+    EXPECT_EQ(table->CurrentRecord(), 1);
+
+    vextest::whenModalOpens([&path](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->windowTitle(), QStringLiteral("Export to Excel as..."));
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    window->actExportToExcel->trigger();
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".xlsx"))) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(table->CurrentRecord(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(VexdbviewProcExec, TheRunnerSetsInputsAndReports)
+{
+    vextest::ProductionTestDatabase database{vextest::DatabaseEngine::PostgreSQL};
+    SKIP_WITHOUT_DATABASE(database);
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier installed{notifier};
+    Tdm module;
+    dm().ado.SetConnectionString(database.connectionString());
+    dm().ado.Execute(QStringLiteral("CREATE FUNCTION add_one(n integer) RETURNS integer LANGUAGE sql AS 'SELECT n + 1'"));
+    dm().ado.Execute(QStringLiteral("CREATE FUNCTION total(a int[]) RETURNS integer LANGUAGE sql AS 'SELECT 0'"));
+    dm().ado.Execute(QStringLiteral("CREATE PROCEDURE tick() LANGUAGE sql AS 'SELECT 1'"));
+
+    TfProcExec runner(QStringLiteral("ADD_ONE"));
+    EXPECT_EQ(runner.cbProcedures->currentText(), QStringLiteral("add_one"));
+    ASSERT_EQ(runner.lbParams->count(), 1);
+    EXPECT_TRUE(runner.panValues->isVisibleTo(&runner));
+    EXPECT_EQ(runner.edDataType->text(), QStringLiteral("int"));
+    EXPECT_EQ(runner.edDirection->text(), QStringLiteral("Input"));
+    EXPECT_TRUE(runner.chNull->isChecked());
+    EXPECT_FALSE(runner.edValue->isEnabled());
+    runner.chNull->click();
+    EXPECT_TRUE(runner.edValue->isEnabled());
+    EXPECT_TRUE(dm().sp.Parameters().at(1).value.isNull()); // unticking gives no value
+    QTest::keyClicks(runner.edValue, QStringLiteral("4x"));
+    EXPECT_EQ(notifier.messages().size(), 1); // the "x" is refused at its keystroke
+    EXPECT_EQ(notifier.messages().last().text, QStringLiteral("'4x' is not a valid integer value"));
+    EXPECT_EQ(dm().sp.Parameters().at(1).value.toInt(), 4);
+    runner.edValue->clear();
+    QTest::keyClicks(runner.edValue, QStringLiteral("41"));
+    notifier.clear();
+    TfProcExec::RunAndReport();
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages().first().text,
+              QStringLiteral("Stored Procedure: add_one\n\tReturn Code = 42\n\nOutput Parameter(s):\n"));
+
+    runner.cbProcedures->setCurrentIndex(runner.cbProcedures->findText(QStringLiteral("tick")));
+    EXPECT_FALSE(runner.lbParams->isEnabled());
+    EXPECT_FALSE(runner.panValues->isVisibleTo(&runner));
+
+    // An array as the first input: the runner does not open.
+    notifier.clear();
+    EXPECT_FALSE(TfProcExec::EditProcedure(QStringLiteral("total")));
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages().first().text, QStringLiteral("No matching ADO data type for Array"));
 }
 
 } // namespace

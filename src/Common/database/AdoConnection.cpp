@@ -14,12 +14,6 @@ namespace {
 
 const QString kSQLiteDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 
-QString errorText(const QSqlError &error)
-{
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.driverText().trimmed() : text;
-}
-
 QString newConnectionName()
 {
     static std::atomic<int> counter{0};
@@ -97,6 +91,12 @@ bool odbcLogin(const QString &s, PostgresLogin &login, QString &error)
 }
 
 } // namespace
+
+QString DatabaseErrorText(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.driverText().trimmed() : text;
+}
 
 TADOConnection::TADOConnection() : m_name(newConnectionName()) {}
 
@@ -201,7 +201,7 @@ void TADOConnection::openDriver(const QString &driver)
         QSqlDatabase database = QSqlDatabase::database(m_name, false);
         if (database.open())
             return;
-        message = errorText(database.lastError());
+        message = DatabaseErrorText(database.lastError());
     }
     Close();
     throw TDatabaseError(message.isEmpty() ? QStringLiteral("The %1 connection could not be opened.").arg(driver)
@@ -229,11 +229,11 @@ QSqlQuery TADOConnection::Execute(const QString &statement, const QVariantList &
     // prepare every kind of statement.
     if (values.isEmpty()) {
         if (!query.exec(statement))
-            throw TDatabaseError(errorText(query.lastError()));
+            throw TDatabaseError(DatabaseErrorText(query.lastError()));
         return query;
     }
     if (!query.prepare(statement))
-        throw TDatabaseError(errorText(query.lastError()));
+        throw TDatabaseError(DatabaseErrorText(query.lastError()));
     for (const QVariant &value : values) {
         if (value.metaType().id() == QMetaType::QDateTime)
             query.addBindValue(DateTimeValue(value.toDateTime()));
@@ -241,7 +241,7 @@ QSqlQuery TADOConnection::Execute(const QString &statement, const QVariantList &
             query.addBindValue(value);
     }
     if (!query.exec())
-        throw TDatabaseError(errorText(query.lastError()));
+        throw TDatabaseError(DatabaseErrorText(query.lastError()));
     return query;
 }
 
@@ -268,7 +268,7 @@ TDBTransaction::TDBTransaction(TADOConnection &connection) : m_connection(connec
     if (connection.Engine() == TDatabaseEngine::SQLite)
         connection.Execute(QStringLiteral("BEGIN IMMEDIATE"));
     else if (!connection.Database().transaction())
-        throw TDatabaseError(errorText(connection.Database().lastError()));
+        throw TDatabaseError(DatabaseErrorText(connection.Database().lastError()));
 }
 
 TDBTransaction::~TDBTransaction()
@@ -286,6 +286,6 @@ void TDBTransaction::Commit()
     if (m_connection.Engine() == TDatabaseEngine::SQLite)
         m_connection.Execute(QStringLiteral("COMMIT"));
     else if (!m_connection.Database().commit())
-        throw TDatabaseError(errorText(m_connection.Database().lastError()));
+        throw TDatabaseError(DatabaseErrorText(m_connection.Database().lastError()));
     m_open = false;
 }

@@ -29,6 +29,10 @@ private:
 
 enum class TDatabaseEngine { SQLite, PostgreSQL };
 
+class QSqlError;
+// The database's own text of an error, the driver's when it has none.
+QString DatabaseErrorText(const QSqlError &error);
+
 class TADOConnection {
 public:
     TADOConnection();

@@ -488,6 +488,7 @@ QList<TParameter> TSchema::Parameters(const QString &procedure)
         TParameter result;
         result.name = QStringLiteral("RETURN_VALUE");
         result.fieldType = MapEngineType(returnType).fieldType;
+        result.typeName = returnType;
         result.direction = TParamDirection::pdReturnValue;
         parameters.append(result);
     }
@@ -500,7 +501,10 @@ QList<TParameter> TSchema::Parameters(const QString &procedure)
     while (query.next()) {
         TParameter parameter;
         parameter.name = query.value(0).toString();
-        parameter.fieldType = MapEngineType(query.value(1).toString()).fieldType;
+        parameter.typeName = query.value(1).toString();
+        // An array has no parameter type of its own.
+        parameter.fieldType = parameter.typeName.endsWith(QLatin1String("[]")) ? TFieldType::ftArray
+                                                                               : MapEngineType(parameter.typeName).fieldType;
         const QString mode = query.value(2).toString();
         parameter.direction = mode == QLatin1String("o") || mode == QLatin1String("t") ? TParamDirection::pdOutput
                             : mode == QLatin1String("b")                               ? TParamDirection::pdInputOutput
@@ -508,6 +512,21 @@ QList<TParameter> TSchema::Parameters(const QString &procedure)
         parameters.append(parameter);
     }
     return parameters;
+}
+
+TProcedureRef TSchema::FindProcedure(const QString &procedure)
+{
+    if (sqlite())
+        throw TDatabaseError(QStringLiteral("Procedure '%1' not found.").arg(procedure));
+    QSqlQuery found = m_connection.Execute(
+        QStringLiteral("SELECT quote_ident(n.nspname) || '.' || quote_ident(p.proname), p.prokind = 'p' "
+                       "FROM (%1) t JOIN pg_proc p ON p.oid = t.oid JOIN pg_namespace n ON n.oid = p.pronamespace "
+                       "WHERE t.text = ?")
+            .arg(QString(kPgProcedures).replace(QStringLiteral("%%"), QStringLiteral("%"))),
+        {procedure});
+    if (!found.next())
+        throw TDatabaseError(QStringLiteral("Procedure '%1' not found.").arg(procedure));
+    return {found.value(0).toString(), found.value(1).toBool()};
 }
 
 } // namespace vexdbview

@@ -67,6 +67,13 @@ struct TParameter {
     int size = 0;
     int precision = 0;
     TParamDirection direction = TParamDirection::pdInput;
+    QString typeName; // as the engine names it, for a call's casts
+};
+
+// A stored procedure or function as SQL calls it.
+struct TProcedureRef {
+    QString quoted;    // schema.name
+    bool isProcedure;  // CALL, else a function run by SELECT
 };
 // "Id (int, Input)"
 QString GetParameterText(const TParameter &parameter);
@@ -97,6 +104,8 @@ public:
     QList<TConstraintInfo> Constraints(const TTableRef &table);
     QStringList Triggers(const TTableRef &table);
     QList<TParameter> Parameters(const QString &procedure);
+    // The procedure the tree's text names; throws TDatabaseError when there is none.
+    TProcedureRef FindProcedure(const QString &procedure);
 
 private:
     bool sqlite();

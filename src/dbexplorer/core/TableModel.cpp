@@ -23,7 +23,7 @@ QString placeholders(qsizetype count)
 } // namespace
 
 TTableModel::TTableModel(TADOConnection &connection, QObject *parent)
-    : QAbstractTableModel(parent), m_connection(connection)
+    : TDataSet(parent), m_connection(connection)
 {
 }
 
@@ -170,17 +170,22 @@ TTableModel::Block TTableModel::fetch(int index) const
 
 const TTableModel::Block *TTableModel::block(int row) const
 {
+    try {
+        return readBlock(row);
+    } catch (const TDatabaseError &error) {
+        emit const_cast<TTableModel *>(this)->databaseError(error.message());
+        return nullptr;
+    }
+}
+
+const TTableModel::Block *TTableModel::readBlock(int row) const
+{
     if (row < 0 || row >= m_count)
         return nullptr;
     const int index = row / kBlockRows;
     auto found = m_blocks.find(index);
     if (found == m_blocks.end()) {
-        Block fetched;
-        try {
-            fetched = fetch(index);
-        } catch (const TDatabaseError &error) {
-            emit const_cast<TTableModel *>(this)->databaseError(error.message());
-        }
+        Block fetched = fetch(index);
         if (m_blocks.size() >= kBlocksKept) {
             const auto oldest = std::min_element(m_blocks.begin(), m_blocks.end(),
                                                  [](const Block &a, const Block &b) { return a.used < b.used; });
@@ -208,12 +213,7 @@ QString TTableModel::displayText(int column, const QVariant &value) const
         return {};
     if (m_fields.at(column).fieldType == TFieldType::ftBlob)
         return QStringLiteral("(BLOB)");
-    if (value.metaType().id() == QMetaType::QDateTime) {
-        const QDateTime time = value.toDateTime();
-        return time.toString(time.time().msec() != 0 ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
-                                                     : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-    return value.toString();
+    return FieldText(value);
 }
 
 QVariant TTableModel::data(const QModelIndex &index, int role) const
@@ -328,7 +328,7 @@ int TTableModel::RowOfBookmark(const QVariantList &bookmark)
 QVariant TTableModel::FieldValue(int row, int column)
 {
     if (m_fields.at(column).fieldType != TFieldType::ftBlob) {
-        const Block *held = block(row);
+        const Block *held = readBlock(row);
         const int inBlock = row % kBlockRows;
         return held != nullptr && inBlock < held->values.size() ? held->values.at(inBlock).at(column) : QVariant();
     }
@@ -340,6 +340,21 @@ QVariant TTableModel::FieldValue(int row, int column)
                                        + QStringLiteral(" = ") + keyPlaceholders(),
                                    Bookmark(row));
     return query.next() ? query.value(0) : QVariant();
+}
+
+QVariantList TTableModel::RowValues(int row)
+{
+    const Block *held = readBlock(row);
+    const int inBlock = row % kBlockRows;
+    if (held == nullptr || inBlock >= held->values.size())
+        return QVariantList(m_fields.size());
+    QVariantList values = held->values.at(inBlock);
+    // The block holds a blob's length; its bytes are read on their own.
+    for (int column = 0; column < m_fields.size(); ++column) {
+        if (m_fields.at(column).fieldType == TFieldType::ftBlob)
+            values[column] = FieldValue(row, column);
+    }
+    return values;
 }
 
 int TTableModel::Append()

@@ -9,16 +9,15 @@
 // bound statement by key.
 
 #include "Common/database/AdoConnection.h"
-#include "dbexplorer/core/Schema.h"
+#include "dbexplorer/core/DataSet.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <QVariant>
 
 namespace vexdbview {
 
-class TTableModel : public QAbstractTableModel {
+class TTableModel : public TDataSet {
     Q_OBJECT
 public:
     static constexpr int kBlockRows = 256;
@@ -33,30 +32,30 @@ public:
     void Close();
 
     const TTableRef &Table() const { return m_table; }
-    const QList<TColumnInfo> &Fields() const { return m_fields; }
-    bool ReadOnly() const { return m_key.isEmpty(); }
-    // Why the table cannot be edited; empty when it can.
-    QString ReadOnlyReason() const;
-    // Rows of the table, and the row being added when there is one.
-    int RecordCount() const { return m_count; }
+    bool IsOpen() const override { return !m_fields.isEmpty(); }
+    const QList<TColumnInfo> &Fields() const override { return m_fields; }
+    bool ReadOnly() const override { return m_key.isEmpty(); }
+    QString ReadOnlyReason() const override;
+    // Rows of the table, without the row being added.
+    int RecordCount() const override { return m_count; }
 
     // The key of a row, the bookmark kept across a refresh.
     QVariantList Bookmark(int row);
     // The row that holds the key now; -1 when it is gone.
     int RowOfBookmark(const QVariantList &bookmark);
 
-    // The stored value, the whole bytes of a blob.
-    QVariant FieldValue(int row, int column);
+    QVariant FieldValue(int row, int column) override;
+    QVariantList RowValues(int row) override;
 
     // A new empty row at the end, kept here until posted.
-    int Append();
-    bool HasPendingRow() const { return m_pending.has_value(); }
-    int PendingRow() const { return m_count; }
+    int Append() override;
+    bool HasPendingRow() const override { return m_pending.has_value(); }
+    int PendingRow() const override { return m_count; }
     // Inserts the added row; its row afterwards. Throws TDatabaseError.
-    int PostPending();
-    void CancelPending();
+    int PostPending() override;
+    void CancelPending() override;
     // Deletes the row by its key. Throws TDatabaseError.
-    void DeleteRecord(int row);
+    void DeleteRecord(int row) override;
 
     // Blocks held now (at most kBlocksKept).
     int BlocksHeld() const { return int(m_blocks.size()); }
@@ -70,9 +69,6 @@ public:
     // stored and is reported through databaseError.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
-signals:
-    void databaseError(const QString &message);
-
 private:
     struct Block {
         QList<QVariantList> keys;
@@ -80,6 +76,9 @@ private:
         quint64 used = 0;
     };
 
+    // The block holding row; nullptr past the end. Throws TDatabaseError.
+    const Block *readBlock(int row) const;
+    // As readBlock, a failure reported through databaseError (the grid's path).
     const Block *block(int row) const;
     Block fetch(int index) const;
     QString selectList() const;

@@ -4,6 +4,7 @@
 // The program makes one before its main window; while it lives, dm() is it.
 
 #include "Common/database/AdoConnection.h"
+#include "dbexplorer/core/VexdbviewProcExec.h"
 
 namespace vexdbview {
 
@@ -15,6 +16,7 @@ public:
     Tdm &operator=(const Tdm &) = delete;
 
     TADOConnection ado;
+    TStoredProc sp{ado};
 };
 
 // The living data module.

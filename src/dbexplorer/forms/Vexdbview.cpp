@@ -2,18 +2,24 @@
 
 #include "Common/forms/QorMessageDlg.h"
 #include "dbexplorer/core/VexdbviewDataModule.h"
+#include "dbexplorer/core/VexdbviewExport.h"
+#include "Common/forms/FileSaveDialog.h"
 #include "dbexplorer/forms/VexdbviewBaseMDI.h"
 #include "dbexplorer/forms/VexdbviewLogin.h"
+#include "dbexplorer/forms/VexdbviewProcExec.h"
+#include "dbexplorer/forms/VexdbviewQuery.h"
 #include "dbexplorer/forms/VexdbviewTables.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
@@ -33,6 +39,12 @@ const QString kStartup = QStringLiteral("Startup");
 const QString kSplitter = QStringLiteral("Splitter");
 constexpr int kTreeWidth = 225;
 
+// name, with the extension when it has none.
+QString withExtension(const QString &name, const QString &extension)
+{
+    return QFileInfo(name).suffix().isEmpty() ? name + u'.' + extension : name;
+}
+
 QAction *makeAction(QObject *owner, const QString &caption, const QString &hint, bool enabled)
 {
     auto *action = new QAction(caption, owner);
@@ -51,6 +63,8 @@ void onFocusedText(Call call)
         call(line);
     else if (auto *text = qobject_cast<QTextEdit *>(focus))
         call(text);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
+        call(plain);
 }
 
 } // namespace
@@ -142,6 +156,9 @@ void TfVexdbview::createActions()
     connect(actDisconnect, &QAction::triggered, this, &TfVexdbview::actDisconnectExecute);
     connect(actOpen, &QAction::triggered, this, &TfVexdbview::actOpenExecute);
     connect(actRunQuery, &QAction::triggered, this, &TfVexdbview::actRunQueryExecute);
+    connect(actNewQuery, &QAction::triggered, this, &TfVexdbview::actNewQueryExecute);
+    connect(actExportToCSV, &QAction::triggered, this, &TfVexdbview::actExportToCSVExecute);
+    connect(actExportToExcel, &QAction::triggered, this, &TfVexdbview::actExportToExcelExecute);
     connect(actRefresh, &QAction::triggered, this, &TfVexdbview::BuildTree);
 }
 
@@ -168,11 +185,11 @@ void TfVexdbview::createMenus()
                             QKeySequence::Copy, [](auto *box) { box->copy(); });
     m_editPaste = editAction(QStringLiteral("&Paste"), QStringLiteral("Paste|Inserts Clipboard contents"),
                              QKeySequence::Paste, [](auto *box) { box->paste(); });
-    editAction(QStringLiteral("Select &All"), QStringLiteral("Select All|Selects the entire document"),
+    m_editSelectAll = editAction(QStringLiteral("Select &All"), QStringLiteral("Select All|Selects the entire document"),
                QKeySequence::SelectAll, [](auto *box) { box->selectAll(); });
     edit->removeAction(m_editUndo = editAction(QStringLiteral("&Undo"), QStringLiteral("Undo|Reverts the last action"),
                                                QKeySequence::Undo, [](auto *box) { box->undo(); }));
-    editAction(QStringLiteral("&Delete"), QStringLiteral("Delete|Erases the selection"), QKeySequence(),
+    m_editDelete = editAction(QStringLiteral("&Delete"), QStringLiteral("Delete|Erases the selection"), QKeySequence(),
                [](auto *box) {
                    if constexpr (std::is_same_v<decltype(box), QLineEdit *>)
                        box->del();
@@ -250,7 +267,7 @@ void TfVexdbview::SetConnectedState(bool value)
 {
     IsConnected = value;
     tvDetails->setVisible(value);
-    actNewQuery->setEnabled(false); // the query window is not part of this program yet
+    actNewQuery->setEnabled(value);
     actDisconnect->setEnabled(value);
     actRunQuery->setEnabled(false);
 }
@@ -287,6 +304,72 @@ void TfVexdbview::actConnectExecute()
     }
     BuildTree();
     SetConnectedState(true);
+    actNewQueryExecute();
+}
+
+TfMDIQuery *TfVexdbview::actNewQueryExecute()
+{
+    auto *window = new TfMDIQuery(*this);
+    QMdiSubWindow *child = mdi->addSubWindow(window);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    child->show();
+    updateWindowActions();
+    return window;
+}
+
+TfBaseMDI *TfVexdbview::ActiveDataWindow() const
+{
+    QMdiSubWindow *active = mdi->activeSubWindow();
+    auto *window = active == nullptr ? nullptr : qobject_cast<TfBaseMDI *>(active->widget());
+    return window != nullptr && window->DataSet->IsOpen() ? window : nullptr;
+}
+
+void TfVexdbview::actExportToCSVExecute()
+{
+    TfBaseMDI *window = ActiveDataWindow();
+    if (window == nullptr)
+        return;
+    TFileSaveDialog dialog(this);
+    dialog.Title = QStringLiteral("Export to CSV as...");
+    dialog.Filter = QStringLiteral("Comma Separated Variable (*.csv)|*.csv");
+    if (!dialog.Execute())
+        return;
+    ExportToCSV(*window->DataSet, withExtension(dialog.FileName, QStringLiteral("csv")));
+}
+
+void TfVexdbview::actExportToExcelExecute()
+{
+    TfBaseMDI *window = ActiveDataWindow();
+    if (window == nullptr)
+        return;
+    TFileSaveDialog dialog(this);
+    dialog.Title = QStringLiteral("Export to Excel as...");
+    dialog.Filter = QStringLiteral("Excel workbook (*.xlsx)|*.xlsx");
+    if (!dialog.Execute())
+        return;
+    ExportToExcel(*window->DataSet, withExtension(dialog.FileName, QStringLiteral("xlsx")));
+}
+
+bool TfVexdbview::ExportToCSV(TDataSet &dataSet, const QString &fileName)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    const bool written = vexdbview::ExportToCSV(dataSet, fileName, true, error);
+    QApplication::restoreOverrideCursor();
+    if (!written)
+        showError(error);
+    return written;
+}
+
+bool TfVexdbview::ExportToExcel(TDataSet &dataSet, const QString &fileName)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    const bool written = vexdbview::ExportToExcel(dataSet, fileName, true, error);
+    QApplication::restoreOverrideCursor();
+    if (!written)
+        showError(error);
+    return written;
 }
 
 void TfVexdbview::actDisconnectExecute()
@@ -330,7 +413,7 @@ void TfVexdbview::timerRefreshTimer()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (TfBaseMDI *window : DataWindows()) {
         try {
-            window->Execute();
+            window->RefreshPass();
         } catch (const TDatabaseError &) {
             // A failing window does not stop the others; it shows nothing.
         }
@@ -343,13 +426,20 @@ void TfVexdbview::updateWindowActions()
     const bool any = !mdi->subWindowList().isEmpty();
     for (QAction *action : std::as_const(windowActions))
         action->setEnabled(any);
+    actExportToCSV->setEnabled(mdi->activeSubWindow() != nullptr);
+    actExportToExcel->setEnabled(mdi->activeSubWindow() != nullptr);
 }
 
 void TfVexdbview::actOpenExecute()
 {
     QTreeWidgetItem *node = tvDetails->currentItem();
-    if (node == nullptr || NodeImage(node) == imgProcedure)
+    if (node == nullptr)
         return;
+    if (NodeImage(node) == imgProcedure) {
+        if (TfProcExec::EditProcedure(node->text(0), this))
+            TfProcExec::RunAndReport();
+        return;
+    }
     auto *window = new TfMDITable(*this);
     QMdiSubWindow *child = mdi->addSubWindow(window);
     child->setAttribute(Qt::WA_DeleteOnClose);

@@ -23,6 +23,8 @@ namespace vexdbview {
 
 class TfLogin;
 class TfBaseMDI;
+class TfMDIQuery;
+class TDataSet;
 
 // Image slots of the tree's nodes; a node's slot tells its kind.
 enum TNodeImage {
@@ -73,7 +75,18 @@ public:
     void actDisconnectExecute();
     void actOpenExecute();
     void actRunQueryExecute();
+    TfMDIQuery *actNewQueryExecute();
+    void actExportToCSVExecute();
+    void actExportToExcelExecute();
+    // The exports of a data set, with the header; errors are shown.
+    bool ExportToCSV(TDataSet &dataSet, const QString &fileName);
+    bool ExportToExcel(TDataSet &dataSet, const QString &fileName);
+    // The active data window when its data set is open.
+    TfBaseMDI *ActiveDataWindow() const;
     void timerRefreshTimer();
+
+    // Cut, Copy, Paste, Select All and Delete, for the editors' pop-ups.
+    QList<QAction *> EditActions() const { return {m_editCut, m_editCopy, m_editPaste, m_editSelectAll, m_editDelete}; }
 
     // The data windows in the area's order.
     QList<TfBaseMDI *> DataWindows() const;
@@ -106,6 +119,8 @@ private:
     QAction *m_editCopy;
     QAction *m_editPaste;
     QAction *m_editUndo;
+    QAction *m_editSelectAll;
+    QAction *m_editDelete;
 };
 
 } // namespace vexdbview

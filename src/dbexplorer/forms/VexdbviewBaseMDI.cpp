@@ -1,10 +1,11 @@
 #include "dbexplorer/forms/VexdbviewBaseMDI.h"
 
 #include "Common/forms/QorMessageDlg.h"
-#include "dbexplorer/core/TableModel.h"
+#include "dbexplorer/core/DataSet.h"
 #include "dbexplorer/core/VexdbviewDataModule.h"
 #include "dbexplorer/forms/Vexdbview.h"
 #include "dbexplorer/forms/VexdbviewLogin.h"
+#include "dbexplorer/forms/VexdbviewViewBlob.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -39,11 +40,13 @@ int unsizedDisplayWidth(TFieldType type)
 }
 } // namespace
 
-TfBaseMDI::TfBaseMDI(TfVexdbview &owner, QWidget *parent) : QWidget(parent), m_owner(owner)
+TfBaseMDI::TfBaseMDI(TfVexdbview &owner, TDataSet *dataSet, QWidget *parent) : QWidget(parent), m_owner(owner)
 {
     setWindowTitle(QStringLiteral("Tables"));
     resize(597, 445);
-    DataSet = new TTableModel(dm().ado, this);
+    DataSet = dataSet;
+    if (DataSet->parent() == nullptr)
+        DataSet->setParent(this);
     grid = new TDataGrid(this);
     grid->setModel(DataSet);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -93,9 +96,8 @@ TfBaseMDI::TfBaseMDI(TfVexdbview &owner, QWidget *parent) : QWidget(parent), m_o
     pm->addAction(actRefresh);
     pm->addSeparator();
     pmBinary = pm->addMenu(QStringLiteral("View Binary Data"));
-    // The blob viewer is not part of this program yet.
-    pmBinary->addAction(QStringLiteral("&Hex View"))->setEnabled(false);
-    pmBinary->addAction(QStringLiteral("As &Image"))->setEnabled(false);
+    actHexView = pmBinary->addAction(QStringLiteral("&Hex View"), this, [this] { viewBinary(false); });
+    actAsImage = pmBinary->addAction(QStringLiteral("As &Image"), this, [this] { viewBinary(true); });
     pm->addAction(actAdd);
     pm->addAction(actDelete);
     pm->addSeparator();
@@ -113,7 +115,7 @@ TfBaseMDI::TfBaseMDI(TfVexdbview &owner, QWidget *parent) : QWidget(parent), m_o
         ShowRecordPosition();
     });
     // Queued: a block that cannot be read is found while the grid paints.
-    connect(DataSet, &TTableModel::databaseError, this, &TfBaseMDI::ShowError, Qt::QueuedConnection);
+    connect(DataSet, &TDataSet::databaseError, this, &TfBaseMDI::ShowError, Qt::QueuedConnection);
 }
 
 TfBaseMDI::~TfBaseMDI() = default;
@@ -138,7 +140,11 @@ bool TfBaseMDI::Editing() const
 
 void TfBaseMDI::ShowRecordPosition()
 {
-    sbPosition->setText(QStringLiteral("Record %1 of %2").arg(CurrentRecord() + 1).arg(DataSet->RecordCount()));
+    // Until the last row is read the count is only a floor.
+    sbPosition->setText(QStringLiteral("Record %1 of %2%3")
+                            .arg(CurrentRecord() + 1)
+                            .arg(DataSet->RecordCount())
+                            .arg(DataSet->AllRecordsRead() ? QString() : QStringLiteral("+")));
 }
 
 void TfBaseMDI::LimitDisplayWidths()
@@ -197,6 +203,19 @@ void TfBaseMDI::actDeleteExecute()
     if (DataSet->rowCount() > 0)
         grid->setCurrentIndex(DataSet->index(std::min(row, DataSet->rowCount() - 1), column));
     ShowRecordPosition();
+}
+
+void TfBaseMDI::viewBinary(bool asImage)
+{
+    const QModelIndex current = grid->currentIndex();
+    if (!current.isValid())
+        return;
+    try {
+        TfViewBlob::ShowField(*DataSet, current.row(), current.column(),
+                              asImage ? TBlobViews{bvImage} : TBlobViews{bvText, bvHex}, this);
+    } catch (const TDatabaseError &error) {
+        ShowError(error.message());
+    }
 }
 
 void TfBaseMDI::popUp(const QPoint &position)

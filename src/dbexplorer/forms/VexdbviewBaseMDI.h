@@ -14,7 +14,7 @@ class QStatusBar;
 namespace vexdbview {
 
 class TfVexdbview;
-class TTableModel;
+class TDataSet;
 
 // The grid, which tells whether a cell editor is open.
 class TDataGrid : public QTableView {
@@ -27,11 +27,14 @@ public:
 class TfBaseMDI : public QWidget {
     Q_OBJECT
 public:
-    explicit TfBaseMDI(TfVexdbview &owner, QWidget *parent = nullptr);
+    // dataSet becomes the window's child unless it has a parent.
+    TfBaseMDI(TfVexdbview &owner, TDataSet *dataSet, QWidget *parent = nullptr);
     ~TfBaseMDI() override;
 
     // Runs or refreshes what the window shows.
     virtual void Execute() = 0;
+    // The auto refresh's run: one that never writes.
+    virtual void RefreshPass() { Execute(); }
     // The main window made the window active.
     virtual void Activated();
 
@@ -43,7 +46,7 @@ public:
     // An edit is open or an added row is not posted yet.
     bool Editing() const;
 
-    TTableModel *DataSet;
+    TDataSet *DataSet;
     TDataGrid *grid;
     QStatusBar *sb;
     QLabel *sbSource;
@@ -55,6 +58,8 @@ public:
     QAction *actDelete;
     QMenu *pm;
     QMenu *pmBinary;
+    QAction *actHexView;
+    QAction *actAsImage;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -66,6 +71,7 @@ protected:
 private:
     void actAddExecute();
     void actDeleteExecute();
+    void viewBinary(bool asImage);
     void popUp(const QPoint &position);
     void currentRowChanged(int row, int previous);
     bool postPending();

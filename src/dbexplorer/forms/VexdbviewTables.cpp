@@ -1,6 +1,7 @@
 #include "dbexplorer/forms/VexdbviewTables.h"
 
 #include "dbexplorer/core/TableModel.h"
+#include "dbexplorer/core/VexdbviewDataModule.h"
 #include "dbexplorer/forms/Vexdbview.h"
 
 #include <QAction>
@@ -11,7 +12,8 @@
 
 namespace vexdbview {
 
-TfMDITable::TfMDITable(TfVexdbview &owner, QWidget *parent) : TfBaseMDI(owner, parent)
+TfMDITable::TfMDITable(TfVexdbview &owner, QWidget *parent)
+    : TfBaseMDI(owner, new TTableModel(dm().ado), parent), m_table(static_cast<TTableModel *>(DataSet))
 {
     resize(width(), 550);
 }
@@ -22,7 +24,7 @@ void TfMDITable::SetTableName(const QString &name)
         return;
     m_tableName = name;
     setWindowTitle(QStringLiteral("Open Table - ") + name);
-    DataSet->Open(name);
+    m_table->Open(name);
     sbReadOnly->setText(DataSet->ReadOnlyReason());
     sbReadOnly->setVisible(DataSet->ReadOnly());
     LimitDisplayWidths();
@@ -37,16 +39,16 @@ void TfMDITable::Execute()
         return;
     const int current = CurrentRecord();
     const QModelIndex currentIndex = grid->currentIndex();
-    const QVariantList bookmark = current < 0 ? QVariantList() : DataSet->Bookmark(current);
+    const QVariantList bookmark = current < 0 ? QVariantList() : m_table->Bookmark(current);
     grid->setUpdatesEnabled(false);
     try {
-        DataSet->Reopen();
+        m_table->Reopen();
     } catch (...) {
         grid->setUpdatesEnabled(true);
         throw;
     }
     LimitDisplayWidths();
-    const int row = DataSet->RowOfBookmark(bookmark);
+    const int row = m_table->RowOfBookmark(bookmark);
     const int column = currentIndex.isValid() ? currentIndex.column() : 0;
     if (DataSet->rowCount() > 0)
         grid->setCurrentIndex(DataSet->index(row < 0 ? 0 : row, column));

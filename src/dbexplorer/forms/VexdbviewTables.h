@@ -7,6 +7,8 @@
 
 namespace vexdbview {
 
+class TTableModel;
+
 class TfMDITable : public TfBaseMDI {
     Q_OBJECT
 public:
@@ -22,6 +24,7 @@ public:
     void Activated() override;
 
 private:
+    TTableModel *m_table;
     QString m_tableName;
 };
 

@@ -1,0 +1,193 @@
+// The exports on both engines, read back by independent readers: python's
+// csv module against the engine's own CSV of the same rows, openpyxl and
+// LibreOffice for the spreadsheet.
+#include "dbexplorer/core/QueryDataSet.h"
+#include "dbexplorer/core/TableModel.h"
+#include "dbexplorer/core/VexdbviewExport.h"
+#include "dbexplorer/core/VexdbviewQuery.h"
+#include "EngineTool.h"
+#include "gui/QStringPrinter.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+using namespace vexdbview;
+using vextest::DatabaseEngine;
+
+namespace {
+
+// Prints the rows of a CSV file, or of the first sheet of an .xlsx file, as
+// JSON: one list of texts per row, the explorer's trailing comma dropped.
+const char *kReader = R"(
+import csv, json, sys
+path, kind = sys.argv[1], sys.argv[2]
+rows = []
+if kind == 'ours':
+    with open(path, newline='', encoding='utf-8-sig') as f:
+        for row in csv.reader(f):
+            assert row[-1] == '', row
+            rows.append(row[:-1])
+elif kind == 'tool':
+    with open(path, newline='', encoding='utf-8') as f:
+        rows = [row for row in csv.reader(f)]
+elif kind == 'lo':
+    with open(path, newline='', encoding='utf-8') as f:
+        rows = [row for row in csv.reader(f)]
+else:
+    import openpyxl
+    from openpyxl.utils.escape import unescape  # _x000D_, the file's form of CR
+    sheet = openpyxl.load_workbook(path, read_only=True).worksheets[0]
+    for row in sheet.iter_rows(values_only=True):
+        assert all(v is None or isinstance(v, str) for v in row), row
+        rows.append(['' if v is None else unescape(v) for v in row])
+print(json.dumps(rows))
+)";
+
+class ExportTest : public ::testing::TestWithParam<DatabaseEngine> {
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_DATABASE(database);
+        connection.SetConnectionString(database.connectionString());
+        connection.Execute(sqlite() ? QStringLiteral("CREATE TABLE p (id INTEGER PRIMARY KEY, name TEXT, note TEXT, data BLOB)")
+                                    : QStringLiteral("CREATE TABLE p (id integer PRIMARY KEY, name text, note text, data bytea)"));
+        const QString insert = QStringLiteral("INSERT INTO p VALUES (?, ?, ?, ?)");
+        connection.Execute(insert, {1, QStringLiteral("plain"), QVariant(), QByteArray("\x00\xff\x10", 3)});
+        connection.Execute(insert, {2, QStringLiteral("a,b"), QStringLiteral("say \"hi\""), QVariant()});
+        connection.Execute(insert, {3, QStringLiteral("line\r\nbreak"), QStringLiteral("Ελληνικά"), QVariant()});
+        connection.Execute(insert, {4, QString(), QStringLiteral(" lead,"), QByteArray("AB")});
+        reader = folder.filePath(QStringLiteral("reader.py"));
+        vextest::writeFile(reader, kReader);
+    }
+
+    bool sqlite() const { return GetParam() == DatabaseEngine::SQLite; }
+
+    QString read(const QString &path, const char *kind)
+    {
+        // The system's python, which has the distribution's openpyxl.
+        const QString system = QStringLiteral("/usr/bin/python3");
+        QProcess python;
+        python.start(QFile::exists(system) ? system : QStringLiteral("python3"), {reader, path, QString::fromLatin1(kind)});
+        EXPECT_TRUE(python.waitForFinished(60000));
+        EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        return QString::fromUtf8(python.readAllStandardOutput().trimmed());
+    }
+
+    // The rows as the engine's own tool writes them, the header first.
+    QString toolRows()
+    {
+        const QString select = sqlite() ? QStringLiteral("SELECT id, name, note, upper(hex(data)) AS data FROM p ORDER BY id")
+                                        : QStringLiteral("SELECT id, name, note, upper(encode(data, 'hex')) AS data FROM p ORDER BY id");
+        const auto out = sqlite() ? vextest::engineTool(database, {QStringLiteral("-csv"), QStringLiteral("-header"), select})
+                                  : vextest::engineTool(database, {QStringLiteral("--csv"), QStringLiteral("-c"), select});
+        const QString path = folder.filePath(QStringLiteral("tool.csv"));
+        vextest::writeFile(path, out.value_or(QByteArray()));
+        return read(path, "tool");
+    }
+
+    vextest::ProductionTestDatabase database{GetParam()};
+    TADOConnection connection;
+    QTemporaryDir folder;
+    QString reader;
+};
+
+TEST_P(ExportTest, CsvOfATableAndOfAQueryReadsBackAsTheEngineWritesIt)
+{
+    const QString expected = toolRows();
+    ASSERT_TRUE(expected.startsWith(QStringLiteral("[[\"id\", \"name\", \"note\", \"data\"]"))) << expected.toStdString();
+
+    TTableModel table(connection);
+    table.Open(QStringLiteral("p"));
+    const QString tablePath = folder.filePath(QStringLiteral("table.csv"));
+    QString error;
+    ASSERT_TRUE(ExportToCSV(table, tablePath, true, error)) << error.toStdString();
+    EXPECT_EQ(read(tablePath, "ours"), expected);
+    const QByteArray bytes = vextest::readAll(tablePath);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF\"id\",\"name\",\"note\",\"data\",\r\n1,plain,,0"));
+
+    TMDIQuery query(connection);
+    query.Execute({QStringLiteral("SELECT id, name, note, data FROM p ORDER BY id")}, false);
+    const QString queryPath = folder.filePath(QStringLiteral("query.csv"));
+    ASSERT_TRUE(ExportToCSV(query.DataSet(), queryPath, true, error)) << error.toStdString();
+    EXPECT_EQ(vextest::readAll(queryPath), bytes);
+
+    // No rows: the header alone.
+    connection.Execute(QStringLiteral("DELETE FROM p"));
+    table.Reopen();
+    ASSERT_TRUE(ExportToCSV(table, tablePath, true, error));
+    EXPECT_EQ(vextest::readAll(tablePath), QByteArray("\xEF\xBB\xBF\"id\",\"name\",\"note\",\"data\",\r\n"));
+}
+
+TEST_P(ExportTest, XlsxReadsBackTheSameInOpenpyxlAndLibreOffice)
+{
+    const QString expected = toolRows();
+    TTableModel table(connection);
+    table.Open(QStringLiteral("p"));
+    const QString path = folder.filePath(QStringLiteral("rows.xlsx"));
+    QString error;
+    ASSERT_TRUE(ExportToExcel(table, path, true, error)) << error.toStdString();
+    EXPECT_EQ(read(path, "xlsx"), expected);
+
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QProcess convert;
+    const QString profile = QUrl::fromLocalFile(folder.filePath(QStringLiteral("profile"))).toString();
+    convert.start(office, {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                           QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"),
+                           QStringLiteral("--outdir"), folder.filePath(QStringLiteral("lo")), path});
+    ASSERT_TRUE(convert.waitForFinished(120000));
+    ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+    // LibreOffice keeps a line break inside a cell as LF alone.
+    EXPECT_EQ(read(folder.filePath(QStringLiteral("lo/rows.csv")), "lo"), QString(expected).replace(QStringLiteral("\\r\\n"), QStringLiteral("\\n")));
+}
+
+TEST_P(ExportTest, AFailureKeepsTheOldFile)
+{
+    const QString path = folder.filePath(QStringLiteral("kept.csv"));
+    vextest::writeFile(path, "old");
+    TTableModel table(connection);
+    table.Open(QStringLiteral("p"));
+    TADOConnection other;
+    other.SetConnectionString(database.connectionString());
+    other.Execute(QStringLiteral("DROP TABLE p"));
+    QString error;
+    EXPECT_FALSE(ExportToCSV(table, path, true, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(vextest::readAll(path), QByteArray("old"));
+    EXPECT_FALSE(ExportToExcel(table, folder.filePath(QStringLiteral("none.xlsx")), true, error));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("none.xlsx"))));
+
+    EXPECT_FALSE(ExportToCSV(table, folder.filePath(QStringLiteral("missing/x.csv")), true, error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot create file \""))) << error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ExportTest, ::testing::Values(DatabaseEngine::SQLite, DatabaseEngine::PostgreSQL),
+                         vextest::engineName);
+
+TEST(ExportLimits, MoreRowsThanASheetHoldsAreRefusedBeforeWriting)
+{
+    vextest::ProductionTestDatabase database{DatabaseEngine::SQLite};
+    TADOConnection connection;
+    connection.SetConnectionString(database.connectionString());
+    connection.Execute(QStringLiteral("CREATE TABLE big (id INTEGER PRIMARY KEY)"));
+    // A sheet holds 1048576 rows: the header and all but one of these.
+    connection.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1048576) "
+                                      "INSERT INTO big SELECT i FROM n"));
+    TTableModel table(connection);
+    table.Open(QStringLiteral("big"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.xlsx"));
+    vextest::writeFile(path, "old");
+    QString error;
+    EXPECT_FALSE(ExportToExcel(table, path, true, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("1048576 rows"))) << error.toStdString();
+    EXPECT_EQ(vextest::readAll(path), QByteArray("old"));
+}
+
+} // namespace
