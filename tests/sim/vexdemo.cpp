@@ -143,7 +143,8 @@ int main(int argc, char **argv)
         stop(sim);
         return 1;
     }
-    say(QStringLiteral("simulated programmer on COM") + kComNumber + QStringLiteral(", demo project in ") + demo);
+    say(QStringLiteral("simulated programmer (process %1) on COM").arg(sim.processId()) + kComNumber
+        + QStringLiteral(", demo project in ") + demo);
 
     QProcess console;
     console.setProcessChannelMode(QProcess::ForwardedChannels);
