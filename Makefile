@@ -4,7 +4,7 @@
 PRESET ?= debug
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
-PROGRAM ?= Vextools
+PROGRAM ?=
 ARGS ?=
 SECONDS ?= 60
 
@@ -33,8 +33,10 @@ fuzz: deps
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
 	bash scripts/run-fuzz build/fuzz $(SECONDS)
 
+# With no PROGRAM: one production cycle through Vexconsole on the simulated
+# programmer (vexdemo); otherwise that program with ARGS.
 run: build
-	$(BUILD_DIR)/bin/$(PROGRAM) $(ARGS)
+	$(if $(PROGRAM),$(BUILD_DIR)/bin/$(PROGRAM) $(ARGS),$(BUILD_DIR)/bin/vexdemo)
 
 # The simulated programmer on a pseudo-terminal (vexsim --help lists ARGS).
 sim: build
