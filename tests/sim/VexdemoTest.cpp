@@ -62,7 +62,8 @@ TEST_F(Vexdemo, OneCycleWritesAPassRecordAndExitsWithTheConsolesStatus)
     EXPECT_EQ(demo.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("CH0\t\tPASS\tNone")) << output.toStdString();
     EXPECT_EQ(output.count("the production record of the cycle:"), 1);
-    EXPECT_TRUE(QRegularExpression("\\n  Status +PASS\\n").match(QString::fromLocal8Bit(output)).hasMatch())
+    // The record the cycle made names the project it programmed.
+    EXPECT_TRUE(QRegularExpression("\\n  AutoProgram1 +DEMO\\n").match(QString::fromLocal8Bit(output)).hasMatch())
         << output.toStdString();
     EXPECT_TRUE(output.contains("vexdemo: Vexconsole exit status: 0"));
     expectNothingLeft();
