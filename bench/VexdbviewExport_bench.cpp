@@ -72,6 +72,29 @@ double toolMs(const QString &output)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// One export of the whole table into file, timed: its time is added to
+// totalMs and the peak heap growth kept; false (benchmark skipped) on a failure.
+template <typename Export>
+bool timedExport(benchmark::State &state, TADOConnection &c, Export exportTo, const QString &file, double &totalMs,
+                 double &growth)
+{
+    const double before = peakResidentMB();
+    QElapsedTimer timer;
+    timer.start();
+    vexdbview::TTableModel model(c);
+    model.Open(QStringLiteral("bench_bulk"));
+    QString error;
+    if (!exportTo(model, file, true, error)) {
+        state.SkipWithError(error.toStdString().c_str());
+        return false;
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    totalMs += ms;
+    growth = std::max(growth, peakResidentMB() - before);
+    state.SetIterationTime(ms / 1000.0);
+    return true;
+}
+
 void BM_ExportToCSV(benchmark::State &state)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) {
@@ -86,20 +109,8 @@ void BM_ExportToCSV(benchmark::State &state)
     double growth = 0;
     for (auto _ : state) {
         toolTotal += toolMs(theirs);
-        const double before = peakResidentMB();
-        QElapsedTimer timer;
-        timer.start();
-        vexdbview::TTableModel model(c);
-        model.Open(QStringLiteral("bench_bulk"));
-        QString error;
-        if (!vexdbview::ExportToCSV(model, ours, true, error)) {
-            state.SkipWithError(error.toStdString().c_str());
+        if (!timedExport(state, c, vexdbview::ExportToCSV, ours, oursMs, growth))
             return;
-        }
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        oursMs += ms;
-        growth = std::max(growth, peakResidentMB() - before);
-        state.SetIterationTime(ms / 1000.0);
     }
     const double runs = double(state.iterations());
     state.counters["csv_ms"] = oursMs / runs;
@@ -134,20 +145,8 @@ void BM_ExportToExcel(benchmark::State &state)
     double growth = 0;
     double total = 0;
     for (auto _ : state) {
-        const double before = peakResidentMB();
-        QElapsedTimer timer;
-        timer.start();
-        vexdbview::TTableModel model(c);
-        model.Open(QStringLiteral("bench_bulk"));
-        QString error;
-        if (!vexdbview::ExportToExcel(model, ours, true, error)) {
-            state.SkipWithError(error.toStdString().c_str());
+        if (!timedExport(state, c, vexdbview::ExportToExcel, ours, total, growth))
             return;
-        }
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        total += ms;
-        growth = std::max(growth, peakResidentMB() - before);
-        state.SetIterationTime(ms / 1000.0);
     }
     state.counters["xlsx_ms"] = total / double(state.iterations());
     state.counters["growth_MB"] = growth;
