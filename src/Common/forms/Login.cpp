@@ -1,9 +1,9 @@
 #include "Common/forms/Login.h"
 
+#include "components/widgets/DialogButtons.h"
 #include "Common/database/SupervisorPassword.h"
 #include "Common/forms/QorMessageDlg.h"
 
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,13 +24,9 @@ TfLogin::TfLogin(QWidget *parent)
     row->addWidget(label);
     row->addWidget(edPassword, 1);
     layout->addLayout(row);
-    auto *buttons = new QDialogButtonBox;
-    btnOK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    btnCancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    btnOK->setDefault(true);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const TDialogButtons buttons = AddOkCancelButtons(*this, *layout);
+    btnOK = buttons.ok;
+    btnCancel = buttons.cancel;
     connect(edPassword, &QLineEdit::textChanged, this, &TfLogin::edPasswordChange);
     edPasswordChange();
 }

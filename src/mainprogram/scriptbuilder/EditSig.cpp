@@ -1,9 +1,9 @@
 #include "mainprogram/scriptbuilder/EditSig.h"
 
+#include "components/widgets/DialogButtons.h"
 #include "Common/forms/SelectProject.h"
 #include "components/widgets/HexEdit.h"
 
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -68,15 +68,11 @@ TfEditSig::TfEditSig(TSignatureChoosers &choosers, QWidget *parent)
     grid->addWidget(sbtnSelectFromCollection1, 1, 2);
     layout->addLayout(grid);
 
-    auto *buttons = new QDialogButtonBox;
-    btnOK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    btnCancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    btnOK->setDefault(true);
+    const TDialogButtons buttons = AddOkCancelButtons(*this, *layout);
+    btnOK = buttons.ok;
+    btnCancel = buttons.cancel;
     btnOK->setEnabled(false);
-    layout->addWidget(buttons);
 
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(heSignature, &THexEdit::OnValueChange, this, &TfEditSig::heSignatureChange);
     connect(edAutoProgProj1, &QLineEdit::textChanged, this, &TfEditSig::heSignatureChange);
     connect(sbtnSig1, &QToolButton::clicked, this, &TfEditSig::sbtnSig1Click);

@@ -1,10 +1,10 @@
 #include "mainprogram/tools/BarcodeSetup.h"
 
+#include "components/widgets/DialogButtons.h"
 #include "Common/database/MotorolaScanner.h"
 #include "Common/engine/ZenoScript.h"
 
 #include <QButtonGroup>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -131,14 +131,10 @@ TfBarcodeSetup::TfBarcodeSetup(TZenoScript &engine, QWidget *parent)
     usb->addWidget(lvScanners);
     layout->addWidget(panUSB);
 
-    auto *buttons = new QDialogButtonBox;
-    btnOK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    btnCancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    btnOK->setDefault(true);
-    layout->addWidget(buttons);
+    const TDialogButtons buttons = AddOkCancelButtons(*this, *layout);
+    btnOK = buttons.ok;
+    btnCancel = buttons.cancel;
 
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(radSendCommand, &QRadioButton::clicked, this, &TfBarcodeSetup::radSendCommandClick);
     connect(radWaitForData, &QRadioButton::clicked, this, &TfBarcodeSetup::radSendCommandClick);
     connect(btnScan, &QPushButton::clicked, this, &TfBarcodeSetup::btnScanClick);

@@ -1,0 +1,19 @@
+#include "components/widgets/DialogButtons.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+TDialogButtons AddOkCancelButtons(QDialog &dialog, QBoxLayout &layout)
+{
+    auto *box = new QDialogButtonBox;
+    TDialogButtons buttons;
+    buttons.ok = box->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    buttons.cancel = box->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    buttons.ok->setDefault(true);
+    layout.addWidget(box);
+    QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    return buttons;
+}
