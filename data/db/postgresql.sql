@@ -154,7 +154,10 @@ CREATE TABLE Sigma (
     CALCULATED_TXCAL2 varchar(50),
     CALCULATED_CCAL varchar(50),
     FLASH1_CRC32 varchar(20),
-    FLASH2_CRC32 varchar(20)
+    FLASH2_CRC32 varchar(20),
+    PRIVATE_KEY varchar(64), -- S2 private key: restrict who may read this table
+    PUBLIC_KEY varchar(64),
+    DSK varchar(47)
 );
 
 -- The incremental-value repository when it is kept in the database.

@@ -153,7 +153,10 @@ CREATE TABLE Sigma (
     CALCULATED_TXCAL2 VARCHAR(50),
     CALCULATED_CCAL VARCHAR(50),
     FLASH1_CRC32 VARCHAR(20),
-    FLASH2_CRC32 VARCHAR(20)
+    FLASH2_CRC32 VARCHAR(20),
+    PRIVATE_KEY VARCHAR(64), -- S2 private key: restrict who may read this table
+    PUBLIC_KEY VARCHAR(64),
+    DSK VARCHAR(47)
 );
 
 -- The incremental-value repository when it is kept in the database.

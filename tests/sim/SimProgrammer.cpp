@@ -1415,6 +1415,12 @@ void SimProgrammer::setTargetBytes(int n, SimMemory memory, int address, const Q
     node(n).target.setBytes(memory, address, bytes);
 }
 
+void SimProgrammer::editTarget(int n, const std::function<void(SimTarget &)> &edit)
+{
+    std::lock_guard lock(m_mutex);
+    edit(node(n).target);
+}
+
 void SimProgrammer::setTargetFamily(int n, quint8 family)
 {
     std::lock_guard lock(m_mutex);

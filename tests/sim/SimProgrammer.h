@@ -385,6 +385,9 @@ public:
     void setTargetPart(int node, quint64 signature, quint32 jtagId = 0, SimPartState state = SimPartState::Answers);
     // A copy of the modelled target as it is now.
     SimTarget target(int node) const;
+    // Changes the modelled target under the programmer's lock (lock bits,
+    // CORDIC value, calibration byte).
+    void editTarget(int node, const std::function<void(SimTarget &)> &edit);
     // The family byte of the part's configuration, as LOAD_CONFIG sets it.
     void setTargetFamily(int node, quint8 family);
     // A polled write (NIMB_POLLED_EEPROM_WRITE 53, NIMB_POLLED_FLASH_WRITE 54)

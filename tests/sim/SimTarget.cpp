@@ -36,10 +36,20 @@ constexpr quint8 IspInit = 39;
 constexpr quint8 SignatureRead = 40;
 constexpr quint8 DirectSpi = 57;
 constexpr quint8 LoadExtraConfig = 76;
+constexpr quint8 FlashChecksum = 41;
+constexpr quint8 EepromChecksum = 42;
+constexpr quint8 ReadAddress = 43;
+constexpr quint8 OscCalRead = 45;
+constexpr quint8 TestModeEepromWrite = 55;
+constexpr quint8 ReadPageLockBits = 73;
+constexpr quint8 ReadAmsCordic = 82;
 } // namespace Cmd
 
 constexpr quint64 kLockedSignature = 0x102;
+constexpr quint8 kAmsFamily = 24;
 constexpr quint8 kZWaveFamily = 25;
+constexpr int kAmsReadLength = 10;
+constexpr int kAmsWriteLength = 16;
 constexpr int kZWaveChunkBoundary = 2048;
 const QByteArray kAckReply(1, char(kAck));
 
@@ -92,6 +102,8 @@ int SimTarget::unit(SimMemory which) const
 
 std::optional<QByteArray> SimTarget::reply(quint8 command, const QByteArray &data)
 {
+    if (std::optional<QByteArray> fuse = familyFuseReply(command, data))
+        return fuse;
     switch (command) {
     case Cmd::SetAddress: {
         if (data.size() != 2 && data.size() != 4)
@@ -127,6 +139,26 @@ std::optional<QByteArray> SimTarget::reply(quint8 command, const QByteArray &dat
     case Cmd::IspInit:
     case Cmd::SignatureRead:
         return signatureReply();
+    case Cmd::FlashChecksum:
+        m_checksum = flashChecksum(memory(SimMemory::Flash).bytes);
+        return kAckReply;
+    case Cmd::EepromChecksum:
+        m_checksum = secondChecksum(memory(SimMemory::Second).bytes);
+        return kAckReply;
+    case Cmd::ReadAddress:
+        return readAddress();
+    case Cmd::ReadPageLockBits:
+        return kAckReply + m_pageLockBits;
+    case Cmd::TestModeEepromWrite:
+        m_testModeData = data;
+        return kAckReply;
+    case Cmd::ReadAmsCordic:
+        if (!data.isEmpty() && data.size() != 2)
+            return kNackReply;
+        m_cordicRequest = data;
+        return kAckReply + m_cordic;
+    case Cmd::OscCalRead:
+        return data.size() == 4 ? kAckReply + char(m_oscCal) : kNackReply;
     case Cmd::FuseWrite:
     case Cmd::LockWrite:
         return writeRecord(data);
@@ -162,6 +194,75 @@ std::optional<QByteArray> SimTarget::reply(quint8 command, const QByteArray &dat
     default:
         return std::nullopt;
     }
+}
+
+// The fuse commands of the families that carry other data through them.
+std::optional<QByteArray> SimTarget::familyFuseReply(quint8 command, const QByteArray &data)
+{
+    if (command != Cmd::FuseRead && command != Cmd::FuseWrite)
+        return std::nullopt;
+    if (family() == kZWaveFamily) {
+        if (command == Cmd::FuseRead)
+            return data.isEmpty() ? kAckReply + bigEndian(m_homeId, 4) : kNackReply;
+        if (data.size() != 4)
+            return kNackReply;
+        m_homeId = 0;
+        for (char byte : data)
+            m_homeId = m_homeId << 8 | quint8(byte);
+        return kAckReply + char(0);
+    }
+    if (family() != kAmsFamily)
+        return std::nullopt;
+    QByteArray &registers = memory(SimMemory::Second).bytes;
+    if (command == Cmd::FuseWrite) {
+        if (data.size() != kAmsWriteLength)
+            return kNackReply;
+        registers.replace(0, kAmsWriteLength, data);
+        return kAckReply;
+    }
+    if (data.size() != kAmsReadLength)
+        return kNackReply;
+    const int address = quint8(data[0]);
+    const int count = quint8(data[1]);
+    if (count == 0 || address + count > registers.size())
+        return kNackReply;
+    QByteArray value = registers.mid(address, count);
+    std::reverse(value.begin(), value.end()); // low byte first
+    return kAckReply + value;
+}
+
+QByteArray SimTarget::readAddress()
+{
+    if (m_checksum) {
+        const QByteArray checksum = *m_checksum;
+        m_checksum.reset();
+        return checksum;
+    }
+    return bigEndian(quint64(m_pointerUnits), 2);
+}
+
+QByteArray SimTarget::flashChecksum(const QByteArray &memory)
+{
+    // CRC-32 as zlib computes it: reflected polynomial 0xEDB88320.
+    quint32 crc = 0xFFFFFFFFu;
+    for (char byte : memory) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1 ? crc >> 1 ^ 0xEDB88320u : crc >> 1;
+    }
+    crc = ~crc;
+    QByteArray bytes(4, 0);
+    for (int i = 0; i < 4; ++i, crc >>= 8)
+        bytes[i] = char(crc & 0xFF);
+    return bytes;
+}
+
+QByteArray SimTarget::secondChecksum(const QByteArray &memory)
+{
+    quint32 sum = 0;
+    for (char byte : memory)
+        sum += quint8(byte);
+    return bigEndian(sum & 0xFFFF, 2);
 }
 
 bool SimTarget::blank() const

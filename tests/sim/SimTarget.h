@@ -37,7 +37,22 @@
 //   under its bytes 0-2 (byte 3; XMEGA-class families 20 and 21: bytes 1 and
 //   6, keyed by the record with its value bytes 1, 3, 6 and 8 cleared);
 //   the reads (35, 37) and the writes answer 06 and the value stored (0xFF
-//   when none is).
+//   when none is). On a Z-Wave part (family 25) NIMB_FUSE_READ without data
+//   answers 06 and the 4-byte home id, high byte first, and NIMB_FUSE_WRITE
+//   of 4 bytes sets it (answer 06 00). On an AMS sensor (family 24) the
+//   second memory is the register file, values high byte first:
+//   NIMB_FUSE_READ of 10 bytes reads byte 1 bytes from register byte 0
+//   (answer 06 and the bytes, low byte first), NIMB_FUSE_WRITE of 16 bytes
+//   stores them from register 0.
+// - NIMB_FLASH_CHECKSUM (41) and NIMB_EEPROM_CHECKSUM (42) compute the
+//   memory's checksum; the next NIMB_READ_ADDRESS (43) answers it: flash the
+//   CRC-32 (zlib) of the whole memory, 4 bytes low first; the second memory
+//   the 16-bit sum of its bytes, 2 bytes high first. Without a checksum
+//   pending it answers the address pointer, 2 bytes high first.
+// - NIMB_READ_PAGE_LOCK_BITS (73) answers 06 and the 5 lock bytes (setter);
+//   TEST_MODE_EEPROM_WRITE (55) keeps its data; READ_AMS_CORDIC (82), with
+//   no data or 2 bytes, answers 06 and the CORDIC bytes; NIMB_OSCAL_READ
+//   (45) of 4 bytes answers 06 and the calibration byte.
 //
 // Not thread-safe: the simulated programmer calls it under its lock.
 
@@ -98,6 +113,16 @@ public:
     // The value stored for a fuse or lock record (0xFF when none is).
     QByteArray storedValue(const QByteArray &record) const;
 
+    quint32 homeId() const { return m_homeId; }
+    void setPageLockBits(const QByteArray &five) { m_pageLockBits = five; }
+    QByteArray testModeData() const { return m_testModeData; }
+    void setCordic(const QByteArray &valueBytes) { m_cordic = valueBytes; }
+    QByteArray lastCordicRequest() const { return m_cordicRequest; }
+    void setOscCal(quint8 value) { m_oscCal = value; }
+    // The checksum the next NIMB_READ_ADDRESS answers after a checksum start.
+    static QByteArray flashChecksum(const QByteArray &memory);
+    static QByteArray secondChecksum(const QByteArray &memory);
+
     // The reply to a target command; nothing for the programmer's own commands.
     std::optional<QByteArray> reply(quint8 command, const QByteArray &data);
 
@@ -115,6 +140,8 @@ private:
     bool xmega() const { return family() == 20 || family() == 21; }
     QByteArray recordKey(const QByteArray &record) const;
     QByteArray writeRecord(const QByteArray &record);
+    std::optional<QByteArray> familyFuseReply(quint8 command, const QByteArray &data);
+    QByteArray readAddress();
     Memory &memory(SimMemory which) { return m_memories[size_t(which)]; }
     const Memory &memory(SimMemory which) const { return m_memories[size_t(which)]; }
 
@@ -132,6 +159,13 @@ private:
     QByteArray m_extraConfig;
     quint16 m_ioWord = 0;
     std::map<QByteArray, QByteArray> m_stored; // fuse and lock values by record key
+    quint32 m_homeId = 0;
+    std::optional<QByteArray> m_checksum; // answered by the next NIMB_READ_ADDRESS
+    QByteArray m_pageLockBits = QByteArray(5, char(0xFF));
+    QByteArray m_testModeData;
+    QByteArray m_cordic = QByteArray("\x34\x12", 2);
+    QByteArray m_cordicRequest;
+    quint8 m_oscCal = 0x80;
 };
 
 } // namespace vextest

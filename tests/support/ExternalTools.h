@@ -26,6 +26,17 @@ inline std::optional<QByteArray> runTool(const QString &tool, const QStringList 
     return process.readAllStandardOutput();
 }
 
+// python3's answer to a program given as text, trimmed, from the system
+// interpreter that has the Debian modules (crcmod).
+inline std::optional<QByteArray> python(const QString &program, const QStringList &arguments = {})
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), program} + arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput().trimmed();
+}
+
 inline bool hasTool(const QString &tool)
 {
     return !QStandardPaths::findExecutable(tool).isEmpty();

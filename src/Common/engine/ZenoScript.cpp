@@ -539,6 +539,13 @@ bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char address,
     case scSETFLASHALIGN: case scSETEEPROMALIGN: case scSWAPFLASHBYTES: case scSWAPEEPROMBYTES:
     case scSKIPBLANKPAGEWRITE:
         return transferSettingCommand(channel, code, line);
+    case NIMB_SET_ADDRESS: case NIMB_READ_ADDRESS: case NIMB_READ_PAGE_LOCK_BITS: case TEST_MODE_EEPROM_WRITE:
+    case NIMB_FLASH_CHECKSUM: case NIMB_EEPROM_CHECKSUM: case scERASEFLASHSECTOR:
+        return nimbMemoryCommand(channel, code, address, line, message, stay);
+    case scREADFLASHCHECKSUM: case scVALIDATEFLASHCHECKSUM: case scREADEEPROMCHECKSUM: case scVALIDATEEEPROMCHECKSUM:
+        return checksumCommand(channel, code, line, message, stay);
+    case scGETHOMEID: case scSETHOMEID: case scCALCSIGMANVRCHECKSUM: case scDECODESIGMAFILE: case scGENERATES2KEYPAIR:
+        return zWaveCommand(channel, code, address, line, message, stay);
     case scVDSFLASHVERIFY: case scVDSEEPROMVERIFY:
         return VerifyData(code, channel, args, message, stay);
     case scMEASUREVOLTAGE:

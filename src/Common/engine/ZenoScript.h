@@ -1079,6 +1079,25 @@ private:
     bool setMuxCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message, bool &stay);
 
     bool transferSettingCommand(int channel, TScriptCommand code, const TScriptLine &line);
+    bool zWaveCommand(int channel, TScriptCommand code, char address, const TScriptLine &line, QString &message,
+                      bool &stay);
+    bool getHomeIdCommand(int channel, char address, QString &message);
+    bool setHomeIdCommand(int channel, char address, const TScriptLine &line, QString &message, bool &stay);
+    bool nvrChecksumCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
+    bool decodeSigmaFileCommand(int channel, const TScriptLine &line, QString &message);
+    bool generateS2KeyPairCommand(int channel, QString &message);
+    bool nimbMemoryCommand(int channel, TScriptCommand code, char address, const TScriptLine &line, QString &message,
+                           bool &stay);
+    bool setAddressCommand(int channel, const TScriptLine &line, QString &message);
+    bool readAddressCommand(int channel, QString &message);
+    bool readPageLockBitsCommand(int channel, char address, QString &message);
+    bool testModeWriteCommand(int channel, char address, const TScriptLine &line, QString &message);
+    bool eraseFlashSectorCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
+    bool checksumCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message, bool &stay);
+    bool readChecksumCommand(int channel, const TScriptLine &line, quint32 &checksum, int digits, QString &message,
+                             bool &stay);
+    static bool validateChecksum(bool equal, qint64 expected, quint32 read, const QString &passText,
+                                 const QString &failText, QString &message);
 
     bool verifyReadValuesCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
     bool checkUpdateDatabaseCommand(int channel, const TScriptLine &line, QString &message);
@@ -1099,6 +1118,24 @@ public:
         scSWAPEEPROMBYTES = 4065,
         scSETEEPROMALIGN = 4066,
         scSKIPBLANKPAGEWRITE = 4115,
+    };
+
+    // --- Target-memory checksums and the sector erase
+    enum : TScriptCommand {
+        scREADFLASHCHECKSUM = 4027,
+        scVALIDATEFLASHCHECKSUM = 4028,
+        scREADEEPROMCHECKSUM = 4029,
+        scVALIDATEEEPROMCHECKSUM = 4030,
+        scERASEFLASHSECTOR = 4091,
+    };
+
+    // --- Z-Wave radio chips: home id, NVR checksum and image, S2 keys
+    enum : TScriptCommand {
+        scGETHOMEID = 4042,
+        scSETHOMEID = 4043,
+        scCALCSIGMANVRCHECKSUM = 4088,
+        scDECODESIGMAFILE = 4104,
+        scGENERATES2KEYPAIR = 4129,
     };
 
     // NIMBFLASHWRITE, NIMBEEPROMWRITE, NIMBPOLLEDEEPROMWRITE,

@@ -14,13 +14,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 
 #include <array>
 
 using enginetest::EngineRecordOnSim;
 using vextest::SimMemory;
+using vextest::python;
 
 namespace {
 
@@ -41,16 +41,6 @@ QByteArray randomBytes(int size, quint32 seed)
     for (char &byte : bytes)
         byte = char(generator.bounded(256));
     return bytes;
-}
-
-// python3's answer, from the system interpreter that has the Debian modules.
-std::optional<QByteArray> python(const QString &program)
-{
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), program});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput().trimmed();
 }
 
 class WriteTest : public EngineRecordOnSim {
