@@ -546,6 +546,9 @@ bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char address,
         return checksumCommand(channel, code, line, message, stay);
     case scGETHOMEID: case scSETHOMEID: case scCALCSIGMANVRCHECKSUM: case scDECODESIGMAFILE: case scGENERATES2KEYPAIR:
         return zWaveCommand(channel, code, address, line, message, stay);
+    case scNIMBAMSREAD: case scNIMBAMSWRITE: case READ_AMS_CORDIC: case scREADAGC: case NIMB_OSCAL_READ:
+    case scWRITEOSCALBYTE:
+        return amsCommand(channel, code, address, line, message, stay);
     case scVDSFLASHVERIFY: case scVDSEEPROMVERIFY:
         return VerifyData(code, channel, args, message, stay);
     case scMEASUREVOLTAGE:

@@ -1079,6 +1079,22 @@ private:
     bool setMuxCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message, bool &stay);
 
     bool transferSettingCommand(int channel, TScriptCommand code, const TScriptLine &line);
+    bool amsCommand(int channel, TScriptCommand code, char address, const TScriptLine &line, QString &message,
+                    bool &stay);
+    QString outputFileName(const QString &name) const;
+    bool writeDump(int channel, const QString &caption, const QString &name, const QByteArray &bytes,
+                   QString &message);
+    bool sendAmsRequest(char address, quint8 command, QByteArrayView data);
+    quint16 turnAmsValue();
+    void storeAmsValue(quint16 value);
+    bool amsReadCommand(int channel, char address, const TScriptLine &line, QString &message);
+    bool amsWriteCommand(int channel, char address, const TScriptLine &line, QString &message);
+    bool cordicReadCommand(int channel, char address, const TScriptLine &line, QString &message);
+    bool readAgcCommand(int channel, QString &message, bool &stay);
+    bool oscCalReadCommand(int channel, char address, const TScriptLine &line, QString &message);
+    bool writeOscCalCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
+    std::array<quint8, kBufferSize> FTransferBuffer{};
+    int FTransferLength = 0;
     bool zWaveCommand(int channel, TScriptCommand code, char address, const TScriptLine &line, QString &message,
                       bool &stay);
     bool getHomeIdCommand(int channel, char address, QString &message);
@@ -1137,6 +1153,18 @@ public:
         scDECODESIGMAFILE = 4104,
         scGENERATES2KEYPAIR = 4129,
     };
+
+    // --- AMS sensors, CORDIC reads and the oscillator calibration byte
+    enum : TScriptCommand {
+        scWRITEOSCALBYTE = 4044,
+        scNIMBAMSREAD = 4063,
+        scNIMBAMSWRITE = 4064,
+        scREADAGC = 4069,
+    };
+    // The last AMS or CORDIC reply, 0x06 first (a 16-bit value in bytes 1
+    // and 2, high byte first), and its length, for the windows that show it.
+    std::span<const quint8, kBufferSize> TransferBuffer() const;
+    int TransferLength() const;
 
     // NIMBFLASHWRITE, NIMBEEPROMWRITE, NIMBPOLLEDEEPROMWRITE,
     // NIMBPOLLEDFLASHWRITE, WRITETARGETRAM and WRITEDATATOFILE. A polled

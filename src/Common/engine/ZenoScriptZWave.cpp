@@ -110,7 +110,8 @@ bool TZenoScript::nvrChecksumCommand(int channel, const TScriptLine &line, QStri
     std::array<quint8, kBufferSize> &block = FReadBuffer[channel];
 
     if (mode == QLatin1String("VALIDATEFROMFILE")) {
-        const QString name = ExpandNVRFileName(channel, crcField);
+        // The command text is upper case: the file is found whatever its case.
+        const QString name = GetFileName(ExpandNVRFileName(channel, crcField));
         crcField.clear();
         if (!QFileInfo(name).isFile()) {
             message = QStringLiteral("ERROR - File does not exist ") + quoted(name);
@@ -150,7 +151,8 @@ bool TZenoScript::nvrChecksumCommand(int channel, const TScriptLine &line, QStri
 
     if (mode == QLatin1String("WRITE")) {
         bool ignoredStay = stay;
-        return runNestedLine(channel, QStringLiteral("NIMBEepromWrite 126 2 WORD ") + QString::number(computed),
+        // A WORD goes low byte first; the block keeps its CRC high byte first.
+        return runNestedLine(channel, QStringLiteral("NIMBEepromWrite 126 2 WORD ") + QString::number(SwapBytes(computed)),
                              message, ignoredStay)
                == NestedLine::Passed;
     }

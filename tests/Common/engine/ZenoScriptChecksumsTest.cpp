@@ -6,7 +6,6 @@
 // the sector erase.
 #include "Common/engine/ZenoScriptTestSupport.h"
 
-#include "dbexplorer/EngineTool.h"
 #include "support/ExternalTools.h"
 
 #include <gtest/gtest.h>
@@ -154,26 +153,16 @@ TEST_F(ChecksumsTest, EraseFlashSectorErasesFromFirstUpToLast)
 // ---------------------------------------------------------------------------
 // A whole flash cycle with the checksum in the record, on both engines
 
-class FlashRecordTest : public ChecksumsTest, public ::testing::WithParamInterface<DatabaseEngine> {
+class FlashRecordTest : public enginetest::EngineRecordOnEngine {
 protected:
     void SetUp() override
     {
-        ChecksumsTest::SetUp();
-        SKIP_WITHOUT_DATABASE(database);
-        dm.ado.SetConnectionString(database.connectionString());
-        engine.SetDataModule(&dm);
-        kelvo.SetId(TCycleRecordStore(dm.ado).Create(QStringLiteral("ProgStatus"), QStringLiteral("Station 1"),
-                                                      QString(), std::nullopt));
+        EngineRecordOnEngine::SetUp();
+        kelvo.MicroType = 5;
+        sim.setTargetMemory(0, SimMemory::Flash, kFlashSize, 256);
+        kelvo.DeviceFlashAlign = 256;
     }
-    QString field(const QString &table, const QString &name)
-    {
-        const QStringList found = vextest::engineCsv(
-            database, QStringLiteral("SELECT %1 FROM %2 WHERE Id = %3").arg(name, table).arg(kelvo.ID()));
-        return found.isEmpty() ? QStringLiteral("<no row>") : found.first();
-    }
-
-    vextest::ProductionTestDatabase database{GetParam()};
-    Tdm dm;
+    QString path(const QString &name) const { return QDir(engine.ScriptPath).filePath(name); }
 };
 
 TEST_P(FlashRecordTest, HexFileWrittenReadBackVerifiedAndItsChecksumStored)

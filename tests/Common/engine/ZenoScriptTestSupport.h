@@ -9,6 +9,7 @@
 #include "Common/engine/ZenoScript.h"
 #include "platform/Ansi.h"
 #include "platform/RegIniFile.h"
+#include "dbexplorer/EngineTool.h"
 #include "sim/SimProgrammer.h"
 #include "support/TestSupport.h"
 
@@ -183,6 +184,30 @@ protected:
 
     RecordDatabase database;
     int id = -1;
+};
+
+// The same on the database engine of the test's parameter; what the record
+// holds is read back with the engine's own tool (sqlite3, psql).
+class EngineRecordOnEngine : public EngineCommandsOnSim, public ::testing::WithParamInterface<vextest::DatabaseEngine> {
+protected:
+    void SetUp() override
+    {
+        EngineCommandsOnSim::SetUp();
+        SKIP_WITHOUT_DATABASE(database);
+        dm.ado.SetConnectionString(database.connectionString());
+        engine.SetDataModule(&dm);
+        kelvo.SetId(TCycleRecordStore(dm.ado).Create(QStringLiteral("ProgStatus"), QStringLiteral("Station 1"),
+                                                      QString(), std::nullopt));
+    }
+    QString field(const QString &table, const QString &name)
+    {
+        const QStringList found = vextest::engineCsv(
+            database, QStringLiteral("SELECT %1 FROM %2 WHERE Id = %3").arg(name, table).arg(kelvo.ID()));
+        return found.isEmpty() ? QStringLiteral("<no row>") : found.first();
+    }
+
+    vextest::ProductionTestDatabase database{GetParam()};
+    Tdm dm;
 };
 
 } // namespace enginetest
