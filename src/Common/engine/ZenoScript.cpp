@@ -549,6 +549,9 @@ bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char address,
     case scNIMBAMSREAD: case scNIMBAMSWRITE: case READ_AMS_CORDIC: case scREADAGC: case NIMB_OSCAL_READ:
     case scWRITEOSCALBYTE:
         return amsCommand(channel, code, address, line, message, stay);
+    case scGETSERIALNUMBER: case scINCREMENTREPOSITORY: case scCHECKSERIALNUMBER: case scSCANBARCODE:
+    case scZEBRAPRINT:
+        return serialCommand(channel, code, line, message, stay);
     case scVDSFLASHVERIFY: case scVDSEEPROMVERIFY:
         return VerifyData(code, channel, args, message, stay);
     case scMEASUREVOLTAGE:

@@ -1079,6 +1079,10 @@ private:
     bool setMuxCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message, bool &stay);
 
     bool transferSettingCommand(int channel, TScriptCommand code, const TScriptLine &line);
+    bool serialCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message, bool &stay);
+    bool getSerialNumberCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
+    bool incrementRepositoryCommand(int channel, const TScriptLine &line, QString &message);
+    bool zebraPrintCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
     bool amsCommand(int channel, TScriptCommand code, char address, const TScriptLine &line, QString &message,
                     bool &stay);
     QString outputFileName(const QString &name) const;
@@ -1165,6 +1169,15 @@ public:
     // and 2, high byte first), and its length, for the windows that show it.
     std::span<const quint8, kBufferSize> TransferBuffer() const;
     int TransferLength() const;
+
+    // --- Serial numbers, repository slots, barcodes and labels
+    enum : TScriptCommand {
+        scSCANBARCODE = 4002,
+        scINCREMENTREPOSITORY = 4070,
+        scZEBRAPRINT = 4072,
+        scGETSERIALNUMBER = 4073,
+        scCHECKSERIALNUMBER = 4074,
+    };
 
     // NIMBFLASHWRITE, NIMBEEPROMWRITE, NIMBPOLLEDEEPROMWRITE,
     // NIMBPOLLEDFLASHWRITE, WRITETARGETRAM and WRITEDATATOFILE. A polled
