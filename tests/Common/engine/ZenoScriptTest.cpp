@@ -214,7 +214,7 @@ TEST_F(ZenoScriptTest, UnknownKeywordsFailNamingTheKeyword)
         {"FLY AWAY", "Unknown command-FLY"},
         {" ;not a comment", "Unknown command-"},
         {"WAIT\tSTATE=WAITING", "Unknown command-WAIT\tSTATE=WAITING"},
-        {"DECODESIGMAFILE #a.bin", "The script command DECODESIGMAFILE is not supported yet"},
+        {"PROMPTFORREPOSITORY #a", "The script command PROMPTFORREPOSITORY is not supported yet"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
