@@ -164,7 +164,9 @@ TEST_F(ZenoScriptProjectChoiceTest, ProjectFieldsSignaturesAndModel)
 
 TEST_F(ZenoScriptProjectChoiceTest, SilentProgrammerKeepsTheCollectionPromptWaiting)
 {
-    sim.stop();
+    // Silent but still there: a closed pseudo-terminal's number can be taken
+    // by another test's simulator, which would answer in its place.
+    sim.setSilentAfter(0, 0);
     kelvo.SetCurrentStatusCaption(QStringLiteral("Waiting for programmer"));
     EXPECT_TRUE(run(QStringLiteral("PROMPTFORCOLLECTION |Main|Set|Project")));
     EXPECT_TRUE(stay);
