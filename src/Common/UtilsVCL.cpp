@@ -929,8 +929,6 @@ const QString kYes = QStringLiteral("YES");
 const QString kNo = QStringLiteral("NO");
 constexpr int kPreviewLength = 255;
 
-enum IncrementalColumn { icDescription, icCurrent, icPreview, icIncrement, icMin, icMax, icFormat, icOnSuccess };
-
 TIncrementalItem incrementalItem(const RepositoryEntry &entry, bool viewAsHex, bool full)
 {
     TIncrementalItem item{RepositorySlotName(entry.Number), {}};
@@ -995,22 +993,26 @@ bool SaveToRegistry(platform::TRegIniFile &registry, TIncrementalItems &items)
         return written;
     }
     renumber(items);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const QString section = items[i].Caption;
-        const QStringList &sub = items[i].SubItems;
-        const auto put = [&](const char *ident, int column) {
-            written = registry.WriteString(section, QLatin1String(ident), sub.value(column)) && written;
-        };
-        put("Description", icDescription);
-        put("Current Value", icCurrent);
-        put("Increment", icIncrement);
-        put("Min", icMin);
-        put("Max", icMax);
-        put("Format", icFormat);
-        written = registry.WriteBool(section, QStringLiteral("Increment On Success"), sub.value(icOnSuccess) == kYes)
-                  && written;
-    }
+    for (const TIncrementalItem &item : std::as_const(items))
+        written = WriteRegistrySlot(registry, item.Caption, item) && written;
     return written;
+}
+
+bool WriteRegistrySlot(platform::TRegIniFile &registry, const QString &section, const TIncrementalItem &item)
+{
+    const QStringList &sub = item.SubItems;
+    bool written = true;
+    const auto put = [&](const char *ident, int column) {
+        written = registry.WriteString(section, QLatin1String(ident), sub.value(column)) && written;
+    };
+    put("Description", icDescription);
+    put("Current Value", icCurrent);
+    put("Increment", icIncrement);
+    put("Min", icMin);
+    put("Max", icMax);
+    put("Format", icFormat);
+    return registry.WriteBool(section, QStringLiteral("Increment On Success"), sub.value(icOnSuccess) == kYes)
+           && written;
 }
 
 bool SaveToDatabase(TADOConnection &connection, TIncrementalItems &items)

@@ -215,6 +215,12 @@ struct TIncrementalItem {
     QStringList SubItems;
 };
 using TIncrementalItems = QList<TIncrementalItem>;
+// The sub-items of a row, in their order.
+enum TIncrementalColumn { icDescription, icCurrent, icPreview, icIncrement, icMin, icMax, icFormat, icOnSuccess, icLimit };
+
+// Writes a full row's stored fields into its section of the repository key;
+// false when a field could not be written.
+bool WriteRegistrySlot(platform::TRegIniFile &registry, const QString &section, const TIncrementalItem &item);
 
 // Fills items from the repository key (opened by the caller); values shown
 // in hexadecimal with viewAsHex, full rows with full.

@@ -114,7 +114,7 @@ TEST_F(ConsoleRun, DemoScriptProgramsTheStoredProjectAndPasses)
     startSim();
     const RunResult result = run({script()});
     EXPECT_EQ(result.exitCode, 0) << text(result);
-    for (const QString line : {QStringLiteral("Vexconsole>'Tindle Series III/IV' programmer at address 0"),
+    for (const QString &line : {QStringLiteral("Vexconsole>'Tindle Series III/IV' programmer at address 0"),
                                QStringLiteral("Vexconsole>Using COM1 at baud rate 38400"),
                                QStringLiteral("Vexconsole>Current Status - Programmer is waiting"),
                                QStringLiteral("Vexconsole>Now running script file '") + demo.script + u'\'',
@@ -251,7 +251,7 @@ TEST_F(ConsoleRun, SignalMidCycleEndsTheRunAndWritesTheLog)
     storeDemo({0}, 100000);
     startSim();
     ASSERT_TRUE(settings().WriteString("Vexconsole", "LogFile", "run.log"));
-    for (const auto [signalNumber, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    for (const auto &[signalNumber, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
         QFile::remove(workDir.filePath("run.log"));
         sim.clearCounters();
         QProcess process;

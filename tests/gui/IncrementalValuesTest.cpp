@@ -182,8 +182,9 @@ TEST_P(IncrementalValuesTest, ExportReadsBackWithConfigparserAndImports)
         "print(c['Repository']['Count'], c['Item 1']['Description'], c['Item 1']['Current Value'], "
         "c['Item 3']['Max'], c['Item 3']['Increment On Success'])\n");
     const auto out = vextest::runTool(QStringLiteral("python3"), {QStringLiteral("-c"), script, file});
-    if (out)
+    if (out) {
         EXPECT_EQ(QString::fromUtf8(*out).trimmed(), "4 Slot 2 0xC8 0x0186A0 NO");
+    }
 
     // An item without Increment counts by one; imported slots go after the others.
     TVXIniFile edited(file);

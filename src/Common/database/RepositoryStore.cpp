@@ -13,8 +13,6 @@ const QString kCountSection = QStringLiteral("Incrementals");
 const QString kCount = QStringLiteral("Count");
 const QString kYes = QStringLiteral("YES");
 
-enum Column { icDescription, icCurrent, icPreview, icIncrement, icMin, icMax, icFormat, icOnSuccess };
-
 void sortByNumber(TIncrementalItems &items)
 {
     std::stable_sort(items.begin(), items.end(), [](const TIncrementalItem &a, const TIncrementalItem &b) {
@@ -62,20 +60,7 @@ bool TRegistryRepositoryStore::WriteSlot(const TIncrementalItem &item)
     if (number <= 0)
         return fail(QStringLiteral("'%1' names no repository slot").arg(item.Caption));
     const QString section = RepositorySlotName(number);
-    const QStringList &sub = item.SubItems;
-    bool written = true;
-    const auto put = [&](const char *ident, int column) {
-        written = m_registry.WriteString(section, QLatin1String(ident), sub.value(column)) && written;
-    };
-    put("Description", icDescription);
-    put("Current Value", icCurrent);
-    put("Increment", icIncrement);
-    put("Min", icMin);
-    put("Max", icMax);
-    put("Format", icFormat);
-    written = m_registry.WriteBool(section, QStringLiteral("Increment On Success"), sub.value(icOnSuccess) == kYes)
-              && written;
-    if (!written)
+    if (!WriteRegistrySlot(m_registry, section, item))
         return fail(QStringLiteral("%1 cannot be written: %2").arg(section, m_registry.errorString()));
     return number <= m_registry.ReadInteger(kCountSection, kCount, 0) || setCount(number);
 }

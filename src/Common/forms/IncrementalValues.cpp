@@ -28,8 +28,6 @@ const QString kYes = QStringLiteral("YES");
 const QString kNo = QStringLiteral("NO");
 const QString kFilter = QStringLiteral("Vextron Repository Export (*.vre *.VRE)");
 
-enum Column { icDescription, icCurrent, icPreview, icIncrement, icMin, icMax, icFormat, icOnSuccess, icLimit };
-
 const char *const kClearQuestion =
     "Action: Delete all entries in the Incremental Repository\n\nWarning!\nIf you select this option, then all "
     "entries in the Incremental Repository will be permanently deleted.\nThere is no method to recover this "

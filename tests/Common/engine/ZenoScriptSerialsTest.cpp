@@ -68,8 +68,9 @@ TEST_P(SerialsTest, CyclesDrawEachValueOnceAndStopAtTheMaximum)
         ASSERT_TRUE(run(QStringLiteral("ZEBRAPRINT #label.zpl#@ProgStatus.Barcode1"))) << message.toStdString();
         EXPECT_FALSE(stay);
         vextest::writeFile(port + QStringLiteral(".expected"), "^XA^FD" + value.toLatin1() + "^XZ\r\n");
-        if (vextest::hasTool(QStringLiteral("cmp")))
+        if (vextest::hasTool(QStringLiteral("cmp"))) {
             EXPECT_TRUE(vextest::runTool(QStringLiteral("cmp"), {port, port + QStringLiteral(".expected")}));
+        }
     }
     EXPECT_EQ(drawn, (QStringList{QStringLiteral("100"), QStringLiteral("101"), QStringLiteral("102")}));
     newCycle();
