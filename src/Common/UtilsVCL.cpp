@@ -929,7 +929,15 @@ const QString kYes = QStringLiteral("YES");
 const QString kNo = QStringLiteral("NO");
 constexpr int kPreviewLength = 255;
 
-TIncrementalItem incrementalItem(const RepositoryEntry &entry, bool viewAsHex, bool full)
+void renumber(TIncrementalItems &items)
+{
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i].Caption = RepositorySlotName(int(i) + 1);
+}
+
+} // namespace
+
+TIncrementalItem RepositoryListItem(const RepositoryEntry &entry, bool viewAsHex, bool full)
 {
     TIncrementalItem item{RepositorySlotName(entry.Number), {}};
     item.SubItems << entry.Description << ConvertIntToString(viewAsHex, entry.CurrentValue)
@@ -943,20 +951,17 @@ TIncrementalItem incrementalItem(const RepositoryEntry &entry, bool viewAsHex, b
     return item;
 }
 
-void renumber(TIncrementalItems &items)
+bool IsShortRowAtMaximum(const TIncrementalItem &item)
 {
-    for (qsizetype i = 0; i < items.size(); ++i)
-        items[i].Caption = RepositorySlotName(int(i) + 1);
+    return item.SubItems.size() > 3 && item.SubItems.at(3) == kYes;
 }
-
-} // namespace
 
 void ReadFromRegistry(const platform::TRegIniFile &registry, TIncrementalItems &items, bool viewAsHex, bool full)
 {
     items.clear();
     const int count = registry.ReadInteger(kIncrementals, QStringLiteral("Count"), 0);
     for (int n = 1; n <= count; ++n)
-        items.append(incrementalItem(ReadRepositoryEntry(registry, n), viewAsHex, full));
+        items.append(RepositoryListItem(ReadRepositoryEntry(registry, n), viewAsHex, full));
 }
 
 bool ReadFromDatabase(TADOConnection &connection, TIncrementalItems &items, bool viewAsHex, bool full)
@@ -965,7 +970,7 @@ bool ReadFromDatabase(TADOConnection &connection, TIncrementalItems &items, bool
     try {
         QSqlQuery query = connection.Execute(QStringLiteral("SELECT * FROM Repository"));
         while (query.next())
-            items.append(incrementalItem(ReadRepositoryEntry(query), viewAsHex, full));
+            items.append(RepositoryListItem(ReadRepositoryEntry(query), viewAsHex, full));
         return true;
     } catch (const TDatabaseError &) {
         items.clear();

@@ -16,6 +16,7 @@
 #include <span>
 
 class TADOConnection;
+struct RepositoryEntry;
 namespace platform {
 class TRegIniFile;
 }
@@ -221,6 +222,13 @@ enum TIncrementalColumn { icDescription, icCurrent, icPreview, icIncrement, icMi
 // Writes a full row's stored fields into its section of the repository key;
 // false when a field could not be written.
 bool WriteRegistrySlot(platform::TRegIniFile &registry, const QString &section, const TIncrementalItem &item);
+
+// The row of one slot; values shown in hexadecimal with viewAsHex, the full
+// row with full.
+TIncrementalItem RepositoryListItem(const RepositoryEntry &entry, bool viewAsHex, bool full);
+// Whether a short row's slot has reached its maximum, so that the prompt
+// refuses it.
+bool IsShortRowAtMaximum(const TIncrementalItem &item);
 
 // Fills items from the repository key (opened by the caller); values shown
 // in hexadecimal with viewAsHex, full rows with full.

@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 const QString kIncrementalRegistryKey = QStringLiteral("Software\\Vextron\\Incremental");
 
 namespace {
@@ -131,6 +133,21 @@ TIncrementalStore::Found TRegistryIncrementalStore::Read(const QString &slotName
     return Found::Yes;
 }
 
+bool TRegistryIncrementalStore::List(QList<RepositoryEntry> &entries)
+{
+    entries.clear();
+    QStringList sections;
+    m_registry.ReadSections(sections);
+    for (const QString &section : std::as_const(sections)) {
+        RepositoryEntry entry;
+        if (RepositorySlotNumber(section) > 0 && Read(section, entry) == Found::Yes)
+            entries.append(entry);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const RepositoryEntry &a, const RepositoryEntry &b) { return a.Number < b.Number; });
+    return true;
+}
+
 TIncrementalStore::Replaced TRegistryIncrementalStore::ReplaceCurrentValue(const RepositoryEntry &entry,
                                                                           const QString &value)
 {
@@ -158,6 +175,21 @@ TIncrementalStore::Found TDatabaseIncrementalStore::Read(const QString &slotName
     } catch (const TDatabaseError &error) {
         m_error = error.message();
         return Found::Error;
+    }
+}
+
+bool TDatabaseIncrementalStore::List(QList<RepositoryEntry> &entries)
+{
+    entries.clear();
+    try {
+        QSqlQuery query = m_connection.Execute(QStringLiteral("SELECT * FROM Repository ORDER BY IncNumber"));
+        while (query.next())
+            entries.append(ReadRepositoryEntry(query));
+        return true;
+    } catch (const TDatabaseError &error) {
+        entries.clear();
+        m_error = error.message();
+        return false;
     }
 }
 

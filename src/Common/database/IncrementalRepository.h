@@ -15,6 +15,7 @@
 // under the key's lock, the table with an UPDATE on the old value), and
 // drawn again when another program got there first. No value goes out twice.
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -73,6 +74,8 @@ public:
     // "registry" or "database", for the messages.
     virtual QString Name() const = 0;
     virtual Found Read(const QString &slotName, RepositoryEntry &entry) = 0;
+    // Every slot that Read finds, in number order; false on a store error.
+    virtual bool List(QList<RepositoryEntry> &entries) = 0;
     // Stores value as the slot's Current Value while it still holds
     // entry.CurrentText; Changed when another program moved it meanwhile.
     virtual Replaced ReplaceCurrentValue(const RepositoryEntry &entry, const QString &value) = 0;
@@ -88,6 +91,7 @@ public:
     explicit TRegistryIncrementalStore(platform::TRegIniFile &registry) : m_registry(registry) {}
     QString Name() const override { return QStringLiteral("registry"); }
     Found Read(const QString &slotName, RepositoryEntry &entry) override;
+    bool List(QList<RepositoryEntry> &entries) override;
     Replaced ReplaceCurrentValue(const RepositoryEntry &entry, const QString &value) override;
 
 private:
@@ -99,6 +103,7 @@ public:
     explicit TDatabaseIncrementalStore(TADOConnection &connection) : m_connection(connection) {}
     QString Name() const override { return QStringLiteral("database"); }
     Found Read(const QString &slotName, RepositoryEntry &entry) override;
+    bool List(QList<RepositoryEntry> &entries) override;
     Replaced ReplaceCurrentValue(const RepositoryEntry &entry, const QString &value) override;
 
 private:

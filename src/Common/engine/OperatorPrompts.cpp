@@ -3,9 +3,12 @@
 #include "Common/UtilsVCL.h"
 #include "Common/files/RtfText.h"
 #include "platform/DelphiFormat.h"
+#include "platform/IntegerText.h"
+#include "platform/TextTrim.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <tuple>
 #include <cstdio>
@@ -53,6 +56,57 @@ QString TestPromptRangeError(const TTestPromptRequest &request, const QString &v
             + platform::FloatToStr(request.maximum);
     return QStringLiteral("ERROR - The entered value does not match the one expected for this parameter.\n\n") + entered
         + QStringLiteral("\n\nParameter expected value:\nValid value:\t") + platform::FloatToStr(request.minimum);
+}
+
+QString BarcodeEntryError(const TBarcodeRequest &request, const QString &entry, QString *kept)
+{
+    const auto invalid = [](const QString &reason, const QString &shown) {
+        return QStringLiteral("Error: Invalid barcode value entered.\n") + reason + shown
+               + QStringLiteral("\nPlease try again!");
+    };
+    const QString trimmed = platform::trimBlanksAndControls(entry);
+    if (request.requiredLength > 0 && trimmed.size() != request.requiredLength)
+        return invalid(QStringLiteral("The barcode length must be ") + QString::number(request.requiredLength)
+                           + QStringLiteral(" characters.\n\nEntered barcode value:\t"),
+                       trimmed);
+    const QString part = request.partStart > 0 && request.partLength > 0
+                             ? trimmed.mid(request.partStart - 1, request.partLength)
+                             : trimmed;
+    qint64 value = -1;
+    bool read = false;
+    if (request.valueType == QLatin1String("HEX")) {
+        if (!std::all_of(part.begin(), part.end(), [](QChar c) { return platform::hexDigitValue(c) >= 0; }))
+            return invalid(QStringLiteral("Only Hexadecimal characters are allowed.\n\nEntered barcode value:\t"),
+                           part);
+        const quint64 number = part.size() <= 16 ? part.toULongLong(&read, 16) : 0;
+        value = read ? qint64(number) : -1; // 16 digits use every bit, as the class library reads them
+    } else if (request.valueType == QLatin1String("INTEGER")) {
+        if (!std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return invalid(QStringLiteral("Only Integer values are allowed.\n\nEntered barcode value:\t"), part);
+        const qint64 number = part.toLongLong(&read, 10);
+        value = read ? number : -1;
+    }
+    if ((request.minimum >= 0 && value < request.minimum) || (request.maximum >= 0 && value > request.maximum))
+        return invalid(QStringLiteral("The barcode is out of range\n\nEntered value:\t"),
+                       part + QStringLiteral("\nAllowed range:\t") + gIntToHex(QStringLiteral("0x"), 8, request.minimum)
+                           + QStringLiteral(" to ") + gIntToHex(QStringLiteral("0x"), 8, request.maximum));
+    if (kept)
+        *kept = part;
+    return {};
+}
+
+const QString kRepositoryAtMaximumText = QStringLiteral("Maximum Value has been reached for chosen Incremental Source");
+
+QString RepositoryPromptCaption(const QString &parameterName)
+{
+    return QStringLiteral("Select the required Incremental Source to use for the ") + parameterName
+           + QStringLiteral(" parameter");
+}
+
+QString RepositoryPromptText(const QString &parameterName)
+{
+    return QStringLiteral("This script requires the use of an ' Incremental Source' to generate the ") + parameterName
+           + QStringLiteral(" parameter\nPlease select the required 'Incremental Source' from the list below....");
 }
 
 // ---------------------------------------------------------------------------
@@ -187,6 +241,71 @@ QString TConsoleOperatorPrompts::ChooseProject(const QString &caption, const QSt
     return project;
 }
 
+TBarcodeAnswer TConsoleOperatorPrompts::AskBarcode(const TBarcodeRequest &request)
+{
+    write(QStringLiteral("Prompt for Barcode\n") + request.description + u'\n');
+    QString entry;
+    while (readAnswer(QStringLiteral("Enter Barcode here: "), entry)) {
+        if (entry.isEmpty()) {
+            // Nothing to confirm: the operator decides how to go on.
+            QString chosen;
+            if (!choose({QStringLiteral("Retry"), QStringLiteral("Cancel"), QStringLiteral("Abort")}, chosen)
+                || chosen == QLatin1String("Cancel"))
+                break;
+            if (chosen == QLatin1String("Abort"))
+                return {mrAbort, {}};
+            continue;
+        }
+        TBarcodeAnswer answer{mrOk, {}};
+        const QString error = BarcodeEntryError(request, entry, &answer.barcode);
+        if (error.isEmpty())
+            return answer;
+        write(error + u'\n');
+    }
+    return {mrCancel, {}};
+}
+
+QString TConsoleOperatorPrompts::ChooseRepository(const TRepositoryRequest &request)
+{
+    write(RepositoryPromptCaption(request.parameterName) + u'\n' + RepositoryPromptText(request.parameterName) + u'\n');
+    for (const TIncrementalItem &row : request.rows)
+        write(QStringLiteral("  %1\t%2\t%3\t%4%5\n")
+                  .arg(row.Caption, row.SubItems.value(0), row.SubItems.value(1), row.SubItems.value(2),
+                       IsShortRowAtMaximum(row) ? QStringLiteral("\t(maximum reached)") : QString()));
+    const auto listed = [&request](const QString &caption) -> const TIncrementalItem * {
+        for (const TIncrementalItem &row : request.rows)
+            if (row.Caption.compare(caption, Qt::CaseInsensitive) == 0)
+                return &row;
+        return nullptr;
+    };
+    const TIncrementalItem *proposal = request.proposed.isEmpty() ? nullptr : listed(request.proposed);
+    const QString prompt = QStringLiteral("Incremental Source")
+                           + (proposal ? QStringLiteral(" [") + proposal->Caption + u']' : QString())
+                           + QStringLiteral(" or Cancel: ");
+    QString answer;
+    while (!request.rows.isEmpty() && readAnswer(prompt, answer)) {
+        if (answer.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0)
+            break;
+        const TIncrementalItem *row = answer.isEmpty() ? proposal : listed(answer);
+        if (!row) {
+            if (!answer.isEmpty())
+                write(QStringLiteral("No Incremental Source ") + answer + QStringLiteral(" is listed.\n"));
+        } else if (IsShortRowAtMaximum(*row)) {
+            write(kRepositoryAtMaximumText + u'\n');
+        } else {
+            return row->Caption;
+        }
+    }
+    return {};
+}
+
+bool TConsoleOperatorPrompts::Confirm(const QString &text)
+{
+    write(text + u'\n');
+    QString chosen;
+    return choose({QStringLiteral("Yes"), QStringLiteral("No")}, chosen) && chosen == QLatin1String("Yes");
+}
+
 // ---------------------------------------------------------------------------
 // Test
 
@@ -224,6 +343,24 @@ QString TTestOperatorPrompts::ChooseProject(const QString &caption, const QStrin
 {
     projectChoices.append({caption, collectionFile});
     return m_projects.isEmpty() ? QString() : m_projects.takeFirst();
+}
+
+TBarcodeAnswer TTestOperatorPrompts::AskBarcode(const TBarcodeRequest &request)
+{
+    barcodes.append(request);
+    return takeOr(m_barcodes, TBarcodeAnswer{});
+}
+
+QString TTestOperatorPrompts::ChooseRepository(const TRepositoryRequest &request)
+{
+    repositories.append(request);
+    return takeOr(m_repositories, QString());
+}
+
+bool TTestOperatorPrompts::Confirm(const QString &text)
+{
+    confirms.append(text);
+    return takeOr(m_confirms, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,12 +1,15 @@
 #pragma once
 // The dialogs a running script opens that return a choice, a file or an
-// entry: the test prompt, the pass/fail question and the file prompts. Like
+// entry: the test prompt, the pass/fail question, the file prompts, the
+// barcode entry, the repository choice and the questions whose unanswered
+// default must be No. Like
 // the notifier (which keeps the plain message boxes and yes/no questions) one
 // implementation is current for the process: the GUI programs install their
 // dialogs, the console asks at the terminal, tests answer from a queue.
 // Without a terminal the console answers Cancel at once, so an unattended
 // line fails with its message and never waits on a hidden dialog.
 
+#include "Common/UtilsVCL.h"
 #include "platform/Notifier.h"
 
 #include <QList>
@@ -73,6 +76,40 @@ struct TCollectionRequest {
     QString project;
 };
 
+// A barcode for the operator to type or scan. The prompt takes an entry only
+// once it passes BarcodeEntryError, and returns the part of it kept.
+struct TBarcodeRequest {
+    QString description; // the script's message
+    QString valueType;   // "HEX" or "INTEGER" limit the characters; any other text does not
+    qint32 requiredLength = 0; // of the trimmed entry; 0 or less: any
+    qint32 partStart = 0;      // from 1; with partLength, both above 0: only that part is kept
+    qint32 partLength = 0;
+    qint64 minimum = -1; // limits of the entry's value; -1 or less: none
+    qint64 maximum = -1;
+};
+
+struct TBarcodeAnswer {
+    TModalResult result = mrCancel; // mrOk, mrCancel or mrAbort
+    QString barcode;                // with mrOk: the part kept
+};
+
+// The barcode prompt's check of an entry: empty when it is accepted, with
+// *kept the part returned; otherwise the error shown before asking again.
+QString BarcodeEntryError(const TBarcodeRequest &request, const QString &entry, QString *kept);
+
+// The slots offered for a parameter, as the repository list's short rows
+// (caption "INC"n, Description, Current Value in hexadecimal, Preview, the
+// at-maximum flag). A slot at its maximum cannot be chosen.
+struct TRepositoryRequest {
+    QString parameterName;
+    TIncrementalItems rows;
+    QString proposed; // preselected when it is listed
+};
+
+QString RepositoryPromptCaption(const QString &parameterName);
+QString RepositoryPromptText(const QString &parameterName);
+extern const QString kRepositoryAtMaximumText;
+
 // Whether the test prompt checks the entered value: a value is asked for and
 // both limits are above -1.
 bool TestPromptChecksValue(const TTestPromptRequest &request);
@@ -93,6 +130,12 @@ public:
     virtual bool ChooseCollection(TCollectionRequest &request) = 0;
     // A project of the collection file; empty when none was chosen.
     virtual QString ChooseProject(const QString &caption, const QString &collectionFile) = 0;
+    virtual TBarcodeAnswer AskBarcode(const TBarcodeRequest &request) = 0;
+    // The chosen slot's caption; empty when none was chosen.
+    virtual QString ChooseRepository(const TRepositoryRequest &request) = 0;
+    // A Yes/No question whose answer lets something doubtful through: true
+    // only for Yes, so nobody answering means No.
+    virtual bool Confirm(const QString &text) = 0;
 };
 
 // Asks at the terminal: the texts (RTF as plain text) on the output, the
@@ -109,6 +152,12 @@ public:
     QString ChooseFile(const TFileRequest &request) override;
     bool ChooseCollection(TCollectionRequest &request) override;
     QString ChooseProject(const QString &caption, const QString &collectionFile) override;
+    // Asks again after an invalid entry; an empty line asks whether to
+    // retry, cancel or abort.
+    TBarcodeAnswer AskBarcode(const TBarcodeRequest &request) override;
+    // Lists the slots; Enter takes the proposed one, "Cancel" chooses none.
+    QString ChooseRepository(const TRepositoryRequest &request) override;
+    bool Confirm(const QString &text) override;
 
 private:
     void write(const QString &text);
@@ -126,7 +175,7 @@ private:
 };
 
 // Records every request and answers from queues; with a queue empty it
-// answers Cancel (FAIL, no file).
+// answers Cancel (FAIL, no file, no slot, No).
 class TTestOperatorPrompts final : public TOperatorPrompts {
 public:
     TTestPromptAnswer AskTest(const TTestPromptRequest &request) override;
@@ -134,6 +183,14 @@ public:
     QString ChooseFile(const TFileRequest &request) override;
     bool ChooseCollection(TCollectionRequest &request) override;
     QString ChooseProject(const QString &caption, const QString &collectionFile) override;
+    TBarcodeAnswer AskBarcode(const TBarcodeRequest &request) override;
+    QString ChooseRepository(const TRepositoryRequest &request) override;
+    bool Confirm(const QString &text) override;
+
+    void queueConfirm(bool yes) { m_confirms.append(yes); }
+    void queueBarcode(TModalResult result, const QString &barcode = QString()) { m_barcodes.append({result, barcode}); }
+    // An empty slot chooses none.
+    void queueRepository(const QString &slot) { m_repositories.append(slot); }
 
     // A collection answer: both names, or an empty collection to cancel.
     void queueCollection(const QString &collection, const QString &project) { m_collections.append({collection, project}); }
@@ -148,8 +205,14 @@ public:
     QList<TFileRequest> files;
     QList<TCollectionRequest> collections;
     QList<QPair<QString, QString>> projectChoices; // caption, collection file
+    QList<TBarcodeRequest> barcodes;
+    QList<TRepositoryRequest> repositories;
+    QStringList confirms;
 
 private:
+    QList<bool> m_confirms;
+    QList<TBarcodeAnswer> m_barcodes;
+    QStringList m_repositories;
     QList<QPair<QString, QString>> m_collections;
     QStringList m_projects;
     QList<TTestPromptAnswer> m_testAnswers;

@@ -550,7 +550,7 @@ bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char address,
     case scWRITEOSCALBYTE:
         return amsCommand(channel, code, address, line, message, stay);
     case scGETSERIALNUMBER: case scINCREMENTREPOSITORY: case scCHECKSERIALNUMBER: case scSCANBARCODE:
-    case scZEBRAPRINT:
+    case scZEBRAPRINT: case scCHECKSERIALNUMBERISUNIQUE: case scPROMPTBARCODE: case scPROMPTFORREPOSITORY:
         return serialCommand(channel, code, line, message, stay);
     case scVDSFLASHVERIFY: case scVDSEEPROMVERIFY:
         return VerifyData(code, channel, args, message, stay);

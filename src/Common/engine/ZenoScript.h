@@ -735,8 +735,10 @@ public:
     bool VerifyReadData(int channel, const QString &condition, const QString &label, bool &databaseError,
                         QString &message);
     // True when no other cycle holds value (empty: the record's own value of
-    // the field) in the field reference "table.field".
-    bool CheckSerialNumber(int channel, QString value, const QString &field, QString &message);
+    // the field) in the field reference "table.field"; *duplicate, when
+    // given, tells a value found apart from a check that could not run.
+    bool CheckSerialNumber(int channel, QString value, const QString &field, QString &message,
+                           bool *duplicate = nullptr);
     // A manual test's outcome in the channel's record.
     bool TransferTestResults(int channel, const QString &testName, const QString &result, const QString &comments,
                              const QString &valueDescription, const QString &valueEntered);
@@ -1082,6 +1084,9 @@ private:
     bool serialCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message, bool &stay);
     bool getSerialNumberCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
     bool incrementRepositoryCommand(int channel, const TScriptLine &line, QString &message);
+    bool promptForRepositoryCommand(int channel, const TScriptLine &line, QString &message);
+    bool checkSerialNumberIsUniqueCommand(int channel, const TScriptLine &line, QString &message);
+    bool promptBarcodeCommand(int channel, const TScriptLine &line, QString &message);
     bool zebraPrintCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
     bool amsCommand(int channel, TScriptCommand code, char address, const TScriptLine &line, QString &message,
                     bool &stay);
@@ -1177,6 +1182,9 @@ public:
         scZEBRAPRINT = 4072,
         scGETSERIALNUMBER = 4073,
         scCHECKSERIALNUMBER = 4074,
+        scCHECKSERIALNUMBERISUNIQUE = 4087,
+        scPROMPTBARCODE = 4117,
+        scPROMPTFORREPOSITORY = 4118,
     };
 
     // NIMBFLASHWRITE, NIMBEEPROMWRITE, NIMBPOLLEDEEPROMWRITE,

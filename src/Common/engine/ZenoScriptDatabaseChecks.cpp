@@ -25,8 +25,11 @@ bool TZenoScript::VerifyReadData(int channel, const QString &condition, const QS
     return verdict.passed;
 }
 
-bool TZenoScript::CheckSerialNumber(int channel, QString value, const QString &field, QString &message)
+bool TZenoScript::CheckSerialNumber(int channel, QString value, const QString &field, QString &message,
+                                    bool *duplicateFound)
 {
+    if (duplicateFound)
+        *duplicateFound = false;
     TKelvo &kelvo = panel(channel);
     const QString caption = QStringLiteral("Checking Database for unique value for ") + field;
     kelvo.SetCurrentStatusCaption(caption);
@@ -55,6 +58,8 @@ bool TZenoScript::CheckSerialNumber(int channel, QString value, const QString &f
             m_serialCheck->FindDuplicate(MainTable, kelvo.ID(), table, column, value);
         if (!duplicate)
             return true;
+        if (duplicateFound)
+            *duplicateFound = true;
         message = QStringLiteral("Duplicate Serial Number detected in field '") + column
                   + QStringLiteral("'\n\nCurrent value for this DUT (ID: ") + QString::number(kelvo.ID())
                   + QStringLiteral("):\t") + value + QStringLiteral("\nLast Used:  ") + duplicate->date

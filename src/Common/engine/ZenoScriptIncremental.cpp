@@ -1,12 +1,14 @@
 // The incremental repository as the scripts use it: a slot's value handed
-// out or checked, from the registry or the production database, and the
-// check of every slot a script names before a run.
+// out or checked, from the registry or the production database, the slot
+// the operator chooses for a parameter, and the check of every slot a script
+// names before a run.
 
 #include "Common/engine/ZenoScript.h"
 
 #include "Common/UtilsVCL.h"
 #include "Common/database/DataModule.h"
 #include "Common/database/IncrementalRepository.h"
+#include "Common/engine/OperatorPrompts.h"
 #include "platform/RegIniFile.h"
 
 #include <QRegularExpression>
@@ -16,6 +18,23 @@
 namespace {
 
 const QString kPromptedSlot = QStringLiteral("INC_PROMPT");
+const QString kStoreError = QStringLiteral("Error opening Repository Database.");
+
+// The run's choice of slot for a parameter, in the run-time list.
+QString promptedSlotKey(const QString &parameter)
+{
+    return (QStringLiteral("PROMPT_FOR_REPOSITORY_") + parameter).trimmed();
+}
+
+// Where the slots live; none without a database to hold them.
+std::unique_ptr<TIncrementalStore> openStore(bool fromRegistry, Tdm *dm, platform::TRegIniFile &registry)
+{
+    if (fromRegistry)
+        return std::make_unique<TRegistryIncrementalStore>(registry);
+    if (dm)
+        return std::make_unique<TDatabaseIncrementalStore>(dm->ado);
+    return nullptr;
+}
 
 } // namespace
 
@@ -24,8 +43,7 @@ bool TZenoScript::GetIncrementalData(int channel, bool advance, bool atSuccess, 
 {
     QString slot = slotName;
     if (slot == kPromptedSlot) {
-        const QString key = (QStringLiteral("PROMPT_FOR_REPOSITORY_") + StripQuotes(description)).trimmed();
-        slot = valueNamed(FRunTimeList, key);
+        slot = valueNamed(FRunTimeList, promptedSlotKey(StripQuotes(description)));
         if (slot.isEmpty()) {
             message = QStringLiteral("ERROR - INC_PROMPT not set");
             return false;
@@ -33,13 +51,9 @@ bool TZenoScript::GetIncrementalData(int channel, bool advance, bool atSuccess, 
     }
 
     platform::TRegIniFile registry(kIncrementalRegistryKey);
-    std::unique_ptr<TIncrementalStore> store;
-    if (IncrementalFromRegistry)
-        store = std::make_unique<TRegistryIncrementalStore>(registry);
-    else if (m_dm)
-        store = std::make_unique<TDatabaseIncrementalStore>(m_dm->ado);
+    const std::unique_ptr<TIncrementalStore> store = openStore(IncrementalFromRegistry, m_dm, registry);
     if (!store) {
-        message = QStringLiteral("Error opening Repository Database.");
+        message = kStoreError;
         return false;
     }
 
@@ -55,6 +69,39 @@ bool TZenoScript::GetIncrementalData(int channel, bool advance, bool atSuccess, 
     if (draw.ok() && advance && OnIncRespUpdate)
         OnIncRespUpdate(nullptr, channel);
     return draw.ok();
+}
+
+bool TZenoScript::promptForRepositoryCommand(int channel, const TScriptLine &line, QString &message)
+{
+    const QString parameter = line.unchangedField(2, u'#').trimmed();
+    const QString key = promptedSlotKey(parameter);
+    if (!valueNamed(FRunTimeList, key).isEmpty()) {
+        // Chosen earlier in this run: the slot must still deliver a value.
+        QString description = parameter;
+        QString value;
+        return GetIncrementalData(channel, false, false, kPromptedSlot, description, value, message);
+    }
+
+    platform::TRegIniFile registry(kIncrementalRegistryKey);
+    const std::unique_ptr<TIncrementalStore> store = openStore(IncrementalFromRegistry, m_dm, registry);
+    QList<RepositoryEntry> entries;
+    if (!store || !store->List(entries)) {
+        message = store ? kStoreError + u'\n' + store->ErrorText() : kStoreError;
+        return false;
+    }
+    platform::TRegIniFile tools(QStringLiteral("Software\\Vextron\\Tools"));
+    const QString lastChoice = QStringLiteral("Inc Source ") + parameter;
+    TRepositoryRequest request{parameter, {}, tools.ReadString(QStringLiteral("Startup"), lastChoice, QString())};
+    for (const RepositoryEntry &entry : std::as_const(entries))
+        request.rows.append(RepositoryListItem(entry, true, false));
+    const QString chosen = currentOperatorPrompts().ChooseRepository(request);
+    if (chosen.isEmpty()) {
+        message = QStringLiteral("ERROR - No Incremental Repository Chosen");
+        return false;
+    }
+    FRunTimeList << key + u'=' + chosen;
+    tools.WriteString(QStringLiteral("Startup"), lastChoice, chosen);
+    return true;
 }
 
 bool TZenoScript::IncValueExceeded(int channel)

@@ -1,5 +1,5 @@
-// The console prompts (a terminal's answers, and none at all) and the test
-// prompt's value check.
+// The console prompts (a terminal's answers, and none at all), the test
+// prompt's value check and the barcode prompt's entry check.
 #include "Common/engine/OperatorPrompts.h"
 #include "Common/engine/ZenoScriptTestSupport.h"
 
@@ -107,6 +107,102 @@ TEST(OperatorPromptsTest, ConsoleWithoutATerminalOrInputAnswersCancelAtOnce)
     }
 }
 
+TBarcodeRequest barcodeRequest(const char *valueType, int length, int start, int partLength, qint64 minimum,
+                               qint64 maximum)
+{
+    return {QStringLiteral("Scan the label"), QLatin1String(valueType), length, start, partLength, minimum, maximum};
+}
+
+TEST(OperatorPromptsTest, BarcodeEntryCheckFollowsTheRules)
+{
+    const struct {
+        TBarcodeRequest request;
+        const char *entry;
+        const char *kept; // nullptr: refused
+    } cases[] = {
+        {barcodeRequest("ALL", 4, 0, 0, -1, -1), "  1234  ", "1234"},
+        {barcodeRequest("ALL", 5, 0, 0, -1, -1), "  1234  ", nullptr},
+        {barcodeRequest("HEX", 0, 3, 4, 0x1000, 0x1FFF), "AB12345678", "1234"},
+        {barcodeRequest("HEX", 0, 3, 4, 0x2000, 0x2FFF), "AB12345678", nullptr},
+        {barcodeRequest("HEX", 0, 3, 0, -1, -1), "XYZ", nullptr}, // a part needs both numbers
+        {barcodeRequest("HEX", 0, 0, 0, -1, -1), "0x12", nullptr},
+        {barcodeRequest("HEX", 0, 0, 0, 0, -1), "1234567890ABCDEF0", nullptr}, // 17 digits do not convert
+        {barcodeRequest("HEX", 0, 0, 0, -1, -1), "1234567890ABCDEF0", "1234567890ABCDEF0"},
+        {barcodeRequest("INTEGER", 0, 0, 0, 10, 99), "42", "42"},
+        {barcodeRequest("INTEGER", 0, 0, 0, -1, -1), "-42", nullptr},
+        {barcodeRequest("ALL", 0, 0, 0, 0, -1), "42", nullptr}, // free text has no value for a range
+        {barcodeRequest("hex", 0, 0, 0, -1, -1), "any text", "any text"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        QString kept = QStringLiteral("untouched");
+        const QString error = BarcodeEntryError(c.request, QLatin1String(c.entry), &kept);
+        EXPECT_EQ(error.isEmpty(), c.kept != nullptr) << error.toStdString();
+        EXPECT_EQ(kept, c.kept ? QLatin1String(c.kept) : QLatin1String("untouched"));
+    }
+    EXPECT_EQ(BarcodeEntryError(barcodeRequest("ALL", 5, 0, 0, -1, -1), QStringLiteral(" 1234 "), nullptr),
+              QStringLiteral("Error: Invalid barcode value entered.\nThe barcode length must be 5 characters.\n\n"
+                             "Entered barcode value:\t1234\nPlease try again!"));
+    EXPECT_EQ(BarcodeEntryError(barcodeRequest("HEX", 0, 0, 0, 0x100, 0x1FF), QStringLiteral("FF"), nullptr),
+              QStringLiteral("Error: Invalid barcode value entered.\nThe barcode is out of range\n\nEntered value:\tFF"
+                             "\nAllowed range:\t0x00000100 to 0x000001FF\nPlease try again!"));
+    EXPECT_TRUE(BarcodeEntryError(barcodeRequest("HEX", 0, 0, 0, -1, -1), QStringLiteral("FG"), nullptr)
+                    .contains(QStringLiteral("Only Hexadecimal characters are allowed.\n\nEntered barcode value:\tFG")));
+    EXPECT_TRUE(BarcodeEntryError(barcodeRequest("INTEGER", 0, 0, 0, -1, -1), QStringLiteral("1A"), nullptr)
+                    .contains(QStringLiteral("Only Integer values are allowed.")));
+}
+
+TEST(OperatorPromptsTest, ConsoleBarcodeAsksUntilTheEntryPassesOrTheOperatorGivesUp)
+{
+    ConsoleSession retyped("12\n1234\n");
+    const TBarcodeAnswer accepted = retyped.prompts.AskBarcode(barcodeRequest("INTEGER", 4, 0, 0, -1, -1));
+    EXPECT_EQ(accepted.result, mrOk);
+    EXPECT_EQ(accepted.barcode, QStringLiteral("1234"));
+    EXPECT_TRUE(retyped.output.contains("Scan the label"));
+    EXPECT_TRUE(retyped.output.contains("The barcode length must be 4 characters."));
+
+    const struct {
+        const char *typed;
+        TModalResult result;
+    } endings[] = {{"\nabort\n", mrAbort}, {"\ncancel\n", mrCancel}, {"\nretry\n77\n", mrOk}, {"", mrCancel}};
+    for (const auto &ending : endings) {
+        SCOPED_TRACE(ending.typed);
+        ConsoleSession session(ending.typed);
+        EXPECT_EQ(session.prompts.AskBarcode(barcodeRequest("ALL", 0, 0, 0, -1, -1)).result, ending.result);
+    }
+}
+
+TEST(OperatorPromptsTest, ConsoleRepositoryChoiceRefusesASlotAtItsMaximum)
+{
+    const TIncrementalItems rows{{QStringLiteral("INC1"), {QStringLiteral("Serial"), QStringLiteral("0x64"),
+                                                           QStringLiteral("100"), QStringLiteral("NO")}},
+                                 {QStringLiteral("INC2"), {QStringLiteral("MAC"), QStringLiteral("0xFF"),
+                                                           QStringLiteral("255"), QStringLiteral("YES")}}};
+    const struct {
+        const char *typed;
+        const char *proposed;
+        const char *chosen;
+    } cases[] = {
+        {"inc2\nINC9\ninc1\n", "", "INC1"}, {"\n", "INC1", "INC1"}, {"\n\n", "INC2", ""},
+        {"cancel\n", "INC1", ""},          {"", "INC1", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ConsoleSession session(c.typed);
+        EXPECT_EQ(session.prompts.ChooseRepository({QStringLiteral("Serial"), rows, QLatin1String(c.proposed)}),
+                  QLatin1String(c.chosen));
+        EXPECT_TRUE(session.output.contains("Select the required Incremental Source to use for the Serial parameter"));
+    }
+    ConsoleSession refused("inc2\n");
+    refused.prompts.ChooseRepository({QStringLiteral("Serial"), rows, QString()});
+    EXPECT_TRUE(refused.output.contains(kRepositoryAtMaximumText.toLatin1()));
+
+    ConsoleSession yes("y\n");
+    EXPECT_TRUE(yes.prompts.Confirm(QStringLiteral("Ignore?")));
+    ConsoleSession nobody(QByteArray(), false);
+    EXPECT_FALSE(nobody.prompts.Confirm(QStringLiteral("Ignore?")));
+}
+
 // The engine's prompts on the console with nobody there: each line fails
 // with its message at once.
 using ConsolePromptLinesTest = enginetest::EngineCommandsOnSim;
@@ -121,6 +217,8 @@ TEST_F(ConsolePromptLinesTest, PromptLinesFailAtOnceOnAClosedInput)
     EXPECT_EQ(message, QStringLiteral("Error - An NVR parameter file has not been selected."));
     EXPECT_FALSE(run(QStringLiteral("SHOWMESSAGE #Check#LED on?")));
     EXPECT_EQ(message, QStringLiteral("Aborted"));
+    EXPECT_FALSE(run(QStringLiteral("PROMPTBARCODE #Serial#Scan the label#ALL#-1#-1#-1#-1#-1#%s")));
+    EXPECT_EQ(message, QStringLiteral("Error Barcode was entered"));
 }
 
 } // namespace

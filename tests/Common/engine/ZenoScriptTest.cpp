@@ -214,7 +214,6 @@ TEST_F(ZenoScriptTest, UnknownKeywordsFailNamingTheKeyword)
         {"FLY AWAY", "Unknown command-FLY"},
         {" ;not a comment", "Unknown command-"},
         {"WAIT\tSTATE=WAITING", "Unknown command-WAIT\tSTATE=WAITING"},
-        {"PROMPTFORREPOSITORY #a", "The script command PROMPTFORREPOSITORY is not supported yet"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -236,12 +235,11 @@ TEST_F(ZenoScriptTest, LinesRunUpperCasedAndRecordTheirCommand)
     EXPECT_EQ(kelvo.CurrentCommand, scCRC);
 }
 
-// The README lists the commands that are not built yet; the dispatcher must
-// agree with it both ways.
+// The README lists the commands that are not built yet (none when it has no
+// such section); the dispatcher must agree with it both ways.
 TEST_F(ZenoScriptTest, CommandsNotBuiltYetAreExactlyThoseTheReadmeLists)
 {
     const QSet<QString> listed = enginetest::commandsListedAsNotBuilt();
-    ASSERT_FALSE(listed.isEmpty());
     QSet<QString> known;
     for (const TScriptKeyword &entry : TZenoScript::KeywordTable()) {
         const QString keyword = QString::fromLatin1(entry.keyword);
