@@ -1,6 +1,6 @@
 // Serial numbers over whole cycles on both database engines: each cycle draws
-// the next value into its record, checks it is unique, prints it on a label
-// to a port file and advances the passed-parts slot; no value goes out twice
+// the next value into its record, checks it is unique, takes its label's
+// barcode, prints it on a label to a port file and advances the passed-parts slot; no value goes out twice
 // and a slot at its maximum stops the line. The operator's barcodes, slot
 // choices and duplicate confirmations come from the test prompts.
 #include "Common/engine/ZenoScriptTestSupport.h"
@@ -78,8 +78,19 @@ TEST_P(SerialsTest, CyclesDrawEachValueOnceAndStopAtTheMaximum)
         const QString value = field(QStringLiteral("ProgStatus"), QStringLiteral("Barcode1"));
         EXPECT_EQ(message, QStringLiteral("Got data from repository with a value of ") + value);
         EXPECT_FALSE(drawn.contains(value));
-        drawn << value;
         ASSERT_TRUE(run(QStringLiteral("CHECKSERIALNUMBER @ProgStatus.Barcode1"))) << message.toStdString();
+        // The label's barcode is scanned back; the previous cycle's is refused.
+        const QString barcodeLine = QStringLiteral("PROMPTBARCODE #Label#Scan the label#INTEGER#3#-1#-1#-1#-1#%08X#CHECK");
+        if (!drawn.isEmpty()) {
+            prompts.queueBarcode(mrOk, drawn.last());
+            EXPECT_FALSE(run(barcodeLine));
+            EXPECT_TRUE(message.startsWith(QStringLiteral("Duplicate Serial Number detected in field "))) << message.toStdString();
+        }
+        prompts.queueBarcode(mrOk, value);
+        ASSERT_TRUE(run(barcodeLine)) << message.toStdString();
+        EXPECT_EQ(storedBarcode(), QStringList({QStringLiteral("00000064"), QStringLiteral("00000065"),
+                                                QStringLiteral("00000066")})
+                                       .value(cycle));
         QFile::remove(port);
         ASSERT_TRUE(run(QStringLiteral("ZEBRAPRINT #label.zpl#@ProgStatus.Barcode1"))) << message.toStdString();
         EXPECT_FALSE(stay);
@@ -87,6 +98,7 @@ TEST_P(SerialsTest, CyclesDrawEachValueOnceAndStopAtTheMaximum)
         if (vextest::hasTool(QStringLiteral("cmp"))) {
             EXPECT_TRUE(vextest::runTool(QStringLiteral("cmp"), {port, port + QStringLiteral(".expected")}));
         }
+        drawn << value;
     }
     EXPECT_EQ(drawn, (QStringList{QStringLiteral("100"), QStringLiteral("101"), QStringLiteral("102")}));
     newCycle();
