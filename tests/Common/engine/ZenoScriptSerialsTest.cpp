@@ -147,6 +147,7 @@ TEST_P(SerialsTest, PromptedBarcodesAreFormattedAndStoredInTheRecord)
         {"INTEGER#3#-1#-1#0#999#%08X", mrOk, "255", "000000FF", nullptr},
         {"ALL#-1#-1#-1#-1#-1#", mrOk, "ab 12", "ab 12", nullptr},
         {"ALL#-1#-1#-1#-1#-1#SN-%s-X", mrOk, "7", "SN-7-X", nullptr},
+        {"ALL#-1#-1#-1#-1#-1#%s", mrOk, "%n%s%d", "%n%s%d", nullptr}, // the entry is never a format
         {"HEX#-1#-1#-1#-1#-1#%Lu", mrOk, "0x10", "16", nullptr},
         {"ALL#-1#-1#-1#-1#-1#%08X", mrOk, "ABC", nullptr,
          "Error - The barcode 'ABC' is not a number, as the format '%08X' needs"},
@@ -308,6 +309,14 @@ TEST_P(SerialsTest, TheOperatorChoosesASlotOncePerRun)
     description = QStringLiteral("Serial");
     ASSERT_TRUE(engine.GetIncrementalData(0, false, false, QStringLiteral("INC_PROMPT"), description, value, message));
     EXPECT_EQ(value, QStringLiteral("B0255"));
+
+    // Without the database that holds the slots there is nothing to offer.
+    engine.SetAutoProgram(false);
+    engine.SetAutoProgram(true);
+    engine.SetDataModule(nullptr);
+    EXPECT_FALSE(run(line));
+    EXPECT_EQ(message, QStringLiteral("Error opening Repository Database."));
+    EXPECT_EQ(prompts.repositories.size(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SerialsTest, ::testing::Values(DatabaseEngine::SQLite, DatabaseEngine::PostgreSQL),
