@@ -2,12 +2,12 @@
 // The dialogs a running script opens that return a choice, a file or an
 // entry: the test prompt, the pass/fail question, the file prompts, the
 // barcode entry, the repository choice and the questions whose unanswered
-// default must be No. Like
-// the notifier (which keeps the plain message boxes and yes/no questions) one
-// implementation is current for the process: the GUI programs install their
-// dialogs, the console asks at the terminal, tests answer from a queue.
-// Without a terminal the console answers Cancel at once, so an unattended
-// line fails with its message and never waits on a hidden dialog.
+// default must be No. Like the notifier (which keeps the plain message boxes
+// and yes/no questions) one implementation is current for the process: the
+// GUI programs install their dialogs, the console asks at the terminal, tests
+// answer from a queue. Without a terminal the console answers Cancel (or No)
+// at once, so an unattended line fails with its message and never waits on a
+// hidden dialog.
 
 #include "Common/UtilsVCL.h"
 #include "platform/Notifier.h"
