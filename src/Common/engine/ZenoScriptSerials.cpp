@@ -35,8 +35,15 @@ std::optional<BarcodeFormat> barcodeFormatOf(const QString &format)
     return std::nullopt;
 }
 
-std::optional<quint64> barcodeNumber(const QString &entry)
+// A HEX entry is read as hexadecimal, as the prompt checked its range, so
+// "10" under "%08X" stores 00000010, not 0000000A.
+std::optional<quint64> barcodeNumber(const QString &entry, bool hexEntry)
 {
+    if (hexEntry) {
+        bool read = false;
+        const quint64 number = entry.size() <= 16 ? entry.toULongLong(&read, 16) : 0;
+        return read ? std::optional<quint64>(number) : std::nullopt;
+    }
     try {
         return StrToUInt64(platform::stringToAnsi(entry));
     } catch (const platform::EConvertError &) {
@@ -45,12 +52,13 @@ std::optional<quint64> barcodeNumber(const QString &entry)
 }
 
 // The value stored for an accepted entry; false with the reason.
-bool formatBarcode(const QString &format, BarcodeFormat kind, const QString &entry, QString &value, QString &message)
+bool formatBarcode(const QString &format, BarcodeFormat kind, const QString &entry, bool hexEntry, QString &value,
+                   QString &message)
 {
     std::optional<QString> text;
     if (kind == BarcodeFormat::Text) {
         text = platform::FormatChecked(format, kTextConversion, {entry}, nullptr, kPrintf);
-    } else if (const std::optional<quint64> number = barcodeNumber(entry)) {
+    } else if (const std::optional<quint64> number = barcodeNumber(entry, hexEntry)) {
         text = platform::FormatChecked(format, kNumberConversions, {*number}, nullptr, kPrintf);
     } else {
         message = QStringLiteral("Error - The barcode '") + entry + QStringLiteral("' is not a number, as the format '")
@@ -167,7 +175,7 @@ bool TZenoScript::promptBarcodeCommand(int channel, const TScriptLine &line, QSt
         return false;
     }
     QString value;
-    if (!formatBarcode(format, *kind, answer.barcode, value, message))
+    if (!formatBarcode(format, *kind, answer.barcode, request.valueType == QLatin1String("HEX"), value, message))
         return false;
     kelvo.SetDisplayParameter(field(2) + QStringLiteral(" = ") + value);
     if (line.field(11, u'#').trimmed() == QLatin1String("CHECK")

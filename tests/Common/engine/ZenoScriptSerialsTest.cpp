@@ -148,7 +148,9 @@ TEST_P(SerialsTest, PromptedBarcodesAreFormattedAndStoredInTheRecord)
         {"ALL#-1#-1#-1#-1#-1#", mrOk, "ab 12", "ab 12", nullptr},
         {"ALL#-1#-1#-1#-1#-1#SN-%s-X", mrOk, "7", "SN-7-X", nullptr},
         {"ALL#-1#-1#-1#-1#-1#%s", mrOk, "%n%s%d", "%n%s%d", nullptr}, // the entry is never a format
-        {"HEX#-1#-1#-1#-1#-1#%Lu", mrOk, "0x10", "16", nullptr},
+        {"HEX#-1#-1#-1#-1#-1#%Lu", mrOk, "FF", "255", nullptr},
+        {"HEX#-1#-1#-1#-1#-1#%08X", mrOk, "10", "00000010", nullptr}, // read as the prompt checked it
+        {"INTEGER#-1#-1#-1#-1#-1#%Lu", mrOk, "0x10", "16", nullptr},
         {"ALL#-1#-1#-1#-1#-1#%08X", mrOk, "ABC", nullptr,
          "Error - The barcode 'ABC' is not a number, as the format '%08X' needs"},
         {"ALL#-1#-1#-1#-1#-1#%s", mrCancel, "", nullptr, "Error Barcode was entered"},
