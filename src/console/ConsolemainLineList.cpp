@@ -22,6 +22,7 @@ constexpr int kNimboMode = 33;
 constexpr int kLockProgramFlag = 1 << 7;
 constexpr int kLockVerifyFlag = 1 << 8;
 const QString kFinished = QStringLiteral(";FinishedOK");
+const QString kRecordPassed = QStringLiteral("SetDB @Status=PASS");
 
 QString yesNo(bool on)
 {
@@ -141,6 +142,10 @@ bool TfVexconsole::buildActionLines()
         print(QStringLiteral("Please enable this option and recompile the base project."));
         return false;
     }
+    // The cycle record of a run that reaches the end says it passed; a
+    // failing line takes the failure path and never gets here.
+    if (lines.contains(QLatin1String("GetUniqueId")))
+        lines << kRecordPassed;
     lines << kFinished;
     return true;
 }

@@ -135,7 +135,10 @@ bool TfVexconsole::flashWrite(const TCommandItem &item)
         print(QStringLiteral("ERROR - FLASH Write exceeds file size"));
         return false;
     }
-    qint64 fileOffset = 0;
+    // The engine takes a HEX file's data from this position in its image,
+    // which starts at the flash's first address: by default the data that
+    // lies at the start address. A binary file is taken from its first byte.
+    qint64 fileOffset = hex ? start - first : 0;
     if (!field(p, 4).isEmpty()) {
         fileOffset = std::max(0, addressReading(field(p, 4), 0));
         if (FlashData.high < fileOffset + length) {
@@ -179,9 +182,8 @@ bool TfVexconsole::eepromWrite(const TCommandItem &item)
         print(QStringLiteral("ERROR - EEPROM Write exceeds file size"));
         return false;
     }
-    // The file's data is taken from its first byte unless an offset is given,
-    // as for flash.
-    qint64 fileOffset = 0;
+    // As for flash, with an image that starts at address 0.
+    qint64 fileOffset = hex ? start : 0;
     if (!field(p, 4).isEmpty()) {
         fileOffset = std::max(0, addressReading(field(p, 4), 0));
         if (EepromData.high < fileOffset + length) {

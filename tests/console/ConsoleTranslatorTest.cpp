@@ -175,7 +175,7 @@ TEST_F(ConsoleTranslator, FlashWriteStagesTheImageThatObjcopyMakes)
     vextest::writeFile(hex, hexRecords(0x100, 0x100, true));
     QStringList lines;
     ASSERT_TRUE(translate({"/FLASHWRITE=" + hex}, lines)) << printed.join('\n').toStdString();
-    EXPECT_EQ(lines, (QStringList{"NIMBFlashWrite 256 256 HEXFILE 0 #" + hex, "ShowMessage #NIMB FLASH Write finished"}));
+    EXPECT_EQ(lines, (QStringList{"NIMBFlashWrite 256 256 HEXFILE 256 #" + hex, "ShowMessage #NIMB FLASH Write finished"}));
 
     const QByteArray image = vextest::readAll(folder + "flash.tmp");
     ASSERT_EQ(image.size(), 0x8000);
@@ -204,10 +204,16 @@ TEST_F(ConsoleTranslator, WriteActionsCheckTheFileAgainstTheRangeAndTheDevice)
         // Data past the end of the device fails the write.
         {{"/FLASHWRITE=" + big}, {"Vexconsole>Warning the Flash file is too large to fit within the target device."}, true},
         {{"/EEPROMWRITE=" + data}, {"NIMBEepromWrite 0 64 FILE 0 #" + data, "ShowMessage #NIMB EEPROM Write finished"}},
-        // A HEX file's data is taken from its first byte, after an earlier flash write too.
+        // A HEX file's data is taken from its image at the start address,
+        // after an earlier flash write too; /OFFSET moves the target only.
         {{"/FLASHWRITE=" + hex, "/EEPROMWRITE=" + eepromHex},
-         {"NIMBFlashWrite 256 256 HEXFILE 0 #" + hex, "ShowMessage #NIMB FLASH Write finished",
-          "NIMBEepromWrite 32 16 HEXFILE 0 #" + eepromHex, "ShowMessage #NIMB EEPROM Write finished"}},
+         {"NIMBFlashWrite 256 256 HEXFILE 256 #" + hex, "ShowMessage #NIMB FLASH Write finished",
+          "NIMBEepromWrite 32 16 HEXFILE 32 #" + eepromHex, "ShowMessage #NIMB EEPROM Write finished"}},
+        {{"/OFFSET=0x1000", "/FLASHWRITE=" + hex + ",0x180,0x1FF"},
+         {"NIMBFlashWrite 4480 128 HEXFILE 384 #" + hex, "ShowMessage #NIMB FLASH Write finished"}},
+        {{"/FLASHWRITE=" + hex + ",0x100,0x17F,0x20"},
+         {"NIMBFlashWrite 256 128 HEXFILE 32 #" + hex, "ShowMessage #NIMB FLASH Write finished"}},
+        {{"/FLASHWRITE=" + data}, {"NIMBFlashWrite 0 64 FILE 0 #" + data, "ShowMessage #NIMB FLASH Write finished"}},
         {{"/EEPROMWRITE=" + data + ",0x100,-1"}, {"Vexconsole>ERROR - EEPROM Write exceeds file size"}, true},
         {{"/FLASHVERIFY=" + hex}, {"VDSFlashVerify 256 256 FILE #" + hex + " #0"}},
         {{"/OFFSET=0x10", "/FLASHVERIFYMASK=M", "/FLASHVERIFY=" + hex + ",0x100,0x1FF,0x10"},
@@ -226,6 +232,11 @@ TEST_F(ConsoleTranslator, WriteActionsCheckTheFileAgainstTheRangeAndTheDevice)
         printed.clear();
     }
     QStringList lines;
+    // The image of a flash that starts at 0x8000 starts there too.
+    const QString high = folder + "high.hex";
+    vextest::writeFile(high, hexRecords(0x8100, 0x100));
+    EXPECT_TRUE(translate({"/FLASHWRITE=" + high}, lines, baseSpec(0x8000))) << printed.join('\n').toStdString();
+    EXPECT_EQ(lines.value(0), "NIMBFlashWrite 33024 256 HEXFILE 256 #" + high);
     EXPECT_FALSE(translate({"/EEPROMREAD=" + data}, lines, baseSpec(0, 0)));
     EXPECT_EQ(printed, QStringList{"Vexconsole>ERROR: The chosen target device has no EEPROM"});
 }
@@ -358,6 +369,13 @@ TEST_F(ConsoleTranslator, LineListFramesTheActionsWithThePreambleAndTheEndMarker
     ASSERT_TRUE(alone.buildLineList());
     EXPECT_EQ(alone.Engine().ChannelLines(0).mid(8),
               (QStringList{"TargetAutoProg $Demo", "Wait STATE=AUTO_PROG_FINISH", "ShowMessage #TARGET AUTOPROG finished", ";FinishedOK"}));
+    // A run that creates a record marks it passed once every line before has run.
+    TfVexconsole &recorded = loaded({"/CREATEDATABASERECORD", "/AUTOPROGRAM=Demo"});
+    ASSERT_TRUE(recorded.buildLineList());
+    EXPECT_EQ(recorded.Engine().ChannelLines(0).mid(8),
+              (QStringList{"SetConfigOverride #" + project + "#", "PutInNIMBMode", "SetMainTable ProgStatus",
+                           "GetUniqueId", "TargetAutoProg $Demo", "Wait STATE=AUTO_PROG_FINISH",
+                           "ShowMessage #TARGET AUTOPROG finished", "SetDB @Status=PASS", ";FinishedOK"}));
 
     // A security line needs its project option.
     vextest::ProjectSpec unlocked = baseSpec();

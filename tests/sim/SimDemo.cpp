@@ -13,11 +13,7 @@
 
 namespace vextest {
 
-namespace {
-
-// An ATmega328P-sized part on a Tindle programmer, built by a current
-// compiler, with power control on.
-ProjectSpec demoSpec()
+ProjectSpec simDemoSpec()
 {
     ProjectSpec spec;
     spec.uniqueId = "Demo";
@@ -35,6 +31,8 @@ ProjectSpec demoSpec()
                        << BytePatch{96, QByteArray("\x1E\x95\x0F", 3)};
     return spec;
 }
+
+namespace {
 
 const char *const kScript[] = {
     ";Demo: programs the project Demo that the programmer holds",
@@ -67,7 +65,7 @@ SimDemo writeSimDemo(const QString &folder)
     demo.collection = dir.absoluteFilePath(QStringLiteral("Demo.ZNC"));
     demo.script = dir.absoluteFilePath(QStringLiteral("demo.vsf"));
 
-    const QByteArray project = buildProject(demoSpec());
+    const QByteArray project = buildProject(simDemoSpec());
     save(demo.project, project);
 
     TZNCReader collection;

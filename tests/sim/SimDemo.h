@@ -4,6 +4,7 @@
 // into one folder; the collection is what the simulated programmers store.
 
 #include "sim/SimProgrammer.h"
+#include "support/PrjBuilder.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,6 +18,11 @@ struct SimDemo {
     QByteArray storeImage; // the collection as an upload leaves it in a store
     int page = 0;          // the page a start command sends for the project
 };
+
+// The demo project's make: an ATmega328P-sized part (32 KiB of flash, 1 KiB
+// of EEPROM) on a Tindle programmer, built by a current compiler, with power
+// control and both security-fuse options on.
+ProjectSpec simDemoSpec();
 
 // Writes the three files into folder (made when missing); throws
 // std::runtime_error when one cannot be written.

@@ -13,7 +13,9 @@
 // (75). A range past the memory's end, or a malformed request, NACKs.
 // The writes NIMB_FLASH_WRITE (30), its fast form (71) and the polled form
 // (54), NIMB_EEPROM_WRITE (32), 72 and 53, and WRITE_TARGET_RAM (83) store
-// their data bytes at the pointer and move it on. Flash bits only clear (a
+// their data bytes at the pointer and move it on. A memory counts from its
+// first byte: the pointer arrives as 16 bits of units, so on a part whose
+// flash starts at 0x08000000 it is the offset from there. Flash bits only clear (a
 // write ANDs into what is there; erase with TARGET_ERASE or setMemory).
 // LOAD_LOWER_PAGE_PRE_FLASH_WRITE (74) keeps its bytes as the lower half of
 // the next flash write. On a Z-Wave part (family 25) a flash write across a

@@ -17,6 +17,7 @@
 #include "Common/database/SerialNumberCheck.h"
 #include "Common/link/ZenoComs.h"
 #include "Common/ZenoInfo.h"
+#include "Common/files/Hexfile.h"
 #include "components/SystemHelpers.h"
 #include "components/channel/KelvoFrame.h"
 
@@ -33,7 +34,6 @@
 #include <vector>
 
 class Tdm;
-struct HexFileBuffer;
 struct TDataMask;
 class TVXIniFile;
 class TZNCReader;
@@ -1237,14 +1237,26 @@ private:
     enum class WriteStep { Finished, Failed, Returned };
 
     bool writeRangeNumber(int channel, const QString &word, const QString &missingText, const QString &invalidText,
-                          int &value, QString &message);
-    bool loadFileSource(int channel, const WriteLineParts &parts, const QString &memoryName, int margin,
+                          int largest, int &value, QString &message);
+    bool loadFileSource(int channel, bool flash, const WriteLineParts &parts, const QString &memoryName, int margin,
                         WriteSourceData &data, QString &message);
-    // A HEX or S-record file in a 16 MiB image whose byte 0 is the
-    // channel's FlashStartAddress; false with the loader's text.
-    bool readHexImage(int channel, const QString &fileName, std::vector<quint8> &image, HexFileBuffer &loaded,
-                      QString &message);
-    bool loadHexImage(int channel, const WriteLineParts &parts, const QString &fileName, int margin,
+    // A HEX or S-record file in a 16 MiB image whose byte 0 is the target
+    // address base: the channel's FlashStartAddress for flash, 0 for the
+    // second memory.
+    struct HexImage {
+        std::vector<quint8> bytes;
+        HexFileBuffer loaded;
+        qint64 base = 0;
+
+        // The target address of the lowest loaded byte.
+        qint64 FirstAddress() const { return base + loaded.lowOffset; }
+        // Copies the image's bytes from index first into out; what lies
+        // outside the image is left as out holds it.
+        void CopyTo(qint64 first, std::span<quint8> out) const;
+    };
+    // False with the loader's text.
+    bool readHexImage(int channel, bool flash, const QString &fileName, HexImage &image, QString &message);
+    bool loadHexImage(int channel, bool flash, const WriteLineParts &parts, const QString &fileName, int margin,
                       WriteSourceData &data, QString &message);
     bool loadCrcRecords(int channel, const WriteLineParts &parts, const QString &fileName, int margin,
                         WriteSourceData &data, QString &message);

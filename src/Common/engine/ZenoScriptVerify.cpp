@@ -105,7 +105,7 @@ bool TZenoScript::VerifyData(int command, int channel, const QString &line, QStr
 
     // The reference: a whole HEX image, a binary file, or the line's bytes.
     QString fileName;
-    std::vector<quint8> image;
+    HexImage image;
     bool fromImage = false;
     QFile binary;
     QByteArray lineBytes;
@@ -123,14 +123,15 @@ bool TZenoScript::VerifyData(int command, int channel, const QString &line, QStr
             WriteLine(QStringLiteral("Verifying file '") + fileName + u'\'', channel, false, true);
         }
         if (GetHexFileType(fileName) != hfkBinary) {
-            HexFileBuffer loaded;
-            if (!readHexImage(channel, fileName, image, loaded, message))
+            if (!readHexImage(channel, flash, fileName, image, message))
                 return false;
             fromImage = true;
+            // The image's byte 0 is on the target at its base plus the line's.
+            image.base += base;
             if (*start == -1)
-                start = loaded.lowOffset;
+                start = int(image.FirstAddress());
             if (*length == -1)
-                length = std::max(0, loaded.highOffset - *start);
+                length = int(std::max<qint64>(0, image.loaded.highOffset - (*start - image.base)));
         } else {
             binary.setFileName(fileName);
             if (!binary.open(QIODevice::ReadOnly)) {
@@ -165,9 +166,8 @@ bool TZenoScript::VerifyData(int command, int channel, const QString &line, QStr
         return false;
     const std::span<quint8> reference = ChannelWriteBuffer(channel);
     if (fromImage) {
-        // Index 0 of the reference is the aligned start, in the image as on the target.
-        const qint64 available = std::clamp<qint64>(qint64(image.size()) - alignedStart, 0, count);
-        std::copy_n(image.begin() + alignedStart, available, reference.begin());
+        // Index 0 of the reference is the aligned start.
+        image.CopyTo(alignedStart - image.base, reference.first(size_t(count)));
     } else if (fileSource) {
         // The file's first byte is at the base, also when the range was
         // widened below it (those bytes stay 0xFF).

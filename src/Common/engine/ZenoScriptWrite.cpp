@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace {
 
@@ -176,9 +177,10 @@ bool TZenoScript::WriteLineParts::IsFileSource() const
            || source == QLatin1String("PROMPT_FILE");
 }
 
-// A start or length word: a number (-1 allowed), else a record field that holds one.
+// A start or length word: a number (-1 allowed) up to largest, else a record
+// field that holds one.
 bool TZenoScript::writeRangeNumber(int channel, const QString &word, const QString &missingText,
-                                   const QString &invalidText, int &value, QString &message)
+                                   const QString &invalidText, int largest, int &value, QString &message)
 {
     if (word.isEmpty()) {
         message = missingText;
@@ -191,7 +193,7 @@ bool TZenoScript::writeRangeNumber(int channel, const QString &word, const QStri
             return false;
         number = platform::textToInt(platform::trimBlanksAndControls(stored));
     }
-    if (!number || *number < -1 || *number > kLargestWrite) {
+    if (!number || *number < -1 || *number > largest) {
         message = invalidText;
         return false;
     }
@@ -218,13 +220,15 @@ bool TZenoScript::WriteData(int command, int channel, const QString &line, QStri
 
     WriteSourceData data;
     if (!writeRangeNumber(channel, parts.startWord, QStringLiteral("No Start Location has been passed."),
-                          QStringLiteral("Invalid Start location has been passed."), data.start, message)
+                          QStringLiteral("Invalid Start location has been passed."),
+                          std::numeric_limits<int>::max(), data.start, message)
         || !writeRangeNumber(channel, parts.lengthWord, QStringLiteral("No data write length has been passed."),
-                             QStringLiteral("Invalid Data Length has been passed."), data.length, message))
+                             QStringLiteral("Invalid Data Length has been passed."), kLargestWrite, data.length,
+                             message))
         return false;
 
     if (parts.IsFileSource()) {
-        if (!loadFileSource(channel, parts, memoryName, margin, data, message))
+        if (!loadFileSource(channel, flash, parts, memoryName, margin, data, message))
             return false;
     } else if (parts.source == QLatin1String("NVR_FILE") || parts.source == QLatin1String("PROMPT_NVR_FILE")) {
         return loadNVRParameters(channel, scriptLine, parts, message);
@@ -260,7 +264,7 @@ bool TZenoScript::WriteData(int command, int channel, const QString &line, QStri
 // ---------------------------------------------------------------------------
 // File sources
 
-bool TZenoScript::loadFileSource(int channel, const WriteLineParts &parts, const QString &memoryName,
+bool TZenoScript::loadFileSource(int channel, bool flash, const WriteLineParts &parts, const QString &memoryName,
                                  int margin, WriteSourceData &data, QString &message)
 {
     QString name = parts.hashArgument;
@@ -309,7 +313,7 @@ bool TZenoScript::loadFileSource(int channel, const WriteLineParts &parts, const
     if (parts.source == QLatin1String("CRCFILE"))
         return loadCrcRecords(channel, parts, data.fileName, margin, data, message);
     if (GetHexFileType(data.fileName) != hfkBinary)
-        return loadHexImage(channel, parts, data.fileName, margin, data, message);
+        return loadHexImage(channel, flash, parts, data.fileName, margin, data, message);
 
     QFile file(data.fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -338,19 +342,28 @@ bool TZenoScript::loadFileSource(int channel, const WriteLineParts &parts, const
     return true;
 }
 
-bool TZenoScript::readHexImage(int channel, const QString &fileName, std::vector<quint8> &image,
-                               HexFileBuffer &loaded, QString &message)
+void TZenoScript::HexImage::CopyTo(qint64 first, std::span<quint8> out) const
+{
+    const qint64 from = std::max<qint64>(first, 0);
+    const qint64 to = std::min<qint64>(first + qint64(out.size()), kHexImageSize);
+    if (from < to)
+        std::copy(bytes.begin() + from, bytes.begin() + to, out.begin() + (from - first));
+}
+
+bool TZenoScript::readHexImage(int channel, bool flash, const QString &fileName, HexImage &image, QString &message)
 {
     try {
-        image.assign(size_t(kHexImageSize) + kHexImageSpare, 0xFF);
+        image.bytes.assign(size_t(kHexImageSize) + kHexImageSpare, 0xFF);
     } catch (const std::bad_alloc &) {
         message = QStringLiteral("Failed to create write data buffer.");
         return false;
     }
+    image.base = flash ? panel(channel).FlashStartAddress : 0;
+    HexFileBuffer &loaded = image.loaded;
     loaded = HexFileBuffer();
     loaded.bufferSize = kHexImageSize;
-    loaded.data = image.data();
-    loaded.baseAddress = panel(channel).FlashStartAddress;
+    loaded.data = image.bytes.data();
+    loaded.baseAddress = qint32(image.base);
     if (!loadHexFile(fileName, loaded)) {
         message = hexFileError(loaded.error, fileName);
         return false;
@@ -362,29 +375,27 @@ bool TZenoScript::readHexImage(int channel, const QString &fileName, std::vector
     return true;
 }
 
-bool TZenoScript::loadHexImage(int channel, const WriteLineParts &parts, const QString &fileName, int margin,
-                               WriteSourceData &data, QString &message)
+bool TZenoScript::loadHexImage(int channel, bool flash, const WriteLineParts &parts, const QString &fileName,
+                               int margin, WriteSourceData &data, QString &message)
 {
-    std::vector<quint8> image;
-    HexFileBuffer buffer;
-    if (!readHexImage(channel, fileName, image, buffer, message))
+    HexImage image;
+    if (!readHexImage(channel, flash, fileName, image, message))
         return false;
     const bool fromData = data.start == -1;
     if (fromData)
-        data.start = buffer.lowOffset;
-    // The image holds each byte at its address, so the data for the range
-    // starts at the start address unless the line names another offset.
-    qint64 offset = data.start;
+        data.start = int(image.FirstAddress());
+    // The data for the range is the image's at the start address unless the
+    // line names another position in the image.
+    qint64 offset = data.start - image.base;
     if (!fromData && parts.offsetWord != QLatin1String("-1")) {
         if (const std::optional<qint64> given = platform::textToInt64(parts.offsetWord); given && *given >= 0)
             offset = *given;
     }
     if (data.length == -1)
-        data.length = std::max(0, buffer.highOffset - int(offset));
+        data.length = int(std::max<qint64>(0, image.loaded.highOffset - offset));
     if (!CreateWriteBuffer(channel, data.length + margin, message))
         return false;
-    const qint64 available = std::clamp<qint64>(kHexImageSize - offset, 0, data.length);
-    std::copy_n(image.begin() + offset, available, ChannelWriteBuffer(channel).begin());
+    image.CopyTo(offset, ChannelWriteBuffer(channel).first(size_t(data.length)));
     return true;
 }
 

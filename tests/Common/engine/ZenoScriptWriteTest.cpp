@@ -111,6 +111,57 @@ TEST_F(WriteTest, HexAndSRecordFilesFromIndependentToolsProgramTheFlash)
     }
 }
 
+// A HEX file's data goes where the file puts it, also on a part whose flash
+// starts at 0x08000000 (the programmer counts from there), and its second
+// memory counts from 0 there.
+TEST_F(WriteTest, HexDataIsTakenAtTheStartAddressWhereverTheMemoryStarts)
+{
+    const QByteArray data = randomBytes(0x100, 11);
+    vextest::writeFile(path(QStringLiteral("data.bin")), data);
+    constexpr qint64 kArm = 0x08000000;
+    struct Case {
+        qint64 flashStart;
+        SimMemory memory;
+        const char *line;
+        qint64 at; // where data[from] lands
+        int from;
+        bool verifies; // the whole file written where it belongs
+    };
+    const Case cases[] = {
+        {0, SimMemory::Flash, "NIMBFLASHWRITE 256 256 HEXFILE 256 #app.hex", 0x100, 0, true},
+        {0, SimMemory::Flash, "NIMBFLASHWRITE 256 256 HEXFILE -1 #app.hex", 0x100, 0, true},
+        {0, SimMemory::Flash, "NIMBFLASHWRITE 256 256 HEXFILE #app.hex", 0x100, 0, true},
+        {0, SimMemory::Flash, "NIMBFLASHWRITE 0x400 0x80 HEXFILE 0x180 #app.hex", 0x400, 0x80, false},
+        {kArm, SimMemory::Flash, "NIMBFLASHWRITE 134217984 256 HEXFILE 256 #app.hex", kArm + 0x100, 0, true},
+        {kArm, SimMemory::Flash, "NIMBFLASHWRITE -1 -1 HEXFILE -1 #app.hex", kArm + 0x100, 0, true},
+        {kArm, SimMemory::Flash, "NIMBFLASHWRITE 134218112 128 HEXFILE -1 #app.hex", kArm + 0x180, 0x80, false},
+        {kArm, SimMemory::Second, "NIMBEEPROMWRITE 256 256 HEXFILE 256 #app.hex", 0x100, 0, true},
+        {kArm, SimMemory::Second, "NIMBEEPROMWRITE -1 -1 HEXFILE -1 #app.hex", 0x100, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        const bool flashCase = c.memory == SimMemory::Flash;
+        const qint64 fileAddress = (flashCase ? c.flashStart : 0) + 0x100;
+        if (!vextest::runTool(QStringLiteral("objcopy"),
+                              {QStringLiteral("-I"), QStringLiteral("binary"), QStringLiteral("-O"), QStringLiteral("ihex"),
+                               QStringLiteral("--change-addresses"), QString::number(fileAddress),
+                               path(QStringLiteral("data.bin")), path(QStringLiteral("app.hex"))}))
+            GTEST_SKIP() << "objcopy is not installed";
+        kelvo.FlashStartAddress = int(c.flashStart);
+        sim.setTargetMemory(0, SimMemory::Flash, kFlashSize, 256);
+        sim.setTargetMemory(0, SimMemory::Second, 4096, 1);
+        ASSERT_TRUE(run(QLatin1String(c.line))) << message.toStdString();
+        const int offset = int(c.at - (flashCase ? c.flashStart : 0));
+        EXPECT_EQ(sim.targetBytes(0, c.memory, offset, data.size() - c.from), data.mid(c.from));
+        EXPECT_EQ(sim.targetBytes(0, c.memory, 0, offset), QByteArray(offset, char(0xFF)));
+
+        const QString verify = flashCase ? QStringLiteral("VDSFLASHVERIFY") : QStringLiteral("VDSEEPROMVERIFY");
+        EXPECT_EQ(run(verify + QStringLiteral(" -1 -1 FILE #%1# # #NODIALOG").arg(path(QStringLiteral("app.hex")))),
+                  c.verifies)
+            << message.toStdString();
+    }
+}
+
 TEST_F(WriteTest, PartOfAUnitKeepsTheRestOfThePage)
 {
     const QByteArray page = randomBytes(256, 3);
