@@ -185,7 +185,7 @@ TEST_F(ConsoleActions, EraseBlankCheckValuesAndCalibrationLeaveTheTargetAsAsked)
     // Without the erase the target is not blank.
     sim.setTargetBytes(0, SimMemory::Flash, 0x40, QByteArray(1, '\0'));
     const RunResult notBlank = runActions({"/BLANKCHECKFLASH"});
-    EXPECT_NE(notBlank.exitCode, 0) << text(notBlank);
+    EXPECT_EQ(notBlank.exitCode, vextest::SimProgrammer::kNotBlankError) << text(notBlank);
     EXPECT_TRUE(std::any_of(notBlank.lines.begin(), notBlank.lines.end(),
                             [](const QString &line) { return line.startsWith("Vexconsole>CH0\t\tFAIL\t"); }))
         << text(notBlank);

@@ -245,6 +245,7 @@ struct SimProgrammer::Node {
     std::map<quint8, SimAutoProgRun> operationRuns; // by command
     std::optional<SimAutoProgRun> run;          // the run in progress
     int runStep = 0;
+    char runEndState = kStateWaiting; // the state the run ends in
     bool runLeftError = false;
     bool targetConnected = false;
     bool waitingDisconnection = false;
@@ -1290,6 +1291,7 @@ std::optional<QByteArray> SimProgrammer::startAutoProg(Node &node, const QByteAr
         return QByteArray(1, char(kNack));
     node.run = run->second;
     node.runStep = 0;
+    node.runEndState = kStateWaiting;
     node.runLeftError = false;
     node.status[1] = 0;
     return QByteArray(1, char(kAck));
@@ -1307,6 +1309,8 @@ void SimProgrammer::startOperation(Node &node, quint8 command)
     if (command == Cmd::TargetBlankCheck && !node.target.blank())
         node.run->error = kNotBlankError;
     node.runStep = 0;
+    // Started in Nimbo mode, an operation returns there for the next one.
+    node.runEndState = node.status[2] == kStateNimboMode ? kStateNimboMode : kStateWaiting;
     node.runLeftError = false;
     node.status[1] = 0;
 }
@@ -1340,7 +1344,7 @@ void SimProgrammer::advanceAutoProg(Node &node)
         return;
     }
     node.status[1] = char(node.run->error);
-    node.status[2] = kStateWaiting;
+    node.status[2] = node.runEndState;
     node.runLeftError = node.run->error != 0;
     node.run.reset();
 }

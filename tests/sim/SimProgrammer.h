@@ -65,7 +65,8 @@
 // - GO_NIMBO_MODE (46): ACK, state 33. GO_AUTO_INIT (60): the target takes
 //   the configuration and power, ACK, state 33.
 // - PRE_TARGET_ERASE (15) to TARGET_LOCK (20) and FLASH_TEST (9): ACK, then
-//   a run (setOperationRun); the blank check's run fails with
+//   a run (setOperationRun), which ends in Nimbo mode when it started
+//   there and waiting otherwise; the blank check's run fails with
 //   kNotBlankError when the target is not erased.
 // - TARGET_IO_READ (10): 00, the input levels and the jig-switch byte (0x20
 //   while the switch is closed or the button pressed).
