@@ -39,7 +39,7 @@ void prepareProcess()
 // A production database with records earlier cycles left, and an engine
 // whose channel 0 runs the latest record's cycle.
 struct Station {
-    Station(DatabaseEngine engine, int records) : database(engine, QStringLiteral(VEXTRON_READY_DB))
+    Station(DatabaseEngine engine, int records) : database(engine)
     {
         if (!database.skipReason().isEmpty())
             return;

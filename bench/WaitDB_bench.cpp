@@ -39,7 +39,7 @@ void prepareProcess()
 
 // A station of 32 channels, each with its cycle's record and waiting on it.
 struct Station {
-    explicit Station(DatabaseEngine engine) : database(engine, QStringLiteral(VEXTRON_READY_DB))
+    explicit Station(DatabaseEngine engine) : database(engine)
     {
         if (!database.skipReason().isEmpty())
             return;

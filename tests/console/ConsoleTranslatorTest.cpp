@@ -151,8 +151,9 @@ TEST_F(ConsoleTranslator, MemoryActionsBecomeTransferLinesOrTheirRangeMessages)
         QStringList expected = c.expected;
         expected.replaceInStrings(QStringLiteral("#PRJ#"), u'#' + project + u'#');
         EXPECT_EQ(c.failed ? printed : lines, expected) << label.toStdString();
-        if (c.failed)
+        if (c.failed) {
             EXPECT_TRUE(lines.isEmpty()) << label.toStdString();
+        }
         printed.clear();
     }
 }

@@ -126,8 +126,9 @@ TEST_P(QueryTest, BatchesRunAsTypedAndReportRowsCountsAndErrors)
                 EXPECT_EQ(query.Results().at(i), c.results.at(i));
         }
         EXPECT_EQ(query.DataSet().IsOpen(), !c.lastCell.isEmpty());
-        if (!c.lastCell.isEmpty())
+        if (!c.lastCell.isEmpty()) {
             EXPECT_EQ(cell(0, query.DataSet().columnCount() - 1), c.lastCell);
+        }
         EXPECT_EQ(rowsInT(), c.rowsInT);
     }
 

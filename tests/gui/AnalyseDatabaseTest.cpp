@@ -103,7 +103,7 @@ TEST_F(AnalyseDatabaseTest, EachFilterCountsWhatSqliteCounts)
     window.actClearExecute();
 
     // The error text is matched literally; typing refreshes after a pause.
-    for (const QString text : {QStringLiteral("50%"), QStringLiteral("a_b")}) {
+    for (const QString &text : {QStringLiteral("50%"), QStringLiteral("a_b")}) {
         vextest::typeInto(window.edErrorMessage, text);
         ASSERT_TRUE(window.typingPause->isActive());
         const int expected = sqliteCount(QStringLiteral("instr(Error_Message, '%1') > 0").arg(text));

@@ -41,9 +41,11 @@ inline QString testServerConnectionString()
     return qEnvironmentVariable("VEXTRON_TEST_PG");
 }
 
+// The shipped database as the build made it; the one beside the programs
+// may hold the cycles of earlier runs.
 inline QString readyDatabaseFile()
 {
-    return platform::programFolder() + QStringLiteral("/DB/ac_vexdesk.db");
+    return QStringLiteral(VEXTRON_PRISTINE_DB);
 }
 
 inline QString sourceFolder()
@@ -53,13 +55,10 @@ inline QString sourceFolder()
 
 class ProductionTestDatabase {
 public:
-    // readyFile: the SQLite file to copy (a program outside the build's bin
-    // folder names it).
-    explicit ProductionTestDatabase(DatabaseEngine engine, const QString &readyFile = readyDatabaseFile())
-        : m_engine(engine)
+    explicit ProductionTestDatabase(DatabaseEngine engine) : m_engine(engine)
     {
         if (engine == DatabaseEngine::SQLite)
-            makeSQLiteCopy(readyFile);
+            makeSQLiteCopy(readyDatabaseFile());
         else
             makeServerDatabase();
     }

@@ -129,8 +129,9 @@ TEST_F(PagesTest, ShippedDevicesByProgrammerModelAndProjectType)
                 EXPECT_EQ(frame->S("radHardwareSPI").Enabled, hardware);
                 EXPECT_EQ(frame->S("radSoftwareSPI").Enabled, software);
                 EXPECT_EQ(shown("radHardwareSPI"), !(hardware && !software));
-                if (hardware && !software)
+                if (hardware && !software) {
                     EXPECT_TRUE(frame->S("radHardwareSPI").Checked);
+                }
                 EXPECT_EQ(shown("panOscTop"), !device.serialFlash);
                 EXPECT_TRUE(frame->DefaultToHardwareSPI());
                 EXPECT_EQ(shown("grOP4"), model != ptKodo1A);
