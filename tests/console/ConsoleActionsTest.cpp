@@ -10,12 +10,12 @@
 #include "support/ProductionTestDatabase.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 
 namespace consoletest {
 namespace {
 
 using vextest::SimMemory;
+using vextest::randomBytes;
 
 constexpr int kFlashSize = 0x8000;
 constexpr int kEepromSize = 1024;
@@ -30,15 +30,6 @@ const QByteArray kLowFuse("\xAC\xA0\x00\xE2\x00\x00\x00\x00\xFF\xE2", 10);
 const QByteArray kHighFuse("\xAC\xA8\x00\xD9\x00\x00\x00\x00\xFF\xD9", 10);
 const QByteArray kLock("\xAC\xE0\x00\x3C\x00\x00\x00\x00\xFF\x3C\x00", 11);
 constexpr int kPostEraseFuses = 82;
-
-QByteArray randomBytes(int size, quint32 seed)
-{
-    QByteArray bytes(size, '\0');
-    QRandomGenerator generator(seed);
-    for (char &byte : bytes)
-        byte = char(generator.bounded(256));
-    return bytes;
-}
 
 QByteArray blank(int size)
 {

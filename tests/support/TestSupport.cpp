@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -71,6 +72,15 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 QString sandboxRoot()
 {
     return sandbox() ? sandbox()->path() : QString();
+}
+
+QByteArray randomBytes(int size, quint32 seed)
+{
+    QByteArray bytes(size, '\0');
+    QRandomGenerator generator(seed);
+    for (char &byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
 }
 
 QString fixturePath(const QString &relative)

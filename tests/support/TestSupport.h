@@ -33,6 +33,9 @@ QString fixturePath(const QString &relative);
 // Whole contents of a file, or an empty array when it cannot be read.
 QByteArray readAll(const QString &path);
 
+// size bytes drawn from a generator seeded with seed: the same for a seed.
+QByteArray randomBytes(int size, quint32 seed);
+
 // Writes bytes to a file, creating its folder; fails the test on error.
 void writeFile(const QString &path, const QByteArray &bytes);
 

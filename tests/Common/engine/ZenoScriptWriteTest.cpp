@@ -14,13 +14,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <array>
 
 using enginetest::EngineRecordOnSim;
 using vextest::SimMemory;
 using vextest::python;
+using vextest::randomBytes;
 
 namespace {
 
@@ -33,15 +33,6 @@ constexpr quint8 kPolledFlashWrite = 54;
 constexpr quint8 kFastFlashWrite = 71;
 constexpr quint8 kLoadLowerPage = 74;
 constexpr quint8 kSystemStatus = 1;
-
-QByteArray randomBytes(int size, quint32 seed)
-{
-    QByteArray bytes(size, '\0');
-    QRandomGenerator generator(seed);
-    for (char &byte : bytes)
-        byte = char(generator.bounded(256));
-    return bytes;
-}
 
 class WriteTest : public EngineRecordOnSim {
 protected:

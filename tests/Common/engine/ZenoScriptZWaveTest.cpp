@@ -13,25 +13,16 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 using enginetest::EngineRecordOnEngine;
 using vextest::DatabaseEngine;
 using vextest::SimMemory;
+using vextest::randomBytes;
 
 namespace {
 
 constexpr quint8 kZWave = 25;
 constexpr quint8 kFuseRead = 35;
-
-QByteArray randomBytes(int size, quint32 seed)
-{
-    QByteArray bytes(size, '\0');
-    QRandomGenerator generator(seed);
-    for (char &byte : bytes)
-        byte = char(generator.bounded(256));
-    return bytes;
-}
 
 // The CRC-16/AUG-CCITT of bytes 16 to 125, as python3-crcmod computes it.
 std::optional<quint16> crcmodChecksum(const QByteArray &block)
