@@ -1,6 +1,6 @@
 # Checks the layering of src/: each folder's CMakeLists.txt feeds one library,
 # and no unit of a vexcore folder includes a Qt Widgets header or a header
-# that lives in a vexgui folder.
+# that lives in a vexgui folder (a program's main.cpp is not in the library).
 #   cmake -DSOURCE_DIR=<src> -DWIDGET_INCLUDE_DIRS=<Qt6::Widgets include dirs> -P CheckLayers.cmake
 
 # Every header name Qt Widgets ships (QWidget, QDialog, qwidget.h, ...).
@@ -35,6 +35,8 @@ endforeach()
 
 foreach(folder ${core_folders})
   file(GLOB units "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+  # A program's entry is no unit of the library; it links what it starts.
+  list(FILTER units EXCLUDE REGEX "/main\\.cpp$")
   foreach(unit ${units})
     file(STRINGS "${unit}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line ${includes})

@@ -116,12 +116,13 @@ void printSummary(int exitCode)
 
 // Runs the form's executor and the reset on exit; a control event ends the
 // process from inside, after the shutdown and the log.
-int runForm(const QStringList &arguments)
+int runForm(const QStringList &arguments, const TRepositorySetup &repositorySetup)
 {
     std::unique_ptr<Tdm> dm;
     if (!hasBareSwitch(arguments, QStringLiteral("NODB")))
         dm = std::make_unique<Tdm>();
     TfVexconsole form(arguments, dm.get());
+    form.OnRepositorySetup = repositorySetup;
     {
         platform::ControlSignals controlSignals;
         QObject::connect(&controlSignals, &platform::ControlSignals::received, &form, [&form](int signalNumber) {
@@ -153,7 +154,7 @@ int ProcessExitStatus(int code)
     return low == 0 && code != 0 ? 1 : low;
 }
 
-int VexconsoleMain(const QStringList &arguments)
+int VexconsoleMain(const QStringList &arguments, const TRepositorySetup &repositorySetup)
 {
     const bool breakKey = platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Tools"))
                               .ReadBool(QStringLiteral("General"), QStringLiteral("Vexconsole Break"), false);
@@ -171,7 +172,7 @@ int VexconsoleMain(const QStringList &arguments)
         platform::writeOutLine(title);
         platform::writeOutLine(QStringLiteral("Vextron production programming console - (c) Vextron"));
         try {
-            exitCode = runForm(arguments);
+            exitCode = runForm(arguments, repositorySetup);
         } catch (const std::exception &) {
             // the clean-up has run; the summary is not printed
             return ProcessExitStatus(exitCode);

@@ -43,6 +43,10 @@ struct TDataRecord {
     qint32 high = 0;
 };
 
+// Shows the incremental repository window modally: the registry or the
+// database (none with /NODB) preset, the choice left open.
+using TRepositorySetup = std::function<void(bool registry, TADOConnection *database)>;
+
 class TfVexconsole : public QObject {
     Q_OBJECT
 public:
@@ -76,6 +80,8 @@ public:
     // --- Output and log
     // Where printed lines go: standard output (tests read them here).
     std::function<void(const QString &line)> WriteOut;
+    // Opens the repository window for /SETUPINC; unset without a display.
+    TRepositorySetup OnRepositorySetup;
     void OutputLine(const QString &Message, int Channel, bool VerboseOnly, bool Prefix);
     void WriteLogHeader(const QString &FileName);
     bool ShowProgrammerType(int Channel, TProgTypes &Model);
@@ -181,7 +187,6 @@ private:
     void printPlain(const QString &text) { OutputLine(text, -1, false, false); }
 
     // Executor phases: each returns true when the executor ends with it.
-    bool runPhaseNotSupportedYet(std::initializer_list<const char *> switches);
     bool runStoredDefaultPhase();
     bool runCompilePhase();
     // Stamps /SETPROJECTVERSION's four numbers into the source; false with
@@ -324,7 +329,8 @@ private:
 
 // The program entry: title, help, version switch, data module and form,
 // executor, reset on exit, summary. Returns the process exit status.
-int VexconsoleMain(const QStringList &arguments);
+// repositorySetup serves /SETUPINC; a program without a display has none.
+int VexconsoleMain(const QStringList &arguments, const TRepositorySetup &repositorySetup = {});
 
 // connectionString with the value of every Password= and PWD= item masked.
 QString MaskConnectionPasswords(const QString &connectionString);

@@ -40,23 +40,11 @@ void TfVexconsole::Execute()
     if (runCompilePhase() || runStoredDefaultPhase() || runCollectionFirmwarePhase()
         || runDatabasePhase())
         return;
-    // The repository dialog is not built: refused before the port is opened.
-    if (runPhaseNotSupportedYet({"/SETUPINC"}) || !startLink())
+    if (!startLink())
         return;
     if (runDetectionPhase() || runIncrementalPhase() || runProgrammerInfoPhase())
         return;
     runProgrammingPhase();
-}
-
-bool TfVexconsole::runPhaseNotSupportedYet(std::initializer_list<const char *> switches)
-{
-    for (const char *name : switches) {
-        if (FindSwitch(QLatin1String(name))) {
-            OutputLine(QLatin1String(name) + QStringLiteral(" is not supported yet"), -1, false, true);
-            return true;
-        }
-    }
-    return false;
 }
 
 int TfVexconsole::tempBaudRate() const

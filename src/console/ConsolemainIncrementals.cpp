@@ -4,6 +4,7 @@
 #include "console/Consolemain.h"
 
 #include "Common/UtilsVCL.h"
+#include "Common/database/DataModule.h"
 #include "platform/IntegerText.h"
 #include "platform/RegIniFile.h"
 
@@ -22,6 +23,17 @@ std::optional<qint64> decimalField(const QString &value, int n)
 
 bool TfVexconsole::runIncrementalPhase()
 {
+    if (FindSwitch(QStringLiteral("/SETUPINC"))) {
+        print(QStringLiteral("Running Incremental Repository Setup"));
+        if (!OnRepositorySetup) {
+            print(QStringLiteral("ERROR - The Incremental Repository Setup window needs a display; set an entry with "
+                                 "/SETINC=n,value,increment,max,format"));
+            return true;
+        }
+        OnRepositorySetup(ScriptEngine->IncrementalFromRegistry, m_dm ? &m_dm->ado : nullptr);
+        ExitCode = 0;
+        return true;
+    }
     QString value;
     if (FindSwitch(QStringLiteral("/READINC"), value) && !readIncremental(value))
         return true;

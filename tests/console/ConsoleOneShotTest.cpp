@@ -344,14 +344,16 @@ TEST_F(ConsoleOneShot, IncrementalEntriesAreReadAndSetInFull)
     EXPECT_EQ(incremental("INC3", "Format"), "%08u");
 }
 
-TEST_F(ConsoleOneShot, NotBuiltCommandsTouchNothing)
+TEST_F(ConsoleOneShot, RepositorySetupWithoutADisplayNamesSetIncAndEndsTheRun)
 {
     startSim();
-    const RunResult setup = run({"/SETUPINC", "/READINC=3"});
+    const RunResult setup = run({"/SETUPINC", "/READINC=3"}, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
     EXPECT_EQ(setup.exitCode, 1);
-    EXPECT_TRUE(setup.has("Vexconsole>/SETUPINC is not supported yet"));
+    EXPECT_TRUE(setup.has("Vexconsole>Running Incremental Repository Setup"));
+    EXPECT_TRUE(setup.has("Vexconsole>ERROR - The Incremental Repository Setup window needs a display; set an entry "
+                          "with /SETINC=n,value,increment,max,format"))
+        << setup.lines.join('\n').toStdString();
     EXPECT_FALSE(setup.has("Vexconsole>Reading Incremental Repository Parameters"));
-    EXPECT_EQ(sim.framesReceived(), 0) << "the port was not used";
 }
 
 } // namespace

@@ -50,9 +50,12 @@ protected:
         ASSERT_TRUE(settings().WriteString("Ports", "COM1", sim.portPath()));
     }
 
-    void start(QProcess &process, const QStringList &arguments)
+    // unset: environment variables the child does not get.
+    void start(QProcess &process, const QStringList &arguments, const QStringList &unset = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : unset)
+            environment.remove(name);
         environment.insert("VEXTRON_CONFIG_DIR", configDir.path());
         environment.insert("VEXTEST_WORD", QString::fromUtf8("caf\xC3\xA9"));
         process.setProcessEnvironment(environment);
@@ -73,10 +76,10 @@ protected:
         return result;
     }
 
-    RunResult run(const QStringList &arguments)
+    RunResult run(const QStringList &arguments, const QStringList &unset = {})
     {
         QProcess process;
-        start(process, arguments);
+        start(process, arguments, unset);
         return finish(process);
     }
 
