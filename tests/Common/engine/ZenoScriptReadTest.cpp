@@ -13,32 +13,23 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 
 using enginetest::EngineRecordOnSim;
 using vextest::SimMemory;
+using vextest::randomBytes;
 
 namespace {
 
 constexpr int kFlashSize = 256 * 1024;
 constexpr int kFlashUnit = 256; // a 256-byte page flash, like the ATmega2560's
 
-QByteArray randomImage(int size, quint32 seed)
-{
-    QByteArray image(size, '\0');
-    QRandomGenerator generator(seed);
-    for (char &byte : image)
-        byte = char(generator.bounded(256));
-    return image;
-}
-
 class ReadTest : public EngineRecordOnSim {
 protected:
     void SetUp() override
     {
         EngineRecordOnSim::SetUp();
-        image = randomImage(kFlashSize, 2560);
+        image = randomBytes(kFlashSize, 2560);
         kelvo.MicroType = 5;
         setFlashUnit(kFlashUnit);
         sim.clearCounters();
