@@ -58,6 +58,13 @@ QString TestPromptRangeError(const TTestPromptRequest &request, const QString &v
         + QStringLiteral("\n\nParameter expected value:\nValid value:\t") + platform::FloatToStr(request.minimum);
 }
 
+std::optional<quint64> HexBarcodeValue(const QString &entry)
+{
+    bool read = false;
+    const quint64 number = entry.size() <= 16 ? entry.toULongLong(&read, 16) : 0;
+    return read ? std::optional<quint64>(number) : std::nullopt;
+}
+
 QString BarcodeEntryError(const TBarcodeRequest &request, const QString &entry, QString *kept)
 {
     const auto invalid = [](const QString &reason, const QString &shown) {
@@ -73,16 +80,16 @@ QString BarcodeEntryError(const TBarcodeRequest &request, const QString &entry, 
                              ? trimmed.mid(request.partStart - 1, request.partLength)
                              : trimmed;
     qint64 value = -1;
-    bool read = false;
     if (request.valueType == QLatin1String("HEX")) {
         if (!std::all_of(part.begin(), part.end(), [](QChar c) { return platform::hexDigitValue(c) >= 0; }))
             return invalid(QStringLiteral("Only Hexadecimal characters are allowed.\n\nEntered barcode value:\t"),
                            part);
-        const quint64 number = part.size() <= 16 ? part.toULongLong(&read, 16) : 0;
-        value = read ? qint64(number) : -1; // 16 digits use every bit, as the class library reads them
+        // 16 digits use every bit, as the class library reads them
+        value = qint64(HexBarcodeValue(part).value_or(quint64(-1)));
     } else if (request.valueType == QLatin1String("INTEGER")) {
         if (!std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
             return invalid(QStringLiteral("Only Integer values are allowed.\n\nEntered barcode value:\t"), part);
+        bool read = false;
         const qint64 number = part.toLongLong(&read, 10);
         value = read ? number : -1;
     }

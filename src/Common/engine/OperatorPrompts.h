@@ -16,6 +16,8 @@
 #include <QPair>
 #include <QString>
 
+#include <optional>
+
 class QIODevice;
 
 // The test prompt's modal results (the pass/fail question returns the first two).
@@ -92,6 +94,10 @@ struct TBarcodeAnswer {
     TModalResult result = mrCancel; // mrOk, mrCancel or mrAbort
     QString barcode;                // with mrOk: the part kept
 };
+
+// The value of a HEX barcode entry: up to 16 hexadecimal digits, all 64 bits
+// used; nothing for any other text.
+std::optional<quint64> HexBarcodeValue(const QString &entry);
 
 // The barcode prompt's check of an entry: empty when it is accepted, with
 // *kept the part returned; otherwise the error shown before asking again.

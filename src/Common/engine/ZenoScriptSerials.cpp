@@ -39,11 +39,8 @@ std::optional<BarcodeFormat> barcodeFormatOf(const QString &format)
 // "10" under "%08X" stores 00000010, not 0000000A.
 std::optional<quint64> barcodeNumber(const QString &entry, bool hexEntry)
 {
-    if (hexEntry) {
-        bool read = false;
-        const quint64 number = entry.size() <= 16 ? entry.toULongLong(&read, 16) : 0;
-        return read ? std::optional<quint64>(number) : std::nullopt;
-    }
+    if (hexEntry)
+        return HexBarcodeValue(entry);
     try {
         return StrToUInt64(platform::stringToAnsi(entry));
     } catch (const platform::EConvertError &) {
