@@ -9,19 +9,18 @@
 
 #include <QDirIterator>
 
-using enginetest::EngineCommandsOnSim;
+using enginetest::EngineDatabaseOnEngine;
 using vextest::DatabaseEngine;
 
 namespace {
 
-class ConditionsTest : public EngineCommandsOnSim, public ::testing::WithParamInterface<DatabaseEngine> {
+class ConditionsTest : public EngineDatabaseOnEngine {
 protected:
     void SetUp() override
     {
-        EngineCommandsOnSim::SetUp();
-        SKIP_WITHOUT_DATABASE(database);
-        dm.ado.SetConnectionString(database.connectionString());
-        engine.SetDataModule(&dm);
+        EngineDatabaseOnEngine::SetUp();
+        if (IsSkipped())
+            return;
         kelvo.SetScriptName(QStringLiteral("PATH.VSF"));
         ASSERT_TRUE(run(QStringLiteral("GETUNIQUEID")));
         id = kelvo.ID();
@@ -42,8 +41,6 @@ protected:
         return engine.ChannelLineIndex(0);
     }
 
-    vextest::ProductionTestDatabase database{GetParam()};
-    Tdm dm;
     int id = -1;
 };
 

@@ -26,17 +26,11 @@ std::string text(const QString &s)
 // ---------------------------------------------------------------------------
 // Supply readings, stored in the record on both database engines
 
-class MeasureTest : public EngineCommandsOnSim, public ::testing::WithParamInterface<DatabaseEngine> {
+class MeasureTest : public enginetest::EngineRecordOnEngine {
 protected:
     void SetUp() override
     {
-        EngineCommandsOnSim::SetUp();
-        SKIP_WITHOUT_DATABASE(database);
-        dm.ado.SetConnectionString(database.connectionString());
-        engine.SetDataModule(&dm);
-        id = TCycleRecordStore(dm.ado).Create(QStringLiteral("ProgStatus"), QStringLiteral("Station 1"), QString(),
-                                              std::nullopt);
-        kelvo.SetId(id);
+        EngineRecordOnEngine::SetUp();
         engine.ConsoleRun = true;
         engine.OnConsoleWrite = [this](const QString &line, int, bool, bool) { console << line; };
     }
@@ -55,9 +49,6 @@ protected:
         return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
     }
 
-    vextest::ProductionTestDatabase database{GetParam()};
-    Tdm dm;
-    int id = -1;
     QStringList console;
 };
 

@@ -63,19 +63,8 @@ const ValueCase kValueCases[] = {
     {"5A", "BYTE", ">=0", "90", "FAIL", "Check\nVerify Error - read BYTE 'cal' = 0x5A expected > 0xFF"},
 };
 
-class ReadValuesTest : public EngineCommandsOnSim, public ::testing::WithParamInterface<DatabaseEngine> {
+class ReadValuesTest : public enginetest::EngineRecordOnEngine {
 protected:
-    void SetUp() override
-    {
-        EngineCommandsOnSim::SetUp();
-        SKIP_WITHOUT_DATABASE(database);
-        dm.ado.SetConnectionString(database.connectionString());
-        engine.SetDataModule(&dm);
-        id = TCycleRecordStore(dm.ado).Create(QStringLiteral("ProgStatus"), QStringLiteral("Station 1"), QString(),
-                                              std::nullopt);
-        kelvo.SetId(id);
-    }
-
     QString field(const QString &name)
     {
         QSqlQuery query = dm.ado.Execute(
@@ -88,10 +77,6 @@ protected:
                                       "WHERE Id = ?"),
                        {id});
     }
-
-    vextest::ProductionTestDatabase database{GetParam()};
-    Tdm dm;
-    int id = -1;
 };
 
 TEST_P(ReadValuesTest, ValuesAreStoredCheckedAndJudged)

@@ -12,18 +12,16 @@
 #include <algorithm>
 
 using enginetest::EngineCommandsOnSim;
+using enginetest::EngineDatabaseOnEngine;
 using vextest::DatabaseEngine;
 
 namespace {
 
-class RecordCommandsTest : public EngineCommandsOnSim, public ::testing::WithParamInterface<DatabaseEngine> {
+class RecordCommandsTest : public EngineDatabaseOnEngine {
 protected:
     void SetUp() override
     {
-        EngineCommandsOnSim::SetUp();
-        SKIP_WITHOUT_DATABASE(database);
-        dm.ado.SetConnectionString(database.connectionString());
-        engine.SetDataModule(&dm);
+        EngineDatabaseOnEngine::SetUp();
         kelvo.SetScriptName(QStringLiteral("REMOTE.VSF"));
     }
 
@@ -53,8 +51,6 @@ protected:
         return done();
     }
 
-    vextest::ProductionTestDatabase database{GetParam()};
-    Tdm dm;
     TADOConnection otherConnection;
 };
 

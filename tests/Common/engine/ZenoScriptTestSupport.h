@@ -186,9 +186,10 @@ protected:
     int id = -1;
 };
 
-// The same on the database engine of the test's parameter; what the record
-// holds is read back with the engine's own tool (sqlite3, psql).
-class EngineRecordOnEngine : public EngineCommandsOnSim, public ::testing::WithParamInterface<vextest::DatabaseEngine> {
+// An engine whose data module is a production database on the engine of the
+// test's parameter (skipped when that engine is not to be had).
+class EngineDatabaseOnEngine : public EngineCommandsOnSim,
+                               public ::testing::WithParamInterface<vextest::DatabaseEngine> {
 protected:
     void SetUp() override
     {
@@ -196,8 +197,24 @@ protected:
         SKIP_WITHOUT_DATABASE(database);
         dm.ado.SetConnectionString(database.connectionString());
         engine.SetDataModule(&dm);
-        kelvo.SetId(TCycleRecordStore(dm.ado).Create(QStringLiteral("ProgStatus"), QStringLiteral("Station 1"),
-                                                      QString(), std::nullopt));
+    }
+
+    vextest::ProductionTestDatabase database{GetParam()};
+    Tdm dm;
+};
+
+// The same with the cycle's record made; what it holds is read back with the
+// engine's own tool (sqlite3, psql).
+class EngineRecordOnEngine : public EngineDatabaseOnEngine {
+protected:
+    void SetUp() override
+    {
+        EngineDatabaseOnEngine::SetUp();
+        if (IsSkipped())
+            return;
+        id = TCycleRecordStore(dm.ado).Create(QStringLiteral("ProgStatus"), QStringLiteral("Station 1"), QString(),
+                                              std::nullopt);
+        kelvo.SetId(id);
     }
     QString field(const QString &table, const QString &name)
     {
@@ -206,8 +223,7 @@ protected:
         return found.isEmpty() ? QStringLiteral("<no row>") : found.first();
     }
 
-    vextest::ProductionTestDatabase database{GetParam()};
-    Tdm dm;
+    int id = -1;
 };
 
 } // namespace enginetest
