@@ -2,9 +2,7 @@
 // picks in the grid in both programmer modes, the code lists, the Enable
 // toggle, the library dialog on a test library, Load..., the state machine
 // dialog and the debug page with its Set Default and build switch.
-#include "Common/devices/Device.h"
-#include "Common/devices/DeviceXmlDocument.h"
-#include "Common/devices/DeviceXmlReader.h"
+#include "Common/project/ZenoFrameFixture.h"
 #include "Common/files/PRJReader.h"
 #include "Common/project/FuseFrame.h"
 #include "Common/project/ZenoFrame.h"
@@ -28,7 +26,6 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -46,12 +43,6 @@
 namespace {
 
 constexpr int kRow0 = TPreProgState::kFirstStateRow;
-
-QString shippedDevice(const char *name)
-{
-    return QDir::cleanPath(vextest::fixturePath(QStringLiteral("../../data/Lib/")) + QLatin1Char('/')
-                           + QLatin1String(name) + QStringLiteral(".xml"));
-}
 
 // A host's open dialog that answers with a set file.
 struct Opener : TFuseFileChooser
@@ -78,7 +69,7 @@ protected:
         state->FormShow();
         state->FOpenDialog = &opener;
         TDeviceXmlDocument document;
-        ASSERT_EQ(LoadDeviceFile(document, shippedDevice(device), false, false, *state->FDevice),
+        ASSERT_EQ(LoadDeviceFile(document, editortest::shippedDevice(QLatin1String(device)), false, false, *state->FDevice),
                   DeviceLoadOutcome::Read);
         if (microType >= 0)
             state->FDevice->MicroType = microType;

@@ -38,7 +38,6 @@ TEditorPageRegistry::TPage makeStateMachinePage(TZenoFrame &editor)
     if (!editor.FOpenDialog) {
         TFuseFileChooser *dialog = frame->OpenDialog();
         editor.FOpenDialog = dialog;
-        editor.fPreProgFrame->FOpenDialog = dialog;
         QObject::connect(frame, &QObject::destroyed, [&editor, dialog] {
             if (editor.FOpenDialog == dialog)
                 editor.FOpenDialog = nullptr;
