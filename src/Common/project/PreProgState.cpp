@@ -3,6 +3,7 @@
 #include "Common/devices/Device.h"
 #include "components/VXInifiles.h"
 #include "platform/IntegerText.h"
+#include "platform/ProgramFolders.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ QString outputKey(int state, int output)
 
 } // namespace
 
-TPreProgState::TPreProgState(QObject *owner) : QObject(owner)
+TPreProgState::TPreProgState(QObject *owner) : QObject(owner), FProgramFolder(platform::programFolder())
 {
     m_widths.fill(kDefaultWidth);
 }

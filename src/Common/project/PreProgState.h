@@ -6,7 +6,9 @@
 // its codes into a 16-bit word. The state is kept as the frame's grid of
 // texts (columns "State." .. "Value", rows headers, pin names and the five
 // states), loaded from and stored in the section "State" of the project work
-// file. The compiler and the build log read the grid's cells.
+// file. The compiler and the build log read the grid's cells. Predefined
+// machines come from the library "default.rst" in the program folder; the
+// grid's in-place edits are the operations of the editing section below.
 
 #include <QObject>
 #include <QString>
@@ -15,6 +17,8 @@
 #include <array>
 
 class TDevice;
+class TFuseFileChooser;
+class TSelectSPIChooser;
 class TVXIniFile;
 
 class TPreProgState : public QObject
@@ -32,9 +36,18 @@ public:
     static constexpr int kFirstStateRow = 2;
     static constexpr int kNoProgrammer = 17;
 
+    // The in-place editor a picked cell opens.
+    enum class TCellEditor { None, PinName, Delay, Reset, Output };
+
     explicit TPreProgState(QObject *owner = nullptr);
 
     TVXIniFile *FWorkFile = nullptr;
+    // The host's open dialog, borrowed by btnLoadClick; may be null.
+    TFuseFileChooser *FOpenDialog = nullptr;
+    // The library's list dialog; without one the library cannot be shown.
+    TSelectSPIChooser *FSelectSPI = nullptr;
+    // Where "default.rst" lies: the program folder.
+    QString FProgramFolder;
 
     const QString &Cell(int col, int row) const { return m_cells[size_t(row)][size_t(col)]; }
     // An edit of a cell; the Value column follows.
@@ -61,11 +74,42 @@ public:
     void EnableDescription(bool locked);
     void SetAsDefault(bool isDefault);
 
+    // The buttons: the state machine of another project, an entry of the
+    // library chosen from its list, the library's default entry.
+    void btnLoadClick();
+    void btnSelectClick() { SetStandardSPI(true); }
+    void btnDefaultClick() { SetStandardSPI(false); }
+    // The description edit was left.
+    void edDescriptionChange() { SaveValues(); }
+    void SetStandardSPI(bool showLibrary);
+    // Whether the comma lists name the micro type and the programmer model.
+    static bool MicroSupported(const QString &microTypes, int microType, int programmer,
+                               const QString &programmerTypes);
+
+    // Editing the grid: which cells can be picked, the editor a pick opens,
+    // and the edits as the editors hand them in.
+    bool CanSelectCell(int col, int row) const;
+    TCellEditor EditorFor(int col, int row) const;
+    void SetDelay(int row, const QString &text);
+    void SetPinName(int col, const QString &text);
+    void SetResetCode(int row, const QString &code);
+    // O/P1 and O/P2 of a row share their UART mode.
+    void SetOutputCode(int col, int row, const QString &code);
+    // A state's Enable cell (basic mode) switched; its pins follow.
+    void ToggleEnable(int row);
+    // Whether a state row's Enable cell reads as the integer 1.
+    bool StateEnabled(int row) const;
+    // A code with its description, as the lists and hints show it.
+    static QString CodeText(const QString &code);
+    // The hint over a state cell; empty over headers and pin names.
+    QString CellHint(int col, int row) const;
+
 signals:
     void changed();
 
 private:
     QString &cell(int col, int row) { return m_cells[size_t(row)][size_t(col)]; }
+    void applyLibraryEntry(const TVXIniFile &library, int entry);
 
     std::array<std::array<QString, kColumns>, kRows> m_cells;
     std::array<int, kColumns> m_widths{};

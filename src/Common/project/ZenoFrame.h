@@ -195,6 +195,20 @@ public:
     void pcWizChange() override;
     // The notes memo was left: its lines become the shown page's notes.
     void memNotesChange();
+    // The state machine's notes become the notes of the pre-programming
+    // page (and the memo's, while that page is shown).
+    void GetNotes();
+    // The lines of a text whose "|" ends a line (a last "|" ends the last).
+    static void ReplacePipes(QStringList &lines, const QString &text);
+
+    // The pre-programming page's buttons, each followed by GetNotes.
+    void fPreProgFramebtnSelectClick();
+    void fPreProgFramebtnDefaultClick();
+    void fPreProgFramebtnLoadClick();
+    // The debug page: a value control changed (sender: its name); the
+    // default values of the device's family.
+    void PreprogrammingChange(const QString &sender);
+    void btnDefaultPreProgClick();
     // The header and programmer pages' change handler.
     void edHeaderChange(const QString &sender);
     // Browse of the Flash, User Signature Row and EEPROM pages.

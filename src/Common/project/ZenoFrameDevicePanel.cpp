@@ -489,11 +489,13 @@ void TZenoFrame::updateSubFrames(bool writeFuseDefaults, bool resetPreProgrammin
             set.Frame->ReadData(FProjectFolder, d.MicroType, shown);
         }
     }
-    // The default state machine comes from the library file when the user asks for it.
     fPreProgFrame->FWorkFile = FWorkFile.get();
+    fPreProgFrame->FOpenDialog = FOpenDialog;
     fPreProgFrame->Initialise();
     fPreProgFrame->SetDevice(FDevice.get(), resetPreProgramming);
     fPreProgFrame->SetProgrammer(GetProgrammer());
+    if (resetPreProgramming)
+        fPreProgFramebtnDefaultClick();
 }
 
 void TZenoFrame::updateSignatureFirst()

@@ -206,9 +206,9 @@ bool TZenoFrame::loadProject(bool reload)
     UpdateDevicePanel(false, false, false, false);
 
     loadTargetSections();
-    // The version-1 upgrade would load the default state machine here; that
-    // file comes with the pre-programming library, not built yet.
-    Q_UNUSED(version1);
+    // A first-version project takes the library's state machine.
+    if (version1)
+        fPreProgFramebtnDefaultClick();
     loadProjectType();
     applyTaskTicks();
 

@@ -1,11 +1,17 @@
 #include "mainprogram/projecteditor/EditorPageRegistry.h"
 
+#include "mainprogram/fuses/PreProgPages.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
 TEditorPageRegistry &TEditorPageRegistry::instance()
 {
-    static TEditorPageRegistry registry;
+    static TEditorPageRegistry registry = [] {
+        TEditorPageRegistry pages;
+        RegisterPreProgPages(pages);
+        return pages;
+    }();
     return registry;
 }
 

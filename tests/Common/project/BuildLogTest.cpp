@@ -39,6 +39,8 @@ protected:
 
 TEST_F(BuildLogTest, WarningsAreNumberedAndEmptyNotesAddNothing)
 {
+    // Without the notes of the library's state machine.
+    frame->FWorkFile->EraseSection("tsPreProg Notes");
     frame->FWorkFile->WriteInteger("tsHeader Notes", "Count", 1);
     frame->FWorkFile->WriteString("tsHeader Notes", "0", "   ");
     frame->FWorkFile->WriteInteger("tsErase Notes", "Count", 2);
