@@ -197,10 +197,10 @@ protected:
     {
         QListWidget *list = dialog.lvTypes;
         const QPoint at = list->visualItemRect(list->item(row)).center();
+        // QTest's double click is the second click of the pair.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         if (twice)
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-        else
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     }
 };
 
@@ -225,8 +225,10 @@ TEST_F(NewItemTest, DoubleClicksChooseAnItemButNotEmptySpaceAndCancelChoosesNoth
     const auto [chosen, kind] = choose([](TfNewItem &dialog) {
         vextest::saveSnapshot(&dialog, "Vextools-new-items");
         QListWidget *list = dialog.lvTypes;
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() - 3,
-                                                                          list->viewport()->height() - 3));
+        const QPoint empty(list->viewport()->width() - 3, list->viewport()->height() - 3);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, empty);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, empty);
+        EXPECT_FALSE(dialog.btnOK->isEnabled());
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.lvTypes->item(3)->toolTip(),
                   "Create a new Vextron Script Wizard project to generate a programmer script file");

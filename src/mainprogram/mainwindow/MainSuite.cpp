@@ -144,8 +144,13 @@ void TfVextron::showEvent(QShowEvent *event)
 void TfVextron::FormShow()
 {
     m_state.FirstShow = false;
-    if (!restoreGeometry(m_state.ReadPlacement()))
+    if (!restoreGeometry(m_state.ReadPlacement())) {
+        // Filling the screen first maximises the window also where no
+        // window manager acts on the maximised state.
+        if (const QScreen *screen = this->screen())
+            setGeometry(screen->availableGeometry());
         setWindowState(windowState() | Qt::WindowMaximized);
+    }
     restoreToolBarLayout();
     if (!m_state.CommandLineFile.isEmpty()) {
         OpenWindow(m_state.CommandLineFile);

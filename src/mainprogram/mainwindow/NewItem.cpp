@@ -4,7 +4,8 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStyle>
+#include <QPainter>
+#include <QPixmap>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -15,21 +16,44 @@ namespace {
 struct NewItemType {
     const char *caption;
     const char *hint;
-    QStyle::StandardPixmap icon;
+    const char *mark; // drawn on the item's picture
+    QRgb colour;
 };
 
 constexpr NewItemType kTypes[] = {
-    {"Development Project", "Create a new Vextron Development Suite (VDS) project to test a device",
-     QStyle::SP_ComputerIcon},
-    {"Project Collection", "Create a new Project Collection of binary projects to upload to a programmer",
-     QStyle::SP_DirIcon},
-    {"Project Source", "Create a new Vextron Base Project", QStyle::SP_FileIcon},
-    {"Script Builder", "Create a new Vextron Script Wizard project to generate a programmer script file",
-     QStyle::SP_FileDialogDetailedView},
-    {"Script File", "Create a new Vextron Script File to edit directly", QStyle::SP_FileDialogContentsView},
+    {"Development Project", "Create a new Vextron Development Suite (VDS) project to test a device", "VDS",
+     0x2e7d32},
+    {"Project Collection", "Create a new Project Collection of binary projects to upload to a programmer", "ZNC",
+     0x1565c0},
+    {"Project Source", "Create a new Vextron Base Project", "ZEN", 0x6a1b9a},
+    {"Script Builder", "Create a new Vextron Script Wizard project to generate a programmer script file", "VSW",
+     0xef6c00},
+    {"Script File", "Create a new Vextron Script File to edit directly", "VSF", 0xc62828},
 };
 
 constexpr int kWithoutScripts = 3;
+// Three items a row, each a 32-pixel picture over its caption on one line.
+constexpr int kCellWidth = 160;
+constexpr int kCellHeight = 76;
+constexpr int kPictureSize = 32;
+
+QIcon picture(const NewItemType &type)
+{
+    QPixmap pixmap(kPictureSize, kPictureSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(type.colour));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(pixmap.rect().adjusted(1, 1, -1, -1), 5, 5);
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::fromLatin1(type.mark));
+    return QIcon(pixmap);
+}
 
 } // namespace
 
@@ -42,19 +66,17 @@ TfNewItem::TfNewItem(bool withScripts, QWidget *parent) : QDialog(parent)
     lvTypes = new QListWidget;
     lvTypes->setObjectName(QStringLiteral("lvTypes"));
     lvTypes->setViewMode(QListView::IconMode);
-    lvTypes->setIconSize(QSize(32, 32));
+    lvTypes->setIconSize(QSize(kPictureSize, kPictureSize));
     lvTypes->setResizeMode(QListView::Adjust);
     lvTypes->setMovement(QListView::Static);
-    lvTypes->setWordWrap(true);
-    lvTypes->setGridSize(QSize(130, 80));
+    lvTypes->setGridSize(QSize(kCellWidth, kCellHeight));
     lvTypes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const int count = withScripts ? int(std::size(kTypes)) : kWithoutScripts;
     for (int i = 0; i < count; ++i) {
-        auto *item = new QListWidgetItem(style()->standardIcon(kTypes[i].icon), QString::fromLatin1(kTypes[i].caption),
-                                         lvTypes);
+        auto *item = new QListWidgetItem(picture(kTypes[i]), QString::fromLatin1(kTypes[i].caption), lvTypes);
         item->setToolTip(QString::fromLatin1(kTypes[i].hint));
     }
-    lvTypes->setMinimumSize(3 * 130 + 24, 2 * 80 + 16);
+    lvTypes->setMinimumSize(3 * kCellWidth + 24, 2 * kCellHeight + 16);
     pcTypes->addTab(lvTypes, QStringLiteral("New"));
 
     btnOK = new QPushButton(QStringLiteral("&OK"));

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -31,6 +32,9 @@ TfSetup::TfSetup(TVextron &state, Tdm *dm, QWidget *parent) : QDialog(parent)
     tsGlobalConnection = addPage(QStringLiteral("Global Options"));
     tsPrinter = addPage(QStringLiteral("Printer"));
     pc->setCurrentWidget(tsComms);
+    // Every page's tab shows whole.
+    pc->setMinimumWidth(pc->tabBar()->sizeHint().width() + 8);
+    pc->setMinimumHeight(360);
 
     sbtnExit = new QPushButton(QStringLiteral("&Close"));
     connect(sbtnExit, &QPushButton::clicked, this, &QDialog::reject);
