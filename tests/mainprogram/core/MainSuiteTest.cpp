@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -75,6 +76,12 @@ TEST_F(MainSuiteTest, AnEmptyToolsKeyStartsWithTheDefaults)
     EXPECT_EQ(state.ScriptEngine->GlobalConnectionMethod, "ConnectionType Button");
     EXPECT_EQ(state.ScriptEngine->iNumZeno, 1);
     EXPECT_EQ(channel(0).GetMachineName(), "Kodo1A @address:0");
+    // The default scanner table, the first scanner chosen.
+    EXPECT_EQ(setup.ScannersSupported.size(), 4);
+    EXPECT_EQ(setup.ScannerIndex, 0);
+    EXPECT_EQ(setup.VDSOptionsCaption, "VDS Options for COM1");
+    EXPECT_EQ(state.ScriptEngine->FastBaudRate, 38400);
+    EXPECT_TRUE(state.ScriptEngine->RevertBack);
     EXPECT_TRUE(state.MRUList.isEmpty());
     EXPECT_FALSE(state.ReloadWindows);
     EXPECT_TRUE(notifier.messages().isEmpty());
@@ -219,6 +226,21 @@ TEST_F(MainSuiteTest, GlobalConnectionLineAndNotesComeFromTheStore)
     store("Global Connection", "Connection Notes 1", EncodeNoteText({"Fit the board", "C:\\new folder"}));
     start();
     EXPECT_EQ(setup.ConnectionNotes, "Fit the board\nC:\\new folder");
+}
+
+TEST_F(MainSuiteTest, ATraceLogOverOneMebibyteIsDeletedOnlyWhileTracing)
+{
+    QTemporaryDir folder;
+    const QString log = folder.path() + "/trace.txt";
+    store("Debug", "LogFile", log);
+    for (const bool tracing : {false, true}) {
+        SCOPED_TRACE(tracing);
+        store("Debug", "Enabled", tracing ? "1" : "0");
+        vextest::writeFile(log, QByteArray(2 * 1024 * 1024, 'x'));
+        start();
+        EXPECT_EQ(QFile::exists(log), !tracing);
+        EXPECT_EQ(state.ScriptEngine->Coms().Debug(), tracing);
+    }
 }
 
 TEST_F(MainSuiteTest, ChannelsAreMadeOnceAndADisconnectingOneDropsItsScript)
