@@ -82,7 +82,8 @@ TEST_F(VextoolsWindowTest, ACloseIsReadBackByTheNextStart)
         window->showNormal();
         window->setGeometry(40, 50, 900, 700);
         window->State().ReloadWindows = true;
-        EXPECT_TRUE(window->close());
+        QTest::mouseClick(window->dxMainToolbar->widgetForAction(window->actExit), Qt::LeftButton);
+        EXPECT_FALSE(window->isVisible());
     }
     EXPECT_FALSE(tools().ReadBinaryData("", "fVextron").isEmpty());
     EXPECT_EQ(tools().ReadString("Startup", "MRU", ""), "\"/work/c d.vds\",\"/work/My Files/a.zeno\",/work/b.vsf");

@@ -1,6 +1,5 @@
 #include "mainprogram/mainwindow/NewItem.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
