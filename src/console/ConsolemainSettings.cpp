@@ -7,6 +7,7 @@
 #include "Common/UtilsVCL.h"
 #include "Common/database/AdoConEd.h"
 #include "Common/database/DataModule.h"
+#include "Common/database/DefaultDatabase.h"
 #include "components/channel/KelvoFrame.h"
 #include "platform/Clock.h"
 #include "platform/DelphiFormat.h"
@@ -26,8 +27,6 @@ const QString kToolsKey = QStringLiteral("Software\\Vextron\\Tools");
 const QString kGeneral = QStringLiteral("General");
 const QString kVexconsole = QStringLiteral("Vexconsole");
 const QString kVexconsoleDebug = QStringLiteral("VexconsoleDebug");
-const QString kDatabaseFileName = QStringLiteral("ac_vexdesk.mdb");
-const QString kJetConnection = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;");
 
 constexpr int kNormalRate = 38400;
 constexpr int kUnknownModel = 17;
@@ -35,12 +34,6 @@ constexpr int kUnknownModel = 17;
 int decimalOr(const QString &text, int fallback)
 {
     return platform::textToInt(text, platform::HexMarkers::Dollar).value_or(fallback);
-}
-
-// A Jet file counts as present when the SQLite file it stands for is.
-bool databaseFileExists(const QString &file)
-{
-    return QFileInfo::exists(SQLiteDatabaseFile(file));
 }
 
 } // namespace
@@ -211,28 +204,12 @@ void TfVexconsole::readChannelList(int nodeAddress)
 
 QString TfVexconsole::databaseConnection() const
 {
-    QString installDir = GetDatabaseInstallDir();
-    if (!installDir.isEmpty() && !installDir.endsWith(QLatin1Char('/')) && !installDir.endsWith(QLatin1Char('\\')))
-        installDir += QLatin1Char('/');
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    QString defaultFile = installDir + kDatabaseFileName;
-    if (installDir.isEmpty() || !databaseFileExists(defaultFile)) {
-        defaultFile = QFileInfo(programFolder + QStringLiteral("/../DB/") + kDatabaseFileName).absoluteFilePath();
-        if (!databaseFileExists(defaultFile))
-            defaultFile = programFolder + QStringLiteral("/DB/") + kDatabaseFileName;
-    }
-    const QString defaultConnection = kJetConnection.arg(defaultFile);
-
-    QString connection = Settings->ReadString(QStringLiteral("DB"), QStringLiteral("Connection"), QString());
-    if (connection.isEmpty()) {
-        connection = defaultConnection;
-    } else if (connection.contains(QLatin1String("Microsoft.Jet"))) {
-        const QString source = ExtractProperty(connection, QStringLiteral("DATA SOURCE="));
-        if (!databaseFileExists(source))
-            connection = defaultConnection;
-    }
+    QString connection =
+        ChooseDatabaseConnection(Settings->ReadString(QStringLiteral("DB"), QStringLiteral("Connection"), QString()),
+                                 QCoreApplication::applicationDirPath())
+            .connection;
     const QString replacement = Settings->ReadString(kVexconsole, QStringLiteral("Databse"), QString());
-    if (!replacement.isEmpty() && databaseFileExists(replacement))
-        connection = kJetConnection.arg(replacement);
+    if (!replacement.isEmpty() && QFileInfo::exists(SQLiteDatabaseFile(replacement)))
+        connection = JetConnectionString(replacement);
     return connection;
 }

@@ -51,6 +51,17 @@ ComPort::ComPort(QObject *owner)
 
 ComPort::~ComPort() = default;
 
+QStringList ComPort::availablePortNames()
+{
+    QStringList ports;
+    for (int n = 1; n <= 99; ++n) {
+        const QString device = devicePathFor(n);
+        if (!device.isEmpty() && QFileInfo::exists(device))
+            ports << QStringLiteral("COM%1").arg(n);
+    }
+    return ports;
+}
+
 QStringList ComPort::systemSerialDevices()
 {
     QStringList paths;

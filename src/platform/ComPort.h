@@ -112,6 +112,8 @@ public:
 
     // The device the COM number stands for now; empty when none.
     static QString devicePathFor(int comNumber);
+    // "COM" + n for each of COM1 to COM99 that stands for an existing device.
+    static QStringList availablePortNames();
     // The system's serial devices in the fallback order above.
     static QStringList systemSerialDevices();
     static QStringList inFallbackOrder(QStringList devicePaths);

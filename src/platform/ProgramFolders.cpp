@@ -79,9 +79,14 @@ QString sharedDataFolder()
     return QStringLiteral("/usr/local/share/") + kSuiteFolder;
 }
 
+QString privateTempFolderPath()
+{
+    return QDir::tempPath() + QStringLiteral("/Vextron-%1").arg(::geteuid());
+}
+
 QString privateTempFolder()
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/Vextron-%1").arg(::geteuid());
+    const QString folder = privateTempFolderPath();
     const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) == 0)
         ::chmod(native.constData(), 0700); // a strict umask must not lock the owner out

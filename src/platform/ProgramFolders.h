@@ -27,6 +27,9 @@ QString programFolder();
 QString userDataFolder();
 QString sharedDataFolder();
 
+// Where the private temp folder is, without making or checking it.
+QString privateTempFolderPath();
+
 // Creates the folder on first use. Throws FolderError when it cannot be made,
 // or when it exists and is not a real folder owned by this user with no rights
 // for group or others.

@@ -1066,8 +1066,7 @@ public:
 
 private:
     bool connectionCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message, bool &stay);
-    bool connectionMethod(int channel, const QString &notesKey, QString &text, int &method, QString &message,
-                          bool &stay);
+    void connectionMethod(int channel, const QString &notesKey, QString &text, int &method);
     bool scanJigSwitchCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
 
     bool recordCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message, bool &stay);

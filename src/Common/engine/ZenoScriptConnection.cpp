@@ -4,6 +4,7 @@
 #include "Common/engine/ZenoScript.h"
 
 #include "Common/UtilsVCL.h"
+#include "components/NoteText.h"
 #include "platform/IntegerText.h"
 
 namespace {
@@ -104,20 +105,24 @@ std::optional<TZenoScript::DisconnectionLines> TZenoScript::DisconnectionLinesOf
 }
 
 // The method of the line, after GLOBALDEFINED has been swapped for the
-// settings' line (text then holds that line); false when its display note fails.
-bool TZenoScript::connectionMethod(int channel, const QString &notesKey, QString &text, int &method,
-                                   QString &message, bool &stay)
+// settings' line (text then holds that line), whose stored note is shown.
+// The note is decoded as the settings dialog stored it and shown as
+// SETDISPLAYNOTE shows a note, without reading it as a script line again,
+// so a literal backslash-n or "#" in it stays.
+void TZenoScript::connectionMethod(int channel, const QString &notesKey, QString &text, int &method)
 {
     method = methodOf(text);
     if (method != int(GLOBALDEFINED))
-        return true;
+        return;
     text = GlobalConnectionMethod;
     method = methodOf(text);
-    const QString note =
-        ReadGlobalString(QStringLiteral("Global Connection"), notesKey + QString::number(method), QString());
-    if (note.isEmpty())
-        return true;
-    return ProcessLine(channel, QStringLiteral("SetDisplayNote #") + note, message, stay);
+    const QString note = DecodeNoteText(
+        ReadGlobalString(QStringLiteral("Global Connection"), notesKey + QString::number(method), QString()));
+    if (!note.isEmpty()) {
+        TKelvo &kelvo = panel(channel);
+        kelvo.SetDisplayNoteLines(note == QStringLiteral("OnErrorNote") ? kelvo.OnErrorNote
+                                                                        : fillPlaceholders(channel, note));
+    }
 }
 
 bool TZenoScript::connectionCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message,
@@ -129,8 +134,7 @@ bool TZenoScript::connectionCommand(int channel, TScriptCommand code, const TScr
     case scCONNECTIONTYPE: {
         QString text = line.text();
         int method = 0;
-        if (!connectionMethod(channel, QStringLiteral("Connection Notes "), text, method, message, stay))
-            return false;
+        connectionMethod(channel, QStringLiteral("Connection Notes "), text, method);
         kelvo.ConnectionType = method;
         const QString status = TScriptLine::trimmedWord(text, 2, u'#');
         const bool flush = TScriptLine::trimmedWord(text, 3, u'#').compare(QLatin1String("FLUSH"), Qt::CaseInsensitive) == 0;
@@ -140,8 +144,7 @@ bool TZenoScript::connectionCommand(int channel, TScriptCommand code, const TScr
     case scDISCONNECTIONTYPE: {
         QString text = line.text();
         int method = 0;
-        if (!connectionMethod(channel, QStringLiteral("Disconnection Notes "), text, method, message, stay))
-            return false;
+        connectionMethod(channel, QStringLiteral("Disconnection Notes "), text, method);
         if (const std::optional<DisconnectionLines> expansion = DisconnectionLinesOf(method)) {
             QStringList &lines = FScriptLines[channel];
             const int index = FLineIndex[channel];

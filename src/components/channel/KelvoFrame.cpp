@@ -469,6 +469,13 @@ void TKelvo::SetDisplayNotes(const QString &Text)
 {
     QString notes = Text;
     notes.replace(QStringLiteral("\\n"), kCrLf);
+    SetDisplayNoteLines(notes);
+}
+
+void TKelvo::SetDisplayNoteLines(const QString &Text)
+{
+    QString notes = Text;
+    notes.replace(kCrLf, QStringLiteral("\n"));
     notes.replace(u'\n', kCrLf);
     const bool first = assign(m_note1, GetWord(notes, 1, kCrLf));
     const bool second = assign(m_note2, GetWord(notes, 2, kCrLf));

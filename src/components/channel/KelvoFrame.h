@@ -160,7 +160,10 @@ public:
     void SetCommsErrorCaption(int Error);
     void SetTitle(const QString &Text);
     QString GetTitle() const { return m_title; }
+    // Script text: a backslash-n pair and a line break both start the second line.
     void SetDisplayNotes(const QString &Text);
+    // Only a line break starts the second line, so a literal backslash-n shows as typed.
+    void SetDisplayNoteLines(const QString &Text);
     QString GetDisplayNotes() const;
     void SetShowDisplayNotes(bool Value);
     bool GetShowDisplayNotes() const { return m_showNotes; }

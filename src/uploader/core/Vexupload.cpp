@@ -158,21 +158,10 @@ void TVexupload::busy(bool on)
 // ---------------------------------------------------------------------------
 // Settings, command line and set-up file
 
-QStringList TVexupload::AvailablePorts()
-{
-    QStringList ports;
-    for (int n = 1; n <= 99; ++n) {
-        const QString device = platform::ComPort::devicePathFor(n);
-        if (!device.isEmpty() && QFileInfo::exists(device))
-            ports << QStringLiteral("COM%1").arg(n);
-    }
-    return ports;
-}
-
 void TVexupload::RefreshPortList()
 {
     busy(true);
-    PortList = AvailablePorts();
+    PortList = platform::ComPort::availablePortNames();
     busy(false);
 }
 
@@ -192,7 +181,7 @@ void TVexupload::ReadSettings(const QStringList &arguments)
     FDontCheckProgType = FSettings->ReadBool(kGeneral, QStringLiteral("DontCheckProgType"), false)
                          || line.Has(QStringLiteral("/DONTCHECKPROGTYPE"));
     if (PortList.isEmpty())
-        PortList = AvailablePorts();
+        PortList = platform::ComPort::availablePortNames();
     if (!PortList.isEmpty() && !PortList.contains(QStringLiteral("COM%1").arg(port))) {
         port = portNumberOf(PortList.first()).value_or(1);
         FSettings->WriteString(kGeneral, QStringLiteral("COM Port"), QStringLiteral("COM%1").arg(port));

@@ -111,8 +111,6 @@ public:
     bool FCancel = false;
 
     // --- Settings, command line and set-up file
-    // The ports on this computer, "COM" + n for each n mapped to a device.
-    static QStringList AvailablePorts();
     QStringList PortList;
     void RefreshPortList();
     // Reads the registry and the command line into the link, the engine and

@@ -3,6 +3,7 @@
 // simulated programmer.
 #include "Common/engine/ZenoScriptTestSupport.h"
 
+#include "components/NoteText.h"
 #include "platform/RegIniFile.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,17 @@ TEST_F(ConnectionTest, GlobalDefinedTakesTheSettingsLineAndShowsItsNote)
     EXPECT_EQ(kelvo.ConnectionType, 5);
     EXPECT_FALSE(same.contains(QStringLiteral("Wait State=CONNECTED")));
     EXPECT_EQ(same.last(), QStringLiteral("CanGoWaitDisconnect YES"));
+}
+
+TEST_F(ConnectionTest, GlobalNoteIsReadAsTheSettingsDialogStoredIt)
+{
+    engine.GlobalConnectionMethod = QStringLiteral("ConnectionType Button");
+    // Two lines; the first holds a literal backslash-n and a "#".
+    setGlobalNote(QStringLiteral("Connection Notes 1"), EncodeNoteText({QStringLiteral("Press \\n #1"),
+                                                                          QStringLiteral("then START")}));
+    expand(QStringLiteral("CONNECTIONTYPE GLOBALDEFINED"));
+    EXPECT_EQ(kelvo.NoteText(0), QStringLiteral("Press \\n #1"));
+    EXPECT_EQ(kelvo.NoteText(1), QStringLiteral("then START"));
 }
 
 TEST_F(ConnectionTest, RunningTheLineTwiceInsertsTheSecondCopyAheadOfTheFirst)

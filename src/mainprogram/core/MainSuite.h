@@ -1,0 +1,142 @@
+#pragma once
+// TVextron: the state of Vextools' main window without a display. It owns
+// the program-wide objects that every window reaches through the main
+// window (the script engine with its 32 channels, the settings store, the
+// device library, the recent-files list), reads the command line and the
+// settings at start-up, sets up the channels for one programmer or from a
+// multi-programmer set-up file, keeps the recent files, and stores what a
+// close leaves for the next start. The window TfVextron shows it.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <exception>
+#include <memory>
+
+class Tdm;
+class TDeviceList;
+class TSetup;
+class TVXIniFile;
+class TZenoScript;
+namespace platform {
+class TRegIniFile;
+}
+
+class TVextron : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxMRU = 10;
+    static constexpr int kMaxStartupForms = 20;
+    static constexpr int kChannels = 32;
+    // How long a close or the uploader's start waits for a running tick.
+    static constexpr int kTickWaitMs = 5000;
+    static inline const QString kToolsKey = QStringLiteral("Software\\Vextron\\Tools");
+    static inline const QString kWindowClass = QStringLiteral("TfVextron");
+    static inline const QString kPlacementName = QStringLiteral("fVextron");
+    static inline const QString kToolBarFile = QStringLiteral("VextoolsToolBarSettings.xml");
+    static inline const QString kCrashLog = QStringLiteral("VextoolsErrors.log");
+
+    // Makes the per-user data folder.
+    explicit TVextron(QObject *owner = nullptr);
+    ~TVextron() override;
+
+    // --- Program-wide objects
+    std::unique_ptr<TZenoScript> ScriptEngine;
+    std::unique_ptr<platform::TRegIniFile> Settings;
+    std::unique_ptr<TVXIniFile> IspIniFile;
+    std::unique_ptr<TDeviceList> DeviceLibrary;
+    QStringList MRUList;
+    // The main tick's timer; the tick itself belongs to the script runs.
+    QTimer timerMain;
+
+    QString DataFolder; // per-user data, with a trailing separator
+    QString AppFolder;  // the program folder, with a trailing separator
+    QString CommandLineFile;
+    QString IspIniPath;
+    int NodeAddress = 0;
+    QStringList PortList; // "COM" + n for the ports on this computer
+
+    bool FirstShow = true;
+    bool StartingUp = false;
+    bool WelcomeShown = false;
+    bool TickBusy = false;
+    bool TimerRunning = false;
+    bool SuiteActive = false;
+    bool StepRequest = false;
+    bool ClosingDown = false;
+    bool AutoRun = false;
+    bool IspMode = false;
+    bool ReloadWindows = false;
+
+    // --- Start-up, in the order the window runs them
+    // The engine, with fast writes off.
+    void CreateEngine();
+    // The multi-programmer switch "-isp-" in the first argument (the text
+    // after it, the rest of the arguments included, names the set-up file),
+    // the document to open, and the switch AUTORUN after "/" or "-".
+    void ReadCommandLine(const QStringList &arguments);
+    // Completes the scanner table, reads the communication settings, makes
+    // the library folder and reads the recent files and ReloadWindows.
+    void ReadStartSettings();
+    // Settings store and the link's port, address, time-out, attempts and tick.
+    void ReadSys();
+    // Loads the device library of the program folder's "Lib"; importDevice
+    // tells each file. With no device the library ends the program.
+    void LoadDeviceLibrary();
+    // Whether the welcome dialog is to follow the splash.
+    bool ShouldScheduleWelcome() const;
+    // The second half of the start: database, scanners, channels, and the
+    // settings dialog's values, applied to the engine. dm may be null.
+    void ReadISPSys(TSetup &setup, Tdm *dm);
+    // A channel's connect button changed: a disconnecting channel drops its
+    // script at the next run.
+    void ZenoConnectClick(int channel);
+
+    // --- First show
+    // The stored placement of the window; empty when none is stored.
+    QByteArray ReadPlacement() const;
+    // The documents to reopen: the remembered ones when the command line
+    // names none and ReloadWindows is set (at most 20). The remembered list
+    // is erased in any case.
+    QStringList TakeStartupDocuments();
+    // OpenWindow's rule: an existing file, not "Terminal.ter", and a project
+    // source only while the library holds a device.
+    bool ShouldOpenAtStart(const QString &path) const;
+    QString ToolBarLayoutPath() const { return DataFolder + kToolBarFile; }
+
+    // --- Exceptions that reach the application
+    enum class ExceptionAction { Drop, PortProblem, Show };
+    // What to do with e; text is the message to show.
+    ExceptionAction ClassifyException(const std::exception &e, QString &text);
+
+    // --- Close
+    // The open documents, in window order, for the next start.
+    void RecordOpenDocuments(const QStringList &fileNames);
+    // Stops the tick, waits for a running one, returns the programmer to
+    // 38400 baud, then stores the placement, the recent files and ReloadWindows.
+    void FormClose(const QByteArray &placement);
+    // Waits while a tick runs, at most kTickWaitMs; false when it still runs.
+    bool WaitForTick();
+
+    // --- Recent files, newest first
+    void AddMRUEntry(const QString &path);
+    void RemoveMRUEntry(const QString &path);
+
+signals:
+    void mruChanged();
+    void importDevice(const QString &text);
+
+private:
+    void readDatabase(TSetup &setup, Tdm &dm);
+    void readScanners(TSetup &setup);
+    void createChannels();
+    void setUpIspChannels();
+    void setUpSingleChannel();
+    void readGlobalConnection(TSetup &setup);
+    void readBarcode(TSetup &setup);
+    void readTrace(TSetup &setup);
+    int ispChannelCount() const;
+};

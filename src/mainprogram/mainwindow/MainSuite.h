@@ -1,0 +1,93 @@
+#pragma once
+// TfVextron: Vextools' main window, a QMainWindow over a QMdiArea that holds
+// the document windows. It shows the state TVextron (src/mainprogram/core):
+// its creation runs the start-up with the splash up while the device library
+// loads, its first show places the window and reopens the documents, and its
+// close records the open documents and what the next start reads.
+
+#include "mainprogram/core/MainSuite.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+#include <exception>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class Tdm;
+class TfSetup;
+class TfSplash;
+namespace platform {
+class WindowBeacon;
+}
+
+class TfVextron : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the window for a screen of the primary screen's width, then
+    // runs FormCreate with the program's arguments.
+    explicit TfVextron(const QStringList &arguments, QWidget *parent = nullptr);
+    ~TfVextron() override;
+
+    TVextron &State() { return m_state; }
+    const TVextron &State() const { return m_state; }
+    // The settings dialog, made after the window; AppException shows it.
+    void SetSetupDialog(TfSetup *setup) { m_setup = setup; }
+    TfSetup *SetupDialog() const { return m_setup; }
+
+    // A screen at most 1024 pixels wide: toolbar buttons show their image
+    // only, both toolbars share one row, and there is no status bar.
+    void ApplyScreenWidth(int width);
+
+    void FormCreate(const QStringList &arguments);
+    // Runs once, at the first show.
+    void FormShow();
+    void timerKillSplashTimer();
+    void OpenWindow(const QString &fileName);
+    // Opens a document in its window.
+    void OpenFile(const QString &fileName);
+    void ShowMRU();
+    // An exception that reached the application's event loop.
+    void AppException(const std::exception &e);
+    // Lets a second start of the program find this window and bring it
+    // forward, maximised.
+    void Announce();
+
+    // Shows the welcome dialog with the recent files; none while unset.
+    std::function<void()> OnShowWelcome;
+
+    QMdiArea *mdiArea;
+    QToolBar *dxMainToolbar;
+    QToolBar *dxProjectToolbar;
+    QMenu *mnuFile;
+    QMenu *btnReopen;
+    QAction *actReopen;
+    QAction *actExit;
+    QPushButton *btnFocus;
+    std::array<QLabel *, 3> sbPanels{};
+    QTimer timerShowWelcome;
+    TfSplash *fSplash = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildStatusBar();
+    void focusWithoutDocuments();
+    void saveToolBarLayout() const;
+    void restoreToolBarLayout();
+
+    TVextron m_state;
+    TfSetup *m_setup = nullptr;
+    std::unique_ptr<platform::WindowBeacon> m_beacon;
+};

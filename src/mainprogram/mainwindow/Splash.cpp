@@ -1,0 +1,61 @@
+#include "mainprogram/mainwindow/Splash.h"
+
+#include "Common/UtilsVCL.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TfSplash::TfSplash(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("fSplash"));
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0x1f, 0x3a, 0x5f));
+    colours.setColor(QPalette::WindowText, Qt::white);
+    setPalette(colours);
+
+    Image1 = new QLabel(QStringLiteral("Vextools"), this);
+    QFont title = Image1->font();
+    title.setPointSize(title.pointSize() * 3);
+    title.setBold(true);
+    Image1->setFont(title);
+    Image1->setAlignment(Qt::AlignCenter);
+
+    labVersion = new QLabel(QStringLiteral("Vextron Vextools ") + qelGetVersion(QCoreApplication::applicationFilePath()),
+                            this);
+    labVersion->setAlignment(Qt::AlignCenter);
+    labNotice = new QLabel(QStringLiteral("Software for Vextron stand-alone device programmers"), this);
+    labNotice->setAlignment(Qt::AlignCenter);
+    labLibrary = new QLabel(this);
+    labLibrary->setAlignment(Qt::AlignCenter);
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(32, 32, 32, 24);
+    layout->addStretch();
+    layout->addWidget(Image1);
+    layout->addWidget(labVersion);
+    layout->addSpacing(12);
+    layout->addWidget(labNotice);
+    layout->addStretch();
+    layout->addWidget(labLibrary);
+    setMinimumSize(520, 300);
+    // Room for the longest library line without the window growing as it loads.
+    labLibrary->setMinimumWidth(labLibrary->fontMetrics().horizontalAdvance(QString(60, u'M')) / 2);
+
+    adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfSplash::ShowLibrary(const QString &text)
+{
+    labLibrary->setText(text);
+    repaint();
+}

@@ -1,0 +1,263 @@
+// Vextools' windows offscreen: the main window's start, show and close, its
+// layout for narrow and wide screens, the splash, the New Items dialog and
+// the settings dialog.
+#include "Common/devices/DeviceList.h"
+#include "Common/engine/ZenoScript.h"
+#include "mainprogram/mainwindow/MainSuite.h"
+#include "mainprogram/mainwindow/NewItem.h"
+#include "mainprogram/mainwindow/Setup.h"
+#include "mainprogram/mainwindow/Splash.h"
+#include "platform/ComPort.h"
+#include "platform/Notifier.h"
+#include "platform/ProgramFolders.h"
+#include "platform/RegIniFile.h"
+#include "platform/WindowBeacon.h"
+#include "support/TestSupport.h"
+
+#include "GuiInput.h"
+#include "WidgetSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+class VextoolsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(platform::registryRootFolder(platform::RegistryRoot::CurrentUser)).removeRecursively();
+    }
+    platform::TRegIniFile tools() const { return platform::TRegIniFile(TVextron::kToolsKey); }
+    // The window and its settings dialog, as the program makes them.
+    std::unique_ptr<TfVextron> makeWindow(const QStringList &arguments = {"/AUTORUN"})
+    {
+        auto window = std::make_unique<TfVextron>(arguments);
+        m_setup = std::make_unique<TfSetup>(window->State(), nullptr);
+        window->SetSetupDialog(m_setup.get());
+        return window;
+    }
+
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier notifierScope{notifier};
+    std::unique_ptr<TfSetup> m_setup;
+};
+
+TEST_F(VextoolsWindowTest, FirstStartOpensMaximisedAndSchedulesTheWelcome)
+{
+    auto window = makeWindow();
+    int welcomes = 0;
+    window->OnShowWelcome = [&welcomes] { ++welcomes; };
+    EXPECT_EQ(window->windowTitle(), "Vextron Vextools");
+    EXPECT_TRUE(window->State().StartingUp);
+    EXPECT_GT(window->State().DeviceLibrary->DeviceCount(), 0);
+    vextest::showActive(window.get());
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_FALSE(window->State().StartingUp);
+    EXPECT_TRUE(vextest::waitUntil([&welcomes] { return welcomes == 1; }));
+    EXPECT_EQ(window->State().ScriptEngine->Coms().ComNumber(), 1);
+    EXPECT_EQ(window->btnReopen->actions().size(), 0);
+    vextest::saveSnapshot(window.get(), "Vextools-main-window");
+}
+
+TEST_F(VextoolsWindowTest, ACloseIsReadBackByTheNextStart)
+{
+    tools().WriteString("Startup", "MRU", "\"/work/My Files/a.zeno\",/work/b.vsf");
+    {
+        auto window = makeWindow();
+        vextest::showActive(window.get());
+        ASSERT_EQ(window->btnReopen->actions().size(), 2);
+        EXPECT_EQ(window->btnReopen->actions().first()->text(), "/work/My Files/a.zeno");
+        window->State().AddMRUEntry("/work/c d.vds");
+        EXPECT_EQ(window->btnReopen->actions().first()->text(), "/work/c d.vds");
+        window->showNormal();
+        window->setGeometry(40, 50, 900, 700);
+        window->State().ReloadWindows = true;
+        QTest::mouseClick(window->dxMainToolbar->widgetForAction(window->actExit), Qt::LeftButton);
+        EXPECT_FALSE(window->isVisible());
+    }
+    EXPECT_FALSE(tools().ReadBinaryData("", "fVextron").isEmpty());
+    EXPECT_EQ(tools().ReadString("Startup", "MRU", ""), "\"/work/c d.vds\",\"/work/My Files/a.zeno\",/work/b.vsf");
+    EXPECT_TRUE(tools().ReadBool("Startup", "ReloadWindows", false));
+    EXPECT_TRUE(QFile::exists(platform::userDataFolder() + "/VextoolsToolBarSettings.xml"));
+
+    tools().WriteString("StartupForm", "0", "/work/gone.vsf");
+    auto next = makeWindow();
+    int welcomes = 0;
+    next->OnShowWelcome = [&welcomes] { ++welcomes; };
+    vextest::showActive(next.get());
+    EXPECT_FALSE(next->isMaximized());
+    EXPECT_EQ(next->size(), QSize(900, 700));
+    EXPECT_EQ(next->btnReopen->actions().size(), 3);
+    EXPECT_FALSE(tools().SectionExists("StartupForm"));
+    QTest::qWait(300);
+    EXPECT_EQ(welcomes, 0); // reloading the documents takes the welcome's place
+}
+
+TEST_F(VextoolsWindowTest, NarrowScreensShowImagesOnlyOnOneRowWithoutStatusBar)
+{
+    auto window = makeWindow();
+    window->resize(1024, 700);
+    window->show();
+    for (int width : {1024, 1280, 1024}) {
+        SCOPED_TRACE(width);
+        window->ApplyScreenWidth(width);
+        const bool narrow = width <= 1024;
+        EXPECT_EQ(window->statusBar()->isVisibleTo(window.get()), !narrow);
+        EXPECT_EQ(window->toolBarBreak(window->dxProjectToolbar), !narrow);
+        for (QToolBar *bar : {window->dxMainToolbar, window->dxProjectToolbar})
+            EXPECT_EQ(bar->toolButtonStyle(), narrow ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    }
+    vextest::saveSnapshot(window.get(), "Vextools-main-window-1024");
+}
+
+TEST_F(VextoolsWindowTest, ASecondStartBringsTheWindowForwardMaximised)
+{
+    auto window = makeWindow();
+    window->showNormal();
+    window->Announce();
+    EXPECT_TRUE(platform::showWindowOfClass(TVextron::kWindowClass));
+    EXPECT_TRUE(vextest::waitUntil([&window] { return window->isMaximized(); }));
+}
+
+TEST_F(VextoolsWindowTest, APortProblemAfterTheStartNamesThePortAndOpensTheSettings)
+{
+    auto window = makeWindow();
+    vextest::showActive(window.get());
+    window->AppException(std::runtime_error("something else"));
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages().first().text, "something else");
+
+    bool settingsShown = false;
+    vextest::whenModalOpens([&settingsShown, this](QWidget *dialog) {
+        settingsShown = dialog == m_setup.get();
+        m_setup->sbtnExit->click();
+    });
+    window->AppException(platform::EPortError("ie_Open: no device"));
+    ASSERT_EQ(notifier.messages().size(), 2);
+    EXPECT_EQ(notifier.messages().last().text,
+              "Unable to use COM1.\nPlease change to another serial port.\nie_Open: no device");
+    EXPECT_TRUE(settingsShown);
+}
+
+TEST_F(VextoolsWindowTest, SettingsDialogHasItsEightPagesAndCloses)
+{
+    auto window = makeWindow();
+    TfSetup &setup = *m_setup;
+    ASSERT_EQ(setup.pc->count(), 8);
+    const QStringList captions = {"Communications", "Barcode Scanning", "Database", "Startup Options",
+                                  "VDS Options for COM1", "Calibration", "Global Options", "Printer"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(setup.pc->tabText(i), captions.at(i));
+    EXPECT_EQ(setup.pc->currentWidget(), setup.tsComms);
+    EXPECT_EQ(setup.windowTitle(), "Setup Options");
+    vextest::whenModalOpens([&setup](QWidget *) {
+        vextest::saveSnapshot(&setup, "Vextools-setup-options");
+        QTest::mouseClick(setup.sbtnExit, Qt::LeftButton);
+    });
+    setup.exec();
+    EXPECT_FALSE(setup.isVisible());
+}
+
+TEST_F(VextoolsWindowTest, SplashShowsVersionNoticeAndTheLibraryBeingLoaded)
+{
+    TfSplash splash;
+    splash.ShowLibrary("Loading device library ATmega2560.xml");
+    splash.show();
+    EXPECT_TRUE(splash.labVersion->text().startsWith("Vextron Vextools "));
+    EXPECT_EQ(splash.labLibrary->text(), "Loading device library ATmega2560.xml");
+    EXPECT_FALSE(splash.Button1->isVisible());
+    EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    vextest::saveSnapshot(&splash, "Vextools-splash");
+
+    // A start without AUTORUN shows the splash while the library loads.
+    auto window = makeWindow({});
+    EXPECT_EQ(window->fSplash, nullptr);
+}
+
+class NewItemTest : public ::testing::Test {
+protected:
+    // Display's answer after the dialog's items are pressed.
+    std::pair<bool, int> choose(const std::function<void(TfNewItem &)> &press, bool withScripts = true)
+    {
+        vextest::whenModalOpens([&press](QWidget *dialog) { press(*static_cast<TfNewItem *>(dialog)); });
+        int kind = -1;
+        const bool chosen = TfNewItem::Display(kind, withScripts);
+        return {chosen, kind};
+    }
+    static void click(TfNewItem &dialog, int row, bool twice)
+    {
+        QListWidget *list = dialog.lvTypes;
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        // QTest's double click is the second click of the pair.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        if (twice)
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+};
+
+TEST_F(NewItemTest, EachKindAnswersItsCode)
+{
+    const int codes[] = {6, 0, 1, 3, 2};
+    for (int row = 0; row < 5; ++row) {
+        SCOPED_TRACE(row);
+        const auto [chosen, kind] = choose([row](TfNewItem &dialog) {
+            EXPECT_FALSE(dialog.btnOK->isEnabled());
+            click(dialog, row, false);
+            EXPECT_TRUE(dialog.btnOK->isEnabled());
+            QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+        });
+        EXPECT_TRUE(chosen);
+        EXPECT_EQ(kind, codes[row]);
+    }
+}
+
+TEST_F(NewItemTest, DoubleClicksChooseAnItemButNotEmptySpaceAndCancelChoosesNothing)
+{
+    const auto [chosen, kind] = choose([](TfNewItem &dialog) {
+        vextest::saveSnapshot(&dialog, "Vextools-new-items");
+        QListWidget *list = dialog.lvTypes;
+        const QPoint empty(list->viewport()->width() - 3, list->viewport()->height() - 3);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, empty);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, empty);
+        EXPECT_FALSE(dialog.btnOK->isEnabled());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.lvTypes->item(3)->toolTip(),
+                  "Create a new Vextron Script Wizard project to generate a programmer script file");
+        click(dialog, 4, true);
+    });
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(kind, 2);
+
+    const auto [cancelled, untouched] = choose([](TfNewItem &dialog) {
+        click(dialog, 0, false);
+        QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(untouched, -1);
+}
+
+TEST_F(NewItemTest, WithoutTheDatabaseOnlyThreeKindsAreOffered)
+{
+    const auto [chosen, kind] = choose(
+        [](TfNewItem &dialog) {
+            EXPECT_EQ(dialog.lvTypes->count(), 3);
+            EXPECT_EQ(dialog.lvTypes->item(2)->text(), "Project Source");
+            vextest::saveSnapshot(&dialog, "Vextools-new-items-without-scripts");
+            click(dialog, 2, true);
+        },
+        false);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(kind, 1);
+}
+
+} // namespace
