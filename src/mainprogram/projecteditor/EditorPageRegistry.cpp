@@ -1,11 +1,17 @@
 #include "mainprogram/projecteditor/EditorPageRegistry.h"
 
+#include "mainprogram/fuses/FusePages.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
 TEditorPageRegistry &TEditorPageRegistry::instance()
 {
-    static TEditorPageRegistry registry;
+    static TEditorPageRegistry registry = [] {
+        TEditorPageRegistry pages;
+        RegisterFusePages(pages);
+        return pages;
+    }();
     return registry;
 }
 
