@@ -3,7 +3,7 @@
 #include "Common/forms/QorMessageDlg.h"
 #include "components/widgets/DialogButtons.h"
 #include "components/widgets/HexEdit.h"
-#include "mainprogram/fuses/FuseDialogStyle.h"
+#include "mainprogram/fuses/FuseDialogParts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 
 #include "components/widgets/DialogButtons.h"
 #include "components/widgets/HexEdit.h"
-#include "mainprogram/fuses/FuseDialogStyle.h"
+#include "mainprogram/fuses/FuseDialogParts.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "mainprogram/fuses/FuseDialogStyle.h"
+#include "mainprogram/fuses/FuseDialogParts.h"
 
 #include "Common/project/EditFuseVal.h"
 #include "components/widgets/DialogButtons.h"
