@@ -69,11 +69,7 @@ void clickBox(QAbstractButton *box)
 
 QJsonObject sectionByConfigParser(const QString &file, const QString &section)
 {
-    const auto out = vextest::python("import configparser,json,sys\n"
-                                     "c=configparser.ConfigParser(delimiters=('=',),interpolation=None,strict=False)\n"
-                                     "c.optionxform=str\nc.read(sys.argv[1],encoding='cp1252')\n"
-                                     "print(json.dumps(dict(c[sys.argv[2]]) if c.has_section(sys.argv[2]) else {}))\n",
-                                     {file, section});
+    const auto out = vextest::iniSectionByConfigParser(file, section);
     EXPECT_TRUE(out) << "python3 could not read " << file.toStdString();
     return out ? QJsonDocument::fromJson(*out).object() : QJsonObject();
 }

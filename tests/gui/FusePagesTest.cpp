@@ -121,16 +121,10 @@ protected:
         QTest::mouseDClick(fuses->lv->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
-    // The section of the work copy as python's configparser reads it: "="
-    // the only delimiter, the keys' case kept.
+    // The section of the work copy as python's configparser reads it.
     QJsonObject stored(const QString &section) const
     {
-        const auto out = vextest::python(
-            "import configparser,json,sys\n"
-            "c=configparser.ConfigParser(delimiters=('=',),interpolation=None,strict=False)\n"
-            "c.optionxform=str\nc.read(sys.argv[1],encoding='cp1252')\n"
-            "print(json.dumps(dict(c[sys.argv[2]]) if c.has_section(sys.argv[2]) else {}))\n",
-            {state->FWorkFile->FileName(), section});
+        const auto out = vextest::iniSectionByConfigParser(state->FWorkFile->FileName(), section);
         EXPECT_TRUE(out) << "python3 could not read the work copy";
         return out ? QJsonDocument::fromJson(*out).object() : QJsonObject();
     }
