@@ -55,6 +55,6 @@ QString TEditSigmaFuseVal::NotShownText() const
 {
     if (NotShown == 0)
         return {};
-    return QString::number(NotShown) + (NotShown == 1 ? QStringLiteral(" further entry is") : QStringLiteral(" further entries are"))
-           + QStringLiteral(" not shown: only the first eight can be set here.");
+    const QString entries = NotShown == 1 ? QStringLiteral(" further entry is") : QStringLiteral(" further entries are");
+    return QString::number(NotShown) + entries + QStringLiteral(" not shown: only the first eight can be set here.");
 }

@@ -15,7 +15,8 @@ TfEditFuseVal::TfEditFuseVal(const QString &title, const QString &zeroText, cons
       panSpecial(new QWidget(this)), radReadOnly(new QRadioButton(QStringLiteral("Read Only"), this)),
       radProgrammed(new QRadioButton(QStringLiteral("0 - PROGRAMMED"), this)),
       radUnprogrammed(new QRadioButton(QStringLiteral("1 - UNPROGRAMMED"), this)),
-      labFuseVal(new QLabel(QStringLiteral("&Fuse Value"), this)), heFuseVal(NewFuseHexEdit(this, QStringLiteral("heFuseVal"), false))
+      labFuseVal(new QLabel(QStringLiteral("&Fuse Value"), this)),
+      heFuseVal(NewFuseHexEdit(this, QStringLiteral("heFuseVal"), false))
 {
     setObjectName(QStringLiteral("fEditFuseVal"));
     m_state.Setup(title, zeroText, oneText, row, value);

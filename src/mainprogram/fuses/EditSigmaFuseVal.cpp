@@ -13,7 +13,8 @@
 
 TfEditSigmaFuseVal::TfEditSigmaFuseVal(const TEditSigmaFuseVal &state, QWidget *owner)
     : QDialog(owner), labInstrauctions(new QLabel(QStringLiteral("Check the box to Program the specific fuse"), this)),
-      labNotShown(new QLabel(this)), panNormal(new QWidget(this)), heValue(NewFuseHexEdit(panNormal, QStringLiteral("heValue"), true)),
+      labNotShown(new QLabel(this)), panNormal(new QWidget(this)),
+      heValue(NewFuseHexEdit(panNormal, QStringLiteral("heValue"), true)),
       m_state(state)
 {
     setObjectName(QStringLiteral("fEditSigmaFuseVal"));

@@ -116,7 +116,8 @@ QString TFuseFileDialogs::ChooseFileToSave(const QString &title, const QString &
     return path;
 }
 
-TfFuseFrame::TfFuseFrame(TFuseFrame &fuses, QWidget *parent) : QFrame(parent), m_fuses(fuses), m_dialogs(this), m_valueDialogs(this)
+TfFuseFrame::TfFuseFrame(TFuseFrame &fuses, QWidget *parent)
+    : QFrame(parent), m_fuses(fuses), m_dialogs(this), m_valueDialogs(this)
 {
     m_il[1] = drawIcon(Glyph::Lock);
     m_il[2] = drawIcon(Glyph::Warning);
