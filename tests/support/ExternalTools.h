@@ -37,6 +37,18 @@ inline std::optional<QByteArray> python(const QString &program, const QStringLis
     return process.readAllStandardOutput().trimmed();
 }
 
+// A section of an ini file as JSON, the way python's configparser reads it:
+// "=" the only delimiter, keys in their case, Windows-1252 text; "{}" for a
+// missing section, nothing when python3 cannot read the file.
+inline std::optional<QByteArray> iniSectionByConfigParser(const QString &file, const QString &section)
+{
+    return python(QStringLiteral("import configparser,json,sys\n"
+                                 "c=configparser.ConfigParser(delimiters=('=',),interpolation=None,strict=False)\n"
+                                 "c.optionxform=str\nc.read(sys.argv[1],encoding='cp1252')\n"
+                                 "print(json.dumps(dict(c[sys.argv[2]]) if c.has_section(sys.argv[2]) else {}))\n"),
+                  {file, section});
+}
+
 inline bool hasTool(const QString &tool)
 {
     return !QStandardPaths::findExecutable(tool).isEmpty();

@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QResizeEvent>
+#include <QEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -116,7 +116,8 @@ QString TFuseFileDialogs::ChooseFileToSave(const QString &title, const QString &
     return path;
 }
 
-TfFuseFrame::TfFuseFrame(TFuseFrame &fuses, QWidget *parent) : QFrame(parent), m_fuses(fuses), m_dialogs(this)
+TfFuseFrame::TfFuseFrame(TFuseFrame &fuses, QWidget *parent)
+    : QFrame(parent), m_fuses(fuses), m_dialogs(this), m_valueDialogs(this)
 {
     m_il[1] = drawIcon(Glyph::Lock);
     m_il[2] = drawIcon(Glyph::Warning);
@@ -124,9 +125,11 @@ TfFuseFrame::TfFuseFrame(TFuseFrame &fuses, QWidget *parent) : QFrame(parent), m
     m_imTick = drawIcon(Glyph::Tick);
     m_imCross = drawIcon(Glyph::Cross);
     m_imQuestion = drawIcon(Glyph::Question);
-    // Without dialogs of the host's, the frame's own ask for fuse files.
+    // Without dialogs of the host's, the frame's own ask for fuse files and values.
     if (!m_fuses.FFileChooser)
         m_fuses.FFileChooser = &m_dialogs;
+    if (!m_fuses.FValueChooser)
+        m_fuses.FValueChooser = &m_valueDialogs;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -166,6 +169,8 @@ TfFuseFrame::TfFuseFrame(TFuseFrame &fuses, QWidget *parent) : QFrame(parent), m
     lv->setAllColumnsShowFocus(true);
     lv->setContextMenuPolicy(Qt::CustomContextMenu);
     lv->header()->setStretchLastSection(false);
+    // The columns and the file name follow the list's width, set after the other rows'.
+    lv->viewport()->installEventFilter(this);
     layout->addWidget(lv, 1);
 
     auto *summary = new QHBoxLayout;
@@ -228,6 +233,8 @@ TfFuseFrame::~TfFuseFrame()
 {
     if (m_fuses.FFileChooser == &m_dialogs)
         m_fuses.FFileChooser = nullptr;
+    if (m_fuses.FValueChooser == &m_valueDialogs)
+        m_fuses.FValueChooser = nullptr;
 }
 
 void TfFuseFrame::SetProgramCaption(const QString &caption)
@@ -372,10 +379,11 @@ void TfFuseFrame::FrameResize()
     stFuseFile->setToolTip(file);
 }
 
-void TfFuseFrame::resizeEvent(QResizeEvent *event)
+bool TfFuseFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    QFrame::resizeEvent(event);
-    FrameResize();
+    if (watched == lv->viewport() && event->type() == QEvent::Resize)
+        FrameResize();
+    return QFrame::eventFilter(watched, event);
 }
 
 void TfFuseFrame::lvSelectItem()

@@ -4,6 +4,7 @@
 // and the hex summary, and hands every user action to the set.
 
 #include "Common/project/FuseFrame.h"
+#include "mainprogram/fuses/FuseValueDialogs.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -69,7 +70,7 @@ public:
     static QColor ValueColour(const TFuseRow &row, const QString &text);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
@@ -79,6 +80,7 @@ private:
 
     TFuseFrame &m_fuses;
     TFuseFileDialogs m_dialogs;
+    TFuseValueDialogs m_valueDialogs;
     bool m_selecting = false; // a selection changes the enables, not the rows
     QIcon m_il[4];        // index 1 read only, 2 dangerous, 3 one-time programmable
     QIcon m_imTick, m_imCross, m_imQuestion;

@@ -1,6 +1,7 @@
 #include "mainprogram/projecteditor/EditorPageRegistry.h"
 
 #include "mainprogram/fuses/PreProgPages.h"
+#include "mainprogram/fuses/FusePages.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,6 +11,7 @@ TEditorPageRegistry &TEditorPageRegistry::instance()
     static TEditorPageRegistry registry = [] {
         TEditorPageRegistry pages;
         RegisterPreProgPages(pages);
+        RegisterFusePages(pages);
         return pages;
     }();
     return registry;
