@@ -117,7 +117,10 @@ QString TAnalyseDatabase::Statement(const TAnalyseFilters &filters, QVariantList
         values << filters.SystemError.toInt();
     }
     if (!filters.ErrorMessage.isEmpty()) {
-        sql += QStringLiteral(" AND ps.Error_Message LIKE ? ESCAPE '\\'");
+        // Case-blind on both engines: SQLite's LIKE is, PostgreSQL's is not.
+        sql += m_connection.Engine() == TDatabaseEngine::PostgreSQL
+                   ? QStringLiteral(" AND ps.Error_Message ILIKE ? ESCAPE '\\'")
+                   : QStringLiteral(" AND ps.Error_Message LIKE ? ESCAPE '\\'");
         values << likeContaining(filters.ErrorMessage);
     }
     sql += filters.Ascending ? QStringLiteral(" ORDER BY ps.Id ASC") : QStringLiteral(" ORDER BY ps.Id DESC");

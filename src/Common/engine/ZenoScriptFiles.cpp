@@ -108,8 +108,13 @@ bool TZenoScript::runExeCommand(int channel, const TScriptLine &line, QString &m
         executable = QStringLiteral("/bin/sh");
     }
 
+    // A program runs in its own folder; the interpreter in the script folder,
+    // or in this process's folder when the script folder does not exist.
+    const QString workingFolder = !userCommand              ? QFileInfo(executable).absolutePath()
+                                  : QDir(ScriptPath).exists() ? ScriptPath
+                                                              : QString();
     const platform::ShellRun run =
-        platform::runProgram(executable, arguments, ScriptPath, qint64(timeoutSeconds) * 1000);
+        platform::runProgram(executable, arguments, workingFolder, qint64(timeoutSeconds) * 1000);
     int exitCode = run.exitCode;
     switch (run.outcome) {
     case platform::ShellRun::Outcome::NotStarted:
@@ -162,8 +167,8 @@ bool TZenoScript::checkFileExistsCommand(int channel, const TScriptLine &line, Q
 
 bool TZenoScript::duplicateFileCommand(int channel, const TScriptLine &line, QString &message)
 {
-    const QString source = GetFileName(ExpandNVRFileName(channel, trimmed(line.field(2, u'#'))));
-    QString destination = ExpandNVRFileName(channel, trimmed(line.field(3, u'#')));
+    const QString source = GetFileName(ExpandNVRFileName(channel, trimmed(line.unchangedField(2, u'#'))));
+    QString destination = ExpandNVRFileName(channel, trimmed(line.unchangedField(3, u'#')));
     destination = GetFileName(destination);
     if (QFileInfo(destination).isRelative())
         destination = QDir(ScriptPath).absoluteFilePath(QString(destination).replace(u'\\', u'/'));
