@@ -1,10 +1,13 @@
-// The analysis window's filters on both databases: the error text is found
-// literally and whatever its case, as the engines must agree.
+// The analysis window's rows on both databases: the columns of both tables,
+// and the error text found literally and whatever its case, as the engines
+// must agree.
 #include "Common/database/AnalyseDatabase.h"
 
 #include "support/ProductionTestDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <QSqlRecord>
 
 using vextest::DatabaseEngine;
 
@@ -28,8 +31,13 @@ protected:
         filters.ErrorMessage = errorText;
         QSqlQuery query = TAnalyseDatabase(connection).Run(filters);
         QStringList messages;
-        while (query.next())
-            messages << query.value(QStringLiteral("Error_Message")).toString();
+        while (query.next()) {
+            // PostgreSQL names the column in lower case.
+            const QSqlRecord row = query.record();
+            for (int i = 0; i < row.count(); ++i)
+                if (row.fieldName(i).compare(QLatin1String("Error_Message"), Qt::CaseInsensitive) == 0)
+                    messages << row.value(i).toString();
+        }
         return messages;
     }
 
@@ -45,6 +53,18 @@ TEST_P(AnalyseDatabaseFilters, ErrorTextIsFoundLiterallyWhateverItsCase)
     EXPECT_EQ(found(QStringLiteral("AT 50%")), QStringList{"Verify failed at 50% done"}) << "% is no wildcard";
     EXPECT_EQ(found(QStringLiteral("CODE A_B")), QStringList{"code a_b"}) << "_ is no wildcard";
     EXPECT_EQ(found(QString()).size(), 7);
+}
+
+TEST_P(AnalyseDatabaseFilters, RowsCarryTheColumnsOfBothTables)
+{
+    QSqlQuery query = TAnalyseDatabase(connection).Run(TAnalyseFilters());
+    ASSERT_TRUE(query.next());
+    QStringList names;
+    const QSqlRecord row = query.record();
+    for (int i = 0; i < row.count(); ++i)
+        names << row.fieldName(i).toLower();
+    for (const char *name : {"ps.id", "pi.id", "ps.update_date", "pi.update_date", "error_message", "firmware"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name << " in " << names.join(u' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AnalyseDatabaseFilters,

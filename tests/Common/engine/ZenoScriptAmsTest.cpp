@@ -58,7 +58,7 @@ TEST_P(AmsTest, WriteThenMaskedReadIntoAFile)
     EXPECT_EQ(engine.TransferLength(), 3);
     EXPECT_EQ(transferBytes(3), QByteArray::fromHex("060234"));
     EXPECT_EQ(od(QStringLiteral("ams.bin")), QStringLiteral("34 02")) << "a new dump takes the name as written";
-    ASSERT_TRUE(QDir(engine.ScriptPath).mkdir(QStringLiteral("dumps")));
+    ASSERT_TRUE(QDir(engine.ScriptPath).mkpath(QStringLiteral("dumps")));
     ASSERT_TRUE(run(QStringLiteral("NIMBAMSREAD #0,2,0x0FFF,dumps/Angle.bin"))) << message.toStdString();
     EXPECT_EQ(od(QStringLiteral("dumps/Angle.bin")), QStringLiteral("34 02"));
 

@@ -120,7 +120,7 @@ TEST_F(ZenoScriptFilesTest, DuplicateFileReplacesACopyOrLeavesNoHalfFile)
     EXPECT_FALSE(QFile::exists(inScripts(QStringLiteral("OTHER.NEF"))));
 
     // Names as written: a new copy in a lower-case folder keeps its case.
-    ASSERT_TRUE(QDir(scriptFolder()).mkdir(QStringLiteral("out")));
+    ASSERT_TRUE(QDir(scriptFolder()).mkpath(QStringLiteral("out")));
     EXPECT_TRUE(run(QStringLiteral("DUPLICATEFILE #source.nef#out/Copy.nef"))) << qPrintable(message);
     EXPECT_EQ(vextest::readAll(inScripts(QStringLiteral("out/Copy.nef"))), QByteArray("new contents"));
     EXPECT_EQ(QDir(inScripts(QStringLiteral("out"))).entryList(QDir::Files), QStringList{QStringLiteral("Copy.nef")});
