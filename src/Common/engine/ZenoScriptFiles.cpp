@@ -167,9 +167,14 @@ bool TZenoScript::checkFileExistsCommand(int channel, const TScriptLine &line, Q
 
 bool TZenoScript::duplicateFileCommand(int channel, const TScriptLine &line, QString &message)
 {
-    const QString source = GetFileName(ExpandNVRFileName(channel, trimmed(line.unchangedField(2, u'#'))));
-    QString destination = ExpandNVRFileName(channel, trimmed(line.unchangedField(3, u'#')));
-    destination = GetFileName(destination);
+    // A name as written, unless the upper-cased line names an NVR work file.
+    const auto fileName = [&](int n) {
+        const QString upper = trimmed(line.field(n, u'#'));
+        const QString expanded = ExpandNVRFileName(channel, upper);
+        return expanded != upper ? expanded : trimmed(line.unchangedField(n, u'#'));
+    };
+    const QString source = GetFileName(fileName(2));
+    QString destination = GetFileName(fileName(3));
     if (QFileInfo(destination).isRelative())
         destination = QDir(ScriptPath).absoluteFilePath(QString(destination).replace(u'\\', u'/'));
     const QString failure = QStringLiteral("Error copying  file to ") + destination;

@@ -153,12 +153,11 @@ QString TZenoScript::GetTempSubdirectory() const
 QString TZenoScript::ExpandNVRFileName(int channel, const QString &name) const
 {
     QString stem;
-    const QString marker = name.toUpper(); // names may come as written
-    if (marker == QLatin1String("%NVR%"))
+    if (name == QLatin1String("%NVR%"))
         stem = QStringLiteral("NVR_ID");
-    else if (marker == QLatin1String("%NVR_TEMP%"))
+    else if (name == QLatin1String("%NVR_TEMP%"))
         stem = QStringLiteral("NVR_TEMP_ID");
-    else if (marker == QLatin1String("%NVR_FINAL%"))
+    else if (name == QLatin1String("%NVR_FINAL%"))
         stem = QStringLiteral("NVR_FINAL_ID");
     const TKelvo *kelvo = ChannelPanels(channel);
     if (stem.isEmpty() || !kelvo)
