@@ -1,6 +1,7 @@
 #include "Common/ZenoInfo.h"
 
-#include "components/VXInifiles.h"
+#include "components/UtilsText.h"
+#include "platform/VXInifiles.h"
 #include "platform/Ansi.h"
 #include "platform/DelphiFormat.h"
 #include "platform/Errors.h"
@@ -16,7 +17,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <initializer_list>
@@ -252,20 +252,6 @@ int GetMUXLimit(quint8 multiplexerType)
 
 // ---------------------------------------------------------------------------
 // Environment
-
-namespace {
-std::atomic<char16_t> decimalSeparator{u'.'};
-} // namespace
-
-QChar GetDecimalSeparator()
-{
-    return QChar(decimalSeparator.load());
-}
-
-void SetDecimalSeparator(QChar separator)
-{
-    decimalSeparator.store(separator.unicode());
-}
 
 QString GetLocalAppDataPath()
 {

@@ -79,11 +79,6 @@ bool CanPowerUp(int model);
 bool IsProjectCompatible(int first, int second);
 int GetMUXLimit(quint8 multiplexerType);
 
-// The decimal separator of the suite's number texts, "." unless a program
-// sets another; shared by the whole process.
-QChar GetDecimalSeparator();
-void SetDecimalSeparator(QChar separator);
-
 // The per-user and the shared data folder of the suite, each ending with "/".
 QString GetLocalAppDataPath();
 QString GetCommonAppDataPath();

@@ -4,7 +4,7 @@
 
 #include "Common/devices/DeviceList.h"
 #include "Common/project/ProjectCompiler.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/DelphiFormat.h"
 #include "platform/FileResolver.h"
 

@@ -23,7 +23,12 @@ namespace {
 constexpr int kPollPauseMs = 100;
 constexpr int kSettleMs = 500;
 constexpr int kStatusWidth = 40;
-const QString kFailStatus = QStringLiteral("FAIL - DISCONNECT");
+
+// A status that a cycle never leaves: "FAIL" and its variants, "ABORTED".
+bool isFailureStatus(const QString &status)
+{
+    return status.startsWith(QLatin1String("FAIL")) || status == QLatin1String("ABORTED");
+}
 
 QString padded(const QString &text)
 {
@@ -222,7 +227,7 @@ bool TfVexconsole::waitForDatabaseStatus(const QString &value, bool statementRan
                 finished = true;
                 ExitCode = 0;
                 printPlain(padded(QStringLiteral("Database Status is now '") + wanted + u'\''));
-            } else if (status == kFailStatus) {
+            } else if (isFailureStatus(status)) {
                 finished = true;
                 printPlain(padded(QStringLiteral("Error - programming operation has FAILED'") + wanted + u'\''));
                 printPlain(padded(QStringLiteral("Current Status:\t") + status));

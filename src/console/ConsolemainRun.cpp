@@ -354,9 +354,11 @@ void TfVexconsole::showResultTable(bool timedOut)
         if (kelvo.GetSystemErrorStatus() != 0 && kelvo.DiagnosticInfo.isEmpty())
             engine.FailDisconnect(channel, false);
     }
-    if (timedOut)
+    if (timedOut) {
+        // The cut cycles' records end as a signal ends them, never left waiting.
+        endCyclesInProgress();
         ExitCode = 4051;
-    else if (allPassed)
+    } else if (allPassed)
         ExitCode = 0;
     print(QString());
     timerMain.stop();

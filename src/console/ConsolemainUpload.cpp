@@ -3,7 +3,7 @@
 #include "console/Consolemain.h"
 
 #include "Common/UtilsVCL.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "components/channel/KelvoFrame.h"
 #include "platform/FileResolver.h"
 #include "platform/Terminal.h"

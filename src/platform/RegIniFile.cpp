@@ -1,6 +1,6 @@
 #include "platform/RegIniFile.h"
 
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/FileResolver.h"
 #include "platform/ProgramFolders.h"
 

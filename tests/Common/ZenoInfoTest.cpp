@@ -1,5 +1,6 @@
 #include "Common/ZenoInfo.h"
 
+#include "components/UtilsText.h"
 #include "platform/Errors.h"
 #include "platform/ProgramFolders.h"
 #include "support/TestSupport.h"

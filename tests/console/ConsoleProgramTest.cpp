@@ -2,7 +2,7 @@
 // settings, talking to the simulated programmer on a pseudo-terminal.
 #include "console/Consolemain.h"
 #include "ConsoleProgramFixture.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/RegIniFile.h"
 #include "sim/SimProgrammer.h"
 #include "support/ExternalTools.h"

@@ -244,6 +244,34 @@ TEST_F(ConsoleRun, TotalTimeoutEndsALongRunWith4051)
                              "Vexconsole>Try increasing the Timeout Period using the /TOTALTIMEOUT command.",
                              "Vexconsole>CH0\t\tABORTED\tTimed out before completion", "Error Code:\t4051"})
         EXPECT_TRUE(result.has(line)) << line << "\n" << text(result);
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Status FROM ProgStatus"), QStringList{"ABORTED"})
+        << "the cut cycle's record is not left waiting";
+}
+
+TEST_F(ConsoleRun, WaitForAStatusEndsAtOnceOnTheRecordOfAFailedOrCutRun)
+{
+    storeDemo({0});
+    failRun(0, 0x22);
+    startSim();
+    const RunResult failed = run({script()});
+    EXPECT_EQ(failed.exitCode, 0x22) << text(failed);
+    storeDemo({0}, 100000);
+    const RunResult cut = run({"/TOTALTIMEOUT=2", script()});
+    EXPECT_EQ(cut.exitCode, ProcessExitStatus(4051)) << text(cut);
+    ASSERT_EQ(tableRows(db->connectionString(), "SELECT Status FROM ProgStatus ORDER BY ID"),
+              QStringList({"FAIL", "ABORTED"}));
+
+    for (const QString &newest : {QStringLiteral("ABORTED"), QStringLiteral("FAIL")}) {
+        const RunResult waited = run({"/WAITDBSTATUS=PASS,20"});
+        EXPECT_EQ(waited.exitCode, 1) << text(waited);
+        const QString shown = waited.lines.join('\n');
+        EXPECT_TRUE(shown.contains("Error - programming operation has FAILED'PASS'")) << text(waited);
+        EXPECT_TRUE(shown.contains("Current Status:\t" + newest)) << text(waited);
+        EXPECT_FALSE(shown.contains("ERROR TIMEOUT")) << text(waited);
+        TADOConnection connection;
+        connection.SetConnectionString(db->connectionString());
+        connection.Execute("DELETE FROM ProgStatus WHERE Status = 'ABORTED'");
+    }
 }
 
 TEST_F(ConsoleRun, SignalMidCycleEndsTheRunAndWritesTheLog)
@@ -271,6 +299,25 @@ TEST_F(ConsoleRun, SignalMidCycleEndsTheRunAndWritesTheLog)
     if (!rows)
         GTEST_SKIP() << "sqlite3 is not installed";
     EXPECT_EQ(*rows, QByteArray("ABORTED\tDEMO\t1\nABORTED\tDEMO\t1\n"));
+}
+
+TEST_F(ConsoleRun, RunAfterACycleCutByCtrlCStartsCleanly)
+{
+    storeDemo({0}, 100000);
+    startSim();
+    QProcess cut;
+    start(cut, {script()});
+    ASSERT_TRUE(vextest::waitUntil([&] { return sim.framesReceived(0, 21) == 1; }, 30000));
+    ::kill(pid_t(cut.processId()), SIGINT);
+    EXPECT_EQ(finish(cut).exitCode, 130);
+
+    // The programmer is still running the stored project when the next run
+    // takes it into programming mode.
+    constexpr quint8 kGoAutoInit = 60;
+    const RunResult next = run({demo.project, "/ERASE", "/TOTALTIMEOUT=30"});
+    EXPECT_EQ(next.exitCode, 0) << text(next);
+    EXPECT_EQ(sim.framesReceived(0, kGoAutoInit), 1) << text(next);
+    EXPECT_TRUE(next.has("Vexconsole>CH0\t\tPASS\tNone")) << text(next);
 }
 
 TEST_F(ConsoleRun, MultiplexerProgrammerStartsOnItsOwnFirstSubChannel)

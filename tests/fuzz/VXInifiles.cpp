@@ -1,7 +1,7 @@
 // The ini class: a file read, every section and value looked up, typed reads.
 #include "FuzzSupport.h"
 
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 
 #include <QStringList>
 

@@ -9,7 +9,7 @@
 #include "Common/project/FuseFrameFixture.h"
 #include "Common/project/ProjectCompiler.h"
 #include "Common/project/ZenoFrame.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "components/widgets/CBPageControlEx.h"
 #include "components/widgets/HexEdit.h"
 #include "mainprogram/fuses/EditFuseVal.h"

@@ -8,7 +8,7 @@
 #include "Common/forms/IncEditValues.h"
 #include "Common/forms/IncrementalListView.h"
 #include "Common/forms/Login.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "components/widgets/HexEdit64.h"
 #include "platform/Notifier.h"
 #include "platform/PasswordHash.h"

@@ -6,7 +6,7 @@
 #include "Common/files/PRJReader.h"
 #include "Common/project/FuseFrame.h"
 #include "Common/project/ZenoFrame.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "components/widgets/CBPageControlEx.h"
 #include "components/widgets/HexEdit.h"
 #include "mainprogram/fuses/PreProgFrrame.h"

@@ -2,7 +2,7 @@
 #include "mainprogram/scriptbuilder/EditSig.h"
 #include "mainprogram/scriptbuilder/ProgSigFrame.h"
 
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "components/widgets/HexEdit.h"
 #include "platform/Notifier.h"
 #include "support/TestSupport.h"

@@ -2,7 +2,7 @@
 
 #include "Common/project/EditorPages.h"
 #include "Common/project/ZenoFrame.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "components/widgets/CBPageControlEx.h"
 #include "mainprogram/projecteditor/EditorPageRegistry.h"
 #include "platform/Notifier.h"

@@ -1095,10 +1095,14 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
         node.flashTestPollsLeft = std::max(1, node.flashTestPolls);
         node.status[2] = 2;
         return ack;
+    // Taking programming mode ends a run still going (a stored project that
+    // an earlier, cut-short cycle started): it acknowledges only what it does.
     case Cmd::GoNimboMode:
+        node.run.reset();
         node.status[2] = kStateNimboMode;
         return ack;
     case Cmd::GoAutoInit:
+        node.run.reset();
         node.target.autoInit(data);
         node.status[2] = kStateNimboMode;
         return ack;

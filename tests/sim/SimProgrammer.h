@@ -63,7 +63,7 @@
 //   holds none. RESET_ZENO (0) ends a run and clears the error it left; it
 //   also takes the target's power and leaves Nimbo mode (33) for waiting.
 // - GO_NIMBO_MODE (46): ACK, state 33. GO_AUTO_INIT (60): the target takes
-//   the configuration and power, ACK, state 33.
+//   the configuration and power, ACK, state 33. Both end a run in progress.
 // - PRE_TARGET_ERASE (15) to TARGET_LOCK (20) and FLASH_TEST (9): ACK, then
 //   a run (setOperationRun), which ends in Nimbo mode when it started
 //   there and waiting otherwise; the blank check's run fails with

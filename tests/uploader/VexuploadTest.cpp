@@ -4,7 +4,7 @@
 #include "UploaderOnSim.h"
 
 #include "Common/link/ZenoComs.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "support/ExternalTools.h"
 #include "uploader/core/VexuploadCommandLine.h"
 

@@ -1,6 +1,6 @@
 #include "Common/database/AdoConEd.h"
 
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/FileResolver.h"
 
 #include <QFileInfo>

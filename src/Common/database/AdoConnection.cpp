@@ -1,7 +1,7 @@
 #include "Common/database/AdoConnection.h"
 
 #include "Common/database/AdoConEd.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,10 +1,9 @@
 #include "Common/database/AnalyseDatabase.h"
 
 #include "Common/database/AdoConnection.h"
+#include "Common/database/DBTable.h"
 #include "platform/RegIniFile.h"
 
-#include <QSqlField>
-#include <QSqlRecord>
 
 namespace {
 
@@ -69,22 +68,20 @@ QStringList TAnalyseDatabase::SystemErrorList()
 
 QString TAnalyseDatabase::selectList()
 {
-    const QSqlRecord status = m_connection.Database().record(QStringLiteral("ProgStatus"));
-    const QSqlRecord info = m_connection.Database().record(QStringLiteral("ProgInfo"));
-    QStringList statusNames, infoNames;
-    for (int i = 0; i < status.count(); ++i)
-        statusNames << lower(status.fieldName(i));
-    for (int i = 0; i < info.count(); ++i)
-        infoNames << lower(info.fieldName(i));
+    // The columns as the database declares them: the driver's own record of
+    // a table misses PostgreSQL's lower-cased names.
+    const TDBTable status = TDBTable::Read(m_connection, QStringLiteral("ProgStatus"));
+    const TDBTable info = TDBTable::Read(m_connection, QStringLiteral("ProgInfo"));
     QStringList columns;
-    const auto add = [&](const QString &alias, const QString &name, bool shared) {
+    const auto add = [&](const QString &alias, const QString &name, const TDBTable &other) {
+        const bool shared = other.column(name) != nullptr;
         columns << alias + u'.' + m_connection.Quoted(name) + QStringLiteral(" AS ")
                        + m_connection.Quoted(shared ? alias + u'.' + name : name);
     };
-    for (int i = 0; i < status.count(); ++i)
-        add(QStringLiteral("ps"), status.fieldName(i), infoNames.contains(lower(status.fieldName(i))));
-    for (int i = 0; i < info.count(); ++i)
-        add(QStringLiteral("pi"), info.fieldName(i), statusNames.contains(lower(info.fieldName(i))));
+    for (const TDBColumn &column : status.columns())
+        add(QStringLiteral("ps"), column.name, info);
+    for (const TDBColumn &column : info.columns())
+        add(QStringLiteral("pi"), column.name, status);
     return columns.join(QStringLiteral(", "));
 }
 
@@ -117,7 +114,10 @@ QString TAnalyseDatabase::Statement(const TAnalyseFilters &filters, QVariantList
         values << filters.SystemError.toInt();
     }
     if (!filters.ErrorMessage.isEmpty()) {
-        sql += QStringLiteral(" AND ps.Error_Message LIKE ? ESCAPE '\\'");
+        // Case-blind on both engines: SQLite's LIKE is, PostgreSQL's is not.
+        sql += m_connection.Engine() == TDatabaseEngine::PostgreSQL
+                   ? QStringLiteral(" AND ps.Error_Message ILIKE ? ESCAPE '\\'")
+                   : QStringLiteral(" AND ps.Error_Message LIKE ? ESCAPE '\\'");
         values << likeContaining(filters.ErrorMessage);
     }
     sql += filters.Ascending ? QStringLiteral(" ORDER BY ps.Id ASC") : QStringLiteral(" ORDER BY ps.Id DESC");

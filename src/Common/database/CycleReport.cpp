@@ -1,6 +1,6 @@
 #include "Common/database/CycleReport.h"
 
-#include "Common/UtilsVCL.h"
+#include "components/UtilsText.h"
 #include "Common/database/AdoConEd.h"
 #include "Common/database/DBTable.h"
 #include "Common/database/DataModule.h"

@@ -1,6 +1,6 @@
 #include "Common/database/IncrementalRepository.h"
 
-#include "Common/UtilsVCL.h"
+#include "components/UtilsText.h"
 #include "Common/database/AdoConnection.h"
 #include "components/U64Utils.h"
 #include "platform/RegIniFile.h"

@@ -6,9 +6,9 @@
 // values, including values that running lines advanced meanwhile.
 //
 // Rows are TIncrementalItem in the repository list's full form (caption
-// "INC"n, the sub-items of Common/UtilsVCL.h).
+// "INC"n, the sub-items of Common/database/IncrementalItems.h).
 
-#include "Common/UtilsVCL.h"
+#include "Common/database/IncrementalItems.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "Common/database/SigmaSummary.h"
 
-#include "Common/UtilsVCL.h"
+#include "components/UtilsText.h"
 #include "Common/database/DBTable.h"
 
 #include <optional>

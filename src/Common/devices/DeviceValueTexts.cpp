@@ -1,6 +1,6 @@
 #include "Common/devices/DeviceValueTexts.h"
 
-#include "Common/UtilsVCL.h"
+#include "components/UtilsText.h"
 #include "platform/Ansi.h"
 #include "platform/DelphiFormat.h"
 #include "platform/IntegerText.h"

@@ -3,7 +3,7 @@
 #include "Common/devices/Device.h"
 #include "Common/devices/DeviceValueTexts.h"
 #include "Common/devices/DeviceXmlDocument.h"
-#include "Common/UtilsVCL.h"
+#include "components/UtilsText.h"
 #include "platform/Errors.h"
 #include "platform/FileResolver.h"
 #include "platform/Notifier.h"

@@ -2,7 +2,7 @@
 
 #include "Common/UtilsVCL.h"
 #include "components/channel/MUXChannelList.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/Clock.h"
 #include "platform/DelphiFormat.h"
 #include "platform/ProgramFolders.h"

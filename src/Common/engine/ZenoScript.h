@@ -312,6 +312,9 @@ public:
     QString GetArgString() const;
     QString GetCommsErrorMessage(int channel) const;
     QString GetCommsErrorsMessage(quint8 status) const;
+    // Why a block was not read: the link's error, or the programmer's refusal
+    // when a reply came that was no data.
+    QString ReadBlockFailureCause(quint8 status) const;
 
     QString ReadGlobalString(const QString &section, const QString &ident, const QString &defaultValue) const;
     int ReadGlobalInteger(const QString &section, const QString &ident, int defaultValue) const;

@@ -37,6 +37,13 @@ QString quotedFileName(const QString &path)
     return u'\'' + QFileInfo(path).fileName().replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
+// Item n of the first "#"-field's list as written: a new file takes the
+// case of the line.
+QString dumpFileName(const TScriptLine &line, int n)
+{
+    return TScriptLine::trimmedWord(line.unchanged(), 2, u'#').split(u',').value(n).trimmed();
+}
+
 // A number, or nothing for a text that is none.
 std::optional<int> numberOf(const QString &text)
 {
@@ -124,7 +131,7 @@ bool TZenoScript::amsReadCommand(int channel, char address, const TScriptLine &l
     const QStringList parts = TScriptLine::trimmedWord(line.text(), 2, u'#').split(u',');
     auto part = [&parts](int i) { return parts.value(i).trimmed(); };
     const QString maskText = part(2);
-    const QString file = part(3);
+    const QString file = dumpFileName(line, 3);
     QByteArray request(kAmsReadLength, '\0');
     request[0] = char(numberOf(part(0)).value_or(0));
     request[1] = char(numberOf(part(1)).value_or(0));
@@ -198,7 +205,7 @@ bool TZenoScript::amsWriteCommand(int channel, char address, const TScriptLine &
 bool TZenoScript::cordicReadCommand(int channel, char address, const TScriptLine &line, QString &message)
 {
     const QStringList parts = TScriptLine::trimmedWord(line.text(), 2, u'#').split(u',');
-    const QString file = parts.value(0).trimmed();
+    const QString file = dumpFileName(line, 0);
     const std::optional<int> first = numberOf(parts.value(1).trimmed());
     const std::optional<int> second = numberOf(parts.value(2).trimmed());
     // The mask: the next "#"-field up to its first ",", when it is a number.

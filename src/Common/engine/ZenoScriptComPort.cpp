@@ -369,3 +369,10 @@ QString TZenoScript::GetCommsErrorsMessage(quint8 status) const
         return {};
     return QStringLiteral("\nCommunication Error - '") + FComs->GetCommsError(status) + QLatin1Char('\'');
 }
+
+QString TZenoScript::ReadBlockFailureCause(quint8 status) const
+{
+    if (status == TZenoComs::ceNone)
+        return QStringLiteral("\nThe programmer refused the block");
+    return GetCommsErrorsMessage(status);
+}

@@ -108,8 +108,13 @@ bool TZenoScript::runExeCommand(int channel, const TScriptLine &line, QString &m
         executable = QStringLiteral("/bin/sh");
     }
 
+    // A program runs in its own folder; the interpreter in the script folder,
+    // or in this process's folder when the script folder does not exist.
+    const QString workingFolder = !userCommand              ? QFileInfo(executable).absolutePath()
+                                  : QDir(ScriptPath).exists() ? ScriptPath
+                                                              : QString();
     const platform::ShellRun run =
-        platform::runProgram(executable, arguments, ScriptPath, qint64(timeoutSeconds) * 1000);
+        platform::runProgram(executable, arguments, workingFolder, qint64(timeoutSeconds) * 1000);
     int exitCode = run.exitCode;
     switch (run.outcome) {
     case platform::ShellRun::Outcome::NotStarted:
@@ -162,9 +167,14 @@ bool TZenoScript::checkFileExistsCommand(int channel, const TScriptLine &line, Q
 
 bool TZenoScript::duplicateFileCommand(int channel, const TScriptLine &line, QString &message)
 {
-    const QString source = GetFileName(ExpandNVRFileName(channel, trimmed(line.field(2, u'#'))));
-    QString destination = ExpandNVRFileName(channel, trimmed(line.field(3, u'#')));
-    destination = GetFileName(destination);
+    // A name as written, unless the upper-cased line names an NVR work file.
+    const auto fileName = [&](int n) {
+        const QString upper = trimmed(line.field(n, u'#'));
+        const QString expanded = ExpandNVRFileName(channel, upper);
+        return expanded != upper ? expanded : trimmed(line.unchangedField(n, u'#'));
+    };
+    const QString source = GetFileName(fileName(2));
+    QString destination = GetFileName(fileName(3));
     if (QFileInfo(destination).isRelative())
         destination = QDir(ScriptPath).absoluteFilePath(QString(destination).replace(u'\\', u'/'));
     const QString failure = QStringLiteral("Error copying  file to ") + destination;

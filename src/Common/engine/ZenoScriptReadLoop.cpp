@@ -151,20 +151,20 @@ bool TZenoScript::readBlock(int command, int channel, ReadRange &range, int page
         const QString lead = command == READ_TARGET_RAM ? QStringLiteral("Failed to read data from target SRAM memory.")
                              : command == NIMB_FLASH_READ ? flashText
                                                           : memoryText;
-        message = lead + pageText + QString::number(blockAddress) + GetCommsErrorsMessage(error);
+        message = lead + pageText + QString::number(blockAddress) + ReadBlockFailureCause(error);
         return false;
     }
     const int half = range.blockSize / 2;
     if (!sendForData(channel, quint8(command), QByteArrayView(countBytes, 2), place.first(size_t(half)), half,
                      &error)) {
         message = (command == NIMB_FLASH_READ ? flashText : memoryText) + pageText + address6(blockAddress)
-                  + GetCommsErrorsMessage(error);
+                  + ReadBlockFailureCause(error);
         return false;
     }
     if (!sendForData(channel, READ_UPPER_PAGE_POST_FLASH_READ, {}, place.subspan(size_t(half), size_t(half)), half,
                      &error)) {
         message = QStringLiteral("Failed to read upper 256 bytes from target FLASH memory.") + pageText
-                  + QString::number(blockAddress) + GetCommsErrorsMessage(error);
+                  + QString::number(blockAddress) + ReadBlockFailureCause(error);
         return false;
     }
     return true;

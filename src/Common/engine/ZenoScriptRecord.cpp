@@ -104,7 +104,8 @@ void TZenoScript::writeFailureRecord(int channel, bool aborted)
     failure.batchId = kelvo.Batch_Id;
     failure.currentLine = FCurrentLine[channel];
     failure.systemStatus = kelvo.GetSystemStatus();
-    failure.systemError = kelvo.GetSystemErrorStatus() != 0 ? kelvo.GetSystemErrorStatus() : kelvo.CurrentCommand;
+    // -1 is a status that could not be read, no error of the programmer's.
+    failure.systemError = kelvo.GetSystemErrorStatus() > 0 ? kelvo.GetSystemErrorStatus() : kelvo.CurrentCommand;
     failure.errorCommand = kelvo.CurrentCommand;
     failure.systemMessage = kelvo.GetCurrentStatusCaption();
     failure.scriptName = RecordScriptName(kelvo.ScriptName());

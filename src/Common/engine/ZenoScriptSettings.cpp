@@ -3,7 +3,7 @@
 // the per-channel names of the NVR work files.
 #include "Common/engine/ZenoScript.h"
 
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/RegIniFile.h"
 
 #include <QDir>

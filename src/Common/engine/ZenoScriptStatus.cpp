@@ -112,7 +112,9 @@ bool TZenoScript::GetSystemStatus(int channel, int attempts, bool failOnCommsErr
     kelvo->SetCommsErrorStatus(error);
     kelvo->SetSystemErrorStatus(-1);
     kelvo->SetSystemStatus(-1);
-    kelvo->SetCaptions();
+    // A failed line's message stays what the operator and the record get.
+    if (kelvo->GetOverrideError() == oeNone)
+        kelvo->SetCaptions();
     if (error > TZenoComs::ceInvalidPort) {
         kelvo->SetCurrentStatusCaption(QStringLiteral("Communication Error - Unable to use COM%1 at baudrate %2\n%3")
                                            .arg(FComs->ComNumber())

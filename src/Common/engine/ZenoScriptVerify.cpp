@@ -306,7 +306,7 @@ bool TZenoScript::verifyPages(int channel, const VerifyRange &range, const TData
             }
             if (!read) {
                 message += QStringLiteral("\nFailed at Page %1 at address ").arg(alignedStart / unit + p)
-                           + address6(pageAddress) + GetCommsErrorsMessage(error);
+                           + address6(pageAddress) + ReadBlockFailureCause(error);
                 pointer = -1;
             }
         }

@@ -30,12 +30,12 @@ constexpr std::array<TVersionOperator, 5> kVersionOperators = {{
     {"<", [](double f, double e) { return f < e; }},
 }};
 
-// True when the condition holds for found or there is none (fewer than two
-// characters). A condition without an operator is refused rather than taken
-// for no check, so a mistyped script cannot let any version through.
+// True when the condition holds for found or there is none. A condition
+// without an operator, however short, is refused rather than taken for no
+// check, so a mistyped script cannot let any version through.
 bool versionConditionHolds(const QString &condition, double found, const QString &what, QString &message)
 {
-    if (condition.size() < 2)
+    if (condition.isEmpty())
         return true;
     const auto op = std::find_if(kVersionOperators.begin(), kVersionOperators.end(), [&](const TVersionOperator &o) {
         return condition.startsWith(QLatin1String(o.sign));

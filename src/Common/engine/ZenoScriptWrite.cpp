@@ -10,7 +10,7 @@
 #include "Common/ZenoInfo.h"
 #include "Common/engine/OperatorPrompts.h"
 #include "Common/files/Hexfile.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/Ansi.h"
 #include "platform/DelphiFormat.h"
 #include "platform/IntegerText.h"

@@ -3,7 +3,7 @@
 // the S2 key pair with its DSK.
 #include "Common/engine/ZenoScript.h"
 
-#include "Common/S2KeyPairGeneration.h"
+#include "components/S2KeyPairGeneration.h"
 #include "Common/UtilsVCL.h"
 #include "Common/ZenoInfo.h"
 #include "platform/IntegerText.h"

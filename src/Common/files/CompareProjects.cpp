@@ -1,6 +1,6 @@
 #include "Common/files/CompareProjects.h"
 
-#include "Common/UtilsVCL.h"
+#include "components/UtilsText.h"
 #include "Common/files/ProjectDump.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "Common/files/DefaultDocuments.h"
 
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/DelphiFormat.h"
 
 #include <QDateTime>

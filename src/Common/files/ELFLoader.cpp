@@ -1,6 +1,6 @@
 #include "Common/files/ELFLoader.h"
 
-#include "Common/UtilsVCL.h"
+#include "components/UtilsText.h"
 #include "Common/files/Hexfile.h"
 #include "platform/DelphiFormat.h"
 #include "platform/SaveFile.h"

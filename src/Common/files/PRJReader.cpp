@@ -1,6 +1,6 @@
 #include "Common/files/PRJReader.h"
 
-#include "Common/UtilsVCL.h"
+#include "components/UtilsText.h"
 #include "platform/FileResolver.h"
 #include "platform/Notifier.h"
 

@@ -1,6 +1,6 @@
 #include "Common/files/ZNCReader.h"
 
-#include "Common/UtilsVCL.h"
+#include "components/UtilsText.h"
 #include "Common/link/ZenoComs.h"
 #include "platform/Ansi.h"
 #include "platform/FileResolver.h"

@@ -7,7 +7,7 @@
 #include "Common/forms/Login.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "components/U64Utils.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/Ansi.h"
 #include "platform/RegIniFile.h"
 

@@ -1,6 +1,6 @@
 #include "Common/project/EditorSettings.h"
 
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 
 #include <algorithm>
 #include <cmath>

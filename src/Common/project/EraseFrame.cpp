@@ -1,7 +1,7 @@
 #include "Common/project/EraseFrame.h"
 
 #include "Common/devices/Device.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 
 namespace {
 const QString kSection = QStringLiteral("Custom Erase");

@@ -1,7 +1,7 @@
 #include "Common/project/FuseFile.h"
 
 #include "Common/UtilsVCL.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "Common/UtilsVCL.h"
 #include "Common/devices/Device.h"
 #include "Common/devices/DeviceValueTexts.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/Notifier.h"
 
 #include <cstddef>

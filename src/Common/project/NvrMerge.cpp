@@ -1,7 +1,7 @@
 #include "Common/project/NvrMerge.h"
 
 #include "Common/UtilsVCL.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/Errors.h"
 #include "platform/IntegerText.h"
 

@@ -1,7 +1,7 @@
 #include "Common/project/PreProgState.h"
 
 #include "Common/devices/Device.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/IntegerText.h"
 #include "platform/ProgramFolders.h"
 

@@ -4,7 +4,7 @@
 #include "Common/ZenoInfo.h"
 #include "Common/files/ZNCReader.h"
 #include "components/CommaText.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "Common/UtilsVCL.h"
 #include "Common/files/ZNCReader.h"
 #include "Common/project/ProjectRows.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/FileResolver.h"
 #include "platform/IntegerText.h"
 

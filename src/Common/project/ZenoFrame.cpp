@@ -6,7 +6,7 @@
 #include "Common/project/FuseFrame.h"
 #include "Common/project/PreProgState.h"
 #include "Common/project/TargetClockMode.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/FileResolver.h"
 #include "platform/ProgramFolders.h"
 #include "platform/RegIniFile.h"

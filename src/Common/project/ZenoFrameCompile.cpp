@@ -7,7 +7,7 @@
 #include "Common/project/BuildLog.h"
 #include "Common/project/CompileRules.h"
 #include "Common/project/ProjectImageWriter.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/DelphiFormat.h"
 #include "platform/Errors.h"
 

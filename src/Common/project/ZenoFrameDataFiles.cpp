@@ -4,7 +4,7 @@
 
 #include "Common/UtilsVCL.h"
 #include "Common/devices/Device.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/FileResolver.h"
 
 #include <QDir>

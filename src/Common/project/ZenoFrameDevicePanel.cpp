@@ -10,7 +10,7 @@
 #include "Common/project/FuseFrame.h"
 #include "Common/project/PreProgState.h"
 #include "Common/project/TargetClockMode.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "Common/UtilsVCL.h"
 #include "Common/devices/Device.h"
 #include "Common/devices/DeviceList.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/DelphiFormat.h"
 #include "platform/FileResolver.h"
 #include "platform/RegIniFile.h"

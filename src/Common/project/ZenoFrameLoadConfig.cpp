@@ -8,7 +8,7 @@
 #include "Common/devices/Device.h"
 #include "Common/project/FuseFrame.h"
 #include "Common/project/TargetClockMode.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/FileResolver.h"
 
 #include <QDir>

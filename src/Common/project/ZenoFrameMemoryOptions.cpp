@@ -5,7 +5,7 @@
 
 #include "Common/devices/Device.h"
 #include "Common/project/FuseFrame.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/FileResolver.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The editor's messages and the small services of its header page.
 #include "Common/project/ZenoFrame.h"
 
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 
 #include "Common/UtilsVCL.h"
 #include "Common/devices/Device.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "Common/devices/Device.h"
 #include "Common/project/PreProgState.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 
 #include <algorithm>
 #include <array>

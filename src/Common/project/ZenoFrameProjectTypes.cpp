@@ -4,7 +4,7 @@
 
 #include "Common/devices/Device.h"
 #include "Common/project/FuseFrame.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/RegIniFile.h"
 
 namespace {

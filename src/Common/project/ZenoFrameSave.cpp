@@ -3,7 +3,7 @@
 #include "Common/project/ZenoFrame.h"
 
 #include "Common/devices/Device.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/DelphiFormat.h"
 #include "platform/FileResolver.h"
 

@@ -5,7 +5,7 @@
 
 #include "Common/UtilsVCL.h"
 #include "Common/devices/Device.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/Clock.h"
 #include "platform/DelphiFormat.h"
 

@@ -6,7 +6,7 @@
 #include "Common/project/EditorPages.h"
 #include "Common/project/FuseFrame.h"
 #include "Common/project/TargetClockMode.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/TextTrim.h"
 
 namespace {

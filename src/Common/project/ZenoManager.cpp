@@ -3,7 +3,7 @@
 #include "Common/UtilsVCL.h"
 #include "Common/files/RtfWriter.h"
 #include "Common/project/ProjectRows.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/DelphiFormat.h"
 #include "platform/FileResolver.h"
 #include "platform/Notifier.h"

@@ -4,7 +4,7 @@
 #include "firmwareupdater/core/ProgrammerTypes.h"
 #include "firmwareupdater/core/Updater.h"
 #include "firmwareupdater/core/UpdaterSettings.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/Notifier.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "firmwareupdater/core/UpdaterSettings.h"
 
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/RegIniFile.h"
 
 #include <QCoreApplication>

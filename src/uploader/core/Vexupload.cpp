@@ -4,7 +4,7 @@
 #include "Common/engine/ZenoScript.h"
 #include "Common/files/ZNCReader.h"
 #include "Common/link/ZenoComs.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "components/channel/KelvoFrame.h"
 #include "platform/Clock.h"
 #include "platform/ComPort.h"

@@ -2,7 +2,7 @@
 // its node address and flash page mode, and the NVR work-file names.
 #include "Common/engine/ProgrammerOnSim.h"
 
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/RegIniFile.h"
 
 #include <QDir>

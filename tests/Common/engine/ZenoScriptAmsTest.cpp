@@ -57,12 +57,15 @@ TEST_P(AmsTest, WriteThenMaskedReadIntoAFile)
     EXPECT_EQ(sent(kFuseRead).constLast().data, QByteArray::fromHex("0002") + QByteArray(8, '\0'));
     EXPECT_EQ(engine.TransferLength(), 3);
     EXPECT_EQ(transferBytes(3), QByteArray::fromHex("060234"));
-    EXPECT_EQ(od(QStringLiteral("AMS.BIN")), QStringLiteral("34 02"));
+    EXPECT_EQ(od(QStringLiteral("ams.bin")), QStringLiteral("34 02")) << "a new dump takes the name as written";
+    ASSERT_TRUE(QDir(engine.ScriptPath).mkpath(QStringLiteral("dumps")));
+    ASSERT_TRUE(run(QStringLiteral("NIMBAMSREAD #0,2,0x0FFF,dumps/Angle.bin"))) << message.toStdString();
+    EXPECT_EQ(od(QStringLiteral("dumps/Angle.bin")), QStringLiteral("34 02"));
 
     // A file without a mask writes nothing; a longer reply is shown unmasked.
     ASSERT_TRUE(run(QStringLiteral("NIMBAMSREAD #0,4,,other.bin")));
     EXPECT_EQ(message, QStringLiteral("AMS Read Value of 0x00003412"));
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("OTHER.BIN"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("other.bin"))));
 
     const QString seventeen = QStringLiteral("1,").repeated(16) + QStringLiteral("1");
     EXPECT_FALSE(run(QStringLiteral("NIMBAMSWRITE #") + seventeen));
@@ -82,18 +85,18 @@ TEST_P(AmsTest, CordicReadsWithMaskAndFile)
 
     ASSERT_TRUE(run(QStringLiteral("READAMSCORDIC #out.bin,3,4"))) << message.toStdString();
     EXPECT_EQ(sim.target(0).lastCordicRequest(), QByteArray::fromHex("0304"));
-    EXPECT_EQ(od(QStringLiteral("OUT.BIN")), QStringLiteral("12 34"));
+    EXPECT_EQ(od(QStringLiteral("out.bin")), QStringLiteral("12 34"));
     ASSERT_TRUE(run(QStringLiteral("READAMSCORDIC #out.bin,3,4#0x0FFF,01,5"))) << message.toStdString();
     EXPECT_EQ(message, QStringLiteral("AMS Cordic Read Value of 0x0234"));
-    EXPECT_EQ(od(QStringLiteral("OUT.BIN")), QStringLiteral("02 34"));
+    EXPECT_EQ(od(QStringLiteral("out.bin")), QStringLiteral("02 34"));
 
     sim.editTarget(0, [](vextest::SimTarget &target) { target.setCordic(QByteArray::fromHex("AABBCC")); });
     ASSERT_TRUE(run(QStringLiteral("READAMSCORDIC #three.bin#0x00FF")));
     EXPECT_EQ(message, QStringLiteral("AMS Cordic Read Value of 0xAABBCC"));
-    EXPECT_EQ(od(QStringLiteral("THREE.BIN")), QStringLiteral("aa bb cc"));
+    EXPECT_EQ(od(QStringLiteral("three.bin")), QStringLiteral("aa bb cc"));
 
     // A folder in the file's place: the dump cannot be written.
-    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("DIR.BIN"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("dir.bin"))));
     EXPECT_FALSE(run(QStringLiteral("READAMSCORDIC #dir.bin")));
     EXPECT_TRUE(message.contains(QStringLiteral("Error writing file"))) << message.toStdString();
     sim.setReply(0, READ_AMS_CORDIC, QByteArray::fromHex("15"));

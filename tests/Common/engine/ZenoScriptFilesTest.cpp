@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <csignal>
@@ -40,6 +41,17 @@ TEST_F(ZenoScriptFilesTest, ExitCodeJudgesTheLineAndAMissingProgramStartsNothing
 
     EXPECT_FALSE(run(QStringLiteral("RUNEXE #NOSUCH.EXE#Tool failed")));
     EXPECT_EQ(message, QStringLiteral("Error - failed to find custom exe ") + inScripts(QStringLiteral("NOSUCH.EXE")));
+}
+
+TEST_F(ZenoScriptFilesTest, MissingScriptFolderStillRunsProgramsAndTheInterpreter)
+{
+    writeProgram(QStringLiteral("TOOL.EXE"), "pwd > where.txt");
+    engine.ScriptPath = scriptFolder() + QStringLiteral("/missing");
+    EXPECT_TRUE(run(QStringLiteral("RUNEXE #") + inScripts(QStringLiteral("TOOL.EXE")) + QStringLiteral("#Tool failed")))
+        << qPrintable(message);
+    EXPECT_EQ(vextest::readAll(inScripts(QStringLiteral("where.txt"))).trimmed(), scriptFolder().toUtf8())
+        << "a program starts in its own folder";
+    EXPECT_TRUE(run(QStringLiteral("RUNEXE #CMD.EXE#Shell failed#5##/C exit 0"))) << qPrintable(message);
 }
 
 TEST_F(ZenoScriptFilesTest, HangingProgramIsEndedWithItsChildrenAtTheTimeOut)
@@ -106,6 +118,12 @@ TEST_F(ZenoScriptFilesTest, DuplicateFileReplacesACopyOrLeavesNoHalfFile)
     EXPECT_FALSE(QFile::exists(inScripts(QStringLiteral("NOFOLDER/COPY.NEF"))));
     EXPECT_FALSE(run(QStringLiteral("DUPLICATEFILE #MISSING.NEF#OTHER.NEF")));
     EXPECT_FALSE(QFile::exists(inScripts(QStringLiteral("OTHER.NEF"))));
+
+    // Names as written: a new copy in a lower-case folder keeps its case.
+    ASSERT_TRUE(QDir(scriptFolder()).mkpath(QStringLiteral("out")));
+    EXPECT_TRUE(run(QStringLiteral("DUPLICATEFILE #source.nef#out/Copy.nef"))) << qPrintable(message);
+    EXPECT_EQ(vextest::readAll(inScripts(QStringLiteral("out/Copy.nef"))), QByteArray("new contents"));
+    EXPECT_EQ(QDir(inScripts(QStringLiteral("out"))).entryList(QDir::Files), QStringList{QStringLiteral("Copy.nef")});
 }
 
 } // namespace

@@ -139,6 +139,10 @@ TEST_F(EngineCommandsOnSim, FirmwareVersionConditions)
          "Programmer Firmware Version Check Failure, expected version 5.10, but found version 5.04"},
         {"GETPROGRAMMERFIRMWAREVERSION 5.04", false,
          "Programmer Firmware Version Check Failure, the condition '5.04' has no comparison (=, >=, >, <= or <)"},
+        {"GETPROGRAMMERFIRMWAREVERSION 5", false,
+         "Programmer Firmware Version Check Failure, the condition '5' has no comparison (=, >=, >, <= or <)"},
+        {"GETPROGRAMMERFIRMWAREVERSION <", false,
+         "Programmer Firmware Version Check Failure, expected version < 0.00, but found version 5.04"},
     };
     for (const VersionCase &c : cases) {
         EXPECT_EQ(run(QString::fromLatin1(c.line)), c.passes) << c.line;
@@ -273,8 +277,10 @@ TEST_F(EngineCommandsOnSim, CalibrationDumpIsTheEepromBytesWithAnIndependentSum)
 // COM port
 
 class ComPortCommandTest : public EngineCommandsOnSim {
-protected:
+public:
     static constexpr int kLateCom = 41;
+
+protected:
     platform::TestClock clock{1'000'000};
     platform::ScopedClock clockScope{clock};
 };
@@ -314,6 +320,29 @@ TEST_F(ComPortCommandTest, PortThatNeverComesFailsAtItsTimeout)
     EXPECT_FALSE(run(QStringLiteral("SETCOMPORT")));
     EXPECT_EQ(message, QStringLiteral("Error - No COM Port specified."));
     EXPECT_FALSE(engine.ComPortReady);
+}
+
+class ComPortRecordTest : public enginetest::EngineRecordOnSim {
+protected:
+    platform::TestClock clock{1'000'000};
+    platform::ScopedClock clockScope{clock};
+};
+
+TEST_F(ComPortRecordTest, PortThatNeverComesFailsTheCycleWithTheTimeOutText)
+{
+    if (!useDatabase())
+        GTEST_SKIP() << database.file.skipReason().toStdString();
+    enginetest::mapComPort(ComPortCommandTest::kLateCom, QStringLiteral("/nonexistent/tty"));
+    load({QStringLiteral("SETCOMPORT 41 1000")});
+    engine.ProcessScriptFile(0);
+    clock.advance(1001);
+    engine.ProcessScriptFile(0);
+    const QString expected = QStringLiteral("ERROR - Timeout waiting for COM41");
+    EXPECT_TRUE(kelvo.GetCurrentErrorMessage().startsWith(expected)) << text(kelvo.GetCurrentErrorMessage());
+    EXPECT_EQ(database.field(id, QStringLiteral("Status")).toString(), QStringLiteral("FAIL"));
+    const QString stored = database.field(id, QStringLiteral("Error_Message")).toString();
+    EXPECT_TRUE(stored.startsWith(expected)) << text(stored);
+    EXPECT_EQ(database.field(id, QStringLiteral("System_Error")).toInt(), 4097) << "the failed command, not -1";
 }
 
 TEST_F(EngineCommandsOnSim, UsbDriverCheck)

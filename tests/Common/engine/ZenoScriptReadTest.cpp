@@ -257,9 +257,8 @@ TEST_F(ReadTest, RamReadsUseTheSecondMemorysUnitAndName)
 
     sim.setReply(0, READ_TARGET_RAM, QByteArray(1, char(0x15)));
     EXPECT_FALSE(run(QStringLiteral("READTARGETRAM 0x100 2 WORD")));
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Failed to read data from target SRAM memory.\nFailed at Page 128 "
-                                                  "at address 256")))
-        << message.toStdString();
+    EXPECT_EQ(message, QStringLiteral("Failed to read data from target SRAM memory.\nFailed at Page 128 at address 256"
+                                      "\nThe programmer refused the block"));
 }
 
 struct LineErrorCase {

@@ -6,7 +6,7 @@
 #include "Common/engine/ZenoScriptTestSupport.h"
 
 #include "Common/database/IncrementalRepository.h"
-#include "Common/S2KeyPairGeneration.h"
+#include "components/S2KeyPairGeneration.h"
 #include "support/ExternalTools.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "Common/devices/DeviceXmlDocument.h"
 #include "Common/devices/DeviceXmlReader.h"
 #include "Common/project/FuseFrame.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/Notifier.h"
 #include "support/TestSupport.h"
 

@@ -4,7 +4,7 @@
 #include "Common/project/FuseFrame.h"
 #include "Common/project/PreProgState.h"
 #include "Common/project/SelectSPISetup.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/Notifier.h"
 #include "support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 #include "Common/project/ProgSigFrame.h"
 
 #include "Common/ZenoInfo.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "platform/Notifier.h"
 #include "support/PrjBuilder.h"
 #include "support/TestSupport.h"

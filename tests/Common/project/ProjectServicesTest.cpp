@@ -4,7 +4,7 @@
 #include "Common/project/EraseFrame.h"
 #include "Common/project/PreProgState.h"
 #include "Common/project/TargetClockMode.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 
 #include <QTemporaryDir>
 

@@ -8,7 +8,7 @@
 #include "Common/devices/DeviceList.h"
 #include "Common/engine/ZenoScript.h"
 #include "components/NoteText.h"
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 #include "components/channel/KelvoFrame.h"
 #include "mainprogram/core/Setup.h"
 #include "platform/Clock.h"

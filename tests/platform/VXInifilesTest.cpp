@@ -1,4 +1,4 @@
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 
 #include "support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "Common/S2KeyPairGeneration.h"
+#include "components/S2KeyPairGeneration.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

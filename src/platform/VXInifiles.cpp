@@ -1,4 +1,4 @@
-#include "components/VXInifiles.h"
+#include "platform/VXInifiles.h"
 
 #include "platform/Ansi.h"
 #include "platform/DelphiFormat.h"
