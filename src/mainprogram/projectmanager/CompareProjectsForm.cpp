@@ -47,7 +47,7 @@ TfCompareProjects::TfCompareProjects(QMdiArea *area, const QString &project1, co
     setWindowTitle(QStringLiteral("Compare Compiled Projects"));
     setAttribute(Qt::WA_DeleteOnClose);
     FileName = project1;
-    resize(640, 520);
+    PlaceInArea(QSize(640, 520));
 
     lvProject1->setObjectName(QStringLiteral("lvProject1"));
     lvProject1->setRootIsDecorated(false);

@@ -29,7 +29,7 @@ TfInspector::TfInspector(QMdiArea *area, const QString &fileName)
     setWindowTitle(QStringLiteral("Project Inspector"));
     setAttribute(Qt::WA_DeleteOnClose);
     FileName = fileName;
-    resize(500, 600);
+    PlaceInArea(QSize(500, 600));
 
     stName->setObjectName(QStringLiteral("stName"));
     stName->setFrameShape(QFrame::Panel);

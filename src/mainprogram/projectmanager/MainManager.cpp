@@ -42,7 +42,7 @@ TfZenoManager::TfZenoManager(QMdiArea *area, TZenoManagerHost &host, const QStri
 {
     setObjectName(QStringLiteral("fZenoManager"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(900, 420);
+    PlaceInArea(QSize(900, 420));
 
     actSave = action("&Save", "Save|Click here to save any changes");
     actUploadSelected = action("Upload &selected project...", "Upload selected project data to programmer(s)",
