@@ -129,8 +129,14 @@ private:
         const QSize room = shownRect(label).size();
         // A label's own hints measure its text with its margins, indent and frame.
         QSize needed = label->minimumSizeHint();
-        if (label->wordWrap())
+        if (label->wordWrap()) {
             needed.setHeight(label->heightForWidth(room.width()));
+            // Lines with tabs are rows of a table: wrapped, their columns fall apart.
+            for (const QString &line : label->text().split(u'\n'))
+                if (line.contains(u'\t') && Qt::mightBeRichText(label->text()) == false)
+                    needed.setWidth(qMax(needed.width(), label->fontMetrics().boundingRect(QRect(), Qt::TextExpandTabs, line).width()
+                                                             + label->width() - label->contentsRect().width()));
+        }
         report(label, label->text(), needed, room);
     }
 

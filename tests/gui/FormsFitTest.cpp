@@ -259,7 +259,8 @@ QWidget *uploaderFlashTest(FormStage &stage)
     UploaderStage &line = uploader(stage);
     line.open({line.collection, QStringLiteral("/ADDRESS0=0")});
     line.walk({&V::tsConnect, &V::tsComms, &V::tsOptions});
-    line.form->radFlashTest->setChecked(true);
+    QRadioButton *flashTest = line.form->radFlashTest;
+    QTest::mouseClick(flashTest, Qt::LeftButton, {}, QPoint(6, flashTest->height() / 2));
     return &line.walk({&V::tsProgramPreview, &V::tsErase});
 }
 
