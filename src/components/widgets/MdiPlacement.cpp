@@ -9,11 +9,16 @@ void PlaceSubWindow(QMdiSubWindow *child, const QSize &contents)
     QMdiArea *area = child->mdiArea();
     if (area == nullptr)
         return;
-    const QRect work = area->viewport()->rect();
     const QMargins frame = child->contentsMargins();
-    const QSize size = (contents + QSize(frame.left() + frame.right(), frame.top() + frame.bottom()))
-                           .expandedTo(child->minimumSizeHint())
-                           .boundedTo(work.size());
+    QSize size = (contents + QSize(frame.left() + frame.right(), frame.top() + frame.bottom()))
+                     .expandedTo(child->minimumSizeHint());
+    // An area not shown yet has no work area to go by.
+    if (!area->isVisible()) {
+        child->resize(size);
+        return;
+    }
+    const QRect work = area->viewport()->rect();
+    size = size.boundedTo(work.size());
     int open = 0;
     for (const QMdiSubWindow *other : area->subWindowList())
         open += other != child && other->isVisible() && !other->isMinimized() ? 1 : 0;
