@@ -112,6 +112,9 @@ using ShowForm = std::function<QWidget *(FormStage &stage)>;
 struct FormRow {
     const char *name;
     ShowForm show;
+    // A window that opens for typing: the object name of its first edit
+    // field, which has the focus.
+    const char *typingField = nullptr;
 };
 
 void PrintTo(const FormRow &row, std::ostream *out)
@@ -617,9 +620,9 @@ const FormRow kForms[] = {
     {"Vexupload_UpgradeFinish", uploaderUpgradeFinish},
     {"Vexupload_PreviewWindow", uploaderPreviewWindow},
     {"Vexupload_MUXEdit", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfMUXEdit>()); }},
-    {"Vexdbview_Main", [](FormStage &s) -> QWidget * { return explorer(s); }},
+    {"Vexdbview_Main", [](FormStage &s) -> QWidget * { return explorer(s); }, "memSQL"},
     {"Vexdbview_Table", explorerTable},
-    {"Vexdbview_Login", explorerLogin},
+    {"Vexdbview_Login", explorerLogin, "edSource"},
     {"Vexdbview_DataLink",
      [](FormStage &s) -> QWidget * {
          return shown(&s.keep<vexdbview::TfDataLinkProperties>(QStringLiteral("Provider=MSDASQL;Data Source=Line")));
@@ -631,8 +634,8 @@ const FormRow kForms[] = {
     {"Common_MessageBox", messageBox},
     {"Common_SelectProject", selectProject},
     {"Common_Repository", repository},
-    {"Common_RepositoryEntry", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfIncEdit>()); }},
-    {"Common_SupervisorLogin", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfLogin>()); }},
+    {"Common_RepositoryEntry", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfIncEdit>()); }, "edDescription"},
+    {"Common_SupervisorLogin", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfLogin>()); }, "edPassword"},
     {"Common_ProgrammerSearch", programmerSearch},
     {"Vextools_ProjectManager", projectManager},
     {"Vextools_Inspector", inspector},
@@ -674,6 +677,12 @@ TEST_P(FormsFitTest, EveryTextShowsWholeOnTheScreen)
     EXPECT_LE(window->height(), screen.height()) << "taller than the screen";
     const QList<vextest::ClippedText> clipped = vextest::findClippedTexts(window);
     EXPECT_TRUE(clipped.isEmpty()) << vextest::describeClippedTexts(clipped).toStdString();
+
+    if (GetParam().typingField != nullptr) {
+        const QWidget *focus = window->focusWidget();
+        EXPECT_EQ(focus ? focus->objectName().toStdString() : std::string("nothing"), GetParam().typingField)
+            << "has the focus";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FormsFitTest, ::testing::ValuesIn(kForms),
