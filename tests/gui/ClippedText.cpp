@@ -207,7 +207,12 @@ private:
 
     void checkTabBar(const QTabBar *bar)
     {
-        const QRect shown = shownRect(bar);
+        // Tabs past the scroll buttons are brought in by them, as a scroll area's contents.
+        QRect tabs;
+        for (int i = 0; i < bar->count(); ++i)
+            tabs |= bar->tabRect(i);
+        const bool scrolls = bar->usesScrollButtons() && !bar->rect().contains(tabs);
+        const QRect shown = scrolls ? tabs : shownRect(bar);
         for (int i = 0; i < bar->count(); ++i) {
             if (!bar->isTabVisible(i) || bar->tabText(i).isEmpty())
                 continue;

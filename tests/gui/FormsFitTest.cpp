@@ -241,6 +241,30 @@ QWidget *uploaderUpgradeFinish(FormStage &stage)
     return line.form.get();
 }
 
+// After an upload: the projects the store now holds.
+QWidget *uploaderUploadDone(FormStage &stage)
+{
+    auto &clock = stage.keep<vextest::SkippingClock>();
+    stage.keep<platform::ScopedClock>(clock);
+    UploaderStage &line = uploader(stage);
+    line.sim.setFlashImage(0, QByteArray());
+    line.open({line.collection, QStringLiteral("/ADDRESS0=0")});
+    line.walk({&V::tsConnect, &V::tsComms, &V::tsOptions, &V::tsFirst, &V::tsProject, &V::tsProgramPreview, &V::tsProgram});
+    QTest::mouseClick(line.form->btnUploadAndVerify, Qt::LeftButton);
+    EXPECT_EQ(line.form->pcWizardSheets->ActivePage(), line.form->tsPreview);
+    return line.form.get();
+}
+
+QWidget *uploaderDownloadFinish(FormStage &stage)
+{
+    UploaderStage &line = uploader(stage);
+    line.open({QStringLiteral("-Download"), QStringLiteral("/ADDRESS0=0")});
+    line.walk({&V::tsConnect, &V::tsComms, &V::tsProgramPreview});
+    QTest::mouseClick(line.form->btnNext, Qt::LeftButton);
+    EXPECT_EQ(line.form->pcWiz->ActivePage(), line.form->tsFinish);
+    return line.form.get();
+}
+
 QWidget *uploaderProgrammers(FormStage &stage)
 {
     UploaderStage &line = uploader(stage, {0, 1, 2});
@@ -515,13 +539,14 @@ QWidget *fuseFrame(FormStage &stage, bool suite)
     return shown(&view);
 }
 
+// The project editor as the project builder hosts it: on a new project, or
+// on a project file (the file's pages in tabs).
 struct EditorStage {
-    explicit EditorStage(bool open)
+    explicit EditorStage(const QString &file)
     {
-        if (!open)
-            vextest::writeFile(state.FTempFolder + QStringLiteral("Default.zeno"),
-                               "[Project Header]\r\nUnique Id=BOARD\r\n[History]\r\nVextools Version=2.0.0.0\r\n");
-        state.Init(QString(), false);
+        const QByteArray project = "[Project Header]\r\nUnique Id=BOARD\r\n[History]\r\nVextools Version=2.0.0.0\r\n";
+        vextest::writeFile(file.isEmpty() ? state.FTempFolder + QStringLiteral("Default.zeno") : file, project);
+        state.Init(file, false);
         host.resize(760, 560);
         view = new TfZenoFrame(state, &host);
         (new QVBoxLayout(&host))->addWidget(view);
@@ -535,10 +560,15 @@ struct EditorStage {
 
 QWidget *projectEditor(FormStage &stage, int nexts)
 {
-    auto &editor = stage.keep<EditorStage>(false);
+    auto &editor = stage.keep<EditorStage>(QString());
     for (int i = 0; i < nexts; ++i)
         editor.view->btnNext->click();
     return &editor.host;
+}
+
+QWidget *projectEditorTabs(FormStage &stage)
+{
+    return &stage.keep<EditorStage>(stage.path(QStringLiteral("Board.ZENO"))).host;
 }
 
 class NoChoosers final : public TSignatureChoosers {
@@ -616,6 +646,8 @@ const FormRow kForms[] = {
          return uploaderPage(s, {&V::tsConnect, &V::tsComms, &V::tsOptions, &V::tsFirst, &V::tsProject,
                                  &V::tsProgramPreview, &V::tsProgram});
      }},
+    {"Vexupload_UploadDone", uploaderUploadDone},
+    {"Vexupload_DownloadFinish", uploaderDownloadFinish},
     {"Vexupload_FlashTest", uploaderFlashTest},
     {"Vexupload_UpgradeFinish", uploaderUpgradeFinish},
     {"Vexupload_PreviewWindow", uploaderPreviewWindow},
@@ -646,6 +678,7 @@ const FormRow kForms[] = {
     {"Vextools_ProjectEditorWelcome", [](FormStage &s) { return projectEditor(s, 0); }},
     {"Vextools_ProjectEditorOptions", [](FormStage &s) { return projectEditor(s, 1); }},
     {"Vextools_ProjectEditorHeader", [](FormStage &s) { return projectEditor(s, 2); }},
+    {"Vextools_ProjectEditorTabs", projectEditorTabs},
     {"Vextools_SignatureList", signatureFrame},
     {"Vextools_SignaturePair", signaturePair},
     {"Vextools_Analysis", analysis},

@@ -1,5 +1,7 @@
 #include "mainprogram/fuses/FuseFrame.h"
 
+#include "components/widgets/ElidedText.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -142,6 +144,8 @@ TfFuseFrame::TfFuseFrame(TFuseFrame &fuses, QWidget *parent) : QFrame(parent), m
     stFuseFile->setObjectName(QStringLiteral("stFuseFile"));
     stFuseFile->setFrameShape(QFrame::StyledPanel);
     stFuseFile->setMinimumWidth(60);
+    // Its width comes from the layout alone; the path is shortened to it.
+    stFuseFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     stFuseFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     btnBrowse = new QPushButton(QStringLiteral("&Browse..."), this);
     btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
@@ -368,8 +372,7 @@ void TfFuseFrame::FrameResize()
     if (rest > 10)
         lv->setColumnWidth(columns - 1, rest);
     const QString file = m_fuses.FuseFile();
-    stFuseFile->setText(stFuseFile->fontMetrics().elidedText(file, Qt::ElideLeft, std::max(0, stFuseFile->width() - 6)));
-    stFuseFile->setToolTip(file);
+    SetElidedText(stFuseFile, file, Qt::ElideLeft);
 }
 
 void TfFuseFrame::resizeEvent(QResizeEvent *event)
