@@ -10,6 +10,7 @@
 
 #include "Common/database/AdoConnection.h"
 #include "Common/UtilsVCL.h"
+#include "Common/engine/ProgSearch.h"
 #include "Common/engine/StoredProjectsOnSim.h"
 #include "Common/files/ZNCReader.h"
 #include "Common/forms/IncEditValues.h"
@@ -27,6 +28,7 @@
 #include "dbexplorer/forms/DataLinkProperties.h"
 #include "dbexplorer/forms/Vexdbview.h"
 #include "dbexplorer/forms/VexdbviewLogin.h"
+#include "dbexplorer/forms/VexdbviewProcExec.h"
 #include "dbexplorer/forms/VexdbviewQuery.h"
 #include "dbexplorer/forms/VexdbviewTables.h"
 #include "dbexplorer/forms/VexdbviewViewBlob.h"
@@ -358,6 +360,20 @@ QWidget *explorerTable(FormStage &stage)
     return window;
 }
 
+// The procedure runner needs a server with stored procedures.
+QWidget *explorerProcedure(FormStage &stage)
+{
+    auto &database = stage.keep<vextest::ProductionTestDatabase>(vextest::DatabaseEngine::PostgreSQL);
+    stage.skipReason = database.skipReason();
+    if (!stage.skipReason.isEmpty())
+        return nullptr;
+    stage.keep<vexdbview::Tdm>();
+    vexdbview::dm().ado.SetConnectionString(database.connectionString());
+    vexdbview::dm().ado.Execute(
+        QStringLiteral("CREATE FUNCTION add_one(n integer) RETURNS integer LANGUAGE sql AS 'SELECT n + 1'"));
+    return shown(&stage.keep<vexdbview::TfProcExec>(QStringLiteral("ADD_ONE")));
+}
+
 QWidget *explorerLogin(FormStage &stage)
 {
     auto &login = stage.keep<vexdbview::TfLogin>();
@@ -459,7 +475,10 @@ struct SearchStage {
 QWidget *programmerSearch(FormStage &stage)
 {
     auto &search = stage.keep<SearchStage>();
-    return shown(&stage.keep<TfProgSearch>(nullptr, search.engine, false, true));
+    auto &window = stage.keep<TfProgSearch>(nullptr, search.engine, false, true);
+    // As the scan shows its longest step.
+    window.labNowSeaching->setText(TProgSearch(search.engine, false).SearchingText(31));
+    return shown(&window);
 }
 
 // ---------------------------------------------------------------------------
@@ -655,6 +674,7 @@ const FormRow kForms[] = {
     {"Vexdbview_Main", [](FormStage &s) -> QWidget * { return explorer(s); }, "memSQL"},
     {"Vexdbview_Table", explorerTable},
     {"Vexdbview_Login", explorerLogin, "edSource"},
+    {"Vexdbview_Procedure", explorerProcedure},
     {"Vexdbview_DataLink",
      [](FormStage &s) -> QWidget * {
          return shown(&s.keep<vexdbview::TfDataLinkProperties>(QStringLiteral("Provider=MSDASQL;Data Source=Line")));
