@@ -1,8 +1,7 @@
 #include "components/widgets/KelvoPanel.h"
 
-#include "components/widgets/ColumnWidths.h"
-
 #include "components/channel/KelvoFrame.h"
+#include "components/widgets/ColumnWidths.h"
 #include "components/widgets/KelvoPictures.h"
 #include "components/channel/MUXChannelList.h"
 
