@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -172,17 +173,19 @@ TfFuseFrame::TfFuseFrame(TFuseFrame &fuses, QWidget *parent) : QFrame(parent), m
     lv->header()->setStretchLastSection(false);
     layout->addWidget(lv, 1);
 
-    auto *summary = new QHBoxLayout;
+    // The local and the target values one below the other, each whole.
+    auto *summary = new QGridLayout;
     labLocalFusesDesc = new QLabel(this);
     labLocalFuses = new QLabel(this);
     labLocalFuses->setObjectName(QStringLiteral("labLocalFuses"));
     labLocalFuses->setTextInteractionFlags(Qt::TextSelectableByMouse);
     labTargetFusesDesc = new QLabel(QStringLiteral("Target Fuses (Hex Values):"), this);
     labTargetFuses = new QLabel(this);
-    summary->addWidget(labLocalFusesDesc);
-    summary->addWidget(labLocalFuses, 1);
-    summary->addWidget(labTargetFusesDesc);
-    summary->addWidget(labTargetFuses, 1);
+    summary->addWidget(labLocalFusesDesc, 0, 0);
+    summary->addWidget(labLocalFuses, 0, 1);
+    summary->addWidget(labTargetFusesDesc, 1, 0);
+    summary->addWidget(labTargetFuses, 1, 1);
+    summary->setColumnStretch(1, 1);
     layout->addLayout(summary);
 
     panBottom = new QWidget(this);
