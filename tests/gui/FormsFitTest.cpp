@@ -501,8 +501,9 @@ public:
 
 QWidget *projectManager(FormStage &stage)
 {
-    QMdiArea &area = workArea(stage);
+    // The host outlives the area and the manager in it.
     auto &host = stage.keep<NoHost>();
+    QMdiArea &area = workArea(stage);
     host.toOpen = {writeProject(stage, "ALPHA"), writeProject(stage, "BETA"), writeProject(stage, "GAMMA")};
     auto *manager = new TfZenoManager(&area, host, QString());
     manager->actAddZenoProject->trigger();
