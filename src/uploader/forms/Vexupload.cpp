@@ -1204,6 +1204,7 @@ void TfVexupload::btnNextClick()
                 return;
             }
             labFinishHeader->setText(QStringLiteral("Uploaded Successfully"));
+            // No table in this text: the width of an earlier upgrade report is let go.
             labFinish->setMinimumWidth(0);
             labFinish->setText(QStringLiteral(
                 "The Programming Project(s) you selected have now been uploaded into the attached programmer(s).\n\n"
