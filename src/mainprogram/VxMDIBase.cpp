@@ -1,5 +1,7 @@
 #include "mainprogram/VxMDIBase.h"
 
+#include "components/widgets/MdiPlacement.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -13,6 +15,14 @@ TfVxMDI::TfVxMDI(QMdiArea *area, const QString & /*fileName*/)
     btnHide->lower();
     if (area)
         area->addSubWindow(this)->show();
+}
+
+void TfVxMDI::PlaceInArea(const QSize &size)
+{
+    if (auto *child = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        PlaceSubWindow(child, size);
+    else
+        resize(size);
 }
 
 bool TfVxMDI::Save()

@@ -4,6 +4,7 @@
 // reopens the windows at the next start, and the two operations through
 // which the main window saves the active document.
 
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -16,6 +17,10 @@ public:
     // Joins area as a visible sub-window when one is given. FileName starts
     // empty: the derived window sets it once it has opened fileName.
     TfVxMDI(QMdiArea *area, const QString &fileName);
+
+    // Gives the window its opening size: in an area, as much of it as fits
+    // the work area, cascaded from the windows already open.
+    void PlaceInArea(const QSize &size);
 
     // Saves the document; true when it was saved. The base has nothing to save.
     virtual bool Save();

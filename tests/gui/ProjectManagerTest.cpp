@@ -272,7 +272,8 @@ TEST_F(ProjectWindowsTest, CompareFilterAndClipboard)
     vextest::showActive(&area);
     const int all = compare->lvProject1->topLevelItemCount();
     ASSERT_GT(all, 10);
-    QTest::mouseClick(compare->chOnlyDifferences, Qt::LeftButton);
+    // On the box: the check box spans the window, its text only the start.
+    QTest::mouseClick(compare->chOnlyDifferences, Qt::LeftButton, {}, QPoint(6, compare->chOnlyDifferences->height() / 2));
     EXPECT_TRUE(compare->actOnlyShowDifferences->isChecked());
     const int shown = compare->lvProject1->topLevelItemCount();
     ASSERT_GT(shown, 0);

@@ -66,8 +66,10 @@ protected:
             login->btnOK->click();
             answered = true;
         });
-        vextest::showActive(window.get());
+        // The dialog opens at the first show, with no activation needed.
+        window->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }));
+        vextest::showActive(window.get());
         QCoreApplication::processEvents();
     }
 
@@ -140,6 +142,8 @@ TEST_F(VexdbviewTest, ConnectsShowsTheSchemaAndOpensATable)
     ASSERT_TRUE(window->IsConnected) << messages().join(u'\n').toStdString();
     EXPECT_TRUE(window->actDisconnect->isEnabled());
     EXPECT_TRUE(window->actNewQuery->isEnabled());
+    ASSERT_NE(queryWindow(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), queryWindow()->memSQL) << "the query window opens for typing";
 
     QTreeWidgetItem *root = window->tvDetails->topLevelItem(0);
     EXPECT_EQ(root->text(0), window->fLogin->DataSource());
@@ -160,6 +164,8 @@ TEST_F(VexdbviewTest, ConnectsShowsTheSchemaAndOpensATable)
     TfMDITable *table = open(QStringLiteral("User Tables/Version"));
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->windowTitle(), QStringLiteral("Open Table - Version"));
+    const QRect work = window->mdi->viewport()->rect();
+    EXPECT_TRUE(work.contains(table->parentWidget()->geometry())) << "inside the work area";
     const QStringList rows = vextest::engineCsv(database, QStringLiteral("SELECT * FROM Version"));
     EXPECT_EQ(table->sbPosition->text(), QStringLiteral("Record 1 of %1").arg(rows.size()));
     EXPECT_EQ(table->sbSource->text(), window->fLogin->edSource->text());
@@ -345,7 +351,7 @@ TEST_F(VexdbviewTest, StartedAloneWithNothingStoredTheDialogIsEmptyAndCancelLeav
         empty = login->cbProvider->currentIndex() == -1 && login->edSource->text().isEmpty();
         login->btnCancel->click();
     });
-    vextest::showActive(window.get());
+    window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->FirstActivate && QApplication::activeModalWidget() == nullptr; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(empty);

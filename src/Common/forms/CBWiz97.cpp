@@ -128,7 +128,8 @@ TfCBWiz97::TfCBWiz97(QWidget *owner)
     tsFinish = makeWatermarkPage(labFinishHeader, labFinish, labFinishClick);
 
     paintWhite(panHeader);
-    panHeader->setFixedHeight(kHeaderHeight);
+    // At least the classic height; taller when the header texts wrap.
+    panHeader->setMinimumHeight(kHeaderHeight);
     auto *headerTexts = new QVBoxLayout;
     headerTexts->setSpacing(2);
     headerTexts->addWidget(labWizHeader);

@@ -54,6 +54,7 @@ TfIncEdit::TfIncEdit(QWidget *parent)
     grid->addWidget(new QLabel(QStringLiteral("Number:")), 0, 0);
     grid->addWidget(labNumber, 0, 1);
     edDescription = new QLineEdit;
+    edDescription->setObjectName(QStringLiteral("edDescription"));
     edDescription->setMaxLength(40);
     grid->addWidget(labelFor(QStringLiteral("&Description:"), edDescription), 1, 0);
     grid->addWidget(edDescription, 1, 1, 1, 2);
@@ -127,6 +128,8 @@ void TfIncEdit::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     UpdatePreview();
+    // It opens for typing; without a window manager nothing else gives the focus.
+    edDescription->setFocus();
 }
 
 QString TfIncEdit::IncNumber() const

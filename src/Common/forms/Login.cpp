@@ -18,6 +18,7 @@ TfLogin::TfLogin(QWidget *parent)
     layout->addWidget(new QLabel(QStringLiteral("Please Enter the required Supervisor password to Logon to the System")));
     auto *row = new QHBoxLayout;
     edPassword = new QLineEdit;
+    edPassword->setObjectName(QStringLiteral("edPassword"));
     edPassword->setEchoMode(QLineEdit::Password);
     auto *label = new QLabel(QStringLiteral("&Password"));
     label->setBuddy(edPassword);

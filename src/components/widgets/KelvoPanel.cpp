@@ -1,6 +1,7 @@
 #include "components/widgets/KelvoPanel.h"
 
 #include "components/channel/KelvoFrame.h"
+#include "components/widgets/ColumnWidths.h"
 #include "components/widgets/KelvoPictures.h"
 #include "components/channel/MUXChannelList.h"
 
@@ -427,6 +428,7 @@ void TfKelvoPanel::applyModeFonts()
         lvChannels->setColumnWidth(colStatus, 120);
         lvChannels->setColumnWidth(colID, 80);
     }
+    WidenColumnsToContents(lvChannels, TColumnFit::Header);
 }
 
 void TfKelvoPanel::RepositonControls()
@@ -443,7 +445,7 @@ void TfKelvoPanel::RepositonControls()
     const auto below = [](const QWidget *w) { return w->y() + w->height(); };
 
     labName->setVisible(!m_largeMode);
-    labName->setGeometry(left, 8, W - 16, qMax(lineHeight, 10));
+    labName->setGeometry(left, 8, W - 16, qMax(labName->sizeHint().height(), 10));
     labTitle->setVisible(m_largeMode);
     labTitle->setGeometry(4, 4, W - 8, labTitle->height());
     const bool notesShown = m_channel.GetShowDisplayNotes();
@@ -521,8 +523,8 @@ void TfKelvoPanel::RepositonControls()
         timeRight = btnAbort->x();
     if (m_largeMode)
         timeRight = btnReport->x();
-    const int timeWidth = qMax(fontMetrics().horizontalAdvance(QStringLiteral("00:00 ")), 15);
-    labScriptTime->setGeometry(timeRight - timeWidth - 4, btnReport->y(), timeWidth, lineHeight);
+    const int timeWidth = qMax(labScriptTime->fontMetrics().horizontalAdvance(QStringLiteral("00:00 ")), 15);
+    labScriptTime->setGeometry(timeRight - timeWidth - 4, btnReport->y(), timeWidth, labScriptTime->sizeHint().height());
     labScript->setGeometry(left, btnReport->y(), labScript->sizeHint().width(), 20);
     labVersion->move(300, btnReport->y());
     labVersion->adjustSize();

@@ -1,6 +1,7 @@
 #include "dbexplorer/forms/Vexdbview.h"
 
 #include "Common/forms/QorMessageDlg.h"
+#include "components/widgets/MdiPlacement.h"
 #include "dbexplorer/core/VexdbviewDataModule.h"
 #include "dbexplorer/core/VexdbviewExport.h"
 #include "Common/forms/FileSaveDialog.h"
@@ -253,14 +254,16 @@ void TfVexdbview::showError(const QString &message)
     QorMessageDlg(message, mtError, {mbOK});
 }
 
-bool TfVexdbview::event(QEvent *event)
+void TfVexdbview::showEvent(QShowEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && FirstActivate) {
+    QMainWindow::showEvent(event);
+    // On the first show, not the first activation: without a window manager
+    // a window may never be activated. Posted, so the dialog's own loop runs
+    // after the show is done.
+    if (FirstActivate) {
         FirstActivate = false;
-        // After the activation is done, so the dialog's own loop runs outside it.
         QTimer::singleShot(0, this, &TfVexdbview::actConnectExecute);
     }
-    return QMainWindow::event(event);
 }
 
 void TfVexdbview::SetConnectedState(bool value)
@@ -312,7 +315,10 @@ TfMDIQuery *TfVexdbview::actNewQueryExecute()
     auto *window = new TfMDIQuery(*this);
     QMdiSubWindow *child = mdi->addSubWindow(window);
     child->setAttribute(Qt::WA_DeleteOnClose);
+    PlaceSubWindow(child, window->size());
     child->show();
+    // The window opens for typing a query.
+    window->memSQL->setFocus();
     updateWindowActions();
     return window;
 }
@@ -443,6 +449,7 @@ void TfVexdbview::actOpenExecute()
     auto *window = new TfMDITable(*this);
     QMdiSubWindow *child = mdi->addSubWindow(window);
     child->setAttribute(Qt::WA_DeleteOnClose);
+    PlaceSubWindow(child, window->size());
     try {
         window->SetTableName(node->text(0));
     } catch (const TDatabaseError &error) {

@@ -92,7 +92,7 @@ public:
     QList<TfBaseMDI *> DataWindows() const;
 
 protected:
-    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createActions();

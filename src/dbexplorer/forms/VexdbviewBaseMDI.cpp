@@ -1,5 +1,7 @@
 #include "dbexplorer/forms/VexdbviewBaseMDI.h"
 
+#include "components/widgets/StatusPanels.h"
+
 #include "Common/forms/QorMessageDlg.h"
 #include "dbexplorer/core/DataSet.h"
 #include "dbexplorer/core/VexdbviewDataModule.h"
@@ -57,12 +59,12 @@ TfBaseMDI::TfBaseMDI(TfVexdbview &owner, TDataSet *dataSet, QWidget *parent) : Q
 
     sb = new QStatusBar(this);
     sb->setSizeGripEnabled(false);
-    sbSource = new QLabel(owner.fLogin->edSource->text(), sb);
-    sbSource->setFixedWidth(250);
-    sbUser = new QLabel(owner.fLogin->edUserName->text(), sb);
-    sbUser->setFixedWidth(120);
+    sbSource = new QLabel(sb);
+    SetPanelText(sbSource, owner.fLogin->edSource->text(), 250);
+    sbUser = new QLabel(sb);
+    SetPanelText(sbUser, owner.fLogin->edUserName->text(), 120);
     sbPosition = new QLabel(sb);
-    sbPosition->setMinimumWidth(50);
+    SetPanelText(sbPosition, QString(), 50);
     sbReadOnly = new QLabel(sb);
     sbReadOnly->setVisible(false);
     sb->addWidget(sbSource);
@@ -141,10 +143,12 @@ bool TfBaseMDI::Editing() const
 void TfBaseMDI::ShowRecordPosition()
 {
     // Until the last row is read the count is only a floor.
-    sbPosition->setText(QStringLiteral("Record %1 of %2%3")
-                            .arg(CurrentRecord() + 1)
-                            .arg(DataSet->RecordCount())
-                            .arg(DataSet->AllRecordsRead() ? QString() : QStringLiteral("+")));
+    SetPanelText(sbPosition,
+                 QStringLiteral("Record %1 of %2%3")
+                     .arg(CurrentRecord() + 1)
+                     .arg(DataSet->RecordCount())
+                     .arg(DataSet->AllRecordsRead() ? QString() : QStringLiteral("+")),
+                 50);
 }
 
 void TfBaseMDI::LimitDisplayWidths()

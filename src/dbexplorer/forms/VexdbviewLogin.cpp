@@ -26,6 +26,7 @@ TfLogin::TfLogin(QWidget *parent) : QDialog(parent)
         cbProvider->addItem(item.section(u'=', 1), item);
     cbProvider->setCurrentIndex(-1);
     edSource = new QLineEdit(this);
+    edSource->setObjectName(QStringLiteral("edSource"));
     labCatalog = new QLabel(QStringLiteral("&Catalog (Database Name)"), this);
     edCatalog = new QLineEdit(this);
     radSSPI = new QRadioButton(QStringLiteral("Use Windows NT Integrated Security"), this);
@@ -183,6 +184,13 @@ void TfLogin::btnSaveToUDLClick()
     dialog.setDefaultSuffix(QStringLiteral("udl"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         SaveToUDL(dialog.selectedFiles().constFirst());
+}
+
+void TfLogin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // It opens for typing; without a window manager nothing else gives the focus.
+    edSource->setFocus();
 }
 
 void TfLogin::done(int result)

@@ -52,6 +52,9 @@ public:
     QPushButton *btnOK;
     QPushButton *btnCancel;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void EnableUserControls(bool enabled);
     void readBoxes();

@@ -135,6 +135,7 @@ TfMDIQuery::TfMDIQuery(TfVexdbview &owner, TMDIQuery *query, QWidget *parent)
 
     panTop = new QWidget(this);
     memSQL = new TSQLEditor(owner.tvDetails, panTop);
+    memSQL->setObjectName(QStringLiteral("memSQL"));
     memSQL->setFont(courier());
     memSQL->setLineWrapMode(QPlainTextEdit::NoWrap);
     memSQL->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -36,6 +36,8 @@ CUpdaterDlg::CUpdaterDlg(CUpdater &updater, QWidget *parent)
     m_progress->setRange(0, 230);
     m_progress->setValue(0);
     m_status->setMinimumWidth(220);
+    // Wide enough for the longest programmer type.
+    m_typeList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     auto *settings = new QGroupBox(QStringLiteral("Settings"));
     auto *choices = new QGridLayout(settings);

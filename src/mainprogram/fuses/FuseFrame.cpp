@@ -1,9 +1,12 @@
 #include "mainprogram/fuses/FuseFrame.h"
 
+#include "components/widgets/ElidedText.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -145,6 +148,8 @@ TfFuseFrame::TfFuseFrame(TFuseFrame &fuses, QWidget *parent)
     stFuseFile->setObjectName(QStringLiteral("stFuseFile"));
     stFuseFile->setFrameShape(QFrame::StyledPanel);
     stFuseFile->setMinimumWidth(60);
+    // Its width comes from the layout alone; the path is shortened to it.
+    stFuseFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     stFuseFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     btnBrowse = new QPushButton(QStringLiteral("&Browse..."), this);
     btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
@@ -173,17 +178,19 @@ TfFuseFrame::TfFuseFrame(TFuseFrame &fuses, QWidget *parent)
     lv->viewport()->installEventFilter(this);
     layout->addWidget(lv, 1);
 
-    auto *summary = new QHBoxLayout;
+    // The local and the target values one below the other, each whole.
+    auto *summary = new QGridLayout;
     labLocalFusesDesc = new QLabel(this);
     labLocalFuses = new QLabel(this);
     labLocalFuses->setObjectName(QStringLiteral("labLocalFuses"));
     labLocalFuses->setTextInteractionFlags(Qt::TextSelectableByMouse);
     labTargetFusesDesc = new QLabel(QStringLiteral("Target Fuses (Hex Values):"), this);
     labTargetFuses = new QLabel(this);
-    summary->addWidget(labLocalFusesDesc);
-    summary->addWidget(labLocalFuses, 1);
-    summary->addWidget(labTargetFusesDesc);
-    summary->addWidget(labTargetFuses, 1);
+    summary->addWidget(labLocalFusesDesc, 0, 0);
+    summary->addWidget(labLocalFuses, 0, 1);
+    summary->addWidget(labTargetFusesDesc, 1, 0);
+    summary->addWidget(labTargetFuses, 1, 1);
+    summary->setColumnStretch(1, 1);
     layout->addLayout(summary);
 
     panBottom = new QWidget(this);
@@ -375,8 +382,7 @@ void TfFuseFrame::FrameResize()
     if (rest > 10)
         lv->setColumnWidth(columns - 1, rest);
     const QString file = m_fuses.FuseFile();
-    stFuseFile->setText(stFuseFile->fontMetrics().elidedText(file, Qt::ElideLeft, std::max(0, stFuseFile->width() - 6)));
-    stFuseFile->setToolTip(file);
+    SetElidedText(stFuseFile, file, Qt::ElideLeft);
 }
 
 bool TfFuseFrame::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,7 @@
 #include "mainprogram/projectmanager/CompareProjectsForm.h"
 
+#include "components/widgets/ElidedText.h"
+
 #include "Common/forms/QorMessageDlg.h"
 #include "Common/project/FuseFrame.h"
 
@@ -24,6 +26,8 @@ QLabel *pathLabel(QWidget *parent, const QString &name)
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
     label->setMinimumWidth(50);
+    // Its width comes from the layout alone; the path is shortened to it.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
 }
 
@@ -47,7 +51,7 @@ TfCompareProjects::TfCompareProjects(QMdiArea *area, const QString &project1, co
     setWindowTitle(QStringLiteral("Compare Compiled Projects"));
     setAttribute(Qt::WA_DeleteOnClose);
     FileName = project1;
-    resize(640, 520);
+    PlaceInArea(QSize(640, 520));
 
     lvProject1->setObjectName(QStringLiteral("lvProject1"));
     lvProject1->setRootIsDecorated(false);
@@ -99,8 +103,7 @@ TfCompareProjects::TfCompareProjects(QMdiArea *area, const QString &project1, co
 void TfCompareProjects::showPaths()
 {
     const auto show = [](QLabel *label, const QString &path) {
-        label->setToolTip(path);
-        label->setText(QFontMetrics(label->font()).elidedText(path, Qt::ElideMiddle, std::max(50, label->width() - 8)));
+        SetElidedText(label, path);
     };
     show(stProject1, m_state.Project(1));
     show(stProject2, m_state.Project(2));

@@ -38,7 +38,7 @@ TfrmELFLoader::TfrmELFLoader(QMdiArea *area, const QString &fileName, TFuseFileC
     setWindowTitle(QStringLiteral("Preview ELF File"));
     setAttribute(Qt::WA_DeleteOnClose);
     FileName = fileName;
-    resize(760, 560);
+    PlaceInArea(QSize(760, 560));
     if (!m_saveDialog) {
         m_ownDialog = std::make_unique<TFuseFileDialogs>(this);
         m_saveDialog = m_ownDialog.get();

@@ -1,5 +1,7 @@
 #include "mainprogram/projectmanager/InspectorForm.h"
 
+#include "components/widgets/ElidedText.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -29,12 +31,14 @@ TfInspector::TfInspector(QMdiArea *area, const QString &fileName)
     setWindowTitle(QStringLiteral("Project Inspector"));
     setAttribute(Qt::WA_DeleteOnClose);
     FileName = fileName;
-    resize(500, 600);
+    PlaceInArea(QSize(500, 600));
 
     stName->setObjectName(QStringLiteral("stName"));
     stName->setFrameShape(QFrame::Panel);
     stName->setFrameShadow(QFrame::Sunken);
     stName->setMinimumWidth(50);
+    // Its width comes from the layout alone; the path is shortened to it.
+    stName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     sbtnRefresh->setObjectName(QStringLiteral("sbtnRefresh"));
     sbtnRefresh->setText(QStringLiteral("Refresh"));
     sbtnRefresh->setToolTip(QStringLiteral("Refresh"));
@@ -98,7 +102,7 @@ void TfInspector::ReadProject()
 
 void TfInspector::showName()
 {
-    stName->setText(QFontMetrics(stName->font()).elidedText(FileName, Qt::ElideMiddle, std::max(50, stName->width() - 8)));
+    SetElidedText(stName, FileName);
 }
 
 QString TfInspector::SelectedLine() const

@@ -1,5 +1,8 @@
 #include "mainprogram/projectmanager/MainManager.h"
 
+#include "components/widgets/ColumnWidths.h"
+#include "components/widgets/StatusPanels.h"
+
 #include "Common/forms/QorMessageDlg.h"
 #include "Common/forms/StatusIcons.h"
 #include "Common/project/ProjectRows.h"
@@ -42,7 +45,7 @@ TfZenoManager::TfZenoManager(QMdiArea *area, TZenoManagerHost &host, const QStri
 {
     setObjectName(QStringLiteral("fZenoManager"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(900, 420);
+    PlaceInArea(QSize(900, 420));
 
     actSave = action("&Save", "Save|Click here to save any changes");
     actUploadSelected = action("Upload &selected project...", "Upload selected project data to programmer(s)",
@@ -135,8 +138,6 @@ TfZenoManager::TfZenoManager(QMdiArea *area, TZenoManagerHost &host, const QStri
     }
     bottom->addStretch();
     auto *status = new QHBoxLayout;
-    sbProgrammer->setMinimumWidth(200);
-    sbUsage->setMinimumWidth(400);
     sbUsage->setToolTip("Size of project collection");
     for (QLabel *label : {sbProgrammer, sbUsage, sbPageSize}) {
         label->setFrameShape(QFrame::Panel);
@@ -254,6 +255,7 @@ QTreeWidget *TfZenoManager::addPage(const QString &caption, const QString &name,
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setHeaderLabels(columns);
+    WidenColumnsToContents(list, TColumnFit::Header);
     list->installEventFilter(this);
     pcMain->addTab(list, caption);
     return list;
@@ -409,9 +411,9 @@ void TfZenoManager::drawRows()
 
 void TfZenoManager::setTotals()
 {
-    sbProgrammer->setText(m_state->ProgrammerText());
-    sbUsage->setText(m_state->UsageText());
-    sbPageSize->setText(m_state->PageSizeText());
+    SetPanelText(sbProgrammer, m_state->ProgrammerText(), 200);
+    SetPanelText(sbUsage, m_state->UsageText(), 400);
+    SetPanelText(sbPageSize, m_state->PageSizeText(), 0);
 }
 
 void TfZenoManager::lvProjectsSelectItem()

@@ -1,5 +1,8 @@
 #include "mainprogram/tools/AnalyseDatabase.h"
 
+#include "components/widgets/ColumnWidths.h"
+#include "components/widgets/StatusPanels.h"
+
 #include "Common/database/AdoConnection.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "platform/RegIniFile.h"
@@ -277,6 +280,7 @@ void TfAnalyseDatabase::layOutColumns()
         if (m_columns.at(i).DisplayWidth > 0)
             grid->setColumnWidth(i, m_columns.at(i).DisplayWidth * characterWidth());
     }
+    WidenColumnsToContents(grid, TColumnFit::Header);
 }
 
 void TfAnalyseDatabase::SavePreferences()
@@ -294,9 +298,11 @@ void TfAnalyseDatabase::SavePreferences()
 void TfAnalyseDatabase::showRecordPanel()
 {
     const int count = m_model->rowCount();
-    sbRecord->setText(m_model->query().isActive() || count > 0
-                          ? QStringLiteral("Record %1 of %2").arg(grid->currentIndex().row() + 1).arg(count)
-                          : QString());
+    SetPanelText(sbRecord,
+                 m_model->query().isActive() || count > 0
+                     ? QStringLiteral("Record %1 of %2").arg(grid->currentIndex().row() + 1).arg(count)
+                     : QString(),
+                 150);
 }
 
 void TfAnalyseDatabase::actClearExecute()

@@ -39,7 +39,7 @@ TfProgPreview::TfProgPreview(TVexupload &state, QWidget *owner)
     , m_state(state)
 {
     setWindowTitle(QStringLiteral("Programmer Preview"));
-    setMinimumSize(516, 405);
+    resize(516, 405);
     btnBackupToDisk->setObjectName(QStringLiteral("btnBackupToDisk"));
     btnClose->setObjectName(QStringLiteral("btnClose"));
     progBackup->setMaximum(512);

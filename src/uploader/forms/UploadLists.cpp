@@ -1,5 +1,7 @@
 #include "uploader/forms/UploadLists.h"
 
+#include "components/widgets/ColumnWidths.h"
+
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QTreeWidget>
@@ -23,6 +25,7 @@ void fillPreviewList(QTreeWidget *list, const QList<TUploadPreviewRow> &rows)
     list->clear();
     for (const TUploadPreviewRow &row : rows)
         list->addTopLevelItem(new QTreeWidgetItem({row.number, row.name, row.version, row.buildDate, row.author}));
+    WidenColumnsToContents(list, TColumnFit::HeaderAndCells);
 }
 
 void applyColumnWidths(QTreeWidget *list, const QList<int> &widths)

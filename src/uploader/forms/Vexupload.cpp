@@ -7,6 +7,7 @@
 #include "Common/link/ZenoComs.h"
 #include "components/channel/KelvoFrame.h"
 #include "components/widgets/CBPageControlEx.h"
+#include "components/widgets/ColumnWidths.h"
 #include "components/widgets/HexEdit.h"
 #include "platform/ComPort.h"
 #include "platform/Notifier.h"
@@ -93,7 +94,19 @@ QTreeWidget *reportList(const QString &name, const QStringList &columns)
     list->setHeaderLabels(columns);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    WidenColumnsToContents(list, TColumnFit::Header);
     return list;
+}
+
+// A wrapped label's lines that hold tabs are table rows: the label is made
+// wide enough that none of them wraps.
+void keepTabbedLinesWhole(QLabel *label)
+{
+    int widest = 0;
+    for (const QString &line : label->text().split(u'\n'))
+        if (line.contains(u'\t'))
+            widest = qMax(widest, label->fontMetrics().boundingRect(QRect(), Qt::TextExpandTabs, line).width());
+    label->setMinimumWidth(widest + 2 * label->margin() + 2 * label->frameWidth() + 1);
 }
 
 QRadioButton *radio(const QString &name, const QString &text)
@@ -128,7 +141,6 @@ TfVexupload::TfVexupload(QWidget *owner)
     labFinishHeader->setText(QStringLiteral("Uploaded Successfully"));
     labFinishClick->setText(QStringLiteral("<b>To close this wizard, click Finish.</b>"));
     setWindowTitle(QStringLiteral("Vextron Vexupload"));
-    setMinimumSize(509, 398);
     resize(511, 380);
 
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
@@ -239,6 +251,7 @@ QWidget *TfVexupload::buildCommsPage()
     sgProgrammers->setColumnWidth(0, 60);
     sgProgrammers->setColumnWidth(1, 110);
     sgProgrammers->setColumnWidth(2, 90);
+    WidenColumnsToContents(sgProgrammers, TColumnFit::Header);
     sgProgrammers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto *group = new QVBoxLayout(grProgrammers);
     group->addWidget(sgProgrammers);
@@ -301,9 +314,11 @@ QWidget *TfVexupload::buildOptionsPage()
     tsOptions = new QWidget;
     tsOptions->setObjectName(QStringLiteral("tsOptions"));
     radUploadAll = radio(QStringLiteral("radUploadAll"),
-                         QStringLiteral("Upload an &Entire Project Collection or specific Project(s) from the Collection, erasing all existing Projects in the Programmer"));
+                         QStringLiteral("Upload an &Entire Project Collection or specific Project(s) from the Collection,\n"
+                                        "erasing all existing Projects in the Programmer"));
     radAppend = radio(QStringLiteral("radAppend"),
-                      QStringLiteral("&Upload a specific Project(s) from the Collection and append/&update to existing Projects"));
+                      QStringLiteral("&Upload a specific Project(s) from the Collection and\n"
+                                     "append/&update to existing Projects"));
     radFlashTest = radio(QStringLiteral("radFlashTest"), QStringLiteral("&Test Programmer Internal Memory"));
     radFlashTest->setToolTip(QStringLiteral("Performs diagnostic test of the internal Programmer FLASH Memory"));
     radAppend->setEnabled(false);
@@ -422,6 +437,7 @@ QWidget *TfVexupload::buildMUXPage()
     lvMUX->setColumnWidth(1, 90);
     for (int n = 2; n < 10; ++n)
         lvMUX->setColumnWidth(n, 40);
+    WidenColumnsToContents(lvMUX, TColumnFit::Header);
     btnMUXModify = button(QStringLiteral("btnMUXModify"), QStringLiteral("&Modify..."));
     btnMUXModify->setEnabled(false);
     auto *layout = new QVBoxLayout(tsMUX);
@@ -776,6 +792,7 @@ void TfVexupload::FillProgrammerGrid()
         for (int c = 0; c < 4; ++c)
             sgProgrammers->setItem(r, c, new QTableWidgetItem(rows[r].value(c)));
     }
+    WidenColumnsToContents(sgProgrammers, TColumnFit::HeaderAndCells);
     FitProgrammerGrid();
 }
 
@@ -804,6 +821,7 @@ void TfVexupload::fillProgrammerList()
     }
     labBootWarning->setText(m_state.BootWarning);
     labBootWarning->setVisible(!m_state.BootWarning.isEmpty());
+    WidenColumnsToContents(lvMachines, TColumnFit::HeaderAndCells);
     FitListViewColumn(lvMachines, 4);
 }
 
@@ -822,6 +840,7 @@ void TfVexupload::fillProjectList()
         }
         lvProjects->addTopLevelItem(item);
     }
+    WidenColumnsToContents(lvProjects, TColumnFit::HeaderAndCells);
     radAllProjects->setEnabled(m_state.FAllProjectsAllowed);
     if (!m_state.FAllProjectsAllowed) {
         radSelectProjects->setChecked(true);
@@ -1181,9 +1200,12 @@ void TfVexupload::btnNextClick()
                                    + m_state.FFirmwareReport
                                    + QStringLiteral("\nAny projects which were resident in the programmer will have been "
                                                     "erased and the programmer memory is now empty."));
+                keepTabbedLinesWhole(labFinish);
                 return;
             }
             labFinishHeader->setText(QStringLiteral("Uploaded Successfully"));
+            // No table in this text: the width of an earlier upgrade report is let go.
+            labFinish->setMinimumWidth(0);
             labFinish->setText(QStringLiteral(
                 "The Programming Project(s) you selected have now been uploaded into the attached programmer(s).\n\n"
                 "You can now disconnect the programmer from the PC COM port.\n\n"

@@ -1,0 +1,31 @@
+#include "components/widgets/MdiPlacement.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
+
+void PlaceSubWindow(QMdiSubWindow *child, const QSize &contents)
+{
+    QMdiArea *area = child->mdiArea();
+    if (area == nullptr)
+        return;
+    const QMargins frame = child->contentsMargins();
+    QSize size = (contents + QSize(frame.left() + frame.right(), frame.top() + frame.bottom()))
+                     .expandedTo(child->minimumSizeHint());
+    // An area not shown yet has no work area to go by.
+    if (!area->isVisible()) {
+        child->resize(size);
+        return;
+    }
+    const QRect work = area->viewport()->rect();
+    size = size.boundedTo(work.size());
+    int open = 0;
+    for (const QMdiSubWindow *other : area->subWindowList())
+        open += other != child && other->isVisible() && !other->isMinimized() ? 1 : 0;
+    // Each window one title bar lower and further right; back to the corner
+    // when the next step would leave the work area.
+    const int step = qMax(1, child->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, child));
+    const int steps = qMin(work.width() - size.width(), work.height() - size.height()) / step + 1;
+    const int at = (open % qMax(1, steps)) * step;
+    child->setGeometry(QRect(work.topLeft() + QPoint(at, at), size));
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Where a new window of an MDI area opens: inside the area's work area, at
+// the size it asks for or as much of it as fits, cascaded from the top left
+// corner below and right of the windows already open.
+
+class QMdiSubWindow;
+class QSize;
+
+// Sizes and moves child, a sub-window of an area, for contents of that size.
+void PlaceSubWindow(QMdiSubWindow *child, const QSize &contents);

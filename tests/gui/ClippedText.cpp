@@ -1,0 +1,300 @@
+#include "ClippedText.h"
+
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace vextest {
+
+namespace {
+
+// The widgets' own measures of their contents are protected; these reach them.
+struct PushButtonAccess : QPushButton {
+    static void option(const QPushButton *button, QStyleOptionButton *option)
+    {
+        (button->*&PushButtonAccess::initStyleOption)(option);
+    }
+};
+struct CheckBoxAccess : QCheckBox {
+    static void option(const QCheckBox *box, QStyleOptionButton *option) { (box->*&CheckBoxAccess::initStyleOption)(option); }
+};
+struct RadioButtonAccess : QRadioButton {
+    static void option(const QRadioButton *button, QStyleOptionButton *option)
+    {
+        (button->*&RadioButtonAccess::initStyleOption)(option);
+    }
+};
+struct ToolButtonAccess : QToolButton {
+    static void option(const QToolButton *button, QStyleOptionToolButton *option)
+    {
+        (button->*&ToolButtonAccess::initStyleOption)(option);
+    }
+};
+struct GroupBoxAccess : QGroupBox {
+    static void option(const QGroupBox *box, QStyleOptionGroupBox *option) { (box->*&GroupBoxAccess::initStyleOption)(option); }
+};
+struct TabBarAccess : QTabBar {
+    static QSize hint(const QTabBar *bar, int index) { return (bar->*&TabBarAccess::tabSizeHint)(index); }
+};
+struct HeaderAccess : QHeaderView {
+    static QSize hint(const QHeaderView *header, int logical)
+    {
+        return (header->*&HeaderAccess::sectionSizeFromContents)(logical);
+    }
+};
+
+// The part of widget that its parents show, in its own coordinates. What lies
+// inside a scroll area's viewport counts as shown: scrolling brings it in view.
+QRect shownRect(const QWidget *widget)
+{
+    QRect shown = widget->rect();
+    for (const QWidget *child = widget, *parent = widget->parentWidget(); parent && !child->isWindow();
+         child = parent, parent = parent->parentWidget()) {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(parent->parentWidget());
+        if (area && area->viewport() == parent)
+            break;
+        shown &= parent->rect().translated(-widget->mapTo(parent, QPoint(0, 0)));
+    }
+    return shown;
+}
+
+QString where(const QWidget *widget)
+{
+    QString text = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        text += u' ' + widget->objectName();
+    QStringList parents;
+    for (const QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+        if (!parent->objectName().isEmpty() && !parent->objectName().startsWith(QLatin1String("qt_")))
+            parents << parent->objectName();
+    if (!parents.isEmpty())
+        text += QStringLiteral(" in ") + parents.join(QStringLiteral(" < "));
+    return text;
+}
+
+class Finder {
+public:
+    QList<ClippedText> found;
+
+    void check(const QWidget *widget)
+    {
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            checkLabel(label);
+        else if (const auto *button = qobject_cast<const QPushButton *>(widget))
+            checkPushButton(button);
+        else if (const auto *box = qobject_cast<const QCheckBox *>(widget))
+            checkIndicatorButton(box, QStyle::SE_CheckBoxContents, [box](QStyleOptionButton *o) { CheckBoxAccess::option(box, o); });
+        else if (const auto *radio = qobject_cast<const QRadioButton *>(widget))
+            checkIndicatorButton(radio, QStyle::SE_RadioButtonContents,
+                                 [radio](QStyleOptionButton *o) { RadioButtonAccess::option(radio, o); });
+        else if (const auto *tool = qobject_cast<const QToolButton *>(widget))
+            checkToolButton(tool);
+        else if (const auto *group = qobject_cast<const QGroupBox *>(widget))
+            checkGroupBox(group);
+        else if (const auto *bar = qobject_cast<const QTabBar *>(widget))
+            checkTabBar(bar);
+        else if (const auto *header = qobject_cast<const QHeaderView *>(widget))
+            checkHeader(header);
+        else if (const auto *area = qobject_cast<const QMdiArea *>(widget))
+            checkSubWindows(area);
+    }
+
+private:
+    void report(const QWidget *widget, const QString &text, QSize needed, QSize room)
+    {
+        if (needed.width() > room.width() || needed.height() > room.height())
+            found.append({where(widget), text, needed, room});
+    }
+
+    static QSize textSize(const QWidget *widget, const QString &text)
+    {
+        return widget->fontMetrics().size(Qt::TextShowMnemonic, text);
+    }
+
+    void checkLabel(const QLabel *label)
+    {
+        if (label->text().isEmpty() || !label->pixmap().isNull() || label->movie())
+            return;
+        const QSize room = shownRect(label).size();
+        // A label's own hints measure its text with its margins, indent and frame.
+        QSize needed = label->minimumSizeHint();
+        if (label->wordWrap()) {
+            needed.setHeight(label->heightForWidth(room.width()));
+            // Lines with tabs are rows of a table: wrapped, their columns fall apart.
+            for (const QString &line : label->text().split(u'\n'))
+                if (line.contains(u'\t') && Qt::mightBeRichText(label->text()) == false)
+                    needed.setWidth(qMax(needed.width(), label->fontMetrics().boundingRect(QRect(), Qt::TextExpandTabs, line).width()
+                                                             + label->width() - label->contentsRect().width()));
+        }
+        report(label, label->text(), needed, room);
+    }
+
+    void checkPushButton(const QPushButton *button)
+    {
+        if (button->text().isEmpty())
+            return;
+        QStyleOptionButton option;
+        PushButtonAccess::option(button, &option);
+        QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        if (option.features & QStyleOptionButton::HasMenu)
+            contents.adjust(0, 0, -button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, button), 0);
+        QSize needed = textSize(button, option.text);
+        if (!option.icon.isNull())
+            needed.rwidth() += option.iconSize.width() + 4;
+        report(button, option.text, needed, (contents & shownRect(button)).size());
+    }
+
+    template <typename Option>
+    void checkIndicatorButton(const QAbstractButton *button, QStyle::SubElement contentsElement, Option fill)
+    {
+        if (button->text().isEmpty())
+            return;
+        QStyleOptionButton option;
+        fill(&option);
+        const QRect contents = button->style()->subElementRect(contentsElement, &option, button);
+        QSize needed = textSize(button, option.text);
+        if (!option.icon.isNull())
+            needed.rwidth() += option.iconSize.width() + 4;
+        report(button, option.text, needed, (contents & shownRect(button)).size());
+    }
+
+    void checkToolButton(const QToolButton *button)
+    {
+        QStyleOptionToolButton option;
+        ToolButtonAccess::option(button, &option);
+        const bool arrow = option.features & QStyleOptionToolButton::Arrow;
+        const bool textOnly = (!arrow && option.icon.isNull()) || option.toolButtonStyle == Qt::ToolButtonTextOnly;
+        if (option.text.isEmpty() || (!textOnly && option.toolButtonStyle == Qt::ToolButtonIconOnly))
+            return;
+        QSize needed = textSize(button, option.text);
+        if (!textOnly && option.toolButtonStyle == Qt::ToolButtonTextBesideIcon)
+            needed.rwidth() += option.iconSize.width() + 4;
+        else if (!textOnly && option.toolButtonStyle == Qt::ToolButtonTextUnderIcon)
+            needed = QSize(qMax(needed.width(), option.iconSize.width()), needed.height() + option.iconSize.height());
+        const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+        const QRect contents = button->style()
+                                   ->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, button)
+                                   .adjusted(frame, frame, -frame, -frame);
+        report(button, option.text, needed, (contents & shownRect(button)).size());
+    }
+
+    void checkGroupBox(const QGroupBox *box)
+    {
+        if (box->title().isEmpty())
+            return;
+        QStyleOptionGroupBox option;
+        GroupBoxAccess::option(box, &option);
+        const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+        const QSize needed = textSize(box, option.text);
+        const QRect text(label.topLeft(), needed);
+        const QRect shown = shownRect(box);
+        QSize room = (label & shown).size();
+        if (!shown.contains(text))
+            room = (text & shown).size();
+        report(box, option.text, needed, room);
+    }
+
+    void checkTabBar(const QTabBar *bar)
+    {
+        // Tabs past the scroll buttons are brought in by them, as a scroll area's contents.
+        QRect tabs;
+        for (int i = 0; i < bar->count(); ++i)
+            tabs |= bar->tabRect(i);
+        const bool scrolls = bar->usesScrollButtons() && !bar->rect().contains(tabs);
+        const QRect shown = scrolls ? tabs : shownRect(bar);
+        for (int i = 0; i < bar->count(); ++i) {
+            if (!bar->isTabVisible(i) || bar->tabText(i).isEmpty())
+                continue;
+            // A tab narrower than it wants elides or cuts its text.
+            QSize needed = TabBarAccess::hint(bar, i);
+            const QRect tab = bar->tabRect(i);
+            if (bar->shape() == QTabBar::RoundedNorth || bar->shape() == QTabBar::RoundedSouth
+                || bar->shape() == QTabBar::TriangularNorth || bar->shape() == QTabBar::TriangularSouth)
+                needed.setHeight(qMin(needed.height(), tab.height()));
+            else
+                needed.setWidth(qMin(needed.width(), tab.width()));
+            report(bar, bar->tabText(i), needed, (tab & shown).size());
+        }
+    }
+
+    void checkHeader(const QHeaderView *header)
+    {
+        const QAbstractItemModel *model = header->model();
+        if (model == nullptr)
+            return;
+        const bool horizontal = header->orientation() == Qt::Horizontal;
+        // Columns beyond the view's edge count as cut unless a scroll bar reaches them.
+        const auto *view = qobject_cast<const QAbstractScrollArea *>(header->parentWidget());
+        const QScrollBar *scroll = view ? (horizontal ? view->horizontalScrollBar() : view->verticalScrollBar()) : nullptr;
+        const bool scrolls = scroll && scroll->isVisible() && scroll->maximum() > 0;
+        const int length = horizontal ? header->viewport()->width() : header->viewport()->height();
+        for (int logical = 0; logical < header->count(); ++logical) {
+            if (header->isSectionHidden(logical) || header->sectionSize(logical) == 0)
+                continue;
+            const QString text = model->headerData(logical, header->orientation(), Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            const int start = header->sectionViewportPosition(logical);
+            int size = header->sectionSize(logical);
+            if (!scrolls)
+                size = qMin(size, length - start);
+            const QSize needed = HeaderAccess::hint(header, logical);
+            if (horizontal)
+                report(header, text, QSize(needed.width(), 0), QSize(size, 0));
+            else
+                report(header, text, QSize(needed.width(), 0), QSize(header->viewport()->width(), 0));
+        }
+    }
+
+    // Sub-windows lie inside the area, where the user can reach their edges.
+    void checkSubWindows(const QMdiArea *area)
+    {
+        const QRect work = area->viewport()->rect();
+        for (const QMdiSubWindow *child : area->subWindowList()) {
+            if (!child->isVisible() || child->isMaximized() || child->isMinimized())
+                continue;
+            if (!work.contains(child->geometry()))
+                found.append({where(child) + QStringLiteral(" (a window outside the work area)"), child->windowTitle(),
+                              child->geometry().size(), (child->geometry() & work).size()});
+        }
+    }
+};
+
+} // namespace
+
+QList<ClippedText> findClippedTexts(QWidget *window)
+{
+    Finder finder;
+    QList<QWidget *> widgets = {window};
+    widgets += window->findChildren<QWidget *>();
+    for (const QWidget *widget : std::as_const(widgets))
+        if (widget->isVisible() && widget->window() == window)
+            finder.check(widget);
+    return finder.found;
+}
+
+QString describeClippedTexts(const QList<ClippedText> &clipped)
+{
+    QStringList lines;
+    for (const ClippedText &item : clipped)
+        lines << QStringLiteral("%1: \"%2\" needs %3x%4, has %5x%6")
+                     .arg(item.where, item.text)
+                     .arg(item.needed.width())
+                     .arg(item.needed.height())
+                     .arg(item.room.width())
+                     .arg(item.room.height());
+    return lines.join(u'\n');
+}
+
+} // namespace vextest

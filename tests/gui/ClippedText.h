@@ -1,0 +1,28 @@
+#pragma once
+// The clipped-text check of the GUI tests: every visible label, button,
+// check box, group box title, tab and header section of a window has the
+// room its whole text takes in the widget's own font, and is not cut off by
+// the widgets around it.
+
+#include <QList>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+namespace vextest {
+
+struct ClippedText {
+    QString where; // the widget's class and name, with the names of its parents
+    QString text;
+    QSize needed;
+    QSize room;
+};
+
+// The texts of window and of its visible children that do not show whole.
+QList<ClippedText> findClippedTexts(QWidget *window);
+
+// One line per clipped text, for a failure message.
+QString describeClippedTexts(const QList<ClippedText> &clipped);
+
+} // namespace vextest

@@ -1,0 +1,746 @@
+// Every form of the suite shown as its program shows it, on each screen of
+// tests/gui/screens (the test runs once per screen): the window fits the
+// screen and every text on it shows whole. A picture of each form lands
+// among the snapshots as Fit-<screen>-<form>.png. A new form is one row of
+// the table at the end, with a function that builds it, brings it to a state
+// a user meets and shows it.
+#include "ClippedText.h"
+#include "GuiInput.h"
+#include "WidgetSnapshot.h"
+
+#include "Common/database/AdoConnection.h"
+#include "Common/UtilsVCL.h"
+#include "Common/engine/ProgSearch.h"
+#include "Common/engine/StoredProjectsOnSim.h"
+#include "Common/files/ZNCReader.h"
+#include "Common/forms/IncEditValues.h"
+#include "Common/forms/IncrementalValues.h"
+#include "Common/forms/Login.h"
+#include "Common/forms/ProgSearchForm.h"
+#include "Common/forms/QorMessageDlg.h"
+#include "Common/forms/SelectProject.h"
+#include "Common/project/FuseFrameFixture.h"
+#include "Common/project/ZenoFrame.h"
+#include "components/channel/KelvoFrame.h"
+#include "components/widgets/CBPageControlEx.h"
+#include "components/widgets/KelvoPanel.h"
+#include "dbexplorer/core/VexdbviewDataModule.h"
+#include "dbexplorer/forms/DataLinkProperties.h"
+#include "dbexplorer/forms/Vexdbview.h"
+#include "dbexplorer/forms/VexdbviewLogin.h"
+#include "dbexplorer/forms/VexdbviewProcExec.h"
+#include "dbexplorer/forms/VexdbviewQuery.h"
+#include "dbexplorer/forms/VexdbviewTables.h"
+#include "dbexplorer/forms/VexdbviewViewBlob.h"
+#include "firmwareupdater/core/FirmwareContainer.h"
+#include "firmwareupdater/core/ProgrammerInfo.h"
+#include "firmwareupdater/core/Updater.h"
+#include "firmwareupdater/forms/AboutDlg.h"
+#include "firmwareupdater/forms/ProgrammerInfoDlg.h"
+#include "firmwareupdater/forms/UpdaterDlg.h"
+#include "mainprogram/fuses/FuseFrame.h"
+#include "mainprogram/projecteditor/ZenoFrameForm.h"
+#include "mainprogram/projectmanager/CompareProjectsForm.h"
+#include "mainprogram/projectmanager/ELFLoaderForm.h"
+#include "mainprogram/projectmanager/InspectorForm.h"
+#include "mainprogram/projectmanager/MainManager.h"
+#include "mainprogram/scriptbuilder/EditSig.h"
+#include "mainprogram/scriptbuilder/ProgSigFrame.h"
+#include "mainprogram/tools/AnalyseDatabase.h"
+#include "mainprogram/tools/BarcodeSetup.h"
+#include "platform/Notifier.h"
+#include "support/ElfSamples.h"
+#include "support/PrjBuilder.h"
+#include "support/ProductionTestDatabase.h"
+#include "support/TestSupport.h"
+#include "uploader/UploaderOnSim.h"
+#include "uploader/forms/MUXEdit.h"
+#include "uploader/forms/ProgPreview.h"
+#include "uploader/forms/Vexupload.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// What a form needs while it is shown: a private folder, message boxes
+// answered by a test notifier, and the objects it works on, kept until the
+// form is gone.
+class FormStage {
+public:
+    ~FormStage()
+    {
+        while (!m_kept.empty())
+            m_kept.pop_back();
+    }
+
+    template <typename T, typename... Args>
+    T &keep(Args &&...args)
+    {
+        auto object = std::make_shared<T>(std::forward<Args>(args)...);
+        m_kept.push_back(object);
+        return *object;
+    }
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+    static QSize screen() { return QGuiApplication::primaryScreen()->availableGeometry().size(); }
+
+    QTemporaryDir folder;
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier scoped{notifier};
+    QString skipReason;
+
+private:
+    std::vector<std::shared_ptr<void>> m_kept;
+};
+
+// Builds the form, brings it to a state a user meets and shows it; the
+// window to check, or nullptr with skipReason set.
+using ShowForm = std::function<QWidget *(FormStage &stage)>;
+
+struct FormRow {
+    const char *name;
+    ShowForm show;
+    // A window that opens for typing: the object name of its first edit
+    // field, which has the focus.
+    const char *typingField = nullptr;
+};
+
+void PrintTo(const FormRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+template <typename T>
+T *shown(T *window)
+{
+    window->show();
+    return window;
+}
+
+// The main program's MDI area as its maximised window leaves it below the
+// menus and tool bars and above the status bar.
+QMdiArea &workArea(FormStage &stage)
+{
+    auto &area = stage.keep<QMdiArea>();
+    area.setWindowTitle(QStringLiteral("Vextools"));
+    area.resize(FormStage::screen() - QSize(0, 140));
+    area.show();
+    return area;
+}
+
+QString writeProject(FormStage &stage, const QByteArray &id, quint8 microType = 0)
+{
+    vextest::ProjectSpec spec;
+    spec.uniqueId = id;
+    spec.microType = microType;
+    spec.built = QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0));
+    const QString file = stage.path(QString::fromLatin1(id) + QStringLiteral(".PRJ"));
+    vextest::writeFile(file, vextest::buildProject(spec));
+    return file;
+}
+
+// ---------------------------------------------------------------------------
+// Vexupload
+
+// The uploader on a simulated line of programmers at the nodes, with a
+// collection of three projects in every store.
+struct UploaderStage {
+    UploaderStage(FormStage &stage, const QList<int> &nodes, const QByteArray &version)
+    {
+        TZenoScript::ClearCache();
+        platform::TRegIniFile settings(TVexupload::kSettingsKey);
+        settings.EraseSection(QStringLiteral("General"));
+        settings.EraseSection(QStringLiteral("Startup"));
+        settings.WriteString(QStringLiteral("General"), QStringLiteral("COM Port"), QStringLiteral("COM%1").arg(uploadertest::kCom));
+        settings.WriteString(QStringLiteral("General"), QStringLiteral("Timeout"), QStringLiteral("150"));
+        settings.WriteString(QStringLiteral("General"), QStringLiteral("Retry"), QStringLiteral("1"));
+        for (int node : nodes) {
+            sim.addNode(node);
+            sim.setVersion(node, version);
+        }
+        sim.start();
+        programmertest::mapComPort(uploadertest::kCom, sim.portPath());
+        collection = stage.path(QStringLiteral("line.ZNC"));
+        TZNCReader set;
+        enginetest::fillCollection(set, {uploadertest::acceptedProject("FIRST"), uploadertest::acceptedProject("SECOND"),
+                                         uploadertest::acceptedProject("THIRD")});
+        EXPECT_TRUE(set.SaveToFile(collection));
+        for (int node : nodes)
+            sim.setFlashImage(node, set.CreateUploadBuffer());
+    }
+
+    TfVexupload &open(const QStringList &arguments)
+    {
+        form = std::make_unique<TfVexupload>();
+        form->show();
+        form->FormShow(arguments);
+        return *form;
+    }
+
+    // Presses Next once for each page given; the form on the last.
+    TfVexupload &walk(const QList<QWidget *TfVexupload::*> &pages)
+    {
+        for (QWidget *TfVexupload::*page : pages) {
+            QTest::mouseClick(form->btnNext, Qt::LeftButton);
+            EXPECT_EQ(form->pcWizardSheets->ActivePage(), (*form).*page);
+        }
+        return *form;
+    }
+
+    vextest::SimProgrammer sim;
+    QString collection;
+    std::unique_ptr<TfVexupload> form;
+};
+
+UploaderStage &uploader(FormStage &stage, const QList<int> &nodes = {0}, const QByteArray &version = "610k")
+{
+    return stage.keep<UploaderStage>(stage, nodes, version);
+}
+
+// The one-programmer path up to the page.
+QWidget *uploaderPage(FormStage &stage, const QList<QWidget *TfVexupload::*> &pages)
+{
+    UploaderStage &line = uploader(stage);
+    line.open({line.collection, QStringLiteral("/ADDRESS0=0")});
+    return &line.walk(pages);
+}
+
+using V = TfVexupload;
+
+QWidget *uploaderUpgradeFinish(FormStage &stage)
+{
+    auto &clock = stage.keep<vextest::SkippingClock>();
+    stage.keep<platform::ScopedClock>(clock);
+    UploaderStage &line = uploader(stage);
+    line.sim.setReflash(0, 300);
+    vextest::ProjectSpec update = uploadertest::acceptedProject("UPDATE", 4);
+    update.headerPatches << vextest::BytePatch{40, QByteArray("\x06\x03\x04\x00", 4)};
+    update.fusePatches << vextest::BytePatch{249, QByteArray("VtX!")};
+    update.configPatches << vextest::BytePatch{116, QByteArray("\x01\x00", 2)};
+    TZNCReader set;
+    enginetest::fillCollection(set, {update});
+    const QString firmware = stage.path(QStringLiteral("fw.ZNC"));
+    EXPECT_TRUE(set.SaveToFile(firmware));
+    line.open({firmware, QStringLiteral("/ADDRESS0=0")});
+    line.walk({&V::tsConnect, &V::tsComms, &V::tsOptions, &V::tsFirst, &V::tsProject, &V::tsProgrammer,
+               &V::tsProgramPreview, &V::tsProgram});
+    QTest::mouseClick(line.form->btnUploadAndVerify, Qt::LeftButton);
+    EXPECT_EQ(line.form->pcWiz->ActivePage(), line.form->tsFinish);
+    return line.form.get();
+}
+
+// After an upload: the projects the store now holds.
+QWidget *uploaderUploadDone(FormStage &stage)
+{
+    auto &clock = stage.keep<vextest::SkippingClock>();
+    stage.keep<platform::ScopedClock>(clock);
+    UploaderStage &line = uploader(stage);
+    line.sim.setFlashImage(0, QByteArray());
+    line.open({line.collection, QStringLiteral("/ADDRESS0=0")});
+    line.walk({&V::tsConnect, &V::tsComms, &V::tsOptions, &V::tsFirst, &V::tsProject, &V::tsProgramPreview, &V::tsProgram});
+    QTest::mouseClick(line.form->btnUploadAndVerify, Qt::LeftButton);
+    EXPECT_EQ(line.form->pcWizardSheets->ActivePage(), line.form->tsPreview);
+    return line.form.get();
+}
+
+QWidget *uploaderDownloadFinish(FormStage &stage)
+{
+    UploaderStage &line = uploader(stage);
+    line.open({QStringLiteral("-Download"), QStringLiteral("/ADDRESS0=0")});
+    line.walk({&V::tsConnect, &V::tsComms, &V::tsProgramPreview});
+    QTest::mouseClick(line.form->btnNext, Qt::LeftButton);
+    EXPECT_EQ(line.form->pcWiz->ActivePage(), line.form->tsFinish);
+    return line.form.get();
+}
+
+QWidget *uploaderProgrammers(FormStage &stage)
+{
+    UploaderStage &line = uploader(stage, {0, 1, 2});
+    const QString setup = stage.path(QStringLiteral("line.KMP"));
+    vextest::writeFile(setup, "[General]\r\nNo of KELVO=3\r\nCOM Port=COM31\r\n");
+    line.open({line.collection, setup});
+    return &line.walk({&V::tsConnect, &V::tsComms, &V::tsOptions, &V::tsFirst, &V::tsProject, &V::tsProgrammer});
+}
+
+QWidget *uploaderMultiplexer(FormStage &stage)
+{
+    UploaderStage &line = uploader(stage, {0}, "610N");
+    line.open({line.collection, QStringLiteral("/ADDRESS0=0")});
+    return &line.walk({&V::tsConnect, &V::tsComms, &V::tsOptions, &V::tsFirst, &V::tsProject, &V::tsMUX});
+}
+
+QWidget *uploaderFlashTest(FormStage &stage)
+{
+    UploaderStage &line = uploader(stage);
+    line.open({line.collection, QStringLiteral("/ADDRESS0=0")});
+    line.walk({&V::tsConnect, &V::tsComms, &V::tsOptions});
+    QRadioButton *flashTest = line.form->radFlashTest;
+    QTest::mouseClick(flashTest, Qt::LeftButton, {}, QPoint(6, flashTest->height() / 2));
+    return &line.walk({&V::tsProgramPreview, &V::tsErase});
+}
+
+QWidget *uploaderPreviewWindow(FormStage &stage)
+{
+    UploaderStage &line = uploader(stage);
+    TfVexupload &form = line.open({QStringLiteral("-Download"), QStringLiteral("/ADDRESS0=0")});
+    line.walk({&V::tsConnect, &V::tsComms, &V::tsProgramPreview});
+    auto &preview = stage.keep<TfProgPreview>(form.State(), &form);
+    preview.show();
+    return &preview;
+}
+
+// ---------------------------------------------------------------------------
+// Vexdbview
+
+struct ExplorerStage {
+    ExplorerStage()
+    {
+        if (!database.skipReason().isEmpty())
+            return;
+        window = std::make_unique<vexdbview::TfVexdbview>(QStringList{QStringLiteral("Vexdbview"), database.connectionString()});
+        bool answered = false;
+        vextest::whenModalOpens([&answered](QWidget *dialog) {
+            if (auto *login = qobject_cast<vexdbview::TfLogin *>(dialog))
+                login->btnOK->click();
+            answered = true;
+        });
+        window->show();
+        EXPECT_TRUE(vextest::waitUntil([&] { return answered && QApplication::activeModalWidget() == nullptr; }));
+    }
+
+    vextest::ProductionTestDatabase database{vextest::DatabaseEngine::SQLite};
+    vexdbview::Tdm module;
+    std::unique_ptr<vexdbview::TfVexdbview> window;
+};
+
+vexdbview::TfVexdbview *explorer(FormStage &stage)
+{
+    auto &explorer = stage.keep<ExplorerStage>();
+    stage.skipReason = explorer.database.skipReason();
+    return explorer.window.get();
+}
+
+QWidget *explorerTable(FormStage &stage)
+{
+    vexdbview::TfVexdbview *window = explorer(stage);
+    if (window == nullptr)
+        return nullptr;
+    QTreeWidgetItem *root = window->tvDetails->topLevelItem(0);
+    std::function<QTreeWidgetItem *(QTreeWidgetItem *)> find = [&](QTreeWidgetItem *at) -> QTreeWidgetItem * {
+        at->setExpanded(true);
+        for (int i = 0; i < at->childCount(); ++i) {
+            if (at->child(i)->text(0) == QStringLiteral("ProgStatus"))
+                return at->child(i);
+            if (at->child(i)->childCount() > 0 && vexdbview::TfVexdbview::NodeImage(at->child(i)) != vexdbview::imgTable)
+                if (QTreeWidgetItem *found = find(at->child(i)))
+                    return found;
+        }
+        return nullptr;
+    };
+    QTreeWidgetItem *table = find(root);
+    EXPECT_NE(table, nullptr);
+    if (table == nullptr)
+        return window;
+    window->tvDetails->setCurrentItem(table);
+    window->actOpen->trigger();
+    return window;
+}
+
+// The procedure runner needs a server with stored procedures.
+QWidget *explorerProcedure(FormStage &stage)
+{
+    auto &database = stage.keep<vextest::ProductionTestDatabase>(vextest::DatabaseEngine::PostgreSQL);
+    stage.skipReason = database.skipReason();
+    if (!stage.skipReason.isEmpty())
+        return nullptr;
+    stage.keep<vexdbview::Tdm>();
+    vexdbview::dm().ado.SetConnectionString(database.connectionString());
+    vexdbview::dm().ado.Execute(
+        QStringLiteral("CREATE FUNCTION add_one(n integer) RETURNS integer LANGUAGE sql AS 'SELECT n + 1'"));
+    return shown(&stage.keep<vexdbview::TfProcExec>(QStringLiteral("ADD_ONE")));
+}
+
+QWidget *explorerLogin(FormStage &stage)
+{
+    auto &login = stage.keep<vexdbview::TfLogin>();
+    login.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + stage.path("ac_vexdesk.mdb")
+                              + QStringLiteral(";Persist Security Info=False"));
+    return shown(&login);
+}
+
+QWidget *explorerBlob(FormStage &stage)
+{
+    auto &viewer = stage.keep<vexdbview::TfViewBlob>(vextest::randomBytes(300, 7),
+                                                     vexdbview::TBlobViews{vexdbview::bvText, vexdbview::bvHex});
+    return shown(&viewer);
+}
+
+// ---------------------------------------------------------------------------
+// Vexflash
+
+const QString kVexflash = QStringLiteral(VEXFLASH_PATH);
+
+QWidget *updaterMain(FormStage &stage)
+{
+    const QString ini = stage.path(QStringLiteral("Vexflash.INI"));
+    vextest::writeFile(ini, "[Settings]\r\nPort=2\r\nPRGTYPE=26\r\n");
+    auto &updater = stage.keep<CUpdater>(ini, kVexflash);
+    auto &dialog = stage.keep<CUpdaterDlg>(updater);
+    updater.initialize();
+    dialog.OnInitDialog();
+    return shown(&dialog);
+}
+
+QWidget *updaterAbout(FormStage &stage)
+{
+    auto &container = stage.keep<CFirmwareContainer>(kVexflash);
+    EXPECT_TRUE(container.LoadContainer());
+    return shown(&stage.keep<CAboutDlg>(container));
+}
+
+QWidget *updaterInformation(FormStage &stage)
+{
+    QByteArray record(32, char(0xFF));
+    const char fields[] = {23, 'C', '2', '1', 0x39, 0x30, 0, 0, 0, 0, 14, 3, 7, char(0xE5), 5, 0,
+                           2, 11, 7, char(0xE3), char(0xFF), char(0xFF)};
+    record.replace(0, 22, QByteArray(fields, 22));
+    return shown(&stage.keep<CProgrammerInfoDlg>(programmerInfoTexts(record, QStringLiteral("1.13"))));
+}
+
+// ---------------------------------------------------------------------------
+// Shared dialogs
+
+QWidget *messageBox(FormStage &stage)
+{
+    auto &box = stage.keep<TMessageForm>(
+        QStringLiteral("Operation:\t\tProgrammer Firmware Update\nResult:\t\t\tPASS\n\nThe programmer must be "
+                       "switched off and on again before it can be used with the new firmware."),
+        mtInformation, TMsgDlgButtons{mbYes, mbNo, mbCancel});
+    return shown(&box);
+}
+
+QString writeCollection(FormStage &stage)
+{
+    TZNCReader set;
+    enginetest::fillCollection(set, {uploadertest::acceptedProject("MAIN_BOARD"), uploadertest::acceptedProject("RADIO_MODULE")});
+    const QString file = stage.path(QStringLiteral("line.ZNC"));
+    EXPECT_TRUE(set.SaveToFile(file));
+    return file;
+}
+
+QWidget *selectProject(FormStage &stage)
+{
+    auto &dialog = stage.keep<TfSelectProject>(QStringLiteral("Select a project"), writeCollection(stage), false, true);
+    return shown(&dialog);
+}
+
+QWidget *repository(FormStage &stage)
+{
+    platform::TRegIniFile store(QStringLiteral("Software\\Vextron\\Incremental"));
+    store.WriteString(QStringLiteral("INC1"), QStringLiteral("Description"), QStringLiteral("Board serial number"));
+    auto &window = stage.keep<TfIncValues>(nullptr);
+    window.SetStore(true, true);
+    return shown(&window);
+}
+
+struct SearchStage {
+    SearchStage()
+    {
+        TZenoScript::ClearCache();
+        sim.addNode(0);
+        sim.setVersion(0, "450k");
+        sim.start();
+        programmertest::mapComPort(31, sim.portPath());
+        engine.Coms().SetComNumber(31);
+        engine.Coms().SetTimeout(100);
+    }
+    vextest::SimProgrammer sim;
+    TZenoScript engine;
+};
+
+QWidget *programmerSearch(FormStage &stage)
+{
+    auto &search = stage.keep<SearchStage>();
+    auto &window = stage.keep<TfProgSearch>(nullptr, search.engine, false, true);
+    // As the scan shows its longest step.
+    window.labNowSeaching->setText(TProgSearch(search.engine, false).SearchingText(31));
+    return shown(&window);
+}
+
+// ---------------------------------------------------------------------------
+// Vextools
+
+class NoHost : public TZenoManagerHost {
+public:
+    void OpenFile(const QString &) override {}
+    void AddMRUEntry(const QString &) override {}
+    void RunVexupload(const QStringList &) override {}
+    bool CheckUpdates() override { return true; }
+    QString DeviceName(int) override { return QStringLiteral("ATmega328P"); }
+    QString CommsArguments() override { return {}; }
+    bool UploadMinimised() override { return false; }
+    QStringList ChooseFilesToOpen(const QString &, const QString &, const QString &) override { return toOpen; }
+    QString ChooseFileToSave(const QString &, const QString &, const QString &) override { return {}; }
+    QStringList toOpen;
+};
+
+QWidget *projectManager(FormStage &stage)
+{
+    // The host outlives the area and the manager in it.
+    auto &host = stage.keep<NoHost>();
+    QMdiArea &area = workArea(stage);
+    host.toOpen = {writeProject(stage, "ALPHA"), writeProject(stage, "BETA"), writeProject(stage, "GAMMA")};
+    auto *manager = new TfZenoManager(&area, host, QString());
+    manager->actAddZenoProject->trigger();
+    return &area;
+}
+
+QWidget *inspector(FormStage &stage)
+{
+    QMdiArea &area = workArea(stage);
+    new TfInspector(&area, writeProject(stage, "MOTOR_1", 20));
+    return &area;
+}
+
+QWidget *compareProjects(FormStage &stage)
+{
+    QMdiArea &area = workArea(stage);
+    new TfCompareProjects(&area, writeProject(stage, "ALPHA"), writeProject(stage, "BETA"));
+    return &area;
+}
+
+QWidget *elfPreview(FormStage &stage)
+{
+    const QString file = vextest::makeI386Executable(stage.folder.path());
+    if (file.isEmpty()) {
+        stage.skipReason = QStringLiteral("the binutils cannot make an ELF file");
+        return nullptr;
+    }
+    QMdiArea &area = workArea(stage);
+    new TfrmELFLoader(&area, file);
+    return &area;
+}
+
+struct FuseStage : fusetest::FuseFrameFixture {
+    void TestBody() override {}
+    using FuseFrameFixture::device;
+    using FuseFrameFixture::frame;
+    using FuseFrameFixture::open;
+};
+
+QWidget *fuseFrame(FormStage &stage, bool suite)
+{
+    auto &fuses = stage.keep<FuseStage>();
+    fuses.open(fusetest::shippedDevice(QStringLiteral("ATmega328P")), 0);
+    auto &view = stage.keep<TfFuseFrame>(*fuses.frame);
+    view.resize(560, 520);
+    fuses.frame->SetProgramChecked(true);
+    if (suite) {
+        fuses.frame->SetAtrium(true);
+        fuses.frame->AddFuseItems(false, QString());
+        fuses.frame->SetProgramChecked(true);
+        fuses.frame->ClearTargetFuses();
+        fuses.frame->ExtractFuseBytes(0, fuses.device->FuseBytes[0], 0xE2);
+    }
+    return shown(&view);
+}
+
+// The project editor as the project builder hosts it: on a new project, or
+// on a project file (the file's pages in tabs).
+struct EditorStage {
+    explicit EditorStage(const QString &file)
+    {
+        const QByteArray project = "[Project Header]\r\nUnique Id=BOARD\r\n[History]\r\nVextools Version=2.0.0.0\r\n";
+        vextest::writeFile(file.isEmpty() ? state.FTempFolder + QStringLiteral("Default.zeno") : file, project);
+        state.Init(file, false);
+        host.resize(760, 560);
+        view = new TfZenoFrame(state, &host);
+        (new QVBoxLayout(&host))->addWidget(view);
+        host.show();
+        view->FormShow();
+    }
+    TZenoFrame state;
+    QWidget host;
+    TfZenoFrame *view;
+};
+
+QWidget *projectEditor(FormStage &stage, int nexts)
+{
+    auto &editor = stage.keep<EditorStage>(QString());
+    for (int i = 0; i < nexts; ++i)
+        editor.view->btnNext->click();
+    return &editor.host;
+}
+
+QWidget *projectEditorTabs(FormStage &stage)
+{
+    return &stage.keep<EditorStage>(stage.path(QStringLiteral("Board.ZENO"))).host;
+}
+
+class NoChoosers final : public TSignatureChoosers {
+public:
+    bool ChooseDeviceSignature(int, qint64 &) override { return false; }
+    bool ChooseProject(const QString &, quint8, QString &, qint64 &) override { return false; }
+};
+
+QWidget *signatureFrame(FormStage &stage)
+{
+    auto &ini = stage.keep<TVXIniFile>(stage.path(QStringLiteral("sig.ini")));
+    auto &list = stage.keep<TProgSigFrame>();
+    list.IniFile = &ini;
+    list.ProgrammerType = 9;
+    list.ProjectKind = 1;
+    auto &frame = stage.keep<TfProgSigFrame>(list, stage.keep<NoChoosers>());
+    return shown(&frame);
+}
+
+QWidget *signaturePair(FormStage &stage)
+{
+    return shown(&stage.keep<TfEditSig>(stage.keep<NoChoosers>()));
+}
+
+QWidget *analysis(FormStage &stage)
+{
+    auto &database = stage.keep<vextest::ProductionTestDatabase>(vextest::DatabaseEngine::SQLite);
+    stage.skipReason = database.skipReason();
+    if (!stage.skipReason.isEmpty())
+        return nullptr;
+    auto &connection = stage.keep<TADOConnection>();
+    connection.SetConnectionString(database.connectionString());
+    return shown(&stage.keep<TfAnalyseDatabase>(connection));
+}
+
+QWidget *barcodeSetup(FormStage &stage)
+{
+    auto &engine = stage.keep<TZenoScript>();
+    SetDefaultScanners();
+    auto &dialog = stage.keep<TfBarcodeSetup>(engine);
+    dialog.SetUI(1);
+    return shown(&dialog);
+}
+
+QWidget *channelPanel(FormStage &stage)
+{
+    auto &owner = stage.keep<QObject>();
+    auto *channel = new TKelvo(&owner);
+    channel->SetMachineName(QStringLiteral("Kodo1A @address: 3"));
+    channel->SetAddressNode(3);
+    auto &panel = stage.keep<TfKelvoPanel>(*channel);
+    panel.resize(420, 480);
+    return shown(&panel);
+}
+
+// ---------------------------------------------------------------------------
+
+const FormRow kForms[] = {
+    {"Vexupload_Welcome", [](FormStage &s) { return uploaderPage(s, {}); }},
+    {"Vexupload_Connect", [](FormStage &s) { return uploaderPage(s, {&V::tsConnect}); }},
+    {"Vexupload_Detect", [](FormStage &s) { return uploaderPage(s, {&V::tsConnect, &V::tsComms}); }},
+    {"Vexupload_Options", [](FormStage &s) { return uploaderPage(s, {&V::tsConnect, &V::tsComms, &V::tsOptions}); }},
+    {"Vexupload_Collection",
+     [](FormStage &s) { return uploaderPage(s, {&V::tsConnect, &V::tsComms, &V::tsOptions, &V::tsFirst}); }},
+    {"Vexupload_Projects",
+     [](FormStage &s) { return uploaderPage(s, {&V::tsConnect, &V::tsComms, &V::tsOptions, &V::tsFirst, &V::tsProject}); }},
+    {"Vexupload_Programmers", uploaderProgrammers},
+    {"Vexupload_Multiplexer", uploaderMultiplexer},
+    {"Vexupload_StorePreview",
+     [](FormStage &s) {
+         return uploaderPage(s, {&V::tsConnect, &V::tsComms, &V::tsOptions, &V::tsFirst, &V::tsProject, &V::tsProgramPreview});
+     }},
+    {"Vexupload_Upload",
+     [](FormStage &s) {
+         return uploaderPage(s, {&V::tsConnect, &V::tsComms, &V::tsOptions, &V::tsFirst, &V::tsProject,
+                                 &V::tsProgramPreview, &V::tsProgram});
+     }},
+    {"Vexupload_UploadDone", uploaderUploadDone},
+    {"Vexupload_DownloadFinish", uploaderDownloadFinish},
+    {"Vexupload_FlashTest", uploaderFlashTest},
+    {"Vexupload_UpgradeFinish", uploaderUpgradeFinish},
+    {"Vexupload_PreviewWindow", uploaderPreviewWindow},
+    {"Vexupload_MUXEdit", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfMUXEdit>()); }},
+    {"Vexdbview_Main", [](FormStage &s) -> QWidget * { return explorer(s); }, "memSQL"},
+    {"Vexdbview_Table", explorerTable},
+    {"Vexdbview_Login", explorerLogin, "edSource"},
+    {"Vexdbview_Procedure", explorerProcedure},
+    {"Vexdbview_DataLink",
+     [](FormStage &s) -> QWidget * {
+         return shown(&s.keep<vexdbview::TfDataLinkProperties>(QStringLiteral("Provider=MSDASQL;Data Source=Line")));
+     }},
+    {"Vexdbview_Blob", explorerBlob},
+    {"Vexflash_Main", updaterMain},
+    {"Vexflash_About", updaterAbout},
+    {"Vexflash_Information", updaterInformation},
+    {"Common_MessageBox", messageBox},
+    {"Common_SelectProject", selectProject},
+    {"Common_Repository", repository},
+    {"Common_RepositoryEntry", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfIncEdit>()); }, "edDescription"},
+    {"Common_SupervisorLogin", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfLogin>()); }, "edPassword"},
+    {"Common_ProgrammerSearch", programmerSearch},
+    {"Vextools_ProjectManager", projectManager},
+    {"Vextools_Inspector", inspector},
+    {"Vextools_CompareProjects", compareProjects},
+    {"Vextools_ELFPreview", elfPreview},
+    {"Vextools_FuseFrame", [](FormStage &s) { return fuseFrame(s, false); }},
+    {"Vextools_FuseFrameSuite", [](FormStage &s) { return fuseFrame(s, true); }},
+    {"Vextools_ProjectEditorWelcome", [](FormStage &s) { return projectEditor(s, 0); }},
+    {"Vextools_ProjectEditorOptions", [](FormStage &s) { return projectEditor(s, 1); }},
+    {"Vextools_ProjectEditorHeader", [](FormStage &s) { return projectEditor(s, 2); }},
+    {"Vextools_ProjectEditorTabs", projectEditorTabs},
+    {"Vextools_SignatureList", signatureFrame},
+    {"Vextools_SignaturePair", signaturePair},
+    {"Vextools_Analysis", analysis},
+    {"Vextools_BarcodeSetup", barcodeSetup},
+    {"Components_ChannelPanel", channelPanel},
+};
+
+class FormsFitTest : public ::testing::TestWithParam<FormRow> {};
+
+QString screenName()
+{
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+TEST_P(FormsFitTest, EveryTextShowsWholeOnTheScreen)
+{
+    FormStage stage;
+    QWidget *window = GetParam().show(stage);
+    if (window == nullptr)
+        GTEST_SKIP() << stage.skipReason.toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // Views lay out their items and scroll bars in posted events.
+    QCoreApplication::processEvents();
+    vextest::saveSnapshot(window, QStringLiteral("Fit-%1-%2").arg(screenName(), QLatin1String(GetParam().name)));
+
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_LE(window->width(), screen.width()) << "wider than the screen";
+    EXPECT_LE(window->height(), screen.height()) << "taller than the screen";
+    const QList<vextest::ClippedText> clipped = vextest::findClippedTexts(window);
+    EXPECT_TRUE(clipped.isEmpty()) << vextest::describeClippedTexts(clipped).toStdString();
+
+    if (GetParam().typingField != nullptr) {
+        const QWidget *focus = window->focusWidget();
+        EXPECT_EQ(focus ? focus->objectName().toStdString() : std::string("nothing"), GetParam().typingField)
+            << "has the focus";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FormsFitTest, ::testing::ValuesIn(kForms),
+                         [](const ::testing::TestParamInfo<FormRow> &info) { return std::string(info.param.name); });
+
+} // namespace
