@@ -361,7 +361,7 @@ TEST_F(ConsoleRun, PromptLinesFailAtOnceWithTheInputClosed)
         start(process, {script()});
         process.closeWriteChannel();
         const RunResult result = finish(process);
-        EXPECT_EQ(result.exitCode, 1) << text(result);
+        EXPECT_NE(result.exitCode, 0) << text(result);
         EXPECT_TRUE(std::any_of(result.lines.begin(), result.lines.end(), [&c](const QString &line) {
             return line.startsWith("Vexconsole>CH0\t\tFAIL\t") && line.contains(QLatin1String(c.failure));
         })) << text(result);

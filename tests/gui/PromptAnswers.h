@@ -8,6 +8,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <tuple>
@@ -26,9 +29,12 @@ void whenOpen(const std::function<void(Form *)> &answer)
 inline void whenFileDialogOpens(const QString &file)
 {
     whenOpen<QFileDialog>([file](QFileDialog *open) {
-        open->setDirectory(QFileInfo(file).absolutePath());
-        open->selectFile(file);
+        // Typed as a user would: selectFile leaves the name edit alone once it has the focus.
+        auto *name = open->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(file);
         static_cast<QDialog *>(open)->accept();
+        EXPECT_FALSE(open->isVisible()) << "the open dialog took " << file.toStdString();
     });
 }
 

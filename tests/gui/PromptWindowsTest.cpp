@@ -1,6 +1,8 @@
 // The operator prompt windows, opened as the engine opens them (Display)
 // and answered with QtTest input once their modal loop runs.
+#include "Common/forms/DialogOperatorPrompts.h"
 #include "Common/forms/PromptBarcode.h"
+#include "Common/forms/QorMessageDlg.h"
 #include "Common/forms/PromptDialog.h"
 #include "Common/forms/PromptFileCollectionDialog.h"
 #include "Common/forms/PromptFileDialog.h"
@@ -409,6 +411,27 @@ TEST_F(CollectionPromptTest, RememberedProjectIsPreselectedWithItsDateAndVersion
     TfPromptFileCoillectionDialog otherCase(request(QStringLiteral("board_031516_1.2")));
     EXPECT_TRUE(otherCase.edProject->text().isEmpty()) << "names compare case-sensitively";
     EXPECT_FALSE(otherCase.btnOK->isEnabled());
+}
+
+TEST_F(CollectionPromptTest, WindowHostChoosesProjectsInTheChoiceDialogAndConfirmsOnlyWithYes)
+{
+    TDialogOperatorPrompts windows;
+    vextest::whenOpen<TfSelectProject>([](TfSelectProject *select) {
+        EXPECT_EQ(select->windowTitle(), QStringLiteral("Select the Radio"));
+        select->lvProjects->setCurrentItem(select->lvProjects->topLevelItem(0));
+        QTest::mouseClick(select->btnOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(windows.ChooseProject(QStringLiteral("Select the Radio"), collection), QStringLiteral("Board_031516_1.2"));
+    vextest::whenOpen<TfSelectProject>([](TfSelectProject *select) { QTest::mouseClick(select->btnCancel, Qt::LeftButton); });
+    EXPECT_TRUE(windows.ChooseProject(QStringLiteral("Select the Radio"), collection).isEmpty());
+
+    TQorNotifier boxes;
+    platform::ScopedNotifier boxesScope(boxes);
+    const QString question = QStringLiteral("Warning - duplicate\n\nDo you want to ignore this duplicate?");
+    vextest::whenOpen<TMessageForm>([](TMessageForm *box) { QTest::mouseClick(box->Button(mbYes), Qt::LeftButton); });
+    EXPECT_TRUE(windows.Confirm(question));
+    vextest::whenOpen<TMessageForm>([](TMessageForm *box) { box->close(); });
+    EXPECT_FALSE(windows.Confirm(question)) << "closing the box is No";
 }
 
 TEST_F(CollectionPromptTest, BrowsingClearsTheProjectAndSelectChoosesOneOfTheCollection)

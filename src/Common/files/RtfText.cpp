@@ -189,7 +189,7 @@ public:
             format.italic = on;
         } else if (w == QLatin1String("ulnone")) {
             format.underline = false;
-        } else if (w.startsWith(QLatin1String("ul"))) {
+        } else if (w.startsWith(QLatin1String("ul")) && w != QLatin1String("ulc")) { // ulc: the line's colour
             format.underline = on;
         } else if (w == QLatin1String("fs") && c.hasNumber && c.number > 0) {
             format.pointSize = c.number / 2.0;

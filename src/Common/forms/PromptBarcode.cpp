@@ -28,6 +28,7 @@ TfPromptBarcode::TfPromptBarcode(const TBarcodeRequest &request, QWidget *parent
     btnClear->setAutoDefault(false);
     labError->setObjectName(QStringLiteral("labError"));
     labError->setWordWrap(true);
+    labError->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     labError->setStyleSheet(QStringLiteral("color: red"));
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);

@@ -5,7 +5,27 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+namespace {
+
+// The current value keeps its red (or black) also in the selected row.
+class CurrentValueDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant colour = index.data(Qt::ForegroundRole);
+        if (colour.isValid())
+            option->palette.setBrush(QPalette::HighlightedText, colour.value<QBrush>());
+    }
+};
+
+} // namespace
 
 QString TfPromptRepository::Display(const TRepositoryRequest &request)
 {
@@ -33,6 +53,7 @@ TfPromptRepository::TfPromptRepository(const TRepositoryRequest &request, QWidge
         item->setFont(CurrentValueColumn, bold);
         item->setForeground(CurrentValueColumn, lvIncValues->LimitReached(row) ? Qt::red : Qt::black);
     }
+    lvIncValues->setItemDelegateForColumn(CurrentValueColumn, new CurrentValueDelegate(lvIncValues));
     labMax->setObjectName(QStringLiteral("labMax"));
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
