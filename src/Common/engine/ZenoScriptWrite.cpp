@@ -5,13 +5,12 @@
 // whole before anything goes to the target.
 
 #include "Common/engine/ZenoScript.h"
-#include "Common/files/NvrParameterFile.h"
 
 #include "Common/UtilsVCL.h"
 #include "Common/ZenoInfo.h"
 #include "Common/engine/OperatorPrompts.h"
 #include "Common/files/Hexfile.h"
-#include "components/VXInifiles.h"
+#include "Common/files/NvrParameterFile.h"
 #include "platform/Ansi.h"
 #include "platform/DelphiFormat.h"
 #include "platform/IntegerText.h"

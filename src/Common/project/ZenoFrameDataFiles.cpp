@@ -1,10 +1,10 @@
 // The data files of the Flash, EEPROM and User Signature Row pages: one
 // loader told once, with a table of what differs between the three pages.
 #include "Common/project/ZenoFrame.h"
-#include "Common/files/NvrParameterFile.h"
 
 #include "Common/UtilsVCL.h"
 #include "Common/devices/Device.h"
+#include "Common/files/NvrParameterFile.h"
 #include "components/VXInifiles.h"
 #include "platform/FileResolver.h"
 
