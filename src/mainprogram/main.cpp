@@ -3,6 +3,7 @@
 // state-machine library is unusable ends after saying why. Every end is exit
 // code 0.
 #include "Common/database/DataModule.h"
+#include "Common/forms/DialogOperatorPrompts.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "mainprogram/core/StartChecks.h"
 #include "mainprogram/mainwindow/MainSuite.h"
@@ -54,7 +55,7 @@ int main(int argc, char *argv[])
         return 0;
     TQorNotifier notifier;
     platform::ScopedNotifier notifierScope(notifier);
-    // The operator prompts' window host goes here, beside the notifier.
+    ScopedDialogOperatorPrompts prompts;
 
     if (const std::optional<QString> refusal = StartChecks::Run(platform::programFolder())) {
         QorMessageDlg(*refusal, mtError, {mbOK});

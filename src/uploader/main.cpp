@@ -1,5 +1,6 @@
 // Vexupload: one wizard per user. A second start asks the running one to
 // show itself and ends.
+#include "Common/forms/DialogOperatorPrompts.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "platform/CrashHandler.h"
 #include "platform/ProgramFolders.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
                                     });
     TQorNotifier notifier;
     platform::ScopedNotifier notifierScope(notifier);
+    ScopedDialogOperatorPrompts prompts;
     try {
         platform::WindowBeacon beacon(kWindowClass);
         TfVexupload form;

@@ -388,6 +388,33 @@ TEST_F(ConsoleRun, ResetAloneResetsEveryProgrammerAndPasses)
     EXPECT_FALSE(result.has("Vexconsole>Resetting programmer on exit "));
 }
 
+// An unattended line: with its input closed, every prompt answers Cancel at
+// once, so the line fails with its message and the run ends.
+TEST_F(ConsoleRun, PromptLinesFailAtOnceWithTheInputClosed)
+{
+    startSim();
+    const struct {
+        const char *line;
+        const char *failure;
+    } cases[] = {
+        {"PROMPTFORNVRFILE #DEFAULT.NEF", "Error - An NVR parameter file has not been selected."},
+        {"PROMPTFORFILE #Main Firmware", "Error no file was chosen."},
+        {"PROMPTBARCODE #Serial#Scan the label#ALL#-1#-1#-1#-1#-1#%s", "Error Barcode was entered"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        writeScript({QString::fromLatin1(c.line)});
+        QProcess process;
+        start(process, {script()});
+        process.closeWriteChannel();
+        const RunResult result = finish(process);
+        EXPECT_NE(result.exitCode, 0) << text(result);
+        EXPECT_TRUE(std::any_of(result.lines.begin(), result.lines.end(), [&c](const QString &line) {
+            return line.startsWith("Vexconsole>CH0\t\tFAIL\t") && line.contains(QLatin1String(c.failure));
+        })) << text(result);
+    }
+}
+
 // The quick start as a new user runs it: vexsim writes and stores the demo,
 // Vexconsole runs its script.
 TEST_F(ConsoleRun, QuickStartOnVexsimsDemo)

@@ -65,8 +65,14 @@ std::optional<quint64> HexBarcodeValue(const QString &entry)
     return read ? std::optional<quint64>(number) : std::nullopt;
 }
 
-QString BarcodeEntryError(const TBarcodeRequest &request, const QString &entry, QString *kept)
+QString BarcodeEntryError(const TBarcodeRequest &request, const QString &entry, QString *kept, bool *badCharacters)
 {
+    if (badCharacters)
+        *badCharacters = false;
+    const auto badCharacter = [badCharacters] {
+        if (badCharacters)
+            *badCharacters = true;
+    };
     const auto invalid = [](const QString &reason, const QString &shown) {
         return QStringLiteral("Error: Invalid barcode value entered.\n") + reason + shown
                + QStringLiteral("\nPlease try again!");
@@ -81,14 +87,18 @@ QString BarcodeEntryError(const TBarcodeRequest &request, const QString &entry, 
                              : trimmed;
     qint64 value = -1;
     if (request.valueType == QLatin1String("HEX")) {
-        if (!std::all_of(part.begin(), part.end(), [](QChar c) { return platform::hexDigitValue(c) >= 0; }))
+        if (!std::all_of(part.begin(), part.end(), [](QChar c) { return platform::hexDigitValue(c) >= 0; })) {
+            badCharacter();
             return invalid(QStringLiteral("Only Hexadecimal characters are allowed.\n\nEntered barcode value:\t"),
                            part);
+        }
         // 16 digits use every bit, as the class library reads them
         value = qint64(HexBarcodeValue(part).value_or(quint64(-1)));
     } else if (request.valueType == QLatin1String("INTEGER")) {
-        if (!std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        if (!std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+            badCharacter();
             return invalid(QStringLiteral("Only Integer values are allowed.\n\nEntered barcode value:\t"), part);
+        }
         bool read = false;
         const qint64 number = part.toLongLong(&read, 10);
         value = read ? number : -1;
@@ -226,6 +236,11 @@ QString TConsoleOperatorPrompts::ChooseFile(const TFileRequest &request)
     return answer.isEmpty() ? request.proposed : answer;
 }
 
+QString TConsoleOperatorPrompts::ChooseNVRFile(const TFileRequest &request)
+{
+    return ChooseFile(request);
+}
+
 bool TConsoleOperatorPrompts::ChooseCollection(TCollectionRequest &request)
 {
     write(request.caption + QStringLiteral(" (") + request.scriptName + QStringLiteral(")\n"));
@@ -332,6 +347,12 @@ QString TTestOperatorPrompts::ChooseFile(const TFileRequest &request)
 {
     files.append(request);
     return m_files.isEmpty() ? QString() : m_files.takeFirst();
+}
+
+QString TTestOperatorPrompts::ChooseNVRFile(const TFileRequest &request)
+{
+    nvrFiles.append(request);
+    return takeOr(m_files, QString());
 }
 
 bool TTestOperatorPrompts::ChooseCollection(TCollectionRequest &request)

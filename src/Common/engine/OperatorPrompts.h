@@ -100,8 +100,11 @@ struct TBarcodeAnswer {
 std::optional<quint64> HexBarcodeValue(const QString &entry);
 
 // The barcode prompt's check of an entry: empty when it is accepted, with
-// *kept the part returned; otherwise the error shown before asking again.
-QString BarcodeEntryError(const TBarcodeRequest &request, const QString &entry, QString *kept);
+// *kept the part returned; otherwise the error shown before asking again,
+// with *badCharacters set when the entry held characters its format does
+// not allow (the prompt then empties it).
+QString BarcodeEntryError(const TBarcodeRequest &request, const QString &entry, QString *kept,
+                          bool *badCharacters = nullptr);
 
 // The slots offered for a parameter, as the repository list's short rows
 // (caption "INC"n, Description, Current Value in hexadecimal, Preview, the
@@ -132,6 +135,9 @@ public:
     virtual TModalResult AskPassFail(const TPassFailRequest &request) = 0;
     // The chosen file; empty when the operator cancelled.
     virtual QString ChooseFile(const TFileRequest &request) = 0;
+    // An NVR parameter file (.NEF) of the script folder, showing the
+    // parameters it imports; empty when the operator cancelled.
+    virtual QString ChooseNVRFile(const TFileRequest &request) = 0;
     // True with both chosen; the request's collection and project take them.
     virtual bool ChooseCollection(TCollectionRequest &request) = 0;
     // A project of the collection file; empty when none was chosen.
@@ -156,6 +162,7 @@ public:
     TTestPromptAnswer AskTest(const TTestPromptRequest &request) override;
     TModalResult AskPassFail(const TPassFailRequest &request) override;
     QString ChooseFile(const TFileRequest &request) override;
+    QString ChooseNVRFile(const TFileRequest &request) override;
     bool ChooseCollection(TCollectionRequest &request) override;
     QString ChooseProject(const QString &caption, const QString &collectionFile) override;
     // Asks again after an invalid entry; an empty line asks whether to
@@ -187,6 +194,8 @@ public:
     TTestPromptAnswer AskTest(const TTestPromptRequest &request) override;
     TModalResult AskPassFail(const TPassFailRequest &request) override;
     QString ChooseFile(const TFileRequest &request) override;
+    // Answered from the file queue, recorded in nvrFiles.
+    QString ChooseNVRFile(const TFileRequest &request) override;
     bool ChooseCollection(TCollectionRequest &request) override;
     QString ChooseProject(const QString &caption, const QString &collectionFile) override;
     TBarcodeAnswer AskBarcode(const TBarcodeRequest &request) override;
@@ -209,6 +218,7 @@ public:
     QList<TTestPromptRequest> tests;
     QList<TPassFailRequest> passFails;
     QList<TFileRequest> files;
+    QList<TFileRequest> nvrFiles;
     QList<TCollectionRequest> collections;
     QList<QPair<QString, QString>> projectChoices; // caption, collection file
     QList<TBarcodeRequest> barcodes;

@@ -243,8 +243,8 @@ bool TZenoScript::promptForNVRFileCommand(int channel, const TScriptLine &line, 
     QString proposed = QDir(ScriptPath).filePath(QFileInfo(QString(last).replace(u'\\', u'/')).fileName());
     if (!QFileInfo(proposed).isFile())
         proposed = defaultFile;
-    const QString chosen = currentOperatorPrompts().ChooseFile(
-        {QStringLiteral("Select the NVR Export File"), scriptName, QString(), QStringLiteral("Select the NVR Export File"),
+    const QString chosen = currentOperatorPrompts().ChooseNVRFile(
+        {QStringLiteral("Select an NVR Parameter File to import custom parameter values"), scriptName, QString(), QStringLiteral("Select the NVR Export File"),
          QStringLiteral("NEF"), ScriptPath, QStringLiteral("NVR Export Files (*.NEF)|*.NEF"), proposed});
     if (chosen.isEmpty()) {
         message = QStringLiteral("Error - An NVR parameter file has not been selected.");

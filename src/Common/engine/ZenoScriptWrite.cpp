@@ -10,7 +10,7 @@
 #include "Common/ZenoInfo.h"
 #include "Common/engine/OperatorPrompts.h"
 #include "Common/files/Hexfile.h"
-#include "platform/VXInifiles.h"
+#include "Common/files/NvrParameterFile.h"
 #include "platform/Ansi.h"
 #include "platform/DelphiFormat.h"
 #include "platform/IntegerText.h"
@@ -468,21 +468,15 @@ bool TZenoScript::loadNVRParameters(int channel, const TScriptLine &line, const 
         return false;
     }
 
-    const TVXIniFile nvr(name);
     const QString keyword = line.unchanged().section(u' ', 0, 0);
     const QString field3 = trimmedWord(line.unchanged(), 3, QStringLiteral("|"));
     const QString field4 = trimmedWord(line.unchanged(), 4, QStringLiteral("|"));
     QStringList lines;
     bool valid = true;
-    const int count = nvr.ReadInteger(QStringLiteral("NVR"), QStringLiteral("Count"), 14);
-    for (int n = 0; n < count && valid; ++n) {
-        const QString section = QStringLiteral("NVR Param ") + QString::number(n);
-        if (!nvr.ReadBool(section, QStringLiteral("Import"), false))
-            continue;
-        const QString paramName = nvr.ReadString(section, QStringLiteral("Name"), QString());
-        const QString type = nvr.ReadString(section, QStringLiteral("Type"), QStringLiteral("BYTE"));
-        const int location = platform::textToInt(nvr.ReadString(section, QStringLiteral("Location"), QString()))
-                                 .value_or(-1);
+    for (const TNvrParameter &parameter : ImportedParameters(LoadParameters(name, 14))) {
+        const QString &paramName = parameter.name;
+        const QString type = parameter.type.isEmpty() ? QStringLiteral("BYTE") : parameter.type;
+        const int location = parameter.location;
         if (location == -1) {
             valid = false;
             break;
@@ -492,7 +486,7 @@ bool TZenoScript::loadNVRParameters(int channel, const TScriptLine &line, const 
                          : type == QLatin1String("3BYTES") ? 3
                          : type == QLatin1String("DWORD")  ? 4
                                                            : -1;
-        const QString text = nvr.ReadString(section, QStringLiteral("Value"), QStringLiteral("0"));
+        const QString text = parameter.hasValue ? parameter.value : QStringLiteral("0");
         QString value = text;
         if (type != QLatin1String("STRING") && type != QLatin1String("HEXSTRING")) {
             qint64 number = platform::textToInt(text).value_or(-1);

@@ -1,7 +1,7 @@
 #include "Common/project/NvrMerge.h"
 
 #include "Common/UtilsVCL.h"
-#include "platform/VXInifiles.h"
+#include "Common/files/NvrParameterFile.h"
 #include "platform/Errors.h"
 #include "platform/IntegerText.h"
 
@@ -50,15 +50,9 @@ bool MergeNvrParameters(const QString &fileName, std::span<quint8, kNvrImageSize
 {
     std::fill(image.begin(), image.begin() + kNvrDataSize, quint8(0xFF));
     std::fill(image.begin() + kNvrDataSize, image.end(), quint8(0));
-    const TVXIniFile nef(fileName);
-    const int count = nef.ReadInteger(QStringLiteral("NVR"), QStringLiteral("Count"), 0);
-    for (int n = 0; n < count; ++n) {
-        const QString section = QStringLiteral("NVR Param ") + QString::number(n);
-        if (nef.ReadInteger(section, QStringLiteral("Import"), 0) == 0)
-            continue;
-        const QString type = nef.ReadString(section, QStringLiteral("Type"), QString());
-        const int location = nef.ReadInteger(section, QStringLiteral("Location"), -1);
-        const QString value = nef.ReadString(section, QStringLiteral("Value"), QString());
+    for (const TNvrParameter &parameter : ImportedParameters(LoadParameters(fileName, 0))) {
+        const int location = parameter.location;
+        const QString &value = parameter.value;
         if (location < 0 || location >= kNvrDataSize) {
             error = kBadLocation;
             return false;
@@ -68,7 +62,7 @@ bool MergeNvrParameters(const QString &fileName, std::span<quint8, kNvrImageSize
             return false;
         }
         QByteArray bytes;
-        if (!parameterBytes(type, value, bytes)) {
+        if (!parameterBytes(parameter.type, value, bytes)) {
             error = kBadValue;
             return false;
         }

@@ -4,6 +4,7 @@
 
 #include "Common/UtilsVCL.h"
 #include "Common/devices/Device.h"
+#include "Common/files/NvrParameterFile.h"
 #include "platform/VXInifiles.h"
 #include "platform/FileResolver.h"
 
@@ -352,14 +353,8 @@ bool TZenoFrame::loadNvrExport(const QString &fileName)
     S(QStringLiteral("labEepromOffset")).Shown = false;
     S(QStringLiteral("heEepromOffset")).Shown = false;
     lvNVRPreview.clear();
-    const TVXIniFile nef(fileName);
-    const int count = nef.ReadInteger(QStringLiteral("NVR"), QStringLiteral("Count"), 0);
-    for (int i = 0; i < count; ++i) {
-        const QString section = QStringLiteral("NVR Param ") + QString::number(i);
-        if (nef.ReadBool(section, QStringLiteral("Import"), false))
-            lvNVRPreview.append({nef.ReadString(section, QStringLiteral("Name"), QString()),
-                                 nef.ReadString(section, QStringLiteral("Value"), QString())});
-    }
+    for (const TNvrParameter &parameter : ImportedParameters(LoadParameters(fileName, 0)))
+        lvNVRPreview.append({parameter.name, parameter.value});
     S(QStringLiteral("stEepromStatus")).Text = QString::number(lvNVRPreview.size())
         + QStringLiteral(" overlay parameters found");
     return true;

@@ -54,19 +54,19 @@ TEST_F(ZenoScriptFilePromptsTest, NvrPromptProposesTheLastFileOfTheScriptFolder)
     vextest::writeFile(inScripts(QStringLiteral("OTHER.NEF")), "o");
     EXPECT_FALSE(run(QStringLiteral("PROMPTFORNVRFILE #DEFAULT.NEF")));
     EXPECT_EQ(message, QStringLiteral("Error - An NVR parameter file has not been selected."));
-    ASSERT_EQ(prompts.files.size(), 1);
-    EXPECT_EQ(prompts.files.at(0).proposed, inScripts(QStringLiteral("DEFAULT.NEF")));
+    ASSERT_EQ(prompts.nvrFiles.size(), 1);
+    EXPECT_EQ(prompts.nvrFiles.at(0).proposed, inScripts(QStringLiteral("DEFAULT.NEF")));
 
     prompts.queueFile(inScripts(QStringLiteral("OTHER.NEF")));
     EXPECT_TRUE(run(QStringLiteral("PROMPTFORNVRFILE #DEFAULT.NEF"))) << "cancelled before: asked again";
     EXPECT_EQ(kelvo.PromptNVRFileName(), inScripts(QStringLiteral("OTHER.NEF")));
     EXPECT_TRUE(run(QStringLiteral("PROMPTFORNVRFILE #DEFAULT.NEF")));
-    EXPECT_EQ(prompts.files.size(), 2) << "once a run";
+    EXPECT_EQ(prompts.nvrFiles.size(), 2) << "once a run";
 
     newRun();
     prompts.queueFile(inScripts(QStringLiteral("OTHER.NEF")));
     EXPECT_TRUE(run(QStringLiteral("PROMPTFORNVRFILE #DEFAULT.NEF")));
-    EXPECT_EQ(prompts.files.at(2).proposed, inScripts(QStringLiteral("OTHER.NEF")));
+    EXPECT_EQ(prompts.nvrFiles.at(2).proposed, inScripts(QStringLiteral("OTHER.NEF")));
 }
 
 } // namespace

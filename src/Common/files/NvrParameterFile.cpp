@@ -1,0 +1,33 @@
+#include "Common/files/NvrParameterFile.h"
+
+#include "platform/VXInifiles.h"
+
+#include <QFileInfo>
+
+QList<TNvrParameter> LoadParameters(const QString &fileName, int missingCount)
+{
+    QList<TNvrParameter> parameters;
+    if (!QFileInfo(fileName).isFile())
+        return parameters;
+    const TVXIniFile nef(fileName);
+    const int count = nef.ReadInteger(QStringLiteral("NVR"), QStringLiteral("Count"), missingCount);
+    for (int n = 0; n < count; ++n) {
+        const QString section = QStringLiteral("NVR Param ") + QString::number(n);
+        parameters.append({nef.ReadString(section, QStringLiteral("Name"), QString()),
+                           nef.ReadString(section, QStringLiteral("Value"), QString()),
+                           nef.ValueExists(section, QStringLiteral("Value")),
+                           nef.ReadString(section, QStringLiteral("Type"), QString()),
+                           nef.ReadInteger(section, QStringLiteral("Location"), -1),
+                           nef.ReadBool(section, QStringLiteral("Import"), false)});
+    }
+    return parameters;
+}
+
+QList<TNvrParameter> ImportedParameters(const QList<TNvrParameter> &parameters)
+{
+    QList<TNvrParameter> imported;
+    for (const TNvrParameter &parameter : parameters)
+        if (parameter.import)
+            imported.append(parameter);
+    return imported;
+}

@@ -1,0 +1,67 @@
+#include "Common/forms/PromptForm.h"
+
+#include "Common/forms/FileSaveDialog.h"
+#include "Common/forms/RtfDocument.h"
+#include "Common/prompts/PromptPlacement.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTextBrowser>
+
+TPromptForm::TPromptForm(const QString &formName, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(formName);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
+TModalResult TPromptForm::Run()
+{
+    // Bytes that are no geometry leave the designed place.
+    restoreGeometry(LoadPromptPlacement(objectName()));
+    return exec();
+}
+
+void TPromptForm::done(int result)
+{
+    SavePromptPlacement(objectName(), saveGeometry());
+    QDialog::done(result);
+}
+
+QWidget *PromptOwner()
+{
+    return QApplication::activeWindow();
+}
+
+QTextBrowser *CreatePromptTextView(QWidget *parent)
+{
+    auto *view = new QTextBrowser(parent);
+    view->setObjectName(QStringLiteral("rve"));
+    view->setReadOnly(true);
+    view->setOpenLinks(false);
+    view->setMinimumSize(420, 160);
+    return view;
+}
+
+void ShowPromptText(QTextBrowser *view, const QString &text, bool rtf)
+{
+    if (rtf)
+        FillRtfDocument(*view->document(), text);
+    else
+        view->setPlainText(text);
+}
+
+QString BrowseForFile(QWidget *parent, const TFileRequest &request)
+{
+    QFileDialog dialog(parent, request.dialogTitle, request.initialFolder);
+    dialog.setObjectName(QStringLiteral("OpenDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(request.defaultExtension);
+    const QStringList filters = TFileSaveDialog::NameFilters(request.filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}

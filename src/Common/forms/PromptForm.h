@@ -1,0 +1,35 @@
+#pragma once
+// What every operator prompt window shares: it opens where it was last
+// (placement kept under its form name), closing it by its close box or Esc
+// answers Cancel, its texts may be RTF, and its Browse buttons run a file
+// dialog built from the request.
+
+#include "Common/engine/OperatorPrompts.h"
+
+#include <QDialog>
+
+class QTextBrowser;
+
+class TPromptForm : public QDialog {
+    Q_OBJECT
+public:
+    // formName: the object name, also the name its placement is kept under.
+    TPromptForm(const QString &formName, QWidget *parent = nullptr);
+
+    // Modally at its last place; the modal result.
+    TModalResult Run();
+
+    void done(int result) override;
+    void reject() override { done(mrCancel); }
+};
+
+// The owner of a prompt: the active window, so that the prompt opens over it.
+QWidget *PromptOwner();
+
+// A read-only view of a prompt's text, RTF shown formatted.
+QTextBrowser *CreatePromptTextView(QWidget *parent);
+void ShowPromptText(QTextBrowser *view, const QString &text, bool rtf);
+
+// Runs the request's open dialog (title, default extension, start folder,
+// filter); the chosen file, empty when cancelled.
+QString BrowseForFile(QWidget *parent, const TFileRequest &request);
