@@ -206,7 +206,7 @@ QString TfVexconsole::databaseConnection() const
 {
     QString connection =
         ChooseDatabaseConnection(Settings->ReadString(QStringLiteral("DB"), QStringLiteral("Connection"), QString()),
-                                 QCoreApplication::applicationDirPath())
+                                 QCoreApplication::applicationDirPath(), GetDatabaseInstallDir())
             .connection;
     const QString replacement = Settings->ReadString(kVexconsole, QStringLiteral("Databse"), QString());
     if (!replacement.isEmpty() && QFileInfo::exists(SQLiteDatabaseFile(replacement)))

@@ -1,6 +1,5 @@
 #include "Common/database/DefaultDatabase.h"
 
-#include "Common/UtilsVCL.h"
 #include "Common/database/AdoConEd.h"
 
 #include <QDir>
@@ -17,14 +16,14 @@ bool databaseFileExists(const QString &file)
 
 } // namespace
 
-QString DefaultDatabaseFile(const QString &programFolder)
+QString DefaultDatabaseFile(const QString &programFolder, const QString &installDir)
 {
-    QString installDir = GetDatabaseInstallDir();
     if (!installDir.isEmpty()) {
-        if (!installDir.endsWith(u'/') && !installDir.endsWith(u'\\'))
-            installDir += u'/';
-        if (databaseFileExists(installDir + kDatabaseFileName))
-            return installDir + kDatabaseFileName;
+        QString folder = installDir;
+        if (!folder.endsWith(u'/') && !folder.endsWith(u'\\'))
+            folder += u'/';
+        if (databaseFileExists(folder + kDatabaseFileName))
+            return folder + kDatabaseFileName;
     }
     const QString folder = QFileInfo(programFolder).absoluteFilePath();
     const QString beside = QDir::cleanPath(folder + QStringLiteral("/../DB/") + kDatabaseFileName);
@@ -38,10 +37,11 @@ QString JetConnectionString(const QString &file)
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(file);
 }
 
-TDatabaseChoice ChooseDatabaseConnection(const QString &storedConnection, const QString &programFolder)
+TDatabaseChoice ChooseDatabaseConnection(const QString &storedConnection, const QString &programFolder,
+                                         const QString &installDir)
 {
     TDatabaseChoice choice;
-    choice.defaultFile = DefaultDatabaseFile(programFolder);
+    choice.defaultFile = DefaultDatabaseFile(programFolder, installDir);
     choice.connection = storedConnection;
     if (storedConnection.isEmpty()) {
         choice.connection = JetConnectionString(choice.defaultFile);

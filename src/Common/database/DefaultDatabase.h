@@ -9,8 +9,9 @@
 
 #include <QString>
 
-// The default database file for a program in programFolder.
-QString DefaultDatabaseFile(const QString &programFolder);
+// The default database file for a program in programFolder; installDir is
+// the database folder recorded at installation (GetDatabaseInstallDir), if any.
+QString DefaultDatabaseFile(const QString &programFolder, const QString &installDir = {});
 // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file + ";".
 QString JetConnectionString(const QString &file);
 
@@ -22,4 +23,5 @@ struct TDatabaseChoice {
     QString defaultFile;
 };
 
-TDatabaseChoice ChooseDatabaseConnection(const QString &storedConnection, const QString &programFolder);
+TDatabaseChoice ChooseDatabaseConnection(const QString &storedConnection, const QString &programFolder,
+                                         const QString &installDir = {});

@@ -182,7 +182,7 @@ void TVextron::ReadISPSys(TSetup &setup, Tdm *dm)
 void TVextron::readDatabase(TSetup &setup, Tdm &dm)
 {
     const QString stored = Settings->ReadString(QStringLiteral("DB"), QStringLiteral("Connection"), QString());
-    const TDatabaseChoice choice = ChooseDatabaseConnection(stored, AppFolder);
+    const TDatabaseChoice choice = ChooseDatabaseConnection(stored, AppFolder, GetDatabaseInstallDir());
     if (!choice.missingFile.isEmpty()) {
         // The stored choice stays, so the records go back there once the file does.
         platform::currentNotifier().showMessage(

@@ -1,7 +1,7 @@
 #include "mainprogram/projecteditor/EditorPageRegistry.h"
 
-#include "mainprogram/fuses/PreProgPages.h"
-#include "mainprogram/fuses/FusePages.h"
+#include "mainprogram/projecteditor/PreProgPages.h"
+#include "mainprogram/projecteditor/FusePages.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

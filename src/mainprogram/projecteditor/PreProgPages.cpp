@@ -1,4 +1,4 @@
-#include "mainprogram/fuses/PreProgPages.h"
+#include "mainprogram/projecteditor/PreProgPages.h"
 
 #include "Common/project/ZenoFrame.h"
 #include "components/widgets/HexEdit.h"

@@ -1,4 +1,4 @@
-#include "mainprogram/fuses/FusePages.h"
+#include "mainprogram/projecteditor/FusePages.h"
 
 #include "Common/project/FuseFrame.h"
 #include "Common/project/ZenoFrame.h"

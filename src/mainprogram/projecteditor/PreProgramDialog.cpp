@@ -1,4 +1,4 @@
-#include "mainprogram/fuses/PreProgramDialog.h"
+#include "mainprogram/projecteditor/PreProgramDialog.h"
 
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
 #include "components/widgets/CBPageControlEx.h"
