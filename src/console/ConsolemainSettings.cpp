@@ -93,6 +93,7 @@ void TfVexconsole::InitComms()
     PortNumber = DefaultPortNumber;
     coms.SetTimeout(decimalOr(Settings->ReadString(kGeneral, QStringLiteral("Timeout"), QStringLiteral("1000")), 1000));
     coms.SetAttempts(decimalOr(Settings->ReadString(kGeneral, QStringLiteral("Retry"), QStringLiteral("3")), 3));
+    coms.SetGuardTime(decimalOr(Settings->ReadString(kGeneral, QStringLiteral("Guard Time"), QStringLiteral("0")), 0));
     coms.SetStopbits(quint16(Settings->ReadInteger(kGeneral, QStringLiteral("Stop Bits"), 1)));
 
     QString value;
@@ -227,7 +228,7 @@ QString TfVexconsole::databaseConnection() const
     if (connection.isEmpty()) {
         connection = defaultConnection;
     } else if (connection.contains(QLatin1String("Microsoft.Jet"))) {
-        const QString source = ExtractProperty(connection, QStringLiteral("DATA SOURCE="));
+        const QString source = ReadProperty(connection, QStringLiteral("DATA SOURCE="));
         if (!databaseFileExists(source))
             connection = defaultConnection;
     }
