@@ -79,14 +79,28 @@ bool ExportToCSV(TDataSet &dataSet, const QString &fileName, bool header, QStrin
             }
             pending += "\r\n";
         }
-        for (int row = 0; dataSet.ReadTo(row); ++row) {
-            for (const QVariant &value : dataSet.RowValues(row)) {
-                appendCsvValue(pending, value);
-                pending += ',';
+        if (const std::unique_ptr<TExportRows> rows = dataSet.ReadAllRows()) {
+            QByteArray text;
+            while (rows->Next()) {
+                for (int column = 0; column < fields.size(); ++column) {
+                    if (rows->Field(column, text))
+                        appendCsvField(pending, text);
+                    pending += ',';
+                }
+                pending += "\r\n";
+                if (!flush(kWriteChunk))
+                    break;
             }
-            pending += "\r\n";
-            if (!flush(kWriteChunk))
-                break;
+        } else {
+            for (int row = 0; dataSet.ReadTo(row); ++row) {
+                for (const QVariant &value : dataSet.RowValues(row)) {
+                    appendCsvValue(pending, value);
+                    pending += ',';
+                }
+                pending += "\r\n";
+                if (!flush(kWriteChunk))
+                    break;
+            }
         }
     } catch (const TDatabaseError &databaseError) {
         file.cancelWriting();
