@@ -79,17 +79,22 @@ bool ExportToCSV(TDataSet &dataSet, const QString &fileName, bool header, QStrin
             }
             pending += "\r\n";
         }
+        const auto endLine = [&pending, &flush] {
+            pending += "\r\n";
+            return flush(kWriteChunk);
+        };
+        // A table's rows are read past Qt SQL, which takes twice as long as
+        // the rest of the export; a query's result as it was read.
         if (const std::unique_ptr<TExportRows> rows = dataSet.ReadAllRows()) {
             QByteArray text;
-            while (rows->Next()) {
+            bool written = true;
+            while (written && rows->Next()) {
                 for (int column = 0; column < fields.size(); ++column) {
                     if (rows->Field(column, text))
                         appendCsvField(pending, text);
                     pending += ',';
                 }
-                pending += "\r\n";
-                if (!flush(kWriteChunk))
-                    break;
+                written = endLine();
             }
         } else {
             for (int row = 0; dataSet.ReadTo(row); ++row) {
@@ -97,8 +102,7 @@ bool ExportToCSV(TDataSet &dataSet, const QString &fileName, bool header, QStrin
                     appendCsvValue(pending, value);
                     pending += ',';
                 }
-                pending += "\r\n";
-                if (!flush(kWriteChunk))
+                if (!endLine())
                     break;
             }
         }
