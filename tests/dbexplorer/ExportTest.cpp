@@ -141,7 +141,7 @@ TEST_P(ExportTest, EveryTypeOfATableIsWrittenAsAQueryOfItWritesIt)
         connection.Execute(QStringLiteral(
             "INSERT INTO t VALUES (1, true, -32768, 9223372036854775807, 4294967295, 1.5, 0.1, 12.5, '2024-02-29', "
             "'13:45:00.123', '13:45:00+02', '2024-02-29 13:45:00.123456', '2024-02-29 13:45:00+05:30', '\\x00ff10', "
-            "'a,b', '{\"k\": [1, 2]}', 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', '1 day 02:00', 'boolin'), "
+            "'a,b\\c' || chr(9) || 'd', '{\"k\": [1, 2]}', 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', '1 day 02:00', 'boolin'), "
             "(2, false, 0, -1, 0, 'NaN', 'Infinity', 'NaN', '1999-12-31', '00:00', '23:59:59-08', "
             "'1999-12-31 23:59:59', '1999-12-31 23:59:59.5-08', '\\x', '', 'null', NULL, '-3 months', NULL), "
             "(3, NULL, NULL, NULL, NULL, NULL, '-Infinity', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));

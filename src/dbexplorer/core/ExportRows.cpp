@@ -9,7 +9,10 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace vexdbview {
@@ -102,22 +105,28 @@ enum : Oid {
 };
 
 // Values as the PostgreSQL driver of Qt SQL reads them: by the column's type.
+// The rows come as COPY's text form, each one line of fields split by tabs,
+// which libpq hands over without a result of its own for each row.
 class TPostgreSQLRows final : public TExportRows {
 public:
     TPostgreSQLRows(PGconn *server, const QString &statement) : m_server(server)
     {
-        if (PQsendQuery(server, statement.toUtf8().constData()) != 1)
-            throw TDatabaseError(QString::fromUtf8(PQerrorMessage(server)).trimmed());
-        m_running = true;
-        if (PQsetSingleRowMode(server) != 1) {
-            finish();
-            throw TDatabaseError(QStringLiteral("The server does not hand out rows one at a time."));
-        }
+        const QByteArray sql = statement.toUtf8();
+        TResult described(PQprepare(server, "", sql.constData(), 0, nullptr), &PQclear);
+        check(described.get(), PGRES_COMMAND_OK);
+        described.reset(PQdescribePrepared(server, ""));
+        check(described.get(), PGRES_COMMAND_OK);
+        for (int column = 0; column < PQnfields(described.get()); ++column)
+            m_types.push_back(PQftype(described.get(), column));
+        m_fields.resize(m_types.size());
+        TResult copy(PQexec(server, QByteArray("COPY (" + sql + ") TO STDOUT").constData()), &PQclear);
+        check(copy.get(), PGRES_COPY_OUT);
+        m_copying = true;
     }
     ~TPostgreSQLRows() override
     {
-        clearRow();
-        if (!m_running)
+        freeLine();
+        if (!m_copying)
             return;
         // Stopped early: the rest is not wanted.
         if (PGcancel *cancel = PQgetCancel(m_server)) {
@@ -125,41 +134,62 @@ public:
             PQcancel(cancel, reason, int(sizeof reason));
             PQfreeCancel(cancel);
         }
-        finish();
+        char *rest = nullptr;
+        while (PQgetCopyData(m_server, &rest, 0) > 0)
+            PQfreemem(rest);
+        while (PGresult *result = PQgetResult(m_server))
+            PQclear(result);
     }
 
     bool Next() override
     {
-        clearRow();
-        m_row = PQgetResult(m_server);
-        const ExecStatusType status = m_row ? PQresultStatus(m_row) : PGRES_COMMAND_OK;
-        if (status == PGRES_SINGLE_TUPLE) {
-            if (m_types.empty()) {
-                for (int column = 0; column < PQnfields(m_row); ++column)
-                    m_types.push_back(PQftype(m_row, column));
+        freeLine();
+        if (!m_copying)
+            return false;
+        const int size = PQgetCopyData(m_server, &m_line, 0);
+        if (size < 0) {
+            m_line = nullptr;
+            m_copying = false;
+            QString error;
+            while (PGresult *result = PQgetResult(m_server)) {
+                if (error.isEmpty() && PQresultStatus(result) != PGRES_COMMAND_OK)
+                    error = errorText(result);
+                PQclear(result);
             }
-            return true;
+            if (size == -2 || !error.isEmpty())
+                throw TDatabaseError(error.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_server)).trimmed() : error);
+            return false;
         }
-        QString error;
-        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-            const char *primary = PQresultErrorField(m_row, PG_DIAG_MESSAGE_PRIMARY);
-            error = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(m_server)).trimmed();
+        // One line ended by LF; fields split by tabs, which a value never holds unescaped.
+        int start = 0;
+        for (size_t column = 0; column < m_fields.size(); ++column) {
+            int end = start;
+            while (end < size && m_line[end] != '\t' && m_line[end] != '\n')
+                ++end;
+            m_fields[column] = {start, end - start};
+            start = end + 1;
         }
-        clearRow();
-        finish();
-        if (!error.isEmpty())
-            throw TDatabaseError(error);
-        return false;
+        return true;
     }
 
     int ColumnCount() const override { return int(m_types.size()); }
 
     bool Field(int column, QByteArray &text) override
     {
-        if (PQgetisnull(m_row, 0, column))
+        const auto [start, size] = m_fields[size_t(column)];
+        const char *raw = m_line + start;
+        if (size == 2 && raw[0] == '\\' && raw[1] == 'N')
             return false;
-        const char *value = PQgetvalue(m_row, 0, column);
-        switch (m_types[size_t(column)]) {
+        const Oid type = m_types[size_t(column)];
+        const bool plain = std::memchr(raw, '\\', size_t(size)) == nullptr;
+        if (plain && (type == kInt8 || isText(type))) {
+            text.resize(0);
+            text.append(raw, size);
+            return true;
+        }
+        unescape(raw, size, m_value);
+        const char *value = m_value.constData();
+        switch (type) {
         case kBool:
             text = value[0] == 't' ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
             return true;
@@ -167,14 +197,14 @@ public:
             text.setNum(std::atoi(value));
             return true;
         case kOid: case kRegProc: case kXid: case kCid:
-            text.setNum(QByteArray(value).toUInt());
+            text.setNum(m_value.toUInt());
             return true;
         case kFloat4: case kFloat8: case kNumeric:
             return setNumber(value, text);
         case kBytea: {
-            size_t size = 0;
-            unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(value), &size);
-            appendHex(text, bytes, int(size));
+            size_t length = 0;
+            unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(value), &length);
+            appendHex(text, bytes, int(length));
             PQfreemem(bytes);
             return true;
         }
@@ -186,13 +216,86 @@ public:
             return setText(dateTime(value), text);
         default:
             // Text of any kind, and integers of eight bytes, as they are.
-            text.resize(0);
-            text.append(value, PQgetlength(m_row, 0, column));
+            text.swap(m_value);
             return true;
         }
     }
 
 private:
+    using TResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
+    struct TSpan {
+        int start = 0;
+        int size = 0;
+    };
+
+    // A type whose text Qt SQL reads as it is.
+    static bool isText(Oid type)
+    {
+        switch (type) {
+        case kBool: case kBytea: case kInt8: case kInt2: case kInt4: case kRegProc: case kOid: case kXid: case kCid:
+        case kAbsTime: case kRelTime: case kFloat4: case kFloat8: case kDate: case kTime: case kTimestamp:
+        case kTimestampTz: case kTimeTz: case kNumeric:
+            return false;
+        default:
+            return true;
+        }
+    }
+
+    static QString errorText(const PGresult *result)
+    {
+        const char *primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+        return primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    }
+
+    void check(const PGresult *result, ExecStatusType wanted) const
+    {
+        if (result == nullptr)
+            throw TDatabaseError(QString::fromUtf8(PQerrorMessage(m_server)).trimmed());
+        if (PQresultStatus(result) != wanted)
+            throw TDatabaseError(errorText(result));
+    }
+
+    // COPY's escapes of a backslash, control characters and octal or hex codes.
+    static void unescape(const char *raw, int size, QByteArray &value)
+    {
+        value.resize(0);
+        const char *end = raw + size;
+        const char *plain = raw;
+        for (const char *at = raw; at < end; ++at) {
+            if (*at != '\\')
+                continue;
+            value.append(plain, at - plain);
+            if (++at == end)
+                break;
+            switch (*at) {
+            case 'b': value.append('\b'); break;
+            case 'f': value.append('\f'); break;
+            case 'n': value.append('\n'); break;
+            case 'r': value.append('\r'); break;
+            case 't': value.append('\t'); break;
+            case 'v': value.append('\v'); break;
+            case 'x': {
+                int code = 0;
+                for (int digits = 0; digits < 2 && at + 1 < end && std::isxdigit(uchar(at[1])); ++digits)
+                    code = code * 16 + QByteArray(1, *++at).toInt(nullptr, 16);
+                value.append(char(code));
+                break;
+            }
+            default:
+                if (*at >= '0' && *at <= '7') {
+                    int code = *at - '0';
+                    for (int digits = 1; digits < 3 && at + 1 < end && at[1] >= '0' && at[1] <= '7'; ++digits)
+                        code = code * 8 + (*++at - '0');
+                    value.append(char(code));
+                } else {
+                    value.append(*at);
+                }
+            }
+            plain = at + 1;
+        }
+        value.append(plain, end - plain);
+    }
+
     static bool setNumber(const char *value, QByteArray &text)
     {
         bool ok = false;
@@ -226,24 +329,19 @@ private:
         return true;
     }
 
-    void clearRow()
+    void freeLine()
     {
-        if (m_row != nullptr)
-            PQclear(m_row);
-        m_row = nullptr;
-    }
-
-    void finish()
-    {
-        while (PGresult *rest = PQgetResult(m_server))
-            PQclear(rest);
-        m_running = false;
+        if (m_line != nullptr)
+            PQfreemem(m_line);
+        m_line = nullptr;
     }
 
     PGconn *m_server;
-    PGresult *m_row = nullptr;
     std::vector<Oid> m_types;
-    bool m_running = false;
+    std::vector<TSpan> m_fields;
+    char *m_line = nullptr;
+    QByteArray m_value;
+    bool m_copying = false;
 };
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The rows of one statement read straight through the driver's own handle,
-// for exports of whole tables: sqlite3 statements on SQLite, libpq's
-// single-row mode on PostgreSQL, so each row is held only while it is read.
+// for exports of whole tables: sqlite3 statements on SQLite, the statement's
+// COPY through libpq on PostgreSQL (single-row mode costs a result a row,
+// twice the time of psql's \copy); each row is held only while it is read.
 // The fields come as the exports write them: the text FieldText gives for
 // the value Qt SQL would have read, in UTF-8.
 
