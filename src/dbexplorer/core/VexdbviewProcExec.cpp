@@ -2,8 +2,6 @@
 
 #include "platform/IntegerText.h"
 
-#include <QSqlDriver>
-
 #include <libpq-fe.h>
 
 #include <memory>
