@@ -43,7 +43,8 @@ void LinkRoundTrip(benchmark::State &state)
     link.SetComNumber(kCom);
     link.SetTimeout(1000);
     link.SetAttempts(1);
-    const QByteArray page = pageData();
+    // A page write: the page's bytes, then its number high byte first.
+    const QByteArray page = pageData() + QByteArray("\x00\x01", 2);
     quint8 error = 0;
     for (auto _ : state) {
         if (!link.WaitForAck(PAGE_WRITE, '0', page, error)) {

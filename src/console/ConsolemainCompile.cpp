@@ -4,6 +4,7 @@
 
 #include "Common/devices/DeviceList.h"
 #include "Common/project/ProjectCompiler.h"
+#include "Common/project/ZenoFrame.h"
 #include "platform/VXInifiles.h"
 #include "platform/DelphiFormat.h"
 #include "platform/FileResolver.h"
@@ -85,6 +86,12 @@ bool TfVexconsole::setProjectVersion(const QString &source, const QString &value
                                  "/SETPROJECTVERSION=4.3.2.1"));
             return false;
         }
+    }
+    // The editor's rule: a source its owner may not write is not written.
+    if (TZenoFrame::IsReadOnlySource(QFileInfo(source))) {
+        print(QStringLiteral("The project source '%1' is read-only.").arg(source));
+        print(QStringLiteral("Error updating project version"));
+        return false;
     }
     for (size_t i = 0; i < parts.size(); ++i)
         project.WriteInteger(kHeader, kVersionKeys[i], parts[i]);

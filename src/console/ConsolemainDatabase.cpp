@@ -6,6 +6,7 @@
 
 #include "Common/UtilsVCL.h"
 #include "Common/database/AdoConEd.h"
+#include "Common/database/ConnectionItems.h"
 #include "Common/database/DataModule.h"
 #include "platform/Clock.h"
 #include "platform/IntegerText.h"
@@ -13,7 +14,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -74,12 +74,7 @@ QVariant newestRecordId(TADOConnection &connection)
 
 QString MaskConnectionPasswords(const QString &connectionString)
 {
-    // Password=..., PWD=... up to the next ";", whatever their case.
-    static const QRegularExpression password(QStringLiteral("(^|;)(\\s*(?:Password|PWD)\\s*=)[^;]*"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    QString masked = connectionString;
-    masked.replace(password, QStringLiteral("\\1\\2****"));
-    return masked;
+    return MaskPasswordItems(connectionString);
 }
 
 void TfVexconsole::showDatabaseConnection()
@@ -89,7 +84,7 @@ void TfVexconsole::showDatabaseConnection()
         return;
     if (connection.contains(QLatin1String("Microsoft.Jet"))) {
         printPlain(QStringLiteral("Connecting to Microsoft Access Database at location:"));
-        printPlain(ExtractProperty(connection, QStringLiteral("DATA SOURCE=")));
+        printPlain(ReadProperty(connection, QStringLiteral("DATA SOURCE=")));
     } else {
         printPlain(QStringLiteral("Database Connection:"));
         printPlain(MaskConnectionPasswords(connection));

@@ -86,6 +86,7 @@ void TfVexconsole::InitComms()
     PortNumber = DefaultPortNumber;
     coms.SetTimeout(decimalOr(Settings->ReadString(kGeneral, QStringLiteral("Timeout"), QStringLiteral("1000")), 1000));
     coms.SetAttempts(decimalOr(Settings->ReadString(kGeneral, QStringLiteral("Retry"), QStringLiteral("3")), 3));
+    coms.SetGuardTime(decimalOr(Settings->ReadString(kGeneral, QStringLiteral("Guard Time"), QStringLiteral("0")), 0));
     coms.SetStopbits(quint16(Settings->ReadInteger(kGeneral, QStringLiteral("Stop Bits"), 1)));
 
     QString value;

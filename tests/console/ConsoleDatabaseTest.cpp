@@ -215,6 +215,11 @@ TEST(ConsoleConnectionText, PasswordsAreMaskedWhateverTheirCase)
     EXPECT_EQ(MaskConnectionPasswords("DSN=x;pwd=a b;UID=u"), "DSN=x;pwd=****;UID=u");
     EXPECT_EQ(MaskConnectionPasswords("PASSWORD=p"), "PASSWORD=****");
     EXPECT_EQ(MaskConnectionPasswords("Data Source=NoPasswordHere.db"), "Data Source=NoPasswordHere.db");
+    // A quoted password is masked whole, ";" and quotes inside it too.
+    EXPECT_EQ(MaskConnectionPasswords("Provider=PostgreSQL;Password=\"se;cr\"\"et\";Port=5432;"),
+              "Provider=PostgreSQL;Password=****;Port=5432;");
+    EXPECT_EQ(MaskConnectionPasswords("Jet OLEDB:Database Password='a;b';Data Source=x"),
+              "Jet OLEDB:Database Password=****;Data Source=x");
 }
 
 } // namespace

@@ -220,6 +220,17 @@ TEST_F(ConsoleProgram, CompileStampsTheVersionAndCompilesTheBaseProjectsSource)
     EXPECT_EQ(stamped.ReadInteger("Project Header", "Major Version", 0), 5);
     EXPECT_EQ(stamped.ReadInteger("Project Header", "Build Version", 0), 1);
 
+    // A read-only source keeps its version, whoever runs the line.
+    const QFile::Permissions writable = QFile::permissions(source);
+    ASSERT_TRUE(QFile::setPermissions(source, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray readOnly = vextest::readAll(source);
+    const RunResult kept = run({image, "/COMPILE", "/SETPROJECTVERSION=6.0.0.0", "/NODB"});
+    EXPECT_EQ(kept.exitCode, 1);
+    EXPECT_TRUE(kept.has("Vexconsole>Error updating project version")) << kept.lines.join('\n').toStdString();
+    EXPECT_EQ(vextest::readAll(source), readOnly);
+    EXPECT_FALSE(QFile::permissions(source) & QFile::WriteOwner);
+    ASSERT_TRUE(QFile::setPermissions(source, writable));
+
     // A project that does not compile fails the run.
     vextest::writeFile(source, QByteArray(vextest::readAll(source)).replace("flash.hex", "gone.hex"));
     const RunResult failed = run({image, "/COMPILE", "/NODB"});

@@ -123,6 +123,43 @@ TEST_P(ExportTest, CsvOfATableAndOfAQueryReadsBackAsTheEngineWritesIt)
     EXPECT_EQ(vextest::readAll(tablePath), QByteArray("\xEF\xBB\xBF\"id\",\"name\",\"note\",\"data\",\r\n"));
 }
 
+// A table's rows are read past Qt SQL: the file is the one its reading
+// through Qt SQL gives, whatever the types.
+TEST_P(ExportTest, EveryTypeOfATableIsWrittenAsAQueryOfItWritesIt)
+{
+    if (sqlite()) {
+        connection.Execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, r REAL, n NUMERIC, i INTEGER, x TEXT, b BLOB, d DATETIME)"));
+        connection.Execute(QStringLiteral(
+            "INSERT INTO t VALUES (1, 1.5, 12.50, 9223372036854775807, 'plain', X'00FF', '2024-02-29 13:45:00.123'), "
+            "(2, 3, 1e300, -1, CAST(X'C328' AS TEXT), 'text in a blob', NULL), "
+            "(3, -0.1, 'seven', NULL, '', X'', 45), (4, 2.5e-8, 0.1, 0, 'a\"b', NULL, 1.25)"));
+    } else {
+        connection.Execute(QStringLiteral(
+            "CREATE TABLE t (id integer PRIMARY KEY, f boolean, s smallint, b bigint, o oid, r real, d double precision, "
+            "n numeric(12,3), dt date, tm time, tz timetz, ts timestamp, tt timestamptz, by bytea, v varchar(20), "
+            "j json, u uuid, iv interval, rp regproc)"));
+        connection.Execute(QStringLiteral(
+            "INSERT INTO t VALUES (1, true, -32768, 9223372036854775807, 4294967295, 1.5, 0.1, 12.5, '2024-02-29', "
+            "'13:45:00.123', '13:45:00+02', '2024-02-29 13:45:00.123456', '2024-02-29 13:45:00+05:30', '\\x00ff10', "
+            "'a,b\\c' || chr(9) || 'd', '{\"k\": [1, 2]}', 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', '1 day 02:00', 'boolin'), "
+            "(2, false, 0, -1, 0, 'NaN', 'Infinity', 'NaN', '1999-12-31', '00:00', '23:59:59-08', "
+            "'1999-12-31 23:59:59', '1999-12-31 23:59:59.5-08', '\\x', '', 'null', NULL, '-3 months', NULL), "
+            "(3, NULL, NULL, NULL, NULL, NULL, '-Infinity', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+    }
+    TTableModel table(connection);
+    table.Open(QStringLiteral("t"));
+    const QString tablePath = folder.filePath(QStringLiteral("table.csv"));
+    QString error;
+    ASSERT_TRUE(ExportToCSV(table, tablePath, true, error)) << error.toStdString();
+
+    TMDIQuery query(connection);
+    query.Execute({QStringLiteral("SELECT * FROM t ORDER BY id")}, false);
+    const QString queryPath = folder.filePath(QStringLiteral("query.csv"));
+    ASSERT_TRUE(ExportToCSV(query.DataSet(), queryPath, true, error)) << error.toStdString();
+    EXPECT_EQ(QString::fromUtf8(vextest::readAll(tablePath)), QString::fromUtf8(vextest::readAll(queryPath)));
+    EXPECT_EQ(vextest::readAll(tablePath).count("\r\n"), sqlite() ? 5 : 4);
+}
+
 TEST_P(ExportTest, XlsxReadsBackTheSameInOpenpyxlAndLibreOffice)
 {
     const QString expected = toolRows();

@@ -1,6 +1,6 @@
 // The connection dialog's state: strings parsed into the six boxes and
 // built back, items without a box kept, passwords never written, .udl files.
-#include "dbexplorer/core/ConnectionItems.h"
+#include "Common/database/ConnectionItems.h"
 #include "dbexplorer/core/Login.h"
 #include "support/ExternalTools.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 // Vexdbview's windows offscreen on a copy of the shipped database, driven
 // as a user drives them; pictures of the forms under snapshots/.
-#include "dbexplorer/core/ConnectionItems.h"
+#include "Common/database/ConnectionItems.h"
 #include "dbexplorer/core/TableModel.h"
 #include "dbexplorer/core/VexdbviewDataModule.h"
 #include "dbexplorer/core/VexdbviewShared.h"
@@ -13,6 +13,7 @@
 #include "dbexplorer/forms/VexdbviewViewBlob.h"
 #include "components/widgets/HexEditor.h"
 #include "dbexplorer/EngineTool.h"
+#include "support/ExternalTools.h"
 
 #include "GuiInput.h"
 #include "QStringPrinter.h"
@@ -25,6 +26,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QListWidget>
 #include <QProcess>
 #include <QPlainTextEdit>
@@ -46,6 +49,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
 
 using namespace vexdbview;
@@ -573,6 +577,53 @@ TEST_F(VexdbviewTest, ExportsOfTheActiveWindowKeepItsRecord)
     window->actExportToExcel->trigger();
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".xlsx"))) << messages().join(u'\n').toStdString();
     EXPECT_EQ(table->CurrentRecord(), 1);
+}
+
+// The export dialog shown on the database's own folder, as it is when the
+// program runs there: the file stays shared with another program.
+TEST_F(VexdbviewTest, AnExportBesideTheDatabaseKeepsItSharedWithOtherPrograms)
+{
+    if (!vextest::hasTool(QStringLiteral("sqlite3")))
+        GTEST_SKIP() << "sqlite3 is not installed";
+    start(database.connectionString());
+    TfMDITable *table = open(QStringLiteral("User Tables/Version"));
+    ASSERT_NE(table, nullptr);
+    const QString folder = QFileInfo(database.file()).absolutePath();
+    const QString wal = database.file() + QStringLiteral("-wal");
+    ASSERT_TRUE(QFile::exists(wal));
+    vextest::whenModalOpens([&](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        auto *model = files->findChild<QFileSystemModel *>();
+        ASSERT_NE(model, nullptr);
+        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+        files->setDirectory(folder);
+        // Every file of the folder listed, as the user sees them.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return std::any_of(loaded.cbegin(), loaded.cend(),
+                               [&](const QList<QVariant> &arguments) { return arguments.at(0).toString() == folder; });
+        }));
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(folder + QStringLiteral("/version"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    window->actExportToCSV->trigger();
+    ASSERT_TRUE(QFile::exists(folder + QStringLiteral("/version.csv"))) << messages().join(u'\n').toStdString();
+
+    const auto otherProgram = [this](const QString &sql) {
+        return QString::fromUtf8(vextest::engineTool(database, {sql}).value_or("failed")).trimmed();
+    };
+    EXPECT_EQ(otherProgram(QStringLiteral("INSERT INTO Version VALUES (901, 'other', NULL); "
+                                          "SELECT Description FROM Version WHERE VersionID = 901;")),
+              QStringLiteral("other"));
+    EXPECT_TRUE(QFile::exists(wal)) << "the other program took the database for its own";
+    module.ado.Execute(QStringLiteral("INSERT INTO Version VALUES (902, 'explorer', NULL)"));
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT group_concat(Description) FROM Version WHERE VersionID > 900;")),
+              QStringLiteral("other,explorer"));
+    window.reset();
+    module.ado.Close();
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT count(*) FROM Version WHERE VersionID > 900;")), QStringLiteral("2"));
 }
 
 } // namespace

@@ -81,6 +81,32 @@ QString ExtractProperty(const QString &S, const QString &key)
     return end < 0 ? S.mid(start) : S.mid(start, end);
 }
 
+QString ReadProperty(const QString &S, const QString &key)
+{
+    const QString plain = ExtractProperty(S, key);
+    const QString value = plain.trimmed();
+    if (value.isEmpty() || (value.front() != u'"' && value.front() != u'\''))
+        return plain;
+    const QChar quote = value.front();
+    const qsizetype start = S.indexOf(key, 0, Qt::CaseInsensitive) + key.size();
+    const qsizetype first = S.indexOf(quote, start) + 1;
+    QString text;
+    for (qsizetype at = first; at < S.size(); ++at) {
+        if (S.at(at) != quote) {
+            text += S.at(at);
+            continue;
+        }
+        if (at + 1 < S.size() && S.at(at + 1) == quote) {
+            text += quote;
+            ++at;
+            continue;
+        }
+        return text;
+    }
+    // Never closed: the quote is part of the value.
+    return plain;
+}
+
 QString IgnoreVersion(const QString &name)
 {
     if (name.size() > 3 && name.at(name.size() - 2) == u'.')
@@ -130,12 +156,12 @@ void GetDatabaseInfo(const QString &text, TDBInfo &info)
         connectionString.clear();
 
     info = TDBInfo{};
-    info.ProviderName = ExtractProperty(connectionString, QStringLiteral("PROVIDER="));
-    info.UserName = ExtractProperty(connectionString, QStringLiteral("USER ID="));
-    info.DataSource = ExtractProperty(connectionString, QStringLiteral("DATA SOURCE="));
-    info.Password = ExtractProperty(connectionString, QStringLiteral("PASSWORD="));
-    info.Catalogue = ExtractProperty(connectionString, QStringLiteral("INITIAL CATALOG="));
-    info.SSPI = ExtractProperty(connectionString, QStringLiteral("INTEGRATED SECURITY=")) == QLatin1String("SSPI");
+    info.ProviderName = ReadProperty(connectionString, QStringLiteral("PROVIDER="));
+    info.UserName = ReadProperty(connectionString, QStringLiteral("USER ID="));
+    info.DataSource = ReadProperty(connectionString, QStringLiteral("DATA SOURCE="));
+    info.Password = ReadProperty(connectionString, QStringLiteral("PASSWORD="));
+    info.Catalogue = ReadProperty(connectionString, QStringLiteral("INITIAL CATALOG="));
+    info.SSPI = ReadProperty(connectionString, QStringLiteral("INTEGRATED SECURITY=")) == QLatin1String("SSPI");
 
     QStringList providers;
     GetCustomProviderNames(providers);

@@ -37,6 +37,12 @@ void GetCustomProviderNames(QStringList &list);
 // case ignored, up to the next ";" within 255 characters, else to the end.
 QString ExtractProperty(const QString &S, const QString &key);
 
+// The value of key as a connection string holds it: found as ExtractProperty
+// finds it, but a value in double or single quotes is read whole, ";" inside
+// being text and a doubled quote one quote. Every reader of the string's
+// values takes them from here.
+QString ReadProperty(const QString &S, const QString &key);
+
 // name without a trailing version part of a point and one character.
 QString IgnoreVersion(const QString &name);
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 
 #include <atomic>
@@ -62,11 +63,11 @@ bool readOdbcDataSource(const QString &name, PostgresLogin &login, QString &erro
 // source whose parts the string may override.
 bool odbcLogin(const QString &s, PostgresLogin &login, QString &error)
 {
-    const QString driver = ExtractProperty(s, QStringLiteral("DRIVER="));
+    const QString driver = ReadProperty(s, QStringLiteral("DRIVER="));
     if (driver.isEmpty()) {
-        QString dsn = ExtractProperty(s, QStringLiteral("DSN="));
+        QString dsn = ReadProperty(s, QStringLiteral("DSN="));
         if (dsn.isEmpty())
-            dsn = ExtractProperty(s, QStringLiteral("DATA SOURCE="));
+            dsn = ReadProperty(s, QStringLiteral("DATA SOURCE="));
         if (dsn.isEmpty()) {
             error = QStringLiteral("The ODBC connection string names no driver and no data source.");
             return false;
@@ -78,7 +79,7 @@ bool odbcLogin(const QString &s, PostgresLogin &login, QString &error)
         return false;
     }
     const auto override = [&s](QString &part, const char *key) {
-        const QString value = ExtractProperty(s, QLatin1String(key));
+        const QString value = ReadProperty(s, QLatin1String(key));
         if (!value.isEmpty())
             part = value;
     };
@@ -131,7 +132,7 @@ void TADOConnection::Open()
     QString error;
     if (!ExpandDataLink(m_connectionString, connectionString, error))
         throw TDatabaseError(error);
-    const QString providerName = ExtractProperty(connectionString, QStringLiteral("PROVIDER=")).trimmed();
+    const QString providerName = ReadProperty(connectionString, QStringLiteral("PROVIDER=")).trimmed();
     if (providerName.isEmpty())
         throw TDatabaseError(QStringLiteral("The connection string names no provider."));
     const TDBProvider *provider = FindProvider(providerName);
@@ -148,7 +149,7 @@ void TADOConnection::Open()
 
 void TADOConnection::openSQLite(const QString &connectionString)
 {
-    const QString dataSource = ExtractProperty(connectionString, QStringLiteral("DATA SOURCE="));
+    const QString dataSource = ReadProperty(connectionString, QStringLiteral("DATA SOURCE="));
     const QString path = SQLiteDatabaseFile(dataSource);
     if (dataSource.trimmed().isEmpty() || !QFileInfo(path).isFile())
         throw TDatabaseError(QStringLiteral("Could not find file '%1'.").arg(path));
@@ -171,11 +172,11 @@ void TADOConnection::openPostgreSQL(const QString &connectionString, bool odbc)
         if (!odbcLogin(connectionString, login, error))
             throw TDatabaseError(error);
     } else {
-        login.host = ExtractProperty(connectionString, QStringLiteral("DATA SOURCE="));
-        login.port = ExtractProperty(connectionString, QStringLiteral("PORT="));
-        login.database = ExtractProperty(connectionString, QStringLiteral("INITIAL CATALOG="));
-        login.user = ExtractProperty(connectionString, QStringLiteral("USER ID="));
-        login.password = ExtractProperty(connectionString, QStringLiteral("PASSWORD="));
+        login.host = ReadProperty(connectionString, QStringLiteral("DATA SOURCE="));
+        login.port = ReadProperty(connectionString, QStringLiteral("PORT="));
+        login.database = ReadProperty(connectionString, QStringLiteral("INITIAL CATALOG="));
+        login.user = ReadProperty(connectionString, QStringLiteral("USER ID="));
+        login.password = ReadProperty(connectionString, QStringLiteral("PASSWORD="));
     }
     bool portOk = true;
     const int port = login.port.trimmed().isEmpty() ? 5432 : login.port.trimmed().toInt(&portOk);
@@ -219,6 +220,30 @@ TDatabaseEngine TADOConnection::Engine()
 {
     Database();
     return m_engine;
+}
+
+namespace {
+
+// Drivers name the handle's type by its typedef or by its struct.
+template <typename Handle>
+Handle *driverHandle(const QSqlDatabase &database, const char *typeName, const char *structName)
+{
+    const QVariant handle = database.driver()->handle();
+    if (qstrcmp(handle.typeName(), typeName) != 0 && qstrcmp(handle.typeName(), structName) != 0)
+        return nullptr;
+    return *static_cast<Handle *const *>(handle.constData());
+}
+
+} // namespace
+
+sqlite3 *TADOConnection::SQLiteHandle()
+{
+    return driverHandle<sqlite3>(Database(), "sqlite3*", "sqlite3*");
+}
+
+pg_conn *TADOConnection::PostgreSQLHandle()
+{
+    return driverHandle<pg_conn>(Database(), "PGconn*", "pg_conn*");
 }
 
 QSqlQuery TADOConnection::Execute(const QString &statement, const QVariantList &values, Cursor cursor)

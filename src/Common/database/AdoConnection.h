@@ -29,6 +29,9 @@ private:
 
 enum class TDatabaseEngine { SQLite, PostgreSQL };
 
+struct sqlite3;
+struct pg_conn;
+
 class QSqlError;
 // The database's own text of an error, the driver's when it has none.
 QString DatabaseErrorText(const QSqlError &error);
@@ -51,6 +54,10 @@ public:
     // The open database; opens it on first use.
     QSqlDatabase Database();
     TDatabaseEngine Engine();
+    // The driver's own handle of the open database, for reading past Qt SQL;
+    // nullptr on the other engine. The driver keeps it.
+    sqlite3 *SQLiteHandle();
+    pg_conn *PostgreSQLHandle();
 
     // Prepares statement (values as "?" in order), binds values and runs it.
     // A grid that moves back and forth over the result asks for a scrollable one.

@@ -1,11 +1,11 @@
 #include "Common/forms/FileSaveDialog.h"
 
-#include <QFileDialog>
+#include "Common/forms/FileDialog.h"
 #include <QRegularExpression>
 
 bool TFileSaveDialog::Execute()
 {
-    QFileDialog dialog(m_parent, Title, InitialDir);
+    TFileDialog dialog(m_parent, Title, InitialDir);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // The caller decides about an existing file.

@@ -2,6 +2,7 @@
 
 #include "Common/database/IncrementalRepository.h"
 #include "Common/database/RepositoryStore.h"
+#include "Common/forms/FileDialog.h"
 #include "Common/forms/IncEditValues.h"
 #include "Common/forms/IncrementalListView.h"
 #include "Common/forms/Login.h"
@@ -12,7 +13,6 @@
 #include "platform/RegIniFile.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -335,7 +335,7 @@ bool TfIncValues::ImportRepositoryFromFile(const QString &fileName)
 
 void TfIncValues::btnImportClick()
 {
-    const QString fileName = QFileDialog::getOpenFileName(this, QStringLiteral("Import an Vextron Repository Export file"),
+    const QString fileName = TFileDialog::OpenFileName(this, QStringLiteral("Import an Vextron Repository Export file"),
                                                           QString(), kFilter);
     if (!fileName.isEmpty())
         ImportRepositoryFromFile(fileName);
@@ -343,7 +343,7 @@ void TfIncValues::btnImportClick()
 
 void TfIncValues::btnExportClick()
 {
-    QFileDialog dialog(this, QStringLiteral("Export Repository to File"), QString(), kFilter);
+    TFileDialog dialog(this, QStringLiteral("Export Repository to File"), QString(), kFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("vre"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

@@ -251,6 +251,33 @@ void TZenoComs::discardInput(bool dumpIt)
     FlushInBuffer();
 }
 
+void TZenoComs::waitForQuietLine()
+{
+    if (m_pendingGuardMs <= 0)
+        return;
+    platform::Clock &clock = platform::currentClock();
+    QByteArray dropped;
+    while (!m_abort) {
+        if (CharReady()) {
+            // When a byte that was waiting arrived is unknown: the quiet starts now.
+            while (CharReady()) {
+                const char byte = GetChar();
+                if (dropped.size() < kRawReplyCapacity)
+                    dropped.append(byte);
+            }
+            m_quietSinceMs = clock.nowMs();
+        }
+        const qint64 quietMs = clock.elapsedSince(m_quietSinceMs);
+        if (quietMs >= m_pendingGuardMs)
+            break;
+        pumpEvents();
+        WaitForInput(int(std::min<qint64>(m_pendingGuardMs - quietMs, kIdleSliceMs)));
+    }
+    m_pendingGuardMs = 0;
+    if (m_debug && !dropped.isEmpty())
+        LogDebug(lkInputFlush, 0, 0, dropped, 0, 0);
+}
+
 bool TZenoComs::SendMessageW(char address, quint8 command, QByteArrayView data)
 {
     const RequestFrame frame(address, command, data);
@@ -260,6 +287,7 @@ bool TZenoComs::SendMessageW(char address, quint8 command, QByteArrayView data)
         return false;
     }
     try {
+        waitForQuietLine();
         discardInput(m_debug && CharReady());
         if (OutBuffUsed() > 0)
             FlushOutBuffer();
@@ -316,6 +344,12 @@ int TZenoComs::GetResponse(char address, std::span<quint8> buffer, quint8 &error
     }
 
     error = receiver.settled() ? receiver.error() : quint8(ceTimeout);
+    if (error == ceTimeout) {
+        // Its reply may still come: counted from now, the guard holds off
+        // one as late as the time-out and the guard together.
+        m_pendingGuardMs = m_guardTime > 0 ? m_guardTime : 2 * qint64(m_timeout);
+        m_quietSinceMs = clock.nowMs();
+    }
     if (error != ceNone) {
         ++m_errorCount;
         if (OnCommsError)
@@ -552,6 +586,7 @@ bool TZenoComs::SendSimpleText(char /*address: text mode is not addressed*/, con
             discardInput(m_debug && CharReady());
             FlushOutBuffer();
             SetOpen(true);
+            waitForQuietLine();
         } catch (const std::exception &) {
             received = QStringLiteral("Failed to open port");
             return false;

@@ -117,6 +117,12 @@ public:
     // Settings and state.
     int Timeout() const { return m_timeout; }
     void SetTimeout(int ms) { m_timeout = ms; }
+    // After a request timed out, the next one waits until the line has been
+    // quiet this long (ms) since, dropping what arrives, so a late reply is
+    // not taken for its answer; 0 (the default) is twice the time-out of the
+    // request that timed out.
+    int GuardTime() const { return m_guardTime; }
+    void SetGuardTime(int ms) { m_guardTime = ms; }
     int Attempts() const { return m_attempts; }
     void SetAttempts(int attempts) { m_attempts = attempts; }
     int BytesReturned() const { return m_bytesReturned; }
@@ -143,9 +149,13 @@ private:
     QString settingsText() const;
     QString attemptTrace(quint8 command, char address, QByteArrayView data) const;
     void pumpEvents();
+    void waitForQuietLine();
 
     int m_timeout = 0;
     int m_attempts = 0;
+    int m_guardTime = 0;
+    qint64 m_pendingGuardMs = 0; // quiet the next request waits for; 0 when none is due
+    qint64 m_quietSinceMs = 0;
     int m_bytesReturned = 0;
     bool m_debug = false;
     QString m_logFile;

@@ -23,6 +23,7 @@
 #include <vector>
 
 class QDateTime;
+class QFileInfo;
 class QIODevice;
 class TDevice;
 class TDeviceList;
@@ -89,6 +90,9 @@ public:
     bool ReadData(bool reload);
     // The project named "Default" in any case stands for a new, unsaved one.
     bool IsDefaultProject() const;
+    // A source whose permission bits deny its owner writing takes no writes,
+    // also when root could write it.
+    static bool IsReadOnlySource(const QFileInfo &source);
 
     // Saving and change detection. Save and SaveAs report every failure and
     // then leave the source and the work copy as they were: Save answers

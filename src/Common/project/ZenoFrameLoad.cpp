@@ -88,6 +88,11 @@ bool TZenoFrame::ReadData(bool reload)
     return loaded;
 }
 
+bool TZenoFrame::IsReadOnlySource(const QFileInfo &source)
+{
+    return !(source.permissions() & QFileDevice::WriteOwner);
+}
+
 bool TZenoFrame::loadProject(bool reload)
 {
     // Step 2: the source, read-only when its owner may not write it.
@@ -95,7 +100,7 @@ bool TZenoFrame::loadProject(bool reload)
     const QFileInfo info(source);
     if (!info.isFile())
         return failToOpen(source);
-    SetReadOnly(!(info.permissions() & QFileDevice::WriteOwner));
+    SetReadOnly(IsReadOnlySource(info));
 
     // Step 3: the work copy.
     QString workName = source;

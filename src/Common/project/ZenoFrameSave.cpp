@@ -227,6 +227,12 @@ QString TZenoFrame::SaveAs()
     }
 
     const QString name = target.fileName().section(QLatin1Char('.'), 0, 0);
+    // Taken back when the new file cannot be written, so a later Save or
+    // compile of the open project sees none of the new name.
+    const QString oldUniqueId = uniqueId;
+    QStringList unstamped;
+    if (FWorkFile)
+        FWorkFile->GetStrings(unstamped);
     S(QStringLiteral("edUniqueId")).Text = name.toUpper();
     QString error;
     if (FWorkFile) {
@@ -247,9 +253,14 @@ QString TZenoFrame::SaveAs()
         error = QStringLiteral("No project is open.");
     }
     if (!saved) {
-        // The old project stays the open one, with its work copy.
+        // The old project stays the open one, with its work copy as it was.
         FProjectFolder = oldFolder;
         FProjectName = oldName;
+        S(QStringLiteral("edUniqueId")).Text = oldUniqueId;
+        if (FWorkFile) {
+            FWorkFile->SetStrings(unstamped);
+            FWorkFile->UpdateFile();
+        }
         CustomMessageDlg(QStringLiteral("Failed to Save file to disk.\n") + error, mtError, {mbOK}, HelpContext);
         return QString();
     }

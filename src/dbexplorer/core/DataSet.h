@@ -3,6 +3,7 @@
 // a query's result, read as the grid or an export asks for them. Editing is
 // for data sets that can store a change; the others are read-only.
 
+#include "dbexplorer/core/ExportRows.h"
 #include "dbexplorer/core/Schema.h"
 
 #include <QAbstractTableModel>
@@ -27,6 +28,10 @@ public:
     virtual QVariant FieldValue(int row, int column) = 0;
     // Every field's value of row, as FieldValue gives them.
     virtual QVariantList RowValues(int row);
+    // Every row read again whole, fields and order as here, past Qt SQL for
+    // an export; nullptr when the rows cannot be read again (a query's
+    // result). Throws TDatabaseError.
+    virtual std::unique_ptr<TExportRows> ReadAllRows() { return nullptr; }
 
     virtual bool ReadOnly() const { return true; }
     // Why the data cannot be edited; empty when it can.

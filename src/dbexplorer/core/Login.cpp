@@ -1,7 +1,7 @@
 #include "dbexplorer/core/Login.h"
 
 #include "Common/database/AdoConEd.h"
-#include "dbexplorer/core/ConnectionItems.h"
+#include "Common/database/ConnectionItems.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -55,23 +55,13 @@ void TLogin::ParseConnectionString(const QString &S)
     // A data-link file that cannot be read gives empty boxes.
     if (!ExpandDataLink(S, ResolvedString, DataLinkError))
         ResolvedString.clear();
-    Provider = ExtractProperty(ResolvedString, QStringLiteral("PROVIDER="));
-    UserID = ExtractProperty(ResolvedString, QStringLiteral("USER ID="));
-    DataSource = ExtractProperty(ResolvedString, QStringLiteral("DATA SOURCE="));
-    Password = ExtractProperty(ResolvedString, QStringLiteral("PASSWORD="));
-    Catalog = ExtractProperty(ResolvedString, QStringLiteral("INITIAL CATALOG="));
-    IntegratedSecurity = ExtractProperty(ResolvedString, QStringLiteral("INTEGRATED SECURITY=")) == QLatin1String("SSPI");
+    Provider = ReadProperty(ResolvedString, QStringLiteral("PROVIDER="));
+    UserID = ReadProperty(ResolvedString, QStringLiteral("USER ID="));
+    DataSource = ReadProperty(ResolvedString, QStringLiteral("DATA SOURCE="));
+    Password = ReadProperty(ResolvedString, QStringLiteral("PASSWORD="));
+    Catalog = ReadProperty(ResolvedString, QStringLiteral("INITIAL CATALOG="));
+    IntegratedSecurity = ReadProperty(ResolvedString, QStringLiteral("INTEGRATED SECURITY=")) == QLatin1String("SSPI");
     OtherItems = itemsWithoutBoxes(ResolvedString);
-    // A quoted value may hold ";": read it whole, or the rest of it would
-    // become items of its own.
-    const QList<TConnectionItem> items = SplitConnectionItems(ResolvedString);
-    const std::pair<QString *, QLatin1String> read[] = {{&Provider, kBoxItems[0]}, {&DataSource, kBoxItems[1]},
-                                                        {&Catalog, kBoxItems[2]},  {&UserID, kBoxItems[4]},
-                                                        {&Password, kBoxItems[5]}};
-    for (const auto &[value, name] : read) {
-        if (value->startsWith(u'"') || value->startsWith(u'\''))
-            *value = ItemValue(items, name);
-    }
 
     QString item = providerItemFor(Provider);
     if (item.isEmpty())

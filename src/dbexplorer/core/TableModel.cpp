@@ -342,6 +342,15 @@ QVariant TTableModel::FieldValue(int row, int column)
     return query.next() ? query.value(0) : QVariant();
 }
 
+std::unique_ptr<TExportRows> TTableModel::ReadAllRows()
+{
+    QStringList columns;
+    for (const TColumnInfo &field : std::as_const(m_fields))
+        columns.append(m_connection.Quoted(field.name));
+    return TExportRows::Open(m_connection, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+                                               + QStringLiteral(" FROM ") + m_table.quoted + orderBy());
+}
+
 QVariantList TTableModel::RowValues(int row)
 {
     const Block *held = readBlock(row);

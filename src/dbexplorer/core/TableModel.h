@@ -46,6 +46,7 @@ public:
 
     QVariant FieldValue(int row, int column) override;
     QVariantList RowValues(int row) override;
+    std::unique_ptr<TExportRows> ReadAllRows() override;
 
     // A new empty row at the end, kept here until posted.
     int Append() override;

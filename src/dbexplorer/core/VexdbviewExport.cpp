@@ -79,14 +79,32 @@ bool ExportToCSV(TDataSet &dataSet, const QString &fileName, bool header, QStrin
             }
             pending += "\r\n";
         }
-        for (int row = 0; dataSet.ReadTo(row); ++row) {
-            for (const QVariant &value : dataSet.RowValues(row)) {
-                appendCsvValue(pending, value);
-                pending += ',';
-            }
+        const auto endLine = [&pending, &flush] {
             pending += "\r\n";
-            if (!flush(kWriteChunk))
-                break;
+            return flush(kWriteChunk);
+        };
+        // A table's rows are read past Qt SQL, which takes twice as long as
+        // the rest of the export; a query's result as it was read.
+        if (const std::unique_ptr<TExportRows> rows = dataSet.ReadAllRows()) {
+            QByteArray text;
+            bool written = true;
+            while (written && rows->Next()) {
+                for (int column = 0; column < fields.size(); ++column) {
+                    if (rows->Field(column, text))
+                        appendCsvField(pending, text);
+                    pending += ',';
+                }
+                written = endLine();
+            }
+        } else {
+            for (int row = 0; dataSet.ReadTo(row); ++row) {
+                for (const QVariant &value : dataSet.RowValues(row)) {
+                    appendCsvValue(pending, value);
+                    pending += ',';
+                }
+                if (!endLine())
+                    break;
+            }
         }
     } catch (const TDatabaseError &databaseError) {
         file.cancelWriting();

@@ -2,8 +2,6 @@
 
 #include "platform/IntegerText.h"
 
-#include <QSqlDriver>
-
 #include <libpq-fe.h>
 
 #include <memory>
@@ -36,10 +34,10 @@ QString directionText(TParamDirection direction)
 
 PGconn *serverConnection(TADOConnection &connection)
 {
-    const QVariant handle = connection.Database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
+    PGconn *server = connection.PostgreSQLHandle();
+    if (server == nullptr)
         throw TDatabaseError(TProcExec::kNoProcedures);
-    return *static_cast<PGconn *const *>(handle.constData());
+    return server;
 }
 
 using TResult = std::unique_ptr<PGresult, decltype(&PQclear)>;

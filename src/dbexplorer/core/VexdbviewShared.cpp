@@ -1,6 +1,6 @@
 #include "dbexplorer/core/VexdbviewShared.h"
 
-#include "dbexplorer/core/ConnectionItems.h"
+#include "Common/database/ConnectionItems.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "dbexplorer/forms/DataLinkProperties.h"
 
-#include "dbexplorer/core/ConnectionItems.h"
+#include "Common/database/ConnectionItems.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,10 +1,10 @@
 #include "dbexplorer/forms/VexdbviewLogin.h"
 
+#include "Common/forms/FileDialog.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "dbexplorer/forms/DataLinkProperties.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -171,7 +171,7 @@ void TfLogin::SaveToUDL(const QString &path)
 
 void TfLogin::btnLoadClick()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Select Data Link File"), {},
+    const QString path = TFileDialog::OpenFileName(this, QStringLiteral("Select Data Link File"), {},
                                                       QStringLiteral("Microsoft Data Link (*.udl);;All Files (*)"));
     if (!path.isEmpty() && QFileInfo(path).isFile())
         LoadFromUDL(path);
@@ -179,7 +179,7 @@ void TfLogin::btnLoadClick()
 
 void TfLogin::btnSaveToUDLClick()
 {
-    QFileDialog dialog(this, QStringLiteral("Save to UDL"), {}, QStringLiteral("Microsoft Data Link (*.udl)"));
+    TFileDialog dialog(this, QStringLiteral("Save to UDL"), {}, QStringLiteral("Microsoft Data Link (*.udl)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("udl"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

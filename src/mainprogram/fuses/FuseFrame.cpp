@@ -1,10 +1,10 @@
 #include "mainprogram/fuses/FuseFrame.h"
 
+#include "Common/forms/FileDialog.h"
 #include "components/widgets/ElidedText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -101,7 +101,7 @@ QString TFuseFileDialogs::ChooseFileToOpen(const QString &title, const QString &
 {
     if (!initialFolder.isEmpty())
         m_folder = initialFolder;
-    const QString path = QFileDialog::getOpenFileName(m_parent, title, m_folder, qtFilter(filter));
+    const QString path = TFileDialog::OpenFileName(m_parent, title, m_folder, qtFilter(filter));
     if (!path.isEmpty())
         m_folder = QFileInfo(path).absolutePath();
     return path;
@@ -109,7 +109,7 @@ QString TFuseFileDialogs::ChooseFileToOpen(const QString &title, const QString &
 
 QString TFuseFileDialogs::ChooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt)
 {
-    QFileDialog dialog(m_parent, title, m_folder, qtFilter(filter));
+    TFileDialog dialog(m_parent, title, m_folder, qtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultExt);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -208,6 +208,7 @@ void TVexupload::ReadSettings(const QStringList &arguments)
     if (const std::optional<int> timeout = line.Number(QStringLiteral("/TIMEOUT")))
         link.SetTimeout(*timeout);
     link.SetAttempts(numberOr(FSettings->ReadString(kGeneral, QStringLiteral("Retry"), QStringLiteral("3")), 3));
+    link.SetGuardTime(numberOr(FSettings->ReadString(kGeneral, QStringLiteral("Guard Time"), QStringLiteral("0")), 0));
     if (const std::optional<int> retry = line.Number(QStringLiteral("/RETRY")))
         link.SetAttempts(*retry);
 

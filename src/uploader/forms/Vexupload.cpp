@@ -3,6 +3,7 @@
 #include "Common/UtilsVCL.h"
 #include "Common/engine/ZenoScript.h"
 #include "Common/files/ZNCReader.h"
+#include "Common/forms/FileDialog.h"
 #include "Common/forms/ProgSearchForm.h"
 #include "Common/link/ZenoComs.h"
 #include "components/channel/KelvoFrame.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -990,7 +990,7 @@ void TfVexupload::btnBrowseClick()
 {
     const QString current = edCollection->toolTip();
     const QString folder = QFileInfo::exists(current) ? QFileInfo(current).absolutePath() : QString();
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Select a Project Collection File to Open"),
+    const QString chosen = TFileDialog::OpenFileName(this, QStringLiteral("Select a Project Collection File to Open"),
                                                         folder, QStringLiteral("Project Collections (*.ZNC *.znc)"));
     m_state.FShowWarnings = true;
     if (chosen.isEmpty())

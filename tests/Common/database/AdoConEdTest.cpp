@@ -39,6 +39,34 @@ TEST(AdoConEdProperties, ExtractPropertyTakesTheFirstOccurrenceUpToTheSemicolon)
         EXPECT_EQ(ExtractProperty(c.text, c.key), c.value) << c.text.toStdString() << " " << c.key.toStdString();
 }
 
+TEST(AdoConEdProperties, ReadPropertyTakesAQuotedValueWhole)
+{
+    struct Case {
+        QString text;
+        QString key;
+        QString value;
+    };
+    const Case cases[] = {
+        {"Provider=PostgreSQL;Password=\"a;b\";User ID=op", "PASSWORD=", "a;b"},
+        {"Provider=PostgreSQL;Password=\"a;b\";User ID=op", "USER ID=", "op"},
+        {"Password='x;y''z';UID=op", "PASSWORD=", "x;y'z"},
+        {"Password=\"say \"\"hi\"\"\"", "PASSWORD=", "say \"hi\""},
+        {"Password= \"a;b\" ;Port=1", "PASSWORD=", "a;b"},
+        {"Data Source='/db/a;b.db'", "DATA SOURCE=", "/db/a;b.db"},
+        // A quote inside a value, or one never closed, is text.
+        {"Password=a\"b;Port=1", "PASSWORD=", "a\"b"},
+        {"Password=\"open;Port=1", "PASSWORD=", "\"open"},
+        {"Password=;Port=1", "PASSWORD=", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ReadProperty(c.text, c.key), c.value) << c.text.toStdString() << " " << c.key.toStdString();
+
+    TDBInfo info;
+    GetDatabaseInfo("Provider=PostgreSQL;User ID=op;Password=\"p;w\";Initial Catalog='prod;2'", info);
+    EXPECT_EQ(info.Password, "p;w");
+    EXPECT_EQ(info.Catalogue, "prod;2");
+}
+
 TEST(AdoConEdProperties, IgnoreVersionDropsOnePointAndCharacter)
 {
     EXPECT_EQ(IgnoreVersion("SQLOLEDB.1"), "SQLOLEDB");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -127,6 +128,21 @@ TEST(AdoConnectionPostgreSQL, SuiteStringAndOdbcFormsReachTheServer)
     qunsetenv("ODBCINI");
 
     EXPECT_NE(openFailure(QString(s).replace("Password=", "Password=x")), "");
+
+    // A quoted password is read whole, whatever it holds.
+    const QString user = QStringLiteral("quoted_%1").arg(QCoreApplication::applicationPid());
+    TADOConnection admin;
+    admin.SetConnectionString(s);
+    admin.Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'p;w\"x''y'").arg(user));
+    const QString asUser = QStringLiteral("Provider=PostgreSQL;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4;")
+                               .arg(part("DATA SOURCE="), part("PORT="), part("INITIAL CATALOG="), user);
+    EXPECT_EQ(openFailure(asUser + "Password=\"p;w\"\"x'y\";"), "");
+    EXPECT_EQ(openFailure(asUser + "Password='p;w\"x''y'"), "");
+    EXPECT_EQ(openFailure(QStringLiteral("Provider=MSDASQL;DRIVER={PostgreSQL};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;"
+                                            "PWD='p;w\"x''y';")
+                                 .arg(part("DATA SOURCE="), part("PORT="), part("INITIAL CATALOG="), user)),
+              "");
+    admin.Execute(QStringLiteral("DROP ROLE %1").arg(user));
 
     // Without a password in the string the client library's password file serves.
     const QString passFile = folder.filePath("pgpass");

@@ -293,8 +293,7 @@ TEST_F(ZenoComsTest, ALateReplyNeverPassesForTheNextRequests)
     EXPECT_TRUE(log.contains("COM port input buffer is not empty, flushing...\n[30][STX][34][30][32][6B][ETX]"))
         << log.constData();
 
-    // The retry takes the late reply, which answers the same request; the
-    // retry's own reply, right behind it, is dropped before the next request.
+    // The retry waits the late reply out and takes its own.
     link.SetAttempts(3);
     sim.clearCounters();
     sim.injectFault(0, SimFault::late(kTimeoutMs + 50));
@@ -303,6 +302,28 @@ TEST_F(ZenoComsTest, ALateReplyNeverPassesForTheNextRequests)
     ASSERT_TRUE(request(SYSTEM_STATUS, 4));
     EXPECT_EQ(replyData(), status);
     EXPECT_EQ(sim.framesReceived(0), 3);
+}
+
+TEST_F(ZenoComsTest, AReplyLaterThanItsTimeOutIsNeverTakenForAnotherRequest)
+{
+    // Replies of one length: nothing in a reply tells them apart.
+    sim.setReply(0, VERSION, "402k");
+    const QByteArray status = bytes({0x00, 0x00, 0x01, 0x04});
+    sim.setStatus(0, 0, 0, 1, 4);
+    link.SetDebug(true);
+    link.SetLogFile(vextest::sandboxRoot() + "/guard.log");
+    link.SetAttempts(1);
+    for (const double late : {1.1, 1.5, 2.0}) {
+        SCOPED_TRACE(late);
+        sim.injectFault(0, SimFault::late(int(late * kTimeoutMs)));
+        EXPECT_FALSE(request(VERSION, 4));
+        EXPECT_EQ(error, 25);
+        // At once: the late reply comes while the next request would wait.
+        EXPECT_TRUE(request(SYSTEM_STATUS, 4));
+        EXPECT_EQ(replyData(), status);
+    }
+    // What the guard dropped is in the debug log.
+    EXPECT_EQ(vextest::readAll(link.LogFileName()).count("[30][STX][34][30][32][6B][ETX]"), 3);
 }
 
 TEST_F(ZenoComsTest, NoCorruptedReplyIsEverTakenForGoodData)

@@ -372,6 +372,25 @@ TEST_F(ProjectSourceTest, SaveAsWritesTheNewSourceAndReopensItThere)
     EXPECT_EQ(notifier.messages()[0].text, "Can't save project as the default, please try again!");
 }
 
+TEST_F(ProjectSourceTest, AFailedSaveAsLeavesTheOpenProjectAsItWas)
+{
+    const QString source = writeProject(QStringLiteral("Board"), kCurrent);
+    openProject(source);
+    chooser.answer = base("missing/Copy.ZENO");
+    EXPECT_TRUE(frame->SaveAs().isEmpty());
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_TRUE(notifier.messages()[0].text.startsWith("Failed to Save file to disk.\n"));
+    EXPECT_EQ(frame->S("edUniqueId").Text, "BOARD");
+    EXPECT_EQ(frame->FProjectName, "Board");
+    // The work copy holds what the source holds.
+    EXPECT_FALSE(frame->DataChanged(base("Board")));
+    EXPECT_EQ(TVXIniFile(workCopyName(source)).ReadString("Project Header", "Unique Id", ""), "BOARD");
+
+    // A later Save writes the old name into the old source.
+    EXPECT_TRUE(frame->Save());
+    EXPECT_EQ(TVXIniFile(source).ReadString("Project Header", "Unique Id", ""), "BOARD");
+}
+
 TEST_F(ProjectSourceTest, DataFilesResolveRelativeThenAbsoluteAgainstTheProjectFolder)
 {
     vextest::writeFile(base("data/app.hex"), ":020000000102FB\r\n:00000001FF\r\n");

@@ -4,9 +4,8 @@
 // one quote, so an item is cut where the string's own rules end it.
 
 #include <QList>
+#include <QStringList>
 #include <QString>
-
-namespace vexdbview {
 
 struct TConnectionItem {
     QString name;  // trimmed, as written
@@ -18,10 +17,6 @@ QList<TConnectionItem> SplitConnectionItems(const QString &S);
 // Each item's text followed by ";".
 QString JoinConnectionItems(const QList<TConnectionItem> &items);
 
-// The value of the item named name (case ignored), its quotes removed; a
-// null text when there is no such item.
-QString ItemValue(const QList<TConnectionItem> &items, const QString &name);
-
 // value as an item's value: quoted when it holds ";" or starts with a quote.
 QString QuotedValue(const QString &value);
 
@@ -32,4 +27,6 @@ bool IsPasswordItem(const QString &name);
 // S without any password item, each removed whole whatever it holds.
 QString RemovePasswordItems(const QString &S);
 
-} // namespace vexdbview
+// S with the value of every password item shown as "****", each masked whole
+// whatever it holds; the other items stay as written.
+QString MaskPasswordItems(const QString &S);

@@ -1,6 +1,4 @@
-#include "dbexplorer/core/ConnectionItems.h"
-
-namespace vexdbview {
+#include "Common/database/ConnectionItems.h"
 
 QList<TConnectionItem> SplitConnectionItems(const QString &S)
 {
@@ -50,21 +48,6 @@ QString JoinConnectionItems(const QList<TConnectionItem> &items)
     return result;
 }
 
-QString ItemValue(const QList<TConnectionItem> &items, const QString &name)
-{
-    for (const TConnectionItem &item : items) {
-        if (item.name.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        const QString value = item.text.section(u'=', 1).trimmed();
-        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front()) {
-            const QString quote(value.front());
-            return value.mid(1, value.size() - 2).replace(quote + quote, quote);
-        }
-        return value.isNull() ? QStringLiteral("") : value;
-    }
-    return {};
-}
-
 QString QuotedValue(const QString &value)
 {
     if (!value.contains(u';') && !value.startsWith(u'"') && !value.startsWith(u'\''))
@@ -85,4 +68,10 @@ QString RemovePasswordItems(const QString &S)
     return JoinConnectionItems(items);
 }
 
-} // namespace vexdbview
+QString MaskPasswordItems(const QString &S)
+{
+    QStringList texts;
+    for (const TConnectionItem &item : SplitConnectionItems(S))
+        texts.append(IsPasswordItem(item.name) ? item.text.section(u'=', 0, 0) + QStringLiteral("=****") : item.text);
+    return texts.join(u';') + (S.trimmed().endsWith(u';') ? QStringLiteral(";") : QString());
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The suite's file dialog: Qt's own, with icons and types told from the file
+// names alone. The platform's dialogs and Qt's type detection open the files
+// they list to read their first bytes; closing such a descriptor on a SQLite
+// database drops every lock this process holds on it (POSIX record locks
+// belong to the process), so another program's connection then takes the
+// database for its own and deletes the -wal file under this one, whose later
+// writes are lost. Every file dialog of the suite is one of these.
+
+#include <QFileDialog>
+
+class TFileDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    explicit TFileDialog(QWidget *parent = nullptr, const QString &caption = {}, const QString &directory = {},
+                         const QString &filter = {});
+
+    // The file chosen to open; empty when cancelled.
+    static QString OpenFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                const QString &filter);
+};
