@@ -1,11 +1,11 @@
 #include "Common/forms/PromptForm.h"
 
+#include "Common/forms/FileDialog.h"
 #include "Common/forms/FileSaveDialog.h"
 #include "Common/forms/RtfDocument.h"
 #include "Common/prompts/PromptPlacement.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QTextBrowser>
 
 TPromptForm::TPromptForm(const QString &formName, QWidget *parent) : QDialog(parent)
@@ -52,11 +52,10 @@ void ShowPromptText(QTextBrowser *view, const QString &text, bool rtf)
 
 QString BrowseForFile(QWidget *parent, const TFileRequest &request)
 {
-    QFileDialog dialog(parent, request.dialogTitle, request.initialFolder);
+    TFileDialog dialog(parent, request.dialogTitle, request.initialFolder);
     dialog.setObjectName(QStringLiteral("OpenDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setDefaultSuffix(request.defaultExtension);
     const QStringList filters = TFileSaveDialog::NameFilters(request.filter);
     if (!filters.isEmpty())
