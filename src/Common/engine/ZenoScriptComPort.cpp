@@ -66,6 +66,18 @@ bool TZenoScript::isRunningProgram(const QString &name)
     return file == name || file == name + QStringLiteral(".EXE");
 }
 
+QString TZenoScript::ComPortProgramName(const QString &fileName)
+{
+    QString name = fileName.toUpper();
+    if (name.endsWith(QLatin1String(".EXE")))
+        name.chop(4);
+    for (const QString &program : {QStringLiteral("Vexdesk"), QStringLiteral("Vexconsole"), QStringLiteral("Vexupload")}) {
+        if (name == program.toUpper())
+            return program;
+    }
+    return QStringLiteral("Vextools");
+}
+
 void TZenoScript::reportComPortProblem(const QString &text)
 {
     // A problem of the port is always shown, not only to verbose runs.
@@ -119,9 +131,8 @@ bool TZenoScript::TestComPort()
                           .arg(com)
                           .arg(baud);
         } else {
-            const QString program = isRunningProgram(QStringLiteral("VEXDESK"))      ? QStringLiteral("Vexdesk")
-                                    : isRunningProgram(QStringLiteral("VEXCONSOLE")) ? QStringLiteral("Vexconsole")
-                                                                                      : QStringLiteral("Vextools");
+            const QString program = ComPortProgramName(
+                QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName() : QString());
             const QString version =
                 qelGetVersion(QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString());
             message = QStringLiteral("Error - %1 application is unable to use the specified COM port\n\n"

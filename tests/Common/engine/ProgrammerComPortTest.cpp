@@ -103,6 +103,16 @@ TEST_F(ProgrammerComPortTest, MissingPortIsReportedAndTheFastRateForgotten)
               38400);
 }
 
+TEST_F(ProgrammerComPortTest, PortBoxNamesTheProgramThatRuns)
+{
+    const QList<std::pair<QString, QString>> cases = {
+        {"Vexupload", "Vexupload"},   {"VEXUPLOAD.EXE", "Vexupload"}, {"Vexconsole", "Vexconsole"},
+        {"vexdesk.exe", "Vexdesk"},   {"Vextools", "Vextools"},      {"uploader_test", "Vextools"},
+    };
+    for (const auto &[file, program] : cases)
+        EXPECT_EQ(TZenoScript::ComPortProgramName(file), program) << file.toStdString();
+}
+
 TEST_F(ProgrammerComPortTest, CheckFindsAProgrammerThatAnswersOnlyAtTheFastRate)
 {
     sim.setBaudRate(0, 115200);
