@@ -44,6 +44,8 @@ for signal in TERM INT; do
   rc=$?
   [ "$rc" -ne 0 ] || fail "$signal: the script passed"
   server_gone "$(port_of "$work/seen")" "SIG$signal"
+  # The command was ended too, not left running without its server.
+  pgrep -f "$work/seen" >/dev/null && fail "SIG$signal: the command still runs"
   rm -f "$work/seen"
 done
 set +m

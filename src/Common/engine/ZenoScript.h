@@ -304,10 +304,6 @@ public:
     static QString StripVersionNumber(const QString &text);
     static void ClearCache();
 
-    // The program a running file is, as the COM-port box names it: Vexdesk,
-    // Vexconsole or Vexupload by their file names (any case, ".EXE" or not),
-    // else Vextools.
-    static QString ComPortProgramName(const QString &fileName);
     bool TestComPort();
     bool CheckComPort(bool raiseToFastRate, int channel, bool showMessage);
     bool IncreaseBaudRate(int newRate);

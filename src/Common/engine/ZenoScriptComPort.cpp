@@ -4,6 +4,7 @@
 #include "Common/engine/ZenoScript.h"
 
 #include "Common/UtilsVCL.h"
+#include "Common/engine/ComPortProgramName.h"
 #include "platform/Clock.h"
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
@@ -64,18 +65,6 @@ bool TZenoScript::isRunningProgram(const QString &name)
         return false;
     const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUpper();
     return file == name || file == name + QStringLiteral(".EXE");
-}
-
-QString TZenoScript::ComPortProgramName(const QString &fileName)
-{
-    QString name = fileName.toUpper();
-    if (name.endsWith(QLatin1String(".EXE")))
-        name.chop(4);
-    for (const QString &program : {QStringLiteral("Vexdesk"), QStringLiteral("Vexconsole"), QStringLiteral("Vexupload")}) {
-        if (name == program.toUpper())
-            return program;
-    }
-    return QStringLiteral("Vextools");
 }
 
 void TZenoScript::reportComPortProblem(const QString &text)

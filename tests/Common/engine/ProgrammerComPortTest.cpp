@@ -1,5 +1,6 @@
 // Opening and checking the COM port and moving the line between 38400 baud
 // and the fast rate, against simulated programmers that keep rates of their own.
+#include "Common/engine/ComPortProgramName.h"
 #include "Common/engine/ProgrammerOnSim.h"
 
 #include "platform/RegIniFile.h"
@@ -110,7 +111,7 @@ TEST_F(ProgrammerComPortTest, PortBoxNamesTheProgramThatRuns)
         {"vexdesk.exe", "Vexdesk"},   {"Vextools", "Vextools"},      {"uploader_test", "Vextools"},
     };
     for (const auto &[file, program] : cases)
-        EXPECT_EQ(TZenoScript::ComPortProgramName(file), program) << file.toStdString();
+        EXPECT_EQ(ComPortProgramName(file), program) << file.toStdString();
 }
 
 TEST_F(ProgrammerComPortTest, CheckFindsAProgrammerThatAnswersOnlyAtTheFastRate)
