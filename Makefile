@@ -1,5 +1,6 @@
 # Entry points of the suite's build. `make test` sets up a fresh Debian 12
-# machine (packages, configure, build) and runs every test suite;
+# machine (packages, configure, build) and runs every test suite beside a
+# private PostgreSQL server (VEXTRON_SKIP_PG=1: without it and its tests);
 # PRESET=sanitize does the same under ASan and UBSan.
 PRESET ?= debug
 BUILD_DIR := build/$(PRESET)
@@ -20,7 +21,7 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd $(BUILD_DIR) && bash $(CURDIR)/scripts/with-test-postgres ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench: deps
 	cmake --preset release
@@ -34,12 +35,15 @@ fuzz: deps
 	bash scripts/run-fuzz build/fuzz $(SECONDS)
 
 # With no PROGRAM: one production cycle through Vexconsole on the simulated
-# programmer (vexdemo); otherwise that program with ARGS.
-run: build
+# programmer (vexdemo); otherwise that program with ARGS. Only the programs
+# run (and what they link) are built.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(if $(PROGRAM),$(PROGRAM) vextron_data,vextron_demo)
 	$(if $(PROGRAM),$(BUILD_DIR)/bin/$(PROGRAM) $(ARGS),$(BUILD_DIR)/bin/vexdemo)
 
 # The simulated programmer on a pseudo-terminal (vexsim --help lists ARGS).
-sim: build
+sim: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target vexsim vextron_data
 	$(BUILD_DIR)/bin/vexsim $(ARGS)
 
 clean:

@@ -5,6 +5,8 @@
 #include "platform/IntegerText.h"
 #include "platform/TextTrim.h"
 
+#include <QDir>
+
 namespace ConsoleParameters {
 
 QString field(const QString &text, int n)
@@ -37,6 +39,14 @@ int addressReading(const QString &text, int fallback)
 bool given(const QString &text)
 {
     return !text.isEmpty() && addressReading(text, -1) != -1;
+}
+
+QString fromCurrentFolder(const QString &name)
+{
+    // A backslash reads as a separator, so "\\data\\a.hex" is absolute.
+    if (name.isEmpty() || QDir::isAbsolutePath(QString(name).replace(u'\\', u'/')))
+        return name;
+    return QDir::current().absoluteFilePath(name);
 }
 
 } // namespace ConsoleParameters

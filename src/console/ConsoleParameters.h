@@ -24,4 +24,8 @@ int addressReading(const QString &text, int fallback);
 // A field that holds an address: not empty and not read as -1.
 bool given(const QString &text);
 
+// A file named on the command line: a relative name is taken from the
+// current folder, as a shell user means it.
+QString fromCurrentFolder(const QString &name);
+
 } // namespace ConsoleParameters

@@ -126,11 +126,13 @@ int runForm(const QStringList &arguments, const TRepositorySetup &repositorySetu
     {
         platform::ControlSignals controlSignals;
         QObject::connect(&controlSignals, &platform::ControlSignals::received, &form, [&form](int signalNumber) {
+            form.OnShutdownDone = [&form, signalNumber] {
+                form.ExitCode = 128 + signalNumber;
+                form.WriteLogFile();
+                std::fflush(stdout);
+                std::_Exit(form.ExitCode);
+            };
             form.timShutdownTimer();
-            form.ExitCode = 128 + signalNumber;
-            form.WriteLogFile();
-            std::fflush(stdout);
-            std::_Exit(form.ExitCode);
         });
         try {
             form.Execute();

@@ -110,8 +110,11 @@ public:
     bool LoadDataFile(const QString &FileName, TDataRecord &Data, const QString &ImageFile, bool Flash);
 
     // --- Shutdown on a control event: stops the engine and the timer, ends
-    // cycles in progress, closes the port.
+    // cycles in progress, closes the port, then calls OnShutdownDone. Asked
+    // from inside a tick's wait, it lets the tick end first (the link is
+    // aborted, so it ends at once) and finishes when the tick returns.
     void timShutdownTimer();
+    std::function<void()> OnShutdownDone;
 
     // --- Reset of the programmers on exit, when the port was opened.
     void ResetOnExit();
@@ -155,7 +158,6 @@ public:
     QString ConfigOverride;
     int PowerControl = 0;
     int FlashStartAddress = 0;
-    QString AppFolder;
     bool TimerRunning = false;
     int PortNumber = 0;
     int DefaultPortNumber = 0;
@@ -176,6 +178,8 @@ public:
     QString ChannelListError;
 
 private:
+    bool m_shutdownAfterTick = false; // asked during a tick: finished when it returns
+    void finishShutdown();
     void FormCreate();
     void InitComms();
     void readChannelList(int nodeAddress);

@@ -6,6 +6,7 @@
 #include "Common/ZenoInfo.h"
 #include "Common/files/PRJReader.h"
 #include "components/channel/KelvoFrame.h"
+#include "console/ConsoleParameters.h"
 #include "platform/FileResolver.h"
 
 #include <QFileInfo>
@@ -28,11 +29,6 @@ QString withExtension(const QString &name, const QString &extension)
     return (dot > separator ? name.left(dot) : name) + extension;
 }
 
-bool hasFolderPart(const QString &name)
-{
-    return name.contains(u'/') || name.contains(u'\\');
-}
-
 } // namespace
 
 quint32 TfVexconsole::headerValue32(int offset) const
@@ -48,8 +44,7 @@ quint16 TfVexconsole::headerValue16(int offset) const
 
 bool TfVexconsole::loadBaseProject()
 {
-    if (!hasFolderPart(BaseProject))
-        BaseProject = AppFolder + BaseProject;
+    BaseProject = ConsoleParameters::fromCurrentFolder(BaseProject);
     ProjectFile = withExtension(BaseProject, QStringLiteral(".PRJ"));
     if (!NeedsBaseProject)
         return true;

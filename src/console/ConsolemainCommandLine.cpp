@@ -115,15 +115,21 @@ bool TfVexconsole::ParseCommandLine()
             return false;
         }
         const QString argument = StripQuotes(expanded);
-        if (i == 0 && argument.size() > 2 && isProjectFileName(argument)
-            && QFileInfo::exists(platform::resolveFileName(argument))) {
+        const bool projectName = i == 0 && argument.size() > 2 && isProjectFileName(argument);
+        if (projectName && QFileInfo::exists(platform::resolveFileName(argument))) {
             BaseProject = argument;
             continue;
         }
         if (argument.isEmpty() || argument.startsWith(QLatin1Char(';')))
             continue;
-        if (!ParseArgument(argument))
+        if (!ParseArgument(argument)) {
+            // A base project that is not there reads as an unknown keyword:
+            // say what it is, as typed.
+            if (projectName && GetCommandCode(argument.section(QLatin1Char('='), 0, 0).toLower()) == kNotRecognised)
+                OutputLine(QStringLiteral("Failed to find base project '") + argument + QStringLiteral("'"), -1,
+                           false, true);
             return false;
+        }
     }
     return true;
 }

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kNormalRate = 38400;
 constexpr int kReopenDelayMs = 100;
-constexpr int kTickWaitMs = 1000;
 constexpr int kForceReset = 4059;
 const QString kTempBaudRate = QStringLiteral("TempBaudRate");
 
@@ -169,9 +168,19 @@ void TfVexconsole::timShutdownTimer()
     ScriptEngine->SetAutoProgram(false);
     timerMain.stop();
     TimerRunning = false;
-    const qint64 start = platform::currentClock().nowMs();
-    while (TickBusy && platform::currentClock().elapsedSince(start) < kTickWaitMs)
-        platform::currentClock().sleepMs(10);
+    // A tick that is running is below this call on the stack: no wait here
+    // could see it end.
+    if (TickBusy) {
+        m_shutdownAfterTick = true;
+        return;
+    }
+    finishShutdown();
+}
+
+void TfVexconsole::finishShutdown()
+{
+    m_shutdownAfterTick = false;
+    TZenoComs &coms = ScriptEngine->Coms();
     endCyclesInProgress();
     OutputLine(QStringLiteral("Aborted now closing COM Port"), -1, false, true);
     coms.SetAbort(false);
@@ -181,4 +190,6 @@ void TfVexconsole::timShutdownTimer()
     }
     ScriptEngine->ComPortReady = false;
     platform::beep();
+    if (OnShutdownDone)
+        OnShutdownDone();
 }

@@ -154,5 +154,8 @@ void TfVexconsole::ShowScriptProgress(QObject *, int, int iValue, int iTotal)
 
 void TfVexconsole::Kelvo1ProgressMess(QObject *, int Channel, const QString &Message)
 {
+    // A state without a caption says nothing.
+    if (Message.isEmpty())
+        return;
     OutputLine(QStringLiteral("AutoProgram - ") + Message, Channel, false, true);
 }

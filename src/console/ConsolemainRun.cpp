@@ -309,12 +309,16 @@ void TfVexconsole::timerMainTimer()
         }
     } catch (...) {
         TickBusy = false;
+        if (m_shutdownAfterTick)
+            finishShutdown();
         if (TimerRunning)
             timerMain.start();
         throw;
     }
     TickBusy = false;
-    if (TimerRunning)
+    if (m_shutdownAfterTick)
+        finishShutdown();
+    else if (TimerRunning)
         timerMain.start();
 }
 

@@ -137,8 +137,6 @@ void TfVexconsole::InitComms()
         PortNumber = decimalOr(value, DefaultPortNumber);
         coms.SetComNumber(quint16(PortNumber));
     }
-    AppFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-
     if (m_dm) {
         m_dm->ado.SetConnectionString(databaseConnection());
         ScriptEngine->SetDataModule(m_dm);

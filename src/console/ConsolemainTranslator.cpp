@@ -83,7 +83,7 @@ qint32 TfVexconsole::eepromSize() const
 
 QString TfVexconsole::dataFileName(const QString &name) const
 {
-    return name.contains(u'/') || name.contains(u'\\') ? name : AppFolder + name;
+    return fromCurrentFolder(name);
 }
 
 QString TfVexconsole::baseProjectFolder() const

@@ -29,6 +29,8 @@ int TfVexconsole::RunUpload(const QString &value)
     upload.SetEngine(ScriptEngine.get());
     upload.ProgramArguments = m_arguments;
     upload.ConsoleEscapePressed = [] { return platform::escapePressed(); };
+    if (platform::outputIsTerminal())
+        upload.ConsoleCursorUp = [](int lines) { platform::writeOut(QStringLiteral("\x1b[%1A").arg(lines)); };
 
     const QStringList fields = [&] {
         QStringList trimmed;
@@ -63,6 +65,8 @@ int TfVexconsole::RunUpload(const QString &value)
             }
         }
     }
+    // ESC is polled between pages: keys stay unechoed for the whole transfer.
+    const platform::RawKeyboard keys;
     return upload.AutomatedUpload(collection, field(2));
 }
 

@@ -69,6 +69,29 @@ bool readRawKey(bool blocking, char &key)
 
 } // namespace
 
+struct RawKeyboard::Saved {
+    termios settings{};
+};
+
+RawKeyboard::RawKeyboard()
+{
+    termios settings{};
+    if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &settings) != 0)
+        return;
+    m_saved = std::make_unique<Saved>(Saved{settings});
+    settings.c_lflag &= ~tcflag_t(ICANON | ECHO);
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+}
+
+RawKeyboard::~RawKeyboard()
+{
+    if (!m_saved)
+        return;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &m_saved->settings);
+}
+
 void waitForKey()
 {
     char key = 0;

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace platform {
 
 // Writes text (no line end) to standard output and flushes it.
@@ -28,5 +30,20 @@ void waitForKey();
 // Whether a key is waiting on the terminal and it is ESC; the key is taken
 // either way. False at once when standard input is no terminal.
 bool escapePressed();
+
+// While it lives, the terminal of standard input takes keys raw: not echoed,
+// not held for Enter. A wait that polls for ESC holds one, so a key pressed
+// between two polls is not shown as "^[". Does nothing without a terminal.
+class RawKeyboard {
+public:
+    RawKeyboard();
+    ~RawKeyboard();
+    RawKeyboard(const RawKeyboard &) = delete;
+    RawKeyboard &operator=(const RawKeyboard &) = delete;
+
+private:
+    struct Saved;
+    std::unique_ptr<Saved> m_saved;
+};
 
 } // namespace platform

@@ -54,10 +54,12 @@ TEST_F(ConsoleCommandLine, UnknownKeywordStopsParsingAndIsShownLowerCased)
     EXPECT_EQ(items(), (Items{{8, ""}}));
     EXPECT_EQ(printed, QStringList{"Vexconsole>Invalid Command passed - /flashwrit"});
 
+    // A base project that is not there is named as typed.
     printed.clear();
-    TfVexconsole &second = makeForm({"Missing.PRJ", "/ERASE"});
+    TfVexconsole &second = makeForm({"/nonexistent/Board.PRJ", "/ERASE"});
     EXPECT_FALSE(second.ParseCommandLine());
-    EXPECT_EQ(printed, QStringList{"Vexconsole>Invalid Command passed - missing.prj"});
+    EXPECT_EQ(printed, (QStringList{"Vexconsole>Invalid Command passed - /nonexistent/board.prj",
+                                    "Vexconsole>Failed to find base project '/nonexistent/Board.PRJ'"}));
 }
 
 TEST_F(ConsoleCommandLine, FirstArgumentNamingAnExistingProjectIsTheBaseProject)

@@ -70,6 +70,10 @@ TEST_F(ConsoleProgress, AutoProgrammingEchoLastsUntilItsWait)
     ASSERT_TRUE(channel.OnProgressMess);
     channel.OnProgressMess(nullptr, 0, "Flash");
     EXPECT_EQ(printed.last(), "Vexconsole>AutoProgram - Flash");
+    // An empty caption prints no line.
+    const qsizetype lines = printed.size();
+    channel.OnProgressMess(nullptr, 0, "");
+    EXPECT_EQ(printed.size(), lines) << printed.last().toStdString();
     engine.SetChannelLineIndex(0, 2);
     console.DescribeScriptStep(nullptr, 0);
     EXPECT_FALSE(channel.OnProgressMess);

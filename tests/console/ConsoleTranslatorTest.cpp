@@ -188,6 +188,31 @@ TEST_F(ConsoleTranslator, FlashWriteStagesTheImageThatObjcopyMakes)
     EXPECT_EQ(image, expected + QByteArray(0x8000 - expected.size(), char(0xFF)));
 }
 
+TEST_F(ConsoleTranslator, RelativeNamesAreTakenFromTheCurrentFolder)
+{
+    vextest::writeFile(folder + "app.hex", hexRecords(0x100, 0x100));
+    vextest::writeFile(folder + "data.bin", QByteArray(64, 'x'));
+    writeProject(baseSpec());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    TfVexconsole &console = makeForm({"Base.PRJ", "/FLASHWRITE=app.hex", "/EEPROMWRITE=data.bin", "/FLASHREAD=read.hex"});
+    const bool parsed = console.ParseCommandLine();
+    console.NeedsBaseProject = true;
+    const bool loaded = console.loadBaseProject();
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < console.Commands().size(); ++i)
+        ok = console.ExecuteCommand(console.Commands()[i], int(i));
+    QDir::setCurrent(before);
+    ASSERT_TRUE(parsed && loaded && ok) << printed.join('\n').toStdString();
+    EXPECT_EQ(console.BaseProject, folder + "Base.PRJ");
+    const QStringList lines = console.Engine().ChannelLines(0);
+    EXPECT_TRUE(lines.contains("NIMBFlashWrite 256 256 HEXFILE 256 #" + folder + "app.hex")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("NIMBEepromWrite 0 64 FILE 0 #" + folder + "data.bin")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("NIMBFlashRead 0 32768 HEXFILE 0 #" + folder + "read.hex")) << lines.join('\n').toStdString();
+    // The staged image lies beside the base project.
+    EXPECT_TRUE(QFile::exists(folder + "flash.tmp"));
+}
+
 TEST_F(ConsoleTranslator, WriteActionsCheckTheFileAgainstTheRangeAndTheDevice)
 {
     const QString hex = folder + "app.hex";

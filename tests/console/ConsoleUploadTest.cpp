@@ -46,6 +46,20 @@ TEST_F(ConsoleUpload, SetupFileWithoutAChannelCountMeansOneChannel)
     EXPECT_TRUE(result.has(QStringLiteral("Project Name:\tSECOND")));
 }
 
+TEST_F(ConsoleUpload, ReportNamesTheSerialOfEveryChannelFromNodes)
+{
+    sim.addNode(1);
+    sim.setVersion(1, "610k");
+    vextest::SimInfoBlock second;
+    second.serial = 67890;
+    sim.setInfoBlock(1, second);
+    const RunResult result = run({QStringLiteral("/UPLOAD=") + path, QStringLiteral("/NODES=2,0,1")});
+    const QString all = result.lines.join(u'\n');
+    EXPECT_EQ(result.exitCode, 0) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("\n0\t\t6.10\t\t12345\n"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("\n1\t\t6.10\t\t67890\n"))) << all.toStdString();
+}
+
 TEST_F(ConsoleUpload, FailuresKeepExitCodeOne)
 {
     struct Case {

@@ -78,6 +78,27 @@ TEST(Vexsim, ServesItsProgrammersOnAMappedPortUntilTerminated)
     qputenv("VEXTRON_CONFIG_DIR", ownConfig);
 }
 
+TEST(Vexsim, BadArgumentsAreNamedWithTheUsage)
+{
+    struct Case {
+        QStringList arguments;
+        QString problem;
+    };
+    const QList<Case> cases = {
+        {{"--bogus"}, "vexsim: unknown option --bogus"},
+        {{"--bogus", "1"}, "vexsim: unknown option --bogus"},
+        {{"--com"}, "vexsim: --com needs a value"},
+    };
+    for (const Case &c : cases) {
+        QProcess vexsim;
+        vexsim.start(QStringLiteral(VEXSIM_PATH), c.arguments);
+        ASSERT_TRUE(vexsim.waitForFinished(30000));
+        const QString errors = QString::fromUtf8(vexsim.readAllStandardError());
+        EXPECT_NE(vexsim.exitCode(), 0);
+        EXPECT_TRUE(errors.startsWith(c.problem + "\nusage: vexsim ")) << errors.toStdString();
+    }
+}
+
 TEST(Vexsim, PacedLineTakesTheTimeOfItsBytes)
 {
     QTemporaryDir dir;

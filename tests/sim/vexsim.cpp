@@ -132,6 +132,10 @@ Options parse(const QStringList &arguments)
             (option == QLatin1String("--lines") ? options.lines : options.cable) = true;
             continue;
         }
+        static const QStringList valued = {"--com",  "--node",       "--version", "--serial",    "--updater", "--type",
+                                           "--container", "--save-flash", "--store", "--demo", "--run-polls", "--save-store"};
+        if (!valued.contains(option))
+            usage(QStringLiteral("unknown option %1").arg(option));
         if (i + 1 >= arguments.size())
             usage(QStringLiteral("%1 needs a value").arg(option));
         const QString value = arguments[++i];
@@ -163,10 +167,8 @@ Options parse(const QStringList &arguments)
             options.demo = value;
         } else if (option == QLatin1String("--run-polls")) {
             options.runPolls = numberArgument(option, value, 1, 100000);
-        } else if (option == QLatin1String("--save-store")) {
+        } else { // --save-store
             options.saveStore = value;
-        } else {
-            usage(QStringLiteral("unknown option %1").arg(option));
         }
     }
     if (options.nodes.isEmpty())

@@ -73,12 +73,13 @@ QByteArray buildProject(const ProjectSpec &spec)
     const int crc = crcPages(spec);
     const int blocks = 3 + spec.flashPages + spec.eepromPages + crc + spec.padPages;
 
-    QByteArray header(256, '\xFF');
+    QByteArray header(256, '\0');
     put32le(header, 0, quint32(spec.projectSize.value_or(blocks)));
     header.replace(4, 4, "VXTR");
     header.replace(8, 5, QByteArray("Name\0", 5));
     put32le(header, 119, quint32(spec.programmer));
-    put16le(header, 233, spec.largeFlashPages ? 264 : 128);
+    put32le(header, 127, 0xFFFFFFFFu); // no device of the library
+    put16le(header, 233, spec.largeFlashPages ? 264 : 256);
     if (spec.built) {
         const QDate date = spec.built->date();
         const QTime time = spec.built->time();
@@ -96,6 +97,7 @@ QByteArray buildProject(const ProjectSpec &spec)
     put16be(config, 126, quint16(spec.imageEnd.value_or(spec.codeStart + spec.flashPages + spec.eepromPages)));
     put16be(config, 128, spec.programFlags0);
     put16be(config, 130, spec.programFlags1);
+    config[136] = '\xA5'; // BlockConfigured
     config[139] = spec.flashPages512 ? '\x01' : '\0';
     applyPatches(config, spec.configPatches);
     quint8 sum = 0;
@@ -114,16 +116,26 @@ QByteArray buildProject(const ProjectSpec &spec)
     appendBlock(out, config, number++);
     appendBlock(out, fuses, number++);
     const int flashData = spec.largeFlashPages ? 264 : 256;
+    // Each page's checksum: the byte that makes its data add up to 0.
+    QByteArray pageSums;
+    auto appendPage = [&](const QByteArray &data) {
+        quint8 sum = 0;
+        for (char byte : data)
+            sum = quint8(sum + quint8(byte));
+        pageSums.append(char(quint8(0u - sum)));
+        appendBlock(out, data, number++);
+    };
     for (int page = 0; page < spec.flashPages; ++page) {
         QByteArray data(flashData, '\0');
         for (int i = 0; i < flashData; ++i)
             data[i] = char(flashByte(page, i));
-        appendBlock(out, data, number++);
+        appendPage(data);
     }
     for (int page = 0; page < spec.eepromPages; ++page)
-        appendBlock(out, QByteArray(256, char(0xE0 + page % 16)), number++);
+        appendPage(QByteArray(256, char(0xE0 + page % 16)));
+    pageSums.append(QByteArray(crc * 256 - pageSums.size(), '\0'));
     for (int page = 0; page < crc; ++page)
-        appendBlock(out, QByteArray(256, '\x5A'), number++);
+        appendBlock(out, pageSums.mid(page * 256, 256), number++);
     for (int page = 0; page < spec.padPages; ++page)
         appendBlock(out, QByteArray(256, '\xFF'), number++);
     return out;

@@ -1,7 +1,9 @@
 #pragma once
 // Compiled projects and project collections written byte by byte from their
 // documented layout, for tests of the readers: the builder knows offsets
-// only, not the readers' records, so a fault in those records shows.
+// only, not the readers' records, so a fault in those records shows. Its
+// projects are ones the format allows (the tests' layout check reads them
+// back), unless a spec asks for pad pages or patches a field out of line.
 
 #include <QByteArray>
 #include <QDateTime>

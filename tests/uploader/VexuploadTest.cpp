@@ -78,14 +78,18 @@ TEST_F(VexuploadSettings, PortTimeoutAndAttemptsFromRegistryAndCommandLine)
     EXPECT_EQ(state.TransferBaudRateText, QStringLiteral("115200"));
 }
 
-TEST_F(VexuploadSettings, MissingPortIsReplacedByTheFirstListedAndWrittenBack)
+TEST_F(VexuploadSettings, MissingPortIsReplacedForTheSessionAndTheSettingKeptUntilAPortIsPicked)
 {
+    const auto stored = [] {
+        return platform::TRegIniFile(TVexupload::kSettingsKey).ReadString(QStringLiteral("General"), QStringLiteral("COM Port"), {});
+    };
     platform::TRegIniFile(TVexupload::kSettingsKey).WriteString(QStringLiteral("General"), QStringLiteral("COM Port"), QStringLiteral("COM9"));
     state.PortList = {QStringLiteral("COM4"), QStringLiteral("COM31")};
     state.ReadSettings({QStringLiteral("-COMPORT=31")});
     EXPECT_EQ(state.Engine()->Coms().ComNumber(), 4);
-    EXPECT_EQ(platform::TRegIniFile(TVexupload::kSettingsKey).ReadString(QStringLiteral("General"), QStringLiteral("COM Port"), {}),
-              QStringLiteral("COM4"));
+    EXPECT_EQ(stored(), QStringLiteral("COM9"));
+    state.PortChanged(QStringLiteral("COM31"));
+    EXPECT_EQ(stored(), QStringLiteral("COM31"));
 }
 
 TEST_F(VexuploadSettings, SetupFileByHandNamesDefaultChannelsAndKeepsAMissingPort)

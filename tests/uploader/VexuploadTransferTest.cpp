@@ -135,6 +135,30 @@ TEST_F(VexuploadTransfer, EscapeMidUploadLeavesAnEmptyStore)
     EXPECT_EQ(stored.GetNumProjects(), 0);
 }
 
+TEST_F(VexuploadTransfer, ConsoleProgressAtATerminalIsDrawnAgainInPlace)
+{
+    begin(1, {acceptedProject("FIRST", 4)});
+    state.ProgramArguments = {QStringLiteral("/VERBOSE2")};
+    state.ConsoleEscapePressed = [] { return false; };
+    state.ConsoleCursorUp = [this](int lines) { output << QStringLiteral("<up %1>").arg(lines); };
+    ASSERT_EQ(state.UploadAndVerify(), TVexupload::trDone) << output.join(u'\n').toStdString();
+    // Each pass prints its five lines once, then returns over them for every page.
+    const auto blockStart = [this](qsizetype i) { return output.value(i).startsWith(QStringLiteral("Current Action:\t")); };
+    qsizetype blocks = 0;
+    qsizetype returns = 0;
+    for (qsizetype i = 0; i < output.size(); ++i) {
+        blocks += blockStart(i) ? 1 : 0;
+        if (output[i] == QStringLiteral("<up 5>")) {
+            ++returns;
+            EXPECT_TRUE(blockStart(i - 5) && blockStart(i + 1)) << i << "\n" << output.join(u'\n').toStdString();
+        } else {
+            EXPECT_FALSE(output[i].startsWith(QStringLiteral("<up"))) << output[i].toStdString();
+        }
+    }
+    EXPECT_GT(blocks, 4);
+    EXPECT_EQ(returns, blocks - 2); // the upload pass and the verify pass
+}
+
 TEST_F(VexuploadTransfer, MalformedUploadImageStopsWithItsMessage)
 {
     begin(1, {acceptedProject("FIRST", 4)});

@@ -4,6 +4,7 @@
 #include "Common/engine/ZenoScript.h"
 
 #include "Common/UtilsVCL.h"
+#include "Common/engine/ComPortProgramName.h"
 #include "platform/Clock.h"
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
@@ -119,9 +120,8 @@ bool TZenoScript::TestComPort()
                           .arg(com)
                           .arg(baud);
         } else {
-            const QString program = isRunningProgram(QStringLiteral("VEXDESK"))      ? QStringLiteral("Vexdesk")
-                                    : isRunningProgram(QStringLiteral("VEXCONSOLE")) ? QStringLiteral("Vexconsole")
-                                                                                      : QStringLiteral("Vextools");
+            const QString program = ComPortProgramName(
+                QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName() : QString());
             const QString version =
                 qelGetVersion(QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString());
             message = QStringLiteral("Error - %1 application is unable to use the specified COM port\n\n"

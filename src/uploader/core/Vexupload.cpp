@@ -182,10 +182,10 @@ void TVexupload::ReadSettings(const QStringList &arguments)
                          || line.Has(QStringLiteral("/DONTCHECKPROGTYPE"));
     if (PortList.isEmpty())
         PortList = platform::ComPort::availablePortNames();
-    if (!PortList.isEmpty() && !PortList.contains(QStringLiteral("COM%1").arg(port))) {
+    // A port that is not there now is used in place of the user's, but the
+    // setting keeps the user's until a port is picked (PortChanged).
+    if (!PortList.isEmpty() && !PortList.contains(QStringLiteral("COM%1").arg(port)))
         port = portNumberOf(PortList.first()).value_or(1);
-        FSettings->WriteString(kGeneral, QStringLiteral("COM Port"), QStringLiteral("COM%1").arg(port));
-    }
 
     BaudRateText = FSettings->ReadString(kGeneral, QStringLiteral("Baud Rate"), QStringLiteral("38400"));
     if (!kBaudItems.contains(BaudRateText))
@@ -296,7 +296,9 @@ int TVexupload::AutomatedUpload(const QString &collectionFile, const QString &pr
     }
     FUploadToAll = false;
     ConnectProgrammers(false);
-    FEngine->GetSerialNumber(0);
+    // Every channel's programmer, so the report names each one's serial.
+    for (int channel = 0; channel < FEngine->iNumZeno; ++channel)
+        FEngine->GetSerialNumber(channel);
     ReadProgrammerDetails();
     FUploadToAll = true;
     SelectedMachines = {0};
@@ -1260,8 +1262,12 @@ void TVexupload::showProgress()
 
 void TVexupload::outputProgressLines()
 {
-    for (const QString &text : {Progress.action, Progress.programmer, Progress.project, Progress.percent, Progress.escHint})
+    const QStringList lines = {Progress.action, Progress.programmer, Progress.project, Progress.percent, Progress.escHint};
+    if (m_progressShown && ConsoleCursorUp)
+        ConsoleCursorUp(int(lines.size()));
+    for (const QString &text : lines)
         OutputMessage(gPad(text, 40));
+    m_progressShown = true;
 }
 
 void TVexupload::resetTimeout()
@@ -1349,6 +1355,8 @@ int TVexupload::TransferCollection(bool uploadPass, bool verifyPass, bool partOf
             return trFailed;
     }
 
+    // The progress lines of this pass are drawn from here on.
+    m_progressShown = false;
     const int projects = FCollection->GetNumProjects();
     const bool verifyOnly = !uploadPass && !partOfUploadAndVerify;
     std::array<quint8, kRecordSize264> record{};

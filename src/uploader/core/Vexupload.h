@@ -211,6 +211,10 @@ public:
     void RestoreTransferBaud();
     // The console's ESC key; none outside a terminal.
     std::function<bool()> ConsoleEscapePressed;
+    // Moves the console's cursor up that many lines, so the progress lines
+    // are drawn again in place; none where the output is no terminal, which
+    // gets them as plain lines.
+    std::function<void(int lines)> ConsoleCursorUp;
 
     // The upload image: page-mode byte and page record per entry.
     QByteArray FUploadBuffer;
@@ -296,6 +300,7 @@ private:
     qsizetype FUploadPos = 0;
     int FPageRecordSize = kRecordSize;
     int m_timeoutControl = 0; // the Timeout control's value, restored after a verify pass
+    bool m_progressShown = false; // the console's progress lines stand above the cursor
 
     TZenoScript *FEngine = nullptr;
     std::unique_ptr<TZenoScript> m_ownEngine;

@@ -1,5 +1,6 @@
 // Opening and checking the COM port and moving the line between 38400 baud
 // and the fast rate, against simulated programmers that keep rates of their own.
+#include "Common/engine/ComPortProgramName.h"
 #include "Common/engine/ProgrammerOnSim.h"
 
 #include "platform/RegIniFile.h"
@@ -101,6 +102,16 @@ TEST_F(ProgrammerComPortTest, MissingPortIsReportedAndTheFastRateForgotten)
     EXPECT_EQ(platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Tools"))
                   .ReadInteger(QStringLiteral("COM%1").arg(kCom), QStringLiteral("TempBaudRate"), 0),
               38400);
+}
+
+TEST_F(ProgrammerComPortTest, PortBoxNamesTheProgramThatRuns)
+{
+    const QList<std::pair<QString, QString>> cases = {
+        {"Vexupload", "Vexupload"},   {"VEXUPLOAD.EXE", "Vexupload"}, {"Vexconsole", "Vexconsole"},
+        {"vexdesk.exe", "Vexdesk"},   {"Vextools", "Vextools"},      {"uploader_test", "Vextools"},
+    };
+    for (const auto &[file, program] : cases)
+        EXPECT_EQ(ComPortProgramName(file), program) << file.toStdString();
 }
 
 TEST_F(ProgrammerComPortTest, CheckFindsAProgrammerThatAnswersOnlyAtTheFastRate)
