@@ -839,7 +839,7 @@ QWidget *stateMachine(FormStage &stage)
 QWidget *selectSPI(FormStage &stage)
 {
     return shown(&stage.keep<TfSelectSPI>(
-        QStringList{QStringLiteral("1 - AVR SPI: RESET low, high, low|Most AVR devices in system|RESET held low"),
+        QStringList{QStringLiteral("1 - AVR SPI: RESET low, high, low=Most AVR devices|RESET held low while programming"),
                     QStringLiteral("7 - Basic mode: RESET high, low, high, low")},
         1));
 }
