@@ -6,9 +6,11 @@
 // a user meets and shows it.
 #include "ClippedText.h"
 #include "GuiInput.h"
+#include "PromptAnswers.h"
 #include "WidgetSnapshot.h"
 
 #include "Common/database/AdoConnection.h"
+#include "Common/devices/DeviceList.h"
 #include "Common/UtilsVCL.h"
 #include "Common/engine/ProgSearch.h"
 #include "Common/engine/StoredProjectsOnSim.h"
@@ -17,9 +19,19 @@
 #include "Common/forms/IncrementalValues.h"
 #include "Common/forms/Login.h"
 #include "Common/forms/ProgSearchForm.h"
+#include "Common/forms/PromptBarcode.h"
+#include "Common/forms/PromptDialog.h"
+#include "Common/forms/PromptFileCollectionDialog.h"
+#include "Common/forms/PromptFileDialog.h"
+#include "Common/forms/PromptNEFFileDialog.h"
+#include "Common/forms/PromptRepository.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "Common/forms/SelectProject.h"
+#include "Common/forms/TollenDialog.h"
+#include "Common/project/EditSigmaFuseVal.h"
+#include "Common/project/EraseFrame.h"
 #include "Common/project/FuseFrameFixture.h"
+#include "Common/project/TargetClockMode.h"
 #include "Common/project/ZenoFrame.h"
 #include "components/channel/KelvoFrame.h"
 #include "components/widgets/CBPageControlEx.h"
@@ -38,7 +50,20 @@
 #include "firmwareupdater/forms/AboutDlg.h"
 #include "firmwareupdater/forms/ProgrammerInfoDlg.h"
 #include "firmwareupdater/forms/UpdaterDlg.h"
+#include "mainprogram/fuses/EditFuseVal.h"
+#include "mainprogram/fuses/EditSigmaFuseVal.h"
+#include "mainprogram/fuses/EnterFuseEnumeration.h"
+#include "mainprogram/fuses/EnterFuseValues.h"
+#include "mainprogram/fuses/EraseFrame.h"
 #include "mainprogram/fuses/FuseFrame.h"
+#include "mainprogram/fuses/PreProgramDialog.h"
+#include "mainprogram/fuses/SelectSPISetup.h"
+#include "mainprogram/fuses/SelectVoltage.h"
+#include "mainprogram/fuses/TargetClockModeFrame.h"
+#include "mainprogram/mainwindow/MainSuite.h"
+#include "mainprogram/mainwindow/NewItem.h"
+#include "mainprogram/mainwindow/Setup.h"
+#include "mainprogram/mainwindow/Splash.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
 #include "mainprogram/projectmanager/CompareProjectsForm.h"
 #include "mainprogram/projectmanager/ELFLoaderForm.h"
@@ -61,6 +86,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -646,6 +672,260 @@ QWidget *channelPanel(FormStage &stage)
 }
 
 // ---------------------------------------------------------------------------
+// Vextools' main window and its dialogs
+
+struct MainWindowStage {
+    MainWindowStage() : window({QStringLiteral("/AUTORUN")}), setup(window.State(), nullptr)
+    {
+        window.SetSetupDialog(&setup);
+    }
+    TfVextron window;
+    TfSetup setup;
+};
+
+QWidget *mainWindow(FormStage &stage)
+{
+    return shown(&stage.keep<MainWindowStage>().window);
+}
+
+QWidget *setupOptions(FormStage &stage)
+{
+    return shown(&stage.keep<MainWindowStage>().setup);
+}
+
+QWidget *splash(FormStage &stage)
+{
+    auto &window = stage.keep<TfSplash>();
+    window.ShowLibrary(QStringLiteral("Loading device library ATmega2560.xml"));
+    return shown(&window);
+}
+
+// ---------------------------------------------------------------------------
+// Fuse dialogs and frames
+
+const QString kProgrammed = QStringLiteral("0 - PROGRAMMED");
+const QString kUnprogrammed = QStringLiteral("1 - UNPROGRAMMED");
+
+TDevice &device(FormStage &stage, const QString &file)
+{
+    auto &held = stage.keep<std::unique_ptr<TDevice>>(fusetest::loadDevice(file));
+    return *held;
+}
+
+QWidget *editFuseValue(FormStage &stage)
+{
+    TFuseData byte;
+    byte.WholeByte = true;
+    return shown(&stage.keep<TfEditFuseVal>(QStringLiteral("Edit Value CONFIG0"), kProgrammed, kUnprogrammed, byte,
+                                            QStringLiteral("0xA5")));
+}
+
+// XmegaTest's WDP field (a list) and JTAGUSERID byte (hex).
+QWidget *enterFuseEnumeration(FormStage &stage, bool list)
+{
+    TDevice &xmega = device(stage, fusetest::testDevice(QStringLiteral("XmegaTest")));
+    return shown(&stage.keep<TfEnterFuseEnumeration>(true, xmega, list ? QStringLiteral("16 cycles") : QStringLiteral("0x5C"),
+                                                     0, list ? 1 : 0));
+}
+
+// SigmaTest's EP2: an enumeration of ten entries, eight of them boxes.
+QWidget *editSigmaFuseValue(FormStage &stage)
+{
+    TDevice &sigma = device(stage, fusetest::testDevice(QStringLiteral("SigmaTest")));
+    TEditSigmaFuseVal state;
+    EXPECT_TRUE(state.Setup(QStringLiteral("Edit Fuse EP2"), 0xFF, sigma, 0x00, QStringLiteral("WIDE"))) << state.Error.toStdString();
+    return shown(&stage.keep<TfEditSigmaFuseVal>(state));
+}
+
+QWidget *enterFuseValues(FormStage &stage)
+{
+    TDevice &avr = device(stage, fusetest::shippedDevice(QStringLiteral("ATmega328P")));
+    return shown(&stage.keep<TfEnterFuseValues>(false, avr, QStringLiteral("0xE2,0xD9,0xFF"), 3));
+}
+
+QWidget *selectVoltage(FormStage &stage)
+{
+    return shown(&stage.keep<TfSelectVoltage>(device(stage, fusetest::testDevice(QStringLiteral("UartTest")))));
+}
+
+// A frame in a plain host, as the editor's pages embed it.
+template <typename Frame, typename State>
+QWidget *hosted(FormStage &stage, State &state)
+{
+    auto &host = stage.keep<QWidget>();
+    (new QVBoxLayout(&host))->addWidget(new Frame(state, &host));
+    return shown(&host);
+}
+
+// The editor on a W25Q128JV project, whose custom erase options the frame shows.
+struct EraseStage {
+    explicit EraseStage(FormStage &stage) : library(nullptr, QDir::cleanPath(vextest::fixturePath("../../data/Lib")), true)
+    {
+        library.LoadDevices(false);
+        const QString source = stage.path(QStringLiteral("Erase.ZENO"));
+        vextest::writeFile(source, "[Project Header]\r\nUnique Id=ERASE\r\nFile Name=Erase\r\n"
+                                   "Project Type=Standalone - Keypad Control\r\n[History]\r\nVextools Version=2.0.0.0\r\n"
+                                   "[Target]\r\nDevice Name=W25Q128JV\r\n[Config Structure]\r\nSPI Version=1\r\nErase Device=1\r\n");
+        editor.FDeviceList = &library;
+        editor.Init(source, false);
+        editor.FormShow();
+    }
+    TDeviceList library;
+    TZenoFrame editor;
+};
+
+QWidget *eraseFrame(FormStage &stage)
+{
+    return hosted<TfEraseFrame>(stage, *stage.keep<EraseStage>(stage).editor.EraseFrame);
+}
+
+QWidget *targetClockMode(FormStage &stage)
+{
+    auto &state = stage.keep<TTargetClockMode>();
+    QWidget *host = hosted<TfTargetClockMode>(stage, state);
+    state.Initialise(0, 0);
+    state.SetItemIndex(3);
+    return host;
+}
+
+// ---------------------------------------------------------------------------
+// Pre-programming
+
+// The editor on an ATmega328P project for the programmer model, its
+// pre-programming page shown, as the device page leaves it.
+struct PreProgStage {
+    PreProgStage(FormStage &stage, int model, const QString &page)
+    {
+        const QString source = stage.path(QStringLiteral("Board.ZENO"));
+        vextest::writeFile(source, "[Project Header]\r\nUnique Id=BOARD\r\n[History]\r\nVextools Version=2.0.0.0\r\n");
+        state.Init(source, false);
+        state.FormShow();
+        TDeviceXmlDocument document;
+        EXPECT_EQ(LoadDeviceFile(document, fusetest::shippedDevice(QStringLiteral("ATmega328P")), false, false, *state.FDevice),
+                  DeviceLoadOutcome::Read);
+        state.FDevice->MicroType = 7;
+        TSettingEntry &programmer = state.S(QStringLiteral("cbTargetProgrammer"));
+        programmer.SetItems({QStringLiteral("model")}, {model});
+        programmer.Select(0);
+        state.FProgrammer = model;
+        state.UpdateDevicePanel(false, true, false, false);
+        state.FActivePage = page;
+        state.S(QStringLiteral("tsDebug")).Shown = true;
+        host.resize(900, 600);
+        view = new TfZenoFrame(state, &host);
+        (new QVBoxLayout(&host))->addWidget(view);
+        host.show();
+        view->Refresh();
+    }
+    TZenoFrame state;
+    QWidget host;
+    TfZenoFrame *view;
+};
+
+QWidget *preProgPage(FormStage &stage, int model, const char *page)
+{
+    return &stage.keep<PreProgStage>(stage, model, QLatin1String(page)).host;
+}
+
+QWidget *stateMachine(FormStage &stage)
+{
+    PreProgStage &editor = stage.keep<PreProgStage>(stage, ptZeno3MK2, QStringLiteral("tsPreProg"));
+    auto &dialog = stage.keep<TfStateMachine>(editor.view->window());
+    // The page lent to the dialog, as Display lends it.
+    dialog.pc->addTab(editor.view->Page(QStringLiteral("tsPreProg")), QStringLiteral("Pre-Program State Machine"));
+    return shown(&dialog);
+}
+
+QWidget *selectSPI(FormStage &stage)
+{
+    return shown(&stage.keep<TfSelectSPI>(
+        QStringList{QStringLiteral("1 - AVR SPI: RESET low, high, low=Most AVR devices|RESET held low while programming"),
+                    QStringLiteral("7 - Basic mode: RESET high, low, high, low")},
+        1));
+}
+
+// ---------------------------------------------------------------------------
+// Operator prompts
+
+QWidget *testPrompt(FormStage &stage)
+{
+    TTestPromptRequest request;
+    request.caption = QStringLiteral("Supply");
+    request.text = QStringLiteral("Measure the supply at TP1.\nThen note it below.");
+    request.channelName = QStringLiteral("Station 1@line");
+    request.parameterName = QStringLiteral("VCC");
+    request.valueLabel = QStringLiteral("Volts:");
+    request.minimum = 4.5;
+    request.maximum = 5.5;
+    return shown(&stage.keep<TfPromptDialog>(request));
+}
+
+QWidget *passFailPrompt(FormStage &stage)
+{
+    return shown(&stage.keep<TfTollenDialog>(TPassFailRequest{QStringLiteral("LED check"), false, QStringLiteral("Lit"),
+                                                              QStringLiteral("Dark"), QStringLiteral("Station 2"),
+                                                              QStringLiteral("Is the LED on?\nLook closely")}));
+}
+
+QWidget *barcodePrompt(FormStage &stage)
+{
+    return shown(&stage.keep<TfPromptBarcode>(
+        TBarcodeRequest{QStringLiteral("Scan the board's label"), QStringLiteral("HEX"), -1, 3, 4, 0x1000, 0x1FFF}));
+}
+
+QWidget *filePrompt(FormStage &stage)
+{
+    const QString file = stage.path(QStringLiteral("Firmware/Release 2.1/MAIN_BOARD.HEX"));
+    vextest::writeFile(file, ":00000001FF\n");
+    return shown(&stage.keep<TfPromptFileDialog>(
+        TFileRequest{QStringLiteral("Select a File to Program"), QStringLiteral("MAIN"), QStringLiteral("Main Firmware"),
+                     QStringLiteral("Select File"), QStringLiteral("HEX"), stage.folder.path(),
+                     QStringLiteral("Hex Data Files (*.HEX, *.SREC)|*.HEX;*.SREC|All files (*.*)|*.*"), file}));
+}
+
+QWidget *nvrFilePrompt(FormStage &stage)
+{
+    const QString file = stage.path(QStringLiteral("BOARD.NEF"));
+    vextest::writeNef(file, {{"HomeId", "0x12", true}, {"Skipped", "7", false}, {"Channel", "3", true}});
+    return shown(&stage.keep<TfPromptNEFFiledialog>(
+        TFileRequest{QStringLiteral("Select an NVR Parameter File to import custom parameter values"),
+                     QStringLiteral("BOARD"), QString(), QStringLiteral("Select the NVR Export File"), QStringLiteral("NEF"),
+                     stage.folder.path(), QStringLiteral("NVR Export Files (*.NEF)|*.NEF"), file}));
+}
+
+QWidget *collectionPrompt(FormStage &stage)
+{
+    vextest::ProjectSpec project;
+    project.uniqueId = "Board_031516_1.2";
+    project.padPages = 0;
+    TCollectionRequest request;
+    request.collection = stage.path(QStringLiteral("BOARD.ZNC"));
+    vextest::writeFile(request.collection, vextest::buildCollection({{1, 1}}, {vextest::buildProject(project)}));
+    request.caption = QStringLiteral("Select a Project Collection and Project Name");
+    request.scriptName = QStringLiteral("BOARD");
+    request.collectionLabel = QStringLiteral("Open an Vextron Project Collection");
+    request.projectLabel = QStringLiteral("Board Project");
+    request.file = {QString(), request.scriptName, QString(), QStringLiteral("Select the ") + request.collectionLabel,
+                    QStringLiteral("ZNC"), stage.folder.path(), QStringLiteral("Project Collection Files (*.ZNC)|*.ZNC"),
+                    QString()};
+    request.project = QStringLiteral("Board_031516_1.2");
+    return shown(&stage.keep<TfPromptFileCoillectionDialog>(request));
+}
+
+QWidget *repositoryPrompt(FormStage &stage)
+{
+    const auto source = [](const char *caption, const char *description, const char *current, bool atMaximum) {
+        return TIncrementalItem{QString::fromLatin1(caption),
+                                {QString::fromLatin1(description), QString::fromLatin1(current),
+                                 QStringLiteral("SN") + QLatin1String(current), atMaximum ? QStringLiteral("YES") : QStringLiteral("NO")}};
+    };
+    return shown(&stage.keep<TfPromptRepository>(TRepositoryRequest{
+        QStringLiteral("Serial"),
+        {source("INC1", "Board serial", "0x00000010", false), source("INC2", "Spent batch", "0x00000064", true)},
+        QStringLiteral("INC1")}));
+}
+
+// ---------------------------------------------------------------------------
 
 const FormRow kForms[] = {
     {"Vexupload_Welcome", [](FormStage &s) { return uploaderPage(s, {}); }},
@@ -705,6 +985,30 @@ const FormRow kForms[] = {
     {"Vextools_SignaturePair", signaturePair},
     {"Vextools_Analysis", analysis},
     {"Vextools_BarcodeSetup", barcodeSetup},
+    {"Vextools_MainWindow", mainWindow},
+    {"Vextools_Splash", splash},
+    {"Vextools_NewItems", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfNewItem>(true)); }},
+    {"Vextools_SetupOptions", setupOptions},
+    {"Vextools_EditFuseValue", editFuseValue, "heValue"},
+    {"Vextools_EnterFuseEnumeration", [](FormStage &s) { return enterFuseEnumeration(s, true); }, "cbEnums"},
+    {"Vextools_EnterFuseEnumerationHex", [](FormStage &s) { return enterFuseEnumeration(s, false); }, "heFuse0"},
+    {"Vextools_EditSigmaFuseValue", editSigmaFuseValue},
+    {"Vextools_EnterFuseValues", enterFuseValues, "heFuse0"},
+    {"Vextools_EraseFrame", eraseFrame},
+    {"Vextools_TargetClockMode", targetClockMode},
+    {"Vextools_SelectVoltage", selectVoltage},
+    {"Vextools_PreProgNormal", [](FormStage &s) { return preProgPage(s, ptZeno3MK2, "tsPreProg"); }},
+    {"Vextools_PreProgBasic", [](FormStage &s) { return preProgPage(s, 0, "tsPreProg"); }},
+    {"Vextools_PreProgDebug", [](FormStage &s) { return preProgPage(s, ptZeno3MK2, "tsDebug"); }},
+    {"Vextools_SelectSPI", selectSPI},
+    {"Vextools_StateMachine", stateMachine},
+    {"Common_TestPrompt", testPrompt, "edValue"},
+    {"Common_PassFailPrompt", passFailPrompt},
+    {"Common_BarcodePrompt", barcodePrompt, "edBarcode"},
+    {"Common_FilePrompt", filePrompt},
+    {"Common_NvrFilePrompt", nvrFilePrompt},
+    {"Common_CollectionPrompt", collectionPrompt},
+    {"Common_RepositoryPrompt", repositoryPrompt},
     {"Components_ChannelPanel", channelPanel},
 };
 

@@ -5,6 +5,7 @@
 
 #include "support/ProductionTestDatabase.h"
 #include "support/TestSupport.h"
+#include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ struct ProgramRow {
     const char *path;
     // The titles of the windows that must show.
     QStringList windows;
+    QStringList arguments = {};
 };
 
 void PrintTo(const ProgramRow &row, std::ostream *out)
@@ -34,7 +36,8 @@ const ProgramRow kPrograms[] = {
     {"Vexdbview", VEXDBVIEW_PATH, {QStringLiteral("Vexdbview"), QStringLiteral("Login")}},
     {"Vexflash", VEXFLASH_PATH, {QStringLiteral("Vexflash")}},
 #ifdef VEXTOOLS_PATH
-    {"Vextools", VEXTOOLS_PATH, {QStringLiteral("Vextools")}},
+    // Without the splash and the welcome, as the automatic start runs.
+    {"Vextools", VEXTOOLS_PATH, {QStringLiteral("Vextron Vextools")}, {QStringLiteral("/AUTORUN")}},
 #endif
 };
 
@@ -44,50 +47,6 @@ QString tool(const char *name)
 {
     return QStandardPaths::findExecutable(QLatin1String(name));
 }
-
-// An X server of its own on a display it chooses.
-class XServer {
-public:
-    explicit XServer(const QString &screen)
-    {
-        // Servers started side by side may race for one display; the loser ends.
-        for (int attempt = 0; attempt < 3 && m_display.isEmpty(); ++attempt)
-            start(screen);
-    }
-    ~XServer() { stop(); }
-    QString display() const { return m_display; }
-
-private:
-    void start(const QString &screen)
-    {
-        stop();
-        // -displayfd prints the display number once the server takes clients.
-        m_server.start(tool("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                      QStringLiteral("0"), screen + QStringLiteral("x24"), QStringLiteral("-nolisten"),
-                                      QStringLiteral("tcp"), QStringLiteral("-br")});
-        if (!m_server.waitForStarted(10000))
-            return;
-        vextest::waitUntil([this] { return m_server.canReadLine() || m_server.state() != QProcess::Running; });
-        const QString number = QString::fromLatin1(m_server.readLine()).trimmed();
-        QProcess probe;
-        probe.start(tool("xwininfo"), {QStringLiteral("-display"), u':' + number, QStringLiteral("-root")});
-        if (!number.isEmpty() && probe.waitForFinished(10000) && probe.exitCode() == 0
-            && m_server.state() == QProcess::Running)
-            m_display = u':' + number;
-    }
-    void stop()
-    {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.terminate();
-        if (!m_server.waitForFinished(10000))
-            m_server.kill();
-        m_server.waitForFinished(10000);
-    }
-
-    QProcess m_server;
-    QString m_display;
-};
 
 // What xwininfo tells of the viewable window with that title: its place on
 // the screen, or an empty rectangle.
@@ -136,11 +95,11 @@ TEST_P(ProgramsOnXvfbTest, WindowsShowWithoutAWindowManager)
         if (tool(needed).isEmpty())
             GTEST_SKIP() << needed << " is not installed (scripts/install-deps)";
     const auto &[program, screen] = GetParam();
-    XServer server{QLatin1String(screen)};
+    vextest::XvfbServer server{QLatin1String(screen)};
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
 
     vextest::ProductionTestDatabase database{vextest::DatabaseEngine::SQLite};
-    QStringList arguments;
+    QStringList arguments = program.arguments;
     if (QLatin1String(program.name) == QLatin1String("Vexdbview"))
         arguments << database.connectionString();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

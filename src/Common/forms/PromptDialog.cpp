@@ -91,6 +91,11 @@ TfPromptDialog::TfPromptDialog(const TTestPromptRequest &request, QWidget *paren
     connect(btnSkip, &QPushButton::clicked, this, [this] { done(mrTestSkip); });
     connect(btnAbort, &QPushButton::clicked, this, [this] { done(mrTestAbort); });
     refresh();
+    // The operator types the measured value, or a comment, straight away.
+    if (m_state.ValueShown())
+        edValue->setFocus();
+    else if (m_state.CommentsShown())
+        edComments->setFocus();
 }
 
 void TfPromptDialog::refresh()

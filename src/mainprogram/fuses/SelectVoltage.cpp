@@ -26,7 +26,12 @@ TfSelectVoltage::TfSelectVoltage(const TDevice &device, QWidget *owner)
     lvVoltages->setSelectionMode(QAbstractItemView::SingleSelection);
     lvVoltages->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvVoltages->setAllColumnsShowFocus(true);
-    lvVoltages->setHeaderLabels(TSelectVoltage::Columns());
+    // Nine columns side by side: each heading wraps after its first word.
+    QStringList headings = TSelectVoltage::Columns();
+    for (QString &heading : headings)
+        heading.replace(heading.indexOf(u' '), 1, u'\n');
+    lvVoltages->setHeaderLabels(headings);
+    lvVoltages->header()->setDefaultAlignment(Qt::AlignCenter);
     lvVoltages->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     lvVoltages->header()->setStretchLastSection(false);
 

@@ -1,0 +1,50 @@
+#include "support/XvfbServer.h"
+
+#include "support/TestSupport.h"
+
+#include <QStandardPaths>
+
+namespace vextest {
+
+XvfbServer::XvfbServer(const QString &screen)
+{
+    // Servers started side by side may race for one display; the loser ends.
+    for (int attempt = 0; attempt < 3 && m_display.isEmpty(); ++attempt)
+        start(screen);
+}
+
+XvfbServer::~XvfbServer()
+{
+    stop();
+}
+
+void XvfbServer::start(const QString &screen)
+{
+    stop();
+    // -displayfd prints the display number once the server takes clients.
+    m_server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    screen + QStringLiteral("x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-br")});
+    if (!m_server.waitForStarted(10000))
+        return;
+    waitUntil([this] { return m_server.canReadLine() || m_server.state() != QProcess::Running; });
+    const QString number = QString::fromLatin1(m_server.readLine()).trimmed();
+    QProcess probe;
+    probe.start(QStandardPaths::findExecutable(QStringLiteral("xwininfo")),
+                {QStringLiteral("-display"), u':' + number, QStringLiteral("-root")});
+    if (!number.isEmpty() && probe.waitForFinished(10000) && probe.exitCode() == 0 && m_server.state() == QProcess::Running)
+        m_display = u':' + number;
+}
+
+void XvfbServer::stop()
+{
+    m_display.clear();
+    if (m_server.state() == QProcess::NotRunning)
+        return;
+    m_server.terminate();
+    if (!m_server.waitForFinished(10000))
+        m_server.kill();
+    m_server.waitForFinished(10000);
+}
+
+} // namespace vextest
