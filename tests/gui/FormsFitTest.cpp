@@ -56,7 +56,7 @@
 #include "mainprogram/fuses/EnterFuseValues.h"
 #include "mainprogram/fuses/EraseFrame.h"
 #include "mainprogram/fuses/FuseFrame.h"
-#include "mainprogram/fuses/PreProgramDialog.h"
+#include "mainprogram/projecteditor/PreProgramDialog.h"
 #include "mainprogram/fuses/SelectSPISetup.h"
 #include "mainprogram/fuses/SelectVoltage.h"
 #include "mainprogram/fuses/TargetClockModeFrame.h"
