@@ -17,6 +17,10 @@
 
 namespace {
 
+// A program starting beside a full test run can take long to map its window;
+// the waits end as soon as it shows.
+constexpr int kStartTimeoutMs = 90000;
+
 struct ProgramRow {
     const char *name;
     const char *path;
@@ -116,7 +120,7 @@ TEST_P(ProgramsOnXvfbTest, WindowsShowWithoutAWindowManager)
         EXPECT_TRUE(vextest::waitUntil([&] {
             window = viewableWindow(server.display(), title);
             return !window.isEmpty() || process.state() != QProcess::Running;
-        }) && !window.isEmpty())
+        }, kStartTimeoutMs) && !window.isEmpty())
             << "no window \"" << title.toStdString() << "\" showed";
         windows << window;
     }
@@ -133,7 +137,7 @@ TEST_P(ProgramsOnXvfbTest, WindowsShowWithoutAWindowManager)
             if (window.isEmpty() || coloursIn(picture, window) < 8)
                 return false;
         return true;
-    })) << "the screen stayed blank where the windows are: " << file.toStdString();
+    }, kStartTimeoutMs)) << "the screen stayed blank where the windows are: " << file.toStdString();
 
     ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
     process.terminate();
