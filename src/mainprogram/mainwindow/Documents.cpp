@@ -52,14 +52,15 @@ TfVxMDI *TDocuments::OpenFile(const QString &name)
         return open;
     }
     const ProjectFileType kind = GetProjType(fileName);
-    TfVxMDI *window = nullptr;
     if (NeedsDataModule(kind) && !m_host.DataModule()) {
         QorMessageDlg(kNoDataAccess, mtError, {mbOK});
         return nullptr;
     }
+    TfVxMDI *window = nullptr;
     if (kind != NoWindow && kind != Unknown) {
-        if (TfVxMDI *twin = FileAlreadyOpen(TwinFile(fileName)); twin && !TwinFile(fileName).isEmpty())
-            closeWindow(twin);
+        if (const QString twinFile = TwinFile(fileName); !twinFile.isEmpty())
+            if (TfVxMDI *twin = FileAlreadyOpen(twinFile))
+                closeWindow(twin);
         window = makeWindow(kind, fileName);
     }
     if (QFileInfo::exists(fileName))
