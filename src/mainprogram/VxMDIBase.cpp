@@ -34,3 +34,8 @@ QString TfVxMDI::SaveAs()
 {
     return {};
 }
+
+QAction *TfVxMDI::RoutedAction(TProjectCommand)
+{
+    return nullptr;
+}

@@ -8,8 +8,28 @@
 #include <QString>
 #include <QWidget>
 
+class QAction;
 class QMdiArea;
 class QPushButton;
+
+// The project toolbar's commands, which the main window passes on to the
+// active document window.
+enum class TProjectCommand {
+    Compile,
+    TestInVDS,
+    Inspect,
+    ViewLogFile,
+    AddProject,
+    EditProject,
+    DeleteProject,
+    MoveUp,
+    MoveDown,
+    Startup,
+    Chained,
+    Print,
+    TestScript,
+    GotoAddress,
+};
 
 class TfVxMDI : public QWidget {
     Q_OBJECT
@@ -26,6 +46,11 @@ public:
     virtual bool Save();
     // Asks for a new path and saves there; the path, or empty when cancelled.
     virtual QString SaveAs();
+    // The window's own action for a project command; null when it has none.
+    virtual QAction *RoutedAction(TProjectCommand command);
+
+    // The document kind the main window made this window for; -1 until then.
+    int Kind = -1;
 
     QString FileName;
 

@@ -8,6 +8,7 @@
 #include "mainprogram/core/StartChecks.h"
 #include "mainprogram/mainwindow/MainSuite.h"
 #include "mainprogram/mainwindow/Setup.h"
+#include "mainprogram/projectmanager/ProjectManagerWindows.h"
 #include "platform/CrashHandler.h"
 #include "platform/ProgramFolders.h"
 #include "platform/WindowBeacon.h"
@@ -67,9 +68,11 @@ int main(int argc, char *argv[])
                                     [](const QString &title, const QString &text) {
                                         QMessageBox::critical(nullptr, title, text);
                                     });
+    RegisterProjectManagerWindows();
     try {
         Tdm dm;
         TfVextron window(QApplication::arguments().mid(1));
+        window.SetDataModule(&dm);
         app.OnException = [&window](const std::exception &e) { window.AppException(e); };
         TfSetup setup(window.State(), &dm, &window);
         window.SetSetupDialog(&setup);

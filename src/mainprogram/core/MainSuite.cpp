@@ -437,6 +437,15 @@ void TVextron::FormClose(const QByteArray &placement)
 
 // --- Recent files
 
+QString TVextron::DownloadPageAddress() const
+{
+    const QString makerIni = QFileInfo(AppFolder + QStringLiteral("..")).absoluteFilePath() + QStringLiteral("/Vextron.ini");
+    if (!QFileInfo::exists(makerIni))
+        return kDownloadPageAddress;
+    return TVXIniFile(makerIni).ReadString(QStringLiteral("Vextools"), QStringLiteral("UpdateLocation"),
+                                           kDownloadPageAddress);
+}
+
 void TVextron::AddMRUEntry(const QString &path)
 {
     const QString entry = platform::trimBlanksAndControls(path);

@@ -38,6 +38,8 @@ public:
     static inline const QString kPlacementName = QStringLiteral("fVextron");
     static inline const QString kToolBarFile = QStringLiteral("VextoolsToolBarSettings.xml");
     static inline const QString kCrashLog = QStringLiteral("VextoolsErrors.log");
+    static inline const QString kHomePageAddress = QStringLiteral("https://www.vextron.example/");
+    static inline const QString kDownloadPageAddress = QStringLiteral("https://www.vextron.example/downloads/");
 
     // Makes the per-user data folder.
     explicit TVextron(QObject *owner = nullptr);
@@ -106,6 +108,9 @@ public:
     // source only while the library holds a device.
     bool ShouldOpenAtStart(const QString &path) const;
     QString ToolBarLayoutPath() const { return DataFolder + kToolBarFile; }
+    // The maker's "Vextron.ini" beside the program folder may name another
+    // download page.
+    QString DownloadPageAddress() const;
 
     // --- Exceptions that reach the application
     enum class ExceptionAction { Drop, PortProblem, Show };

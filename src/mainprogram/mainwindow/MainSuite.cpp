@@ -2,7 +2,15 @@
 
 #include "Common/engine/ZenoScript.h"
 #include "Common/forms/QorMessageDlg.h"
+#include "Common/UtilsVCL.h"
+#include "Common/database/DataModule.h"
 #include "mainprogram/VxMDIBase.h"
+#include "mainprogram/core/DocumentKinds.h"
+#include "mainprogram/mainwindow/ActionRouting.h"
+#include "platform/WebBrowser.h"
+#include "mainprogram/mainwindow/DocumentWindows.h"
+#include "mainprogram/mainwindow/Documents.h"
+#include "mainprogram/mainwindow/NewItem.h"
 #include "mainprogram/mainwindow/Setup.h"
 #include "mainprogram/mainwindow/Splash.h"
 #include "platform/ComPort.h"
@@ -11,8 +19,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,6 +42,18 @@ namespace {
 constexpr int kNarrowScreen = 1024;
 constexpr std::array<int, 3> kPanelWidths = {400, 450, 250};
 
+const QString kOpenTitle = QStringLiteral("Select an Vextron file to Open");
+
+// "name|*.A;*.B|..." as the file dialogs take it: "name (*.A *.B);;...".
+QString qtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        entries << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
+    return entries.join(QStringLiteral(";;"));
+}
+
 } // namespace
 
 TfVextron::TfVextron(const QStringList &arguments, QWidget *parent) : QMainWindow(parent)
@@ -41,6 +65,7 @@ TfVextron::TfVextron(const QStringList &arguments, QWidget *parent) : QMainWindo
 
     mdiArea = new QMdiArea(this);
     setCentralWidget(mdiArea);
+    m_documents = new TDocuments(*this, mdiArea, this);
     btnFocus = new QPushButton(this);
     btnFocus->setObjectName(QStringLiteral("btnFocus"));
     btnFocus->setGeometry(0, 0, 10, 10);
@@ -65,25 +90,271 @@ TfVextron::~TfVextron()
     saveToolBarLayout();
 }
 
+QAction *TfVextron::fileAction(const QString &name, const QString &caption, const QString &hint)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(name);
+    action->setStatusTip(hint);
+    action->setToolTip(hint.section(u'|', 0, 0));
+    return action;
+}
+
 void TfVextron::buildMenus()
 {
+    actWelcome = fileAction("actWelcome", "&Welcome Screen...", QString());
+    connect(actWelcome, &QAction::triggered, this, [this] {
+        if (OnShowWelcome)
+            OnShowWelcome();
+        else
+            ShowNotBuiltYet(QStringLiteral("Welcome Screen"));
+    });
+    actNew = fileAction("actNew", "&New...", "New|Create a new Vextron file");
+    actNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    connect(actNew, &QAction::triggered, this, &TfVextron::actNewExecute);
+    actOpen = fileAction("actOpen", "&Open...", "Open|Open an Vextron file");
+    actOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    connect(actOpen, &QAction::triggered, this, &TfVextron::actOpenExecute);
+    actSave = fileAction("actSave", "&Save", "Save|Save file");
+    actSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    connect(actSave, &QAction::triggered, m_documents, &TDocuments::actSaveExecute);
+    actSaveAll = fileAction("actSaveAll", "Save &All", "Save all");
+    connect(actSaveAll, &QAction::triggered, m_documents, &TDocuments::actSaveAllExecute);
+    actSaveAs = fileAction("actSaveAs", "Save As...", QString());
+    connect(actSaveAs, &QAction::triggered, m_documents, &TDocuments::actSaveAsExecute);
+    actClose = fileAction("actClose", "&Close", "Close file");
+    connect(actClose, &QAction::triggered, m_documents, &TDocuments::actCloseExecute);
+    actCloseAll = fileAction("actCloseAll", "Close all", "Close all");
+    connect(actCloseAll, &QAction::triggered, m_documents, &TDocuments::actCloseAllExecute);
+    actRunVexupload = toolAction("actRunVexupload", "Vexupload...", "Upload project data to programmer(s)");
+    actRunDownloadWizard =
+        toolAction("actRunDownloadWizard", "&Download Wizard...", "Download project data from programmer(s)");
+    actExit = fileAction("actExit", "E&xit", "Exit Vextools");
+    actExit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(actExit, &QAction::triggered, this, &QWidget::close);
+
+    m_router = new TActionRouter(mdiArea, this);
+    QAction *actPrint = m_router->Action(TProjectCommand::Print);
+
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->addAction(actWelcome);
+    mnuFile->addSeparator();
+    mnuFile->addActions({actNew, actOpen});
     btnReopen = mnuFile->addMenu(QStringLiteral("&Reopen"));
     btnReopen->setObjectName(QStringLiteral("btnReopen"));
     // Enabled without a handler of its own, so that the submenu opens.
     actReopen = btnReopen->menuAction();
     actReopen->setEnabled(true);
     mnuFile->addSeparator();
-    actExit = mnuFile->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("E&xit"));
-    actExit->setObjectName(QStringLiteral("actExit"));
-    actExit->setStatusTip(QStringLiteral("Exit Vextools"));
-    connect(actExit, &QAction::triggered, this, &QWidget::close);
+    mnuFile->addActions({actSave, actSaveAll, actSaveAs});
+    mnuFile->addSeparator();
+    mnuFile->addActions({actClose, actCloseAll});
+    mnuFile->addSeparator();
+    mnuFile->addActions({actRunVexupload, actRunDownloadWizard});
+    mnuFile->addSeparator();
+    mnuFile->addAction(actPrint);
+    mnuFile->addSeparator();
+    mnuFile->addAction(actExit);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &TfVextron::enableDocumentActions);
+    enableDocumentActions();
+
+    buildEditMenu();
+    buildProgrammerMenu();
+    buildWindowMenu();
+    buildHelpMenu();
 
     dxMainToolbar = addToolBar(QStringLiteral("Main Toolbar"));
     dxMainToolbar->setObjectName(QStringLiteral("dxMainToolbar"));
+    dxMainToolbar->addActions({actNew, actOpen});
+    dxMainToolbar->addSeparator();
+    dxMainToolbar->addActions({actSave, actSaveAll});
+    dxMainToolbar->addSeparator();
+    dxMainToolbar->addActions(m_programmerToolbarActions);
+    dxMainToolbar->addSeparator();
+    dxMainToolbar->addActions({actRunDownloadWizard, actRunVexupload, actPrint});
+    dxMainToolbar->addSeparator();
     dxMainToolbar->addAction(actExit);
     dxProjectToolbar = addToolBar(QStringLiteral("Project Toolbar"));
     dxProjectToolbar->setObjectName(QStringLiteral("dxProjectToolbar"));
+    using C = TProjectCommand;
+    const QList<QList<C>> groups = {{C::Compile, C::TestInVDS, C::Inspect, C::ViewLogFile, C::TestScript},
+                                    {C::AddProject, C::EditProject, C::DeleteProject},
+                                    {C::MoveUp, C::MoveDown},
+                                    {C::Startup, C::Chained}};
+    for (const QList<C> &group : groups) {
+        if (group != groups.first())
+            dxProjectToolbar->addSeparator();
+        for (C command : group)
+            dxProjectToolbar->addAction(m_router->Action(command));
+    }
+}
+
+QAction *TfVextron::toolAction(const QString &name, const QString &caption, const QString &hint)
+{
+    QAction *action = fileAction(name, caption, hint);
+    QString shown = caption;
+    shown.remove(u'&');
+    if (shown.endsWith(QStringLiteral("...")))
+        shown.chop(3);
+    connect(action, &QAction::triggered, this, [this, name, shown] {
+        TToolWindows::Show(name, shown, *this, this);
+    });
+    return action;
+}
+
+void TfVextron::buildEditMenu()
+{
+    QMenu *menu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    // The standard edit actions work on the focused edit control.
+    struct Edit {
+        const char *name, *caption, *hint;
+        QKeySequence::StandardKey key;
+        const char *slot;
+    };
+    const Edit edits[] = {
+        {"actEditCut", "Cu&t", "Cut|Cuts the selection and puts it on the Clipboard", QKeySequence::Cut, "cut"},
+        {"actEditCopy", "&Copy", "Copy|Copies the selection and puts it on the Clipboard", QKeySequence::Copy, "copy"},
+        {"actEditPaste", "&Paste", "Paste|Inserts Clipboard contents", QKeySequence::Paste, "paste"},
+        {"actEditSelectAll", "Select &All", "Select All|Selects the entire document", QKeySequence::SelectAll,
+         "selectAll"},
+        {"actEditUndo", "&Undo", "Undo|Reverts the last action", QKeySequence::Undo, "undo"},
+        {"actEditDelete", "&Delete", "Delete|Erases the selection", QKeySequence::Delete, "del"},
+    };
+    QList<QAction *> actions;
+    for (const Edit &edit : edits) {
+        QAction *action = fileAction(edit.name, edit.caption, edit.hint);
+        action->setShortcut(edit.key);
+        const QByteArray slot = edit.slot;
+        connect(action, &QAction::triggered, this, [slot] {
+            if (QWidget *focus = QApplication::focusWidget()) {
+                if (slot == "del")
+                    QMetaObject::invokeMethod(focus, "insert", Q_ARG(QString, QString()));
+                else
+                    QMetaObject::invokeMethod(focus, slot.constData());
+            }
+        });
+        actions << action;
+    }
+    menu->addActions(actions.mid(0, 3));
+    menu->addSeparator();
+    menu->addAction(actions[3]);
+    menu->addSeparator();
+    menu->addAction(toolAction("actAnalyseDatabse", "&Analyse Database", QString()));
+    QAction *compare = fileAction("actCompareProjects", "Compare Projects", QString());
+    connect(compare, &QAction::triggered, this, [this] {
+        TDocumentWindows::Make(DocumentKinds::CompareProjects, *this, mdiArea, QString());
+    });
+    menu->addAction(compare);
+    menu->addSeparator();
+    menu->addAction(m_router->Action(TProjectCommand::GotoAddress));
+    menu->addSeparator();
+    menu->addAction(actions[4]);
+    menu->addSeparator();
+    menu->addAction(actions[5]);
+}
+
+void TfVextron::buildProgrammerMenu()
+{
+    QMenu *menu = menuBar()->addMenu(QStringLiteral("&Programmer"));
+    QAction *setup = fileAction("actSetup", "&Setup...", QString());
+    setup->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    connect(setup, &QAction::triggered, this, [this] {
+        if (m_setup)
+            m_setup->exec();
+    });
+    menu->addAction(setup);
+    menu->addSeparator();
+    QAction *info = toolAction("actProgInfo", "Programmer &Info...", QString());
+    info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    QAction *detect = toolAction("actDetectProgrammer", "&Detect Programmer(s)...", QString());
+    detect->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    menu->addActions({info, detect, toolAction("actCreateProgReport", "Create a Programmer &Report...", QString()),
+                      toolAction("actCreateDeviceReport", "Create a &Device Report...", QString())});
+    menu->addSeparator();
+    menu->addAction(toolAction("actIncrementalRepository", "I&ncremental Repository...", QString()));
+    menu->addSeparator();
+    menu->addAction(toolAction("actTerminalEmulator", "&Run Terminal Emulator...", QString()));
+    menu->addSeparator();
+    menu->addActions({toolAction("actProgCredits", "&Programming Credits...", QString()),
+                      toolAction("actRetryMessage", "Retry &Message...", QString()),
+                      toolAction("actAsciiText", "Toggle &ASCII Text Communications Protocol...", QString()),
+                      toolAction("actLockKeyPad", "&Lock keypad (TTL Control mode)...", QString()),
+                      toolAction("actGlobalOverrides", "&Global Programmer Settings...", QString())});
+    m_programmerToolbarActions = {setup, info, detect};
+}
+
+void TfVextron::buildWindowMenu()
+{
+    QMenu *menu = menuBar()->addMenu(QStringLiteral("&Window"));
+    connect(menu->addAction(QStringLiteral("&Arrange")), &QAction::triggered, mdiArea, &QMdiArea::tileSubWindows);
+    connect(menu->addAction(QStringLiteral("&Cascade")), &QAction::triggered, mdiArea,
+            &QMdiArea::cascadeSubWindows);
+    connect(menu->addAction(QStringLiteral("&Minimize All")), &QAction::triggered, this, [this] {
+        for (QMdiSubWindow *window : mdiArea->subWindowList())
+            window->showMinimized();
+    });
+    connect(menu->addAction(QStringLiteral("Tile &Horizontally")), &QAction::triggered, this,
+            [this] { tileWindows(Qt::Vertical); });
+    connect(menu->addAction(QStringLiteral("&Tile Vertically")), &QAction::triggered, this,
+            [this] { tileWindows(Qt::Horizontal); });
+}
+
+void TfVextron::tileWindows(Qt::Orientation stacking)
+{
+    // Horizontal tiles lie one above the other; vertical ones side by side.
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *window : mdiArea->subWindowList())
+        if (!window->isMinimized() && !window->isHidden())
+            windows << window;
+    if (windows.isEmpty())
+        return;
+    const QRect area = mdiArea->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        windows[i]->showNormal();
+        if (stacking == Qt::Vertical)
+            windows[i]->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
+        else
+            windows[i]->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
+    }
+}
+
+void TfVextron::buildHelpMenu()
+{
+    QMenu *menu = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction *contents = fileAction("actContents", "&Contents", "Click here to view on line help contents");
+    contents->setShortcut(Qt::Key_F1);
+    connect(contents, &QAction::triggered, this, [this] { openHelp(); });
+    QAction *index = fileAction("actIndex", "&Index", QString());
+    connect(index, &QAction::triggered, this, [this] { openHelp(); });
+    menu->addActions({contents, index});
+    menu->addSeparator();
+    QAction *home = fileAction("actHomePage", "Vextron &Home Page", QString());
+    connect(home, &QAction::triggered, this, [] { platform::openWebPage(TVextron::kHomePageAddress); });
+    QAction *download = fileAction("actVextronDownload", "Vextron &Download Page", QString());
+    connect(download, &QAction::triggered, this, [this] { platform::openWebPage(m_state.DownloadPageAddress()); });
+    QAction *updates = fileAction("actCheckUpdates", "Check for &Updates...", QString());
+    connect(updates, &QAction::triggered, this, &TfVextron::actCheckUpdatesExecute);
+    menu->addActions({home, download, updates});
+    menu->addSeparator();
+    menu->addAction(toolAction("actAbout", "&About...", QString()));
+}
+
+void TfVextron::openHelp()
+{
+    const QString page = m_state.AppFolder + QStringLiteral("Help/index.html");
+    if (!QFileInfo::exists(page) || !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        QorMessageDlg(QStringLiteral("Help file not found - ") + QDir::toNativeSeparators(page), mtError, {mbOK});
+}
+
+void TfVextron::actCheckUpdatesExecute()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int stored = m_dm ? m_dm->GetDatabaseVersion() : -1;
+    const QString version = stored < 0 ? QString() : QString::number(stored);
+    const bool update = CheckforUpdates(version);
+    QApplication::restoreOverrideCursor();
+    if (update)
+        close();
 }
 
 void TfVextron::buildStatusBar()
@@ -175,17 +446,108 @@ void TfVextron::OpenWindow(const QString &fileName)
         OpenFile(fileName);
 }
 
-void TfVextron::OpenFile(const QString &fileName)
+void TfVextron::SetDataModule(Tdm *dm)
 {
-    QorMessageDlg(QDir::toNativeSeparators(fileName) + QStringLiteral("\nOpening documents is not built yet."),
-                  mtInformation, {mbOK});
+    m_dm = dm;
+}
+
+void TfVextron::enableDocumentActions()
+{
+    const bool open = m_documents->HasWindows();
+    for (QAction *action : {actSave, actSaveAll, actSaveAs, actClose, actCloseAll})
+        action->setEnabled(open);
+}
+
+TfVxMDI *TfVextron::OpenFile(const QString &fileName)
+{
+    TfVxMDI *window = m_documents->OpenFile(fileName);
+    enableDocumentActions();
+    return window;
+}
+
+TfVxMDI *TfVextron::FileAlreadyOpen(const QString &fileName)
+{
+    return m_documents->FileAlreadyOpen(fileName);
+}
+
+void TfVextron::OpenBaseProjectOnTimer(const QString &fileName, const QString &message, QObject *window)
+{
+    m_documents->OpenBaseProjectOnTimer(fileName, message, window);
+}
+
+void TfVextron::RunVexupload(const QStringList &)
+{
+    ShowNotBuiltYet(QStringLiteral("Vexupload"));
+}
+
+void TfVextron::NewFile(int kind)
+{
+    m_documents->NewFile(kind);
+    enableDocumentActions();
+}
+
+QString TfVextron::OpenFilter() const
+{
+    QString patterns = QStringLiteral("*.VDS;*.ZNC;*.ZENO;*.PRJ;*.HEX;*.SREC;*.MOT;*.ELF;*.A90;*.BIN;*.ROM;*.EEP;*.DAT");
+    QString entries = QStringLiteral(
+        "Vextron Development Projects(*.VDS)|*.VDS|Project Collections (*.ZNC)|*.ZNC|Project Source Files "
+        "(*.ZENO)|*.ZENO|Vextools Binary Project Files(*.PRJ)|*.PRJ|Intel Hex Files(*.HEX)|*.HEX|Motorola "
+        "S-Record Files (*.SREC, *.MOT)|*.SREC;*.MOT|Atmel ELF Files (*.ELF)|*.ELF|All Data "
+        "Files|*.HEX;*.SREC;*.MOT;*.A90;*.BIN;*.ROM;*.EEP;*.DAT");
+    if (m_dm) {
+        patterns += QStringLiteral(";*.VSW;*.VSF");
+        entries += QStringLiteral("|Vextron Script Wizard Files (*.VSW)|*.VSW|Vextron Script Files (*.VSF)|*.VSF");
+    }
+    return QStringLiteral("All Vextron File Types|") + patterns + u'|' + entries;
+}
+
+void TfVextron::actNewExecute()
+{
+    int kind = TfNewItem::kNoKind;
+    if (TfNewItem::Display(kind, m_dm != nullptr, this))
+        NewFile(kind);
+}
+
+void TfVextron::actOpenExecute()
+{
+    const QString fileName = ChooseFileToOpen(kOpenTitle, OpenFilter(), QString(), QString());
+    if (fileName.isEmpty())
+        return;
+    if (QFileInfo::exists(fileName))
+        OpenFile(fileName);
+    else
+        QorMessageDlg(QStringLiteral("Invalid File Type."), mtError, {mbOK});
+}
+
+QString TfVextron::ChooseFileToOpen(const QString &title, const QString &filter, const QString &,
+                                    const QString &initialFolder)
+{
+    const QString folder = initialFolder.isEmpty() ? m_documents->DialogFolder : initialFolder;
+    return QFileDialog::getOpenFileName(this, title, folder, qtFilter(filter));
+}
+
+QStringList TfVextron::ChooseFilesToOpen(const QString &title, const QString &filter, const QString &)
+{
+    return QFileDialog::getOpenFileNames(this, title, m_documents->DialogFolder, qtFilter(filter));
+}
+
+QString TfVextron::ChooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt)
+{
+    QFileDialog dialog(this, title, m_documents->DialogFolder, qtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultExt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
 }
 
 void TfVextron::ShowMRU()
 {
     btnReopen->clear();
-    for (const QString &path : m_state.MRUList)
-        btnReopen->addAction(path);
+    for (const QString &path : m_state.MRUList) {
+        QAction *item = btnReopen->addAction(path);
+        connect(item, &QAction::triggered, this, [this, path] { OpenFile(path.trimmed()); });
+    }
 }
 
 void TfVextron::AppException(const std::exception &e)

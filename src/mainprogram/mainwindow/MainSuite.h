@@ -6,6 +6,7 @@
 // close records the open documents and what the next start reads.
 
 #include "mainprogram/core/MainSuite.h"
+#include "mainprogram/core/MainWindowHost.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -24,11 +25,13 @@ class QToolBar;
 class Tdm;
 class TfSetup;
 class TfSplash;
+class TDocuments;
+class TActionRouter;
 namespace platform {
 class WindowBeacon;
 }
 
-class TfVextron : public QMainWindow {
+class TfVextron : public QMainWindow, public TMainWindowHost {
     Q_OBJECT
 public:
     // Builds the window for a screen of the primary screen's width, then
@@ -36,8 +39,12 @@ public:
     explicit TfVextron(const QStringList &arguments, QWidget *parent = nullptr);
     ~TfVextron() override;
 
-    TVextron &State() { return m_state; }
+    TVextron &State() override { return m_state; }
     const TVextron &State() const { return m_state; }
+    Tdm *DataModule() override { return m_dm; }
+    void SetDataModule(Tdm *dm);
+    TDocuments &Documents() { return *m_documents; }
+    TActionRouter &Router() { return *m_router; }
     // The settings dialog, made after the window; AppException shows it.
     void SetSetupDialog(TfSetup *setup) { m_setup = setup; }
     TfSetup *SetupDialog() const { return m_setup; }
@@ -51,8 +58,20 @@ public:
     void FormShow();
     void timerKillSplashTimer();
     void OpenWindow(const QString &fileName);
-    // Opens a document in its window.
-    void OpenFile(const QString &fileName);
+    TfVxMDI *OpenFile(const QString &fileName) override;
+    TfVxMDI *FileAlreadyOpen(const QString &fileName) override;
+    void OpenBaseProjectOnTimer(const QString &fileName, const QString &message, QObject *window) override;
+    void RunVexupload(const QStringList &arguments) override;
+    QString ChooseFileToOpen(const QString &title, const QString &filter, const QString &defaultExt,
+                             const QString &initialFolder) override;
+    QString ChooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt) override;
+    QStringList ChooseFilesToOpen(const QString &title, const QString &filter, const QString &defaultExt) override;
+    void NewFile(int kind);
+    // The File menu's Open: the open dialog with every kind Vextools shows.
+    void actOpenExecute();
+    void actNewExecute();
+    // The open dialog's filter: "name|patterns" pairs joined with "|".
+    QString OpenFilter() const;
     void ShowMRU();
     // An exception that reached the application's event loop.
     void AppException(const std::exception &e);
@@ -69,6 +88,8 @@ public:
     QMenu *mnuFile;
     QMenu *btnReopen;
     QAction *actReopen;
+    QAction *actWelcome, *actRunVexupload, *actRunDownloadWizard;
+    QAction *actNew, *actOpen, *actSave, *actSaveAll, *actSaveAs, *actClose, *actCloseAll;
     QAction *actExit;
     QPushButton *btnFocus;
     std::array<QLabel *, 3> sbPanels{};
@@ -82,6 +103,17 @@ protected:
 
 private:
     void buildMenus();
+    QAction *fileAction(const QString &name, const QString &caption, const QString &hint);
+    // A command whose window registers with TToolWindows under name.
+    QAction *toolAction(const QString &name, const QString &caption, const QString &hint);
+    void buildEditMenu();
+    void buildProgrammerMenu();
+    void buildWindowMenu();
+    void buildHelpMenu();
+    void tileWindows(Qt::Orientation stacking);
+    void openHelp();
+    void actCheckUpdatesExecute();
+    void enableDocumentActions();
     void buildStatusBar();
     void focusWithoutDocuments();
     void saveToolBarLayout() const;
@@ -89,5 +121,9 @@ private:
 
     TVextron m_state;
     TfSetup *m_setup = nullptr;
+    Tdm *m_dm = nullptr;
+    TDocuments *m_documents;
+    TActionRouter *m_router = nullptr;
+    QList<QAction *> m_programmerToolbarActions;
     std::unique_ptr<platform::WindowBeacon> m_beacon;
 };

@@ -235,6 +235,24 @@ QList<QTreeWidget *> TfZenoManager::lists() const
             lvSigmaDetails};
 }
 
+QAction *TfZenoManager::RoutedAction(TProjectCommand command)
+{
+    switch (command) {
+    case TProjectCommand::Compile: return actBuild;
+    case TProjectCommand::TestInVDS: return actVDS;
+    case TProjectCommand::Inspect: return actInspect;
+    case TProjectCommand::ViewLogFile: return actViewLogFile;
+    case TProjectCommand::AddProject: return actAddZenoProject;
+    case TProjectCommand::EditProject: return actEditZenoProject;
+    case TProjectCommand::DeleteProject: return actDeleteZenoProject;
+    case TProjectCommand::MoveUp: return actMoveUp;
+    case TProjectCommand::MoveDown: return actMoveDown;
+    case TProjectCommand::Startup: return actStartup;
+    case TProjectCommand::Chained: return actChained;
+    default: return nullptr;
+    }
+}
+
 QAction *TfZenoManager::action(const QString &caption, const QString &hint, const QKeySequence &shortcut)
 {
     auto *a = new QAction(caption, this);

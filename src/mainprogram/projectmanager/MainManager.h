@@ -23,6 +23,7 @@ public:
 
     bool Save() override;
     QString SaveAs() override;
+    QAction *RoutedAction(TProjectCommand command) override;
 
     TZenoManager &State() { return *m_state; }
     QList<int> SelectedRows() const;

@@ -1,0 +1,55 @@
+#include "mainprogram/core/MainWindowHost.h"
+
+#include "Common/devices/DeviceList.h"
+#include "Common/engine/ZenoScript.h"
+#include "mainprogram/core/MainSuite.h"
+#include "platform/RegIniFile.h"
+
+class TMainWindowHost::ManagerAdapter final : public TZenoManagerHost {
+public:
+    explicit ManagerAdapter(TMainWindowHost &host) : m_host(host) {}
+
+    void OpenFile(const QString &path) override { m_host.OpenFile(path); }
+    void AddMRUEntry(const QString &path) override { m_host.AddMRUEntry(path); }
+    void RunVexupload(const QStringList &arguments) override { m_host.RunVexupload(arguments); }
+    bool CheckUpdates() override
+    {
+        return m_host.State().Settings->ReadBool(QStringLiteral("ZenoConfig"), QStringLiteral("Check Updates"), true);
+    }
+    QString DeviceName(int deviceId) override { return m_host.State().DeviceLibrary->DeviceName(deviceId); }
+    QString CommsArguments() override { return m_host.State().ScriptEngine->GetArgString(); }
+    bool UploadMinimised() override
+    {
+        return m_host.State().Settings->ReadBool(QStringLiteral("Startup"), QStringLiteral("VexuploadMin"), true);
+    }
+    QStringList ChooseFilesToOpen(const QString &title, const QString &filter, const QString &defaultExt) override
+    {
+        return m_host.ChooseFilesToOpen(title, filter, defaultExt);
+    }
+    QString ChooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt) override
+    {
+        return m_host.ChooseFileToSave(title, filter, defaultExt);
+    }
+
+private:
+    TMainWindowHost &m_host;
+};
+
+TMainWindowHost::TMainWindowHost() : m_manager(std::make_unique<ManagerAdapter>(*this)) {}
+
+TMainWindowHost::~TMainWindowHost() = default;
+
+void TMainWindowHost::AddMRUEntry(const QString &path)
+{
+    State().AddMRUEntry(path);
+}
+
+void TMainWindowHost::RemoveMRUEntry(const QString &path)
+{
+    State().RemoveMRUEntry(path);
+}
+
+TZenoManagerHost &TMainWindowHost::ManagerHost()
+{
+    return *m_manager;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// TMainWindowHost: what the document and tool windows ask of Vextools' main
+// window. The main window implements it; the tests use a stand-in. It also
+// answers the Project Manager (ManagerHost) and the frames' file dialogs.
+
+#include "Common/project/FuseFrame.h"
+#include "Common/project/ZenoManager.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QObject;
+class Tdm;
+class TfVxMDI;
+class TVextron;
+
+class TMainWindowHost : public TFuseFileChooser {
+public:
+    TMainWindowHost();
+    ~TMainWindowHost() override;
+
+    // Settings, engine, device library, DataFolder, tick flags, AutoRun.
+    virtual TVextron &State() = 0;
+    // The database module; null when it could not be made.
+    virtual Tdm *DataModule() = 0;
+
+    // Opens fileName in its window or brings its open window forward; null
+    // for a file no window shows or that cannot be opened.
+    virtual TfVxMDI *OpenFile(const QString &fileName) = 0;
+    // The window showing fileName (letter case ignored), or null.
+    virtual TfVxMDI *FileAlreadyOpen(const QString &fileName) = 0;
+    // Opens fileName after the caller's handler has returned, says message,
+    // then closes window (may be null).
+    virtual void OpenBaseProjectOnTimer(const QString &fileName, const QString &message, QObject *window) = 0;
+    // Starts the uploader with these arguments and waits for it.
+    virtual void RunVexupload(const QStringList &arguments) = 0;
+    // The main window's open dialog with several files allowed.
+    virtual QStringList ChooseFilesToOpen(const QString &title, const QString &filter, const QString &defaultExt) = 0;
+
+    void AddMRUEntry(const QString &path);
+    void RemoveMRUEntry(const QString &path);
+
+    // The Project Manager's view of this host.
+    TZenoManagerHost &ManagerHost();
+
+private:
+    class ManagerAdapter;
+    std::unique_ptr<ManagerAdapter> m_manager;
+};
