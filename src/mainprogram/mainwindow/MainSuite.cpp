@@ -1,6 +1,7 @@
 #include "mainprogram/mainwindow/MainSuite.h"
 
 #include "Common/engine/ZenoScript.h"
+#include "Common/forms/FileDialog.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "Common/UtilsVCL.h"
 #include "Common/database/DataModule.h"
@@ -23,7 +24,6 @@
 #include <QUrl>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -523,17 +523,21 @@ QString TfVextron::ChooseFileToOpen(const QString &title, const QString &filter,
                                     const QString &initialFolder)
 {
     const QString folder = initialFolder.isEmpty() ? m_documents->DialogFolder : initialFolder;
-    return QFileDialog::getOpenFileName(this, title, folder, qtFilter(filter));
+    return TFileDialog::OpenFileName(this, title, folder, qtFilter(filter));
 }
 
 QStringList TfVextron::ChooseFilesToOpen(const QString &title, const QString &filter, const QString &)
 {
-    return QFileDialog::getOpenFileNames(this, title, m_documents->DialogFolder, qtFilter(filter));
+    TFileDialog dialog(this, title, m_documents->DialogFolder, qtFilter(filter));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
 }
 
 QString TfVextron::ChooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt)
 {
-    QFileDialog dialog(this, title, m_documents->DialogFolder, qtFilter(filter));
+    TFileDialog dialog(this, title, m_documents->DialogFolder, qtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultExt);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
