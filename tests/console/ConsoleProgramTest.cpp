@@ -220,6 +220,10 @@ TEST_F(ConsoleProgram, CompileStampsTheVersionAndCompilesTheBaseProjectsSource)
     EXPECT_EQ(stamped.ReadInteger("Project Header", "Major Version", 0), 5);
     EXPECT_EQ(stamped.ReadInteger("Project Header", "Build Version", 0), 1);
 
+    // The console takes what the suite compiled as a base project.
+    const RunResult based = run({image, "/NODB", "/AUTOPROGRAM=BOARD"});
+    EXPECT_TRUE(based.lines.filter("compiled with an old version").isEmpty()) << based.lines.join('\n').toStdString();
+
     // A read-only source keeps its version, whoever runs the line.
     const QFile::Permissions writable = QFile::permissions(source);
     ASSERT_TRUE(QFile::setPermissions(source, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
