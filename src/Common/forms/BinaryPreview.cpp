@@ -78,7 +78,10 @@ TfBinaryPreview::TfBinaryPreview(const QString &caption, const QString &fileName
     tbBinary->setToolTip(QStringLiteral("View Binary Data"));
     for (QToolButton *button : {tbHex, tbBinary}) {
         button->setCheckable(true);
-        tbMain->addWidget(button);
+        // A tool bar shows and hides its widgets through their actions.
+        QAction *action = tbMain->addWidget(button);
+        if (button == tbHex)
+            m_hexAction = action;
         connect(button, &QToolButton::clicked, this, [this, button] { tbHexClick(button); });
     }
     tbBinary->setChecked(true);
@@ -305,7 +308,7 @@ void TfBinaryPreview::RefreshData()
         if (text)
             memFile->setPlainText(QString::fromLatin1(file.readAll()));
     }
-    tbHex->setVisible(text);
+    m_hexAction->setVisible(text);
     if (!text && tbHex->isChecked())
         tbHexClick(tbBinary);
 }

@@ -72,5 +72,6 @@ private:
     void showChecksum();
 
     TBinaryPreview m_state;
+    QAction *m_hexAction = nullptr;
     bool m_shown = false;
 };
