@@ -3,16 +3,20 @@
 // loaded, and the reload question when the file changes on disk. Sizes and
 // byte sums are checked against objcopy's image of the same file.
 #include "mainprogram/devsuite/MDIHexView.h"
+#include "components/widgets/HexEdit.h"
 #include "components/widgets/HexEditor.h"
 #include "platform/Notifier.h"
 #include "support/ExternalTools.h"
 
+#include "GuiInput.h"
 #include "WidgetSnapshot.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +92,17 @@ TEST_F(HexViewTest, DataAbove16MiBIsShownFromItsLowestAddress)
     EXPECT_EQ(shown(view), objcopyImage(hex, QStringLiteral("ihex"), 0, 1 << 30));
     EXPECT_TRUE(view.heFile->LineText(0).startsWith(QStringLiteral("01000010:")));
     vextest::saveSnapshot(&view, QStringLiteral("HexView"));
+
+    // Goto Address takes the addresses shown.
+    vextest::whenModalOpens([](QWidget *dialog) {
+        auto *address = dialog->findChild<THexEdit *>(QStringLiteral("heAddress"));
+        ASSERT_TRUE(address);
+        vextest::typeInto(address, QStringLiteral("0x1000020"));
+        QTest::keyClick(address, Qt::Key_Return);
+    });
+    view.actGotoAddress->trigger();
+    EXPECT_EQ(view.heFile->GetPosAtCursor(), 0x10);
+    EXPECT_EQ(view.sbPanels[2]->text(), QStringLiteral("16 (0x0010)"));
 }
 
 TEST_F(HexViewTest, DataAcross16MiBShowsThePartBelowFromZero)

@@ -93,14 +93,8 @@ TfBinaryPreview::TfBinaryPreview(const QString &caption, const QString &fileName
     memFile->hide();
     heView = new THexEditor(this);
     heView->setObjectName(QStringLiteral("heView"));
-    actGotoAddress = new QAction(QStringLiteral("&Goto Address..."), this);
-    actGotoAddress->setObjectName(QStringLiteral("actGotoAddress"));
-    actGotoAddress->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    actGotoAddress->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    heView->addAction(actGotoAddress);
-    heView->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(actGotoAddress, &QAction::triggered, this,
-            [this] { TfGotoAddress::GotoInGrid(*heView, m_state.ViewLength()); });
+    actGotoAddress = TfGotoAddress::AddGotoAction(*heView, QStringLiteral("&Goto Address..."),
+                                                  [this] { return m_state.ViewLength(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildTop());

@@ -3,6 +3,7 @@
 #include "components/widgets/HexEdit.h"
 #include "components/widgets/HexEditor.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -61,4 +62,16 @@ void TfGotoAddress::GotoInGrid(THexEditor &grid, qint64 viewLength)
         return;
     state.SetAddress(address);
     grid.SetSelStart(state.GridPosition(grid.DisplayOffsetValue()));
+}
+
+QAction *TfGotoAddress::AddGotoAction(THexEditor &grid, const QString &caption, std::function<qint64()> viewLength)
+{
+    auto *action = new QAction(caption, &grid);
+    action->setObjectName(QStringLiteral("actGotoAddress"));
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    grid.addAction(action);
+    grid.setContextMenuPolicy(Qt::ActionsContextMenu);
+    QObject::connect(action, &QAction::triggered, &grid, [&grid, viewLength] { GotoInGrid(grid, viewLength()); });
+    return action;
 }

@@ -6,6 +6,9 @@
 #include "Common/devsuite/GotoAddress.h"
 #include "components/widgets/DialogButtons.h"
 
+#include <functional>
+
+class QAction;
 class QLabel;
 class QPushButton;
 class THexEdit;
@@ -22,6 +25,9 @@ public:
     // The Goto Address command of grid, which shows viewLength bytes: on OK
     // the grid's cursor moves to the chosen address.
     static void GotoInGrid(THexEditor &grid, qint64 viewLength);
+    // Gives grid the Goto Address command (its pop-up menu and Ctrl+G) under
+    // caption, for a grid whose shown length viewLength tells.
+    static QAction *AddGotoAction(THexEditor &grid, const QString &caption, std::function<qint64()> viewLength);
 
     TfGotoAddress(const TGotoAddress &state, QWidget *owner = nullptr);
 

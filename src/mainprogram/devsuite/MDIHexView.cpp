@@ -27,14 +27,8 @@ TfHexView::TfHexView(QMdiArea *area, const QString &fileName)
         sbFile->addWidget(sbPanels[i], i == 3 ? 1 : 0);
     }
     heFile->setObjectName(QStringLiteral("heFile"));
-    actGotoAddress = new QAction(QStringLiteral("Goto Address..."), this);
-    actGotoAddress->setObjectName(QStringLiteral("actGotoAddress"));
-    actGotoAddress->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    actGotoAddress->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    heFile->addAction(actGotoAddress);
-    heFile->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(actGotoAddress, &QAction::triggered, this,
-            [this] { TfGotoAddress::GotoInGrid(*heFile, m_state.Bytes.size()); });
+    actGotoAddress = TfGotoAddress::AddGotoAction(*heFile, QStringLiteral("Goto Address..."),
+                                                  [this] { return qint64(m_state.Bytes.size()); });
     connect(heFile, &THexEditor::OnSelectCell, this, &TfHexView::heFileSelectCell);
 
     auto *layout = new QVBoxLayout(this);
