@@ -164,3 +164,33 @@ TEST_F(HexEditorTest, LoadsFromAStreamAndSavesTheBytes)
 }
 
 } // namespace
+
+TEST(HexEditorEditTest, HexDigitsTypedOverTheCursorChangeTheBytesOnlyWhenEditable)
+{
+    THexEditor grid;
+    grid.resize(grid.sizeHint());
+    grid.LoadFromBuffer(QByteArray(0x40, '\xFF'));
+    vextest::showActive(&grid);
+    QTest::keyClicks(grid.viewport(), QStringLiteral("12"));
+    EXPECT_EQ(grid.ByteAt(0), 0xFF);
+    EXPECT_FALSE(grid.Modified());
+
+    grid.SetReadOnlyView(false);
+    QSignalSpy changes(&grid, &THexEditor::OnChange);
+    QTest::keyClicks(grid.viewport(), QStringLiteral("a5x3"));
+    EXPECT_EQ(grid.ByteAt(0), 0xA5);
+    EXPECT_EQ(grid.ByteAt(1), 0x3F); // the high nibble typed, the cursor still on it
+    EXPECT_EQ(grid.GetPosAtCursor(), 1);
+    EXPECT_EQ(changes.count(), 3);
+    EXPECT_TRUE(grid.Modified());
+    EXPECT_EQ(grid.ChangedOffsets(), (QSet<qint64>{0, 1}));
+    // Moving the cursor starts the next byte afresh.
+    QTest::keyClick(grid.viewport(), Qt::Key_Right);
+    QTest::keyClicks(grid.viewport(), QStringLiteral("0"));
+    EXPECT_EQ(grid.ByteAt(2), 0x0F);
+    vextest::saveSnapshot(&grid, QStringLiteral("HexEditor-Changed"));
+
+    grid.LoadFromBuffer(QByteArray(4, '\0'));
+    EXPECT_FALSE(grid.Modified());
+    EXPECT_TRUE(grid.ChangedOffsets().isEmpty());
+}

@@ -58,6 +58,7 @@ struct HexFileBuffer {
     qint32 errorLine = 0;    // line of the record behind error 3 or 4; 0 otherwise
     qint32 skippedLines = 0; // lines not starting with ":" or "S" (blank lines aside)
     qint32 firstSkippedLine = 0; // the first of them; 0 when none
+    bool modified = false;   // changed by the development suite since it was loaded
 };
 
 // Reads an Intel HEX or S-record file into the area. False with error set.

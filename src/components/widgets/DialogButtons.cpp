@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QPushButton>
 
 TDialogButtons AddOkCancelButtons(QDialog &dialog, QBoxLayout &layout)
@@ -16,4 +17,15 @@ TDialogButtons AddOkCancelButtons(QDialog &dialog, QBoxLayout &layout)
     QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     return buttons;
+}
+
+void TEnterOkDialog::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || !m_okOnEnter || !m_okOnEnter->isEnabled()) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    m_okOnEnter->setFocus(Qt::OtherFocusReason);
+    accept();
 }

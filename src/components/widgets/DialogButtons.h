@@ -1,8 +1,10 @@
 #pragma once
 // The OK and Cancel buttons at the foot of the suite's dialogs.
 
+#include <QDialog>
+
 class QBoxLayout;
-class QDialog;
+class QKeyEvent;
 class QPushButton;
 
 struct TDialogButtons
@@ -14,3 +16,21 @@ struct TDialogButtons
 // Adds "&OK" (the default button, accepting the dialog) and "&Cancel"
 // (rejecting it) as the last row of layout.
 TDialogButtons AddOkCancelButtons(QDialog &dialog, QBoxLayout &layout);
+
+// A dialog whose Enter key first moves the focus to OK, so that the number
+// box being typed in takes its text as it does on leaving, then closes the
+// dialog with OK.
+class TEnterOkDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TEnterOkDialog(QWidget *owner = nullptr) : QDialog(owner) {}
+
+protected:
+    void SetOkOnEnter(QPushButton *ok) { m_okOnEnter = ok; }
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QPushButton *m_okOnEnter = nullptr;
+};

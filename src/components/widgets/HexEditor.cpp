@@ -46,6 +46,9 @@ void THexEditor::LoadFromBuffer(const QByteArray &bytes)
     m_data = bytes;
     m_cursor = 0;
     m_anchor = 0;
+    m_lowNibble = false;
+    m_changed.clear();
+    m_modified = false;
     verticalScrollBar()->setValue(0);
     updateScrollBars();
     viewport()->update();
@@ -64,6 +67,41 @@ bool THexEditor::LoadFromStream(QIODevice &stream, QString &error)
     }
     error = stream.errorString();
     return false;
+}
+
+void THexEditor::SetByteAt(qint64 position, quint8 value)
+{
+    if (position < 0 || position >= m_data.size())
+        return;
+    m_data[position] = char(value);
+    m_changed.insert(position);
+    m_modified = true;
+    viewport()->update();
+}
+
+void THexEditor::ClearChangedOffsets()
+{
+    m_changed.clear();
+    viewport()->update();
+}
+
+bool THexEditor::typeDigit(const QString &text)
+{
+    bool ok = false;
+    const int digit = text.size() == 1 ? text.toInt(&ok, 16) : -1;
+    if (!ok || m_cursor >= m_data.size())
+        return false;
+    const quint8 old = ByteAt(m_cursor);
+    const quint8 value = m_lowNibble ? quint8((old & 0xF0) | digit) : quint8((digit << 4) | (old & 0x0F));
+    SetByteAt(m_cursor, value);
+    emit OnChange(m_cursor);
+    if (m_lowNibble && m_cursor + 1 < m_data.size()) {
+        m_lowNibble = false;
+        moveCursor(m_cursor + 1, false);
+    } else {
+        m_lowNibble = !m_lowNibble;
+    }
+    return true;
 }
 
 bool THexEditor::SaveToFile(const QString &path, QString &error) const
@@ -183,6 +221,7 @@ void THexEditor::moveCursor(qint64 position, bool extend)
     if (m_data.isEmpty())
         return;
     position = std::clamp<qint64>(position, 0, m_data.size() - 1);
+    m_lowNibble = false;
     const bool moved = position != m_cursor;
     m_cursor = position;
     if (!extend)
@@ -246,7 +285,10 @@ void THexEditor::paintEvent(QPaintEvent *)
                 painter.fillRect(QRect(left + hexColumn(i) * w, y, 2 * w, h), mark);
                 painter.fillRect(QRect(left + ansiColumn(i) * w, y, w, h), mark);
             }
-            painter.setPen(colours.color(selected ? QPalette::HighlightedText : QPalette::Text));
+            const bool changed = m_changed.contains(position);
+            painter.setPen(selected  ? colours.color(QPalette::HighlightedText)
+                           : changed ? QColor(Qt::red)
+                                     : colours.color(QPalette::Text));
             drawCells(y, hexColumn(i), QStringView(text).mid(hexColumn(i), 2));
             drawCells(y, ansiColumn(i), QStringView(text).mid(ansiColumn(i), 1));
         }
@@ -276,6 +318,11 @@ void THexEditor::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Home: target = wholeData ? 0 : lineStart; break;
     case Qt::Key_End: target = wholeData ? m_data.size() - 1 : lineStart + BytesPerLine - 1; break;
     default:
+        if (!m_readOnly && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            && typeDigit(event->text())) {
+            event->accept();
+            return;
+        }
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }

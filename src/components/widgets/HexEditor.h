@@ -2,10 +2,14 @@
 // The suite's read-only hex grid: 16 bytes a line, one byte a column, each
 // line led by its offset in hexadecimal with ":" and closed by the bytes as
 // Windows-1252 ("ANSI") text. The user moves a cursor over the bytes and
-// selects a run of them with the mouse or the keys; the bytes never change.
+// selects a run of them with the mouse or the keys. Read-only by default;
+// in the editable mode hex digits typed over the cursor's byte change it,
+// and the bytes changed since loading are drawn highlighted. Only the
+// visible lines are painted, so a large image costs one screen.
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 
@@ -29,6 +33,17 @@ public:
 
     const QByteArray &Data() const { return m_data; }
     qint64 DataSize() const { return m_data.size(); }
+
+    bool ReadOnlyView() const { return m_readOnly; }
+    void SetReadOnlyView(bool readOnly) { m_readOnly = readOnly; }
+    // The byte at position (inside the data); setting it marks it changed.
+    quint8 ByteAt(qint64 position) const { return quint8(m_data.at(position)); }
+    void SetByteAt(qint64 position, quint8 value);
+    // Offsets changed since the last load; cleared by loading or by the owner.
+    const QSet<qint64> &ChangedOffsets() const { return m_changed; }
+    void ClearChangedOffsets();
+    bool Modified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
 
     // Added to the offsets shown (an area's start address); positions stay
     // counted from the first byte.
@@ -54,6 +69,8 @@ public:
 signals:
     // The cursor moved to position, by the user or by SetSelStart.
     void OnSelectCell(qint64 position);
+    // The byte at position was changed by typing.
+    void OnChange(qint64 position);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -79,9 +96,16 @@ private:
     void moveCursor(qint64 position, bool extend);
     void scrollToCursor();
     void updateScrollBars();
+    // A hex digit typed over the cursor's byte: the high nibble, then the low
+    // one, then on to the next byte.
+    bool typeDigit(const QString &text);
 
     QByteArray m_data;
     qint64 m_displayOffset = 0;
     qint64 m_cursor = 0;
     qint64 m_anchor = 0;
+    bool m_readOnly = true;
+    bool m_modified = false;
+    bool m_lowNibble = false; // the next digit typed is the cursor byte's low nibble
+    QSet<qint64> m_changed;
 };

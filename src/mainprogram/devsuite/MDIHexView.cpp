@@ -1,0 +1,96 @@
+#include "mainprogram/devsuite/MDIHexView.h"
+
+#include "Common/forms/GotoAddress.h"
+#include "Common/forms/QorMessageDlg.h"
+#include "components/widgets/HexEditor.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TfHexView::TfHexView(QMdiArea *area, const QString &fileName)
+    : TfVxMDI(area, fileName), sbFile(new QStatusBar(this)), heFile(new THexEditor(this))
+{
+    setObjectName(QStringLiteral("fHexView"));
+    setWindowTitle(QStringLiteral("Untitled"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    sbFile->setObjectName(QStringLiteral("sbFile"));
+    sbFile->setSizeGripEnabled(false);
+    const QString designed[4] = {QStringLiteral("Size"), QStringLiteral("Checksum"), QStringLiteral("Pos"), {}};
+    for (int i = 0; i < 4; ++i) {
+        sbPanels[i] = new QLabel(designed[i], sbFile);
+        sbFile->addWidget(sbPanels[i], i == 3 ? 1 : 0);
+    }
+    heFile->setObjectName(QStringLiteral("heFile"));
+    actGotoAddress = TfGotoAddress::AddGotoAction(*heFile, QStringLiteral("Goto Address..."),
+                                                  [this] { return qint64(m_state.Bytes.size()); });
+    connect(heFile, &THexEditor::OnSelectCell, this, &TfHexView::heFileSelectCell);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(heFile, 1);
+    layout->addWidget(sbFile);
+    PlaceInArea(QSize(std::max(720, heFile->sizeHint().width()), 480));
+    if (!fileName.isEmpty())
+        OpenFile(fileName);
+}
+
+bool TfHexView::OpenFile(const QString &fileName)
+{
+    QString error;
+    if (!m_state.OpenFile(fileName, error)) {
+        sbPanels[3]->setText(error);
+        return false;
+    }
+    FileName = fileName;
+    setWindowTitle(fileName);
+    heFile->LoadFromBuffer(m_state.Bytes);
+    heFile->SetDisplayOffsetValue(m_state.DisplayOffset);
+    sbPanels[0]->setText(m_state.SizeText());
+    sbPanels[1]->setText(m_state.ChecksumText());
+    sbPanels[3]->clear();
+    return true;
+}
+
+bool TfHexView::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return TfVxMDI::event(event);
+}
+
+void TfHexView::FormActivate()
+{
+    // The question's own window takes the activation away and gives it back.
+    if (m_asking || !m_state.FileChanged())
+        return;
+    m_asking = true;
+    const TModalResult answer =
+        QorMessageDlg(QStringLiteral("File has been updated.\nDow you want to reload now?"), mtInformation,
+                      {mbYes, mbNo});
+    m_asking = false;
+    if (answer == mrYes)
+        OpenFile(FileName);
+}
+
+void TfHexView::heFileSelectCell(qint64 position)
+{
+    sbPanels[2]->setText(THexView::PositionText(position));
+}
+
+TfVxMDI *CreateHexView(QMdiArea *area, const QString &fileName)
+{
+    return new TfHexView(area, fileName);
+}
+
+void RegisterHexViewWindows()
+{
+    // Data files are kind 8 of the document registry; its entry for
+    // CreateHexView is made here when the registry joins the main window.
+}
