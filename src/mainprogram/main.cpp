@@ -6,6 +6,7 @@
 #include "Common/forms/DialogOperatorPrompts.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "mainprogram/core/StartChecks.h"
+#include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/mainwindow/MainSuite.h"
 #include "mainprogram/mainwindow/Setup.h"
 #include "mainprogram/projectmanager/ProjectManagerWindows.h"
@@ -69,6 +70,7 @@ int main(int argc, char *argv[])
                                         QMessageBox::critical(nullptr, title, text);
                                     });
     RegisterProjectManagerWindows();
+    RegisterHexViewWindows();
     try {
         Tdm dm;
         TfVextron window(QApplication::arguments().mid(1));

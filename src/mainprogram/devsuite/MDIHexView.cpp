@@ -3,6 +3,8 @@
 #include "Common/forms/GotoAddress.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "components/widgets/HexEditor.h"
+#include "mainprogram/core/DocumentKinds.h"
+#include "mainprogram/mainwindow/DocumentWindows.h"
 
 #include <QAction>
 #include <QEvent>
@@ -91,6 +93,7 @@ TfVxMDI *CreateHexView(QMdiArea *area, const QString &fileName)
 
 void RegisterHexViewWindows()
 {
-    // Data files are kind 8 of the document registry; its entry for
-    // CreateHexView is made here when the registry joins the main window.
+    TDocumentWindows::Register(DocumentKinds::DataFile, [](TMainWindowHost &, QMdiArea *area, const QString &fileName, bool) {
+        return CreateHexView(area, fileName);
+    });
 }
