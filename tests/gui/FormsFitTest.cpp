@@ -37,7 +37,16 @@
 #include "components/widgets/CBPageControlEx.h"
 #include "components/widgets/KelvoPanel.h"
 #include "dbexplorer/core/VexdbviewDataModule.h"
+#include "Common/devsuite/BlockFill.h"
+#include "Common/devsuite/GotoAddress.h"
+#include "Common/devsuite/SetMUXChannel.h"
+#include "Common/files/Hexfile.h"
+#include "Common/forms/BinaryPreview.h"
+#include "Common/forms/GotoAddress.h"
 #include "dbexplorer/forms/DataLinkProperties.h"
+#include "mainprogram/devsuite/BlockFill.h"
+#include "mainprogram/devsuite/MDIHexView.h"
+#include "mainprogram/devsuite/SetMUXChannel.h"
 #include "dbexplorer/forms/Vexdbview.h"
 #include "dbexplorer/forms/VexdbviewLogin.h"
 #include "dbexplorer/forms/VexdbviewProcExec.h"
@@ -927,6 +936,78 @@ QWidget *repositoryPrompt(FormStage &stage)
 
 // ---------------------------------------------------------------------------
 
+// ---------------------------------------------------------------------------
+// Data file views and range dialogs
+
+// An Intel HEX file of 512 bytes at 0x100 in the stage's folder.
+QString writeDataFile(FormStage &stage)
+{
+    QByteArray hex;
+    for (int address = 0x100; address < 0x300; address += 16) {
+        QByteArray record(4, 0);
+        record[0] = 0x10;
+        record[1] = char(address >> 8);
+        record[2] = char(address & 0xFF);
+        record[3] = 0x00;
+        for (int i = 0; i < 16; ++i)
+            record.append(char((address + i) & 0xFF));
+        quint8 sum = 0;
+        for (const char byte : std::as_const(record))
+            sum += quint8(byte);
+        record.append(char(quint8(0x100 - sum)));
+        hex += ':' + record.toHex().toUpper() + "\r\n";
+    }
+    hex += ":00000001FF\r\n";
+    const QString file = stage.path(QStringLiteral("Flash.hex"));
+    vextest::writeFile(file, hex);
+    return file;
+}
+
+struct PreviewStage {
+    std::vector<quint8> area = std::vector<quint8>(0x1000, 0xFF);
+    HexFileBuffer buffer;
+};
+
+QWidget *binaryPreview(FormStage &stage)
+{
+    const QString file = writeDataFile(stage);
+    auto &preview = stage.keep<PreviewStage>();
+    preview.buffer.bufferSize = int(preview.area.size());
+    preview.buffer.data = preview.area.data();
+    if (!loadHexFile(file, preview.buffer)) {
+        stage.skipReason = QStringLiteral("the data file did not load");
+        return nullptr;
+    }
+    UpdateEndAddress(preview.buffer, 1);
+    return shown(&stage.keep<TfBinaryPreview>(QStringLiteral("File Preview..."), file, preview.buffer, hfkIntelHex, true,
+                                               false, true, TBinaryPreview::ckByteSum));
+}
+
+QWidget *blockFill(FormStage &stage)
+{
+    TBlockFillRequest request;
+    request.Caption = QStringLiteral("Fill Buffer");
+    request.EraseCaption = QStringLiteral("Electronic Chip Erase");
+    request.EraseEnabled = true;
+    request.Mode = 2;
+    request.MaxAddress = 0x10000;
+    request.Count = 0x10000;
+    request.Buffer.lowOffset = 0x100;
+    request.Buffer.highOffset = 0x300;
+    request.Buffer.bytesLoaded = 0x200;
+    request.Buffer.startAddress = 0x180;
+    request.Buffer.endAddress = 0x27F;
+    return shown(&stage.keep<TfBlockFill>(request));
+}
+
+QWidget *hexView(FormStage &stage)
+{
+    QMdiArea &area = workArea(stage);
+    new TfHexView(&area, writeDataFile(stage));
+    return &area;
+}
+
+
 const FormRow kForms[] = {
     {"Vexupload_Welcome", [](FormStage &s) { return uploaderPage(s, {}); }},
     {"Vexupload_Connect", [](FormStage &s) { return uploaderPage(s, {&V::tsConnect}); }},
@@ -1009,6 +1090,11 @@ const FormRow kForms[] = {
     {"Common_NvrFilePrompt", nvrFilePrompt},
     {"Common_CollectionPrompt", collectionPrompt},
     {"Common_RepositoryPrompt", repositoryPrompt},
+    {"Vextools_GotoAddress", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfGotoAddress>(TGotoAddress(0, 0xFFFF, 0x1234))); }},
+    {"Vextools_SetMUXChannel", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfSetMUXChannel>(TSetMUXChannel(3, 8))); }},
+    {"Vextools_BlockFill", blockFill},
+    {"Vextools_BinaryPreview", binaryPreview},
+    {"Vextools_HexView", hexView},
     {"Components_ChannelPanel", channelPanel},
 };
 
