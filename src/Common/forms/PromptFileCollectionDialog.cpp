@@ -58,9 +58,7 @@ TfPromptFileCoillectionDialog::TfPromptFileCoillectionDialog(const TCollectionRe
     btnSelectProject->setObjectName(QStringLiteral("btnSelectProject"));
     btnSelectProject->setAutoDefault(false);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
 
     auto *grid = new QGridLayout;
     grid->addWidget(labSelectedCollection, 0, 0);
@@ -76,10 +74,7 @@ TfPromptFileCoillectionDialog::TfPromptFileCoillectionDialog(const TCollectionRe
     grid->addWidget(labVersion, 4, 0);
     grid->addWidget(edVersion, 4, 1);
     grid->setColumnStretch(1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout *buttons = CreatePromptButtonRow({btnOK, btnCancel});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(labDesc);
     layout->addLayout(grid);

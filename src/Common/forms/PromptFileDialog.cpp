@@ -40,9 +40,7 @@ TfPromptFileDialog::TfPromptFileDialog(const TFileRequest &request, QWidget *par
     edScriptName->setObjectName(QStringLiteral("edScriptName"));
     edScriptName->setReadOnly(true);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
 
     auto *grid = new QGridLayout;
     grid->addWidget(labSelectedFile, 0, 0);
@@ -51,10 +49,7 @@ TfPromptFileDialog::TfPromptFileDialog(const TFileRequest &request, QWidget *par
     grid->addWidget(labScriptName, 1, 0);
     grid->addWidget(edScriptName, 1, 1);
     grid->setColumnStretch(1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout *buttons = CreatePromptButtonRow({btnOK, btnCancel});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(labDesc);
     layout->addLayout(grid);

@@ -6,6 +6,8 @@
 #include "Common/prompts/PromptPlacement.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QTextBrowser>
 
 TPromptForm::TPromptForm(const QString &formName, QWidget *parent) : QDialog(parent)
@@ -40,6 +42,22 @@ QTextBrowser *CreatePromptTextView(QWidget *parent)
     view->setOpenLinks(false);
     view->setMinimumSize(420, 160);
     return view;
+}
+
+QHBoxLayout *CreatePromptButtonRow(std::initializer_list<QPushButton *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    bool first = true;
+    for (QPushButton *button : buttons) {
+        if (first)
+            button->setDefault(true);
+        else
+            button->setAutoDefault(false);
+        first = false;
+        row->addWidget(button);
+    }
+    return row;
 }
 
 void ShowPromptText(QTextBrowser *view, const QString &text, bool rtf)

@@ -8,6 +8,10 @@
 
 #include <QDialog>
 
+#include <initializer_list>
+
+class QHBoxLayout;
+class QPushButton;
 class QTextBrowser;
 
 class TPromptForm : public QDialog {
@@ -25,6 +29,9 @@ public:
 
 // The owner of a prompt: the active window, so that the prompt opens over it.
 QWidget *PromptOwner();
+
+// The right-aligned row of a prompt's buttons; the first is the default one.
+QHBoxLayout *CreatePromptButtonRow(std::initializer_list<QPushButton *> buttons);
 
 // A read-only view of a prompt's text, RTF shown formatted.
 QTextBrowser *CreatePromptTextView(QWidget *parent);

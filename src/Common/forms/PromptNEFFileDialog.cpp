@@ -46,9 +46,7 @@ TfPromptNEFFiledialog::TfPromptNEFFiledialog(const TFileRequest &request, QWidge
     memEmpty->setObjectName(QStringLiteral("memEmpty"));
     memEmpty->setReadOnly(true);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
 
     auto *grid = new QGridLayout;
     grid->addWidget(labSelectedCollection, 0, 0);
@@ -57,10 +55,7 @@ TfPromptNEFFiledialog::TfPromptNEFFiledialog(const TFileRequest &request, QWidge
     grid->addWidget(labScriptName, 1, 0);
     grid->addWidget(edScriptName, 1, 1);
     grid->setColumnStretch(1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout *buttons = CreatePromptButtonRow({btnOK, btnCancel});
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(Label1);
