@@ -43,10 +43,13 @@ inline void whenFileDialogOpens(const QString &file)
 inline void writeNef(const QString &path, const QList<std::tuple<const char *, const char *, bool>> &parameters)
 {
     QByteArray text = "[NVR]\r\nCount=" + QByteArray::number(parameters.size()) + "\r\n";
-    int n = 0;
-    for (const auto &[name, value, import] : parameters)
-        text += "[NVR Param " + QByteArray::number(n++) + "]\r\nName=" + name + "\r\nValue=" + value
-                + "\r\nType=BYTE\r\nLocation=" + QByteArray::number(n) + "\r\nImport=" + (import ? "1" : "0") + "\r\n";
+    int index = 0;
+    for (const auto &[name, value, import] : parameters) {
+        text += "[NVR Param " + QByteArray::number(index) + "]\r\nName=" + name + "\r\nValue=" + value
+                + "\r\nType=BYTE\r\nLocation=" + QByteArray::number(index + 1) + "\r\nImport=" + (import ? "1" : "0")
+                + "\r\n";
+        ++index;
+    }
     writeFile(path, text);
 }
 

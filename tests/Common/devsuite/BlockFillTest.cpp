@@ -162,8 +162,9 @@ TEST(BlockFillTest, TheFillValueMustBeAByte)
         EXPECT_EQ(state.FillText, QString::fromLatin1(c.shown)) << c.typed;
         const auto result = state.Result();
         EXPECT_EQ(result.has_value(), c.value >= 0) << c.typed;
-        if (result)
+        if (result) {
             EXPECT_EQ(result->FillValue, c.value) << c.typed;
+        }
     }
 }
 
