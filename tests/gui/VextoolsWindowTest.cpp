@@ -99,8 +99,9 @@ TEST_F(VextoolsWindowTest, ACloseIsReadBackByTheNextStart)
     EXPECT_EQ(next->size(), QSize(900, 700));
     EXPECT_EQ(next->btnReopen->actions().size(), 3);
     EXPECT_FALSE(tools().SectionExists("StartupForm"));
-    QTest::qWait(300);
-    EXPECT_EQ(welcomes, 0); // reloading the documents takes the welcome's place
+    // Reloading the documents takes the welcome's place: none is scheduled.
+    EXPECT_FALSE(next->timerShowWelcome.isActive());
+    EXPECT_EQ(welcomes, 0);
 }
 
 TEST_F(VextoolsWindowTest, NarrowScreensShowImagesOnlyOnOneRowWithoutStatusBar)
