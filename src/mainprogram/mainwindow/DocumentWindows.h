@@ -2,7 +2,7 @@
 // The makers of Vextools' windows. Each folder that has a document window
 // registers a maker for its kind code (DocumentKinds) from its own
 // Register...Windows(), which main.cpp calls once before the main window is
-// made (a static library would drop self-registering objects). Tool
+// made, so a program or a test has just the windows it registers. Tool
 // dialogs register the same way under their name. A kind or tool nobody
 // registered says "<caption>: not built yet".
 
