@@ -19,6 +19,15 @@ void showActive(QWidget *window)
 
 void typeInto(QWidget *control, const QString &text)
 {
+    // Focus given to a window that is not active yet only takes effect on
+    // activation, and a later Tab would then leave no focus-out behind: on a
+    // loaded machine a dialog is often typed into before it is active.
+    QWidget *window = control->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            ADD_FAILURE() << "the window typed into did not become active";
+    }
     control->setFocus(Qt::TabFocusReason);
     QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(control, Qt::Key_Delete);
