@@ -16,6 +16,7 @@
 #include <QSqlRecord>
 
 #include <csignal>
+#include <map>
 
 namespace consoletest {
 namespace {
@@ -231,6 +232,48 @@ TEST_F(ConsoleRun, ThreeChannelsEachGetTheirRowAndTheFailingOneSetsTheCode)
                             [](const QString &line) { return line.startsWith("Vexconsole>CH1\t\tFAIL\t"); }));
     for (int node : {0, 1, 2})
         EXPECT_EQ(sim.framesReceived(node, 21), 1) << node;
+}
+
+// One production cycle of a line: every channel passes and records its
+// cycle, and each programmer gets the same exchanges however many share the
+// line. Its store is read once, three pages (the allocation table, then the
+// header, which also gives the store's total, and the configuration).
+TEST_F(ConsoleRun, ACycleOnALineGivesEveryProgrammerTheSameExchanges)
+{
+    for (int node = 1; node < 32; ++node)
+        sim.addNode(node);
+    QList<int> all;
+    for (int node = 0; node < 32; ++node)
+        all << node;
+    storeDemo(all);
+    startSim();
+    const std::map<quint8, int> perProgrammer{
+        {RESET_ZENO, 1},    {SYSTEM_STATUS, 8},   {PAGE_READ, 3},      {TARGET_AUTOPROG, 1},
+        {VERSION, 1},       {READ_DIAGNOSTICS, 1}, {READ_TOP_FLASH, 1}, {GO_AUTO_INIT, 1}};
+    int records = 0;
+    for (const int programmers : {1, 3, 32}) {
+        sim.clearCounters();
+        QStringList nodes{QString::number(programmers)};
+        for (int node = 0; node < programmers; ++node)
+            nodes << QString::number(node);
+        const RunResult result
+            = run({demo.project, "/NODES=" + nodes.join(','), "/CREATEDATABASERECORD", "/AUTOPROGRAM=Demo"});
+        EXPECT_EQ(result.exitCode, 0) << programmers << "\n" << text(result);
+        for (int node = 0; node < 32; ++node) {
+            std::map<quint8, int> frames;
+            for (int command = 0; command < 128; ++command) {
+                if (const int count = sim.framesReceived(node, quint8(command)))
+                    frames[quint8(command)] = count;
+            }
+            const std::map<quint8, int> expected = node < programmers ? perProgrammer : std::map<quint8, int>();
+            EXPECT_EQ(frames, expected) << programmers << " programmers, node " << node;
+            if (node < programmers)
+                EXPECT_TRUE(result.has(QStringLiteral("Vexconsole>CH%1\t\tPASS\tNone").arg(node))) << node;
+        }
+        records += programmers;
+        const QStringList rows = tableRows(db->connectionString(), "SELECT Status, AutoProgram1 FROM ProgStatus");
+        EXPECT_EQ(rows, QStringList(records, "PASS\tDEMO")) << programmers;
+    }
 }
 
 TEST_F(ConsoleRun, TotalTimeoutEndsALongRunWith4051)
