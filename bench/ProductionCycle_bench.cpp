@@ -44,7 +44,7 @@ struct Line {
     Line()
     {
         qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(config.path()));
-        demo = vextest::writeSimDemo(work.path());
+        demo = vextest::writeSimDemo(work.path(), QStringLiteral(VEXCONSOLE_PATH));
         for (int node = 0; node < kMostProgrammers; ++node) {
             sim.addNode(node);
             vextest::storeSimDemo(sim, node, demo, 4);

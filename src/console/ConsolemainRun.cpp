@@ -194,7 +194,8 @@ bool TfVexconsole::startBroadcastAutoProgram()
     int index = -1;
     for (const QString &entry : engine.ProjectList(0)) {
         const qsizetype equals = entry.indexOf(u'=');
-        if (equals >= 0 && entry.left(equals) == project) {
+        // Names are looked up as the list does it, without regard to case.
+        if (equals >= 0 && entry.left(equals).compare(project, Qt::CaseInsensitive) == 0) {
             index = decimalOr(entry.mid(equals + 1), -1);
             break;
         }

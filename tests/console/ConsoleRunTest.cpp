@@ -2,9 +2,11 @@
 // programmers: identification, the script run, the wait loop, the result
 // table and the exit status.
 #include "ConsoleProgramFixture.h"
+#include "../Common/project/ProjectImageCheck.h"
 
 #include "Common/UtilsVCL.h"
 #include "Common/database/AdoConnection.h"
+#include "Common/files/ZNCReader.h"
 #include "console/Consolemain.h"
 #include "platform/Ansi.h"
 #include "sim/SimDemo.h"
@@ -94,7 +96,7 @@ TEST_P(ConsoleRunOnEngines, DemoRunRecordsItsCycleAndTheProgrammersProjects)
     startSim();
     const RunResult result = run({script()});
     EXPECT_EQ(result.exitCode, 0) << text(result);
-    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Project_Name FROM projects"), QStringList{"Demo"});
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Project_Name FROM projects"), QStringList{"DEMO"});
     EXPECT_EQ(tableRows(db->connectionString(), "SELECT Status, AutoProgram1 FROM ProgStatus"), QStringList{"PASS\tDEMO"});
 
     failRun(0, 0x22);
@@ -459,7 +461,8 @@ TEST_F(ConsoleRun, PromptLinesFailAtOnceWithTheInputClosed)
 }
 
 // The quick start as a new user runs it: vexsim writes and stores the demo,
-// Vexconsole runs its script.
+// Vexconsole runs its script. The demo's image is the one the suite compiles
+// from the source it shows, and the collection holds that image.
 TEST_F(ConsoleRun, QuickStartOnVexsimsDemo)
 {
     const QString folder = workDir.filePath("build/demo");
@@ -480,8 +483,18 @@ TEST_F(ConsoleRun, QuickStartOnVexsimsDemo)
     EXPECT_TRUE(vexsim.waitForFinished(10000));
     EXPECT_EQ(result.exitCode, 0) << text(result);
     EXPECT_TRUE(result.has("Vexconsole>CH0\t\tPASS\tNone"));
-    EXPECT_TRUE(QFileInfo::exists(folder + "/Demo.PRJ"));
-    EXPECT_TRUE(QFileInfo::exists(folder + "/Demo.ZNC"));
+    EXPECT_EQ(imagecheck::check(folder + "/Demo.PRJ"), "OK");
+    TZNCReader collection;
+    ASSERT_TRUE(collection.LoadFromFile(folder + "/Demo.ZNC", false));
+    ASSERT_EQ(collection.GetNumProjects(), 1);
+    const char *name = collection.GetConfigImage(0)->VersionText;
+    EXPECT_EQ(QByteArray(name, qstrnlen(name, 32)), "DEMO");
+
+    const QByteArray shipped = vextest::readAll(folder + "/Demo.PRJ");
+    ASSERT_TRUE(QFile::remove(folder + "/Demo.PRJ"));
+    const RunResult compiled = run({folder + "/Demo.PRJ", "/COMPILE", "/NODB"});
+    EXPECT_EQ(compiled.exitCode, 0) << text(compiled);
+    EXPECT_EQ(vextest::readAll(folder + "/Demo.PRJ"), shipped) << "the source and its flash file give the demo's image";
 }
 
 } // namespace
