@@ -76,6 +76,7 @@ Line &line()
 
 struct Mark {
     QString stage;
+    int channel = -1; // the channel whose start begins here
     double seconds = 0;
     vextest::SimLineTally tally;
 };
@@ -125,7 +126,9 @@ QString requestKinds(const vextest::SimLineTally &tally)
     return kinds.join(QStringLiteral(", "));
 }
 
-// The stage table of one cycle; channel starts after the first three are
+constexpr int kStartsShown = 3;
+
+// The stage table of one cycle; the channel starts after the first three are
 // summed into one row.
 void printStages(const std::vector<Mark> &marks, int baud, int programmers)
 {
@@ -141,17 +144,15 @@ void printStages(const std::vector<Mark> &marks, int baud, int programmers)
     int starts = 0;
     for (std::size_t i = 0; i + 1 < marks.size(); ++i) {
         const double seconds = marks[i + 1].seconds - marks[i].seconds;
-        const bool laterStart = marks[i].stage.startsWith(QLatin1String("start of CH")) && marks[i].stage != "start of CH0"
-                                && marks[i].stage != "start of CH1" && marks[i].stage != "start of CH2";
-        if (!laterStart) {
+        if (marks[i].channel < kStartsShown) {
             row(marks[i].stage, seconds, difference(marks[i + 1].tally, marks[i].tally));
             continue;
         }
         if (starts++ == 0)
             startsFrom = marks[i].tally;
         startsSeconds += seconds;
-        if (!marks[i + 1].stage.startsWith(QLatin1String("start of CH")))
-            row(QStringLiteral("starts of CH3 on (%1)").arg(starts), startsSeconds,
+        if (marks[i + 1].channel < 0)
+            row(QStringLiteral("starts of CH%1 on (%2)").arg(kStartsShown).arg(starts), startsSeconds,
                 difference(marks[i + 1].tally, startsFrom));
     }
     row(QStringLiteral("whole cycle"), marks.back().seconds, marks.back().tally);
@@ -188,15 +189,16 @@ void ProductionCycle(benchmark::State &state)
         std::vector<Mark> marks;
         l.sim.clearCounters();
         const auto start = std::chrono::steady_clock::now();
-        const auto mark = [&](const QString &stage) {
-            marks.push_back({stage, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+        const auto mark = [&](const QString &stage, int channel) {
+            marks.push_back({stage, channel,
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
                              l.sim.lineTally()});
         };
-        form.OnRunStage = [&](Stage stage, int channel) { mark(stageName(stage, channel)); };
-        mark(QStringLiteral("start-up"));
+        form.OnRunStage = [&](Stage stage, int channel) { mark(stageName(stage, channel), channel); };
+        mark(QStringLiteral("start-up"), -1);
         form.Execute();
         form.ResetOnExit();
-        mark(QString());
+        mark(QString(), -1);
         if (form.ExitCode != 0) {
             state.SkipWithError("the cycle failed");
             return;
