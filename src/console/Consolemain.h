@@ -92,6 +92,11 @@ public:
     // --- The programming run: identification, base project, line lists,
     // the wait loop and the result table (steps R2 to R12).
     void timerMainTimer();
+    // Told as the run enters each of its stages, and in the first tick as
+    // each channel's lines start (channel -1 for the other stages); the
+    // line benchmark times the stages with it.
+    enum class RunStage { Identification, BaseProject, Preparation, ChannelStart, WaitLoop, Result };
+    std::function<void(RunStage stage, int channel)> OnRunStage;
     // Step R6: loads and checks the base project when an action needs it.
     // Step R8: fills channel 0's lines from the script file or the actions.
     // Both report a failure and return false.
@@ -179,6 +184,8 @@ public:
 
 private:
     bool m_shutdownAfterTick = false; // asked during a tick: finished when it returns
+    bool m_firstTick = false;         // the tick that starts every channel's lines
+    void enterStage(RunStage stage, int channel = -1);
     void finishShutdown();
     void FormCreate();
     void InitComms();

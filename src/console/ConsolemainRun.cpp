@@ -33,8 +33,15 @@ bool isResetAction(int code)
 
 } // namespace
 
+void TfVexconsole::enterStage(RunStage stage, int channel)
+{
+    if (OnRunStage)
+        OnRunStage(stage, channel);
+}
+
 void TfVexconsole::runProgrammingPhase()
 {
+    enterStage(RunStage::Identification);
     if (!selectAmsDevice() || !identifyChannels())
         return;
     // Step R4, the unattended upload of a collection.
@@ -42,14 +49,18 @@ void TfVexconsole::runProgrammingPhase()
         return;
     // A step that fails after a successful upload fails the run.
     ExitCode = 1;
+    enterStage(RunStage::BaseProject);
     bool ended = false;
     if (!buildActionList(ended) || ended)
         return;
     if (!ScriptMode && !loadBaseProject())
         return;
+    enterStage(RunStage::Preparation);
     if (!prepareChannels() || !buildLineList() || !copyLineLists() || !startBroadcastAutoProgram())
         return;
-    showResultTable(!runWaitLoop());
+    const bool finished = runWaitLoop();
+    enterStage(RunStage::Result);
+    showResultTable(!finished);
 }
 
 bool TfVexconsole::selectAmsDevice()
@@ -183,7 +194,8 @@ bool TfVexconsole::startBroadcastAutoProgram()
     int index = -1;
     for (const QString &entry : engine.ProjectList(0)) {
         const qsizetype equals = entry.indexOf(u'=');
-        if (equals >= 0 && entry.left(equals) == project) {
+        // Names are looked up as the list does it, without regard to case.
+        if (equals >= 0 && entry.left(equals).compare(project, Qt::CaseInsensitive) == 0) {
             index = decimalOr(entry.mid(equals + 1), -1);
             break;
         }
@@ -237,7 +249,10 @@ bool TfVexconsole::runWaitLoop()
     TimerRunning = true;
     for (int channel = 0; channel < engine.iNumZeno; ++channel)
         engine.ChannelPanels(channel)->SetCurrentErrorMessage(QString());
+    m_firstTick = true;
     timerMainTimer();
+    m_firstTick = false;
+    enterStage(RunStage::WaitLoop);
 
     platform::Clock &clock = platform::currentClock();
     const qint64 start = clock.nowMs();
@@ -277,6 +292,8 @@ void TfVexconsole::timerMainTimer()
                 engine.ProcessBroadcastScriptFile();
         } else {
             for (int channel = 0; channel < engine.iNumZeno; ++channel) {
+                if (m_firstTick)
+                    enterStage(RunStage::ChannelStart, channel);
                 QCoreApplication::processEvents();
                 TKelvo &kelvo = *engine.ChannelPanels(channel);
                 const QString line = currentLine(channel).toUpper();

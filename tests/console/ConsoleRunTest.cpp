@@ -2,9 +2,11 @@
 // programmers: identification, the script run, the wait loop, the result
 // table and the exit status.
 #include "ConsoleProgramFixture.h"
+#include "../Common/project/ProjectImageCheck.h"
 
 #include "Common/UtilsVCL.h"
 #include "Common/database/AdoConnection.h"
+#include "Common/files/ZNCReader.h"
 #include "console/Consolemain.h"
 #include "platform/Ansi.h"
 #include "sim/SimDemo.h"
@@ -16,6 +18,7 @@
 #include <QSqlRecord>
 
 #include <csignal>
+#include <map>
 
 namespace consoletest {
 namespace {
@@ -93,7 +96,7 @@ TEST_P(ConsoleRunOnEngines, DemoRunRecordsItsCycleAndTheProgrammersProjects)
     startSim();
     const RunResult result = run({script()});
     EXPECT_EQ(result.exitCode, 0) << text(result);
-    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Project_Name FROM projects"), QStringList{"Demo"});
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Project_Name FROM projects"), QStringList{"DEMO"});
     EXPECT_EQ(tableRows(db->connectionString(), "SELECT Status, AutoProgram1 FROM ProgStatus"), QStringList{"PASS\tDEMO"});
 
     failRun(0, 0x22);
@@ -231,6 +234,48 @@ TEST_F(ConsoleRun, ThreeChannelsEachGetTheirRowAndTheFailingOneSetsTheCode)
                             [](const QString &line) { return line.startsWith("Vexconsole>CH1\t\tFAIL\t"); }));
     for (int node : {0, 1, 2})
         EXPECT_EQ(sim.framesReceived(node, 21), 1) << node;
+}
+
+// One production cycle of a line: every channel passes and records its
+// cycle, and each programmer gets the same exchanges however many share the
+// line. Its store is read once, three pages (the allocation table, then the
+// header, which also gives the store's total, and the configuration).
+TEST_F(ConsoleRun, ACycleOnALineGivesEveryProgrammerTheSameExchanges)
+{
+    for (int node = 1; node < 32; ++node)
+        sim.addNode(node);
+    QList<int> all;
+    for (int node = 0; node < 32; ++node)
+        all << node;
+    storeDemo(all);
+    startSim();
+    const std::map<quint8, int> perProgrammer{
+        {RESET_ZENO, 1},    {SYSTEM_STATUS, 8},   {PAGE_READ, 3},      {TARGET_AUTOPROG, 1},
+        {VERSION, 1},       {READ_DIAGNOSTICS, 1}, {READ_TOP_FLASH, 1}, {GO_AUTO_INIT, 1}};
+    int records = 0;
+    for (const int programmers : {1, 3, 32}) {
+        sim.clearCounters();
+        QStringList nodes{QString::number(programmers)};
+        for (int node = 0; node < programmers; ++node)
+            nodes << QString::number(node);
+        const RunResult result
+            = run({demo.project, "/NODES=" + nodes.join(','), "/CREATEDATABASERECORD", "/AUTOPROGRAM=Demo"});
+        EXPECT_EQ(result.exitCode, 0) << programmers << "\n" << text(result);
+        for (int node = 0; node < 32; ++node) {
+            std::map<quint8, int> frames;
+            for (int command = 0; command < 128; ++command) {
+                if (const int count = sim.framesReceived(node, quint8(command)))
+                    frames[quint8(command)] = count;
+            }
+            const std::map<quint8, int> expected = node < programmers ? perProgrammer : std::map<quint8, int>();
+            EXPECT_EQ(frames, expected) << programmers << " programmers, node " << node;
+            if (node < programmers)
+                EXPECT_TRUE(result.has(QStringLiteral("Vexconsole>CH%1\t\tPASS\tNone").arg(node))) << node;
+        }
+        records += programmers;
+        const QStringList rows = tableRows(db->connectionString(), "SELECT Status, AutoProgram1 FROM ProgStatus");
+        EXPECT_EQ(rows, QStringList(records, "PASS\tDEMO")) << programmers;
+    }
 }
 
 TEST_F(ConsoleRun, TotalTimeoutEndsALongRunWith4051)
@@ -416,7 +461,8 @@ TEST_F(ConsoleRun, PromptLinesFailAtOnceWithTheInputClosed)
 }
 
 // The quick start as a new user runs it: vexsim writes and stores the demo,
-// Vexconsole runs its script.
+// Vexconsole runs its script. The demo's image is the one the suite compiles
+// from the source it shows, and the collection holds that image.
 TEST_F(ConsoleRun, QuickStartOnVexsimsDemo)
 {
     const QString folder = workDir.filePath("build/demo");
@@ -437,8 +483,18 @@ TEST_F(ConsoleRun, QuickStartOnVexsimsDemo)
     EXPECT_TRUE(vexsim.waitForFinished(10000));
     EXPECT_EQ(result.exitCode, 0) << text(result);
     EXPECT_TRUE(result.has("Vexconsole>CH0\t\tPASS\tNone"));
-    EXPECT_TRUE(QFileInfo::exists(folder + "/Demo.PRJ"));
-    EXPECT_TRUE(QFileInfo::exists(folder + "/Demo.ZNC"));
+    EXPECT_EQ(imagecheck::check(folder + "/Demo.PRJ"), "OK");
+    TZNCReader collection;
+    ASSERT_TRUE(collection.LoadFromFile(folder + "/Demo.ZNC", false));
+    ASSERT_EQ(collection.GetNumProjects(), 1);
+    const char *name = collection.GetConfigImage(0)->VersionText;
+    EXPECT_EQ(QByteArray(name, qstrnlen(name, 32)), "DEMO");
+
+    const QByteArray shipped = vextest::readAll(folder + "/Demo.PRJ");
+    ASSERT_TRUE(QFile::remove(folder + "/Demo.PRJ"));
+    const RunResult compiled = run({folder + "/Demo.PRJ", "/COMPILE", "/NODB"});
+    EXPECT_EQ(compiled.exitCode, 0) << text(compiled);
+    EXPECT_EQ(vextest::readAll(folder + "/Demo.PRJ"), shipped) << "the source and its flash file give the demo's image";
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 #include "sim/SimDemo.h"
 
 #include "Common/UtilsVCL.h"
+#include "Common/files/Hexfile.h"
 #include "Common/files/PRJReader.h"
 #include "Common/files/ZNCReader.h"
 #include "platform/Ansi.h"
+#include "platform/ProgramFolders.h"
 #include "platform/SaveFile.h"
 #include "support/PrjBuilder.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -46,6 +50,32 @@ const char *const kScript[] = {
     "Wait State=WAITDISCONNECTION",
 };
 
+// The demo's source as the project editor saves one: an ATmega328P on a
+// Tindle programmer, programmed from its own flash file.
+const char kSource[] = "[Project Header]\r\n"
+                       "Unique Id=Demo\r\n"
+                       "File Name=Demo\r\n"
+                       "Author=Vextron\r\n"
+                       "Comments=Vextron demo\r\n"
+                       "Major Version=1\r\n"
+                       "Minor Version=0\r\n"
+                       "Release Version=0\r\n"
+                       "Build Version=1\r\n"
+                       "Project Type=Standalone - Keypad Control\r\n"
+                       "EmbedBuildDate=0\r\n"
+                       "Creation Date=46000.5\r\n"
+                       "[History]\r\n"
+                       "Vextools Version=2.0.0.0\r\n"
+                       "[Target]\r\n"
+                       "Device Name=ATmega328P\r\n"
+                       "[Config Structure]\r\n"
+                       "SPI Version=1\r\n"
+                       "[Flash]\r\n"
+                       "Radio=1\r\n"
+                       "Relative Path=Demo.hex\r\n";
+
+constexpr int kFlashBytes = 512;
+
 void save(const QString &path, const QByteArray &bytes)
 {
     QString error;
@@ -53,25 +83,57 @@ void save(const QString &path, const QByteArray &bytes)
         throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(path, error).toStdString());
 }
 
+// The flash file: a small program's worth of bytes.
+void writeFlashFile(const QString &path)
+{
+    QByteArray program(kFlashBytes, '\0');
+    for (int i = 0; i < program.size(); ++i)
+        program[i] = char((i * 7 + 3) & 0xFF);
+    if (!SaveHexFile(path, reinterpret_cast<const quint8 *>(program.constData()), qint32(program.size()), 0))
+        throw std::runtime_error(QStringLiteral("cannot write %1").arg(path).toStdString());
+}
+
+// Compiles the source into the .PRJ beside it as a production line does,
+// with the console's /COMPILE, so the image carries the suite's build. The
+// editor's temp files go to a folder of the compile's own.
+void compile(const QString &project, const QString &console)
+{
+    QTemporaryDir scratch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), scratch.path());
+    QProcess compiler;
+    compiler.setProcessEnvironment(environment);
+    compiler.setProcessChannelMode(QProcess::MergedChannels);
+    compiler.start(console, {project, QStringLiteral("/COMPILE"), QStringLiteral("/NODB")});
+    const bool finished = compiler.waitForFinished(120000);
+    const QString report = QString::fromLocal8Bit(compiler.readAll());
+    if (!finished || compiler.exitStatus() != QProcess::NormalExit || compiler.exitCode() != 0)
+        throw std::runtime_error(QStringLiteral("%1 /COMPILE did not compile the demo project %2:\n%3%4")
+                                     .arg(console, project, compiler.errorString(), report)
+                                     .toStdString());
+}
+
 } // namespace
 
-SimDemo writeSimDemo(const QString &folder)
+SimDemo writeSimDemo(const QString &folder, const QString &console)
 {
     if (!QDir().mkpath(folder))
         throw std::runtime_error(QStringLiteral("cannot make the folder %1").arg(folder).toStdString());
     const QDir dir(folder);
     SimDemo demo;
+    demo.source = dir.absoluteFilePath(QStringLiteral("Demo.ZENO"));
     demo.project = dir.absoluteFilePath(QStringLiteral("Demo.PRJ"));
     demo.collection = dir.absoluteFilePath(QStringLiteral("Demo.ZNC"));
     demo.script = dir.absoluteFilePath(QStringLiteral("demo.vsf"));
 
-    const QByteArray project = buildProject(simDemoSpec());
-    save(demo.project, project);
+    writeFlashFile(dir.absoluteFilePath(QStringLiteral("Demo.hex")));
+    save(demo.source, QByteArray(kSource));
+    compile(demo.project, console.isEmpty() ? platform::programFolder() + QStringLiteral("/Vexconsole") : console);
 
     TZNCReader collection;
     auto *reader = new TPRJReader(&collection);
-    if (!reader->LoadFromBuffer(project, true, false) || collection.AddProjectToList(reader, -1, demo.project) < 0)
-        throw std::runtime_error("the demo project does not load");
+    if (!reader->LoadFromFile(demo.project, true, false) || collection.AddProjectToList(reader, -1, demo.project) < 0)
+        throw std::runtime_error("the compiled demo project does not load");
     if (!collection.SaveToFile(demo.collection))
         throw std::runtime_error(QStringLiteral("cannot write %1").arg(demo.collection).toStdString());
     demo.storeImage = collection.CreateUploadBuffer();

@@ -769,6 +769,8 @@ void SimProgrammer::clearCounters()
     std::lock_guard lock(m_mutex);
     m_frames = m_broadcasts = m_stopBursts = m_badFrames = 0;
     m_lineBytes = 0;
+    m_tally = SimLineTally{};
+    m_frameBytes = 0;
     m_received.clear();
     m_lineEvents.clear();
     for (auto &[n, node] : m_nodes) {
@@ -837,7 +839,9 @@ void SimProgrammer::takeIn(const quint8 *bytes, qsizetype count)
     const bool speaksProtocolA
         = std::any_of(m_nodes.begin(), m_nodes.end(), [](const auto &entry) { return entry.second->protocolA; });
     m_lineBytes += count;
+    m_tally.bytesFromPc += count;
     for (qsizetype i = 0; i < count; ++i) {
+        ++m_frameBytes;
         if (m_capture)
             m_received.append(char(bytes[i]));
         feed(bytes[i]);
@@ -866,6 +870,7 @@ void SimProgrammer::flushDueOutput(qint64 nowMs)
             return; // the PC is not reading; the rest goes later
         m_unsent.remove(0, written);
         m_lineBytes += written;
+        m_tally.bytesToPc += written;
     }
 }
 
@@ -874,6 +879,13 @@ qint64 SimProgrammer::lineBytes() const
     settle();
     std::lock_guard lock(m_mutex);
     return m_lineBytes;
+}
+
+SimLineTally SimProgrammer::lineTally() const
+{
+    settle();
+    std::lock_guard lock(m_mutex);
+    return m_tally;
 }
 
 void SimProgrammer::feed(quint8 byte)
@@ -984,6 +996,11 @@ void SimProgrammer::feedText(quint8 byte)
 
 void SimProgrammer::dispatch(const SimRequest &request)
 {
+    SimCommandTally &kind = m_tally.commands[request.command];
+    ++kind.frames;
+    kind.bytesFromPc += m_frameBytes;
+    m_frameBytes = 0;
+    m_answering = request.command;
     ++m_frames;
     m_frameSeen.notify_all();
     if (isBroadcast(request.address)) {
@@ -1405,6 +1422,7 @@ void SimProgrammer::queueReply(Node &node, const QByteArray &data)
     // the replies after it.
     if (!m_pending.empty())
         due = std::max(due, std::prev(m_pending.end())->first);
+    m_tally.commands[m_answering].bytesToPc += frame.size();
     m_pending.emplace(due, frame);
 }
 

@@ -224,6 +224,20 @@ struct SimLineEvent {
     bool operator==(const SimLineEvent &) const = default;
 };
 
+// What the line carried since the counters were cleared: the bytes each way
+// and, per request kind (command code), its frames, the bytes of its request
+// frames (with the stop bursts and preambles before them) and of its replies.
+struct SimCommandTally {
+    int frames = 0;
+    qint64 bytesFromPc = 0;
+    qint64 bytesToPc = 0;
+};
+struct SimLineTally {
+    qint64 bytesFromPc = 0;
+    qint64 bytesToPc = 0;
+    std::map<quint8, SimCommandTally> commands;
+};
+
 struct SimModemInputs {
     bool cts = false;
     bool dsr = false;
@@ -368,6 +382,7 @@ public:
     QList<SimRequest> requests(int node) const; // the last 256 requests of the node
     QByteArray received() const;         // raw bytes from the PC, when captured
     qint64 lineBytes() const;            // bytes carried either way (captured or not)
+    SimLineTally lineTally() const;      // the same, each way and per request kind
     void setCaptureBytes(bool on);
     void clearCounters();
 
@@ -505,6 +520,9 @@ private:
     int m_stopBursts = 0;
     int m_badFrames = 0;
     qint64 m_lineBytes = 0;
+    SimLineTally m_tally;
+    qint64 m_frameBytes = 0;  // taken in since the last frame ended
+    quint8 m_answering = 0;   // the command of the last frame dispatched
     bool m_capture = true;
     QByteArray m_received;
 

@@ -11,7 +11,8 @@
 // since); every programmer answers with the given version characters, serial
 // number and stored collection; --demo writes Demo.PRJ, the collection
 // Demo.ZNC that holds it and the checked script demo.vsf into DIR and
-// stores that collection; a stored project's programming run takes
+// stores that collection (Demo.PRJ compiled from the source Demo.ZENO and
+// its flash file Demo.hex by Vexconsole /COMPILE, beside vexsim); a stored project's programming run takes
 // --run-polls status polls (default 4); --paced carries each byte in the time a
 // serial line at the PC's rate would; --lines serves the modem lines of COMN
 // on a Unix socket, mapped in [PortLines], and --cable connects a programming
@@ -38,6 +39,7 @@
 #include "platform/RegIniFile.h"
 #include "platform/SaveFile.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -243,6 +245,8 @@ void attachUpdater(vextest::SimProgrammer &sim, const Options &options)
 
 int main(int argc, char **argv)
 {
+    // The demo's compile runs the console program as a child process.
+    QCoreApplication app(argc, argv);
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -255,8 +259,8 @@ int main(int argc, char **argv)
         try {
             const vextest::SimDemo demo = vextest::writeSimDemo(options.demo);
             store = {demo.storeImage, {demo.page}};
-            demoNote = QStringLiteral("demo files %1, %2 and %3; the collection is stored")
-                           .arg(demo.project, demo.collection, demo.script);
+            demoNote = QStringLiteral("demo files %1 compiled into %2, %3 and %4; the collection is stored")
+                           .arg(demo.source, demo.project, demo.collection, demo.script);
         } catch (const std::exception &e) {
             std::fprintf(stderr, "vexsim: %s\n", e.what());
             return 1;

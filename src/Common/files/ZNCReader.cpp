@@ -681,19 +681,26 @@ int TZNCReader::ReadFromProgrammer(char address, TZenoComs &link, bool headersOn
     if (!noChecks && QSet<quint16>(starts.begin(), starts.end()).size() != starts.size())
         return -1;
 
+    // The last project's header gives the total; it is not read again for
+    // that project.
+    ZENO_HEADER lastHeader{};
     if (!starts.isEmpty()) {
         if (!pages.read(starts.last()))
             return 0;
+        std::memcpy(&lastHeader, pages.page(), sizeof lastHeader);
         total = starts.last() + qFromLittleEndian<qint32>(pages.page());
     }
 
-    for (const quint16 start : std::as_const(starts)) {
-        ZENO_HEADER header;
+    for (qsizetype entry = 0; entry < starts.size(); ++entry) {
+        const quint16 start = starts[entry];
+        ZENO_HEADER header = lastHeader;
         NEW_CONFIG_IMAGE config;
         pages.report();
-        if (!pages.read(start))
-            return 0;
-        std::memcpy(&header, pages.page(), sizeof header);
+        if (entry + 1 < starts.size()) {
+            if (!pages.read(start))
+                return 0;
+            std::memcpy(&header, pages.page(), sizeof header);
+        }
         pages.report();
         if (m_cancelPreview || !pages.read(start + 1))
             return 0;

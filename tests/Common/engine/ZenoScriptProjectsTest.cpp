@@ -137,8 +137,9 @@ TEST_F(StoredProjectsTest, ThreeStoredProjectsAreListedAndRecorded)
     EXPECT_EQ(stored.size(), 3);
     EXPECT_EQ(engine.ProjectList(0), stored);
     EXPECT_EQ(kelvo[0].ProjectListText(), stored.join(u'\n'));
-    // Only the allocation table, the last header and two pages a project.
-    EXPECT_EQ(requestsOf(0, kPageRead).size(), 1 + 1 + 2 * 3);
+    // Only the allocation table, the last header and two pages a project,
+    // that header read once.
+    EXPECT_EQ(requestsOf(0, kPageRead).size(), 1 + 1 + 2 * 3 - 1);
     QStringList expectedRows;
     for (int i = 0; i < 3; ++i)
         expectedRows << stored[i] + u' ' + builtAt(i + 1).toString(Qt::ISODate);
@@ -217,8 +218,9 @@ TEST_F(StoredProjectsTest, InvalidStoreReadsAsEmptyAndKeepsTheRecordedRows)
         qsizetype pagesRead;
     } cases[] = {
         {"allocation table", '\0' + table, 1},
-        // Table, last header, then header and configuration of each project.
-        {"third project", thirdCorrupt, 1 + 1 + 2 * 3},
+        // Table, last header, then header and configuration of each project
+        // but the last one's header, read already.
+        {"third project", thirdCorrupt, 1 + 1 + 2 * 3 - 1},
     };
     const QString list = dir.filePath(QStringLiteral("list.txt"));
     for (const auto &c : cases) {

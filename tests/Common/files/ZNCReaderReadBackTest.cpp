@@ -127,8 +127,9 @@ TEST_F(ZNCReadBackTest, HeadersOnlyReadsTwoPagesAProject)
 
     ASSERT_EQ(collection.ReadFromProgrammer('0', link, true, false), 1);
 
+    // The last project's header, read for the store's size, is not read again.
     const int second = source.GetProjectStartAddress(1);
-    EXPECT_EQ(pagesRead(sim), (QList<int>{0, second, 1, 2, second, second + 1}));
+    EXPECT_EQ(pagesRead(sim), (QList<int>{0, second, 1, 2, second + 1}));
     ASSERT_EQ(collection.NumProjects(), 2);
     EXPECT_EQ(QByteArray(collection.GetConfigImage(1)->VersionText), "BETA");
     EXPECT_FALSE(collection.IsChainnedProject(0)); // the fuse image stays unread, 0xFF
@@ -174,8 +175,8 @@ TEST_F(ZNCReadBackTest, InvalidStoresAreRefusedUnlessChecksAreOff)
 TEST_F(ZNCReadBackTest, FailedReadKeepsTheProjectsReadSoFar)
 {
     storeProjects({projectSpec("ONE", 2, 1), projectSpec("TWO", 2, 1), projectSpec("THREE", 2, 1)});
-    // Table, last header, then both pages of the first project; the link
-    // dies at the second project's configuration page.
+    // Table, last header, both pages of the first project and the second's
+    // header; the link dies at the second project's configuration page.
     sim.setSilentAfter(0, 5);
 
     EXPECT_EQ(collection.ReadFromProgrammer('0', link, true, false), 0);
@@ -193,8 +194,8 @@ TEST_F(ZNCReadBackTest, CancelStopsTheReadBetweenPages)
 
     EXPECT_EQ(collection.ReadFromProgrammer('0', link, false, false), 0);
     EXPECT_EQ(collection.NumProjects(), 0);
-    // Header, configuration, fuses and two flash pages, after table and header.
-    EXPECT_EQ(pagesRead(sim).size(), 2 + 5);
+    // Table and header, then configuration, fuses and two flash pages.
+    EXPECT_EQ(pagesRead(sim).size(), 2 + 4);
 }
 
 TEST_F(ZNCReadBackTest, SilentProgrammerReadsNothing)
