@@ -21,10 +21,13 @@ XvfbServer::~XvfbServer()
 void XvfbServer::start(const QString &screen)
 {
     stop();
-    // -displayfd prints the display number once the server takes clients.
+    // -displayfd prints the display number once the server takes clients;
+    // -noreset keeps it taking them: when its last client leaves (the probe
+    // below, say) a server otherwise resets and refuses the next one a while.
     m_server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    screen + QStringLiteral("x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-br")});
+                    screen + QStringLiteral("x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-br"),
+                    QStringLiteral("-noreset")});
     if (!m_server.waitForStarted(10000))
         return;
     waitUntil([this] { return m_server.canReadLine() || m_server.state() != QProcess::Running; });
