@@ -47,6 +47,7 @@
 #include "mainprogram/devsuite/BlockFill.h"
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
+#include "mainprogram/tools/DatabaseSelect.h"
 #include "dbexplorer/forms/Vexdbview.h"
 #include "dbexplorer/forms/VexdbviewLogin.h"
 #include "dbexplorer/forms/VexdbviewProcExec.h"
@@ -660,6 +661,21 @@ QWidget *analysis(FormStage &stage)
     return shown(&stage.keep<TfAnalyseDatabase>(connection));
 }
 
+QWidget *databaseSelect(FormStage &stage)
+{
+    auto &database = stage.keep<vextest::ProductionTestDatabase>(vextest::DatabaseEngine::SQLite);
+    stage.skipReason = database.skipReason();
+    if (!stage.skipReason.isEmpty())
+        return nullptr;
+    auto &dialog = stage.keep<TfDbSelect>(database.connectionString(), false);
+    dialog.setWindowTitle(QStringLiteral("Select a field to store CRC result"));
+    dialog.GetTableList();
+    QTreeWidgetItem *root = dialog.tvAliases->topLevelItem(0);
+    if (root->childCount() > 0)
+        root->child(0)->setExpanded(true);
+    return shown(&dialog);
+}
+
 QWidget *barcodeSetup(FormStage &stage)
 {
     auto &engine = stage.keep<TZenoScript>();
@@ -1066,6 +1082,7 @@ const FormRow kForms[] = {
     {"Vextools_SignaturePair", signaturePair},
     {"Vextools_Analysis", analysis},
     {"Vextools_BarcodeSetup", barcodeSetup},
+    {"Vextools_DatabaseSelect", databaseSelect},
     {"Vextools_MainWindow", mainWindow},
     {"Vextools_Splash", splash},
     {"Vextools_NewItems", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfNewItem>(true)); }},
