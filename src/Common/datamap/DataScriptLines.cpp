@@ -126,7 +126,8 @@ void TDataFrame::AddScriptCommands(const QString &caption, const QString &keywor
         } else if (source == QLatin1String("Database")) {
             shownValue = QStringLiteral(" @") + value;
         } else if (source == QLatin1String("DateTime")) {
-            shownValue = QStringLiteral(" FORMATDATETIME") + value;
+            // One word: the engine takes the word after "NoVerify" as the value.
+            shownValue = QStringLiteral("FORMATDATETIME") + value;
         }
 
         lines << keyword + u' ' + start + u' ' + size + u' ' + shownType + u' ' + verify + u' ' + shownValue + u'|' +

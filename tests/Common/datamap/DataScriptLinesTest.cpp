@@ -47,6 +47,14 @@ TEST(DataScriptLines, AReadRowWithDeferredVerification)
               QStringLiteral("NIMBFlashRead 0x000010 2 WORD (*0.5#Test.TempC)<40  @Test.Temp|Temp||Too hot!||"));
 }
 
+TEST(DataScriptLines, ADateIsOneWordAfterNoVerify)
+{
+    FrameOnIni write(false);
+    write.frame.Rows = {row({"Date", "0x000110", "STRING", "8", "DateTime", "yyyymmdd"})};
+    EXPECT_EQ(linesOf(write.frame, "NIMBFlashWrite", "W").at(4),
+              QStringLiteral("NIMBFlashWrite 0x000110 8 STRING NoVerify FORMATDATETIMEyyyymmdd|Date||||"));
+}
+
 TEST(DataScriptLines, UntickedRowsWriteOnlyTheStatusLines)
 {
     FrameOnIni write(false);
