@@ -1,9 +1,18 @@
 #include "Common/datamap/DataMapCheck.h"
 
-#include "components/UtilsText.h"
 #include "platform/IntegerText.h"
 
 #include <algorithm>
+
+namespace {
+
+// Upper-case hexadecimal digits, at least four.
+QString hex4(qint64 value)
+{
+    return QString::number(value, 16).toUpper().rightJustified(4, u'0');
+}
+
+} // namespace
 
 std::optional<qint64> TDataMapCheck::number(const QString &text)
 {
@@ -31,9 +40,9 @@ bool TDataMapCheck::Place(int index, const QString &name, const QString &start, 
     if (from < m_first || end > m_end) {
         if (m_outside.isEmpty())
             m_outside = QStringLiteral("The following items lie outside the memory area (0x%1 to 0x%2):\n\n")
-                            .arg(gIntToHex(QString(), 4, m_first), gIntToHex(QString(), 4, m_end - 1));
+                            .arg(hex4(m_first), hex4(m_end - 1));
         m_outside += QStringLiteral("%1 from 0x%2 to 0x%3.\n")
-                         .arg(name, gIntToHex(QString(), 4, from), gIntToHex(QString(), 4, end - 1));
+                         .arg(name, hex4(from), hex4(end - 1));
         from = std::max(from, m_first);
         end = std::min(end, m_end);
         if (from >= end)
@@ -60,7 +69,7 @@ bool TDataMapCheck::Place(int index, const QString &name, const QString &start, 
         m_overlaps += QStringLiteral("%1 is overlapping %2 at location %3 (0x%4).\n")
                           .arg(name, m_names.value(owner))
                           .arg(*met)
-                          .arg(gIntToHex(QString(), 4, *met));
+                          .arg(hex4(*met));
         end = *met;
     }
     if (from < end)
@@ -70,8 +79,11 @@ bool TDataMapCheck::Place(int index, const QString &name, const QString &start, 
 
 void TDataMapCheck::AddName(const QString &name)
 {
-    if (m_seenNames.insert(name.toUpper()).second)
+    const QString key = name.toUpper();
+    if (!m_seenNames.contains(key)) {
+        m_seenNames.insert(key);
         return;
+    }
     if (m_duplicates.isEmpty())
         m_duplicates = QStringLiteral("The following duplicate item names have been found:\n\n");
     m_duplicates += name + u'\n';

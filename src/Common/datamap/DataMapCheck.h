@@ -10,8 +10,9 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <QSet>
+
 #include <map>
-#include <set>
 #include <optional>
 
 class TDataMapCheck {
@@ -40,7 +41,7 @@ private:
     qint64 m_end;
     std::map<qint64, TPlaced> m_placed; // by first address; never overlapping
     QStringList m_names;                 // of the rows, by index
-    std::set<QString> m_seenNames;       // upper-cased
+    QSet<QString> m_seenNames;           // upper-cased
     QString m_overlaps;
     QString m_outside;
     QString m_duplicates;
