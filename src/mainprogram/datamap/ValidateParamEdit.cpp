@@ -117,8 +117,6 @@ TfValidateParamEdit::TfValidateParamEdit(const QString &clause, TFieldChooser *c
     const TDialogButtons buttons = AddOkCancelButtons(*this, *layout);
     btnOK = buttons.ok;
     btnCancel = buttons.cancel;
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnOK->setEnabled(false);
 
     m_state.Read(clause);

@@ -83,8 +83,6 @@ TfValidateDatabaseParam::TfValidateDatabaseParam(const QString &number, const QS
     const TDialogButtons buttons = AddOkCancelButtons(*this, *layout);
     btnOK = buttons.ok;
     btnCancel = buttons.cancel;
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     m_state.LoadValues(number, columns);
     edNo->setText(m_state.Number);

@@ -50,8 +50,6 @@ TfDbSelect::TfDbSelect(const QString &connectionString, bool tablesOnly, QWidget
     const TDialogButtons buttons = AddOkCancelButtons(*this, *layout);
     btnOK = buttons.ok;
     btnCancel = buttons.cancel;
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnOK->setEnabled(false);
 }
 
