@@ -266,8 +266,7 @@ TEST(DataFrameForm, TheConditionPanelAndItsDialogs)
     QTest::keyClick(f.lvConditions, Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(f.lvConditions->topLevelItemCount(), 2);
     EXPECT_EQ(f.lvConditions->topLevelItem(1)->text(3), "B<2");
-    f.lvConditions->clearSelection();
-    f.lvConditions->topLevelItem(1)->setSelected(true);
+    EXPECT_TRUE(f.lvConditions->topLevelItem(1)->isSelected()) << "the pasted condition";
     vextest::whenModalOpens([](QWidget *shown) {
         auto *dialog = qobject_cast<TfValidateDatabaseParam *>(shown);
         ASSERT_TRUE(dialog);

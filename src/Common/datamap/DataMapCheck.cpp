@@ -16,7 +16,7 @@ QString hex4(qint64 value)
 
 std::optional<qint64> TDataMapCheck::number(const QString &text)
 {
-    const std::optional<qint64> value = platform::textToInt64(text.trimmed());
+    const std::optional<qint64> value = platform::textToInt64(QStringView(text).trimmed());
     if (!value)
         m_error = QStringLiteral("'%1' is not a valid integer value").arg(text);
     return value;

@@ -277,8 +277,11 @@ QWidget *TfDataFrame::buildConditionPanel()
             QApplication::clipboard()->setText(m_state.Conditions.CopyText(selectedCondition()));
     });
     connect(actPasteCondition, &QAction::triggered, this, [this] {
-        if (chOnlyExecute->isChecked() && m_state.Conditions.Paste(QApplication::clipboard()->text()))
-            conditionsChanged();
+        if (!chOnlyExecute->isChecked() || !m_state.Conditions.Paste(QApplication::clipboard()->text()))
+            return;
+        conditionsChanged();
+        lvConditions->clearSelection();
+        lvConditions->topLevelItem(lvConditions->topLevelItemCount() - 1)->setSelected(true);
     });
     return panCondition;
 }
