@@ -47,6 +47,10 @@
 #include "mainprogram/devsuite/BlockFill.h"
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
+#include "mainprogram/tools/DatabaseSelect.h"
+#include "mainprogram/datamap/DataFrame.h"
+#include "mainprogram/datamap/ValidateParamEdit.h"
+#include "mainprogram/datamap/ValidateParams.h"
 #include "dbexplorer/forms/Vexdbview.h"
 #include "dbexplorer/forms/VexdbviewLogin.h"
 #include "dbexplorer/forms/VexdbviewProcExec.h"
@@ -660,6 +664,71 @@ QWidget *analysis(FormStage &stage)
     return shown(&stage.keep<TfAnalyseDatabase>(connection));
 }
 
+QWidget *databaseSelect(FormStage &stage)
+{
+    auto &database = stage.keep<vextest::ProductionTestDatabase>(vextest::DatabaseEngine::SQLite);
+    stage.skipReason = database.skipReason();
+    if (!stage.skipReason.isEmpty())
+        return nullptr;
+    auto &dialog = stage.keep<TfDbSelect>(database.connectionString(), false);
+    dialog.setWindowTitle(QStringLiteral("Select a field to store CRC result"));
+    dialog.GetTableList();
+    QTreeWidgetItem *root = dialog.tvAliases->topLevelItem(0);
+    if (root->childCount() > 0)
+        root->child(0)->setExpanded(true);
+    return shown(&dialog);
+}
+
+// A read list of the NVR with its checksum panel and a row with a condition,
+// in a plain host as a builder page holds it.
+QWidget *dataFrame(FormStage &stage)
+{
+    auto &device = stage.keep<TDevice>();
+    device.FlashSize = 0x20000;
+    device.EepromSize = 0x800;
+    auto &ini = stage.keep<TVXIniFile>(stage.path(QStringLiteral("Builder.VS~")));
+    ini.WriteString(QStringLiteral("Eeprom"), QStringLiteral("Read Data"), QStringLiteral("1"));
+    ini.WriteString(QStringLiteral("Eeprom Read"), QStringLiteral("Read Count"), QStringLiteral("1"));
+    const QStringList columns{"Calibration", "0x000010", "WORD", "2", "Database", "Test.Cal", "(*0.5#Test.CalC)<40", "",
+                              "Calibration out of range", "YES"};
+    for (int k = 0; k < columns.size(); ++k)
+        ini.WriteString(QStringLiteral("Eeprom Read Param 0"), QString::number(k), columns.at(k));
+    ini.WriteString(QStringLiteral("Eeprom Read Conditions"), QStringLiteral("Item0.Enabled"), QStringLiteral("1"));
+    ini.WriteString(QStringLiteral("Eeprom Read Conditions"), QStringLiteral("Item0.Count"), QStringLiteral("1"));
+    ini.WriteString(QStringLiteral("Eeprom Read Conditions"), QStringLiteral("Item0.Param 0.0"), QStringLiteral("Item 0"));
+    ini.WriteString(QStringLiteral("Eeprom Read Conditions"), QStringLiteral("Item0.Param 0.1"), QStringLiteral("Test.Lot=7"));
+    auto &host = stage.keep<QWidget>();
+    auto *frame = new TfDataFrame(&host);
+    TDataFrame &state = frame->State();
+    state.ListSection = QStringLiteral("Eeprom Read");
+    state.EnabledSection = QStringLiteral("Eeprom");
+    state.AreaName = QStringLiteral("NVR");
+    state.Device = &device;
+    state.Ini = &ini;
+    state.SetAreaType(TDataFrame::atEeprom);
+    state.SetRead(true);
+    state.SetReadOnly(false);
+    state.SetShowValidateNVRCRC(true);
+    state.ReadOptions();
+    auto *layout = new QVBoxLayout(&host);
+    layout->addWidget(frame);
+    host.setWindowTitle(QStringLiteral("Eeprom Read"));
+    host.resize(900, 560);
+    return shown(&host);
+}
+
+QWidget *validateDatabaseParam(FormStage &stage)
+{
+    return shown(&stage.keep<TfValidateDatabaseParam>(QStringLiteral("0"), QStringList{"Item 0", "Test.Lot=7", "Test.Temp><10?40?", ""},
+                                                      nullptr));
+}
+
+QWidget *validateParamEdit(FormStage &stage)
+{
+    auto &dialog = stage.keep<TfValidateParamEdit>(QStringLiteral("Test.Temp><10?40?50?60"), nullptr);
+    return shown(&dialog);
+}
+
 QWidget *barcodeSetup(FormStage &stage)
 {
     auto &engine = stage.keep<TZenoScript>();
@@ -1066,6 +1135,10 @@ const FormRow kForms[] = {
     {"Vextools_SignaturePair", signaturePair},
     {"Vextools_Analysis", analysis},
     {"Vextools_BarcodeSetup", barcodeSetup},
+    {"Vextools_DatabaseSelect", databaseSelect},
+    {"Vextools_DataFrame", dataFrame},
+    {"Vextools_ValidateDatabaseParam", validateDatabaseParam, "edName"},
+    {"Vextools_ValidateParamEdit", validateParamEdit, "edValue"},
     {"Vextools_MainWindow", mainWindow},
     {"Vextools_Splash", splash},
     {"Vextools_NewItems", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfNewItem>(true)); }},

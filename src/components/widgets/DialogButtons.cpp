@@ -13,6 +13,8 @@ TDialogButtons AddOkCancelButtons(QDialog &dialog, QBoxLayout &layout)
     buttons.ok = box->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
     buttons.cancel = box->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     buttons.ok->setDefault(true);
+    buttons.ok->setObjectName(QStringLiteral("btnOK"));
+    buttons.cancel->setObjectName(QStringLiteral("btnCancel"));
     layout.addWidget(box);
     QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

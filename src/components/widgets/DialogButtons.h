@@ -13,8 +13,8 @@ struct TDialogButtons
     QPushButton *cancel = nullptr;
 };
 
-// Adds "&OK" (the default button, accepting the dialog) and "&Cancel"
-// (rejecting it) as the last row of layout.
+// Adds "&OK" (the default button, accepting the dialog, named btnOK) and
+// "&Cancel" (rejecting it, named btnCancel) as the last row of layout.
 TDialogButtons AddOkCancelButtons(QDialog &dialog, QBoxLayout &layout);
 
 // A dialog whose Enter key first moves the focus to OK, so that the number
