@@ -68,6 +68,13 @@ QStringList ScriptFileLines(const QByteArray &bytes);
 // The text of a list that ValidateScript checks: each line followed by CR LF.
 QString ScriptText(const QStringList &lines);
 
+// Saves lines as a script file, each line followed by CR LF, in one whole-file
+// write, so a failure leaves the old file as it was. The text is ANSI when
+// ScriptFileLines reads those bytes back as the same lines, else UTF-8 with a
+// byte-order mark. False with error naming the file and the reason when a
+// line holds a line break or the file could not be written.
+bool WriteScriptFile(const QString &path, const QStringList &lines, QString *error);
+
 // ---------------------------------------------------------------------------
 // Sibling programs, processes and update check. The suite's programs sit
 // side by side in one folder; an installation may also keep them in folders
