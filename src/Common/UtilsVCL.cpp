@@ -357,6 +357,11 @@ QString FindVEXDESK()
     return findVEXDESK(platform::programFolder(), recordedInstallFolder);
 }
 
+QString GetInstallDir()
+{
+    return recordedInstallFolder();
+}
+
 QString GetDatabaseInstallDir()
 {
     return installValue(QStringLiteral("DatabaseDir"));
@@ -364,9 +369,14 @@ QString GetDatabaseInstallDir()
 
 bool ExecuteAndWait(const QString &windowClass, const QString &program, const QString &parameters)
 {
+    return ExecuteAndWait(windowClass, program, QProcess::splitCommand(parameters));
+}
+
+bool ExecuteAndWait(const QString &windowClass, const QString &program, const QStringList &arguments)
+{
     if (platform::showWindowOfClass(windowClass))
         return false;
-    return platform::runAndWait(program, QProcess::splitCommand(parameters), QFileInfo(program).absolutePath());
+    return platform::runAndWait(program, arguments, QFileInfo(program).absolutePath());
 }
 
 bool IsProcessElevated()

@@ -93,6 +93,13 @@ QString FindVexconsole(const QString &programFolder, const QString &installFolde
 QString FindVexupload(const QString &programFolder, const QString &installFolder);
 QString FindVEXDESK(const QString &programFolder, const QString &installFolder);
 
+// The environment variable that hands the database explorer the connection
+// string to open; the explorer reads it when its command line is empty and
+// removes it, so its own children do not inherit the password.
+inline constexpr char kExplorerConnectionVariable[] = "VEXDBVIEW_CONNECTION";
+
+// The folder of the suite recorded at installation, or empty.
+QString GetInstallDir();
 // The production database folder recorded at installation, or empty.
 QString GetDatabaseInstallDir();
 
@@ -102,6 +109,8 @@ QString GetDatabaseInstallDir();
 // line: blanks separate, double quotes group) in the program's own folder and
 // waits for it to end without a time limit; true when it ran to its end.
 bool ExecuteAndWait(const QString &windowClass, const QString &program, const QString &parameters);
+// The same with the arguments as a list, each reaching the program whole.
+bool ExecuteAndWait(const QString &windowClass, const QString &program, const QStringList &arguments);
 
 // A program here always runs with the rights of the user who started it;
 // there is no elevated state to gain, so it counts as elevated.
