@@ -14,6 +14,7 @@
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
 #include "platform/VXInifiles.h"
+#include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
 
 #include "GuiInput.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -96,7 +98,8 @@ protected:
                 vextest::saveSnapshot(box, snapshot);
             QTest::mouseClick(wizard.*button, Qt::LeftButton);
         });
-        compile()->trigger();
+        // The project toolbar's button, as a user clicks it.
+        QTest::mouseClick(window->dxProjectToolbar->widgetForAction(compile()), Qt::LeftButton);
     }
 
     QTemporaryDir dir;
@@ -187,6 +190,23 @@ TEST_F(VextoolsScriptWizardTest, AReadOnlyFileCannotCompile)
     EXPECT_FALSE(wizard->actBuild->isEnabled());
     compile()->trigger();
     EXPECT_FALSE(QFile::exists(dir.filePath("Fixed.VSF")));
+}
+
+TEST(ScriptWizardUpload, TheUploadButtonHandsTheCollectionToTheUploader)
+{
+    QTemporaryDir dir;
+    platform::TestNotifier messages;
+    platform::ScopedNotifier scoped{messages};
+    vextest::StandInMainWindowHost host(dir.filePath("data"));
+    QMdiArea area;
+    auto *wizard = new TfScriptWizard(&area, host, QString());
+    vextest::showActive(&area);
+    vextest::whenModalOpens([&](QWidget *) { QTest::mouseClick(wizard->sbtnUpload, Qt::LeftButton); });
+    wizard->actBuild->trigger();
+    EXPECT_EQ(host.uploads, QList<QStringList>{QStringList{QString()}}) << "no operation names the collection";
+    EXPECT_TRUE(QFile::exists(dir.filePath("data/Default.VSF")));
+    // The default file has no name to save under yet: Compile asked for one.
+    EXPECT_EQ(host.asked.size(), 1);
 }
 
 } // namespace
