@@ -223,6 +223,30 @@ TEST_F(ScriptWizardTest, AReadOnlyFileIsUsedInPlaceAndSavedUnderANewName)
     EXPECT_TRUE(blocked.Caption().endsWith(" (Read Only)"));
 }
 
+TEST_F(ScriptWizardTest, AMissingFileFallsBackToTheDefaultOne)
+{
+    const QString missing = dir.filePath("gone.VZZ");
+    const QString fallback = "Failed to open specified file '" + missing + "', now creating a new project!";
+    TScriptWizard wizard(host, missing);
+    wizard.Open();
+    EXPECT_EQ(texts(), QStringList{fallback});
+    EXPECT_EQ(wizard.Caption(), "Script Wizard... - Untitled");
+    EXPECT_EQ(wizard.WorkCopyPath(), host.state.DataFolder + "Default.VZ~");
+    EXPECT_TRUE(QFile::exists(wizard.WorkCopyPath()));
+    EXPECT_TRUE(wizard.FileName.isEmpty());
+
+    // Without a default file either, the window holds none.
+    QDir(host.state.DataFolder).removeRecursively();
+    QDir().mkpath(host.state.DataFolder + "Default.VZZ");
+    messages.clear();
+    TScriptWizard lost(host, missing);
+    lost.Open();
+    EXPECT_EQ(texts(), QStringList({fallback, "Failed to open default file!, now quitting!"}));
+    EXPECT_EQ(lost.WizardFile, nullptr);
+    EXPECT_FALSE(lost.Save());
+    EXPECT_TRUE(lost.CloseQuery()) << "nothing to ask about";
+}
+
 TEST_F(ScriptWizardTest, AScriptThatCannotBeWrittenFails)
 {
     TScriptWizard wizard(host, made("Line.VZZ"));
