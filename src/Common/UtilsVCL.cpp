@@ -197,6 +197,27 @@ QString ScriptText(const QStringList &lines)
     return listText(lines);
 }
 
+bool WriteScriptFile(const QString &path, const QStringList &lines, QString *error)
+{
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = QStringLiteral("Cannot write the script file %1: %2").arg(QDir::toNativeSeparators(path), reason);
+        return false;
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(u'\r') || lines[i].contains(u'\n'))
+            return fail(QStringLiteral("line %1 holds a line break.").arg(i + 1));
+    }
+    const QString text = listText(lines);
+    QByteArray bytes = platform::stringToAnsi(text);
+    if (ScriptFileLines(bytes) != lines)
+        bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    QString reason;
+    if (!platform::saveWholeFile(platform::resolveFileName(path), bytes, reason))
+        return fail(reason);
+    return true;
+}
+
 void EncodeDecode(QStringList &lines)
 {
     QString text = listText(lines);
@@ -336,6 +357,11 @@ QString FindVEXDESK()
     return findVEXDESK(platform::programFolder(), recordedInstallFolder);
 }
 
+QString GetInstallDir()
+{
+    return recordedInstallFolder();
+}
+
 QString GetDatabaseInstallDir()
 {
     return installValue(QStringLiteral("DatabaseDir"));
@@ -343,9 +369,14 @@ QString GetDatabaseInstallDir()
 
 bool ExecuteAndWait(const QString &windowClass, const QString &program, const QString &parameters)
 {
+    return ExecuteAndWait(windowClass, program, QProcess::splitCommand(parameters));
+}
+
+bool ExecuteAndWait(const QString &windowClass, const QString &program, const QStringList &arguments)
+{
     if (platform::showWindowOfClass(windowClass))
         return false;
-    return platform::runAndWait(program, QProcess::splitCommand(parameters), QFileInfo(program).absolutePath());
+    return platform::runAndWait(program, arguments, QFileInfo(program).absolutePath());
 }
 
 bool IsProcessElevated()

@@ -68,6 +68,13 @@ QStringList ScriptFileLines(const QByteArray &bytes);
 // The text of a list that ValidateScript checks: each line followed by CR LF.
 QString ScriptText(const QStringList &lines);
 
+// Saves lines as a script file, each line followed by CR LF, in one whole-file
+// write, so a failure leaves the old file as it was. The text is ANSI when
+// ScriptFileLines reads those bytes back as the same lines, else UTF-8 with a
+// byte-order mark. False with error naming the file and the reason when a
+// line holds a line break or the file could not be written.
+bool WriteScriptFile(const QString &path, const QStringList &lines, QString *error);
+
 // ---------------------------------------------------------------------------
 // Sibling programs, processes and update check. The suite's programs sit
 // side by side in one folder; an installation may also keep them in folders
@@ -86,6 +93,13 @@ QString FindVexconsole(const QString &programFolder, const QString &installFolde
 QString FindVexupload(const QString &programFolder, const QString &installFolder);
 QString FindVEXDESK(const QString &programFolder, const QString &installFolder);
 
+// The environment variable that hands the database explorer the connection
+// string to open; the explorer reads it when its command line is empty and
+// removes it, so its own children do not inherit the password.
+inline constexpr char kExplorerConnectionVariable[] = "VEXDBVIEW_CONNECTION";
+
+// The folder of the suite recorded at installation, or empty.
+QString GetInstallDir();
 // The production database folder recorded at installation, or empty.
 QString GetDatabaseInstallDir();
 
@@ -95,6 +109,8 @@ QString GetDatabaseInstallDir();
 // line: blanks separate, double quotes group) in the program's own folder and
 // waits for it to end without a time limit; true when it ran to its end.
 bool ExecuteAndWait(const QString &windowClass, const QString &program, const QString &parameters);
+// The same with the arguments as a list, each reaching the program whole.
+bool ExecuteAndWait(const QString &windowClass, const QString &program, const QStringList &arguments);
 
 // A program here always runs with the rights of the user who started it;
 // there is no elevated state to gain, so it counts as elevated.

@@ -29,6 +29,9 @@ enum class TProjectCommand {
     Print,
     TestScript,
     GotoAddress,
+    // Not on the toolbar: the File menu's upload, which a collection's
+    // window answers with the upload of the whole collection.
+    UploadAll,
 };
 
 class TfVxMDI : public QWidget {

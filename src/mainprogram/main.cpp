@@ -6,6 +6,7 @@
 #include "Common/forms/DialogOperatorPrompts.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "mainprogram/core/StartChecks.h"
+#include "mainprogram/ScriptWizard/ScriptWizard.h"
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/mainwindow/MainSuite.h"
 #include "mainprogram/mainwindow/Setup.h"
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
                                     });
     RegisterProjectManagerWindows();
     RegisterHexViewWindows();
+    RegisterScriptWizardWindows();
     try {
         Tdm dm;
         TfVextron window(QApplication::arguments().mid(1));

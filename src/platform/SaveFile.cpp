@@ -1,5 +1,6 @@
 #include "platform/SaveFile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace platform {
@@ -15,6 +16,21 @@ bool saveWholeFile(const QString &path, const QByteArray &bytes, QString &error)
         return false;
     }
     return true;
+}
+
+bool copyWholeFile(const QString &source, const QString &target, QString &error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = in.errorString();
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        error = in.errorString();
+        return false;
+    }
+    return saveWholeFile(target, bytes, error);
 }
 
 } // namespace platform

@@ -12,4 +12,8 @@ namespace platform {
 // byte could not be written, the old file then staying as it was.
 bool saveWholeFile(const QString &path, const QByteArray &bytes, QString &error);
 
+// Replaces target's content with source's the same way; false with the
+// reason in error when source could not be read or target written.
+bool copyWholeFile(const QString &source, const QString &target, QString &error);
+
 } // namespace platform

@@ -20,12 +20,6 @@ using vextest::LocalHttpServer;
 
 namespace {
 
-void makeExecutable(const QString &path, const QByteArray &contents)
-{
-    vextest::writeFile(path, contents);
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
-}
-
 // A real program file whose version block carries build; false when objcopy
 // is not there to make one.
 bool makeProgram(const QString &path, quint16 build)
@@ -85,7 +79,7 @@ TEST(SiblingPrograms, TheFirstCandidateThatExistsWins)
     for (const Case &c : cases) {
         QTemporaryDir root;
         for (const QString &file : c.files)
-            makeExecutable(root.filePath(file), "#!/bin/sh\n");
+            vextest::writeExecutable(root.filePath(file), "#!/bin/sh\n");
         QDir().mkpath(root.filePath("X/Vextools"));
         const QString installFolder = c.withInstallFolder ? root.filePath("I") : QString();
         EXPECT_EQ(c.find(root.filePath("X/Vextools"), installFolder), root.filePath(c.expected)) << c.what;
@@ -108,7 +102,7 @@ protected:
         program = dir.filePath("Vexupload/Vexupload");
         record = dir.filePath("record.txt");
         // Records its folder and each argument on a line of its own.
-        makeExecutable(program, "#!/bin/sh\nsleep 0.2\npwd > '" + record.toUtf8()
+        vextest::writeExecutable(program, "#!/bin/sh\nsleep 0.2\npwd > '" + record.toUtf8()
                                     + "'\nfor a in \"$@\"; do echo \"$a\" >> '" + record.toUtf8() + "'; done\n");
     }
 
@@ -170,7 +164,7 @@ protected:
             GTEST_SKIP() << "objcopy cannot make sample programs";
 
         openedPage = root.filePath("opened.txt");
-        makeExecutable(root.filePath("bin/xdg-open"), "#!/bin/sh\necho \"$1\" >> '" + openedPage.toUtf8() + "'\n");
+        vextest::writeExecutable(root.filePath("bin/xdg-open"), "#!/bin/sh\necho \"$1\" >> '" + openedPage.toUtf8() + "'\n");
         savedPath = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(root.filePath("bin")) + ":" + savedPath);
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 namespace {
@@ -150,4 +151,59 @@ TEST(ScriptScrambling, AWrittenScriptReadsBackValid)
     QString message;
     EXPECT_TRUE(ValidateScript(textOf(read), message));
     EXPECT_EQ(message, "Script CRC OK");
+}
+
+TEST(ScriptFileWriter, WritesAnsiWhenItReadsBackElseUtf8WithBom)
+{
+    QStringList scrambled = script;
+    SetCRC(scrambled);
+    EncodeDecode(scrambled);
+    struct Case {
+        const char *what;
+        QStringList lines;
+        bool ansi;
+    };
+    const Case cases[] = {
+        {"a scrambled script", scrambled, true},
+        {"Windows-1252 letters", {"Größe €5"}, true},
+        {"a character outside the code page", {"A", "\u0416"}, false},
+        {"U+0080, which the code page has no byte for", {QString(QChar(0x80))}, false},
+        {"text that would read as a byte-order mark", {"\u00EF\u00BB\u00BFA"}, false},
+        {"no lines", {}, true},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath("TEST.VSF");
+    for (const Case &c : cases) {
+        QString error;
+        ASSERT_TRUE(WriteScriptFile(file, c.lines, &error)) << c.what << ": " << error.toStdString();
+        const QByteArray bytes = vextest::readAll(file);
+        EXPECT_EQ(ScriptFileLines(bytes), c.lines) << c.what;
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), !c.ansi) << c.what;
+        if (c.ansi) {
+            EXPECT_EQ(bytes, platform::stringToAnsi(textOf(c.lines))) << c.what;
+        }
+    }
+
+    // A name in other case means the file that is there.
+    ASSERT_TRUE(WriteScriptFile(dir.filePath("test.vsf"), {"B"}, nullptr));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"TEST.VSF"});
+    EXPECT_EQ(vextest::readAll(file), "B\r\n");
+}
+
+TEST(ScriptFileWriter, AFailureNamesTheFileAndLeavesTheOldOne)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("TEST.VSF");
+    vextest::writeFile(file, "old\r\n");
+    QString error;
+    EXPECT_FALSE(WriteScriptFile(file, {"A", "B\rC"}, &error));
+    EXPECT_TRUE(error.contains("TEST.VSF")) << error.toStdString();
+    EXPECT_TRUE(error.contains("line 2 holds a line break")) << error.toStdString();
+    EXPECT_EQ(vextest::readAll(file), "old\r\n");
+
+    const QString missing = dir.filePath("no such folder/TEST.VSF");
+    error.clear();
+    EXPECT_FALSE(WriteScriptFile(missing, {"A"}, &error));
+    EXPECT_TRUE(error.contains("no such folder")) << error.toStdString();
+    EXPECT_FALSE(WriteScriptFile(missing, {"A"}, nullptr));
 }

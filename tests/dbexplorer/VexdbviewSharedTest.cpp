@@ -1,5 +1,6 @@
 // Vexdbview's settings: the query history, the stored connection string and
 // the one the command line gives.
+#include "Common/UtilsVCL.h"
 #include "dbexplorer/core/VexdbviewShared.h"
 #include "support/ExternalTools.h"
 
@@ -65,6 +66,26 @@ TEST(VexdbviewSettings, StoredConnectionStringHoldsNoPassword)
                                      QStringLiteral("Source=/my"), QStringLiteral("db.db;")},
                                     settings),
               QStringLiteral("Provider=SQLite;Data Source=/my db.db; "));
+}
+
+TEST(VexdbviewSettings, TheMainProgramsStringComesInTheEnvironmentAndIsTakenOut)
+{
+    platform::TRegIniFile settings(kKey);
+    ASSERT_TRUE(SaveConnectionString(settings, QStringLiteral("Provider=SQLite;Data Source=/stored.db;")));
+    const QString handed = QStringLiteral("Provider=PostgreSQL;Data Source=h;User ID=op;Password=\"a b;c\";");
+    const QStringList program{QStringLiteral("Vexdbview")};
+
+    qputenv(kExplorerConnectionVariable, handed.toUtf8());
+    EXPECT_EQ(StartConnectionString(program, settings), handed);
+    EXPECT_FALSE(qEnvironmentVariableIsSet(kExplorerConnectionVariable));
+    EXPECT_EQ(StartConnectionString(program, settings), QStringLiteral("Provider=SQLite;Data Source=/stored.db;"))
+        << "taken once only";
+
+    // The command line wins, and the environment's string is dropped all the same.
+    qputenv(kExplorerConnectionVariable, handed.toUtf8());
+    EXPECT_EQ(StartConnectionString(program + QStringList{QStringLiteral("Provider=SQLite;")}, settings),
+              QStringLiteral("Provider=SQLite; "));
+    EXPECT_FALSE(qEnvironmentVariableIsSet(kExplorerConnectionVariable));
 }
 
 } // namespace

@@ -45,6 +45,7 @@
 #include "Common/forms/GotoAddress.h"
 #include "dbexplorer/forms/DataLinkProperties.h"
 #include "mainprogram/devsuite/BlockFill.h"
+#include "mainprogram/ScriptWizard/ScriptWizard.h"
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
 #include "mainprogram/tools/DatabaseSelect.h"
@@ -90,6 +91,7 @@
 #include "support/ElfSamples.h"
 #include "support/PrjBuilder.h"
 #include "support/ProductionTestDatabase.h"
+#include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
 #include "uploader/UploaderOnSim.h"
 #include "uploader/forms/MUXEdit.h"
@@ -1076,6 +1078,25 @@ QWidget *hexView(FormStage &stage)
     return &area;
 }
 
+QWidget *scriptWizard(FormStage &stage)
+{
+    auto &host = stage.keep<vextest::StandInMainWindowHost>(stage.path("data"));
+    QMdiArea &area = workArea(stage);
+    vextest::writeFile(stage.path("Board.VZZ"), "[Tasks]\r\n");
+    new TfScriptWizard(&area, host, stage.path("Board.VZZ"));
+    return &area;
+}
+
+// The result box of a compile with the wizard's buttons under its text.
+QWidget *scriptWizardCompiled(FormStage &stage)
+{
+    auto &host = stage.keep<vextest::StandInMainWindowHost>(stage.path("data"));
+    auto &wizard = stage.keep<TfScriptWizard>(nullptr, host, QString());
+    auto &box = stage.keep<TMessageForm>(wizard.State().BuildReport(true, {}), mtInformation, TMsgDlgButtons{mbOK});
+    box.PlacePanel(wizard.panBuild, false);
+    return shown(&box);
+}
+
 
 const FormRow kForms[] = {
     {"Vexupload_Welcome", [](FormStage &s) { return uploaderPage(s, {}); }},
@@ -1168,6 +1189,8 @@ const FormRow kForms[] = {
     {"Vextools_BlockFill", blockFill},
     {"Vextools_BinaryPreview", binaryPreview},
     {"Vextools_HexView", hexView},
+    {"Vextools_ScriptWizard", scriptWizard},
+    {"Vextools_ScriptWizardCompiled", scriptWizardCompiled},
     {"Components_ChannelPanel", channelPanel},
 };
 

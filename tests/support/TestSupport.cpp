@@ -104,6 +104,12 @@ void writeFile(const QString &path, const QByteArray &bytes)
     ASSERT_EQ(f.write(bytes), bytes.size()) << path.toStdString();
 }
 
+void writeExecutable(const QString &path, const QByteArray &contents)
+{
+    writeFile(path, contents);
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
+}
+
 FileSizeLimit::FileSizeLimit(rlim_t limit)
 {
     getrlimit(RLIMIT_FSIZE, &m_saved);

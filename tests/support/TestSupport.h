@@ -38,6 +38,8 @@ QByteArray randomBytes(int size, quint32 seed);
 
 // Writes bytes to a file, creating its folder; fails the test on error.
 void writeFile(const QString &path, const QByteArray &bytes);
+// The same, the file then executable by its owner (a stand-in program).
+void writeExecutable(const QString &path, const QByteArray &contents);
 
 // While it lives, files may grow to limit bytes and a write beyond fails
 // instead of raising SIGXFSZ: a full disk that root's rights cannot get past.

@@ -57,6 +57,29 @@ TMsgDlgBtn escapeButtonOf(TMsgDlgButtons buttons)
     return mbOK;
 }
 
+// The narrowest width at which a label like message keeps line on one line.
+int unwrappedWidth(const QString &line, const QLabel &message)
+{
+    QLabel probe(line);
+    probe.setTextFormat(message.textFormat());
+    probe.setFont(message.font());
+    probe.setWordWrap(true);
+    // Selectable text is laid out as a document, with tab stops of its own.
+    probe.setTextInteractionFlags(message.textInteractionFlags());
+    const QFont &font = message.font();
+    const int oneLine = probe.heightForWidth(QWIDGETSIZE_MAX / 2);
+    int narrow = 1;
+    int wide = QFontMetrics(font).horizontalAdvance(line) * 4 + 16;
+    while (narrow < wide) {
+        const int middle = (narrow + wide) / 2;
+        if (probe.heightForWidth(middle) > oneLine)
+            narrow = middle + 1;
+        else
+            wide = middle;
+    }
+    return wide;
+}
+
 int designWidthOf(QWidget *panel)
 {
     if (panel->property(kDesignWidth).toInt() == 0)
@@ -88,10 +111,19 @@ TMessageForm::TMessageForm(const QString &text, TMsgDlgType type, TMsgDlgButtons
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Lines longer than the limit wrap, but not lines with tabs: they are the
+    // rows of a table, whose columns a wrap would break apart.
+    const QFontMetrics metrics = m_message->fontMetrics();
     int widest = 0;
-    for (const QString &line : text.split(u'\n'))
-        widest = qMax(widest, m_message->fontMetrics().horizontalAdvance(line));
-    m_message->setMinimumWidth(qMin(widest + 2, kMaxTextWidth));
+    int widestRow = 0;
+    for (const QString &line : text.split(u'\n')) {
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+        if (line.contains(u'\t'))
+            widestRow = qMax(widestRow, unwrappedWidth(line, *m_message));
+    }
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int widestAllowed = screen ? screen->availableGeometry().width() * 9 / 10 : kMaxTextWidth;
+    m_message->setMinimumWidth(qMin(qMax(qMin(widest, kMaxTextWidth), widestRow) + 2, widestAllowed));
     m_grid->addWidget(m_message, 0, 1);
 
     m_panelLayout->setContentsMargins(0, 0, 0, 0);
@@ -144,6 +176,8 @@ void TMessageForm::FitPanel()
         m_panel->setVisible(height > 0);
     m_grid->activate();
     adjustSize();
+    // The form's own minimum width keeps the layout's from applying.
+    resize(size().expandedTo(m_grid->totalMinimumSize()));
     CentreOnScreen();
 }
 

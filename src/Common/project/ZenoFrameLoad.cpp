@@ -13,7 +13,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -48,17 +47,6 @@ const TElfFileKey kElfFiles[] = {
     {"Relative Fuse File", "Fuse File", "edELFFuses"},
     {"Relative Lock File", "Lock File", "edELFSecurity"},
 };
-
-// The file copied whole: the work copy of a source, or a saved source.
-bool copyFileOver(const QString &source, const QString &target, QString &error)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        error = in.errorString();
-        return false;
-    }
-    return platform::saveWholeFile(target, in.readAll(), error);
-}
 
 int majorVersion(const QString &version)
 {
@@ -107,7 +95,7 @@ bool TZenoFrame::loadProject(bool reload)
     if (!FReadOnly) {
         workName = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ZEN~");
         QString error;
-        if (!reload && !copyFileOver(source, workName, error)) {
+        if (!reload && !platform::copyWholeFile(source, workName, error)) {
             CustomMessageDlg(QStringLiteral("Failed to create temporary cache file '") + workName
                                  + QStringLiteral("', now opening project as read only!"),
                              mtError, {mbOK}, HelpContext);

@@ -1,5 +1,6 @@
 #include "dbexplorer/core/VexdbviewShared.h"
 
+#include "Common/UtilsVCL.h"
 #include "Common/database/ConnectionItems.h"
 
 #include <algorithm>
@@ -53,10 +54,22 @@ bool TQueryHistory::Save(platform::TRegIniFile &settings) const
     return saved;
 }
 
+QString TakeInheritedConnectionString()
+{
+    const QString inherited = qEnvironmentVariable(kExplorerConnectionVariable);
+    qunsetenv(kExplorerConnectionVariable);
+    return inherited;
+}
+
 QString StartConnectionString(const QStringList &arguments, const platform::TRegIniFile &settings)
 {
-    if (arguments.size() < 2)
+    // Taken in any case, so that no child inherits it.
+    const QString inherited = TakeInheritedConnectionString();
+    if (arguments.size() < 2) {
+        if (!inherited.isEmpty())
+            return inherited;
         return settings.ReadString(QStringLiteral("ADO"), QStringLiteral("Connection String"), {});
+    }
     QString text;
     for (qsizetype i = 1; i < arguments.size(); ++i)
         text += arguments.at(i) + u' ';

@@ -31,9 +31,14 @@ private:
 };
 
 // The connection string of the command line: the arguments after the
-// program's path, each followed by one blank; the stored string when there
-// are none.
+// program's path, each followed by one blank. Without arguments, the one the
+// main program handed over in the environment, else the stored string. The
+// environment's is taken in any case (TakeInheritedConnectionString).
 QString StartConnectionString(const QStringList &arguments, const platform::TRegIniFile &settings);
+
+// The connection string in kExplorerConnectionVariable, removed from this
+// process's environment so that no program started from here inherits it.
+QString TakeInheritedConnectionString();
 
 // Stores the connection string, without any password item.
 bool SaveConnectionString(platform::TRegIniFile &settings, const QString &connectionString);

@@ -14,6 +14,7 @@
 #include "mainprogram/core/Setup.h"
 #include "platform/Clock.h"
 #include "platform/ComPort.h"
+#include "platform/FileResolver.h"
 #include "platform/IntegerText.h"
 #include "platform/Notifier.h"
 #include "platform/ProgramFolders.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace {
 
@@ -37,6 +39,7 @@ constexpr int kNormalRate = 38400;
 constexpr int kUnknownModel = 17;
 constexpr qint64 kLargestTraceLog = 1048576;
 constexpr int kTickPollMs = 100;
+constexpr int kPortReleaseMs = 1000;
 
 QString withSeparator(const QString &folder)
 {
@@ -420,19 +423,95 @@ bool TVextron::WaitForTick()
     return !TickBusy;
 }
 
-void TVextron::FormClose(const QByteArray &placement)
+void TVextron::StopTicks()
 {
     TimerRunning = false;
     timerMain.stop();
+    WaitForTick();
+}
+
+void TVextron::FormClose(const QByteArray &placement)
+{
     // A tick may be waiting for the programmer further down the stack; the
     // baud-rate command must not cut into its exchange.
-    WaitForTick();
+    StopTicks();
     if (ScriptEngine->ComPortReady && ScriptEngine->RevertBack)
         ScriptEngine->RestoreBaudRate();
     if (!placement.isEmpty())
         Settings->WriteBinaryData(QString(), kPlacementName, placement);
     Settings->WriteString(kStartup, QStringLiteral("MRU"), CommaText(MRUList));
     Settings->WriteBool(kStartup, QStringLiteral("ReloadWindows"), ReloadWindows);
+}
+
+// --- The uploader and the database explorer
+
+QStringList TVextron::UploadArguments() const
+{
+    return QStringList{QStringLiteral("-VextoolsMode")} + ScriptEngine->GetArgString().split(u' ', Qt::SkipEmptyParts);
+}
+
+QStringList TVextron::DownloadArguments() const
+{
+    QStringList arguments = UploadArguments();
+    arguments.insert(1, QStringLiteral("-Download"));
+    return arguments;
+}
+
+QStringList TVextron::CollectionUploadArguments(const QString &file) const
+{
+    QStringList arguments = QStringList{file} + UploadArguments();
+    if (UploadMinimised() && QFileInfo(platform::resolveFileName(file)).isFile())
+        arguments << QStringLiteral("/SHOWMIN");
+    return arguments;
+}
+
+bool TVextron::UploadMinimised() const
+{
+    return Settings->ReadBool(kStartup, QStringLiteral("VexuploadMin"), true);
+}
+
+void TVextron::ReleasePort()
+{
+    ScriptEngine->Coms().SetOpen(false);
+    platform::currentClock().sleepMs(kPortReleaseMs);
+    ScriptEngine->ComPortReady = false;
+}
+
+bool TVextron::RunUploader(const QStringList &arguments)
+{
+    const QString uploader = FindVexupload(AppFolder, GetInstallDir());
+    if (!QFileInfo(uploader).isFile())
+        return false;
+    ExecuteAndWait(kUploaderWindowClass, uploader, arguments);
+    ScriptEngine->Coms().SetBaud(kNormalRate);
+    return true;
+}
+
+QString TVextron::DBExplorerPath() const
+{
+    QStringList candidates;
+    // An empty database folder would make the first place the current folder.
+    if (const QString databaseFolder = GetDatabaseInstallDir(); !databaseFolder.isEmpty())
+        candidates << withSeparator(databaseFolder) + QStringLiteral("Vexdbview");
+    candidates << withSeparator(QFileInfo(AppFolder + QStringLiteral("..")).absoluteFilePath())
+                      + QStringLiteral("Vexdbview")
+               << withSeparator(platform::sharedDataFolder()) + QStringLiteral("DB/Vexdbview")
+               // The build and the packages lay the programs side by side.
+               << AppFolder + QStringLiteral("Vexdbview");
+    for (const QString &candidate : candidates)
+        if (const QString found = platform::resolveFileName(candidate); QFileInfo(found).isFile())
+            return found;
+    return candidates.last();
+}
+
+bool TVextron::StartDBExplorer(const QString &path, const QString &connectionString) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kExplorerConnectionVariable), connectionString);
+    QProcess explorer;
+    explorer.setProgram(path);
+    explorer.setProcessEnvironment(environment);
+    return explorer.startDetached();
 }
 
 // --- Recent files

@@ -35,6 +35,7 @@ public:
     static constexpr int kTickWaitMs = 5000;
     static inline const QString kToolsKey = QStringLiteral("Software\\Vextron\\Tools");
     static inline const QString kWindowClass = QStringLiteral("TfVextron");
+    static inline const QString kUploaderWindowClass = QStringLiteral("TfVexupload");
     static inline const QString kPlacementName = QStringLiteral("fVextron");
     static inline const QString kToolBarFile = QStringLiteral("VextoolsToolBarSettings.xml");
     static inline const QString kCrashLog = QStringLiteral("VextoolsErrors.log");
@@ -125,6 +126,31 @@ public:
     void FormClose(const QByteArray &placement);
     // Waits while a tick runs, at most kTickWaitMs; false when it still runs.
     bool WaitForTick();
+    // Starts no further tick and waits for a running one.
+    void StopTicks();
+
+    // --- The uploader and the database explorer
+    // The uploader's arguments: an upload, the download wizard, and the
+    // upload of a collection file, minimised when the settings ask for it
+    // and the file exists.
+    QStringList UploadArguments() const;
+    QStringList DownloadArguments() const;
+    QStringList CollectionUploadArguments(const QString &file) const;
+    // "Go direct to Upload and Verify" of the settings' start-up page.
+    bool UploadMinimised() const;
+    // Gives the programmer's port up: closes it, waits a second and makes the
+    // engine test it again at its next use.
+    void ReleasePort();
+    // Runs the uploader with arguments and waits for it (only brings its
+    // window forward when one is open), then sets the port to 38400 baud;
+    // false, running nothing, when the uploader is not installed.
+    bool RunUploader(const QStringList &arguments);
+    // The first of the explorer's places that holds it, else the last tried.
+    QString DBExplorerPath() const;
+    // Starts the explorer at path without waiting for it; connectionString
+    // reaches it in its environment, never on its command line, where every
+    // user could read the password.
+    bool StartDBExplorer(const QString &path, const QString &connectionString) const;
 
     // --- Recent files, newest first
     void AddMRUEntry(const QString &path);

@@ -18,10 +18,7 @@ public:
     }
     QString DeviceName(int deviceId) override { return m_host.State().DeviceLibrary->DeviceName(deviceId); }
     QString CommsArguments() override { return m_host.State().ScriptEngine->GetArgString(); }
-    bool UploadMinimised() override
-    {
-        return m_host.State().Settings->ReadBool(QStringLiteral("Startup"), QStringLiteral("VexuploadMin"), true);
-    }
+    bool UploadMinimised() override { return m_host.State().UploadMinimised(); }
     QStringList ChooseFilesToOpen(const QString &title, const QString &filter, const QString &defaultExt) override
     {
         return m_host.ChooseFilesToOpen(title, filter, defaultExt);

@@ -5,6 +5,7 @@
 
 #include "Common/project/FuseFrame.h"
 #include "Common/project/ZenoManager.h"
+#include "mainprogram/core/Setup.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,12 @@ public:
     virtual void OpenBaseProjectOnTimer(const QString &fileName, const QString &message, QObject *window) = 0;
     // Starts the uploader with these arguments and waits for it.
     virtual void RunVexupload(const QStringList &arguments) = 0;
+    // Starts the uploader on a collection file (the engine's upload offer).
+    virtual void OnRunVexupload(const QString &file) = 0;
+    // Starts the database explorer on the production database, not waiting.
+    virtual void RunDBExplorer() = 0;
+    // Shows the settings dialog at page.
+    virtual void ShowSettings(TSetupPage page) = 0;
     // The main window's open dialog with several files allowed.
     virtual QStringList ChooseFilesToOpen(const QString &title, const QString &filter, const QString &defaultExt) = 0;
 

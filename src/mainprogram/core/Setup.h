@@ -13,6 +13,9 @@ namespace platform {
 class TRegIniFile;
 }
 
+// The pages of the settings dialog, in its order.
+enum class TSetupPage { Comms, Barcode, Database, Startup, VDSOptions, Calibration, GlobalConnection, Printer };
+
 class TSetup {
 public:
     // Database page: the connection in use.

@@ -4,6 +4,7 @@
 #include "Common/forms/FileDialog.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "Common/UtilsVCL.h"
+#include "Common/database/AdoConnection.h"
 #include "Common/database/DataModule.h"
 #include "mainprogram/VxMDIBase.h"
 #include "mainprogram/core/DocumentKinds.h"
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
@@ -125,9 +127,11 @@ void TfVextron::buildMenus()
     connect(actClose, &QAction::triggered, m_documents, &TDocuments::actCloseExecute);
     actCloseAll = fileAction("actCloseAll", "Close all", "Close all");
     connect(actCloseAll, &QAction::triggered, m_documents, &TDocuments::actCloseAllExecute);
-    actRunVexupload = toolAction("actRunVexupload", "Vexupload...", "Upload project data to programmer(s)");
+    actRunVexupload = fileAction("actRunVexupload", "Vexupload...", "Upload project data to programmer(s)");
+    connect(actRunVexupload, &QAction::triggered, this, &TfVextron::actRunVexuploadExecute);
     actRunDownloadWizard =
-        toolAction("actRunDownloadWizard", "&Download Wizard...", "Download project data from programmer(s)");
+        fileAction("actRunDownloadWizard", "&Download Wizard...", "Download project data from programmer(s)");
+    connect(actRunDownloadWizard, &QAction::triggered, this, &TfVextron::actRunDownloadWizardExecute);
     actExit = fileAction("actExit", "E&xit", "Exit Vextools");
     actExit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(actExit, &QAction::triggered, this, &QWidget::close);
@@ -382,6 +386,7 @@ void TfVextron::FormCreate(const QStringList &arguments)
     if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && screen->geometry().width() > 640)
         setMinimumSize(800, 650);
     m_state.CreateEngine();
+    m_state.ScriptEngine->OnRunVexupload = [this](const QString &collection) { OnRunVexupload(collection); };
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_state.ReadCommandLine(arguments);
     if (!m_state.AutoRun) {
@@ -475,9 +480,76 @@ void TfVextron::OpenBaseProjectOnTimer(const QString &fileName, const QString &m
     m_documents->OpenBaseProjectOnTimer(fileName, message, window);
 }
 
-void TfVextron::RunVexupload(const QStringList &)
+void TfVextron::RunVexupload(const QStringList &arguments)
 {
-    ShowNotBuiltYet(QStringLiteral("Vexupload"));
+    m_state.TimerRunning = false;
+    m_state.timerMain.stop();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The window comes back also when an exception passes.
+    const auto restore = qScopeGuard([this] {
+        QApplication::restoreOverrideCursor();
+        show();
+        raise();
+        activateWindow();
+    });
+    m_state.WaitForTick();
+    hide();
+    m_state.ReleasePort();
+    if (!m_state.RunUploader(arguments))
+        QorMessageDlg(QStringLiteral("Error - could not find Vexupload! "), mtError, {mbOK});
+}
+
+void TfVextron::OnRunVexupload(const QString &file)
+{
+    RunVexupload(m_state.CollectionUploadArguments(file));
+}
+
+void TfVextron::runUploaderFromMenu(const QStringList &arguments)
+{
+    const auto enable = qScopeGuard([this] {
+        actRunVexupload->setEnabled(true);
+        actRunDownloadWizard->setEnabled(true);
+    });
+    actRunVexupload->setEnabled(false);
+    actRunDownloadWizard->setEnabled(false);
+    RunVexupload(arguments);
+}
+
+void TfVextron::actRunVexuploadExecute()
+{
+    if (QAction *collection = m_router->Routed(TProjectCommand::UploadAll)) {
+        collection->trigger();
+        return;
+    }
+    runUploaderFromMenu(m_state.UploadArguments());
+}
+
+void TfVextron::actRunDownloadWizardExecute()
+{
+    if (TfVxMDI *active = m_documents->Active())
+        active->Save();
+    runUploaderFromMenu(m_state.DownloadArguments());
+}
+
+void TfVextron::RunDBExplorer()
+{
+    const QString explorer = m_state.DBExplorerPath();
+    if (!QFileInfo(explorer).isFile()) {
+        QorMessageDlg(QStringLiteral("Failed to find Database Explorer.\n") + QDir::toNativeSeparators(explorer),
+                      mtError, {mbOK});
+        return;
+    }
+    const QString connection = m_dm ? m_dm->ado.ConnectionString() : QString();
+    if (!m_state.StartDBExplorer(explorer, connection))
+        QorMessageDlg(QStringLiteral("Failed to Launch Database Explorer"), mtError, {mbOK});
+}
+
+void TfVextron::ShowSettings(TSetupPage page)
+{
+    if (!m_setup)
+        return;
+    m_setup->pc->setCurrentIndex(int(page));
+    m_setup->exec();
 }
 
 void TfVextron::NewFile(int kind)

@@ -62,6 +62,11 @@ public:
     TfVxMDI *FileAlreadyOpen(const QString &fileName) override;
     void OpenBaseProjectOnTimer(const QString &fileName, const QString &message, QObject *window) override;
     void RunVexupload(const QStringList &arguments) override;
+    void OnRunVexupload(const QString &file) override;
+    void RunDBExplorer() override;
+    void ShowSettings(TSetupPage page) override;
+    void actRunVexuploadExecute();
+    void actRunDownloadWizardExecute();
     QString ChooseFileToOpen(const QString &title, const QString &filter, const QString &defaultExt,
                              const QString &initialFolder) override;
     QString ChooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt) override;
@@ -114,6 +119,8 @@ private:
     void openHelp();
     void actCheckUpdatesExecute();
     void enableDocumentActions();
+    // Runs the uploader with both of its actions disabled meanwhile.
+    void runUploaderFromMenu(const QStringList &arguments);
     void buildStatusBar();
     void focusWithoutDocuments();
     void saveToolBarLayout() const;

@@ -249,6 +249,7 @@ QAction *TfZenoManager::RoutedAction(TProjectCommand command)
     case TProjectCommand::MoveDown: return actMoveDown;
     case TProjectCommand::Startup: return actStartup;
     case TProjectCommand::Chained: return actChained;
+    case TProjectCommand::UploadAll: return actUploadAll;
     default: return nullptr;
     }
 }

@@ -1,0 +1,59 @@
+#pragma once
+// The main window as a document window sees it, without the window: its
+// state (data folder, settings, engine), the save dialog's answer, and what
+// it was asked to open or start.
+
+#include "mainprogram/core/MainSuite.h"
+#include "mainprogram/core/MainWindowHost.h"
+#include "platform/RegIniFile.h"
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace vextest {
+
+class StandInMainWindowHost : public TMainWindowHost {
+public:
+    // The data folder dataFolder (made), settings in the private tree.
+    explicit StandInMainWindowHost(const QString &dataFolder)
+    {
+        state.DataFolder = dataFolder.endsWith(u'/') ? dataFolder : dataFolder + u'/';
+        QDir().mkpath(state.DataFolder);
+        state.Settings = std::make_unique<platform::TRegIniFile>(TVextron::kToolsKey);
+    }
+
+    TVextron &State() override { return state; }
+    Tdm *DataModule() override { return nullptr; }
+    TfVxMDI *OpenFile(const QString &fileName) override
+    {
+        opened << fileName;
+        return nullptr;
+    }
+    TfVxMDI *FileAlreadyOpen(const QString &) override { return nullptr; }
+    void OpenBaseProjectOnTimer(const QString &, const QString &, QObject *) override {}
+    void RunVexupload(const QStringList &arguments) override { uploads << arguments; }
+    void OnRunVexupload(const QString &file) override { uploads << QStringList{file}; }
+    void RunDBExplorer() override {}
+    void ShowSettings(TSetupPage) override {}
+    QStringList ChooseFilesToOpen(const QString &, const QString &, const QString &) override { return {}; }
+    QString ChooseFileToOpen(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    QString ChooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt) override
+    {
+        asked << title + u'|' + filter + u'|' + defaultExt;
+        return saveAnswer;
+    }
+
+    TVextron state;
+    QString saveAnswer;
+    QStringList asked;  // "title|filter|extension" of each save dialog
+    QStringList opened;
+    QList<QStringList> uploads;
+};
+
+} // namespace vextest
