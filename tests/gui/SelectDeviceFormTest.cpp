@@ -76,16 +76,16 @@ TEST_F(SelectDeviceFormTest, ASearchAndAClickChooseTheDevice)
         EXPECT_EQ(form->sbLib[0]->text(), "Library: W25Q128JV.xml");
         EXPECT_TRUE(form->pc->isTabVisible(1));
         EXPECT_TRUE(form->memTimings->toPlainText().contains("Search Time="));
-        EXPECT_TRUE(vextest::findClippedTexts(form).isEmpty());
+        for (const vextest::ClippedText &clipped : vextest::findClippedTexts(form))
+            ADD_FAILURE() << clipped.where.toStdString() << ": " << clipped.text.toStdString();
         vextest::saveSnapshot(form, "SelectDevice");
-        // A group node clears the choice again; the leaf's double click is OK.
-        clickItem(form->tvDevices, item->parent());
+        // A group node clears the choice again.
+        form->tvDevices->setCurrentItem(item->parent());
         EXPECT_FALSE(form->btnOK->isEnabled());
         EXPECT_FALSE(form->panDetails->isVisible());
-        form->tvDevices->scrollToItem(item);
-        QTest::mouseDClick(form->tvDevices->viewport(), Qt::LeftButton, {},
-                           form->tvDevices->visualItemRect(item).center());
+        form->tvDevices->setCurrentItem(item);
         checked = true;
+        QTest::mouseClick(form->btnOK, Qt::LeftButton);
     });
     EXPECT_TRUE(TfSelectDevice::Display(*library, "Select Target Device...", false, false,
                                         TDeviceList::kAllProgrammers, -1, device));

@@ -52,6 +52,7 @@ TfSelectDevice::TfSelectDevice(TSelectDevice &state, QWidget *parent) : QDialog(
     heSignature = new THexEdit;
     heSignature->setObjectName(QStringLiteral("heSignature"));
     heSignature->SetViewAsHex(true);
+    heSignature->SetMaxValue(-1);
     heSignature->SetMinValue(-1);
     heSignature->SetAllowBlank(true);
     coTargetPodSearch = new QComboBox;
@@ -112,7 +113,9 @@ TfSelectDevice::TfSelectDevice(TSelectDevice &state, QWidget *parent) : QDialog(
     signatureRow->addWidget(heJTAGID, 1);
     details->addRow(QStringLiteral("Signature:"), signatureRow);
     details->addRow(QStringLiteral("Algorithm Version:"), edVersion);
-    details->addRow(buddyLabel(QStringLiteral("&Target Programming Interface"), coTargetPod), coTargetPod);
+    // The long caption takes a row of its own above its list.
+    details->addRow(buddyLabel(QStringLiteral("&Target Programming Interface"), coTargetPod));
+    details->addRow(coTargetPod);
     auto *detailsPage = new QWidget;
     auto *detailsLayout = new QVBoxLayout(detailsPage);
     detailsLayout->addWidget(panDetails);
