@@ -11,6 +11,10 @@
 #include "mainprogram/mainwindow/MainSuite.h"
 #include "mainprogram/mainwindow/Setup.h"
 #include "mainprogram/projectmanager/ProjectManagerWindows.h"
+#include "mainprogram/tools/About.h"
+#include "mainprogram/tools/EditForm.h"
+#include "mainprogram/tools/Welcome.h"
+#include "mainprogram/tools/ZenoConfig.h"
 #include "platform/CrashHandler.h"
 #include "platform/ProgramFolders.h"
 #include "platform/WindowBeacon.h"
@@ -73,6 +77,10 @@ int main(int argc, char *argv[])
     RegisterProjectManagerWindows();
     RegisterHexViewWindows();
     RegisterScriptWizardWindows();
+    RegisterProjectBuilderWindows();
+    RegisterTextEditorWindows();
+    RegisterWelcomeWindow();
+    RegisterAboutWindow();
     try {
         Tdm dm;
         TfVextron window(QApplication::arguments().mid(1));

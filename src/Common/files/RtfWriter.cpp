@@ -10,8 +10,18 @@ void TRtfWriter::AddLine(const QString &text, bool bold, int pointSize)
 {
     QString lines = text;
     lines.remove(u'\r');
-    for (const QString &line : lines.split(u'\n'))
-        m_paragraphs.append({line, bold, pointSize > 0 ? pointSize : m_pointSize});
+    for (const QString &line : lines.split(u'\n')) {
+        TRtfRun run;
+        run.text = line;
+        run.bold = bold;
+        run.pointSize = pointSize > 0 ? pointSize : m_pointSize;
+        m_paragraphs.append({TRtfParagraph{TRtfParagraph::Alignment::Left, {run}}, true});
+    }
+}
+
+void TRtfWriter::AddParagraph(const TRtfParagraph &paragraph)
+{
+    m_paragraphs.append({paragraph, false});
 }
 
 QByteArray TRtfWriter::Escape(const QString &text)
@@ -41,13 +51,55 @@ QByteArray TRtfWriter::Escape(const QString &text)
     return out;
 }
 
+QByteArray TRtfWriter::runText(const TRtfRun &run, const QList<quint32> &colours) const
+{
+    QByteArray text;
+    const QStringList lines = run.text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        text += (i > 0 ? "\\line " : "") + Escape(lines[i]);
+    const int halfPoints = qRound(run.pointSize * 2);
+    QByteArray controls = "\\fs" + QByteArray::number(halfPoints > 0 ? halfPoints : m_pointSize * 2);
+    if (run.bold)
+        controls += "\\b";
+    if (run.italic)
+        controls += "\\i";
+    if (run.underline)
+        controls += "\\ul";
+    if (run.colour)
+        controls += "\\cf" + QByteArray::number(colours.indexOf(*run.colour) + 1);
+    return '{' + controls + ' ' + text + '}';
+}
+
 QByteArray TRtfWriter::Document() const
 {
+    // Colour 0 of the table is the reader's own.
+    QList<quint32> colours;
+    for (const Paragraph &paragraph : m_paragraphs)
+        for (const TRtfRun &run : paragraph.runs.runs)
+            if (run.colour && !colours.contains(*run.colour))
+                colours << *run.colour;
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fmodern\\fcharset0 " + Escape(m_fontName)
-                     + ";}}\n";
+                     + ";}}";
+    if (!colours.isEmpty()) {
+        rtf += "{\\colortbl;";
+        for (const quint32 colour : colours)
+            rtf += "\\red" + QByteArray::number((colour >> 16) & 0xFF) + "\\green"
+                   + QByteArray::number((colour >> 8) & 0xFF) + "\\blue" + QByteArray::number(colour & 0xFF) + ';';
+        rtf += '}';
+    }
+    rtf += '\n';
+    static const char *const alignments[] = {"", "\\qc", "\\qr", "\\qj"};
     for (const Paragraph &paragraph : m_paragraphs) {
-        rtf += "\\pard\\plain\\f0\\fs" + QByteArray::number(paragraph.pointSize * 2) + (paragraph.bold ? "\\b " : " ")
-               + Escape(paragraph.text) + "\\par\n";
+        if (paragraph.line) {
+            const TRtfRun &line = paragraph.runs.runs.first();
+            rtf += "\\pard\\plain\\f0\\fs" + QByteArray::number(qRound(line.pointSize * 2))
+                   + (line.bold ? "\\b " : " ") + Escape(line.text) + "\\par\n";
+            continue;
+        }
+        rtf += QByteArray("\\pard\\plain\\f0") + alignments[int(paragraph.runs.alignment)] + ' ';
+        for (const TRtfRun &run : paragraph.runs.runs)
+            rtf += runText(run, colours);
+        rtf += "\\par\n";
     }
     return rtf + "}\n";
 }

@@ -1,9 +1,12 @@
 #pragma once
-// A rich-text (RTF) document of plain paragraphs, the form in which the suite
-// writes its reports: one font, each paragraph normal or bold and in the
-// document's size or one of its own. Characters outside 7-bit ASCII are
+// A rich-text (RTF) document, the form in which the suite writes its reports
+// and the text editor its RTF files: one font, paragraphs of lines (normal or
+// bold, in the document's size or one of their own) or of formatted runs
+// (bold, italic, underline, size, colour, alignment). Characters outside 7-bit ASCII are
 // written as Unicode escapes with their Windows-1252 byte as the fallback,
 // so readers with and without Unicode show them.
+
+#include "Common/files/RtfText.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,6 +20,8 @@ public:
     // break is followed by an empty paragraph. pointSize 0: the document's.
     void AddLine(const QString &text, bool bold = false, int pointSize = 0);
     void AddBoldLine(const QString &text) { AddLine(text, true); }
+    // One paragraph of runs; "\n" in a run's text is a line break.
+    void AddParagraph(const TRtfParagraph &paragraph);
 
     QByteArray Document() const;
     // Writes the document whole, replacing the file only when every byte was
@@ -29,10 +34,11 @@ public:
 
 private:
     struct Paragraph {
-        QString text;
-        bool bold;
-        int pointSize;
+        TRtfParagraph runs;
+        // A line of AddLine: written without groups of its own.
+        bool line = false;
     };
+    QByteArray runText(const TRtfRun &run, const QList<quint32> &colours) const;
 
     QString m_fontName;
     int m_pointSize;

@@ -1,11 +1,13 @@
 #include "Common/forms/RtfDocument.h"
 
 #include "Common/files/RtfText.h"
+#include "Common/files/RtfWriter.h"
 
 #include <QColor>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextBlock>
 #include <QTextDocument>
 
 namespace {
@@ -37,7 +39,48 @@ QTextCharFormat formatOf(const TRtfRun &run)
     return format;
 }
 
+TRtfParagraph::Alignment paragraphAlignment(Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignHCenter)
+        return TRtfParagraph::Alignment::Centre;
+    if (alignment & Qt::AlignRight)
+        return TRtfParagraph::Alignment::Right;
+    if (alignment & Qt::AlignJustify)
+        return TRtfParagraph::Alignment::Justified;
+    return TRtfParagraph::Alignment::Left;
+}
+
+TRtfRun runOf(const QTextFragment &fragment, double defaultSize)
+{
+    const QTextCharFormat format = fragment.charFormat();
+    TRtfRun run;
+    run.text = fragment.text().replace(QChar::LineSeparator, u'\n');
+    run.bold = format.fontWeight() >= QFont::Bold;
+    run.italic = format.fontItalic();
+    run.underline = format.fontUnderline();
+    run.pointSize = format.fontPointSize() > 0 ? format.fontPointSize() : defaultSize;
+    if (format.hasProperty(QTextFormat::ForegroundBrush))
+        run.colour = format.foreground().color().rgb() & 0xFFFFFF;
+    return run;
+}
+
 } // namespace
+
+QByteArray DocumentToRtf(const QTextDocument &document)
+{
+    const QFont font = document.defaultFont();
+    const double size = font.pointSizeF() > 0 ? font.pointSizeF() : 10;
+    TRtfWriter writer(font.family(), qRound(size));
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        TRtfParagraph paragraph;
+        paragraph.alignment = paragraphAlignment(block.blockFormat().alignment());
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().isValid())
+                paragraph.runs << runOf(it.fragment(), size);
+        writer.AddParagraph(paragraph);
+    }
+    return writer.Document();
+}
 
 bool FillRtfDocument(QTextDocument &document, const QString &rtf)
 {

@@ -233,6 +233,11 @@ public:
     void ClearTargetFuses();
     void CopyFromTargetToLocal();
 
+    // While set, the change handlers write nothing into the project's work
+    // copy (the frame sets it itself while it loads a fuse list).
+    void SetSuppressWrites(bool suppress) { FUpdating = suppress; }
+    bool SuppressWrites() const { return FUpdating; }
+
 signals:
     // Rows, texts or control states changed; the view refreshes.
     void changed();

@@ -26,6 +26,7 @@ class QDateTime;
 class QFileInfo;
 class QIODevice;
 class TDevice;
+class TDeviceChooser;
 class TDeviceList;
 class TEraseFrame;
 struct TImageData;
@@ -293,6 +294,8 @@ public:
     QString FTempFolder;
     TZenoScript *FScript = nullptr;
     TDeviceList *FDeviceList = nullptr;
+    // How the host lets the user pick the project's device; null: none.
+    TDeviceChooser *FDeviceChooser = nullptr;
     QString FProjectFolder;
     QString FProjectName;
     std::unique_ptr<TVXIniFile> FWorkFile;

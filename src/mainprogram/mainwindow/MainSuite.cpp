@@ -76,10 +76,7 @@ TfVextron::TfVextron(const QStringList &arguments, QWidget *parent) : QMainWindo
     buildStatusBar();
     timerShowWelcome.setSingleShot(true);
     timerShowWelcome.setInterval(100);
-    connect(&timerShowWelcome, &QTimer::timeout, this, [this] {
-        if (OnShowWelcome)
-            OnShowWelcome();
-    });
+    connect(&timerShowWelcome, &QTimer::timeout, this, &TfVextron::showWelcome);
     connect(&m_state, &TVextron::mruChanged, this, &TfVextron::ShowMRU);
 
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -105,8 +102,8 @@ void TfVextron::buildMenus()
 {
     actWelcome = fileAction("actWelcome", "&Welcome Screen...", QString());
     connect(actWelcome, &QAction::triggered, this, [this] {
-        if (OnShowWelcome)
-            OnShowWelcome();
+        if (OnShowWelcome || TToolWindows::IsRegistered(actWelcome->objectName()))
+            showWelcome();
         else
             ShowNotBuiltYet(QStringLiteral("Welcome Screen"));
     });
@@ -439,10 +436,17 @@ void TfVextron::FormShow()
     QApplication::restoreOverrideCursor();
     if (!fSplash && !m_state.ReloadWindows && !m_state.WelcomeShown) {
         m_state.WelcomeShown = true;
-        if (OnShowWelcome)
-            OnShowWelcome();
+        showWelcome();
     }
     focusWithoutDocuments();
+}
+
+void TfVextron::showWelcome()
+{
+    if (OnShowWelcome)
+        OnShowWelcome();
+    else if (TToolWindows::IsRegistered(actWelcome->objectName()))
+        TToolWindows::Show(actWelcome->objectName(), QString(), *this, this);
 }
 
 void TfVextron::OpenWindow(const QString &fileName)

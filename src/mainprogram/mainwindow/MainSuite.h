@@ -84,7 +84,8 @@ public:
     // forward, maximised.
     void Announce();
 
-    // Shows the welcome dialog with the recent files; none while unset.
+    // Shows the welcome dialog with the recent files; unset: the registered
+    // welcome dialog, when there is one.
     std::function<void()> OnShowWelcome;
 
     QMdiArea *mdiArea;
@@ -107,6 +108,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void showWelcome();
     void buildMenus();
     QAction *fileAction(const QString &name, const QString &caption, const QString &hint);
     // A command whose window registers with TToolWindows under name.

@@ -1,5 +1,7 @@
 #include "mainprogram/scriptbuilder/EditSig.h"
 
+#include "Common/devices/Device.h"
+#include "Common/devices/SelectDevice.h"
 #include "components/widgets/DialogButtons.h"
 #include "Common/forms/SelectProject.h"
 #include "components/widgets/HexEdit.h"
@@ -14,9 +16,16 @@
 
 TfEditSig *TfEditSig::s_current = nullptr;
 
-bool TProjectChoiceChoosers::ChooseDeviceSignature(int /*programmerType*/, qint64 & /*signature*/)
+bool TProjectChoiceChoosers::ChooseDeviceSignature(int programmerType, qint64 &signature)
 {
-    return false;
+    if (!m_library || !m_devices)
+        return false;
+    TDevice device;
+    if (!m_devices->ChooseDevice(*m_library, QStringLiteral("Select Target Device Signature"), false, programmerType,
+                                 -1, device))
+        return false;
+    signature = qint64(device.Signature1);
+    return true;
 }
 
 bool TProjectChoiceChoosers::ChooseProject(const QString &collectionFile, quint8 projectKind, QString &project,

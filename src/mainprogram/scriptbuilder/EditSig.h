@@ -6,6 +6,8 @@
 #include <QDialog>
 
 class QLineEdit;
+class TDeviceChooser;
+class TDeviceList;
 class QPushButton;
 class QToolButton;
 class THexEdit;
@@ -23,11 +25,20 @@ public:
                                qint64 &signature) = 0;
 };
 
-// The project chooser of the suite's project choice dialog; no device chooser.
+// The device chooser over the library, and the project chooser of the
+// suite's project choice dialog. Without a library no device is offered.
 class TProjectChoiceChoosers final : public TSignatureChoosers {
 public:
+    explicit TProjectChoiceChoosers(TDeviceList *library = nullptr, TDeviceChooser *devices = nullptr)
+        : m_library(library), m_devices(devices)
+    {
+    }
     bool ChooseDeviceSignature(int programmerType, qint64 &signature) override;
     bool ChooseProject(const QString &collectionFile, quint8 projectKind, QString &project, qint64 &signature) override;
+
+private:
+    TDeviceList *m_library;
+    TDeviceChooser *m_devices;
 };
 
 class TfEditSig : public QDialog {

@@ -1,0 +1,160 @@
+#include "mainprogram/tools/ZenoConfig.h"
+
+#include "Common/project/ZenoManager.h"
+#include "components/widgets/CBPageControlEx.h"
+#include "mainprogram/core/DocumentKinds.h"
+#include "mainprogram/core/MainWindowHost.h"
+#include "mainprogram/mainwindow/DocumentWindows.h"
+#include "mainprogram/projecteditor/ZenoFrameForm.h"
+#include "mainprogram/projectmanager/MainManager.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+TfZenoConfig::TfZenoConfig(QMdiArea *area, TMainWindowHost &host, const QString &fileName, bool development,
+                           int screenWidth)
+    : TfVxMDI(area, fileName), m_host(host), m_area(area), m_deviceChooser(this)
+{
+    setObjectName(QStringLiteral("fZenoConfig"));
+    setWindowTitle(QStringLiteral("Project Builder..."));
+    FileName = fileName;
+    TZenoCollections &collections = *this;
+    m_state = std::make_unique<TZenoConfig>(host, collections, fileName, development);
+    m_state->Frame().FDeviceChooser = &m_deviceChooser;
+    m_state->OnNewVDSProject = [this](const QString &developmentProject, const QString &project) {
+        newVDSProject(developmentProject, project);
+    };
+    Frame = new TfZenoFrame(m_state->Frame(), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Frame);
+
+    auto *debug = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), this);
+    debug->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(debug, &QShortcut::activated, this, [this] {
+        if (m_state->KeyDown('D', true, true))
+            Frame->Refresh();
+    });
+    if (area)
+        connect(area, &QMdiArea::subWindowActivated, this,
+                [this](QMdiSubWindow *window) { activated(window && window == parentWidget()); });
+
+    if (screenWidth <= 0) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        screenWidth = screen ? screen->geometry().width() : 1280;
+    }
+    const TZenoConfig::Size size = TZenoConfig::WindowSize(screenWidth);
+    PlaceInArea(QSize(size.width, size.height));
+    if (size.maxHeight > 0) {
+        QWidget *frame = parentWidget() ? parentWidget() : this;
+        frame->setMaximumHeight(size.maxHeight);
+    }
+}
+
+TfZenoConfig::~TfZenoConfig() = default;
+
+bool TfZenoConfig::Save()
+{
+    const bool saved = m_state->Frame().Save();
+    Frame->Refresh();
+    return saved;
+}
+
+QString TfZenoConfig::SaveAs()
+{
+    const QString path = m_state->Frame().SaveAs();
+    Frame->Refresh();
+    return path;
+}
+
+QAction *TfZenoConfig::RoutedAction(TProjectCommand command)
+{
+    switch (command) {
+    case TProjectCommand::Compile:
+        return Frame->actSaveAndCompile;
+    case TProjectCommand::TestInVDS:
+        return Frame->actTestInVDS;
+    case TProjectCommand::Inspect:
+        return Frame->actInspect;
+    case TProjectCommand::ViewLogFile:
+        return Frame->actViewLogFile;
+    default:
+        return nullptr;
+    }
+}
+
+void TfZenoConfig::showEvent(QShowEvent *event)
+{
+    TfVxMDI::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    Frame->FormShow();
+}
+
+void TfZenoConfig::closeEvent(QCloseEvent *event)
+{
+    bool canClose = true;
+    m_state->Frame().FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    m_state->FormClose();
+    event->accept();
+}
+
+void TfZenoConfig::activated(bool active)
+{
+    Frame->pcWiz->setEnabled(active);
+}
+
+TZenoManager &TfZenoConfig::NewCollection()
+{
+    auto *manager = new TfZenoManager(m_area, m_host.ManagerHost(), QString());
+    manager->Kind = DocumentKinds::Collection;
+    return manager->State();
+}
+
+TZenoManager *TfZenoConfig::OpenCollection(const QString &path)
+{
+    auto *manager = qobject_cast<TfZenoManager *>(m_host.OpenFile(path));
+    return manager ? &manager->State() : nullptr;
+}
+
+TfZenoManager *TfZenoConfig::windowOf(const TZenoManager &manager) const
+{
+    if (!m_area)
+        return nullptr;
+    for (QMdiSubWindow *window : m_area->subWindowList())
+        if (auto *shown = qobject_cast<TfZenoManager *>(window->widget()); shown && &shown->State() == &manager)
+            return shown;
+    return nullptr;
+}
+
+void TfZenoConfig::CompileCollection(TZenoManager &manager, bool showReport)
+{
+    if (TfZenoManager *window = windowOf(manager))
+        window->actBuildExecute(showReport);
+}
+
+void TfZenoConfig::newVDSProject(const QString &developmentProject, const QString &project)
+{
+    TfVxMDI *suite = TDocumentWindows::Make(DocumentKinds::Development, m_host, m_area, developmentProject);
+    if (suite && SetBaseProject)
+        SetBaseProject(suite, project);
+}
+
+void RegisterProjectBuilderWindows()
+{
+    TDocumentWindows::Register(DocumentKinds::ProjectSource,
+                               [](TMainWindowHost &host, QMdiArea *area, const QString &fileName, bool development) {
+                                   return new TfZenoConfig(area, host, fileName, development);
+                               });
+}

@@ -1,0 +1,238 @@
+// The Project Builder in Vextools' main window on a project source of the
+// shipped library: compiled, put into a new collection that is saved and read
+// back, updated in an existing one, the debug page on Ctrl+Shift+D, the
+// opening size and the development suite's window it asks for.
+#include "mainprogram/tools/ZenoConfig.h"
+
+#include "Common/files/PRJReader.h"
+#include "Common/files/ZNCReader.h"
+#include "Common/project/FuseFrame.h"
+#include "Common/project/ZenoFrame.h"
+#include "components/widgets/CBPageControlEx.h"
+#include "mainprogram/core/DocumentKinds.h"
+#include "mainprogram/mainwindow/DocumentWindows.h"
+#include "mainprogram/mainwindow/MainSuite.h"
+#include "mainprogram/mainwindow/Setup.h"
+#include "mainprogram/projecteditor/ZenoFrameForm.h"
+#include "mainprogram/projectmanager/MainManager.h"
+#include "mainprogram/projectmanager/ProjectManagerWindows.h"
+#include "Common/forms/QorMessageDlg.h"
+#include "platform/Notifier.h"
+#include "platform/ProgramFolders.h"
+#include "support/ExternalTools.h"
+#include "support/TestSupport.h"
+
+#include "GuiInput.h"
+#include "QStringPrinter.h"
+#include "WidgetSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+
+namespace {
+
+const QByteArray kProject = "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nProject Type=Standalone - "
+                            "Keypad Control\r\nEmbedBuildDate=0\r\n[History]\r\nVextools Version=2.0.0.0\r\n"
+                            "[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nSPI Version=1\r\n"
+                            "[Flash]\r\nRadio=1\r\nRelative Path=flash.hex\r\n[EEPROM]\r\nRadio=0\r\n";
+
+// The collection's project reads as the compiled file does: its version
+// and name block and its size in blocks (the collection sets its own
+// startup and chain flags further on).
+bool sameAsFile(const TPRJReader &held, const QString &image)
+{
+    TPRJReader file;
+    if (!file.LoadFromFile(image, true, false))
+        return false;
+    return std::memcmp(held.GetConfigImage(), file.GetConfigImage(), 40) == 0
+           && held.GetHeader()->ProjectSize == file.GetHeader()->ProjectSize;
+}
+
+class ProjectBuilderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!vextest::hasTool("srec_cat"))
+            GTEST_SKIP() << "srec_cat is not installed";
+        TDocumentWindows::Clear();
+        RegisterProjectManagerWindows();
+        RegisterProjectBuilderWindows();
+        window = std::make_unique<TfVextron>(QStringList{"/AUTORUN"});
+        setup = std::make_unique<TfSetup>(window->State(), nullptr);
+        window->SetSetupDialog(setup.get());
+        vextest::showActive(window.get());
+        ASSERT_TRUE(vextest::runTool("srec_cat", {"-generate", "0", "1024", "-constant", "9", "-o",
+                                                  dir.filePath("flash.hex"), "-intel"}));
+        source = dir.filePath("Board.ZENO");
+        vextest::writeFile(source, kProject);
+        messages.clear();
+    }
+    void TearDown() override
+    {
+        if (window) {
+            for (QMdiSubWindow *sub : window->mdiArea->subWindowList())
+                if (auto *manager = qobject_cast<TfZenoManager *>(sub->widget()))
+                    manager->State().SetDataChanged(false);
+            messages.queueAnswer(mrNo);
+            window->mdiArea->closeAllSubWindows();
+        }
+        TDocumentWindows::Clear();
+    }
+
+    TfZenoConfig *openBuilder()
+    {
+        auto *builder = qobject_cast<TfZenoConfig *>(window->OpenFile(source));
+        EXPECT_NE(builder, nullptr);
+        return builder;
+    }
+
+    QList<TfZenoManager *> managers() const
+    {
+        QList<TfZenoManager *> found;
+        for (QMdiSubWindow *sub : window->mdiArea->subWindowList())
+            if (auto *manager = qobject_cast<TfZenoManager *>(sub->widget()))
+                found << manager;
+        return found;
+    }
+
+    QTemporaryDir dir;
+    platform::TestNotifier messages;
+    platform::ScopedNotifier scoped{messages};
+    std::unique_ptr<TfVextron> window;
+    std::unique_ptr<TfSetup> setup;
+    QString source;
+};
+
+TEST_F(ProjectBuilderTest, ACompiledProjectGoesIntoANewCollectionThatIsSavedWithItsBytes)
+{
+    TfZenoConfig *builder = openBuilder();
+    ASSERT_NE(builder, nullptr);
+    EXPECT_EQ(builder->Kind, DocumentKinds::ProjectSource);
+    vextest::saveSnapshot(builder->parentWidget(), "ProjectBuilder");
+    // The main window's Compile runs the builder's Save and Compile.
+    EXPECT_EQ(builder->RoutedAction(TProjectCommand::Compile), builder->Frame->actSaveAndCompile);
+    builder->Frame->actSaveAndCompile->trigger();
+    const QString image = dir.filePath("Board.PRJ");
+    ASSERT_TRUE(QFile::exists(image)) << (messages.messages().isEmpty() ? "" : messages.messages().last().text.toStdString());
+
+    const QString collection = dir.filePath("Line.ZNC");
+    vextest::whenModalOpens([&collection](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(collection);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    messages.clear();
+    builder->State().Frame().OnAddToCollection(QString(), source, "BOARD");
+    ASSERT_FALSE(messages.messages().isEmpty());
+    EXPECT_TRUE(messages.messages()[0].text.startsWith("Operation:\tProject has been added to a new Project Collection."));
+    ASSERT_EQ(managers().size(), 1);
+    ASSERT_TRUE(QFile::exists(collection));
+
+    TZNCReader reader;
+    ASSERT_TRUE(reader.LoadFromFile(collection, false));
+    ASSERT_EQ(reader.NumProjects(), 1);
+    EXPECT_TRUE(sameAsFile(*reader.GetPRJReader(0), image));
+}
+
+TEST_F(ProjectBuilderTest, UpdatingACollectionThatHoldsTheProjectTakesTheNewImageOnly)
+{
+    TfZenoConfig *builder = openBuilder();
+    ASSERT_NE(builder, nullptr);
+    builder->Frame->actSaveAndCompile->trigger();
+    const QString image = dir.filePath("Board.PRJ");
+    ASSERT_TRUE(QFile::exists(image));
+    TZNCReader first;
+    int at = -1;
+    ASSERT_TRUE(first.AddProjectToCollection(image, at, false));
+    const QString collection = dir.filePath("Kept.ZNC");
+    ASSERT_TRUE(first.SaveToFile(collection));
+
+    // A rebuilt image, then the update with the id in other letters.
+    ASSERT_TRUE(vextest::runTool("srec_cat", {"-generate", "0", "1024", "-constant", "5", "-o",
+                                              dir.filePath("flash.hex"), "-intel"}));
+    builder->Frame->actSaveAndCompile->trigger();
+    messages.clear();
+    QString report;
+    vextest::whenModalOpens([&report](QWidget *dialog) {
+        if (auto *box = qobject_cast<TMessageForm *>(dialog))
+            report = box->Message()->text();
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    builder->State().Frame().OnAddToCollection(collection, source, "board");
+    EXPECT_TRUE(report.contains("PASS")) << report.toStdString();
+    ASSERT_EQ(managers().size(), 1);
+    TZNCReader reader;
+    ASSERT_TRUE(reader.LoadFromFile(collection, false));
+    ASSERT_EQ(reader.NumProjects(), 1);
+    EXPECT_TRUE(sameAsFile(*reader.GetPRJReader(0), image));
+
+    // A collection path that opens no Project Manager adds nothing and says so.
+    messages.clear();
+    builder->State().Frame().OnAddToCollection(source, source, "BOARD");
+    ASSERT_FALSE(messages.messages().isEmpty());
+    EXPECT_TRUE(messages.messages().last().text.contains("the project was not added"));
+}
+
+TEST_F(ProjectBuilderTest, CtrlShiftDShowsTheDebugPageAndTheWindowHasItsSize)
+{
+    TfZenoConfig *builder = openBuilder();
+    ASSERT_NE(builder, nullptr);
+    const int debug = builder->Frame->pcWiz->indexOf(builder->Frame->Page("tsDebug"));
+    ASSERT_GE(debug, 0);
+    EXPECT_FALSE(builder->Frame->pcWiz->isTabVisible(debug));
+    QTest::keyClick(builder->Frame, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(builder->Frame, Qt::Key_D, Qt::ShiftModifier);
+    EXPECT_FALSE(builder->Frame->pcWiz->isTabVisible(debug));
+    QTest::keyClick(builder->Frame, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(builder->Frame->pcWiz->isTabVisible(debug));
+
+    struct Case {
+        int screen, height, maxHeight;
+    };
+    for (const Case &c : {Case{1024, 450, 540}, Case{1025, 501, 0}}) {
+        const TZenoConfig::Size size = TZenoConfig::WindowSize(c.screen);
+        EXPECT_EQ(size.width, 670);
+        EXPECT_EQ(size.height, c.height) << c.screen;
+        EXPECT_EQ(size.maxHeight, c.maxHeight) << c.screen;
+    }
+}
+
+TEST_F(ProjectBuilderTest, ClosingWritesNothingMoreAndTheSuiteWindowGetsItsBaseProject)
+{
+    TfZenoConfig *builder = openBuilder();
+    ASSERT_NE(builder, nullptr);
+    QStringList made;
+    TDocumentWindows::Register(DocumentKinds::Development, [&made](TMainWindowHost &, QMdiArea *area,
+                                                                   const QString &fileName, bool) {
+        made << fileName;
+        auto *suite = new TfVxMDI(area, fileName);
+        suite->FileName = fileName;
+        return suite;
+    });
+    QString base;
+    TfZenoConfig::SetBaseProject = [&base](TfVxMDI *, const QString &project) { base = project; };
+    builder->State().Frame().OnNewVDSProject(dir.filePath("Test_Board.VDS"), source);
+    TfZenoConfig::SetBaseProject = nullptr;
+    EXPECT_EQ(made, QStringList{dir.filePath("Test_Board.VDS")});
+    EXPECT_EQ(base, source);
+
+    TZenoFrame &frame = builder->State().Frame();
+    builder->State().FormClose();
+    for (TFuseFrame *fuses : {frame.fFusePreErase, frame.fFusePreLock, frame.fFusePostErase, frame.fFuseLockBytes})
+        EXPECT_TRUE(fuses->SuppressWrites());
+}
+
+} // namespace
