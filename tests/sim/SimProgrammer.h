@@ -41,7 +41,8 @@
 //   left as the re-flash fault says.
 // - COMMS_PASSTHROUGH_INIT (22) with the byte 0xAA: ACK, then ASCII text mode.
 //   In text mode the node ignores frames and answers text lines ended by
-//   "\r\n" that end with an entry of its text table; "GO BINARY" answers
+//   "\r" (a "\n" after it is no line of its own) that end with an entry of
+//   its text table; "GO BINARY" answers
 //   "OK\r\n" and leaves text mode, "RESET" answers "OK\r\n" and stays.
 // - VERSION (29): the node's four version characters (major digit, two minor
 //   digits, model letter); READ_TOP_FLASH (49): its 32-byte information block.
@@ -288,6 +289,8 @@ public:
     void setSilentAfter(int node, int replies);
     void setTextReply(int node, const QByteArray &line, const QByteArray &answer);
     bool inTextMode(int node) const;
+    // Every byte the node heard in text mode, in order.
+    QByteArray textHeard(int node) const;
     // Puts the node into (or out of) ASCII text mode, as a programmer left there.
     void setTextMode(int node, bool on);
 

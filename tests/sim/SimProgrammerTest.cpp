@@ -190,9 +190,10 @@ TEST_F(SimProgrammerTest, TextModeAnswersGoBinaryAndLeaves)
     line->send("RESET\r\n");
     EXPECT_EQ(line->receive(4), QByteArray("OK\r\n"));
     EXPECT_TRUE(sim.inTextMode(0));
-    line->send("GO BINARY\r\n");
+    line->send("GO BINARY\r"); // as a terminal's Enter ends it
     EXPECT_EQ(line->receive(4), QByteArray("OK\r\n"));
     EXPECT_FALSE(sim.inTextMode(0));
+    EXPECT_TRUE(sim.textHeard(0).endsWith("RESET\r\nGO BINARY\r"));
     // A binary node takes the text for noise.
     line->send("RESET\r\n");
     EXPECT_TRUE(line->receive().isEmpty());

@@ -16,6 +16,7 @@
 #include "platform/ComPort.h"
 #include "platform/IntegerText.h"
 #include "platform/Notifier.h"
+#include "platform/PortWatcher.h"
 #include "platform/ProgramFolders.h"
 #include "platform/RegIniFile.h"
 #include "platform/TextTrim.h"
@@ -88,6 +89,10 @@ void TVextron::CreateEngine()
     TickBusy = false;
     ScriptEngine = std::make_unique<TZenoScript>();
     ScriptEngine->FastWrite = false;
+    ScriptEngine->OnComPortError = [this](QObject *) {
+        RefreshPortList();
+        emit comPortError();
+    };
     StartingUp = true;
     SuiteActive = false;
 }

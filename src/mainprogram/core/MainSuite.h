@@ -23,6 +23,7 @@ class TSetup;
 class TVXIniFile;
 class TZenoScript;
 namespace platform {
+class PortWatcher;
 class TRegIniFile;
 }
 
@@ -116,6 +117,15 @@ public:
     // open and calls this again when it closes.
     void HookStatusTexts();
 
+    // --- Serial ports (MainSuitePorts.cpp)
+    // PortList from the ports there are now; portListChanged follows.
+    void RefreshPortList();
+    // Watches the serial ports: a change is a device change.
+    void StartPortWatch();
+    // An adapter came or went: the programmer's port is closed (the engine
+    // opens and tests it again at its next use) and the list read again.
+    void DeviceChange();
+
     // --- First show
     // The stored placement of the window; empty when none is stored.
     QByteArray ReadPlacement() const;
@@ -160,6 +170,9 @@ signals:
     // The settings dialog closed after the Programmer menu's Setup: the
     // development suite's windows show the programmer afresh.
     void setupClosed();
+    void portListChanged();
+    // The engine could not open the port; the list has been read again.
+    void comPortError();
 
 private:
     void tickChannel(int channel);
@@ -172,4 +185,6 @@ private:
     void readBarcode(TSetup &setup);
     void readTrace(TSetup &setup);
     int ispChannelCount() const;
+
+    std::unique_ptr<platform::PortWatcher> m_portWatcher;
 };

@@ -87,6 +87,11 @@ TfVextron::TfVextron(const QStringList &arguments, QWidget *parent) : QMainWindo
     const QScreen *screen = QGuiApplication::primaryScreen();
     ApplyScreenWidth(screen ? screen->geometry().width() : 1280);
     FormCreate(arguments);
+    connect(&m_state, &TVextron::comPortError, this, [this] {
+        if (m_setup && !m_setup->isVisible())
+            m_setup->exec();
+    });
+    m_state.StartPortWatch();
 }
 
 TfVextron::~TfVextron()

@@ -2,7 +2,9 @@
 
 #include "Common/database/DataModule.h"
 #include "Common/devices/DeviceList.h"
+#include "Common/ZenoInfo.h"
 #include "Common/engine/ZenoScript.h"
+#include "Common/forms/EditGlobalOverrides.h"
 #include "Common/forms/FileSaveDialog.h"
 #include "Common/forms/IncrementalValues.h"
 #include "Common/forms/ProgSearchForm.h"
@@ -11,14 +13,18 @@
 #include "mainprogram/core/MainWindowHost.h"
 #include "mainprogram/core/ProgrammerCommands.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
+#include "mainprogram/tools/Terminal.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -88,39 +94,24 @@ void actIncrementalRepositoryExecute(TMainWindowHost &host)
     engine.IncrementalFromRegistry = TfIncValues::Display(engine.IncrementalFromRegistry, false, dm ? &dm->ado : nullptr);
 }
 
+void actGlobalOverridesExecute(TMainWindowHost &host, QWidget *owner)
+{
+    TVextron &state = host.State();
+    TZenoScript &engine = *state.ScriptEngine;
+    TProgTypes model = ptUnknownProgrammer;
+    if (engine.CheckComPort(true, 0, true) && engine.GetVersion(0, model, true, !state.IspMode))
+        TfEditGlobalOverrides::Display(0, engine, owner);
+}
+
 // The box after switching to text mode, with its three ways on.
 TextModeOption showTextModeOptions(const QString &text)
 {
-    QWidget panSimpleComms;
-    panSimpleComms.setObjectName(QStringLiteral("panSimpleComms"));
-    auto *group = new QGroupBox(QStringLiteral("Options:"), &panSimpleComms);
-    auto *outer = new QVBoxLayout(&panSimpleComms);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(group);
-    auto *column = new QVBoxLayout(group);
     TextModeOption chosen = TextModeOption::StayInAscii;
-    const struct {
-        const char *name, *caption;
-        TextModeOption option;
-    } buttons[] = {
-        {"btnBinaryMode", "   Return to Vextools in Binary Mode", TextModeOption::ReturnToBinary},
-        {"sbtnUpdate", "    &Return to Vextools in ASCII  Mode", TextModeOption::StayInAscii},
-        {"btnTerminalEm", "    &Launch Terminal Emulator", TextModeOption::Terminal},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QPushButton(QString::fromLatin1(b.caption), group);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setFlat(true);
-        button->setStyleSheet(QStringLiteral("text-align: left"));
-        column->addWidget(button);
-        const TextModeOption option = b.option;
-        QObject::connect(button, &QPushButton::clicked, [&chosen, option] {
-            chosen = option;
-            HideCustomMB();
-        });
-    }
-    panSimpleComms.adjustSize();
-    CustomMB(text, mtInformation, &panSimpleComms, false);
+    std::unique_ptr<QWidget> panel(CreateSimpleCommsPanel([&chosen](TextModeOption option) {
+        chosen = option;
+        HideCustomMB();
+    }));
+    CustomMB(text, mtInformation, panel.get(), false);
     return chosen;
 }
 
@@ -140,6 +131,36 @@ void registerCommand(const QString &name, void (TProgrammerCommands::*command)()
 
 } // namespace
 
+QWidget *CreateSimpleCommsPanel(const std::function<void(TProgrammerCommands::TextModeOption)> &chosen)
+{
+    auto *panSimpleComms = new QWidget;
+    panSimpleComms->setObjectName(QStringLiteral("panSimpleComms"));
+    auto *group = new QGroupBox(QStringLiteral("Options:"), panSimpleComms);
+    auto *outer = new QVBoxLayout(panSimpleComms);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(group);
+    auto *column = new QVBoxLayout(group);
+    const struct {
+        const char *name, *caption;
+        TextModeOption option;
+    } buttons[] = {
+        {"btnBinaryMode", "   Return to Vextools in Binary Mode", TextModeOption::ReturnToBinary},
+        {"sbtnUpdate", "    &Return to Vextools in ASCII  Mode", TextModeOption::StayInAscii},
+        {"btnTerminalEm", "    &Launch Terminal Emulator", TextModeOption::Terminal},
+    };
+    for (const auto &b : buttons) {
+        auto *button = new QPushButton(QString::fromLatin1(b.caption), group);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setFlat(true);
+        button->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 8px"));
+        column->addWidget(button);
+        const TextModeOption option = b.option;
+        QObject::connect(button, &QPushButton::clicked, panSimpleComms, [chosen, option] { chosen(option); });
+    }
+    panSimpleComms->adjustSize();
+    return panSimpleComms;
+}
+
 void DetectProgrammers(TMainWindowHost &host, QWidget *owner)
 {
     TVextron &state = host.State();
@@ -158,6 +179,16 @@ void DetectProgrammers(TMainWindowHost &host, QWidget *owner)
     commands.StoreDetectedProgrammer(address, type);
 }
 
+void RefreshPortList(TVextron &state, QComboBox &box)
+{
+    WaitCursor wait;
+    const QString chosen = box.currentText();
+    state.RefreshPortList();
+    box.clear();
+    box.addItems(state.PortList);
+    box.setCurrentIndex(box.findText(chosen));
+}
+
 void RegisterProgrammerMenu()
 {
     TToolWindows::Register(QStringLiteral("actDetectProgrammer"), DetectProgrammers);
@@ -165,6 +196,8 @@ void RegisterProgrammerMenu()
     TToolWindows::Register(QStringLiteral("actCreateDeviceReport"), actCreateDeviceReportExecute);
     TToolWindows::Register(QStringLiteral("actIncrementalRepository"),
                            [](TMainWindowHost &host, QWidget *) { actIncrementalRepositoryExecute(host); });
+    TToolWindows::Register(QStringLiteral("actTerminalEmulator"), TfTerminal::Display);
+    TToolWindows::Register(QStringLiteral("actGlobalOverrides"), actGlobalOverridesExecute);
     registerCommand(QStringLiteral("actAsciiText"), &TProgrammerCommands::actAsciiTextExecute);
     registerCommand(QStringLiteral("actLockKeyPad"), &TProgrammerCommands::actLockKeyPadExecute);
     registerCommand(QStringLiteral("actRetryMessage"), &TProgrammerCommands::actRetryMessageExecute);
