@@ -7,7 +7,15 @@
 #include "Common/engine/OperatorPrompts.h"
 #include "mainprogram/core/ScriptDebuggerView.h"
 #include "mainprogram/core/VextoolsOnSim.h"
+#include "Common/UtilsVCL.h"
+#include "Common/database/DataModule.h"
 #include "platform/Clock.h"
+#include "sim/SimDemo.h"
+#include "support/ProductionTestDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -224,6 +232,41 @@ TEST_F(MainTickTest, LinesAndProgressMessagesReachTheStatusBar)
     EXPECT_EQ(panels[1], "Current Activity: Writing data to Flash");
     kelvo().OnProgressMess(nullptr, 0, "Busy");
     EXPECT_EQ(panels[0], "Programmer Status: Busy");
+}
+
+TEST_F(MainTickTest, TheDemoScriptRunsOnTheTickAndShowsWhatItDoes)
+{
+    QTemporaryDir folder;
+    const vextest::SimDemo demo = vextest::writeSimDemo(folder.path());
+    sim.setVersion(0, vextest::SimProgrammer::versionOfModel(9));
+    vextest::storeSimDemo(sim, 0, demo, 4);
+    vextest::ProductionTestDatabase db(vextest::DatabaseEngine::SQLite);
+    ASSERT_TRUE(db.skipReason().isEmpty()) << db.skipReason().toStdString();
+    ASSERT_TRUE(tools().WriteString("DB", "Connection", db.connectionString()));
+    Tdm dm;
+    state.ReadISPSys(setup, &dm);
+
+    QFile file(demo.script);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList lines = ScriptFileLines(file.readAll());
+    EncodeDecode(lines);
+    QStringList activities;
+    QObject::connect(&state, &TVextron::statusText, [&](int panel, const QString &text) {
+        if (panel == 1)
+            activities << text;
+    });
+    engine().ChannelLines(0) = lines;
+    engine().SetChannelLineIndex(0, 0);
+    engine().SetAutoProgram(true);
+    state.TimerRunning = true;
+    state.timerMain.setInterval(20);
+    state.timerMainTimer();
+    EXPECT_TRUE(vextest::waitUntil([&] { return activities.contains("Current Activity: GoWaitDisconnect"); }))
+        << activities.join('\n').toStdString();
+    state.TimerRunning = false;
+    EXPECT_TRUE(vextest::waitUntil([&] { return !state.timerMain.isActive() && !state.TickBusy; }));
+    EXPECT_TRUE(activities.contains("Current Activity: Autoprogram project : Demo"));
+    EXPECT_TRUE(activities.contains("Current Activity: SetMainTable ProgStatus"));
 }
 
 } // namespace
