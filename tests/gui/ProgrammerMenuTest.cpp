@@ -30,6 +30,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -167,6 +168,21 @@ TEST_F(ProgrammerMenuTest, APortListRefreshKeepsAChoiceThatIsStillThere)
     ASSERT_TRUE(tools().DeleteKey("Ports", QStringLiteral("COM%1").arg(kCom)));
     RefreshPortList(window->State(), box);
     EXPECT_EQ(box.currentIndex(), box.findText(QStringLiteral("COM%1").arg(kCom)));
+}
+
+TEST_F(ProgrammerMenuTest, SetupOpensOnCommunicationsAndTellsTheSuiteWindows)
+{
+    int closed = 0;
+    QObject::connect(&window->State(), &TVextron::setupClosed, [&] { ++closed; });
+    setup->pc->setCurrentIndex(setup->pc->count() - 1);
+    QWidget *page = nullptr;
+    vextest::whenModalOpens([this, &page](QWidget *dialog) {
+        page = setup->pc->currentWidget();
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    trigger("actSetup");
+    EXPECT_EQ(page, setup->tsComms);
+    EXPECT_EQ(closed, 1);
 }
 
 } // namespace

@@ -161,9 +161,8 @@ QWidget *CreateSimpleCommsPanel(const std::function<void(TProgrammerCommands::Te
     return panSimpleComms;
 }
 
-void DetectProgrammers(TMainWindowHost &host, QWidget *owner)
+void DetectProgrammers(TVextron &state, QWidget *owner)
 {
-    TVextron &state = host.State();
     TProgrammerCommands commands(state);
     if (!commands.BeginDetect())
         return;
@@ -191,7 +190,8 @@ void RefreshPortList(TVextron &state, QComboBox &box)
 
 void RegisterProgrammerMenu()
 {
-    TToolWindows::Register(QStringLiteral("actDetectProgrammer"), DetectProgrammers);
+    TToolWindows::Register(QStringLiteral("actDetectProgrammer"),
+                           [](TMainWindowHost &host, QWidget *owner) { DetectProgrammers(host.State(), owner); });
     TToolWindows::Register(QStringLiteral("actCreateProgReport"), actCreateProgReportExecute);
     TToolWindows::Register(QStringLiteral("actCreateDeviceReport"), actCreateDeviceReportExecute);
     TToolWindows::Register(QStringLiteral("actIncrementalRepository"),

@@ -11,12 +11,11 @@
 
 class QComboBox;
 class QWidget;
-class TMainWindowHost;
 class TVextron;
 
 // Searches the line for programmers and keeps the one chosen (node address
 // on channel 0 and in the settings, its type as the default programmer).
-void DetectProgrammers(TMainWindowHost &host, QWidget *owner);
+void DetectProgrammers(TVextron &state, QWidget *owner);
 
 // Reads the port list again into box, keeping the chosen port while it is
 // still there (none is chosen when it has gone).
