@@ -60,6 +60,10 @@ void TProgrammerCommands::actAsciiTextExecute()
 {
     TZenoScript &engine = *m_state.ScriptEngine;
     emit m_state.statusText(0, QStringLiteral("Now determining communication mode..."));
+    struct ClearStatus {
+        TVextron &state;
+        ~ClearStatus() { emit state.statusText(0, QString()); }
+    } clearStatus{m_state};
     bool binary = false;
     bool text = false;
     if (engine.TestComPort()) {
@@ -71,7 +75,6 @@ void TProgrammerCommands::actAsciiTextExecute()
                                                 QStringLiteral("RESET\r\n"), QStringLiteral("OK\r\n"), received);
         }
     }
-    emit m_state.statusText(0, QString());
     if (binary || text)
         SwitchSimpleComms(binary);
     else
