@@ -46,6 +46,11 @@ bool TProgrammerCommands::checkPort()
     return m_state.ScriptEngine->CheckComPort(true, kChannel, true);
 }
 
+bool TProgrammerCommands::CheckPortAndVersion(int &type)
+{
+    return checkPort() && readVersion(type);
+}
+
 bool TProgrammerCommands::readVersion(int &type)
 {
     TProgTypes model = ptUnknownProgrammer;
@@ -133,7 +138,7 @@ void TProgrammerCommands::actLockKeyPadExecute()
 {
     TZenoScript &engine = *m_state.ScriptEngine;
     int type = kNoType;
-    if (!checkPort() || !readVersion(type))
+    if (!CheckPortAndVersion(type))
         return;
     if (type != ptZeno3MK2 && type != ptZeno4MK1) {
         tell(QStringLiteral("The 'Lock keypad (TTL Control mode)' feature is only available for the Zeno3-MK2 and "
@@ -204,6 +209,49 @@ void TProgrammerCommands::actRetryMessageExecute()
          mtInformation);
 }
 
+// --- Programmer information and credits
+
+bool TProgrammerCommands::BeginProgInfo()
+{
+    TZenoScript &engine = *m_state.ScriptEngine;
+    if (!checkPort())
+        return false;
+    if (engine.GetSystemStatus(kChannel, 1, false, false))
+        return true;
+    tell(engine.GetCommsErrorMessage(kChannel), mtError);
+    return false;
+}
+
+void TProgrammerCommands::EndProgInfo(int type)
+{
+    if (type != kNoType)
+        storeDefaultProgrammer(type);
+}
+
+bool TProgrammerCommands::BeginCredits(int &type)
+{
+    TZenoScript &engine = *m_state.ScriptEngine;
+    if (!checkPort())
+        return false;
+    TProgTypes model = ptUnknownProgrammer;
+    if (!engine.GetFirmwareVersion(kChannel, model)) {
+        tell(engine.GetCommsErrorMessage(kChannel), mtError);
+        return false;
+    }
+    if (model == ptZeno) {
+        tell(QStringLiteral("This feature is not available with the Zeno programmer!"), mtError);
+        return false;
+    }
+    type = model;
+    return true;
+}
+
+void TProgrammerCommands::storeDefaultProgrammer(int type)
+{
+    m_state.Settings->WriteString(QStringLiteral("Startup"), QStringLiteral("Default Programmer"),
+                                  m_state.ScriptEngine->GetProgDescription(type));
+}
+
 // --- Detection
 
 bool TProgrammerCommands::BeginDetect()
@@ -221,8 +269,7 @@ void TProgrammerCommands::StoreDetectedProgrammer(int address, int type)
         m_state.NodeAddress = address;
         engine.ChannelPanels(kChannel)->SetAddressNode(address);
         if (type != kNoType)
-            m_state.Settings->WriteString(QStringLiteral("Startup"), QStringLiteral("Default Programmer"),
-                                          engine.GetProgDescription(type));
+            storeDefaultProgrammer(type);
         m_state.Settings->WriteInteger(QStringLiteral("General"), QStringLiteral("Address"), address);
         emit m_state.nodeAddressChanged(address);
     }

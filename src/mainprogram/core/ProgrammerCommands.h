@@ -35,6 +35,15 @@ public:
     void actLockKeyPadExecute();
     void actRetryMessageExecute();
 
+    // Before the programmer information window: the port checked and the
+    // programmer polled (a silent one is named with the line's settings).
+    bool BeginProgInfo();
+    // After it: a recognised type becomes the default programmer.
+    void EndProgInfo(int type);
+    // Before the credits window: the port checked and the type read; the
+    // Zeno has no credits and is refused.
+    bool BeginCredits(int &type);
+
     // Before a programmer search: the port checked, no programmers counted.
     bool BeginDetect();
     // After it: a chosen address (-1 none) of a search that found some goes
@@ -44,10 +53,14 @@ public:
 
     // Port, rate, node address and time-out, as the failure boxes name them.
     QString PortReport() const;
+    // The port checked and the programmer's version read, with their own
+    // messages on failure; type is the programmer's.
+    bool CheckPortAndVersion(int &type);
 
 private:
     bool checkPort();
     bool readVersion(int &type);
+    void storeDefaultProgrammer(int type);
 
     TVextron &m_state;
 };

@@ -2,7 +2,6 @@
 
 #include "Common/database/DataModule.h"
 #include "Common/devices/DeviceList.h"
-#include "Common/ZenoInfo.h"
 #include "Common/engine/ZenoScript.h"
 #include "Common/forms/EditGlobalOverrides.h"
 #include "Common/forms/FileSaveDialog.h"
@@ -96,11 +95,10 @@ void actIncrementalRepositoryExecute(TMainWindowHost &host)
 
 void actGlobalOverridesExecute(TMainWindowHost &host, QWidget *owner)
 {
-    TVextron &state = host.State();
-    TZenoScript &engine = *state.ScriptEngine;
-    TProgTypes model = ptUnknownProgrammer;
-    if (engine.CheckComPort(true, 0, true) && engine.GetVersion(0, model, true, !state.IspMode))
-        TfEditGlobalOverrides::Display(0, engine, owner);
+    TProgrammerCommands commands(host.State());
+    int type = TProgrammerCommands::kNoType;
+    if (commands.CheckPortAndVersion(type))
+        TfEditGlobalOverrides::Display(0, *host.State().ScriptEngine, owner);
 }
 
 // The box after switching to text mode, with its three ways on.

@@ -19,10 +19,10 @@ TEST_F(PortListTest, APortThatGoesAwayIsClosedAndLeavesTheList)
 
     state.StartPortWatch();
     sim.stop();
-    EXPECT_TRUE(vextest::waitUntil([&] { return refreshed > 0; }));
+    // The device may linger until the port is closed; the next look finds it gone.
+    EXPECT_TRUE(vextest::waitUntil([&] { return refreshed > 0 && !state.PortList.contains("COM29"); }));
     EXPECT_FALSE(engine().Coms().Open());
     EXPECT_FALSE(engine().ComPortReady);
-    EXPECT_FALSE(state.PortList.contains("COM29"));
 }
 
 TEST_F(PortListTest, APortThatCannotBeOpenedReadsTheListAgain)

@@ -182,4 +182,26 @@ TEST_F(ProgrammerCommandsTest, ASearchKeepsTheChosenProgrammerOnlyWhenItFoundOne
     EXPECT_EQ(addresses, (QList<int>{5, 6}));
 }
 
+TEST_F(ProgrammerCommandsTest, InformationAndCreditsNeedAnAnsweringProgrammer)
+{
+    int type = -1;
+    ASSERT_TRUE(commands.BeginCredits(type));
+    EXPECT_EQ(type, 4);
+    ASSERT_TRUE(commands.BeginProgInfo());
+    commands.EndProgInfo(TProgrammerCommands::kNoType);
+    EXPECT_FALSE(tools().ValueExists("Startup", "Default Programmer"));
+    commands.EndProgInfo(4);
+    EXPECT_EQ(tools().ReadString("Startup", "Default Programmer", ""), engine().GetProgDescription(4));
+
+    sim.setVersion(0, vextest::SimProgrammer::versionOfModel(16));
+    EXPECT_FALSE(commands.BeginCredits(type));
+    EXPECT_EQ(messageTexts().last(), "This feature is not available with the Zeno programmer!");
+
+    sim.setSilentAfter(0, 0);
+    notifier.clear();
+    engine().ComPortReady = true; // the port opened earlier; the programmer has gone quiet since
+    EXPECT_FALSE(commands.BeginProgInfo());
+    EXPECT_FALSE(notifier.messages().isEmpty());
+}
+
 } // namespace
