@@ -77,6 +77,17 @@ TEST_F(TerminalTest, TheBinaryButtonInsertsTheCommandWithoutALineEnd)
     EXPECT_FALSE(engine.Coms().Open());
 }
 
+TEST(TerminalScreen, ReturnOverwritesTheLineAndBackspaceStepsBack)
+{
+    TTerminalScreen screen;
+    screen.Write("ABC\rX");
+    screen.Write("Y\b\bZ\r\nnext");
+    EXPECT_EQ(screen.ScreenText(), "ZYC\nnext");
+    screen.moveCursor(QTextCursor::Start); // a click elsewhere
+    screen.Write("!");
+    EXPECT_EQ(screen.ScreenText(), "ZYC\nnext!");
+}
+
 TEST(TerminalKeys, KeysFollowTheTerminalsRules)
 {
     const struct {

@@ -18,31 +18,27 @@ TTerminalScreen::TTerminalScreen(QWidget *parent) : QPlainTextEdit(parent)
     setMaximumBlockCount(kScrollBackLines);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setUndoRedoEnabled(false);
+    m_cursor = QTextCursor(document());
 }
 
 void TTerminalScreen::Write(const QString &text)
 {
-    QTextCursor cursor = textCursor();
-    cursor.movePosition(QTextCursor::End);
     for (const QChar c : text) {
         if (c == u'\r') {
-            cursor.movePosition(QTextCursor::StartOfBlock);
-            m_atLineStart = true;
+            m_cursor.movePosition(QTextCursor::StartOfBlock);
         } else if (c == u'\n') {
-            cursor.movePosition(QTextCursor::End);
-            cursor.insertBlock();
-            m_atLineStart = false;
+            m_cursor.movePosition(QTextCursor::EndOfBlock);
+            m_cursor.insertBlock();
         } else if (c == u'\b') {
-            cursor.movePosition(QTextCursor::Left);
+            if (!m_cursor.atBlockStart())
+                m_cursor.movePosition(QTextCursor::Left);
         } else if (c.isPrint()) {
-            if (!cursor.atBlockEnd())
-                cursor.deleteChar();
-            cursor.insertText(c);
+            if (!m_cursor.atBlockEnd())
+                m_cursor.deleteChar();
+            m_cursor.insertText(QString(c));
         }
     }
-    if (!m_atLineStart)
-        cursor.movePosition(QTextCursor::End);
-    setTextCursor(cursor);
+    setTextCursor(m_cursor);
     ensureCursorVisible();
 }
 

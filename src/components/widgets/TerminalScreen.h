@@ -6,6 +6,7 @@
 // its owner, which decides what goes to the line.
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 class TTerminalScreen : public QPlainTextEdit {
     Q_OBJECT
@@ -30,5 +31,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    bool m_atLineStart = false; // after a carriage return: the next character overwrites
+    // Where the next character goes; clicks move the shown cursor only.
+    QTextCursor m_cursor;
 };
