@@ -578,7 +578,7 @@ void TfVextron::AppException(const std::exception &e)
         return;
     case TVextron::ExceptionAction::PortProblem:
         QorMessageDlg(text, mtError, {mbOK});
-        m_state.PortList = platform::ComPort::availablePortNames();
+        m_state.RefreshPortList();
         if (m_setup && !m_setup->isVisible())
             m_setup->exec();
         return;
