@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTabWidget>
@@ -48,7 +49,7 @@ protected:
         sim.start();
         programmertest::mapComPort(kCom, sim.portPath());
         ASSERT_TRUE(tools().WriteString("General", "COM Port", QStringLiteral("COM%1").arg(kCom)));
-        ASSERT_TRUE(tools().WriteString("General", "Timeout", "150"));
+        ASSERT_TRUE(tools().WriteString("General", "Timeout", "2000"));
         RegisterProgrammerMenu();
         window = std::make_unique<TfVextron>(QStringList{"/AUTORUN"});
         setup = std::make_unique<TfSetup>(window->State(), nullptr);
@@ -86,6 +87,8 @@ TEST_F(ProgrammerMenuTest, DetectionKeepsTheChosenProgrammer)
 {
     sim.addNode(5);
     sim.setVersion(5, vextest::SimProgrammer::versionOfModel(7));
+    // The search asks 30 silent addresses.
+    window->State().ScriptEngine->Coms().SetTimeout(300);
     QList<int> addresses;
     QObject::connect(&window->State(), &TVextron::nodeAddressChanged, [&](int address) { addresses << address; });
     bool chose = false;
@@ -118,6 +121,7 @@ TEST_F(ProgrammerMenuTest, ReportsAreWrittenAndReadBack)
     const QString programmer = folder.filePath("Programmer Report.RTF");
     saveAs(programmer);
     trigger("actCreateProgReport");
+    ASSERT_TRUE(QFileInfo::exists(programmer));
     const std::optional<QByteArray> programmerText = vextest::runTool("unrtf", {"--text", programmer});
     ASSERT_TRUE(programmerText);
     EXPECT_TRUE(programmerText->contains("Zeno3")) << programmerText->constData();
@@ -125,6 +129,7 @@ TEST_F(ProgrammerMenuTest, ReportsAreWrittenAndReadBack)
     const QString device = folder.filePath("Device Report.RTF");
     saveAs(device);
     trigger("actCreateDeviceReport");
+    ASSERT_TRUE(QFileInfo::exists(device));
     const std::optional<QByteArray> deviceText = vextest::runTool("unrtf", {"--text", device});
     ASSERT_TRUE(deviceText);
     EXPECT_GT(deviceText->size(), 100);

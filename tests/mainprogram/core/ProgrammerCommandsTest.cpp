@@ -10,7 +10,7 @@ namespace {
 using TextModeOption = TProgrammerCommands::TextModeOption;
 constexpr quint8 kPassThroughInit = 22, kEepromWrite = 7, kEepromRead = 8;
 
-class ProgrammerCommandsTest : public vextoolstest::VextoolsOnSim {
+class VextoolsProgrammerCommandsTest : public vextoolstest::VextoolsOnSim {
 protected:
     void SetUp() override
     {
@@ -28,7 +28,7 @@ protected:
     int terminals = 0;
 };
 
-TEST_F(ProgrammerCommandsTest, TextModeIsFoundAndSwitchedBothWays)
+TEST_F(VextoolsProgrammerCommandsTest, TextModeIsFoundAndSwitchedBothWays)
 {
     QStringList status;
     QObject::connect(&state, &TVextron::statusText, [&](int, const QString &text) { status << text; });
@@ -49,7 +49,7 @@ TEST_F(ProgrammerCommandsTest, TextModeIsFoundAndSwitchedBothWays)
               "Communications' Mode?");
 }
 
-TEST_F(ProgrammerCommandsTest, AnsweringNoChangesNothing)
+TEST_F(VextoolsProgrammerCommandsTest, AnsweringNoChangesNothing)
 {
     notifier.queueAnswer(mrNo);
     commands.actAsciiTextExecute();
@@ -63,7 +63,7 @@ TEST_F(ProgrammerCommandsTest, AnsweringNoChangesNothing)
     EXPECT_TRUE(optionBoxes.isEmpty());
 }
 
-TEST_F(ProgrammerCommandsTest, TheOptionBoxReturnsToBinaryOrOpensTheTerminal)
+TEST_F(VextoolsProgrammerCommandsTest, TheOptionBoxReturnsToBinaryOrOpensTheTerminal)
 {
     option = TextModeOption::ReturnToBinary;
     notifier.queueAnswer(mrYes);
@@ -78,18 +78,18 @@ TEST_F(ProgrammerCommandsTest, TheOptionBoxReturnsToBinaryOrOpensTheTerminal)
     EXPECT_EQ(terminals, 1);
 }
 
-TEST_F(ProgrammerCommandsTest, ASilentProgrammerIsNamedWithThePort)
+TEST_F(VextoolsProgrammerCommandsTest, ASilentProgrammerIsNamedWithThePort)
 {
     sim.setSilentAfter(0, 0);
     commands.actAsciiTextExecute();
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_EQ(notifier.messages()[0].text,
               "Failed to communicate with attached programmer in binary and ASCII mode, using:\n\nCom Port:\tCOM29\n"
-              "Baud Rate:\t38400\nAddress\t\t0\nTimeout:\t150ms.\n\n");
+              "Baud Rate:\t38400\nAddress\t\t0\nTimeout:\t500ms.\n\n");
     EXPECT_EQ(notifier.messages()[0].type, mtError);
 }
 
-TEST_F(ProgrammerCommandsTest, RetryMessageByteTogglesAndNoWritesNothing)
+TEST_F(VextoolsProgrammerCommandsTest, RetryMessageByteTogglesAndNoWritesNothing)
 {
     const struct {
         quint8 stored, written;
@@ -116,7 +116,7 @@ TEST_F(ProgrammerCommandsTest, RetryMessageByteTogglesAndNoWritesNothing)
     EXPECT_EQ(framesOf(kEepromWrite), writes);
 }
 
-TEST_F(ProgrammerCommandsTest, RetryMessageIsRefusedOnTheZeno)
+TEST_F(VextoolsProgrammerCommandsTest, RetryMessageIsRefusedOnTheZeno)
 {
     sim.setVersion(0, vextest::SimProgrammer::versionOfModel(16));
     commands.actRetryMessageExecute();
@@ -126,7 +126,7 @@ TEST_F(ProgrammerCommandsTest, RetryMessageIsRefusedOnTheZeno)
                                                            "Com Port:\tCOM29\n"));
 }
 
-TEST_F(ProgrammerCommandsTest, KeypadLockTogglesOnlyOnTypes4And7)
+TEST_F(VextoolsProgrammerCommandsTest, KeypadLockTogglesOnlyOnTypes4And7)
 {
     for (int type : {9, 10, 11, 16}) {
         notifier.clear();
@@ -153,7 +153,7 @@ TEST_F(ProgrammerCommandsTest, KeypadLockTogglesOnlyOnTypes4And7)
     }
 }
 
-TEST_F(ProgrammerCommandsTest, ASearchKeepsTheChosenProgrammerOnlyWhenItFoundOne)
+TEST_F(VextoolsProgrammerCommandsTest, ASearchKeepsTheChosenProgrammerOnlyWhenItFoundOne)
 {
     QList<int> addresses;
     QObject::connect(&state, &TVextron::nodeAddressChanged, [&](int address) { addresses << address; });
@@ -182,7 +182,7 @@ TEST_F(ProgrammerCommandsTest, ASearchKeepsTheChosenProgrammerOnlyWhenItFoundOne
     EXPECT_EQ(addresses, (QList<int>{5, 6}));
 }
 
-TEST_F(ProgrammerCommandsTest, InformationAndCreditsNeedAnAnsweringProgrammer)
+TEST_F(VextoolsProgrammerCommandsTest, InformationAndCreditsNeedAnAnsweringProgrammer)
 {
     int type = -1;
     ASSERT_TRUE(commands.BeginCredits(type));

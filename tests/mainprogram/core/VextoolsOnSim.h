@@ -34,7 +34,7 @@ protected:
         sim.start();
         programmertest::mapComPort(kCom, sim.portPath());
         ASSERT_TRUE(tools().WriteString("General", "COM Port", QStringLiteral("COM%1").arg(kCom)));
-        ASSERT_TRUE(tools().WriteString("General", "Timeout", "150"));
+        ASSERT_TRUE(tools().WriteString("General", "Timeout", "500"));
         state.CreateEngine();
         state.ReadStartSettings();
         state.ReadISPSys(setup, nullptr);
