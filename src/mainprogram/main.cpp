@@ -9,6 +9,7 @@
 #include "mainprogram/ScriptWizard/ScriptWizard.h"
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/mainwindow/MainSuite.h"
+#include "mainprogram/mainwindow/ProgrammerMenu.h"
 #include "mainprogram/mainwindow/Setup.h"
 #include "mainprogram/projectmanager/ProjectManagerWindows.h"
 #include "mainprogram/tools/About.h"
@@ -81,6 +82,7 @@ int main(int argc, char *argv[])
     RegisterTextEditorWindows();
     RegisterWelcomeWindow();
     RegisterAboutWindow();
+    RegisterProgrammerMenu();
     try {
         Tdm dm;
         TfVextron window(QApplication::arguments().mid(1));

@@ -75,6 +75,11 @@
 #include "mainprogram/fuses/SelectVoltage.h"
 #include "mainprogram/fuses/TargetClockModeFrame.h"
 #include "mainprogram/mainwindow/MainSuite.h"
+#include "mainprogram/mainwindow/ProgrammerMenu.h"
+#include "mainprogram/tools/Terminal.h"
+#include "components/widgets/TerminalScreen.h"
+#include "Common/engine/EditGlobalOverrides.h"
+#include "Common/forms/EditGlobalOverrides.h"
 #include "mainprogram/mainwindow/NewItem.h"
 #include "mainprogram/mainwindow/Setup.h"
 #include "mainprogram/mainwindow/Splash.h"
@@ -473,6 +478,32 @@ QWidget *messageBox(FormStage &stage)
                        "switched off and on again before it can be used with the new firmware."),
         mtInformation, TMsgDlgButtons{mbYes, mbNo, mbCancel});
     return shown(&box);
+}
+
+QWidget *globalProgrammerSettings(FormStage &stage)
+{
+    auto &state = stage.keep<TEditGlobalOverrides>();
+    state.Info = QStringLiteral("Global Programmer Settings for attached Zeno3-MK2\n\nCOM Port:\t1\nBaud Rate:\t38400\n"
+                                "Address:\t 0");
+    state.FromWord(0x0900); // shows the note as well
+    return shown(&stage.keep<TfEditGlobalOverrides>(state));
+}
+
+QWidget *textModeBox(FormStage &stage)
+{
+    auto &box = stage.keep<TMessageForm>(QStringLiteral("Successfully switched to ASCII Text Communications Mode."),
+                                         mtInformation, TMsgDlgButtons{mbOK});
+    box.PlacePanel(CreateSimpleCommsPanel([](TProgrammerCommands::TextModeOption) {}), false);
+    return shown(&box);
+}
+
+QWidget *terminal(FormStage &stage)
+{
+    auto &engine = stage.keep<TZenoScript>();
+    engine.Coms().SetComNumber(99); // no device: the window opens without a port
+    auto &window = stage.keep<TfTerminal>(engine);
+    window.AdTerminal->Write(QStringLiteral("GO BINARY\r\nOK\r\n"));
+    return shown(&window);
 }
 
 QString writeCollection(FormStage &stage)
@@ -1192,6 +1223,9 @@ const FormRow kForms[] = {
     {"Vextools_ScriptWizard", scriptWizard},
     {"Vextools_ScriptWizardCompiled", scriptWizardCompiled},
     {"Components_ChannelPanel", channelPanel},
+    {"Vextools_GlobalProgrammerSettings", globalProgrammerSettings},
+    {"Vextools_TextModeBox", textModeBox},
+    {"Vextools_Terminal", terminal},
 };
 
 class FormsFitTest : public ::testing::TestWithParam<FormRow> {};

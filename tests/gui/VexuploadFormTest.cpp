@@ -1,6 +1,7 @@
 // The uploader's wizard driven with QtTest input against simulated
 // programmers on a pseudo-terminal; each page is saved as a picture.
 #include "uploader/forms/Vexupload.h"
+#include "Common/forms/EditGlobalOverrides.h"
 
 #include "Common/engine/ProgrammerOnSim.h"
 #include "Common/engine/ZenoScript.h"
@@ -355,6 +356,26 @@ TEST_F(VexuploadFormTest, NextWithoutProgrammersDetectsThem)
     EXPECT_TRUE(form->btnNext->isEnabled());
     EXPECT_FALSE(form->btnProgrammerInfo->isEnabled()) << "its window is not there yet";
     vextest::saveSnapshot(form.get(), QStringLiteral("Vexupload-detect-found"));
+}
+
+TEST_F(VexuploadFormTest, GlobalOverridesEditTheProgrammersSettingsWord)
+{
+    startLine({0});
+    sim.setEeprom(0, 0x0690, QByteArray("\x01\xFE", 2));
+    open({collection});
+    walk(QStringLiteral("Vexupload-global-"), {form->tsConnect, form->tsComms});
+    ASSERT_TRUE(form->btnGlobal->isEnabled());
+    vextest::whenModalOpens([](QWidget *dialog) { return qobject_cast<TfEditGlobalOverrides *>(dialog) != nullptr; },
+                            [](QWidget *dialog) {
+                                auto *settings = static_cast<TfEditGlobalOverrides *>(dialog);
+                                EXPECT_EQ(settings->cbProgMode->currentIndex(), 1);
+                                settings->cbProgMode->setCurrentIndex(2);
+                                QTest::mouseClick(settings->btnOK, Qt::LeftButton);
+                            });
+    vextest::whenModalOpens([](QWidget *dialog) { return qobject_cast<TMessageForm *>(dialog) != nullptr; },
+                            [](QWidget *box) { QTest::keyClick(box, Qt::Key_Return); });
+    QTest::mouseClick(form->btnGlobal, Qt::LeftButton);
+    EXPECT_EQ(sim.eeprom(0, 0x0690, 2), QByteArray("\x04\xFB", 2));
 }
 
 TEST(TfMUXEditTest, CountChoosesTheTypeAndHiddenChannelsReadAsDisabled)

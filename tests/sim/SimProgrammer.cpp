@@ -103,6 +103,17 @@ bool tindleFamily(char letter)
     return QByteArray("knNqQ").contains(letter);
 }
 
+} // namespace
+
+QByteArray SimProgrammer::versionOfModel(int type)
+{
+    static const std::map<int, char> letters = {{4, 'm'}, {7, 'i'}, {9, 'k'}, {10, 'n'}, {11, 'N'}, {16, 'P'}};
+    const auto letter = letters.find(type);
+    return letter == letters.end() ? QByteArray() : QByteArray("402") + letter->second;
+}
+
+namespace {
+
 quint16 rawCounts(double value, double perCount)
 {
     return quint16(std::clamp(std::lround(value / perCount), 0L, 0xFFFFL));
@@ -240,6 +251,7 @@ struct SimProgrammer::Node {
     std::map<QByteArray, QByteArray> textReplies;
     bool textMode = false;
     QByteArray textLine;
+    QByteArray textHeard;
     std::deque<SimFault> faults;
     std::map<int, SimAutoProgRun> autoProgRuns; // by page
     std::map<quint8, SimAutoProgRun> operationRuns; // by command
@@ -544,6 +556,12 @@ bool SimProgrammer::inTextMode(int n) const
 {
     std::lock_guard lock(m_mutex);
     return node(n).textMode;
+}
+
+QByteArray SimProgrammer::textHeard(int n) const
+{
+    std::lock_guard lock(m_mutex);
+    return node(n).textHeard;
 }
 
 void SimProgrammer::setTextMode(int n, bool on)
@@ -973,21 +991,26 @@ void SimProgrammer::feedText(quint8 byte)
     for (auto &[n, node] : m_nodes) {
         if (!node->textMode || !hears(*node))
             continue;
-        node->textLine.append(char(byte));
-        if (!node->textLine.endsWith("\r\n")) {
+        node->textHeard.append(char(byte));
+        // A carriage return ends the line, as a terminal's Enter sends it;
+        // the line feed after it ends nothing more.
+        if (byte != '\r' && byte != '\n') {
+            node->textLine.append(char(byte));
             if (node->textLine.size() > 1024)
                 node->textLine.clear();
             continue;
         }
+        if (node->textLine.isEmpty())
+            continue;
         // Noise before a command on the same line does not hide it.
-        const QByteArray line = node->textLine.chopped(2);
+        const QByteArray line = node->textLine;
         node->textLine.clear();
         const bool goBinary = line.endsWith("GO BINARY");
         auto answer = std::find_if(node->textReplies.begin(), node->textReplies.end(),
                                    [&](const auto &entry) { return line.endsWith(entry.first); });
         if (answer != node->textReplies.end())
             m_pending.emplace(steadyMs(), answer->second);
-        else if (goBinary)
+        else if (goBinary || line.endsWith("RESET"))
             m_pending.emplace(steadyMs(), QByteArray("OK\r\n"));
         if (goBinary)
             node->textMode = false;

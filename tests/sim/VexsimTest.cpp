@@ -34,6 +34,16 @@ void startVexsim(QProcess &vexsim, const QString &config, const QStringList &arg
         << error.toStdString();
 }
 
+// Opens COMn at 38400 baud with the time-out and attempts given.
+void openLink(TZenoComs &link, int com, int timeoutMs, int attempts)
+{
+    link.SetComNumber(com);
+    link.SetBaud(38400);
+    link.SetTimeout(timeoutMs);
+    link.SetAttempts(attempts);
+    link.SetOpen(true);
+}
+
 TEST(Vexsim, ServesItsProgrammersOnAMappedPortUntilTerminated)
 {
     QTemporaryDir dir;
@@ -57,11 +67,7 @@ TEST(Vexsim, ServesItsProgrammersOnAMappedPortUntilTerminated)
     EXPECT_EQ(mappedPort("COM9"), path);
     {
         TZenoComs link;
-        link.SetComNumber(9);
-        link.SetBaud(38400);
-        link.SetTimeout(2000);
-        link.SetAttempts(2);
-        link.SetOpen(true);
+        openLink(link, 9, 2000, 2);
         std::array<quint8, 8> version{};
         quint8 error = 0;
         ASSERT_TRUE(link.WaitForData(VERSION, '0', {}, version, 4, error)) << int(error);
@@ -111,11 +117,7 @@ TEST(Vexsim, PacedLineTakesTheTimeOfItsBytes)
     qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(dir.filePath("config")));
     {
         TZenoComs link;
-        link.SetComNumber(8);
-        link.SetBaud(38400);
-        link.SetTimeout(2000);
-        link.SetAttempts(1);
-        link.SetOpen(true);
+        openLink(link, 8, 2000, 1);
         // 20 exchanges of a 9-byte request and a 9-byte reply: 360 bytes of 260 us at least.
         QElapsedTimer timer;
         timer.start();
@@ -129,6 +131,41 @@ TEST(Vexsim, PacedLineTakesTheTimeOfItsBytes)
     qputenv("VEXTRON_CONFIG_DIR", ownConfig);
     ::kill(pid_t(vexsim.processId()), SIGTERM);
     ASSERT_TRUE(vexsim.waitForFinished(10000));
+}
+
+TEST(Vexsim, StartsInTextModeAndSavesTheEepromAtExit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString eepromFile = dir.filePath("eeprom.bin");
+    QProcess vexsim;
+    QString path;
+    startVexsim(vexsim, dir.filePath("config"), {"--com", "7", "--text-mode", "--save-eeprom", eepromFile}, path);
+    const QByteArray ownConfig = qgetenv("VEXTRON_CONFIG_DIR");
+    qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(dir.filePath("config")));
+    {
+        TZenoComs link;
+        openLink(link, 7, 300, 1);
+        std::array<quint8, 8> version{};
+        quint8 error = 0;
+        EXPECT_FALSE(link.WaitForData(VERSION, '0', {}, version, 4, error));
+        QString received;
+        EXPECT_TRUE(link.SendSimpleText('0', "RESET\r\n", "OK\r\n", received)) << received.toStdString();
+        QString message;
+        ASSERT_TRUE(link.SimpleComms('0', false, message)) << message.toStdString();
+        link.SetTimeout(2000);
+        ASSERT_TRUE(link.WaitForAck(EEPROM_WRITE, '0', QByteArray("\x06\x90\x09\xF6", 4), error)) << int(error);
+    }
+    qputenv("VEXTRON_CONFIG_DIR", ownConfig);
+    ::kill(pid_t(vexsim.processId()), SIGTERM);
+    ASSERT_TRUE(vexsim.waitForFinished(10000));
+    EXPECT_EQ(vexsim.exitCode(), 0);
+    QFile saved(eepromFile);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray eeprom = saved.readAll();
+    ASSERT_EQ(eeprom.size(), 4096);
+    EXPECT_EQ(eeprom.mid(0x0690, 2), QByteArray("\x09\xF6", 2));
+    EXPECT_EQ(eeprom.at(0), char(0xFF));
 }
 
 } // namespace

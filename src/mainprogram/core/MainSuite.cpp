@@ -17,6 +17,7 @@
 #include "platform/FileResolver.h"
 #include "platform/IntegerText.h"
 #include "platform/Notifier.h"
+#include "platform/PortWatcher.h"
 #include "platform/ProgramFolders.h"
 #include "platform/RegIniFile.h"
 #include "platform/TextTrim.h"
@@ -80,6 +81,7 @@ TVextron::TVextron(QObject *owner) : QObject(owner)
     AppFolder = withSeparator(platform::programFolder());
     timerMain.setInterval(333);
     PortList = platform::ComPort::availablePortNames();
+    connect(&timerMain, &QTimer::timeout, this, &TVextron::timerMainTimer);
 }
 
 TVextron::~TVextron() = default;
@@ -90,6 +92,10 @@ void TVextron::CreateEngine()
     TickBusy = false;
     ScriptEngine = std::make_unique<TZenoScript>();
     ScriptEngine->FastWrite = false;
+    ScriptEngine->OnComPortError = [this](QObject *) {
+        RefreshPortList();
+        emit comPortError();
+    };
     StartingUp = true;
     SuiteActive = false;
 }
@@ -161,6 +167,7 @@ void TVextron::ReadISPSys(TSetup &setup, Tdm *dm)
         readDatabase(setup, *dm);
     readScanners(setup);
     createChannels();
+    HookStatusTexts();
     if (IspMode)
         setUpIspChannels();
     else

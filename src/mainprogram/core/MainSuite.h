@@ -18,10 +18,12 @@
 
 class Tdm;
 class TDeviceList;
+class TScriptDebuggerView;
 class TSetup;
 class TVXIniFile;
 class TZenoScript;
 namespace platform {
+class PortWatcher;
 class TRegIniFile;
 }
 
@@ -73,6 +75,9 @@ public:
     bool AutoRun = false;
     bool IspMode = false;
     bool ReloadWindows = false;
+    // The open script debugger, which the tick mirrors the programmer into;
+    // null while none is open.
+    TScriptDebuggerView *ScriptDebugger = nullptr;
 
     // --- Start-up, in the order the window runs them
     // The engine, with fast writes off.
@@ -97,6 +102,30 @@ public:
     // A channel's connect button changed: a disconnecting channel drops its
     // script at the next run.
     void ZenoConnectClick(int channel);
+
+    // --- Main tick and status texts (MainSuiteTick.cpp)
+    // One tick: polls channel 0, reads its version and serial number at
+    // first contact, mirrors it into the open debugger, restarts an ended
+    // script and runs it up to its next wait. Returns at once while a tick
+    // runs (a prompt or box inside it pumps events).
+    void timerMainTimer();
+    // What the status bar says the engine does for a script line.
+    static QString ActivityText(const QString &line);
+    void OnScriptProcess(int channel);
+    void OnProgressMessage(const QString &message);
+    // The engine's line event and channel 0's progress messages give the
+    // status texts; the debugger hooks the line event itself while it is
+    // open and calls this again when it closes.
+    void HookStatusTexts();
+
+    // --- Serial ports (MainSuitePorts.cpp)
+    // PortList from the ports there are now; portListChanged follows.
+    void RefreshPortList();
+    // Watches the serial ports: a change is a device change.
+    void StartPortWatch();
+    // An adapter came or went: the programmer's port is closed (the engine
+    // opens and tests it again at its next use) and the list read again.
+    void DeviceChange();
 
     // --- First show
     // The stored placement of the window; empty when none is stored.
@@ -159,8 +188,20 @@ public:
 signals:
     void mruChanged();
     void importDevice(const QString &text);
+    // Panel 0 (programmer status) or 1 (current activity) of the status bar.
+    void statusText(int panel, const QString &text);
+    // A programmer search chose another node address (the settings dialog's
+    // address follows it).
+    void nodeAddressChanged(int address);
+    // The settings dialog closed after the Programmer menu's Setup: the
+    // development suite's windows show the programmer afresh.
+    void setupClosed();
+    void portListChanged();
+    // The engine could not open the port; the list has been read again.
+    void comPortError();
 
 private:
+    void tickChannel(int channel);
     void readDatabase(TSetup &setup, Tdm &dm);
     void readScanners(TSetup &setup);
     void createChannels();
@@ -170,4 +211,6 @@ private:
     void readBarcode(TSetup &setup);
     void readTrace(TSetup &setup);
     int ispChannelCount() const;
+
+    std::unique_ptr<platform::PortWatcher> m_portWatcher;
 };

@@ -3,6 +3,7 @@
 #include "Common/UtilsVCL.h"
 #include "Common/engine/ZenoScript.h"
 #include "Common/files/ZNCReader.h"
+#include "Common/forms/EditGlobalOverrides.h"
 #include "Common/forms/FileDialog.h"
 #include "Common/forms/ProgSearchForm.h"
 #include "Common/link/ZenoComs.h"
@@ -239,9 +240,8 @@ QWidget *TfVexupload::buildCommsPage()
     btnDetect = button(QStringLiteral("btnDetect"), QStringLiteral("&Detect Programmer(s)"));
     btnProgrammerInfo = button(QStringLiteral("btnProgrammerInfo"), QStringLiteral("&Programmer Info..."));
     btnGlobal = button(QStringLiteral("btnGlobal"), QStringLiteral("&Global Overrides..."));
-    // Their windows are not part of this program yet.
+    // Its window is not part of this program yet.
     btnProgrammerInfo->setEnabled(false);
-    btnGlobal->setEnabled(false);
     grProgrammers = new QGroupBox(QStringLiteral("Attached Programmer(s)"));
     sgProgrammers = new QTableWidget(2, 4);
     sgProgrammers->setObjectName(QStringLiteral("sgProgrammers"));
@@ -278,6 +278,13 @@ QWidget *TfVexupload::buildCommsPage()
     layout->addWidget(grProgrammers, 1);
 
     connect(btnDetect, &QPushButton::clicked, this, [this] { guardPort([this] { btnDetectClick(); }); });
+    connect(btnGlobal, &QPushButton::clicked, this, [this] {
+        guardPort([this] {
+            TZenoScript &engine = *m_state.Engine();
+            if (engine.CheckComPort(false, 0, true))
+                TfEditGlobalOverrides::Display(0, engine, this);
+        });
+    });
     connect(btnRefreshPorts, &QPushButton::clicked, this, [this] {
         const QString current = coPort->currentText();
         m_state.RefreshPortList();

@@ -1,0 +1,193 @@
+// Vextools' Programmer menu on simulated programmers: detection keeps the
+// programmer chosen, the reports are written and read back with unrtf, the
+// box after switching to text mode offers its three ways on, and a port
+// list refresh keeps the chosen port.
+#include "Common/engine/ProgrammerOnSim.h"
+#include "Common/engine/ZenoScript.h"
+#include "Common/forms/ProgSearchForm.h"
+#include "Common/forms/QorMessageDlg.h"
+#include "mainprogram/mainwindow/DocumentWindows.h"
+#include "mainprogram/mainwindow/MainSuite.h"
+#include "mainprogram/mainwindow/ProgrammerMenu.h"
+#include "mainprogram/mainwindow/Setup.h"
+#include "mainprogram/tools/Terminal.h"
+#include "platform/Notifier.h"
+#include "platform/RegIniFile.h"
+#include "support/ExternalTools.h"
+#include "support/TestSupport.h"
+
+#include "GuiInput.h"
+#include "WidgetSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+constexpr int kCom = 27;
+
+class ProgrammerMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(platform::registryRootFolder(platform::RegistryRoot::CurrentUser)).removeRecursively();
+        TZenoScript::ClearCache();
+        sim.addNode(0);
+        sim.setVersion(0, vextest::SimProgrammer::versionOfModel(4));
+        sim.start();
+        programmertest::mapComPort(kCom, sim.portPath());
+        ASSERT_TRUE(tools().WriteString("General", "COM Port", QStringLiteral("COM%1").arg(kCom)));
+        ASSERT_TRUE(tools().WriteString("General", "Timeout", "2000"));
+        RegisterProgrammerMenu();
+        window = std::make_unique<TfVextron>(QStringList{"/AUTORUN"});
+        setup = std::make_unique<TfSetup>(window->State(), nullptr);
+        window->SetSetupDialog(setup.get());
+    }
+    void TearDown() override { TToolWindows::Clear(); }
+
+    static platform::TRegIniFile tools() { return platform::TRegIniFile(TVextron::kToolsKey); }
+    void trigger(const char *name)
+    {
+        QAction *action = window->findChild<QAction *>(QString::fromLatin1(name));
+        ASSERT_TRUE(action) << name;
+        action->trigger();
+    }
+    // Answers the next save dialog with path.
+    static void saveAs(const QString &path)
+    {
+        vextest::whenModalOpens([](QWidget *dialog) { return qobject_cast<QFileDialog *>(dialog) != nullptr; },
+                                [path](QWidget *dialog) {
+                                    auto *files = qobject_cast<QFileDialog *>(dialog);
+                                    files->selectFile(path);
+                                    QMetaObject::invokeMethod(files, "accept");
+                                });
+    }
+
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier notifierScope{notifier};
+    vextest::SimProgrammer sim;
+    std::unique_ptr<TfVextron> window;
+    std::unique_ptr<TfSetup> setup;
+    QTemporaryDir folder;
+};
+
+TEST_F(ProgrammerMenuTest, DetectionKeepsTheChosenProgrammer)
+{
+    sim.addNode(5);
+    sim.setVersion(5, vextest::SimProgrammer::versionOfModel(7));
+    // The search asks 30 silent addresses.
+    window->State().ScriptEngine->Coms().SetTimeout(300);
+    QList<int> addresses;
+    QObject::connect(&window->State(), &TVextron::nodeAddressChanged, [&](int address) { addresses << address; });
+    bool chose = false;
+    vextest::whenModalOpens([](QWidget *dialog) { return qobject_cast<TMessageForm *>(dialog) != nullptr; },
+                            [&chose](QWidget *box) {
+                                TfProgSearch *search = nullptr;
+                                for (QWidget *top : QApplication::topLevelWidgets())
+                                    if (!search)
+                                        search = qobject_cast<TfProgSearch *>(top);
+                                if (search && search->RadioButtons() && search->RadioButtons()->buttons().size() == 2) {
+                                    search->RadioButtons()->buttons()[1]->setChecked(true);
+                                    chose = true;
+                                }
+                                QTest::keyClick(box, Qt::Key_Return);
+                            });
+    trigger("actDetectProgrammer");
+    EXPECT_TRUE(chose);
+    EXPECT_EQ(tools().ReadString("General", "Address", ""), "5");
+    EXPECT_EQ(tools().ReadString("Startup", "Default Programmer", ""),
+              window->State().ScriptEngine->GetProgDescription(4));
+    EXPECT_EQ(window->State().ScriptEngine->ChannelPanels(0)->AddressNode(), 5);
+    EXPECT_EQ(window->State().ScriptEngine->iNumZeno, 1);
+    EXPECT_EQ(addresses, QList<int>{5});
+}
+
+TEST_F(ProgrammerMenuTest, ReportsAreWrittenAndReadBack)
+{
+    if (!vextest::hasTool(QStringLiteral("unrtf")))
+        GTEST_SKIP() << "unrtf not installed";
+    const QString programmer = folder.filePath("Programmer Report.RTF");
+    saveAs(programmer);
+    trigger("actCreateProgReport");
+    ASSERT_TRUE(QFileInfo::exists(programmer));
+    const std::optional<QByteArray> programmerText = vextest::runTool("unrtf", {"--text", programmer});
+    ASSERT_TRUE(programmerText);
+    EXPECT_TRUE(programmerText->contains("Zeno3")) << programmerText->constData();
+
+    const QString device = folder.filePath("Device Report.RTF");
+    saveAs(device);
+    trigger("actCreateDeviceReport");
+    ASSERT_TRUE(QFileInfo::exists(device));
+    const std::optional<QByteArray> deviceText = vextest::runTool("unrtf", {"--text", device});
+    ASSERT_TRUE(deviceText);
+    EXPECT_GT(deviceText->size(), 100);
+}
+
+TEST_F(ProgrammerMenuTest, TheTextModeBoxOffersItsWaysOn)
+{
+    QStringList pressed;
+    for (const char *button : {"btnBinaryMode", "btnTerminalEm"}) {
+        notifier.queueAnswer(mrYes);
+        vextest::whenModalOpens([](QWidget *dialog) { return qobject_cast<TMessageForm *>(dialog) != nullptr; },
+                                [button](QWidget *box) {
+                                    auto *choice = box->findChild<QPushButton *>(QString::fromLatin1(button));
+                                    ASSERT_TRUE(choice) << button;
+                                    vextest::saveSnapshot(box, QStringLiteral("Vextools_TextModeBox"));
+                                    QTest::mouseClick(choice, Qt::LeftButton);
+                                });
+        if (QLatin1String(button) == QLatin1String("btnTerminalEm"))
+            vextest::whenModalOpens([](QWidget *dialog) { return qobject_cast<TfTerminal *>(dialog) != nullptr; },
+                                    [&pressed](QWidget *terminal) {
+                                        pressed << "terminal";
+                                        QTest::mouseClick(qobject_cast<TfTerminal *>(terminal)->btnClose,
+                                                          Qt::LeftButton);
+                                    });
+        trigger("actAsciiText");
+        pressed << QString::fromLatin1(button) + (sim.inTextMode(0) ? ": text" : ": binary");
+    }
+    EXPECT_EQ(pressed, (QStringList{"btnBinaryMode: binary", "terminal", "btnTerminalEm: text"}));
+}
+
+TEST_F(ProgrammerMenuTest, APortListRefreshKeepsAChoiceThatIsStillThere)
+{
+    QComboBox box;
+    RefreshPortList(window->State(), box);
+    box.setCurrentText(QStringLiteral("COM%1").arg(kCom));
+    ASSERT_EQ(box.currentText(), QStringLiteral("COM%1").arg(kCom));
+    ASSERT_TRUE(tools().WriteString("Ports", "COM26", sim.portPath()));
+    RefreshPortList(window->State(), box);
+    EXPECT_EQ(box.currentText(), QStringLiteral("COM%1").arg(kCom));
+    EXPECT_NE(box.findText("COM26"), -1);
+    ASSERT_TRUE(tools().DeleteKey("Ports", QStringLiteral("COM%1").arg(kCom)));
+    RefreshPortList(window->State(), box);
+    EXPECT_EQ(box.currentIndex(), box.findText(QStringLiteral("COM%1").arg(kCom)));
+}
+
+TEST_F(ProgrammerMenuTest, SetupOpensOnCommunicationsAndTellsTheSuiteWindows)
+{
+    int closed = 0;
+    QObject::connect(&window->State(), &TVextron::setupClosed, [&] { ++closed; });
+    setup->pc->setCurrentIndex(setup->pc->count() - 1);
+    QWidget *page = nullptr;
+    vextest::whenModalOpens([this, &page](QWidget *dialog) {
+        page = setup->pc->currentWidget();
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    trigger("actSetup");
+    EXPECT_EQ(page, setup->tsComms);
+    EXPECT_EQ(closed, 1);
+}
+
+} // namespace
