@@ -18,6 +18,7 @@
 
 class Tdm;
 class TDeviceList;
+class TScriptDebuggerView;
 class TSetup;
 class TVXIniFile;
 class TZenoScript;
@@ -72,6 +73,9 @@ public:
     bool AutoRun = false;
     bool IspMode = false;
     bool ReloadWindows = false;
+    // The open script debugger, which the tick mirrors the programmer into;
+    // null while none is open.
+    TScriptDebuggerView *ScriptDebugger = nullptr;
 
     // --- Start-up, in the order the window runs them
     // The engine, with fast writes off.
