@@ -8,6 +8,7 @@
 #include "mainprogram/core/StartChecks.h"
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/mainwindow/MainSuite.h"
+#include "mainprogram/mainwindow/ProgrammerMenu.h"
 #include "mainprogram/mainwindow/Setup.h"
 #include "mainprogram/projectmanager/ProjectManagerWindows.h"
 #include "platform/CrashHandler.h"
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
                                     });
     RegisterProjectManagerWindows();
     RegisterHexViewWindows();
+    RegisterProgrammerMenu();
     try {
         Tdm dm;
         TfVextron window(QApplication::arguments().mid(1));

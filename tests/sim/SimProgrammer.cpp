@@ -103,6 +103,17 @@ bool tindleFamily(char letter)
     return QByteArray("knNqQ").contains(letter);
 }
 
+} // namespace
+
+QByteArray SimProgrammer::versionOfModel(int type)
+{
+    static const std::map<int, char> letters = {{4, 'm'}, {7, 'i'}, {9, 'k'}, {10, 'n'}, {11, 'N'}, {16, 'P'}};
+    const auto letter = letters.find(type);
+    return letter == letters.end() ? QByteArray() : QByteArray("402") + letter->second;
+}
+
+namespace {
+
 quint16 rawCounts(double value, double perCount)
 {
     return quint16(std::clamp(std::lround(value / perCount), 0L, 0xFFFFL));
@@ -975,7 +986,7 @@ void SimProgrammer::feedText(quint8 byte)
                                    [&](const auto &entry) { return line.endsWith(entry.first); });
         if (answer != node->textReplies.end())
             m_pending.emplace(steadyMs(), answer->second);
-        else if (goBinary)
+        else if (goBinary || line.endsWith("RESET"))
             m_pending.emplace(steadyMs(), QByteArray("OK\r\n"));
         if (goBinary)
             node->textMode = false;

@@ -42,7 +42,7 @@
 // - COMMS_PASSTHROUGH_INIT (22) with the byte 0xAA: ACK, then ASCII text mode.
 //   In text mode the node ignores frames and answers text lines ended by
 //   "\r\n" that end with an entry of its text table; "GO BINARY" answers
-//   "OK\r\n" and leaves text mode.
+//   "OK\r\n" and leaves text mode, "RESET" answers "OK\r\n" and stays.
 // - VERSION (29): the node's four version characters (major digit, two minor
 //   digits, model letter); READ_TOP_FLASH (49): its 32-byte information block.
 // - EEPROM_READ (8) (address high byte first, count) and EEPROM_WRITE (7)
@@ -292,6 +292,9 @@ public:
     void setTextMode(int node, bool on);
 
     // Identity: four VERSION characters such as "402k", and the information block.
+    // versionOfModel gives the VERSION characters of programmer type 4, 7, 9,
+    // 10, 11 or 16 (the letter names the model); empty for another type.
+    static QByteArray versionOfModel(int type);
     void setVersion(int node, const QByteArray &reply);
     void setInfoBlock(int node, const QByteArray &block);
     void setInfoBlock(int node, const SimInfoBlock &block) { setInfoBlock(node, block.bytes()); }

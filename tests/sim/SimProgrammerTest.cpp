@@ -1,6 +1,8 @@
 // The simulated programmer, driven through the bare pseudo-terminal so that
 // its side of the protocol is checked without the link's code.
 #include "sim/SimProgrammer.h"
+
+#include "Common/ZenoInfo.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -185,9 +187,25 @@ TEST_F(SimProgrammerTest, TextModeAnswersGoBinaryAndLeaves)
 
     line->send(kStatusTo0); // frames mean nothing in text mode
     EXPECT_TRUE(line->receive().isEmpty());
+    line->send("RESET\r\n");
+    EXPECT_EQ(line->receive(4), QByteArray("OK\r\n"));
+    EXPECT_TRUE(sim.inTextMode(0));
     line->send("GO BINARY\r\n");
     EXPECT_EQ(line->receive(4), QByteArray("OK\r\n"));
     EXPECT_FALSE(sim.inTextMode(0));
+    // A binary node takes the text for noise.
+    line->send("RESET\r\n");
+    EXPECT_TRUE(line->receive().isEmpty());
+}
+
+TEST(SimModels, EachModelHasTheVersionLetterTheSuiteKnowsItBy)
+{
+    for (int type : {4, 7, 9, 10, 11, 16}) {
+        const QByteArray version = SimProgrammer::versionOfModel(type);
+        ASSERT_EQ(version.size(), 4) << type;
+        EXPECT_EQ(int(ModelOfVersionLetter(version[3])), type);
+    }
+    EXPECT_TRUE(SimProgrammer::versionOfModel(3).isEmpty());
 }
 
 TEST_F(SimProgrammerTest, PageReadServesTheFlashStore)

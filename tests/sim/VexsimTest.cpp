@@ -131,6 +131,45 @@ TEST(Vexsim, PacedLineTakesTheTimeOfItsBytes)
     ASSERT_TRUE(vexsim.waitForFinished(10000));
 }
 
+TEST(Vexsim, StartsInTextModeAndSavesTheEepromAtExit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString eepromFile = dir.filePath("eeprom.bin");
+    QProcess vexsim;
+    QString path;
+    startVexsim(vexsim, dir.filePath("config"), {"--com", "7", "--text-mode", "--save-eeprom", eepromFile}, path);
+    const QByteArray ownConfig = qgetenv("VEXTRON_CONFIG_DIR");
+    qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(dir.filePath("config")));
+    {
+        TZenoComs link;
+        link.SetComNumber(7);
+        link.SetBaud(38400);
+        link.SetTimeout(300);
+        link.SetAttempts(1);
+        link.SetOpen(true);
+        std::array<quint8, 8> version{};
+        quint8 error = 0;
+        EXPECT_FALSE(link.WaitForData(VERSION, '0', {}, version, 4, error));
+        QString received;
+        EXPECT_TRUE(link.SendSimpleText('0', "RESET\r\n", "OK\r\n", received)) << received.toStdString();
+        QString message;
+        ASSERT_TRUE(link.SimpleComms('0', false, message)) << message.toStdString();
+        link.SetTimeout(2000);
+        ASSERT_TRUE(link.WaitForAck(EEPROM_WRITE, '0', QByteArray("\x06\x90\x09\xF6", 4), error)) << int(error);
+    }
+    qputenv("VEXTRON_CONFIG_DIR", ownConfig);
+    ::kill(pid_t(vexsim.processId()), SIGTERM);
+    ASSERT_TRUE(vexsim.waitForFinished(10000));
+    EXPECT_EQ(vexsim.exitCode(), 0);
+    QFile saved(eepromFile);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray eeprom = saved.readAll();
+    ASSERT_EQ(eeprom.size(), 4096);
+    EXPECT_EQ(eeprom.mid(0x0690, 2), QByteArray("\x09\xF6", 2));
+    EXPECT_EQ(eeprom.at(0), char(0xFF));
+}
+
 } // namespace
 
 TEST(Vexsim, ServesTheModemLinesOnASocket)

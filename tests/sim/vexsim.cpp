@@ -4,6 +4,7 @@
 //
 //   vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC | --demo DIR]
 //          [--run-polls N] [--paced] [--lines [--cable]] [--save-store FILE]
+//          [--text-mode] [--save-eeprom FILE]
 //          [--updater classic|kodo1|zeno3 [--type N] [--container FILE] [--save-flash FILE]]
 //
 // --com maps COMN to the pseudo-terminal in the [Ports] section of the
@@ -26,7 +27,9 @@
 // --save-flash writes the controller's program memory to FILE on exit.
 // --save-store writes the first
 // programmer's store as page entries of a programmer image when the
-// simulator ends.
+// simulator ends. --text-mode starts every programmer in its ASCII text
+// protocol, as one left there; --save-eeprom writes the first programmer's
+// 4 KB EEPROM to FILE on exit.
 #include "sim/SimDemo.h"
 #include "sim/SimLineServer.h"
 #include "sim/SimProgrammer.h"
@@ -72,11 +75,14 @@ struct Options {
     std::optional<int> type;
     QString saveFlash;
     QString container;
+    bool textMode = false;
+    QString saveEeprom;
 };
 
 constexpr char kUsage[] =
     "usage: vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC | --demo DIR]\n"
     "              [--run-polls N] [--paced] [--lines [--cable]] [--save-store FILE]\n"
+    "              [--text-mode] [--save-eeprom FILE]\n"
     "              [--updater classic|kodo1|zeno3 [--type N] [--container FILE] [--save-flash FILE]]\n";
 
 [[noreturn]] void usage(const QString &problem)
@@ -124,6 +130,10 @@ Options parse(const QStringList &arguments)
             std::fputs(kUsage, stdout);
             std::exit(0);
         }
+        if (option == QLatin1String("--text-mode")) {
+            options.textMode = true;
+            continue;
+        }
         if (option == QLatin1String("--paced")) {
             options.paced = true;
             continue;
@@ -133,7 +143,8 @@ Options parse(const QStringList &arguments)
             continue;
         }
         static const QStringList valued = {"--com",  "--node",       "--version", "--serial",    "--updater", "--type",
-                                           "--container", "--save-flash", "--store", "--demo", "--run-polls", "--save-store"};
+                                           "--container", "--save-flash", "--store", "--demo", "--run-polls", "--save-store",
+                                           "--save-eeprom"};
         if (!valued.contains(option))
             usage(QStringLiteral("unknown option %1").arg(option));
         if (i + 1 >= arguments.size())
@@ -167,6 +178,8 @@ Options parse(const QStringList &arguments)
             options.demo = value;
         } else if (option == QLatin1String("--run-polls")) {
             options.runPolls = numberArgument(option, value, 1, 100000);
+        } else if (option == QLatin1String("--save-eeprom")) {
+            options.saveEeprom = value;
         } else { // --save-store
             options.saveStore = value;
         }
@@ -286,6 +299,7 @@ int main(int argc, char **argv)
         for (int page : store.pages)
             sim.setAutoProgRun(node, page, vextest::simRunOfLength(options.runPolls));
         sim.setCableConnected(node, options.cable);
+        sim.setTextMode(node, options.textMode);
     }
     if (!options.updater.isEmpty())
         attachUpdater(sim, options);
@@ -352,6 +366,8 @@ int main(int argc, char **argv)
     if (!options.saveFlash.isEmpty() && !save(options.saveFlash, sim.ispController()->flash()))
         return 1;
     if (!options.saveStore.isEmpty() && !save(options.saveStore, sim.storeImage(options.nodes.first())))
+        return 1;
+    if (!options.saveEeprom.isEmpty() && !save(options.saveEeprom, sim.eeprom(options.nodes.first(), 0, 4096)))
         return 1;
     return 0;
 }

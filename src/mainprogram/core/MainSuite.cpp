@@ -77,6 +77,7 @@ TVextron::TVextron(QObject *owner) : QObject(owner)
     AppFolder = withSeparator(platform::programFolder());
     timerMain.setInterval(333);
     PortList = platform::ComPort::availablePortNames();
+    connect(&timerMain, &QTimer::timeout, this, &TVextron::timerMainTimer);
 }
 
 TVextron::~TVextron() = default;
@@ -158,6 +159,7 @@ void TVextron::ReadISPSys(TSetup &setup, Tdm *dm)
         readDatabase(setup, *dm);
     readScanners(setup);
     createChannels();
+    HookStatusTexts();
     if (IspMode)
         setUpIspChannels();
     else

@@ -101,6 +101,21 @@ public:
     // script at the next run.
     void ZenoConnectClick(int channel);
 
+    // --- Main tick and status texts (MainSuiteTick.cpp)
+    // One tick: polls channel 0, reads its version and serial number at
+    // first contact, mirrors it into the open debugger, restarts an ended
+    // script and runs it up to its next wait. Returns at once while a tick
+    // runs (a prompt or box inside it pumps events).
+    void timerMainTimer();
+    // What the status bar says the engine does for a script line.
+    static QString ActivityText(const QString &line);
+    void OnScriptProcess(int channel);
+    void OnProgressMessage(const QString &message);
+    // The engine's line event and channel 0's progress messages give the
+    // status texts; the debugger hooks the line event itself while it is
+    // open and calls this again when it closes.
+    void HookStatusTexts();
+
     // --- First show
     // The stored placement of the window; empty when none is stored.
     QByteArray ReadPlacement() const;
@@ -137,8 +152,17 @@ public:
 signals:
     void mruChanged();
     void importDevice(const QString &text);
+    // Panel 0 (programmer status) or 1 (current activity) of the status bar.
+    void statusText(int panel, const QString &text);
+    // A programmer search chose another node address (the settings dialog's
+    // address follows it).
+    void nodeAddressChanged(int address);
+    // The settings dialog closed after the Programmer menu's Setup: the
+    // development suite's windows show the programmer afresh.
+    void setupClosed();
 
 private:
+    void tickChannel(int channel);
     void readDatabase(TSetup &setup, Tdm &dm);
     void readScanners(TSetup &setup);
     void createChannels();

@@ -1,5 +1,6 @@
 #include "mainprogram/mainwindow/MainSuite.h"
 
+#include "Common/engine/BarcodeOptions.h"
 #include "Common/engine/ZenoScript.h"
 #include "Common/forms/FileDialog.h"
 #include "Common/forms/QorMessageDlg.h"
@@ -79,6 +80,9 @@ TfVextron::TfVextron(const QStringList &arguments, QWidget *parent) : QMainWindo
             OnShowWelcome();
     });
     connect(&m_state, &TVextron::mruChanged, this, &TfVextron::ShowMRU);
+    connect(&m_state, &TVextron::statusText, this, [this](int panel, const QString &text) {
+        sbPanels[size_t(panel)]->setText(text);
+    });
 
     const QScreen *screen = QGuiApplication::primaryScreen();
     ApplyScreenWidth(screen ? screen->geometry().width() : 1280);
@@ -258,8 +262,12 @@ void TfVextron::buildProgrammerMenu()
     QAction *setup = fileAction("actSetup", "&Setup...", QString());
     setup->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
     connect(setup, &QAction::triggered, this, [this] {
-        if (m_setup)
-            m_setup->exec();
+        if (!m_setup)
+            return;
+        m_setup->pc->setCurrentWidget(m_setup->tsComms);
+        m_setup->exec();
+        SetBarcodeOptions(*m_state.ScriptEngine);
+        emit m_state.setupClosed();
     });
     menu->addAction(setup);
     menu->addSeparator();
