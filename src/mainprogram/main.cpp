@@ -11,6 +11,7 @@
 #include "mainprogram/mainwindow/ProgrammerMenu.h"
 #include "mainprogram/mainwindow/Setup.h"
 #include "mainprogram/projectmanager/ProjectManagerWindows.h"
+#include "mainprogram/tools/ScriptEdit.h"
 #include "platform/CrashHandler.h"
 #include "platform/ProgramFolders.h"
 #include "platform/WindowBeacon.h"
@@ -72,6 +73,7 @@ int main(int argc, char *argv[])
                                     });
     RegisterProjectManagerWindows();
     RegisterHexViewWindows();
+    RegisterScriptWindows();
     RegisterProgrammerMenu();
     try {
         Tdm dm;

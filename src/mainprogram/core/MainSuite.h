@@ -17,6 +17,7 @@
 #include <memory>
 
 class Tdm;
+class TDrawRules;
 class TDeviceList;
 class TScriptDebuggerView;
 class TSetup;
@@ -144,6 +145,9 @@ public:
     void FormClose(const QByteArray &placement);
     // Waits while a tick runs, at most kTickWaitMs; false when it still runs.
     bool WaitForTick();
+
+    // The script colouring, on the rules of a script window's memo.
+    static void SetHighlightList(TDrawRules &rules);
 
     // --- Recent files, newest first
     void AddMRUEntry(const QString &path);
