@@ -119,7 +119,8 @@ TScriptEdit::TLoaded TScriptEdit::Read() const
                 "Invalid Vextron Script File, please make required modifications and save!");
     }
     loaded.lines = lines;
-    loaded.readOnly = !info.isWritable();
+    // The read-only attribute, whoever runs the program.
+    loaded.readOnly = !(info.permissions() & QFileDevice::WriteOwner);
     return loaded;
 }
 
