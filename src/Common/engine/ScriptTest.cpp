@@ -27,6 +27,7 @@ TScriptTest::~TScriptTest()
     m_engine.SetAutoProgram(false);
     m_engine.OnScriptFail = m_previousFail;
     Channel().OnTriggerReport = nullptr;
+    Channel().SetVisible(m_wasVisible);
 }
 
 TKelvo &TScriptTest::Channel() const
@@ -57,6 +58,8 @@ void TScriptTest::Show()
     m_engine.AppendScriptLineError = true;
     hookEngine();
     emit LinesCleared();
+    m_wasVisible = kelvo.Visible();
+    kelvo.SetVisible(true);
 
     ReloadScripts(kChannel);
     m_engine.SetChannelLineIndex(kChannel, 0);

@@ -102,4 +102,5 @@ private:
     std::function<void(QObject *, int)> m_previousFail;
     std::function<void(QObject *, int, const QString &)> m_previousUsing;
     bool m_hooked = false;
+    bool m_wasVisible = false;
 };

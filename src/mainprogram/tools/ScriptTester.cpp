@@ -31,35 +31,36 @@ namespace {
 
 constexpr int kFlashInterval = 500;
 
-// The main window's tick as the debugger drives it.
-class TVextronTickHost final : public TScriptTestHost {
-public:
-    explicit TVextronTickHost(TVextron &state) : m_state(state) {}
-
-    void SetTimerRunning(bool running) override
-    {
-        m_state.TimerRunning = running;
-        if (!running)
-            m_state.timerMain.stop();
-    }
-    void SetStepRequest(bool request) override { m_state.StepRequest = request; }
-    void RunTick() override { m_state.timerMainTimer(); }
-
-private:
-    TVextron &m_state;
-};
-
 QPlainTextEdit *readOnlyMemo(const char *name, QWidget *parent)
 {
     auto *memo = new QPlainTextEdit(parent);
     memo->setObjectName(QLatin1String(name));
     memo->setReadOnly(true);
+    // A few lines: the channel's panel below takes the room.
+    memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 6);
     return memo;
 }
 
 } // namespace
 
 // ---------------------------------------------------------------------------
+
+void TVextronTickHost::SetTimerRunning(bool running)
+{
+    m_state.TimerRunning = running;
+    if (!running)
+        m_state.timerMain.stop();
+}
+
+void TVextronTickHost::SetStepRequest(bool request)
+{
+    m_state.StepRequest = request;
+}
+
+void TVextronTickHost::RunTick()
+{
+    m_state.timerMainTimer();
+}
 
 TStatusRow::TStatusRow(const char *name, const QString &caption, int panels, QWidget *parent) : QFrame(parent)
 {

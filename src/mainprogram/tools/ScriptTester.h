@@ -25,6 +25,19 @@ class QTimer;
 class QToolButton;
 class TfKelvoPanel;
 class TfScriptEdit;
+class TVextron;
+
+// The main window's tick as the debugger drives it.
+class TVextronTickHost final : public TScriptTestHost {
+public:
+    explicit TVextronTickHost(TVextron &state) : m_state(state) {}
+    void SetTimerRunning(bool running) override;
+    void SetStepRequest(bool request) override;
+    void RunTick() override;
+
+private:
+    TVextron &m_state;
+};
 
 // A status bar of a few panels; panel 0 holds the caption.
 class TStatusRow final : public QFrame {
