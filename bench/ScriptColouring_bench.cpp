@@ -1,6 +1,6 @@
 // The script colouring on a 100,000-line script: colouring it all page by
-// page as scrolling paints it, against reading it (load, unscramble,
-// checksum); a keystroke at line 50,000 against one on a 100-line script;
+// page as scrolling paints it (scrolling with and without the rules),
+// against reading it (load, unscramble, checksum); a keystroke at line 50,000 against one on a 100-line script;
 // opening it in the colour memo and painting the first screen against
 // reading the same lines into a plain QPlainTextEdit.
 #include "Common/engine/ScriptEdit.h"
@@ -83,15 +83,25 @@ void BM_ReadScript(benchmark::State &state)
         benchmark::DoNotOptimize(script().edit.Read());
 }
 
-void BM_ColourPageByPage(benchmark::State &state)
+// Scrolling through the script page by page, each scroll colouring the
+// page it shows; with uncoloured the same scrolling without rules, so the
+// difference is what the colouring costs.
+void BM_ScrollPageByPage(benchmark::State &state)
 {
-    TColorMemo &m = memo();
+    TColorMemo m;
+    if (state.range(0) != 0)
+        SetScriptColorRules(m.ColorRules());
+    m.resize(800, 600);
+    m.show();
     m.setPlainText(script().edit.Read().lines.join(u'\n'));
+    QScrollBar &bar = *m.verticalScrollBar();
     for (auto _ : state) {
-        m.verticalScrollBar()->setValue(0);
+        bar.setValue(0);
         const int page = std::max(1, m.LinesVisible());
-        while (m.verticalScrollBar()->value() < m.verticalScrollBar()->maximum())
-            m.ScrollBy(0, page); // each scroll colours the new page
+        while (bar.value() < bar.maximum()) {
+            m.ScrollBy(0, page);
+            m.viewport()->repaint(); // the page is laid out and drawn as a user sees it
+        }
     }
 }
 
@@ -135,7 +145,7 @@ void BM_PlainOpenAndFirstScreen(benchmark::State &state)
 }
 
 BENCHMARK(BM_ReadScript)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ColourPageByPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScrollPageByPage)->ArgName("coloured")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Keystroke)->Arg(100)->Arg(kLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenAndFirstScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainOpenAndFirstScreen)->Unit(benchmark::kMillisecond);

@@ -58,10 +58,8 @@ int TColorMemo::LinesVisible() const
 {
     if (fontMetrics().height() <= 0 || document()->isEmpty())
         return 0;
-    int count = 0;
-    for (QTextBlock block = firstVisibleBlock(); block.isValid() && fits(block); block = block.next())
-        ++count;
-    return count;
+    const QTextBlock top = firstVisibleBlock();
+    return std::min(wholeLinesFrom(top), document()->blockCount() - top.blockNumber());
 }
 
 int TColorMemo::MaxLinesVisible() const
@@ -77,9 +75,14 @@ void TColorMemo::ScrollBy(int /*x*/, int y)
     verticalScrollBar()->setValue(verticalScrollBar()->value() + y);
 }
 
-bool TColorMemo::fits(const QTextBlock &block) const
+int TColorMemo::wholeLinesFrom(const QTextBlock &first) const
 {
-    return blockBoundingGeometry(block).translated(contentOffset()).bottom() <= viewport()->height();
+    // Lines do not wrap and share one font, so every line is as high as the
+    // first: lines below it need no layout to be measured.
+    const QRectF geometry = blockBoundingGeometry(first).translated(contentOffset());
+    if (geometry.height() <= 0 || geometry.bottom() > viewport()->height())
+        return 0;
+    return 1 + int((viewport()->height() - geometry.bottom()) / geometry.height());
 }
 
 QColor TColorMemo::ToQColor(TColor color) const
@@ -111,16 +114,10 @@ void TColorMemo::Paint(bool currentLineOnly)
 
     // The lines to colour: those that show whole, one only for the caret's.
     std::vector<QTextBlock> painted;
-    QTextBlock cut;
-    for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        if (!fits(block)) {
-            cut = block;
-            break;
-        }
-        painted.push_back(block);
-        if (currentLineOnly)
-            break;
-    }
+    const int whole = currentLineOnly ? std::min(1, wholeLinesFrom(first)) : wholeLinesFrom(first);
+    QTextBlock cut = first;
+    for (int i = 0; i < whole && cut.isValid(); ++i, cut = cut.next())
+        painted.push_back(cut);
     if (!currentLineOnly && cut.isValid())
         setBlockFormats(cut, {}); // a line cut by the bottom edge shows no colour
     if (painted.empty())
@@ -160,8 +157,9 @@ void TColorMemo::Paint(bool currentLineOnly)
     m_runs.clear();
     if (m_pass.MinLeft >= 0 && high >= low)
         resolveRuns(index, low, high);
+    size_t firstRun = 0;
     for (const QTextBlock &block : painted)
-        applyRuns(block);
+        applyRuns(block, firstRun);
     m_lastPassLines = int(painted.size());
     ++m_passCount;
 }
@@ -232,13 +230,17 @@ void TColorMemo::resolveRuns(int count, int low, int high)
     }
 }
 
-void TColorMemo::applyRuns(const QTextBlock &block)
+void TColorMemo::applyRuns(const QTextBlock &block, size_t &firstRun)
 {
     const int blockStart = block.position();
     const int blockEnd = blockStart + block.length() - 1; // the line break is not drawn
+    // Runs come in text order: those ending before this line are done with.
+    while (firstRun < m_runs.size() && m_runs[firstRun].right < blockStart)
+        ++firstRun;
     QList<QTextLayout::FormatRange> formats;
-    for (const Run &run : m_runs) {
-        if (run.right < blockStart || run.left >= blockEnd || run.cell.zOrder >= kSelection)
+    for (size_t i = firstRun; i < m_runs.size() && m_runs[i].left < blockEnd; ++i) {
+        const Run &run = m_runs[i];
+        if (run.cell.zOrder >= kSelection)
             continue;
         QTextLayout::FormatRange range;
         range.start = std::max(run.left, blockStart) - blockStart;

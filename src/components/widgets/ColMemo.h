@@ -102,12 +102,13 @@ private:
     };
 
     void change();
-    bool fits(const QTextBlock &block) const;
+    // How many lines from first show whole.
+    int wholeLinesFrom(const QTextBlock &first) const;
     int calcHotSpots(int index, QStringView scanned, int fromPos);
     int calcTabs(int index, QStringView scanned, int fromPos);
     void addRange(int &index, int left, int right, TColor color, quint8 zOrder);
     void resolveRuns(int count, int low, int high);
-    void applyRuns(const QTextBlock &block);
+    void applyRuns(const QTextBlock &block, size_t &firstRun);
     void setBlockFormats(const QTextBlock &block, const QList<QTextLayout::FormatRange> &formats);
     // The hot spot under a point; its text when there is one.
     bool hotSpotAt(const QPoint &point, QString *text) const;
