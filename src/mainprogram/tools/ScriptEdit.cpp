@@ -313,10 +313,12 @@ TScriptHeader TfScriptEdit::header() const
 
 void TfScriptEdit::NewExecute()
 {
+    // A save that did not happen keeps the text.
     if (Modified() &&
         QorMessageDlg(m_state.ScriptName() + QStringLiteral(" script file has changed!\nDo you want to save?"),
-                      mtConfirmation, {mbYes, mbNo}) == mrYes)
-        Save();
+                      mtConfirmation, {mbYes, mbNo}) == mrYes &&
+        !Save())
+        return;
     m_state.NewScript();
     FileName.clear();
     TScriptEdit::TLoaded empty;
