@@ -53,14 +53,15 @@ protected:
     {
         QDir(platform::registryRootFolder(platform::RegistryRoot::CurrentUser)).removeRecursively();
         TZenoScript::ClearCache();
-        SKIP_WITHOUT_DATABASE(db);
+        db.emplace(databaseEngine());
+        SKIP_WITHOUT_DATABASE(*db);
         sim.addNode(0);
         sim.start();
         programmertest::mapComPort(kCom, sim.portPath());
         platform::TRegIniFile tools(TVextron::kToolsKey);
         ASSERT_TRUE(tools.WriteString("General", "COM Port", QStringLiteral("COM%1").arg(kCom)));
         ASSERT_TRUE(tools.WriteString("General", "Timeout", "150"));
-        ASSERT_TRUE(tools.WriteString("DB", "Connection", db.connectionString()));
+        ASSERT_TRUE(tools.WriteString("DB", "Connection", db->connectionString()));
         TDocumentWindows::Clear();
         RegisterScriptWindows();
         window = std::make_unique<TfVextron>(QStringList{"/AUTORUN"});
@@ -91,6 +92,7 @@ protected:
         TDocumentWindows::Clear();
     }
 
+    virtual vextest::DatabaseEngine databaseEngine() const { return vextest::DatabaseEngine::SQLite; }
     TVextron &state() { return window->State(); }
     TZenoScript &engine() { return *state().ScriptEngine; }
     TKelvo &kelvo() { return *engine().ChannelPanels(0); }
@@ -112,7 +114,7 @@ protected:
     QString panel(TStatusRow *row, int index = 1) const { return row->Panel(index)->text(); }
 
     QTemporaryDir dir;
-    vextest::ProductionTestDatabase db{vextest::DatabaseEngine::SQLite};
+    std::optional<vextest::ProductionTestDatabase> db;
     platform::TestNotifier messages;
     platform::ScopedNotifier scoped{messages};
     vextest::SimProgrammer sim;
@@ -123,6 +125,11 @@ protected:
     std::unique_ptr<TVextronTickHost> host;
     QString scriptPath;
     std::unique_ptr<TfScriptTest> form;
+};
+
+class ScriptTesterOnEngines : public ScriptTesterTest, public ::testing::WithParamInterface<vextest::DatabaseEngine> {
+protected:
+    vextest::DatabaseEngine databaseEngine() const override { return GetParam(); }
 };
 
 TEST_F(ScriptTesterTest, RunLoopsPauseAndStepRunOneLineResetStartsAgainCloseStops)
@@ -196,7 +203,7 @@ TEST_F(ScriptTesterTest, RunLoopsPauseAndStepRunOneLineResetStartsAgainCloseStop
     EXPECT_FALSE(state().Settings->ReadBinaryData(QString(), TfScriptTest::kPlacementName).isEmpty());
 }
 
-TEST_F(ScriptTesterTest, TheDatabasePageShowsTheRecordAndDumpWritesItBesideTheScript)
+TEST_P(ScriptTesterOnEngines, TheDatabasePageShowsTheRecordAndDumpWritesItBesideTheScript)
 {
     openDebugger();
     vextest::saveSnapshot(form.get(), QStringLiteral("ScriptDebugger"));
@@ -205,30 +212,38 @@ TEST_F(ScriptTesterTest, TheDatabasePageShowsTheRecordAndDumpWritesItBesideTheSc
     EXPECT_EQ(messages.messages()[0].text, TScriptTest::kNoRecord);
     EXPECT_TRUE(form->isVisible());
 
-    const auto sqlite = [this](const QString &statement) {
-        const std::optional<QByteArray> out = vextest::runTool(QStringLiteral("sqlite3"), {db.file(), statement});
-        return out ? QString::fromUtf8(*out).trimmed() : QStringLiteral("<sqlite3 failed>");
+    // The database's own client writes the record and says what it holds.
+    const auto client = [this](const QString &statement) {
+        return vextest::clientRows(*db, statement).value_or(QStringList{"<client failed>"}).join(u'\n');
     };
-    ASSERT_EQ(sqlite("INSERT INTO ProgStatus (Script_Name, Status, AutoProgram1, AutoProgram2) "
-                     "VALUES ('Line1.vsf', 'PASS', 'DEMO', 'NONE'); SELECT last_insert_rowid();"),
-              QStringLiteral("1"));
+    const QString insert = QStringLiteral("INSERT INTO ProgStatus (Script_Name, Status, AutoProgram1, AutoProgram2) "
+                                          "VALUES ('Line1.vsf', 'PASS', 'DEMO', 'NONE')");
+    const QString id = client(GetParam() == vextest::DatabaseEngine::SQLite
+                                  ? insert + QStringLiteral("; SELECT last_insert_rowid();")
+                                  : insert + QStringLiteral(" RETURNING Id"))
+                         .section(u'\n', 0, 0); // psql adds the command's tag
+    ASSERT_EQ(id.toInt(), 1) << id.toStdString();
+    const QString record = QStringLiteral("SELECT Script_Name, Status, AutoProgram1, AutoProgram2 FROM ProgStatus "
+                                          "WHERE Id = 1");
     kelvo().SetId(1);
     form->pc->setCurrentWidget(form->tsDB);
+    const auto shown = [this] {
+        return QStringList({panel(form->sbDBID, 2), panel(form->sbDBStatus), panel(form->sbDBAutoProgram1),
+                            panel(form->sbDBAutoProg2)})
+            .join(u'\t');
+    };
     EXPECT_EQ(panel(form->sbDBID), QStringLiteral("1"));
-    EXPECT_EQ(QStringList({panel(form->sbDBID, 2), panel(form->sbDBStatus), panel(form->sbDBAutoProgram1),
-                           panel(form->sbDBAutoProg2)})
-                  .join(u'|'),
-              sqlite("SELECT Script_Name, Status, AutoProgram1, AutoProgram2 FROM ProgStatus WHERE Id = 1"));
+    EXPECT_EQ(shown(), client(record));
 
     // A table name the schema does not hold never reaches a statement: the page keeps what it showed.
     engine().MainTable = QStringLiteral("ProgStatus; DROP TABLE ProgInfo");
-    sqlite("UPDATE ProgStatus SET Status = 'FAIL'");
+    client(QStringLiteral("UPDATE ProgStatus SET Status = 'FAIL'"));
     form->UpdateDBInfo();
     EXPECT_EQ(panel(form->sbDBStatus), QStringLiteral("PASS"));
-    EXPECT_EQ(sqlite("SELECT count(*) FROM sqlite_master WHERE name = 'ProgInfo'"), QStringLiteral("1"));
+    EXPECT_EQ(client(QStringLiteral("SELECT count(*) FROM ProgInfo")), QStringLiteral("0"));
     engine().MainTable = QStringLiteral("progstatus");
     form->UpdateDBInfo();
-    EXPECT_EQ(panel(form->sbDBStatus), QStringLiteral("FAIL"));
+    EXPECT_EQ(shown(), client(record));
 
     QTest::mouseClick(form->btnDump, Qt::LeftButton);
     const QString dump = dir.filePath(QStringLiteral("Line1_%1_1.TXT").arg(QDate::currentDate().toString("MMddyy")));
@@ -236,6 +251,10 @@ TEST_F(ScriptTesterTest, TheDatabasePageShowsTheRecordAndDumpWritesItBesideTheSc
     EXPECT_TRUE(QFileInfo::exists(dump));
     EXPECT_FALSE(form->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ScriptTesterOnEngines,
+                         ::testing::Values(vextest::DatabaseEngine::SQLite, vextest::DatabaseEngine::PostgreSQL),
+                         vextest::engineName);
 
 TEST_F(ScriptTesterTest, TheTestActionOpensTheDebuggerModallyWithPromptsOverIt)
 {
