@@ -7,7 +7,9 @@
 #include "Common/engine/ProgrammerOnSim.h"
 #include "Common/engine/ScriptEdit.h"
 #include "Common/engine/ZenoScript.h"
+#include "Common/forms/DialogOperatorPrompts.h"
 #include "Common/forms/PromptForm.h"
+#include "Common/forms/TollenDialog.h"
 #include "components/channel/KelvoFrame.h"
 #include "mainprogram/core/DocumentKinds.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
@@ -274,6 +276,39 @@ TEST_F(ScriptTesterTest, TheTestActionOpensTheDebuggerModallyWithPromptsOverIt)
     EXPECT_EQ(state().ScriptDebugger, nullptr);
     EXPECT_FALSE(state().TimerRunning);
     EXPECT_TRUE(editor->actTest->isEnabled());
+}
+
+TEST_F(ScriptTesterTest, AScriptsQuestionOpensOverTheDebugger)
+{
+    ScopedDialogOperatorPrompts prompts;
+    TScriptEdit document;
+    document.SetFileName(scriptPath);
+    TScriptHeader header;
+    header.UpdateDate = QDateTime::currentDateTime();
+    QString error;
+    ASSERT_TRUE(document.Write({"SHOWMESSAGE #Check#Is the LED on?", "RESETERRORS"}, header, &error));
+    editor->ReadData();
+
+    QWidget *promptParent = nullptr;
+    QWidget *debugger = nullptr;
+    vextest::whenModalOpens([&](QWidget *dialog) {
+        debugger = dialog;
+        auto *form = qobject_cast<TfScriptTest *>(dialog);
+        ASSERT_NE(form, nullptr);
+        vextest::whenModalOpens([&](QWidget *prompt) { return prompt != debugger; },
+                                [&](QWidget *prompt) {
+                                    promptParent = prompt->parentWidget();
+                                    if (auto *question = qobject_cast<TfTollenDialog *>(prompt))
+                                        QMetaObject::invokeMethod(question->btnPass, "click", Qt::QueuedConnection);
+                                });
+        QTest::mouseClick(form->tbPlay, Qt::LeftButton);
+        state().timerMainTimer(); // runs the question, answered above
+        QMetaObject::invokeMethod(form->btnCancel, "click", Qt::QueuedConnection);
+    });
+    editor->actTest->trigger();
+    EXPECT_NE(debugger, nullptr);
+    EXPECT_EQ(promptParent, debugger);
+    EXPECT_GE(frames(RESET_ERRORS), 1) << "the script went on after the answer";
 }
 
 } // namespace
