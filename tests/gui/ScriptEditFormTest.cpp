@@ -34,6 +34,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -172,6 +173,27 @@ TEST_F(ScriptEditFormTest, AReadOnlyFileOpensLockedAndCtrlShiftSTogglesTheLock)
     EXPECT_EQ(editor->sbLock->text(), QStringLiteral("Read Only"));
     EXPECT_TRUE(editor->State().NeedsSaveAs());
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST_F(ScriptEditFormTest, TheWheelMovesTheScriptOneLineAStep)
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("WAIT %1").arg(i);
+    TfScriptEdit *editor = open(writeScript("Long.vsf", lines));
+    ASSERT_NE(editor, nullptr);
+    const auto wheel = [editor](int delta) {
+        QWidget *view = editor->memScript->viewport();
+        const QPointF at(view->width() / 2.0, view->height() / 2.0);
+        QWheelEvent event(at, view->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &event);
+    };
+    wheel(-120);
+    wheel(-120);
+    EXPECT_EQ(editor->memScript->TopLine(), 2);
+    wheel(120);
+    EXPECT_EQ(editor->memScript->TopLine(), 1);
 }
 
 TEST_F(ScriptEditFormTest, InsertCommandPutsItsLineBeforeTheCaretsLine)

@@ -29,6 +29,7 @@
 #include <QRegularExpressionValidator>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -91,6 +92,7 @@ TfScriptEdit::TfScriptEdit(QMdiArea *area, TMainWindowHost &host, const QString 
     font.setPointSize(10);
     memScript->setFont(font);
     memScript->installEventFilter(this);
+    memScript->viewport()->installEventFilter(this);
     buildHeader();
     buildActions();
     buildInsertMenu();
@@ -410,6 +412,13 @@ void TfScriptEdit::updateCursorPos()
 
 bool TfScriptEdit::eventFilter(QObject *watched, QEvent *event)
 {
+    // The wheel moves the script one line a step.
+    if (watched == memScript->viewport() && event->type() == QEvent::Wheel) {
+        const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        if (delta != 0)
+            memScript->ScrollBy(0, delta < 0 ? 1 : -1);
+        return true;
+    }
     if (watched == memScript && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_S && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
