@@ -107,9 +107,15 @@ const QString scriptLineBreak = QStringLiteral("\r\n");
 // A string list's text: every line followed by CR LF.
 QString listText(const QStringList &lines)
 {
-    QString text;
+    qsizetype size = 0;
     for (const QString &line : lines)
-        text += line + scriptLineBreak;
+        size += line.size() + scriptLineBreak.size();
+    QString text;
+    text.reserve(size);
+    for (const QString &line : lines) {
+        text += line;
+        text += scriptLineBreak;
+    }
     return text;
 }
 

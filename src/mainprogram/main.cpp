@@ -16,6 +16,7 @@
 #include "mainprogram/tools/EditForm.h"
 #include "mainprogram/tools/Welcome.h"
 #include "mainprogram/tools/ZenoConfig.h"
+#include "mainprogram/tools/ScriptEdit.h"
 #include "platform/CrashHandler.h"
 #include "platform/ProgramFolders.h"
 #include "platform/WindowBeacon.h"
@@ -82,6 +83,7 @@ int main(int argc, char *argv[])
     RegisterTextEditorWindows();
     RegisterWelcomeWindow();
     RegisterAboutWindow();
+    RegisterScriptWindows();
     RegisterProgrammerMenu();
     try {
         Tdm dm;

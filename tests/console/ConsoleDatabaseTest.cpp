@@ -32,30 +32,7 @@ protected:
                            {QStringLiteral("Programmer@address:0"), status, message});
     }
 
-    // The rows as the database's own command-line client prints them, fields
-    // split by tabs; nothing when the client is not installed.
-    std::optional<QStringList> clientRows(const QString &statement)
-    {
-        std::optional<QByteArray> out;
-        if (GetParam() == DatabaseEngine::SQLite) {
-            out = vextest::runTool("sqlite3", {"-separator", "\t", db.file(), statement});
-        } else {
-            const QString cs = db.connectionString();
-            QUrl url;
-            url.setScheme("postgresql");
-            url.setHost(ExtractProperty(cs, "DATA SOURCE="));
-            url.setPort(ExtractProperty(cs, "PORT=").toInt());
-            url.setUserName(ExtractProperty(cs, "USER ID="));
-            url.setPassword(ExtractProperty(cs, "PASSWORD="));
-            url.setPath('/' + ExtractProperty(cs, "INITIAL CATALOG="));
-            out = vextest::runTool("psql", {url.toString(), "-At", "-F", "\t", "-c", statement});
-        }
-        if (!out)
-            return std::nullopt;
-        QStringList rows = QString::fromUtf8(*out).split('\n');
-        rows.removeAll(QString());
-        return rows;
-    }
+    std::optional<QStringList> clientRows(const QString &statement) { return vextest::clientRows(db, statement); }
 
     // Waits until the child has printed a line that starts with text.
     static bool waitForLine(QProcess &process, QByteArray &seen, const QByteArray &text)

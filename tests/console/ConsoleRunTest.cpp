@@ -7,6 +7,7 @@
 #include "Common/UtilsVCL.h"
 #include "Common/database/AdoConnection.h"
 #include "Common/files/ZNCReader.h"
+#include "Common/engine/ScriptEdit.h"
 #include "console/Consolemain.h"
 #include "platform/Ansi.h"
 #include "sim/SimDemo.h"
@@ -127,6 +128,24 @@ TEST_F(ConsoleRun, DemoScriptProgramsTheStoredProjectAndPasses)
                                QStringLiteral("Vexconsole>CH0\t\tPASS\tNone"), QStringLiteral("Result:\tPASS")})
         EXPECT_TRUE(result.has(line)) << line.toStdString() << "\n" << text(result);
     EXPECT_EQ(sim.framesReceived(0, 21), 1);
+}
+
+TEST_F(ConsoleRun, AScriptTheEditorSavedRuns)
+{
+    storeDemo({0});
+    startSim();
+    TScriptEdit editor;
+    editor.SetFileName(demo.script);
+    TScriptEdit::TLoaded loaded = editor.Read();
+    ASSERT_TRUE(loaded.exists);
+    for (QString &line : loaded.lines)
+        line = QStringLiteral("  ") + line.replace(u' ', QStringLiteral("   ")) + QStringLiteral("  ");
+    loaded.header.Description = QStringLiteral("Line one");
+    QString error;
+    ASSERT_TRUE(editor.Write(loaded.lines, loaded.header, &error)) << error.toStdString();
+    const RunResult result = run({script()});
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tPASS\tNone")) << text(result);
 }
 
 TEST_F(ConsoleRun, ScriptWithAWrongChecksumIsRefusedBeforeAnyLineRuns)

@@ -92,6 +92,8 @@
 #include "mainprogram/scriptbuilder/ProgSigFrame.h"
 #include "mainprogram/tools/AnalyseDatabase.h"
 #include "mainprogram/tools/BarcodeSetup.h"
+#include "mainprogram/tools/ScriptEdit.h"
+#include "mainprogram/tools/ScriptTester.h"
 #include "platform/Notifier.h"
 #include "support/ElfSamples.h"
 #include "support/PrjBuilder.h"
@@ -804,6 +806,49 @@ QWidget *setupOptions(FormStage &stage)
     return shown(&stage.keep<MainWindowStage>().setup);
 }
 
+// A script as the editor writes it, with its header.
+QString writeScript(FormStage &stage)
+{
+    TScriptEdit document;
+    document.SetFileName(stage.path(QStringLiteral("Line1.vsf")));
+    TScriptHeader header;
+    header.Description = QStringLiteral("Board test with the long description");
+    header.Version = QStringLiteral("1.0");
+    header.UpdateDate = QDateTime(QDate(2026, 12, 17), QTime(10, 0));
+    header.Author = QStringLiteral("Ann");
+    QString error;
+    document.Write({"WAIT 100 ;wait for the jig", ":start", "TargetAutoProg $Demo$"}, header, &error);
+    return document.FileName();
+}
+
+TfScriptEdit &scriptEditorIn(FormStage &stage, QMdiArea *area)
+{
+    return *new TfScriptEdit(area, stage.keep<MainWindowStage>().window, writeScript(stage));
+}
+
+QWidget *scriptEditor(FormStage &stage)
+{
+    QMdiArea &area = workArea(stage);
+    scriptEditorIn(stage, &area);
+    return &area;
+}
+
+class NoTick final : public TScriptTestHost {
+public:
+    void SetTimerRunning(bool) override {}
+    void SetStepRequest(bool) override {}
+    void RunTick() override {}
+};
+
+QWidget *scriptDebugger(FormStage &stage)
+{
+    // The editor whose script the debugger runs, in an area of its own behind it.
+    TfScriptEdit &editor = scriptEditorIn(stage, &stage.keep<QMdiArea>());
+    auto &form = stage.keep<TfScriptTest>(editor, stage.keep<NoTick>());
+    form.sbStatus->Show(1, QStringLiteral("Programmer is Waiting"), QString());
+    return shown(&form);
+}
+
 QWidget *splash(FormStage &stage)
 {
     auto &window = stage.keep<TfSplash>();
@@ -1176,6 +1221,8 @@ const FormRow kForms[] = {
     {"Vextools_ProjectManager", projectManager},
     {"Vextools_Inspector", inspector},
     {"Vextools_CompareProjects", compareProjects},
+    {"Vextools_ScriptEditor", scriptEditor},
+    {"Vextools_ScriptDebugger", scriptDebugger},
     {"Vextools_ELFPreview", elfPreview},
     {"Vextools_FuseFrame", [](FormStage &s) { return fuseFrame(s, false); }},
     {"Vextools_FuseFrameSuite", [](FormStage &s) { return fuseFrame(s, true); }},

@@ -8,6 +8,7 @@
 #include "Common/database/AdoConEd.h"
 #include "Common/database/AdoConnection.h"
 #include "platform/ProgramFolders.h"
+#include "support/ExternalTools.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <ostream>
 
@@ -140,6 +142,32 @@ private:
     QString m_serverDatabase;
     QString m_skipReason;
 };
+
+// The rows of statement as the database's own command-line client prints
+// them (sqlite3, psql), fields split by tabs; nothing when the client is not
+// installed or fails.
+inline std::optional<QStringList> clientRows(const ProductionTestDatabase &db, const QString &statement)
+{
+    std::optional<QByteArray> out;
+    if (db.engine() == DatabaseEngine::SQLite) {
+        out = runTool("sqlite3", {"-separator", "\t", db.file(), statement});
+    } else {
+        const QString cs = db.connectionString();
+        QUrl url;
+        url.setScheme("postgresql");
+        url.setHost(ExtractProperty(cs, "DATA SOURCE="));
+        url.setPort(ExtractProperty(cs, "PORT=").toInt());
+        url.setUserName(ExtractProperty(cs, "USER ID="));
+        url.setPassword(ExtractProperty(cs, "PASSWORD="));
+        url.setPath('/' + ExtractProperty(cs, "INITIAL CATALOG="));
+        out = runTool("psql", {url.toString(), "-At", "-F", "\t", "-c", statement});
+    }
+    if (!out)
+        return std::nullopt;
+    QStringList rows = QString::fromUtf8(*out).split('\n');
+    rows.removeAll(QString());
+    return rows;
+}
 
 // Skips the running test when the database of its engine is not there.
 #define SKIP_WITHOUT_DATABASE(database)                                                                               \

@@ -68,3 +68,12 @@ void TProjectsTable::ClearStations(const QStringList &machineNames)
     }
     m_connection.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(c.table, condition), values);
 }
+
+void TProjectsTable::ProbeWrite()
+{
+    const ProjectColumns c(m_connection);
+    // Rolled back: the test row never stays, and no row of a station called Test is touched.
+    TDBTransaction transaction(m_connection);
+    m_connection.Execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(c.table, c.zeno, c.name),
+                         {QStringLiteral("Test"), QStringLiteral("Test")});
+}

@@ -28,6 +28,9 @@ public:
     void Replace(const QString &machineName, const QList<TStoredProject> &projects);
     // Deletes the rows without a station and those of the stations named.
     void ClearStations(const QStringList &machineNames);
+    // Appends a test row and takes it back, so a database that cannot be
+    // written to raises TDatabaseError.
+    void ProbeWrite();
 
 private:
     TADOConnection &m_connection;

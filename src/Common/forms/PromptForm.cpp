@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
 
@@ -29,9 +30,31 @@ void TPromptForm::done(int result)
     QDialog::done(result);
 }
 
+namespace {
+
+QPointer<QWidget> &promptOwner()
+{
+    static QPointer<QWidget> owner;
+    return owner;
+}
+
+} // namespace
+
 QWidget *PromptOwner()
 {
+    if (QWidget *owner = promptOwner())
+        return owner;
     return QApplication::activeWindow();
+}
+
+ScopedPromptOwner::ScopedPromptOwner(QWidget *owner) : m_previous(promptOwner())
+{
+    promptOwner() = owner;
+}
+
+ScopedPromptOwner::~ScopedPromptOwner()
+{
+    promptOwner() = m_previous;
 }
 
 QTextBrowser *CreatePromptTextView(QWidget *parent)

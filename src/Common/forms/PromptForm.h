@@ -27,8 +27,22 @@ public:
     void reject() override { done(mrCancel); }
 };
 
-// The owner of a prompt: the active window, so that the prompt opens over it.
+// The owner of a prompt: the window a ScopedPromptOwner names, else the
+// active window, so that the prompt opens over it.
 QWidget *PromptOwner();
+
+// While it lives, prompts open with owner as their parent (the script
+// debugger, while it runs a script).
+class ScopedPromptOwner {
+public:
+    explicit ScopedPromptOwner(QWidget *owner);
+    ~ScopedPromptOwner();
+    ScopedPromptOwner(const ScopedPromptOwner &) = delete;
+    ScopedPromptOwner &operator=(const ScopedPromptOwner &) = delete;
+
+private:
+    QWidget *m_previous;
+};
 
 // The right-aligned row of a prompt's buttons; the first is the default one.
 QHBoxLayout *CreatePromptButtonRow(std::initializer_list<QPushButton *> buttons);

@@ -9,6 +9,7 @@
 #include "Common/engine/ZenoScript.h"
 #include "components/CommaText.h"
 #include "components/NoteText.h"
+#include "components/ScriptColouring.h"
 #include "platform/VXInifiles.h"
 #include "components/channel/KelvoFrame.h"
 #include "mainprogram/core/Setup.h"
@@ -550,4 +551,9 @@ void TVextron::RemoveMRUEntry(const QString &path)
     if (at >= 0)
         MRUList.removeAt(at);
     emit mruChanged();
+}
+
+void TVextron::SetHighlightList(TDrawRules &rules)
+{
+    SetScriptColorRules(rules);
 }

@@ -17,6 +17,7 @@
 #include <memory>
 
 class Tdm;
+class TDrawRules;
 class TDeviceList;
 class TScriptDebuggerView;
 class TSetup;
@@ -180,6 +181,9 @@ public:
     // reaches it in its environment, never on its command line, where every
     // user could read the password.
     bool StartDBExplorer(const QString &path, const QString &connectionString) const;
+
+    // The script colouring, on the rules of a script window's memo.
+    static void SetHighlightList(TDrawRules &rules);
 
     // --- Recent files, newest first
     void AddMRUEntry(const QString &path);

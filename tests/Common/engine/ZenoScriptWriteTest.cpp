@@ -255,6 +255,13 @@ TEST_F(WriteTest, AStoppedRunFailsAfterTheBlock)
     EXPECT_FALSE(run(QStringLiteral("NIMBFLASHWRITE 0 -1 FILE 0 #two.bin")));
     EXPECT_EQ(message, QStringLiteral("Write stopped: automatic running was switched off"));
     EXPECT_EQ(frames(kFlashWrite), 1);
+
+    // While debugging, a pause in the middle of a write lets the write finish.
+    engine.Debugging = true;
+    sim.clearCounters();
+    EXPECT_TRUE(run(QStringLiteral("NIMBFLASHWRITE 0 -1 FILE 0 #two.bin"))) << message.toStdString();
+    EXPECT_EQ(frames(kFlashWrite), 2);
+    EXPECT_EQ(flash(0, 512), vextest::readAll(path(QStringLiteral("two.bin"))));
 }
 
 TEST_F(WriteTest, TypedValuesAsBytes)

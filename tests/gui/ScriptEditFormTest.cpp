@@ -1,0 +1,251 @@
+// The script editor window inside Vextools' main window: a script opens
+// with its header and colouring, edits save through the envelope, a
+// cancelled Save As keeps the window, the lock, Insert Command and print.
+#include "Common/engine/ScriptEdit.h"
+#include "Common/UtilsVCL.h"
+#include "Common/database/DataModule.h"
+#include "components/widgets/ColMemo.h"
+#include "mainprogram/core/DocumentKinds.h"
+#include "mainprogram/mainwindow/DocumentWindows.h"
+#include "mainprogram/mainwindow/Documents.h"
+#include "mainprogram/mainwindow/MainSuite.h"
+#include "mainprogram/mainwindow/Setup.h"
+#include "mainprogram/tools/ScriptEdit.h"
+#include "platform/Notifier.h"
+#include "platform/RegIniFile.h"
+#include "support/ExternalTools.h"
+#include "support/TestSupport.h"
+
+#include "GuiInput.h"
+#include "QStringPrinter.h"
+#include "WidgetSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+const QString kCrcBad = QStringLiteral("The script CRC is bad.");
+
+class ScriptEditFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(platform::registryRootFolder(platform::RegistryRoot::CurrentUser)).removeRecursively();
+        TDocumentWindows::Clear();
+        RegisterScriptWindows();
+        window = std::make_unique<TfVextron>(QStringList{"/AUTORUN"});
+        window->SetDataModule(&dm);
+        setup = std::make_unique<TfSetup>(window->State(), nullptr);
+        window->SetSetupDialog(setup.get());
+        window->Documents().ScreenWidth = 1280;
+        vextest::showActive(window.get());
+        messages.clear();
+    }
+    void TearDown() override
+    {
+        // Nothing left to save: closing asks no question.
+        for (QMdiSubWindow *child : window->mdiArea->subWindowList()) {
+            if (auto *editor = qobject_cast<TfScriptEdit *>(child->widget()))
+                editor->memScript->document()->setModified(false);
+        }
+        window->mdiArea->closeAllSubWindows();
+        TDocumentWindows::Clear();
+    }
+
+    QString writeScript(const QString &name, const QStringList &lines)
+    {
+        TScriptEdit document;
+        document.SetFileName(dir.filePath(name));
+        TScriptHeader header;
+        header.Description = QStringLiteral("Board test");
+        header.Version = QStringLiteral("1.0");
+        header.UpdateDate = QDateTime(QDate(2026, 12, 17), QTime(10, 0));
+        header.Author = QStringLiteral("Ann");
+        QString error;
+        EXPECT_TRUE(document.Write(lines, header, &error)) << error.toStdString();
+        return document.FileName();
+    }
+    TfScriptEdit *open(const QString &path)
+    {
+        return qobject_cast<TfScriptEdit *>(window->OpenFile(path));
+    }
+    QStringList texts() const
+    {
+        QStringList all;
+        for (const auto &message : messages.messages())
+            all << message.text;
+        return all;
+    }
+
+    QTemporaryDir dir;
+    platform::TestNotifier messages;
+    platform::ScopedNotifier scoped{messages};
+    Tdm dm;
+    std::unique_ptr<TfVextron> window;
+    std::unique_ptr<TfSetup> setup;
+};
+
+TEST_F(ScriptEditFormTest, AScriptOpensWithItsHeaderAndSavesItsEdits)
+{
+    const QString path = writeScript("Line1.vsf", {"WAIT 100 ;wait for the jig", ":start", "TargetAutoProg $Demo$"});
+    TfScriptEdit *editor = open(path);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Vextron Script Editor - ") + path);
+    EXPECT_EQ(editor->edScriptName->text(), QStringLiteral("Board test"));
+    EXPECT_EQ(editor->edAuthor->text(), QStringLiteral("Ann"));
+    EXPECT_EQ(editor->dtUpdateDate->dateTime(), QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    ASSERT_EQ(editor->ScriptLines().size(), 4);
+    EXPECT_TRUE(editor->ScriptLines().last().startsWith(QStringLiteral("CRC ")));
+    EXPECT_EQ(editor->sbLock->text(), QStringLiteral("Edit"));
+    EXPECT_FALSE(editor->Modified());
+    EXPECT_TRUE(messages.messages().isEmpty()) << texts().join('\n').toStdString();
+    vextest::saveSnapshot(editor->window(), QStringLiteral("ScriptEditor"));
+
+    // "|" separates the header's fields: the description refuses it.
+    vextest::typeInto(editor->edScriptName, QStringLiteral("Board|test"));
+    EXPECT_EQ(editor->edScriptName->text(), QStringLiteral("Boardtest"));
+    EXPECT_TRUE(editor->Modified());
+
+    editor->memScript->setFocus();
+    editor->memScript->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(editor->memScript, QStringLiteral("DELAY  5"));
+    QTest::keyClick(editor->memScript, Qt::Key_Return);
+    EXPECT_EQ(editor->sbCaret->text(), QStringLiteral("Line:   2   Col:   1"));
+    ASSERT_TRUE(editor->Save());
+    EXPECT_FALSE(editor->Modified());
+    TScriptEdit reread;
+    reread.SetFileName(path);
+    const TScriptEdit::TLoaded loaded = reread.Read();
+    EXPECT_EQ(loaded.header.Description, QStringLiteral("Boardtest"));
+    ASSERT_GE(loaded.lines.size(), 2);
+    EXPECT_EQ(loaded.lines[0], QStringLiteral("DELAY 5"));
+    EXPECT_EQ(loaded.lines[1], QStringLiteral("WAIT 100 ;wait for the jig"));
+}
+
+TEST_F(ScriptEditFormTest, ACancelledSaveAsKeepsTheWindowAndItsText)
+{
+    window->Documents().NewFile(DocumentKinds::Script);
+    auto *editor = qobject_cast<TfScriptEdit *>(window->Documents().Active());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->State().ScriptName(), QStringLiteral("Untitled"));
+    editor->memScript->setFocus();
+    QTest::keyClicks(editor->memScript, QStringLiteral("WAIT 1"));
+    ASSERT_TRUE(editor->Modified());
+
+    messages.queueAnswer(mrYes); // save before quitting
+    vextest::whenModalOpens([](QWidget *dialog) { QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection); });
+    editor->parentWidget()->close();
+    EXPECT_TRUE(texts().contains(QStringLiteral("Failed to save file!"))) << texts().join('\n').toStdString();
+    ASSERT_EQ(window->mdiArea->subWindowList().size(), 1);
+    EXPECT_EQ(editor->memScript->toPlainText(), QStringLiteral("WAIT 1"));
+}
+
+TEST_F(ScriptEditFormTest, AReadOnlyFileOpensLockedAndCtrlShiftSTogglesTheLock)
+{
+    const QString path = writeScript("Locked.vsf", {"WAIT 1"});
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
+    TfScriptEdit *editor = open(path);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->windowTitle().endsWith(QStringLiteral(" (Read Only)")));
+    EXPECT_EQ(editor->sbLock->text(), QStringLiteral("Read Only"));
+    EXPECT_TRUE(editor->memScript->isReadOnly());
+    EXPECT_FALSE(editor->panHeader->isEnabled());
+
+    QTest::keyClick(editor->memScript, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor->sbLock->text(), QStringLiteral("Edit"));
+    EXPECT_FALSE(editor->memScript->isReadOnly());
+    EXPECT_FALSE(editor->panHeader->isEnabled()) << "the header stays locked on a read-only file";
+    QTest::keyClick(editor->memScript, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor->sbLock->text(), QStringLiteral("Read Only"));
+    EXPECT_TRUE(editor->State().NeedsSaveAs());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST_F(ScriptEditFormTest, TheWheelMovesTheScriptOneLineAStep)
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("WAIT %1").arg(i);
+    TfScriptEdit *editor = open(writeScript("Long.vsf", lines));
+    ASSERT_NE(editor, nullptr);
+    const auto wheel = [editor](int delta) {
+        QWidget *view = editor->memScript->viewport();
+        const QPointF at(view->width() / 2.0, view->height() / 2.0);
+        QWheelEvent event(at, view->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &event);
+    };
+    wheel(-120);
+    wheel(-120);
+    EXPECT_EQ(editor->memScript->TopLine(), 2);
+    wheel(120);
+    EXPECT_EQ(editor->memScript->TopLine(), 1);
+}
+
+TEST_F(ScriptEditFormTest, InsertCommandPutsItsLineBeforeTheCaretsLine)
+{
+    TfScriptEdit *editor = open(writeScript("Insert.vsf", {"WAIT 1", "DELAY 2"}));
+    ASSERT_NE(editor, nullptr);
+    editor->memScript->SetCurrentLine(1);
+    QAction *targetInitSpi = nullptr;
+    for (QAction *action : editor->pmInsert->findChildren<QAction *>())
+        if (action->text() == QLatin1String("TargetInitSPI"))
+            targetInitSpi = action;
+    ASSERT_NE(targetInitSpi, nullptr);
+    targetInitSpi->trigger();
+    EXPECT_EQ(editor->ScriptLines().mid(0, 3), (QStringList{"WAIT 1", "TargetInitSPI", "DELAY 2"}));
+    EXPECT_TRUE(editor->Modified());
+}
+
+TEST_F(ScriptEditFormTest, PrintShowsTheTitleAndTheScript)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    TfScriptEdit *editor = open(writeScript("Print.vsf", {"WAIT 100", "TargetAutoProg $Demo$"}));
+    ASSERT_NE(editor, nullptr);
+    const QString pdf = dir.filePath("print.pdf");
+    editor->Printer().setOutputFileName(pdf);
+    editor->actPrint->trigger();
+    const std::optional<QByteArray> output = vextest::runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(output.has_value());
+    // pdftotext runs blanks together.
+    const QString printed = QString::fromUtf8(*output);
+    EXPECT_TRUE(printed.startsWith(QStringLiteral("Board test Version - 1.0 updated 17/12/2026 by Ann\n")))
+        << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("WAIT 100"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("TargetAutoProg $Demo$"))) << printed.toStdString();
+}
+
+TEST_F(ScriptEditFormTest, AWrongChecksumShowsItsMessageAndMarksTheScriptChanged)
+{
+    QStringList lines{"WAIT 1"};
+    SetCRC(lines);
+    lines[0] = QStringLiteral("WAIT 2");
+    EncodeDecode(lines);
+    const QString path = dir.filePath("Bad.vsf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ScriptText(lines).toLatin1());
+    file.close();
+    TfScriptEdit *editor = open(path);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages()[0].text.contains(kCrcBad));
+    EXPECT_TRUE(editor->Modified());
+}
+
+} // namespace
