@@ -17,6 +17,7 @@
 #include "mainprogram/tools/Welcome.h"
 #include "mainprogram/tools/ZenoConfig.h"
 #include "mainprogram/tools/ScriptEdit.h"
+#include "mainprogram/tools/Terminal.h"
 #include "platform/CrashHandler.h"
 #include "platform/ProgramFolders.h"
 #include "platform/WindowBeacon.h"
@@ -85,6 +86,7 @@ int main(int argc, char *argv[])
     RegisterAboutWindow();
     RegisterScriptWindows();
     RegisterProgrammerMenu();
+    RegisterTerminalWindow();
     try {
         Tdm dm;
         TfVextron window(QApplication::arguments().mid(1));

@@ -51,6 +51,7 @@ protected:
         ASSERT_TRUE(tools().WriteString("General", "COM Port", QStringLiteral("COM%1").arg(kCom)));
         ASSERT_TRUE(tools().WriteString("General", "Timeout", "2000"));
         RegisterProgrammerMenu();
+        RegisterTerminalWindow();
         window = std::make_unique<TfVextron>(QStringList{"/AUTORUN"});
         setup = std::make_unique<TfSetup>(window->State(), nullptr);
         window->SetSetupDialog(setup.get());

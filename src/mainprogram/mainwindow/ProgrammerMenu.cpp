@@ -12,7 +12,6 @@
 #include "mainprogram/core/MainWindowHost.h"
 #include "mainprogram/core/ProgrammerCommands.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
-#include "mainprogram/tools/Terminal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -194,7 +193,6 @@ void RegisterProgrammerMenu()
     TToolWindows::Register(QStringLiteral("actCreateDeviceReport"), actCreateDeviceReportExecute);
     TToolWindows::Register(QStringLiteral("actIncrementalRepository"),
                            [](TMainWindowHost &host, QWidget *) { actIncrementalRepositoryExecute(host); });
-    TToolWindows::Register(QStringLiteral("actTerminalEmulator"), TfTerminal::Display);
     TToolWindows::Register(QStringLiteral("actGlobalOverrides"), actGlobalOverridesExecute);
     registerCommand(QStringLiteral("actAsciiText"), &TProgrammerCommands::actAsciiTextExecute);
     registerCommand(QStringLiteral("actLockKeyPad"), &TProgrammerCommands::actLockKeyPadExecute);

@@ -6,6 +6,7 @@
 #include "mainprogram/core/MainSuite.h"
 #include "mainprogram/core/MainWindowHost.h"
 #include "mainprogram/core/Terminal.h"
+#include "mainprogram/mainwindow/DocumentWindows.h"
 #include "platform/Ansi.h"
 #include "platform/Clock.h"
 #include "platform/ComPort.h"
@@ -142,4 +143,9 @@ void TfTerminal::btnBinaryClick()
 {
     QApplication::clipboard()->setText(TTerminal::kGoBinary);
     actPasteExecute();
+}
+
+void RegisterTerminalWindow()
+{
+    TToolWindows::Register(QStringLiteral("actTerminalEmulator"), TfTerminal::Display);
 }

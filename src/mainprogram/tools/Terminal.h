@@ -47,3 +47,6 @@ private:
     TZenoScript &m_engine;
     static inline TfTerminal *s_current = nullptr;
 };
+
+// The Programmer menu's terminal, registered with the main window's tools.
+void RegisterTerminalWindow();
