@@ -10,6 +10,7 @@
 #include "mainprogram/mainwindow/MainSuite.h"
 #include "mainprogram/mainwindow/Setup.h"
 #include "mainprogram/projectmanager/ProjectManagerWindows.h"
+#include "mainprogram/tools/ProgrammerToolWindows.h"
 #include "platform/CrashHandler.h"
 #include "platform/ProgramFolders.h"
 #include "platform/WindowBeacon.h"
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
                                     });
     RegisterProjectManagerWindows();
     RegisterHexViewWindows();
+    RegisterProgrammerToolWindows();
     try {
         Tdm dm;
         TfVextron window(QApplication::arguments().mid(1));

@@ -4,6 +4,7 @@
 #include "Common/engine/ZenoScript.h"
 #include "Common/files/ZNCReader.h"
 #include "Common/forms/FileDialog.h"
+#include "Common/forms/ProgInfoForm.h"
 #include "Common/forms/ProgSearchForm.h"
 #include "Common/link/ZenoComs.h"
 #include "components/channel/KelvoFrame.h"
@@ -17,6 +18,8 @@
 #include "uploader/forms/MUXEdit.h"
 #include "uploader/forms/ProgPreview.h"
 #include "uploader/forms/UploadLists.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -239,7 +242,7 @@ QWidget *TfVexupload::buildCommsPage()
     btnDetect = button(QStringLiteral("btnDetect"), QStringLiteral("&Detect Programmer(s)"));
     btnProgrammerInfo = button(QStringLiteral("btnProgrammerInfo"), QStringLiteral("&Programmer Info..."));
     btnGlobal = button(QStringLiteral("btnGlobal"), QStringLiteral("&Global Overrides..."));
-    // Their windows are not part of this program yet.
+    // The global overrides window is not part of this program yet.
     btnProgrammerInfo->setEnabled(false);
     btnGlobal->setEnabled(false);
     grProgrammers = new QGroupBox(QStringLiteral("Attached Programmer(s)"));
@@ -278,6 +281,7 @@ QWidget *TfVexupload::buildCommsPage()
     layout->addWidget(grProgrammers, 1);
 
     connect(btnDetect, &QPushButton::clicked, this, [this] { guardPort([this] { btnDetectClick(); }); });
+    connect(btnProgrammerInfo, &QPushButton::clicked, this, [this] { guardPort([this] { btnProgrammerInfoClick(); }); });
     connect(btnRefreshPorts, &QPushButton::clicked, this, [this] {
         const QString current = coPort->currentText();
         m_state.RefreshPortList();
@@ -794,6 +798,21 @@ void TfVexupload::FillProgrammerGrid()
     }
     WidenColumnsToContents(sgProgrammers, TColumnFit::HeaderAndCells);
     FitProgrammerGrid();
+    btnProgrammerInfo->setEnabled(m_state.ProgrammerAnswered);
+}
+
+void TfVexupload::btnProgrammerInfoClick()
+{
+    // The grid's current row starts on the first programmer.
+    const int channel = std::max(sgProgrammers->currentRow(), 0);
+    if (channel >= m_state.Engine()->iNumZeno)
+        return;
+    int model = TProgInfo::kNotRead;
+    if (TfProgInfo::Display(*m_state.Engine(), 1, channel, model, nullptr, this)) {
+        m_state.ReadProgrammerDetails();
+        FillProgrammerGrid();
+        pageShown(tsComms);
+    }
 }
 
 void TfVexupload::FitProgrammerGrid()
