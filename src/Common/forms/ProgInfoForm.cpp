@@ -11,11 +11,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kShadedRow(240, 240, 240);
 const QColor kShadedValue(235, 235, 235);
 const QColor kEnabledGreen(0, 128, 0);
+constexpr int kParameterWidth = 200;
 
 void styleRow(QTreeWidgetItem *item, int row, const TProgInfoRow &info)
 {
@@ -63,7 +66,7 @@ TfProgInfo::TfProgInfo(TZenoScript &engine, int channel, QWidget *owner)
     lvInfo->setObjectName(QStringLiteral("lvInfo"));
     lvInfo->setColumnCount(2);
     lvInfo->setHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Value")});
-    lvInfo->setColumnWidth(0, 200);
+    lvInfo->setColumnWidth(0, kParameterWidth);
     lvInfo->setRootIsDecorated(false);
     lvInfo->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -72,13 +75,15 @@ TfProgInfo::TfProgInfo(TZenoScript &engine, int channel, QWidget *owner)
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnText, &QPushButton::clicked, this, &TfProgInfo::btnTextClick);
 
+    labVersion->setWordWrap(true);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(labVersion, 1);
+    buttons->addStretch();
     buttons->addWidget(btnText);
     buttons->addWidget(btnOK);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(labHeading);
     layout->addWidget(lvInfo, 1);
+    layout->addWidget(labVersion);
     layout->addLayout(buttons);
 }
 
@@ -122,6 +127,14 @@ void TfProgInfo::fillList()
         auto *item = new QTreeWidgetItem(lvInfo, {row.caption, row.value});
         styleRow(item, int(i), row);
     }
+    // The parameter names show whole.
+    lvInfo->resizeColumnToContents(0);
+    lvInfo->setColumnWidth(0, std::max(kParameterWidth, lvInfo->columnWidth(0)));
+    const int parameters = lvInfo->columnWidth(0);
+    lvInfo->resizeColumnToContents(1);
+    const int wanted = parameters + lvInfo->columnWidth(1) + width() - lvInfo->viewport()->width() + 4;
+    if (wanted > width())
+        resize(wanted, height());
     lvInfo->setUpdatesEnabled(true);
 }
 

@@ -57,6 +57,7 @@ TfCalibrationWizard::TfCalibrationWizard(TCalibrationKind kind, QWidget *owner, 
     const int index = pcWizardSheets->addTab(tsMeasure, QString::fromLatin1(texts.measureCaption));
     pcWizardSheets->setTabToolTip(index, QString::fromLatin1(texts.measureHint));
 
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnUp, &QPushButton::clicked, this, &TfCalibrationWizard::btnUpClick);
     connect(btnDown, &QPushButton::clicked, this, &TfCalibrationWizard::btnDownClick);
     adjustSize();

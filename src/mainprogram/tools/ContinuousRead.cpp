@@ -17,6 +17,8 @@ THexEdit *wordEdit(bool hex)
     auto *edit = new THexEdit;
     edit->SetViewAsHex(hex);
     edit->SetDigits(4);
+    edit->SetMinValue(0);
+    edit->SetMaxValue(0xFFFF);
     edit->setReadOnly(true);
     edit->SetIntValue(0);
     return edit;
