@@ -4,6 +4,7 @@
 
 #include "Common/engine/ProgrammerOnSim.h"
 #include "Common/engine/ZenoScript.h"
+#include "Common/forms/ProgInfoForm.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "components/channel/KelvoFrame.h"
 #include "components/widgets/CBPageControlEx.h"
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -139,6 +141,28 @@ TEST_F(VexuploadFormTest, OneProgrammerFromWelcomeToTheUploadPage)
     EXPECT_EQ(settings.ReadString(QStringLiteral("Startup"), QStringLiteral("Collection"), {}), QFileInfo(collection).absoluteFilePath());
     EXPECT_EQ(settings.ReadString(QStringLiteral("General"), QStringLiteral("Transfer Baud Rate"), {}), QStringLiteral("115200"));
     EXPECT_EQ(settings.ReadInteger(QStringLiteral("lvProjects"), QStringLiteral("ColWidth1"), -1), 177);
+}
+
+TEST_F(VexuploadFormTest, ProgrammerInfoOpensForTheChosenProgrammer)
+{
+    startLine({0, 1});
+    open({collection, setupFile(2)});
+    walk(QStringLiteral("Vexupload-info-"), {form->tsConnect, form->tsComms});
+    ASSERT_TRUE(form->btnProgrammerInfo->isEnabled()) << "the programmers answered";
+    ASSERT_EQ(form->sgProgrammers->rowCount(), 2);
+    form->sgProgrammers->setCurrentCell(1, 0);
+    QString heading;
+    auto *poll = new QTimer(form.get());
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &heading] {
+        if (auto *info = qobject_cast<TfProgInfo *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            heading = info->labHeading->text();
+            QTest::mouseClick(info->btnOK, Qt::LeftButton);
+        }
+    });
+    poll->start(10);
+    QTest::mouseClick(form->btnProgrammerInfo, Qt::LeftButton);
+    EXPECT_TRUE(heading.endsWith(QStringLiteral("Node address:\t1"))) << heading.toStdString();
 }
 
 TEST_F(VexuploadFormTest, ThreeProgrammersChooseFromTheProgrammerList)
