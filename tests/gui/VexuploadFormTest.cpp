@@ -377,7 +377,7 @@ TEST_F(VexuploadFormTest, NextWithoutProgrammersDetectsThem)
     EXPECT_EQ(form->grProgrammers->title(), QStringLiteral("Attached programmer details"));
     EXPECT_EQ(form->sgProgrammers->item(0, 1)->text(), QStringLiteral("Kodo1B"));
     EXPECT_TRUE(form->btnNext->isEnabled());
-    EXPECT_FALSE(form->btnProgrammerInfo->isEnabled()) << "its window is not there yet";
+    EXPECT_TRUE(form->btnProgrammerInfo->isEnabled()) << "the programmer answered";
     vextest::saveSnapshot(form.get(), QStringLiteral("Vexupload-detect-found"));
 }
 
