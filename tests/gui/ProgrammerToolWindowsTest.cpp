@@ -332,6 +332,12 @@ TEST_F(ToolWindowsTest, CreditsToggledEditedAndSet)
     EXPECT_FALSE(dialog.spCredits->isVisible());
     EXPECT_EQ(grid->item(0, 6)->text(), QStringLiteral("250"));
     EXPECT_EQ(grid->item(2, 6)->text(), QStringLiteral("1000"));
+    QTest::keyClick(grid, Qt::Key_Right);
+    ASSERT_TRUE(dialog.spCredits->isVisible()) << "the credits cell reached with the keyboard";
+    EXPECT_EQ(dialog.spCredits->value(), 1000);
+    clickCell(2, TfProgCredits::kRestrictedColumn);
+    EXPECT_FALSE(dialog.spCredits->isVisible());
+    EXPECT_EQ(grid->item(2, 6)->text(), QStringLiteral("Unlimited"));
     vextest::saveSnapshot(&dialog, QStringLiteral("ProgCredits"));
     EXPECT_TRUE(vextest::findClippedTexts(&dialog).isEmpty());
 
@@ -343,7 +349,7 @@ TEST_F(ToolWindowsTest, CreditsToggledEditedAndSet)
     EXPECT_EQ(grid->item(0, 6)->text(), QStringLiteral("250"));
     click(dialog.btnOK);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(sim.eeprom(0, 0x0100, 6), bytes({0xFA, 0x00, 0xFF, 0xFF, 0xE8, 0x03}));
+    EXPECT_EQ(sim.eeprom(0, 0x0100, 6), bytes({0xFA, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
 TEST_F(ToolWindowsTest, CreditsOfAnEmptyStore)

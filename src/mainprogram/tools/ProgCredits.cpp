@@ -51,6 +51,11 @@ TfProgCredits::TfProgCredits(TZenoScript &engine, int model, QWidget *owner)
     btnOK->setEnabled(false);
 
     connect(sgProjects, &QTableWidget::cellClicked, this, &TfProgCredits::cellChosen);
+    // Reached with the keyboard, a restricted row's credits open for typing too.
+    connect(sgProjects, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        if (row >= 0 && column == kCreditsColumn)
+            cellChosen(row, column);
+    });
     connect(sgProjects, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         if (column == kRestrictedColumn)
             toggle(row);
