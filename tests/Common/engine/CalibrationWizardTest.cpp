@@ -102,6 +102,8 @@ TEST_F(CalibrationWizardTest, AutomaticCalibrationToEachEnd)
         TCalibrationWizard wizard(c.kind, engine);
         const double top = wizard.Texts().highest;
         ASSERT_TRUE(wizard.SetUp(top));
+        const quint8 setup = c.kind == TCalibrationKind::Vpp ? SETUP_VPP_CAL : SETUP_PSU_CAL;
+        EXPECT_EQ(requestsOf(0, setup).constLast().data, bytes({c.kind == TCalibrationKind::Vpp ? 130 : 50}));
         const int polls = int(requestsOf(0, SYSTEM_STATUS).size());
         EXPECT_TRUE(wizard.Measure(top)) << "the finish page follows every end";
         EXPECT_FALSE(wizard.Waiting());
