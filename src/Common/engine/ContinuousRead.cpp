@@ -95,31 +95,29 @@ QString TContinuousRead::replyHex() const
     return text;
 }
 
-void TContinuousRead::readCordic()
+void TContinuousRead::readValue(const QString &line, const QString &operation,
+                                const std::function<QString()> &valueText)
 {
     QString message;
     bool stay = false;
-    if (m_engine.ProcessLine(kChannel, cordicLine(), message, stay)) {
-        TopText = QStringLiteral("Operation:\tAMS Cordic Read\nResult:\t\tPASS");
-        ValueText = QStringLiteral("Cordic Value:\t") + replyHex();
-    } else {
-        TopText = QStringLiteral("Operation:\tAMS Cordic Read\nResult:\t\tFAIL");
-        ValueText = message;
-    }
+    const bool passed = m_engine.ProcessLine(kChannel, line, message, stay);
+    TopText = QStringLiteral("Operation:\t") + operation + QStringLiteral("\nResult:\t\t")
+              + (passed ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
+    ValueText = passed ? valueText() : message;
+}
+
+void TContinuousRead::readCordic()
+{
+    readValue(cordicLine(), QStringLiteral("AMS Cordic Read"),
+              [this] { return QStringLiteral("Cordic Value:\t") + replyHex(); });
 }
 
 void TContinuousRead::readAgc()
 {
-    QString message;
-    bool stay = false;
-    if (m_engine.ProcessLine(kChannel, QStringLiteral("READAGC"), message, stay)) {
+    readValue(QStringLiteral("READAGC"), QStringLiteral("AGC Read"), [this] {
         const auto buffer = m_engine.ChannelReadBuffer(kChannel);
-        TopText = QStringLiteral("Operation:\tAGC Read\nResult:\t\tPASS");
-        ValueText = QStringLiteral("AGC Value:\t") + gIntToHex(QStringLiteral("0x"), 4, buffer[0] | buffer[1] << 8);
-    } else {
-        TopText = QStringLiteral("Operation:\tAGC Read\nResult:\t\tFAIL");
-        ValueText = message;
-    }
+        return QStringLiteral("AGC Value:\t") + gIntToHex(QStringLiteral("0x"), 4, buffer[0] | buffer[1] << 8);
+    });
 }
 
 void TContinuousRead::readStatus()

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 class TZenoScript;
@@ -49,6 +50,8 @@ signals:
 private:
     QString cordicLine() const;
     QString replyHex() const;
+    // Runs line; PASS with valueText, or FAIL with the engine's message.
+    void readValue(const QString &line, const QString &operation, const std::function<QString()> &valueText);
     void readCordic();
     void readAgc();
     void readStatus();
