@@ -688,6 +688,15 @@ quint64 signatureValue(const quint8 *signature, int first, int count)
 
 } // namespace
 
+QDateTime gByteDateTimeToDateTime(BYTE_DATE_TIME bytes)
+{
+    constexpr double kDaysTo10000 = 2958466.0;
+    const double value = gByteDateTimeToDT(bytes);
+    if (!std::isfinite(value) || value <= 0.0 || value >= kDaysTo10000)
+        return {};
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addSecs(std::llround(value * 86400.0));
+}
+
 double gByteDateTimeToDT(BYTE_DATE_TIME bytes)
 {
     if (bytes[0] != packedDateMarker) {

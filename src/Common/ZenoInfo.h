@@ -7,6 +7,7 @@
 
 #include <QByteArrayView>
 #include <QChar>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -162,6 +163,8 @@ using BYTE_DATE_TIME = std::array<quint8, 8>;
 // Date-time values count days since 30 December 1899 00:00; the fraction is
 // the time of day.
 double gByteDateTimeToDT(BYTE_DATE_TIME bytes);
+// The same as a date and time; an invalid one when the bytes hold no date.
+QDateTime gByteDateTimeToDateTime(BYTE_DATE_TIME bytes);
 // Raises EConvertError for a value outside the years 1 to 9999.
 BYTE_DATE_TIME gDTToByteDateTime(double dateTime);
 

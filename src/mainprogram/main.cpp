@@ -18,6 +18,7 @@
 #include "mainprogram/tools/ZenoConfig.h"
 #include "mainprogram/tools/ScriptEdit.h"
 #include "mainprogram/tools/Terminal.h"
+#include "mainprogram/tools/ProgrammerToolWindows.h"
 #include "platform/CrashHandler.h"
 #include "platform/ProgramFolders.h"
 #include "platform/WindowBeacon.h"
@@ -87,6 +88,7 @@ int main(int argc, char *argv[])
     RegisterScriptWindows();
     RegisterProgrammerMenu();
     RegisterTerminalWindow();
+    RegisterProgrammerToolWindows();
     try {
         Tdm dm;
         TfVextron window(QApplication::arguments().mid(1));

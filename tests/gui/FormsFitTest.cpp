@@ -94,6 +94,12 @@
 #include "mainprogram/tools/BarcodeSetup.h"
 #include "mainprogram/tools/ScriptEdit.h"
 #include "mainprogram/tools/ScriptTester.h"
+#include "mainprogram/tools/CalibrationWizards.h"
+#include "mainprogram/tools/ConnectWiz.h"
+#include "mainprogram/tools/ContinuousRead.h"
+#include "mainprogram/tools/ProgCredits.h"
+#include "Common/forms/ProgInfoForm.h"
+#include "Common/engine/StoredProjectsOnSim.h"
 #include "platform/Notifier.h"
 #include "support/ElfSamples.h"
 #include "support/PrjBuilder.h"
@@ -1174,6 +1180,61 @@ QWidget *scriptWizardCompiled(FormStage &stage)
 }
 
 
+// A programmer on a simulated line, on channel 0 of the engine.
+struct ProgrammerStage : SearchStage {
+    ProgrammerStage()
+    {
+        kelvo.SetAddressNode(0);
+        engine.SetChannelPanels(0, &kelvo);
+    }
+    TKelvo kelvo;
+};
+
+QWidget *connectWizard(FormStage &stage)
+{
+    auto &line = stage.keep<ProgrammerStage>();
+    auto &wizard = stage.keep<TfConnectWiz>(line.engine, TConnectPower{});
+    wizard.show();
+    wizard.btnNextClick(); // the connect page, measured
+    wizard.btnCalcClick(true);
+    return &wizard;
+}
+
+QWidget *programmerInformation(FormStage &stage)
+{
+    auto &line = stage.keep<ProgrammerStage>();
+    return shown(&stage.keep<TfProgInfo>(line.engine, 0));
+}
+
+template <typename Wizard>
+QWidget *calibrationWizard(FormStage &stage, double volts)
+{
+    auto &line = stage.keep<ProgrammerStage>();
+    auto &wizard = stage.keep<Wizard>(nullptr, line.engine, volts);
+    wizard.show();
+    wizard.btnNextClick(); // the voltage, then the measuring page
+    wizard.btnNextClick();
+    return &wizard;
+}
+
+QWidget *continuousRead(FormStage &stage)
+{
+    auto &line = stage.keep<ProgrammerStage>();
+    line.sim.editTarget(0, [](vextest::SimTarget &target) { target.queueCordicReply(QByteArray::fromHex("06111122223333FFFF")); });
+    auto &window = stage.keep<TfContinuousRead>(TContinuousRead::kStatus, line.engine, QString(), 0, -1, -1);
+    window.State().Refresh();
+    return shown(&window);
+}
+
+QWidget *programmerCredits(FormStage &stage)
+{
+    auto &line = stage.keep<ProgrammerStage>();
+    enginetest::storeProjects(line.sim, {"Board with a long name", "Second"});
+    auto &dialog = stage.keep<TfProgCredits>(line.engine, 9);
+    dialog.Load();
+    return shown(&dialog);
+}
+
 const FormRow kForms[] = {
     {"Vexupload_Welcome", [](FormStage &s) { return uploaderPage(s, {}); }},
     {"Vexupload_Connect", [](FormStage &s) { return uploaderPage(s, {&V::tsConnect}); }},
@@ -1273,6 +1334,13 @@ const FormRow kForms[] = {
     {"Vextools_GlobalProgrammerSettings", globalProgrammerSettings},
     {"Vextools_TextModeBox", textModeBox},
     {"Vextools_Terminal", terminal},
+    {"Vextools_ConnectWiz", connectWizard},
+    {"Common_ProgInfo", programmerInformation},
+    {"Vextools_SpotVoltageCalib", [](FormStage &s) { return calibrationWizard<TfSpotVoltageCalibWizard>(s, 5.0); }},
+    {"Vextools_PowerSupplyCalib", [](FormStage &s) { return calibrationWizard<TfPowerSupplyCalib>(s, 5.0); }},
+    {"Vextools_VppCalib", [](FormStage &s) { return calibrationWizard<TfVppCalib>(s, 13.0); }},
+    {"Vextools_ContinuousRead", continuousRead},
+    {"Vextools_ProgCredits", programmerCredits},
 };
 
 class FormsFitTest : public ::testing::TestWithParam<FormRow> {};

@@ -5,6 +5,7 @@
 
 #include "Common/engine/ProgrammerOnSim.h"
 #include "Common/engine/ZenoScript.h"
+#include "Common/forms/ProgInfoForm.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "components/channel/KelvoFrame.h"
 #include "components/widgets/CBPageControlEx.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -140,6 +142,28 @@ TEST_F(VexuploadFormTest, OneProgrammerFromWelcomeToTheUploadPage)
     EXPECT_EQ(settings.ReadString(QStringLiteral("Startup"), QStringLiteral("Collection"), {}), QFileInfo(collection).absoluteFilePath());
     EXPECT_EQ(settings.ReadString(QStringLiteral("General"), QStringLiteral("Transfer Baud Rate"), {}), QStringLiteral("115200"));
     EXPECT_EQ(settings.ReadInteger(QStringLiteral("lvProjects"), QStringLiteral("ColWidth1"), -1), 177);
+}
+
+TEST_F(VexuploadFormTest, ProgrammerInfoOpensForTheChosenProgrammer)
+{
+    startLine({0, 1});
+    open({collection, setupFile(2)});
+    walk(QStringLiteral("Vexupload-info-"), {form->tsConnect, form->tsComms});
+    ASSERT_TRUE(form->btnProgrammerInfo->isEnabled()) << "the programmers answered";
+    ASSERT_EQ(form->sgProgrammers->rowCount(), 2);
+    form->sgProgrammers->setCurrentCell(1, 0);
+    QString heading;
+    auto *poll = new QTimer(form.get());
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &heading] {
+        if (auto *info = qobject_cast<TfProgInfo *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            heading = info->labHeading->text();
+            QTest::mouseClick(info->btnOK, Qt::LeftButton);
+        }
+    });
+    poll->start(10);
+    QTest::mouseClick(form->btnProgrammerInfo, Qt::LeftButton);
+    EXPECT_TRUE(heading.endsWith(QStringLiteral("Node address:\t1"))) << heading.toStdString();
 }
 
 TEST_F(VexuploadFormTest, ThreeProgrammersChooseFromTheProgrammerList)
@@ -354,7 +378,7 @@ TEST_F(VexuploadFormTest, NextWithoutProgrammersDetectsThem)
     EXPECT_EQ(form->grProgrammers->title(), QStringLiteral("Attached programmer details"));
     EXPECT_EQ(form->sgProgrammers->item(0, 1)->text(), QStringLiteral("Kodo1B"));
     EXPECT_TRUE(form->btnNext->isEnabled());
-    EXPECT_FALSE(form->btnProgrammerInfo->isEnabled()) << "its window is not there yet";
+    EXPECT_TRUE(form->btnProgrammerInfo->isEnabled()) << "the programmer answered";
     vextest::saveSnapshot(form.get(), QStringLiteral("Vexupload-detect-found"));
 }
 

@@ -287,6 +287,7 @@ struct SimProgrammer::Node {
     bool cts = false;
     bool dsr = false;
     bool cableConnected = false;
+    SimSupplyCalibration calibration;
 };
 
 SimProgrammer::SimProgrammer() = default;
@@ -1099,9 +1100,16 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
         }
         return reply;
     }
+    if (std::optional<QByteArray> reply = node.calibration.reply(request.command, data, node.status, node.eeprom,
+                                                                 node.target))
+        return reply;
 
     switch (request.command) {
     case Cmd::SystemStatus:
+        if (!node.calibration.poll(node.status, node.eeprom)) {
+            node.silentUntilMs = std::numeric_limits<qint64>::max();
+            return std::nullopt;
+        }
         advanceAutoProg(node);
         if (node.polledPollsLeft > 0 && --node.polledPollsLeft == 0) {
             node.polledPollsLeft = -1;
@@ -1537,6 +1545,18 @@ QByteArray SimProgrammer::setCalibration(int n, SimCalibrationTable table, SimCa
     }
     setEeprom(n, tvcc ? 0x0010 : 0x0600, bytes);
     return bytes;
+}
+
+void SimProgrammer::setCalibrationRun(int n, int polls, SimSupplyCalibration::End end, quint8 error)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).calibration.setAutoRun(polls, end, error);
+}
+
+SimSupplyCalibration SimProgrammer::calibration(int n) const
+{
+    std::lock_guard lock(m_mutex);
+    return node(n).calibration;
 }
 
 void SimProgrammer::setPassThroughReply(int n, const QByteArray &written, const QByteArray &answer)

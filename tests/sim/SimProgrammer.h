@@ -96,6 +96,7 @@
 //   queued reading (queueBarcode) is then ready as "1 " and the text, or
 //   "1 NR" when none is queued; a pass-through read of the input hands it
 //   over, zero-terminated (a lone 00 when none is ready).
+// - the supply calibration commands (62 to 69): SimSupplyCalibration.h.
 // - any other command: ACK (the single data byte 0x06).
 // - The target commands NIMB_SET_ADDRESS (34), NIMB_FLASH_READ (31),
 //   NIMB_EEPROM_READ (33), READ_TARGET_RAM (84) and
@@ -122,6 +123,7 @@
 
 #include "sim/SimIspController.h"
 #include "sim/SimPacedLine.h"
+#include "sim/SimSupplyCalibration.h"
 #include "sim/SimTarget.h"
 #include "sim/SimUpdaterFirmware.h"
 
@@ -350,6 +352,11 @@ public:
     void setDiagnostics(int node, const SimDiagnostics &diagnostics);
     // Writes a table into the node's EEPROM; its bytes are returned.
     QByteArray setCalibration(int node, SimCalibrationTable table, SimCalibration kind);
+    // The supplies' calibration commands (SimSupplyCalibration.h): how an
+    // automatic calibration ends after that many status polls, and the
+    // calibration as it stands.
+    void setCalibrationRun(int node, int polls, SimSupplyCalibration::End end, quint8 error = 0);
+    SimSupplyCalibration calibration(int node) const;
     // The target UART behind the pass-through.
     void setPassThroughReply(int node, const QByteArray &written, const QByteArray &answer);
     // The barcode multiplexer: the node becomes one, and a reading waits on

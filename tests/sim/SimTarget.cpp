@@ -156,6 +156,11 @@ std::optional<QByteArray> SimTarget::reply(quint8 command, const QByteArray &dat
         if (!data.isEmpty() && data.size() != 2)
             return kNackReply;
         m_cordicRequest = data;
+        if (!m_cordicReplies.empty()) {
+            const QByteArray reply = m_cordicReplies.front();
+            m_cordicReplies.pop_front();
+            return reply;
+        }
         return kAckReply + m_cordic;
     case Cmd::OscCalRead:
         return data.size() == 4 ? kAckReply + char(m_oscCal) : kNackReply;
@@ -168,6 +173,7 @@ std::optional<QByteArray> SimTarget::reply(quint8 command, const QByteArray &dat
     case Cmd::FlashRead:
         return read(SimMemory::Flash, data);
     case Cmd::EepromRead:
+        takeQueuedGain();
         return read(SimMemory::Second, data);
     case Cmd::ReadTargetRam:
         return read(SimMemory::Ram, data);
@@ -307,6 +313,18 @@ QByteArray SimTarget::writeRecord(const QByteArray &record)
         return kNackReply;
     m_stored[recordKey(record)] = xmega() ? QByteArray() + record[1] + record[6] : QByteArray(1, record[3]);
     return kAckReply + storedValue(record);
+}
+
+void SimTarget::takeQueuedGain()
+{
+    constexpr int kAms = 24;
+    constexpr qint64 kGainRegister = 0x2C;
+    const Memory &registers = memory(SimMemory::Second);
+    if (family() != kAms || m_gains.empty() || m_pointerUnits * registers.unit + m_movedBytes != kGainRegister)
+        return;
+    const quint16 gain = m_gains.front();
+    m_gains.pop_front();
+    setBytes(SimMemory::Second, int(kGainRegister), QByteArray() + char(gain & 0xFF) + char(gain >> 8));
 }
 
 QByteArray SimTarget::read(SimMemory which, const QByteArray &data)

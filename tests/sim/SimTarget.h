@@ -53,8 +53,10 @@
 //   pending it answers the address pointer, 2 bytes high first.
 // - NIMB_READ_PAGE_LOCK_BITS (73) answers 06 and the 5 lock bytes (setter);
 //   TEST_MODE_EEPROM_WRITE (55) keeps its data; READ_AMS_CORDIC (82), with
-//   no data or 2 bytes, answers 06 and the CORDIC bytes; NIMB_OSCAL_READ
-//   (45) of 4 bytes answers 06 and the calibration byte.
+//   no data or 2 bytes, answers 06 and the CORDIC bytes (or the next queued
+//   reply whole); NIMB_OSCAL_READ (45) of 4 bytes answers 06 and the
+//   calibration byte. On an AMS sensor a read from register 0x2C, the gain,
+//   first takes the next queued gain value into it, low byte first.
 //
 // Not thread-safe: the simulated programmer calls it under its lock.
 
@@ -62,6 +64,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <deque>
 #include <map>
 #include <optional>
 
@@ -120,6 +123,10 @@ public:
     QByteArray testModeData() const { return m_testModeData; }
     void setCordic(const QByteArray &valueBytes) { m_cordic = valueBytes; }
     QByteArray lastCordicRequest() const { return m_cordicRequest; }
+    // Replies each taken whole by one CORDIC read, 06 and its bytes or 15;
+    // once they are used up the read answers the CORDIC bytes again.
+    void queueCordicReply(const QByteArray &reply) { m_cordicReplies.push_back(reply); }
+    void queueGain(quint16 value) { m_gains.push_back(value); }
     void setOscCal(quint8 value) { m_oscCal = value; }
     // The checksum the next NIMB_READ_ADDRESS answers after a checksum start.
     static QByteArray flashChecksum(const QByteArray &memory);
@@ -136,6 +143,7 @@ private:
 
     static constexpr int kFamilyByte = 20;
 
+    void takeQueuedGain();
     QByteArray read(SimMemory memory, const QByteArray &data);
     QByteArray write(SimMemory memory, const QByteArray &data);
     QByteArray signatureReply() const;
@@ -167,6 +175,8 @@ private:
     QByteArray m_testModeData;
     QByteArray m_cordic = QByteArray("\x34\x12", 2);
     QByteArray m_cordicRequest;
+    std::deque<QByteArray> m_cordicReplies;
+    std::deque<quint16> m_gains;
     quint8 m_oscCal = 0x80;
 };
 

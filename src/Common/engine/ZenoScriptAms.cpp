@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
+
 namespace {
 
 constexpr quint8 kAck = 0x06;
@@ -245,11 +247,17 @@ bool TZenoScript::readAgcCommand(int channel, QString &message, bool &stay)
     static const QString lines[] = {QStringLiteral("NIMBEepromWrite 0x022 2 WORD 0x0080"),
                                     QStringLiteral("NIMBEepromRead 0x02C 2 WORD"),
                                     QStringLiteral("NIMBEepromWrite 0x022 2 WORD 0x0000")};
+    std::array<quint8, 2> gain{};
     for (const QString &text : lines) {
         bool ignoredStay = stay;
         if (runNestedLine(channel, text, message, ignoredStay) != NestedLine::Passed)
             return false;
+        if (&text == &lines[1])
+            std::copy_n(FReadBuffer[channel].begin(), gain.size(), gain.begin());
     }
+    // The closing register write stages its word in the same buffer: the
+    // gain read goes back where the windows look for it.
+    std::copy(gain.begin(), gain.end(), FReadBuffer[channel].begin());
     message = QStringLiteral("Read AGC Value successfully");
     return true;
 }

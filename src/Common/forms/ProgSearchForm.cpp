@@ -1,5 +1,6 @@
 #include "Common/forms/ProgSearchForm.h"
 
+#include "Common/forms/ProgInfoForm.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "Common/engine/ZenoScript.h"
 
@@ -108,6 +109,10 @@ TfProgSearch::TfProgSearch(QWidget *owner, TZenoScript &engine, bool startTimer,
     , m_startTimerOnShow(startTimer)
 {
     setWindowTitle(QStringLiteral("Programmer Search"));
+    OnViewProgrammerInformation = [this](TZenoScript &script, int channel) {
+        int ignoredModel = TProgInfo::kNotRead;
+        TfProgInfo::Display(script, 0, channel, ignoredModel, nullptr, this);
+    };
 
     labNowSeaching->setWordWrap(true);
     labNowSeaching->setMinimumWidth(kLabelWidth);

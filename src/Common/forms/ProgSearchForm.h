@@ -54,8 +54,9 @@ public:
     void StartSearch();
     int GetSelectedAddressNode() const { return m_search.GetSelectedAddressNode(); }
 
-    // Opens the programmer information window for the engine and a channel;
-    // the View Programmer Information button is disabled while none is set.
+    // Opens the programmer information window for the engine and a channel
+    // (TfProgInfo unless replaced); the View Programmer Information button is
+    // disabled while none is set.
     std::function<void(TZenoScript &engine, int channel)> OnViewProgrammerInformation;
 
     QLabel *labNowSeaching;

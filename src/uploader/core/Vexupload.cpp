@@ -745,10 +745,12 @@ bool TVexupload::ConnectProgrammers(bool reportSettings)
 
 void TVexupload::ReadProgrammerDetails()
 {
+    ProgrammerAnswered = false;
     for (int i = 0; i < FEngine->iNumZeno; ++i) {
         TKelvo *kelvo = Channel(i);
         kelvo->SetEnabled(true);
         if (FEngine->GetSystemStatus(i, 1, false, true)) {
+            ProgrammerAnswered = true;
             TProgTypes model = ptUnknownProgrammer;
             bool advise = false;
             if (FEngine->TestVersion(i, model, false, advise))

@@ -157,6 +157,8 @@ public:
     bool CheckProgrammerStatus(int channel, QString &statusText);
     bool ConnectProgrammers(bool reportSettings);
     void ReadProgrammerDetails();
+    // A programmer of the last ReadProgrammerDetails answered its status poll.
+    bool ProgrammerAnswered = false;
     // Rows of the detection grid below its title row (one empty row for none).
     QList<QStringList> ProgrammerGridRows() const;
     QString ProgrammerGroupCaption;

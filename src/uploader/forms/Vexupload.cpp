@@ -5,6 +5,7 @@
 #include "Common/files/ZNCReader.h"
 #include "Common/forms/EditGlobalOverrides.h"
 #include "Common/forms/FileDialog.h"
+#include "Common/forms/ProgInfoForm.h"
 #include "Common/forms/ProgSearchForm.h"
 #include "Common/link/ZenoComs.h"
 #include "components/channel/KelvoFrame.h"
@@ -18,6 +19,8 @@
 #include "uploader/forms/MUXEdit.h"
 #include "uploader/forms/ProgPreview.h"
 #include "uploader/forms/UploadLists.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -240,7 +243,7 @@ QWidget *TfVexupload::buildCommsPage()
     btnDetect = button(QStringLiteral("btnDetect"), QStringLiteral("&Detect Programmer(s)"));
     btnProgrammerInfo = button(QStringLiteral("btnProgrammerInfo"), QStringLiteral("&Programmer Info..."));
     btnGlobal = button(QStringLiteral("btnGlobal"), QStringLiteral("&Global Overrides..."));
-    // Its window is not part of this program yet.
+    // Until a programmer answers there is nothing to show.
     btnProgrammerInfo->setEnabled(false);
     grProgrammers = new QGroupBox(QStringLiteral("Attached Programmer(s)"));
     sgProgrammers = new QTableWidget(2, 4);
@@ -285,6 +288,7 @@ QWidget *TfVexupload::buildCommsPage()
                 TfEditGlobalOverrides::Display(0, engine, this);
         });
     });
+    connect(btnProgrammerInfo, &QPushButton::clicked, this, [this] { guardPort([this] { btnProgrammerInfoClick(); }); });
     connect(btnRefreshPorts, &QPushButton::clicked, this, [this] {
         const QString current = coPort->currentText();
         m_state.RefreshPortList();
@@ -801,6 +805,21 @@ void TfVexupload::FillProgrammerGrid()
     }
     WidenColumnsToContents(sgProgrammers, TColumnFit::HeaderAndCells);
     FitProgrammerGrid();
+    btnProgrammerInfo->setEnabled(m_state.ProgrammerAnswered);
+}
+
+void TfVexupload::btnProgrammerInfoClick()
+{
+    // The grid's current row starts on the first programmer.
+    const int channel = std::max(sgProgrammers->currentRow(), 0);
+    if (channel >= m_state.Engine()->iNumZeno)
+        return;
+    int model = TProgInfo::kNotRead;
+    if (TfProgInfo::Display(*m_state.Engine(), 1, channel, model, nullptr, this)) {
+        m_state.ReadProgrammerDetails();
+        FillProgrammerGrid();
+        pageShown(tsComms);
+    }
 }
 
 void TfVexupload::FitProgrammerGrid()

@@ -139,6 +139,8 @@ private:
     void btnBrowseClick();
     bool loadChosenCollection();
     void btnDetectClick();
+    // The information window of the programmer in the grid's current row.
+    void btnProgrammerInfoClick();
     void btnPreviewClick();
     void readPreviewInto(int channel, QGroupBox *group, QTreeWidget *list, QLabel *emptyLabel);
     void onFirmwareModeChanged(bool on);

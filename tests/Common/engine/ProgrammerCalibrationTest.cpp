@@ -145,3 +145,80 @@ TEST_F(ProgrammerCalibrationTest, RunMovesOnToTheNextEnabledSubChannel)
     EXPECT_EQ(rows.Row(0).Status, QStringLiteral("FAIL"));
     EXPECT_EQ(engine.ChannelLines(0), QStringList({QStringLiteral("WAIT STATE=1"), QStringLiteral("TARGETAUTOPROG")}));
 }
+
+TEST_F(ProgrammerCalibrationTest, SpotPointsGoIntoTheTablesTheChecksRead)
+{
+    using vextest::SimCalibration;
+    using vextest::SimCalibrationTable;
+    sim.setCalibration(0, SimCalibrationTable::Tvcc, SimCalibration::Valid);
+    sim.setCalibration(0, SimCalibrationTable::Tvpp, SimCalibration::Valid);
+    QString message;
+    bool stay = false;
+    const auto check = [&](const char *line) { return engine.ProcessLine(0, QString::fromLatin1(line), message, stay); };
+
+    EXPECT_FALSE(engine.AdjustPSUValue(0, true)) << "nothing to adjust before a set-up";
+    ASSERT_TRUE(engine.SetupPSUCalib(0, 50));
+    EXPECT_NEAR(engine.MeasureVoltage(0, ModelOfVersionLetter('n'), 2, false), 5.0, 0.01);
+    ASSERT_TRUE(engine.AdjustPSUValue(0, true));
+    ASSERT_TRUE(engine.AdjustPSUValue(0, true));
+    ASSERT_TRUE(engine.AdjustPSUValue(0, false));
+    EXPECT_NEAR(sim.calibration(0).outputVolts(), 5.01, 1e-9);
+    ASSERT_TRUE(engine.StoreCalib(0, 50));
+    const int stored = vextest::SimSupplyCalibration::uncalibratedDac(vextest::SimSupplyCalibration::Supply::Tvcc, 50) - 1;
+    EXPECT_EQ(sim.eeprom(0, 0x0010 + 2 * 49, 2), bytes({stored & 0xFF, stored >> 8}));
+    EXPECT_TRUE(check("TVCCPowerSupplyCalibrationCheck")) << message.toStdString();
+
+    // 1.2 V is the lowest point: the words below it take its value.
+    ASSERT_TRUE(engine.SetupPSUCalib(0, 12));
+    ASSERT_TRUE(engine.StoreCalib(0, 12));
+    EXPECT_EQ(sim.eeprom(0, 0x0010, 24), sim.eeprom(0, 0x0012, 2).repeated(12));
+    EXPECT_TRUE(check("TVCCPowerSupplyCalibrationCheck")) << message.toStdString();
+
+    EXPECT_FALSE(engine.StoreVppCalib(0, 130)) << "a store belongs to the supply set up";
+    ASSERT_TRUE(engine.SetupVppCalib(0, 130));
+    EXPECT_FALSE(engine.StoreVppCalib(0, 60)) << "below the table";
+    ASSERT_TRUE(engine.StoreVppCalib(0, 130));
+    EXPECT_TRUE(check("TVPPPowerSupplyCalibrationCheck")) << message.toStdString();
+    ASSERT_TRUE(engine.ResetZeno(0));
+    EXPECT_FALSE(sim.calibration(0).active());
+}
+
+TEST_F(ProgrammerCalibrationTest, AutomaticCalibrationRunsOverStatusPolls)
+{
+    using End = vextest::SimSupplyCalibration::End;
+    struct Case {
+        const char *name;
+        End end;
+        bool vpp;
+        const char *check;
+    };
+    const Case cases[] = {
+        {"TVCC filled", End::Waiting, false, "TVCCPowerSupplyCalibrationCheck"},
+        {"TVPP filled", End::Waiting, true, "TVPPPowerSupplyCalibrationCheck"},
+        {"error", End::Error, false, nullptr},
+        {"silent", End::Silent, false, nullptr}, // for good: the last case
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.setCalibration(0, vextest::SimCalibrationTable::Tvcc, vextest::SimCalibration::Erased);
+        sim.setCalibration(0, vextest::SimCalibrationTable::Tvpp, vextest::SimCalibration::Erased);
+        sim.setStatus(0, 0, 0, 1, 0);
+        sim.setCalibrationRun(0, 3, c.end, 0x31);
+        ASSERT_TRUE(c.vpp ? engine.AutoCalibrateVpp(0) : engine.AutoCalibratePSU(0));
+        for (int poll = 0; poll < 2; ++poll) {
+            ASSERT_TRUE(engine.GetSystemStatus(0, 1, false, true));
+            EXPECT_EQ(kelvo[0].GetSystemStatus(), 2);
+        }
+        const bool answered = engine.GetSystemStatus(0, 1, false, true);
+        EXPECT_EQ(answered, c.end != End::Silent);
+        if (c.end == End::Error) {
+            EXPECT_EQ(kelvo[0].GetSystemErrorStatus(), 0x31);
+        }
+        if (c.check) {
+            EXPECT_EQ(kelvo[0].GetSystemStatus(), 1);
+            QString message;
+            bool stay = false;
+            EXPECT_TRUE(engine.ProcessLine(0, QString::fromLatin1(c.check), message, stay)) << message.toStdString();
+        }
+    }
+}

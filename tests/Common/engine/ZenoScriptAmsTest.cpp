@@ -113,6 +113,29 @@ TEST_P(AmsTest, GainReadRunsItsThreeRegisterLines)
     EXPECT_EQ(sim.targetBytes(0, SimMemory::Second, 0x22, 2), QByteArray(2, '\0'));
 }
 
+TEST_P(AmsTest, QueuedCordicRepliesAndGainsAreTakenOneARead)
+{
+    sim.editTarget(0, [](vextest::SimTarget &target) {
+        target.queueCordicReply(QByteArray::fromHex("06"));
+        target.queueCordicReply(QByteArray::fromHex("15"));
+        target.queueCordicReply(QByteArray::fromHex("060102030405060708"));
+        target.queueGain(0x0123);
+        target.queueGain(0xABCD);
+    });
+    EXPECT_TRUE(run(QStringLiteral("READAMSCORDIC")));
+    EXPECT_EQ(engine.TransferLength(), 1);
+    EXPECT_FALSE(run(QStringLiteral("READAMSCORDIC")));
+    EXPECT_TRUE(run(QStringLiteral("READAMSCORDIC")));
+    EXPECT_EQ(transferBytes(9), QByteArray::fromHex("060102030405060708"));
+    EXPECT_TRUE(run(QStringLiteral("READAMSCORDIC")));
+    EXPECT_EQ(message, QStringLiteral("AMS Cordic Read Value of 0x1234")) << "the queue used up";
+
+    for (const char *gain : {"2301", "cdab", "cdab"}) {
+        ASSERT_TRUE(run(QStringLiteral("READAGC"))) << message.toStdString();
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(engine.ChannelReadBuffer(0).data()), 2).toHex(), gain);
+    }
+}
+
 TEST_P(AmsTest, CalibrationByteGoesToEepromFlashAndRecord)
 {
     kelvo.MicroType = 5;
