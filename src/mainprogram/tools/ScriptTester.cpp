@@ -241,12 +241,7 @@ void TfScriptTest::buildPages()
 
     connect(pc, &QTabWidget::currentChanged, this, &TfScriptTest::pcChange);
     connect(btnDump, &QPushButton::clicked, this, &TfScriptTest::btnDumpClick);
-    connect(btnDBExplorer, &QPushButton::clicked, this, [this] {
-        if (OnRunDBExplorer)
-            OnRunDBExplorer();
-        else
-            ShowNotBuiltYet(QStringLiteral("Vexdbview"));
-    });
+    connect(btnDBExplorer, &QPushButton::clicked, this, [this] { m_editor.Host().RunDBExplorer(); });
 }
 
 void TfScriptTest::connectState()

@@ -13,7 +13,6 @@
 #include <QDialog>
 #include <QFrame>
 
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -67,8 +66,6 @@ public:
     TScriptTest &State() { return *m_state; }
     // The dump to open once the window has closed; empty when none.
     const QString &DumpToOpen() const { return m_dumpToOpen; }
-    // Starts the database explorer; unset: says it is not there yet.
-    std::function<void()> OnRunDBExplorer;
 
     // --- TScriptDebuggerView
     bool ReloadScripts(int channel) override;
