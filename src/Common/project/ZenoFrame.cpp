@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -113,6 +114,10 @@ TZenoFrame::TZenoFrame(QObject *owner)
     fPreProgFrame = new TPreProgState(this);
     EraseFrame = new TEraseFrame(this);
     TargetClockFrame = new TTargetClockMode(this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TZenoFrame::Timer1Timer);
 }
 
 // The buffers, the work copy and the device go with their owners; the sets
@@ -152,6 +157,10 @@ void TZenoFrame::Init(const QString &fileName, bool vdsMode)
             FSettings->WriteBool(QStringLiteral("Startup"), QStringLiteral("Inspect Projects"), true);
     }
     S(QStringLiteral("actInspect")).Shown = inspect;
+    // The commands on the compiled project wait for a compile.
+    for (const char *action : {"actAddToCollection", "actUpdateCollection", "actTestInVDS", "actInspect",
+                               "actViewLogFile"})
+        S(QLatin1String(action)).Enabled = false;
 
     FWizardMode = fileName.isEmpty();
     FClosing = false;
@@ -287,11 +296,6 @@ bool TZenoFrame::SaveAsELF(const QString &)
 {
     notBuiltYet(QStringLiteral("ELF export"));
     return false;
-}
-
-void TZenoFrame::btnGetTypeClick()
-{
-    notBuiltYet(QStringLiteral("Programmer query"));
 }
 
 bool TZenoFrame::CheckforSpienFuses()

@@ -25,6 +25,7 @@
 class QDateTime;
 class QFileInfo;
 class QIODevice;
+class QTimer;
 class TDevice;
 class TDeviceList;
 class TEraseFrame;
@@ -197,8 +198,20 @@ public:
     void ShowWelcome(bool start) override;
     // The page shown changed: its notes, header texts and Next.
     void pcWizChange() override;
+    // Whether the shown page may be left: false (after saying why) for the
+    // device page without a device and for disagreeing daisy-chain fields.
+    // A note being typed is the view's to store first.
+    bool pcWizChanging();
     // The notes memo was left: its lines become the shown page's notes.
     void memNotesChange();
+    // Fills the notes memo with the page's notes.
+    void ReadNotes(const QString &pageName);
+    // Ctrl+Shift+D shows the hidden debug page.
+    void FormKeyDown(int key, bool ctrl, bool shift);
+    // A double click on task index opens its page when that page is shown.
+    void lbOptionsDblClick(int index);
+    // The Wait For State inputs take the pin names of the state machine.
+    void tsWaitForShow();
     // The state machine's notes become the notes of the pre-programming
     // page (and the memo's, while that page is shown).
     void GetNotes();
@@ -233,6 +246,29 @@ public:
     // The control that should take the focus, set by the wizard's checks.
     QString FFocusControl;
     void SetDefaultSPI();
+
+    // The project commands of the editor's actions and finish panel.
+    void actNewExecute();
+    void actCloseAppExecute();
+    void actViewLogFileExecute();
+    void actInspectExecute();
+    void actAddToCollectionExecute();
+    void actUpdateCollectionExecute();
+    // Points the development project beside the source at it, hands it to
+    // the host and closes the host a second later (Timer1).
+    void actTestInVDSExecute();
+    void Timer1Timer();
+    // The work copy differs from the saved source.
+    bool IsModified();
+    // The compiled project is missing or older than the source.
+    bool IsZenoNewerThanPRJ() const;
+    // The fuse page a device of that micro type opens on.
+    static QString GetDefaultFuseTab(int microType);
+    // "Run Wizard..." of the entry/exit page: the connection wizard's
+    // thresholds become the target-sense values.
+    void sbtnWizClick();
+    QTimer *Timer1 = nullptr;
+
     void OpenFile(const QString &fileName);
     bool FileAlreadyOpen(const QString &fileName);
 
@@ -267,6 +303,12 @@ public:
     // Shows a compile's PASS report with the build panel (the view's custom
     // box); unbound, the report is an information message.
     std::function<void(const QString &report)> OnBuildReport;
+    // Closes that report box; the collection, log and suite commands start with it.
+    std::function<void()> OnHideReport;
+    // Closes the window that hosts the editor.
+    std::function<void()> OnCloseHost;
+    // Runs the connection wizard; true on OK with the measured thresholds (V).
+    std::function<bool(double &connect, double &disconnect)> OnConnectWizard;
 
     // Members the compiler, the loader and the hosts read.
     NEW_CONFIG_IMAGE FConfigImage{};
@@ -385,6 +427,12 @@ private:
     QString nextVisiblePage(const QString &from, bool forward) const;
     void setCloseCaption();
     QString captionPrefix() const;
+    bool daisyChainAgrees();
+
+    // Actions.
+    QString companionFile(const QString &extension) const;
+    void hideReport();
+    void closeHost();
     void addWelcomeLine(const QString &line, bool bold = false);
 
     bool loadProject(bool reload);

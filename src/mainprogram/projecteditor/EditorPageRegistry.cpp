@@ -2,6 +2,7 @@
 
 #include "mainprogram/projecteditor/PreProgPages.h"
 #include "mainprogram/projecteditor/FusePages.h"
+#include "mainprogram/projecteditor/TargetProgPage.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -12,6 +13,7 @@ TEditorPageRegistry &TEditorPageRegistry::instance()
         TEditorPageRegistry pages;
         RegisterPreProgPages(pages);
         RegisterFusePages(pages);
+        RegisterTargetProgPage(pages);
         return pages;
     }();
     return registry;
