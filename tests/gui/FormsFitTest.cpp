@@ -1093,6 +1093,7 @@ const FormRow kForms[] = {
     {"Vextools_ProjectEditorTabs", projectEditorTabs},
     {"Vextools_ProjectEditorTargetProg", [](FormStage &s) { return projectEditorPage(s, "tsTargetProg"); }},
     {"Vextools_ProjectEditorFinish", projectEditorFinish},
+    {"Vextools_ProjectEditorSPI", [](FormStage &s) { return projectEditorPage(s, "tsSPISettings"); }},
     {"Vextools_ProjectEditorPassBox", projectEditorPassBox},
     {"Vextools_SignatureList", signatureFrame},
     {"Vextools_SignaturePair", signaturePair},

@@ -106,6 +106,9 @@ TZenoFrame::TZenoFrame(QObject *owner)
     FFirstPage = kOptionsPage;
     S(QStringLiteral("tsZensysSPI")).Shown = false;
     S(QStringLiteral("tsDebug")).Shown = false;
+    // The frequency overlays show only while a rate is typed.
+    S(QStringLiteral("spSlowSPIFreq")).Shown = false;
+    S(QStringLiteral("spMediumSPIFreq")).Shown = false;
     RebuildTaskList();
     FDevice = std::make_unique<TDevice>();
 

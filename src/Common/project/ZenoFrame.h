@@ -187,6 +187,19 @@ public:
     void SPISettingChange(const QString &sender);
     // Shows the SPI sub-page of the chosen SPI kind.
     void UpdateSPIGUI();
+    // "Set &Fastest": hardware SPI at the model's fast rate where it can,
+    // the medium software delays at the fastest the model and target allow.
+    void btnFastestClick();
+    // The frequency overlays over the slow and medium estimates: shown with
+    // the delays' rate and bounds; typing into one sets its delays.
+    void edSlowSPIEnter();
+    void edMediumSPIEnter();
+    // A spin edit lost the focus (sender: its name): an overlay hides.
+    void spExit(const QString &sender);
+    // The page mirrors the oscillator page's choice.
+    void tsSPISettingsShow();
+    // A click on the oscillator panel opens the oscillator page.
+    void panOscTopClick();
 
     // The wizard or the tabbed view, from FWizardMode.
     void SetViewType() override;
@@ -422,6 +435,7 @@ private:
     void coupledPowerDownChange(const QString &sender, const char *other);
     void targetDischargeChange();
     void finishSettingChange();
+    void openSPIOverlay(bool medium);
 
     // Wizard.
     QString nextVisiblePage(const QString &from, bool forward) const;

@@ -2,6 +2,7 @@
 
 #include "mainprogram/projecteditor/PreProgPages.h"
 #include "mainprogram/projecteditor/FusePages.h"
+#include "mainprogram/projecteditor/SPISettingsPage.h"
 #include "mainprogram/projecteditor/TargetProgPage.h"
 
 #include <QLabel>
@@ -14,6 +15,7 @@ TEditorPageRegistry &TEditorPageRegistry::instance()
         RegisterPreProgPages(pages);
         RegisterFusePages(pages);
         RegisterTargetProgPage(pages);
+        RegisterSPISettingsPage(pages);
         return pages;
     }();
     return registry;

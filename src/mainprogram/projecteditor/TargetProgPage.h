@@ -5,14 +5,13 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class TEditorPageBinder;
 class TEditorPageRegistry;
 class TZenoFrame;
 
@@ -22,6 +21,7 @@ class TTargetProgPage : public QWidget
 
 public:
     explicit TTargetProgPage(TZenoFrame &editor, QWidget *parent = nullptr);
+    ~TTargetProgPage() override;
 
     void Refresh();
 
@@ -37,10 +37,8 @@ public:
     QPlainTextEdit *memoProjectType = nullptr;
 
 private:
-    void act(const std::function<void()> &operation);
-
     TZenoFrame &m_editor;
-    bool m_refreshing = false;
+    TEditorPageBinder *m_bind;
 };
 
 void RegisterTargetProgPage(TEditorPageRegistry &registry);
