@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,7 +56,9 @@ protected:
                   DeviceLoadOutcome::Read);
         state->UpdateDevicePanel(true, true, true, true);
         view->Refresh();
-        ASSERT_TRUE(state->S(QLatin1String(page)).Shown) << page;
+        // Pages the device or project type would hide are shown for the test.
+        state->S(QLatin1String(page)).Shown = true;
+        view->Refresh();
         view->pcWiz->setCurrentWidget(view->Page(QLatin1String(page)));
         messages.clear();
     }
@@ -120,6 +124,75 @@ TEST_F(EditorPagesTest, SPIRatesAreTypedIntoTheirOverlaysAndSetDefaultRestoresTh
     EXPECT_EQ(stored("Config Structure", "Fast SPI"), "7.3728 MHz");
     QTest::mouseClick(page->btnFastest, Qt::LeftButton);
     EXPECT_EQ(stored("Config Structure", "Fast SPI"), "1.8432 MHz");
+}
+
+TEST_F(EditorPagesTest, TheJTAGChainIsTickedCountedWarnedAboutAndReset)
+{
+    open("ATmega2560", "tsJTAGSettings");
+    auto *chain = find<QCheckBox>("chJTAGChain");
+    ASSERT_TRUE(chain->isEnabled());
+    QTest::mouseClick(chain, Qt::LeftButton, {}, QPoint(8, chain->height() / 2));
+    EXPECT_EQ(stored("JTAG", "JTAG Chain"), "1");
+    auto *before = find<QDoubleSpinBox>("spDevicesBefore");
+    ASSERT_TRUE(before->isEnabled());
+    before->setFocus();
+    before->selectAll();
+    QTest::keyClicks(before, "2");
+    EXPECT_EQ(stored("JTAG", "Devices Before"), "2");
+    find<QDoubleSpinBox>("spInstructionsBefore")->setFocus();
+    ASSERT_FALSE(messages.messages().isEmpty()) << "leaving Devices Before warns";
+    EXPECT_TRUE(messages.messages().last().text.startsWith(QString::fromUtf8("The JTAG Daisy Chain \u2018Bits Before")));
+    vextest::saveSnapshot(host.get(), "EditorPages_JTAG");
+
+    QTest::mouseClick(find<QPushButton>("btnJTAGDefault"), Qt::LeftButton);
+    EXPECT_FALSE(chain->isChecked());
+    EXPECT_EQ(stored("JTAG", "Devices Before"), "0");
+    EXPECT_FALSE(before->isEnabled());
+}
+
+TEST_F(EditorPagesTest, WaitForStateAndRetriesStoreAsTheyChange)
+{
+    open("ATmega328P", "tsWaitFor");
+    QTest::mouseClick(find<QRadioButton>("radLogic1"), Qt::LeftButton);
+    EXPECT_EQ(stored("Wait For State", "Logic"), "1");
+    EXPECT_FALSE(find<QRadioButton>("radLogic0")->isChecked());
+    auto *timeout = find<QDoubleSpinBox>("spTimeout");
+    timeout->setFocus();
+    timeout->selectAll();
+    QTest::keyClicks(timeout, "120");
+    EXPECT_EQ(stored("Wait For State", "Timeout"), "120");
+    EXPECT_FALSE(find<QLabel>("labRunTarget")->isVisible());
+    timeout->selectAll();
+    QTest::keyClick(timeout, Qt::Key_0);
+    EXPECT_EQ(stored("Wait For State", "Timeout"), "0");
+    EXPECT_TRUE(find<QLabel>("labRunTarget")->isVisible());
+    vextest::saveSnapshot(host.get(), "EditorPages_WaitFor");
+
+    state->S("tsRetries").Shown = true;
+    view->Refresh();
+    view->pcWiz->setCurrentWidget(view->Page("tsRetries"));
+    auto *full = find<QDoubleSpinBox>("spFullRetries");
+    full->setFocus();
+    QTest::keyClick(full, Qt::Key_Up);
+    EXPECT_EQ(stored("Retries", "Full"), "1");
+    EXPECT_EQ(full->toolTip(), "1 (0x1)");
+    vextest::saveSnapshot(host.get(), "EditorPages_Retries");
+}
+
+TEST_F(EditorPagesTest, ABaudRateAboveTheMaximumIsReplacedByIt)
+{
+    open("ZM5101", "tsTargetSettings");
+    state->FDevice->MaxBaudRate = 1;
+    QTest::mouseClick(find<QPushButton>("btnDefaultBaudRate"), Qt::LeftButton);
+    auto *baud = find<QComboBox>("cbBaudRate");
+    ASSERT_GT(baud->count(), 2);
+    baud->setFocus();
+    baud->setCurrentIndex(baud->count() - 2);
+    QTest::keyClick(baud, Qt::Key_Down);
+    EXPECT_EQ(messages.messages().last().text, "Selected Baud Rate is greater than maximum " + baud->itemText(1));
+    EXPECT_EQ(baud->currentIndex(), 1);
+    EXPECT_EQ(stored("Communication Settings", "Baud Rate"), baud->itemText(1));
+    vextest::saveSnapshot(host.get(), "EditorPages_TargetSettings");
 }
 
 } // namespace

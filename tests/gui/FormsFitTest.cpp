@@ -630,6 +630,8 @@ QWidget *projectEditorTabs(FormStage &stage)
 QWidget *projectEditorPage(FormStage &stage, const char *page)
 {
     auto &editor = stage.keep<EditorStage>(stage.path(QStringLiteral("Board.ZENO")));
+    editor.state.S(QLatin1String(page)).Shown = true;
+    editor.view->Refresh();
     editor.view->pcWiz->setCurrentWidget(editor.view->Page(QLatin1String(page)));
     return &editor.host;
 }
@@ -1094,6 +1096,11 @@ const FormRow kForms[] = {
     {"Vextools_ProjectEditorTargetProg", [](FormStage &s) { return projectEditorPage(s, "tsTargetProg"); }},
     {"Vextools_ProjectEditorFinish", projectEditorFinish},
     {"Vextools_ProjectEditorSPI", [](FormStage &s) { return projectEditorPage(s, "tsSPISettings"); }},
+    {"Vextools_ProjectEditorJTAG", [](FormStage &s) { return projectEditorPage(s, "tsJTAGSettings"); }},
+    {"Vextools_ProjectEditorI2C", [](FormStage &s) { return projectEditorPage(s, "tsI2CSPI"); }},
+    {"Vextools_ProjectEditorTargetSettings", [](FormStage &s) { return projectEditorPage(s, "tsTargetSettings"); }},
+    {"Vextools_ProjectEditorWaitFor", [](FormStage &s) { return projectEditorPage(s, "tsWaitFor"); }},
+    {"Vextools_ProjectEditorRetries", [](FormStage &s) { return projectEditorPage(s, "tsRetries"); }},
     {"Vextools_ProjectEditorPassBox", projectEditorPassBox},
     {"Vextools_SignatureList", signatureFrame},
     {"Vextools_SignaturePair", signaturePair},

@@ -109,6 +109,7 @@ TZenoFrame::TZenoFrame(QObject *owner)
     // The frequency overlays show only while a rate is typed.
     S(QStringLiteral("spSlowSPIFreq")).Shown = false;
     S(QStringLiteral("spMediumSPIFreq")).Shown = false;
+    S(QStringLiteral("spJTAG")).Shown = false;
     RebuildTaskList();
     FDevice = std::make_unique<TDevice>();
 

@@ -194,12 +194,36 @@ public:
     // the delays' rate and bounds; typing into one sets its delays.
     void edSlowSPIEnter();
     void edMediumSPIEnter();
-    // A spin edit lost the focus (sender: its name): an overlay hides.
+    // A spin edit lost the focus (sender: its name): an overlay hides, a
+    // daisy-chain count checks its counts.
     void spExit(const QString &sender);
     // The page mirrors the oscillator page's choice.
     void tsSPISettingsShow();
     // A click on the oscillator panel opens the oscillator page.
     void panOscTopClick();
+
+    // The JTAG page: the clock (sender: the radio or spJTAG), its overlay,
+    // the daisy chain (sender: the tick, a count, or empty for all).
+    void JTAGChange(const QString &sender);
+    void edJTAGSlowEnter();
+    void JTAGChainClick(const QString &sender);
+    void EnableDaisyChain();
+    void btnJTAGDefaultClick();
+    // The fast JTAG clock needs a programmer (or module) that has one.
+    bool FastModuleSelected() const;
+    void EnableFastFrequency();
+    void UpdateJTAGCaptions();
+    // Leaving a chain count warns when its counts disagree.
+    void spDevicesBeforeExit();
+    void spDevicesAfterExit();
+    // The I2C and Target Settings pages.
+    void cbI2CFrequencyChange();
+    void btnI2CDefaultClick();
+    // A rate above the device's maximum is refused and the maximum chosen.
+    void cbBaudRateChange();
+    void btnDefaultBaudRateClick();
+    // The Wait For State controls (sender: the control).
+    void radIPClick(const QString &sender);
 
     // The wizard or the tabbed view, from FWizardMode.
     void SetViewType() override;
@@ -436,6 +460,7 @@ private:
     void targetDischargeChange();
     void finishSettingChange();
     void openSPIOverlay(bool medium);
+    void chainCountExit(bool before);
 
     // Wizard.
     QString nextVisiblePage(const QString &from, bool forward) const;

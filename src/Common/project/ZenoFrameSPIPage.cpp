@@ -104,8 +104,13 @@ void TZenoFrame::spExit(const QString &sender)
 {
     if (FLoading)
         return;
-    if (sender == QLatin1String(kSlow.Overlay) || sender == QLatin1String(kMedium.Overlay))
+    if (sender == QLatin1String(kSlow.Overlay) || sender == QLatin1String(kMedium.Overlay)
+        || sender == QLatin1String("spJTAG"))
         S(sender).Shown = false;
+    else if (sender == QLatin1String("spDevicesBefore"))
+        spDevicesBeforeExit();
+    else if (sender == QLatin1String("spDevicesAfter"))
+        spDevicesAfterExit();
 }
 
 void TZenoFrame::tsSPISettingsShow()

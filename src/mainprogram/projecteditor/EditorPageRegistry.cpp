@@ -2,6 +2,7 @@
 
 #include "mainprogram/projecteditor/PreProgPages.h"
 #include "mainprogram/projecteditor/FusePages.h"
+#include "mainprogram/projecteditor/InterfacePages.h"
 #include "mainprogram/projecteditor/SPISettingsPage.h"
 #include "mainprogram/projecteditor/TargetProgPage.h"
 
@@ -16,6 +17,7 @@ TEditorPageRegistry &TEditorPageRegistry::instance()
         RegisterFusePages(pages);
         RegisterTargetProgPage(pages);
         RegisterSPISettingsPage(pages);
+        RegisterInterfacePages(pages);
         return pages;
     }();
     return registry;

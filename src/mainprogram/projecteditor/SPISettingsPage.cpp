@@ -94,6 +94,7 @@ QFrame *TSPISettingsPage::makeOscillatorPanel()
 QStackedWidget *TSPISettingsPage::overlaid(QLineEdit *rate, QDoubleSpinBox *overlay)
 {
     auto *stack = new QStackedWidget;
+    stack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     stack->addWidget(rate);
     stack->addWidget(overlay);
     rate->installEventFilter(this);
