@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -177,6 +178,49 @@ TEST_F(EditorPagesTest, WaitForStateAndRetriesStoreAsTheyChange)
     EXPECT_EQ(stored("Retries", "Full"), "1");
     EXPECT_EQ(full->toolTip(), "1 (0x1)");
     vextest::saveSnapshot(host.get(), "EditorPages_Retries");
+}
+
+TEST_F(EditorPagesTest, PowerIsTypedLeftChosenAndResetAndSensingFollowsIt)
+{
+    open("ATmega328P", "tsZenoPSU");
+    state->OnSelectVoltage = [](const TDevice &) { return 0; };
+    auto *voltage = find<QDoubleSpinBox>("spPsuVoltage");
+    voltage->setFocus();
+    voltage->selectAll();
+    QTest::keyClicks(voltage, "4.5");
+    EXPECT_EQ(stored("Config Structure", "PsuVoltage"), "4.5");
+    auto *tolerance = find<QDoubleSpinBox>("spPsuError");
+    tolerance->setFocus();
+    tolerance->selectAll();
+    QTest::keyClicks(tolerance, "255");
+    find<QDoubleSpinBox>("spPsuStableTime")->setFocus();
+    EXPECT_EQ(stored("Config Structure", "PsuError"), "250") << "a whole number of 10 mV on leaving";
+    EXPECT_EQ(tolerance->value(), 250);
+
+    QTest::mouseClick(find<QToolButton>("sbtnPowerSupply"), Qt::LeftButton);
+    EXPECT_EQ(voltage->value(), double(qRound(state->FDevice->WriteTimings[0].Voltage * 10)) / 10);
+
+    auto *powered = find<QComboBox>("cbTargetPoweredByZeno");
+    ASSERT_TRUE(powered->isEnabled()) << "model 4 powers its target";
+    powered->setFocus();
+    powered->setCurrentIndex(0);
+    QTest::keyClick(powered, Qt::Key_Down);
+    EXPECT_EQ(stored("Config Structure", "Powered by Zeno"), "1");
+    EXPECT_TRUE(find<QDoubleSpinBox>("spCurrentLimit")->isEnabled());
+    vextest::saveSnapshot(host.get(), "EditorPages_Power");
+
+    QTest::mouseClick(find<QPushButton>("btnPowerDefault"), Qt::LeftButton);
+    EXPECT_EQ(stored("Config Structure", "Powered by Zeno"), "0");
+    EXPECT_FALSE(find<QDoubleSpinBox>("spCurrentLimit")->isEnabled());
+
+    state->S("tsEntryExit").Shown = true;
+    view->Refresh();
+    view->pcWiz->setCurrentWidget(view->Page("tsEntryExit"));
+    QTest::mouseClick(find<QPushButton>("btnEntryDefault"), Qt::LeftButton);
+    EXPECT_EQ(stored("Config Structure", "TargetSenseOn"), "2");
+    EXPECT_EQ(stored("Config Structure", "TargetSenseDelay"), "500");
+    EXPECT_FALSE(find<QCheckBox>("chDetectTargetConnect")->isEnabled()) << "no sensing without power";
+    vextest::saveSnapshot(host.get(), "EditorPages_EntryExit");
 }
 
 TEST_F(EditorPagesTest, ABaudRateAboveTheMaximumIsReplacedByIt)

@@ -1101,6 +1101,8 @@ const FormRow kForms[] = {
     {"Vextools_ProjectEditorTargetSettings", [](FormStage &s) { return projectEditorPage(s, "tsTargetSettings"); }},
     {"Vextools_ProjectEditorWaitFor", [](FormStage &s) { return projectEditorPage(s, "tsWaitFor"); }},
     {"Vextools_ProjectEditorRetries", [](FormStage &s) { return projectEditorPage(s, "tsRetries"); }},
+    {"Vextools_ProjectEditorPower", [](FormStage &s) { return projectEditorPage(s, "tsZenoPSU"); }},
+    {"Vextools_ProjectEditorEntryExit", [](FormStage &s) { return projectEditorPage(s, "tsEntryExit"); }},
     {"Vextools_ProjectEditorPassBox", projectEditorPassBox},
     {"Vextools_SignatureList", signatureFrame},
     {"Vextools_SignaturePair", signaturePair},

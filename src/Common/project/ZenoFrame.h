@@ -225,6 +225,20 @@ public:
     // The Wait For State controls (sender: the control).
     void radIPClick(const QString &sender);
 
+    // The power and entry/exit pages. The starting voltage of the device:
+    // 3.3 V unless its lowest set from 3.0 V says otherwise; the index of
+    // that set (0 when none).
+    int SetMinimumTargetVoltage();
+    void btnPowerDefaultClick();
+    void btnEntryDefaultClick();
+    // "..." of the power page and Set Default of the flash and EEPROM
+    // timings (sender): a standard voltage of the device with its timings.
+    void sbtnPowerSupplyClick(const QString &sender);
+    void chVerifyBufferVoltageClick();
+    void chCheckTargetVoltageClick();
+    // The standard voltage dialog: the chosen set's index, -1 when cancelled.
+    std::function<int(const TDevice &device)> OnSelectVoltage;
+
     // The wizard or the tabbed view, from FWizardMode.
     void SetViewType() override;
     // Wizard navigation: the page shown is FActivePage; a page the user must
@@ -461,6 +475,7 @@ private:
     void finishSettingChange();
     void openSPIOverlay(bool medium);
     void chainCountExit(bool before);
+    void powerBoxExit(const QString &sender);
 
     // Wizard.
     QString nextVisiblePage(const QString &from, bool forward) const;

@@ -111,6 +111,8 @@ void TZenoFrame::spExit(const QString &sender)
         spDevicesBeforeExit();
     else if (sender == QLatin1String("spDevicesAfter"))
         spDevicesAfterExit();
+    else
+        powerBoxExit(sender);
 }
 
 void TZenoFrame::tsSPISettingsShow()

@@ -40,11 +40,13 @@ QDoubleSpinBox *TEditorPageBinder::Spin(const char *name, int decimals, const TH
     const QString entry = QLatin1String(name);
     bind(spin, name, [this, spin, entry] {
         const TSettingEntry &e = m_editor.S(entry);
-        if (e.Maximum > e.Minimum)
-            spin->setRange(e.Minimum, e.Maximum);
-        else
-            spin->setRange(-1e15, 1e15);
-        spin->setSingleStep(e.Increment);
+        // Setting the range again would rewrite a text being typed.
+        const double minimum = e.Maximum > e.Minimum ? e.Minimum : -1e15;
+        const double maximum = e.Maximum > e.Minimum ? e.Maximum : 1e15;
+        if (spin->minimum() != minimum || spin->maximum() != maximum)
+            spin->setRange(minimum, maximum);
+        if (spin->singleStep() != e.Increment)
+            spin->setSingleStep(e.Increment);
         // A value being typed is left as it is typed.
         if (std::abs(spin->value() - e.Value) >= 0.5 * std::pow(10.0, -spin->decimals()))
             spin->setValue(e.Value);

@@ -5,8 +5,16 @@
 // caption, shown and enabled) with the widgets' signals blocked, so that
 // filling a page stores nothing.
 
+#include "Common/project/ZenoFrame.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QList>
+#include <QPushButton>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
@@ -17,7 +25,6 @@ class QLineEdit;
 class QRadioButton;
 class QCheckBox;
 class QWidget;
-class TZenoFrame;
 
 class TEditorPageBinder
 {
@@ -56,4 +63,84 @@ private:
     QWidget &m_page;
     QList<TBound> m_bound;
     bool m_refreshing = false;
+};
+
+// A page whose widgets are bound to the editor's entries; extra runs after
+// the binder on every refresh.
+class TBoundPage : public QWidget
+{
+public:
+    explicit TBoundPage(TZenoFrame &editor) : Editor(editor), Bind(editor, *this) {}
+
+    void Refresh()
+    {
+        Bind.Refresh();
+        for (const auto &extra : Extras)
+            extra();
+    }
+
+    QPushButton *Button(const char *name, const QString &caption, const std::function<void()> &operation)
+    {
+        auto *button = new QPushButton(caption);
+        button->setObjectName(QLatin1String(name));
+        connect(button, &QPushButton::clicked, this, [this, operation] { Bind.Act(operation); });
+        return button;
+    }
+
+    QGroupBox *Group(const char *name, const QString &caption)
+    {
+        auto *group = new QGroupBox(caption);
+        Bind.Follow(group, name);
+        const QString entry = QLatin1String(name);
+        Extras << [this, group, entry] {
+            if (!Editor.S(entry).Caption.isEmpty())
+                group->setTitle(Editor.S(entry).Caption);
+        };
+        return group;
+    }
+
+    QLabel *Label(const char *name, const QString &caption)
+    {
+        auto *label = new QLabel(caption);
+        Bind.Follow(label, name);
+        return label;
+    }
+
+    // A form row whose label is enabled with its control's entry.
+    void Row(QFormLayout *form, const QString &caption, QWidget *control)
+    {
+        auto *label = new QLabel(caption);
+        label->setBuddy(control);
+        form->addRow(label, control);
+        const QString entry = control->objectName();
+        Extras << [this, label, entry] {
+            label->setEnabled(Editor.S(entry).Enabled);
+            label->setVisible(Editor.S(entry).Shown);
+        };
+    }
+
+    TZenoFrame &Editor;
+    TEditorPageBinder Bind;
+    QList<std::function<void()>> Extras;
+};
+
+// Runs handler for a widget that loses the focus.
+class TFocusExit : public QObject
+{
+public:
+    TFocusExit(QWidget *widget, std::function<void()> handler) : QObject(widget), m_handler(std::move(handler))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            m_handler();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
 };

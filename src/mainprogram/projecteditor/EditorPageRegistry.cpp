@@ -3,6 +3,7 @@
 #include "mainprogram/projecteditor/PreProgPages.h"
 #include "mainprogram/projecteditor/FusePages.h"
 #include "mainprogram/projecteditor/InterfacePages.h"
+#include "mainprogram/projecteditor/PowerPages.h"
 #include "mainprogram/projecteditor/SPISettingsPage.h"
 #include "mainprogram/projecteditor/TargetProgPage.h"
 
@@ -18,6 +19,7 @@ TEditorPageRegistry &TEditorPageRegistry::instance()
         RegisterTargetProgPage(pages);
         RegisterSPISettingsPage(pages);
         RegisterInterfacePages(pages);
+        RegisterPowerPages(pages);
         return pages;
     }();
     return registry;

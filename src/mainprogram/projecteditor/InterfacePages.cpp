@@ -21,73 +21,6 @@
 
 namespace {
 
-// A page whose widgets are bound to the editor's entries; extra runs after
-// the binder on every refresh.
-class TBoundPage : public QWidget
-{
-public:
-    explicit TBoundPage(TZenoFrame &editor) : Editor(editor), Bind(editor, *this) {}
-
-    void Refresh()
-    {
-        Bind.Refresh();
-        for (const auto &extra : Extras)
-            extra();
-    }
-
-    QPushButton *Button(const char *name, const QString &caption, const std::function<void()> &operation)
-    {
-        auto *button = new QPushButton(caption);
-        button->setObjectName(QLatin1String(name));
-        connect(button, &QPushButton::clicked, this, [this, operation] { Bind.Act(operation); });
-        return button;
-    }
-
-    QGroupBox *Group(const char *name, const QString &caption)
-    {
-        auto *group = new QGroupBox(caption);
-        Bind.Follow(group, name);
-        const QString entry = QLatin1String(name);
-        Extras << [this, group, entry] {
-            if (!Editor.S(entry).Caption.isEmpty())
-                group->setTitle(Editor.S(entry).Caption);
-        };
-        return group;
-    }
-
-    QLabel *Label(const char *name, const QString &caption)
-    {
-        auto *label = new QLabel(caption);
-        Bind.Follow(label, name);
-        return label;
-    }
-
-    TZenoFrame &Editor;
-    TEditorPageBinder Bind;
-    QList<std::function<void()>> Extras;
-};
-
-// Runs handler for a widget that loses the focus.
-class TFocusExit : public QObject
-{
-public:
-    TFocusExit(QWidget *widget, std::function<void()> handler) : QObject(widget), m_handler(std::move(handler))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusOut)
-            m_handler();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_handler;
-};
-
 TEditorPageRegistry::TPage jtagPage(TZenoFrame &editor)
 {
     auto *page = new TBoundPage(editor);
@@ -234,7 +167,10 @@ TEditorPageRegistry::TPage waitForPage(TZenoFrame &editor)
         void showEvent(QShowEvent *event) override
         {
             TBoundPage::showEvent(event);
-            Bind.Act([this] { Editor.tsWaitForShow(); });
+            // Only this page's entries change: no refresh of the whole view
+            // while the page control may be moving its pages.
+            Editor.tsWaitForShow();
+            Refresh();
         }
     };
     auto *page = new TWaitPage(editor);

@@ -199,7 +199,10 @@ bool TSPISettingsPage::eventFilter(QObject *watched, QEvent *event)
 void TSPISettingsPage::showEvent(QShowEvent *event)
 {
     QFrame::showEvent(event);
-    m_bind->Act([this] { m_editor.tsSPISettingsShow(); });
+    // Only this page's mirror changes: no refresh of the whole view while
+    // the page control may be moving its pages.
+    m_editor.tsSPISettingsShow();
+    Refresh();
 }
 
 void TSPISettingsPage::Refresh()
