@@ -109,7 +109,8 @@ TZenoFrame::TZenoFrame(QObject *owner)
     // The frequency overlays show only while a rate is typed.
     S(QStringLiteral("spSlowSPIFreq")).Shown = false;
     S(QStringLiteral("spMediumSPIFreq")).Shown = false;
-    S(QStringLiteral("spJTAG")).Shown = false;
+    for (const char *overlay : {"spJTAG", "spTargetOscillatorFreq", "spSAM7TargetFreq", "edSAM7TargetFreqSI"})
+        S(QLatin1String(overlay)).Shown = false;
     RebuildTaskList();
     FDevice = std::make_unique<TDevice>();
 

@@ -236,6 +236,19 @@ public:
     void sbtnPowerSupplyClick(const QString &sender);
     void chVerifyBufferVoltageClick();
     void chCheckTargetVoltageClick();
+    // The oscillator page (sender: the control that changed).
+    void radOscillatorClick(const QString &sender);
+    void EnabledOscillator();
+    void btnDefaultTargetOscClick();
+    // The frequency overlays of the oscillator and the ARM clock.
+    void edTargetFreqEnter();
+    void edSAM7TargetFreqEnter();
+    void spSAM7TargetFreqChange();
+    void spSAM7TargetFreqExit();
+    void cbTargetClockModeChange();
+    // The ARM clock mode's explanation and frequency limits; reset clears
+    // a frequency the user must give.
+    void UpdateTargetClockMemo(bool reset);
     // The standard voltage dialog: the chosen set's index, -1 when cancelled.
     std::function<int(const TDevice &device)> OnSelectVoltage;
 
@@ -476,6 +489,8 @@ private:
     void openSPIOverlay(bool medium);
     void chainCountExit(bool before);
     void powerBoxExit(const QString &sender);
+    void oscillatorWarning();
+    void targetFrequencyExit();
 
     // Wizard.
     QString nextVisiblePage(const QString &from, bool forward) const;

@@ -111,6 +111,10 @@ void TZenoFrame::spExit(const QString &sender)
         spDevicesBeforeExit();
     else if (sender == QLatin1String("spDevicesAfter"))
         spDevicesAfterExit();
+    else if (sender == QLatin1String("spTargetOscillatorFreq"))
+        targetFrequencyExit();
+    else if (sender == QLatin1String("spSAM7TargetFreq"))
+        spSAM7TargetFreqExit();
     else
         powerBoxExit(sender);
 }
