@@ -223,6 +223,42 @@ TEST_F(EditorPagesTest, PowerIsTypedLeftChosenAndResetAndSensingFollowsIt)
     vextest::saveSnapshot(host.get(), "EditorPages_EntryExit");
 }
 
+TEST_F(EditorPagesTest, TheOscillatorIsChosenItsCalibrationPlacedAndSetDefaultRestoresIt)
+{
+    open("ATmega328P", "tsTargetOscillator");
+    // A device whose internal oscillator carries a calibration value.
+    state->FDevice->OscCalInfo[0].OscCal[0] = 0x80;
+    state->S("radInternalOscillator").Enabled = true;
+    view->Refresh();
+    QTest::mouseClick(find<QRadioButton>("radInternalOscillator"), Qt::LeftButton);
+    EXPECT_EQ(stored("Config Structure", "ExternalOscillator"), "0");
+    ASSERT_FALSE(messages.messages().isEmpty()) << "changing the oscillator on its page warns";
+    EXPECT_TRUE(messages.messages().last().text.startsWith("Operation: Select Target Device Oscillator\n"));
+    EXPECT_FALSE(find<QRadioButton>("radExternalOscillator")->isChecked());
+
+    auto *write = find<QCheckBox>("chWriteCalibrationByte");
+    ASSERT_TRUE(write->isEnabled());
+    if (!write->isChecked())
+        QTest::mouseClick(write, Qt::LeftButton, {}, QPoint(8, write->height() / 2));
+    EXPECT_EQ(stored("Config Structure", "Write Calibration Byte"), "1");
+    QTest::mouseClick(find<QRadioButton>("radOscCalFlash"), Qt::LeftButton);
+    auto *address = find<QLineEdit>("edOscCalAddress0");
+    ASSERT_TRUE(address->isEnabled());
+    address->setFocus();
+    address->selectAll();
+    QTest::keyClicks(address, "0101");
+    QTest::keyClick(address, Qt::Key_Return);
+    EXPECT_EQ(address->text(), "0x0100");
+    EXPECT_EQ(find<QLineEdit>("edOscCalAddress1")->text(), "0x0101");
+    EXPECT_EQ(stored("Config Structure", "Calib Location"), "256");
+    vextest::saveSnapshot(host.get(), "EditorPages_Oscillator");
+
+    messages.clear();
+    QTest::mouseClick(find<QPushButton>("btnDefaultTargetOsc"), Qt::LeftButton);
+    EXPECT_EQ(stored("Config Structure", "OP4 Clock Frequency"), "0");
+    EXPECT_TRUE(messages.messages().isEmpty()) << "Set Default gives no warning";
+}
+
 TEST_F(EditorPagesTest, ABaudRateAboveTheMaximumIsReplacedByIt)
 {
     open("ZM5101", "tsTargetSettings");

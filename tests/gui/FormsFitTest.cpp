@@ -1102,6 +1102,7 @@ const FormRow kForms[] = {
     {"Vextools_ProjectEditorWaitFor", [](FormStage &s) { return projectEditorPage(s, "tsWaitFor"); }},
     {"Vextools_ProjectEditorRetries", [](FormStage &s) { return projectEditorPage(s, "tsRetries"); }},
     {"Vextools_ProjectEditorPower", [](FormStage &s) { return projectEditorPage(s, "tsZenoPSU"); }},
+    {"Vextools_ProjectEditorOscillator", [](FormStage &s) { return projectEditorPage(s, "tsTargetOscillator"); }},
     {"Vextools_ProjectEditorEntryExit", [](FormStage &s) { return projectEditorPage(s, "tsEntryExit"); }},
     {"Vextools_ProjectEditorPassBox", projectEditorPassBox},
     {"Vextools_SignatureList", signatureFrame},

@@ -3,6 +3,7 @@
 #include "mainprogram/projecteditor/PreProgPages.h"
 #include "mainprogram/projecteditor/FusePages.h"
 #include "mainprogram/projecteditor/InterfacePages.h"
+#include "mainprogram/projecteditor/OscillatorPage.h"
 #include "mainprogram/projecteditor/PowerPages.h"
 #include "mainprogram/projecteditor/SPISettingsPage.h"
 #include "mainprogram/projecteditor/TargetProgPage.h"
@@ -20,6 +21,7 @@ TEditorPageRegistry &TEditorPageRegistry::instance()
         RegisterSPISettingsPage(pages);
         RegisterInterfacePages(pages);
         RegisterPowerPages(pages);
+        RegisterOscillatorPage(pages);
         return pages;
     }();
     return registry;
