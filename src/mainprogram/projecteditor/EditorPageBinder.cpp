@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 
 #include <cmath>
 
@@ -148,4 +149,47 @@ void TEditorPageBinder::Refresh()
         bound.Widget->setEnabled(e.Enabled);
     }
     m_refreshing = false;
+}
+
+// A read-only text box with the spin edit that opens over it on entry.
+QStackedWidget *OverlaidBox(TBoundPage *page, const char *text, const char *spin, int decimals,
+                            const TEditorPageBinder::THandler &change, const std::function<void()> &enter)
+{
+    TZenoFrame &editor = page->Editor;
+    QLineEdit *box = page->Bind.Text(text);
+    QDoubleSpinBox *overlay = page->Bind.Spin(spin, decimals, change);
+    auto *stack = new QStackedWidget;
+    stack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    stack->addWidget(box);
+    stack->addWidget(overlay);
+    const QString name = QLatin1String(spin);
+    page->Extras << [&editor, stack, name] {
+        const int current = editor.S(name).Shown ? 1 : 0;
+        stack->setCurrentIndex(current);
+        for (int i = 0; i < stack->count(); ++i)
+            stack->widget(i)->setVisible(i == current);
+    };
+    struct TEnter : QObject
+    {
+        TEnter(QLineEdit *box, QDoubleSpinBox *overlay, TBoundPage *page, std::function<void()> enter)
+            : QObject(box), Overlay(overlay), Page(page), Enter(std::move(enter))
+        {
+            box->installEventFilter(this);
+        }
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::FocusIn) {
+                Page->Bind.Act(Enter);
+                QMetaObject::invokeMethod(Overlay, [o = Overlay] { if (o->isVisible()) o->setFocus(); },
+                                          Qt::QueuedConnection);
+            }
+            return QObject::eventFilter(watched, event);
+        }
+        QDoubleSpinBox *Overlay;
+        TBoundPage *Page;
+        std::function<void()> Enter;
+    };
+    new TEnter(box, overlay, page, enter);
+    new TFocusExit(overlay, [page, name] { page->Bind.Act([page, name] { page->Editor.spExit(name); }); });
+    return stack;
 }

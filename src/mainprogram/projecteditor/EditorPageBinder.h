@@ -7,6 +7,7 @@
 
 #include "Common/project/ZenoFrame.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -79,6 +80,27 @@ public:
             extra();
     }
 
+    // Lays the page out: its parts top-down, a stretch, then the button (if
+    // any) at the bottom right; refreshes it once.
+    void Lay(std::initializer_list<QObject *> parts, QPushButton *button)
+    {
+        auto *layout = new QVBoxLayout(this);
+        for (QObject *part : parts) {
+            if (auto *widget = qobject_cast<QWidget *>(part))
+                layout->addWidget(widget);
+            else if (auto *inner = qobject_cast<QLayout *>(part))
+                layout->addLayout(inner);
+        }
+        layout->addStretch();
+        if (button) {
+            auto *row = new QHBoxLayout;
+            row->addStretch();
+            row->addWidget(button);
+            layout->addLayout(row);
+        }
+        Refresh();
+    }
+
     QPushButton *Button(const char *name, const QString &caption, const std::function<void()> &operation)
     {
         auto *button = new QPushButton(caption);
@@ -144,3 +166,10 @@ protected:
 private:
     std::function<void()> m_handler;
 };
+
+class QStackedWidget;
+
+// A read-only text box with the spin edit that opens over it on entry
+// (enter shows it in the editor) and closes when it is left (spExit).
+QStackedWidget *OverlaidBox(TBoundPage *page, const char *text, const char *spin, int decimals,
+                            const TEditorPageBinder::THandler &change, const std::function<void()> &enter);

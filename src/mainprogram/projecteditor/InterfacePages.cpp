@@ -37,38 +37,8 @@ TEditorPageRegistry::TPage jtagPage(TZenoFrame &editor)
         editor.S(QStringLiteral("radJTAGFast")).Checked = false;
         editor.JTAGChange(QStringLiteral("radJTAGSlow"));
     });
-    QLineEdit *slowText = page->Bind.Text("edJTAGSlow");
-    QDoubleSpinBox *overlay = page->Bind.Spin("spJTAG", 0, change);
-    auto *slowStack = new QStackedWidget;
-    slowStack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    slowStack->addWidget(slowText);
-    slowStack->addWidget(overlay);
-    page->Extras << [&editor, slowStack] {
-        const int current = editor.S(QStringLiteral("spJTAG")).Shown ? 1 : 0;
-        slowStack->setCurrentIndex(current);
-        for (int i = 0; i < slowStack->count(); ++i)
-            slowStack->widget(i)->setVisible(i == current);
-    };
-    new TFocusExit(overlay, [page] { page->Bind.Act([page] { page->Editor.spExit(QStringLiteral("spJTAG")); }); });
-    struct TEnter : QObject
-    {
-        TEnter(QLineEdit *edit, TBoundPage *page, QDoubleSpinBox *overlay) : QObject(edit), Page(page), Overlay(overlay)
-        {
-            edit->installEventFilter(this);
-        }
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (event->type() == QEvent::FocusIn) {
-                Page->Bind.Act([this] { Page->Editor.edJTAGSlowEnter(); });
-                QMetaObject::invokeMethod(Overlay, [o = Overlay] { if (o->isVisible()) o->setFocus(); },
-                                          Qt::QueuedConnection);
-            }
-            return QObject::eventFilter(watched, event);
-        }
-        TBoundPage *Page;
-        QDoubleSpinBox *Overlay;
-    };
-    new TEnter(slowText, page, overlay);
+    QStackedWidget *slowStack =
+        OverlaidBox(page, "edJTAGSlow", "spJTAG", 0, change, [&editor] { editor.edJTAGSlowEnter(); });
     auto *grid = new QGridLayout(frequency);
     grid->addWidget(fast, 0, 0);
     grid->addWidget(page->Bind.Text("edJTagFast"), 0, 1);
@@ -103,16 +73,8 @@ TEditorPageRegistry::TPage jtagPage(TZenoFrame &editor)
         new TFocusExit(spin, [page, name] { page->Bind.Act([page, name] { page->Editor.spExit(name); }); });
     }
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(page->Button("btnJTAGDefault", QStringLiteral("&Set Default"),
-                                    [&editor] { editor.btnJTAGDefaultClick(); }));
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(frequency);
-    layout->addWidget(daisy);
-    layout->addStretch();
-    layout->addLayout(buttons);
-    page->Refresh();
+    page->Lay({frequency, daisy},
+              page->Button("btnJTAGDefault", QStringLiteral("&Set Default"), [&editor] { editor.btnJTAGDefaultClick(); }));
     return {page, [page] { page->Refresh(); }};
 }
 
@@ -126,15 +88,8 @@ TEditorPageRegistry::TPage i2cPage(TZenoFrame &editor)
     label->setBuddy(clock);
     form->addRow(label, clock);
     form->addRow(QStringLiteral("Maximum:"), page->Bind.Text("edMaxI2C"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(page->Button("btnI2CDefault", QStringLiteral("&Set Default"),
-                                    [&editor] { editor.btnI2CDefaultClick(); }));
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(form);
-    layout->addStretch();
-    layout->addLayout(buttons);
-    page->Refresh();
+    page->Lay({form},
+              page->Button("btnI2CDefault", QStringLiteral("&Set Default"), [&editor] { editor.btnI2CDefaultClick(); }));
     return {page, [page] { page->Refresh(); }};
 }
 
@@ -147,15 +102,8 @@ TEditorPageRegistry::TPage targetSettingsPage(TZenoFrame &editor)
     auto *label = new QLabel(QStringLiteral("Target &Baud Rate:"));
     label->setBuddy(baud);
     form->addRow(label, baud);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(page->Button("btnDefaultBaudRate", QStringLiteral("&Set Default"),
-                                    [&editor] { editor.btnDefaultBaudRateClick(); }));
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(form);
-    layout->addStretch();
-    layout->addLayout(buttons);
-    page->Refresh();
+    page->Lay({form}, page->Button("btnDefaultBaudRate", QStringLiteral("&Set Default"),
+                                   [&editor] { editor.btnDefaultBaudRateClick(); }));
     return {page, [page] { page->Refresh(); }};
 }
 
@@ -194,11 +142,7 @@ TEditorPageRegistry::TPage waitForPage(TZenoFrame &editor)
     form->addRow(QStringLiteral("State:"), states);
     form->addRow(QStringLiteral("Debounce Time (ms)"), page->Bind.Spin("spDebounce", 0, store));
     form->addRow(QStringLiteral("Timeout (ms)"), page->Bind.Spin("spTimeout", 0, store));
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(form);
-    layout->addWidget(page->Label("labRunTarget", QStringLiteral("Project remains in Run Target mode forever")));
-    layout->addStretch();
-    page->Refresh();
+    page->Lay({form, page->Label("labRunTarget", QStringLiteral("Project remains in Run Target mode forever"))}, nullptr);
     return {page, [page] { page->Refresh(); }};
 }
 
@@ -211,10 +155,7 @@ TEditorPageRegistry::TPage retriesPage(TZenoFrame &editor)
     form->addRow(QStringLiteral("Full project retries:"), page->Bind.Spin("spFullRetries", 0, store));
     form->addRow(QStringLiteral("Flash retries:"), page->Bind.Spin("spFlashRetries", 0, store));
     form->addRow(QStringLiteral("EEPROM retries:"), page->Bind.Spin("spEepromRetries", 0, store));
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(form);
-    layout->addStretch();
-    page->Refresh();
+    page->Lay({form}, nullptr);
     return {page, [page] { page->Refresh(); }};
 }
 

@@ -19,54 +19,6 @@
 
 namespace {
 
-// A read-only text box with the spin edit that opens over it on entry.
-QStackedWidget *overlaid(TBoundPage *page, const char *text, const char *spin, int decimals,
-                         const std::function<void()> &enter)
-{
-    TZenoFrame &editor = page->Editor;
-    QLineEdit *box = page->Bind.Text(text);
-    QDoubleSpinBox *overlay = page->Bind.Spin(spin, decimals, [&editor](const QString &name) {
-        if (name == QLatin1String("spSAM7TargetFreq"))
-            editor.spSAM7TargetFreqChange();
-        else
-            editor.SPISettingChange(name);
-    });
-    auto *stack = new QStackedWidget;
-    stack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    stack->addWidget(box);
-    stack->addWidget(overlay);
-    const QString name = QLatin1String(spin);
-    page->Extras << [&editor, stack, name] {
-        const int current = editor.S(name).Shown ? 1 : 0;
-        stack->setCurrentIndex(current);
-        for (int i = 0; i < stack->count(); ++i)
-            stack->widget(i)->setVisible(i == current);
-    };
-    struct TEnter : QObject
-    {
-        TEnter(QLineEdit *box, QDoubleSpinBox *overlay, TBoundPage *page, std::function<void()> enter)
-            : QObject(box), Overlay(overlay), Page(page), Enter(std::move(enter))
-        {
-            box->installEventFilter(this);
-        }
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (event->type() == QEvent::FocusIn) {
-                Page->Bind.Act(Enter);
-                QMetaObject::invokeMethod(Overlay, [o = Overlay] { if (o->isVisible()) o->setFocus(); },
-                                          Qt::QueuedConnection);
-            }
-            return QObject::eventFilter(watched, event);
-        }
-        QDoubleSpinBox *Overlay;
-        TBoundPage *Page;
-        std::function<void()> Enter;
-    };
-    new TEnter(box, overlay, page, enter);
-    new TFocusExit(overlay, [page, name] { page->Bind.Act([page, name] { page->Editor.spExit(name); }); });
-    return stack;
-}
-
 TEditorPageRegistry::TPage oscillatorPage(TZenoFrame &editor)
 {
     auto *page = new TBoundPage(editor);
@@ -86,7 +38,9 @@ TEditorPageRegistry::TPage oscillatorPage(TZenoFrame &editor)
                                      radio("radInternalOscillator")),
                     0, 0);
     grid->addWidget(page->Label("labTargetOscFreq", QStringLiteral("Frequency:")), 0, 1);
-    grid->addWidget(overlaid(page, "edTargetFreq", "spTargetOscillatorFreq", 0, [&editor] { editor.edTargetFreqEnter(); }),
+    grid->addWidget(OverlaidBox(page, "edTargetFreq", "spTargetOscillatorFreq", 0,
+                                [&editor](const QString &name) { editor.SPISettingChange(name); },
+                                [&editor] { editor.edTargetFreqEnter(); }),
                     0, 2);
     grid->addWidget(new QLabel(QStringLiteral("Minimum:")), 1, 1);
     grid->addWidget(page->Bind.Text("edMinOsc"), 1, 2);
@@ -150,8 +104,9 @@ TEditorPageRegistry::TPage oscillatorPage(TZenoFrame &editor)
     auto *armGrid = new QGridLayout(arm);
     armGrid->addWidget(mode, 0, 0, 1, 3);
     armGrid->addWidget(page->Label("labTargetFreq", QStringLiteral("Target Oscillator Frequency")), 1, 0);
-    armGrid->addWidget(overlaid(page, "edSAM7TargetFreq", "spSAM7TargetFreq", 0,
-                                [&editor] { editor.edSAM7TargetFreqEnter(); }),
+    armGrid->addWidget(OverlaidBox(page, "edSAM7TargetFreq", "spSAM7TargetFreq", 0,
+                                   [&editor](const QString &) { editor.spSAM7TargetFreqChange(); },
+                                   [&editor] { editor.edSAM7TargetFreqEnter(); }),
                        1, 1);
     armGrid->addWidget(page->Bind.Text("edSAM7TargetFreqSI"), 1, 2);
     armGrid->addWidget(page->Label("labMinTargetFreq", QStringLiteral("Minimum:")), 2, 0);

@@ -146,16 +146,11 @@ TEditorPageRegistry::TPage entryExitPage(TZenoFrame &editor)
 
     QPushButton *wizard = page->Button("sbtnWiz", QStringLiteral("Run Wizard..."), [&editor] { editor.sbtnWizClick(); });
     page->Bind.Follow(wizard, "sbtnWiz");
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(wizard);
-    buttons->addStretch();
-    buttons->addWidget(page->Button("btnEntryDefault", QStringLiteral("&Set Default"),
-                                    [&editor] { editor.btnEntryDefaultClick(); }));
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(sense);
-    layout->addStretch();
-    layout->addLayout(buttons);
-    page->Refresh();
+    auto *wizardRow = new QHBoxLayout;
+    wizardRow->addWidget(wizard);
+    wizardRow->addStretch();
+    page->Lay({sense, wizardRow},
+              page->Button("btnEntryDefault", QStringLiteral("&Set Default"), [&editor] { editor.btnEntryDefaultClick(); }));
     return {page, [page] { page->Refresh(); }};
 }
 

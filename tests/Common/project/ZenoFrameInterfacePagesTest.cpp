@@ -18,15 +18,6 @@ protected:
     }
 
     TSettingEntry &S(const char *name) { return frame->S(QLatin1String(name)); }
-    QString stored(const char *section, const char *key) const
-    {
-        frame->FWorkFile->UpdateFile();
-        return TVXIniFile(frame->FWorkFile->FileName()).ReadString(section, key, QStringLiteral("<missing>"));
-    }
-    QString lastMessage() const
-    {
-        return notifier.messages().isEmpty() ? QString() : notifier.messages().last().text;
-    }
 };
 
 TEST_F(InterfacePagesTest, TheDaisyChainStoresItsCountsAndUntickingClearsThem)
@@ -38,13 +29,13 @@ TEST_F(InterfacePagesTest, TheDaisyChainStoresItsCountsAndUntickingClearsThem)
 
     S("chJTAGChain").Checked = true;
     frame->JTAGChainClick(QStringLiteral("chJTAGChain"));
-    EXPECT_EQ(stored("JTAG", "JTAG Chain"), "1");
+    EXPECT_EQ(storedIn("JTAG", "JTAG Chain"), "1");
     EXPECT_TRUE(S("spDevicesBefore").Enabled && S("labInstructionsAfter").Enabled);
     S("spDevicesBefore").SetValue(2);
     S("spInstructionsAfter").SetValue(7);
     frame->JTAGChainClick(QStringLiteral("spDevicesBefore"));
-    EXPECT_EQ(stored("JTAG", "Devices Before"), "2");
-    EXPECT_EQ(stored("JTAG", "Instructions After"), "0") << "only the sender is stored";
+    EXPECT_EQ(storedIn("JTAG", "Devices Before"), "2");
+    EXPECT_EQ(storedIn("JTAG", "Instructions After"), "0") << "only the sender is stored";
 
     // Leaving a count warns while the chain is ticked, the before rules on a before box.
     const struct
@@ -71,7 +62,7 @@ TEST_F(InterfacePagesTest, TheDaisyChainStoresItsCountsAndUntickingClearsThem)
     S("chJTAGChain").Checked = false;
     frame->JTAGChainClick(QStringLiteral("chJTAGChain"));
     for (const char *key : {"Devices Before", "Devices After", "Instructions Before", "Instructions After"})
-        EXPECT_EQ(stored("JTAG", key), "0") << key;
+        EXPECT_EQ(storedIn("JTAG", key), "0") << key;
     EXPECT_FALSE(S("spDevicesBefore").Enabled);
     notifier.clear();
     S("spInstructionsAfter").SetValue(7);
@@ -103,7 +94,7 @@ TEST_F(InterfacePagesTest, TheFastClockNeedsAProgrammerOrModuleThatHasOne)
         EXPECT_EQ(S("radJTAGFast").Checked, c.fast);
         EXPECT_EQ(S("radJTAGSlow").Checked, !c.fast);
         if (!c.fast)
-            EXPECT_EQ(stored("JTAG", "Fast frequency"), "0");
+            EXPECT_EQ(storedIn("JTAG", "Fast frequency"), "0");
     }
 }
 
@@ -113,10 +104,10 @@ TEST_F(InterfacePagesTest, SetDefaultAndTheSlowClockAndSWDCaptions)
     S("spDevicesAfter").SetValue(3);
     S("spJTAG").Maximum = 833333.4;
     frame->btnJTAGDefaultClick();
-    EXPECT_EQ(stored("JTAG", "Fast frequency"), "1");
-    EXPECT_EQ(stored("JTAG", "Slow frequency"), "833333");
-    EXPECT_EQ(stored("JTAG", "JTAG Chain"), "0");
-    EXPECT_EQ(stored("JTAG", "Devices After"), "0");
+    EXPECT_EQ(storedIn("JTAG", "Fast frequency"), "1");
+    EXPECT_EQ(storedIn("JTAG", "Slow frequency"), "833333");
+    EXPECT_EQ(storedIn("JTAG", "JTAG Chain"), "0");
+    EXPECT_EQ(storedIn("JTAG", "Devices After"), "0");
     EXPECT_FALSE(S("edJTAGSlow").Enabled);
 
     S("radJTAGFast").Checked = false;
@@ -125,8 +116,8 @@ TEST_F(InterfacePagesTest, SetDefaultAndTheSlowClockAndSWDCaptions)
     EXPECT_TRUE(S("spJTAG").Shown);
     S("spJTAG").SetValue(250000);
     frame->JTAGChange(QStringLiteral("spJTAG"));
-    EXPECT_EQ(stored("JTAG", "Slow frequency"), "250000");
-    EXPECT_EQ(stored("JTAG", "Fast frequency"), "0");
+    EXPECT_EQ(storedIn("JTAG", "Slow frequency"), "250000");
+    EXPECT_EQ(storedIn("JTAG", "Fast frequency"), "0");
     EXPECT_EQ(S("edJTAGSlow").Text, "250.00 kHz");
     EXPECT_TRUE(S("edJTAGSlow").Enabled);
     frame->spExit(QStringLiteral("spJTAG"));
@@ -166,7 +157,7 @@ TEST_F(InterfacePagesTest, ABaudRateAboveTheDevicesMaximumIsRefused)
         frame->cbBaudRateChange();
         EXPECT_EQ(lastMessage(), QLatin1String(c.message));
         EXPECT_EQ(baud.Text, QLatin1String(c.storedRate));
-        EXPECT_EQ(stored("Communication Settings", "Baud Rate"), QLatin1String(c.storedRate));
+        EXPECT_EQ(storedIn("Communication Settings", "Baud Rate"), QLatin1String(c.storedRate));
     }
 }
 
@@ -175,27 +166,27 @@ TEST_F(InterfacePagesTest, TheI2CDefaultAndTheWaitForStateKeys)
     TSettingEntry &clock = S("cbI2CFrequency");
     clock.SetItems({"400 kHz", "100 kHz"});
     frame->btnI2CDefaultClick();
-    EXPECT_EQ(stored("I2C Settings", "Frquency"), "100 kHz");
+    EXPECT_EQ(storedIn("I2C Settings", "Frquency"), "100 kHz");
     clock.SetItems({"400 kHz", "1 MHz"});
     frame->btnI2CDefaultClick();
-    EXPECT_EQ(stored("I2C Settings", "Frquency"), "400 kHz");
+    EXPECT_EQ(storedIn("I2C Settings", "Frquency"), "400 kHz");
 
     S("cbInput").Select(2);
     S("radLogic0").Checked = false;
     S("rad2kHz").Checked = true;
     S("spTimeout").SetValue(0);
     frame->radIPClick(QStringLiteral("spTimeout"));
-    EXPECT_EQ(stored("Wait For State", "IP"), "2");
-    EXPECT_EQ(stored("Wait For State", "Logic"), "2");
-    EXPECT_EQ(stored("Wait For State", "Timeout"), "0");
+    EXPECT_EQ(storedIn("Wait For State", "IP"), "2");
+    EXPECT_EQ(storedIn("Wait For State", "Logic"), "2");
+    EXPECT_EQ(storedIn("Wait For State", "Timeout"), "0");
     EXPECT_TRUE(S("labRunTarget").Shown);
     S("spTimeout").SetValue(500);
     S("spDebounce").SetValue(80);
     frame->radIPClick(QStringLiteral("spTimeout"));
     frame->radIPClick(QStringLiteral("spDebounce"));
     EXPECT_FALSE(S("labRunTarget").Shown);
-    EXPECT_EQ(stored("Wait For State", "Timeout"), "500");
-    EXPECT_EQ(stored("Wait For State", "Debounce"), "80");
+    EXPECT_EQ(storedIn("Wait For State", "Timeout"), "500");
+    EXPECT_EQ(storedIn("Wait For State", "Debounce"), "80");
 }
 
 } // namespace

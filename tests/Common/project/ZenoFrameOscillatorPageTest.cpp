@@ -21,15 +21,6 @@ protected:
     }
 
     TSettingEntry &S(const char *name) { return frame->S(QLatin1String(name)); }
-    QString stored(const char *key) const
-    {
-        frame->FWorkFile->UpdateFile();
-        return TVXIniFile(frame->FWorkFile->FileName()).ReadString("Config Structure", key, QStringLiteral("<missing>"));
-    }
-    QString lastMessage() const
-    {
-        return notifier.messages().isEmpty() ? QString() : notifier.messages().last().text;
-    }
 };
 
 TEST_F(OscillatorPageTest, SetDefaultTakesTheDevicesOscillatorOr7372800Hz)
@@ -48,10 +39,10 @@ TEST_F(OscillatorPageTest, SetDefaultTakesTheDevicesOscillatorOr7372800Hz)
         S("radInternalOscillator").Checked = true;
         frame->btnDefaultTargetOscClick();
         EXPECT_TRUE(S("radExternalOscillator").Checked);
-        EXPECT_EQ(stored("ExternalOscillator"), "1");
+        EXPECT_EQ(storedIn("Config Structure", "ExternalOscillator"), "1");
         EXPECT_DOUBLE_EQ(frame->FTargetOscFreq, c.frequency);
-        EXPECT_EQ(stored("TargetOscillatorFreq"), QString::number(c.frequency, 'g', 15));
-        EXPECT_EQ(stored("OP4 Clock Frequency"), "0");
+        EXPECT_EQ(storedIn("Config Structure", "TargetOscillatorFreq"), QString::number(c.frequency, 'g', 15));
+        EXPECT_EQ(storedIn("Config Structure", "OP4 Clock Frequency"), "0");
     }
 
     // A device that runs from its own calibrated oscillator.
@@ -61,7 +52,7 @@ TEST_F(OscillatorPageTest, SetDefaultTakesTheDevicesOscillatorOr7372800Hz)
     S("cbOscillatorFrequencies").SetItems({"8 MHz", "4 MHz"});
     frame->btnDefaultTargetOscClick();
     EXPECT_TRUE(S("radInternalOscillator").Checked && !S("radExternalOscillator").Checked);
-    EXPECT_EQ(stored("Internal Oscillator Index"), "0");
+    EXPECT_EQ(storedIn("Config Structure", "Internal Oscillator Index"), "0");
     EXPECT_DOUBLE_EQ(frame->FTargetOscFreq, 8000000);
     EXPECT_EQ(S("edTargetFreq").Text, "8.00 MHz");
     EXPECT_TRUE(notifier.messages().isEmpty());
@@ -78,7 +69,7 @@ TEST_F(OscillatorPageTest, ChangingTheOscillatorWarnsOnlyOnItsOwnPage)
     S("radExternalOscillator").Checked = false;
     frame->radOscillatorClick(QStringLiteral("radInternalOscillator"));
     EXPECT_TRUE(notifier.messages().isEmpty());
-    EXPECT_EQ(stored("ExternalOscillator"), "0");
+    EXPECT_EQ(storedIn("Config Structure", "ExternalOscillator"), "0");
 
     frame->FActivePage = QStringLiteral("tsTargetOscillator");
     frame->radOscillatorClick(QStringLiteral("radInternalOscillator"));
@@ -110,14 +101,14 @@ TEST_F(OscillatorPageTest, TheCalibrationByteAddressesFollowItsMemory)
     frame->radOscillatorClick(QStringLiteral("edOscCalAddress0"));
     EXPECT_EQ(S("edOscCalAddress0").Number, 0x0100);
     EXPECT_EQ(S("edOscCalAddress1").Number, 0x0101);
-    EXPECT_EQ(stored("Calib Location"), "256");
+    EXPECT_EQ(storedIn("Config Structure", "Calib Location"), "256");
     EXPECT_TRUE(S("edOscCalAddress1").Shown);
 
     S("radOscCalFlash").Checked = false;
     S("radOscCalEeprom").Checked = true;
     frame->radOscillatorClick(QStringLiteral("radOscCalEeprom"));
-    EXPECT_EQ(stored("Write Calib to Flash"), "0");
-    EXPECT_EQ(stored("Calib Location"), "0");
+    EXPECT_EQ(storedIn("Config Structure", "Write Calib to Flash"), "0");
+    EXPECT_EQ(storedIn("Config Structure", "Calib Location"), "0");
     EXPECT_FALSE(S("edOscCalAddress1").Shown) << "one byte in EEPROM";
     EXPECT_EQ(S("edOscCalAddress0").Maximum, frame->FDevice->EepromSize - 1);
 }
@@ -154,7 +145,7 @@ TEST_F(OscillatorPageTest, TheARMClockModeExplainsItselfAndAsksForACrystal)
     frame->FDevice->MaxOscFreq = 20000000;
     frame->TargetClockFrame->SetItemIndex(2);
     frame->cbTargetClockModeChange();
-    EXPECT_EQ(stored("SAM7ClockModeIndex"), "2");
+    EXPECT_EQ(storedIn("Config Structure", "SAM7ClockModeIndex"), "2");
     EXPECT_TRUE(S("memTargetClock").Text.startsWith("The programmer will use the external crystal oscillator (XTAL)"));
     EXPECT_TRUE(S("edSAM7TargetFreq").Shown && S("edSAM7TargetFreq").Enabled);
     EXPECT_EQ(S("spSAM7TargetFreq").Value, 0);
@@ -165,7 +156,7 @@ TEST_F(OscillatorPageTest, TheARMClockModeExplainsItselfAndAsksForACrystal)
     frame->edSAM7TargetFreqEnter();
     S("spSAM7TargetFreq").SetValue(12000000);
     frame->spSAM7TargetFreqChange();
-    EXPECT_EQ(stored("SAM7TargetFreq"), "12000000");
+    EXPECT_EQ(storedIn("Config Structure", "SAM7TargetFreq"), "12000000");
     EXPECT_EQ(S("edSAM7TargetFreq").Text, "12.0 MHz");
     frame->spExit(QStringLiteral("spSAM7TargetFreq"));
     EXPECT_FALSE(S("spSAM7TargetFreq").Shown || S("edSAM7TargetFreqSI").Shown);
@@ -174,7 +165,7 @@ TEST_F(OscillatorPageTest, TheARMClockModeExplainsItselfAndAsksForACrystal)
     frame->cbTargetClockModeChange();
     EXPECT_TRUE(S("memTargetClock").Text.startsWith("The programmer will attempt to automatically detect"));
     EXPECT_FALSE(S("edSAM7TargetFreq").Shown);
-    EXPECT_EQ(stored("SAM7TargetFreq"), "32000");
+    EXPECT_EQ(storedIn("Config Structure", "SAM7TargetFreq"), "32000");
 }
 
 } // namespace

@@ -20,15 +20,6 @@ protected:
     }
 
     TSettingEntry &S(const char *name) { return frame->S(QLatin1String(name)); }
-    QString stored(const char *key) const
-    {
-        frame->FWorkFile->UpdateFile();
-        return TVXIniFile(frame->FWorkFile->FileName()).ReadString("Config Structure", key, QStringLiteral("<missing>"));
-    }
-    QString lastMessage() const
-    {
-        return notifier.messages().isEmpty() ? QString() : notifier.messages().last().text;
-    }
     void voltageSets(std::initializer_list<float> voltages)
     {
         frame->FDevice->WriteTimings = {};
@@ -97,7 +88,7 @@ TEST_F(PowerPageTest, TheStartingVoltageOfADevice)
     frame->FDevice->MaxVoltage = 2.0f;
     frame->SetMinimumTargetVoltage();
     EXPECT_DOUBLE_EQ(S("spPsuVoltage").Value, 3.3);
-    EXPECT_EQ(stored("PsuVoltage"), "3.3");
+    EXPECT_EQ(storedIn("Config Structure", "PsuVoltage"), "3.3");
     EXPECT_EQ(lastMessage(), "Warning, this voltage exceeds the maximum recommended.");
 }
 
@@ -149,12 +140,12 @@ TEST_F(PowerPageTest, LeavingPowerBoxesCorrectsAndWarns)
     S("spPsuError").SetValue(255);
     frame->spExit(QStringLiteral("spPsuError"));
     EXPECT_EQ(S("spPsuError").Value, 250);
-    EXPECT_EQ(stored("PsuError"), "250");
+    EXPECT_EQ(storedIn("Config Structure", "PsuError"), "250");
 
     S("spPsuOutOkDelay").SetValue(100);
     S("spPsuChargeTime").SetValue(300);
     frame->spExit(QStringLiteral("spPsuChargeTime"));
-    EXPECT_EQ(stored("PsuOutOkDelay"), "300");
+    EXPECT_EQ(storedIn("Config Structure", "PsuOutOkDelay"), "300");
     S("spPsuOutrushTime").SetValue(200);
     frame->spExit(QStringLiteral("spPsuOutrushTime"));
     EXPECT_EQ(S("spPsuOutOkDelay").Value, 300) << "only raised";
@@ -182,10 +173,10 @@ TEST_F(PowerPageTest, TheDefaultButtonsOfBothPages)
     S("spPsuVoltage").SetValue(4.2);
     S("chDetectTargetConnect").Checked = true;
     frame->btnEntryDefaultClick();
-    EXPECT_EQ(stored("TargetSenseOn"), "2");
-    EXPECT_EQ(stored("TargetSenseOff"), "4.2");
-    EXPECT_EQ(stored("TargetSenseDelay"), "500");
-    EXPECT_EQ(stored("Detect Traget Connect"), "0");
+    EXPECT_EQ(storedIn("Config Structure", "TargetSenseOn"), "2");
+    EXPECT_EQ(storedIn("Config Structure", "TargetSenseOff"), "4.2");
+    EXPECT_EQ(storedIn("Config Structure", "TargetSenseDelay"), "500");
+    EXPECT_EQ(storedIn("Config Structure", "Detect Traget Connect"), "0");
 
     voltageSets({3.3f});
     S("cbTargetPoweredByZeno").Select(1);
@@ -194,7 +185,7 @@ TEST_F(PowerPageTest, TheDefaultButtonsOfBothPages)
          {std::pair{"PsuError", "500"}, std::pair{"PsuStableTime", "200"}, std::pair{"CurrentLimit", "100"},
           std::pair{"PsuOutrushTime", "100"}, std::pair{"PsuChargeTime", "100"}, std::pair{"PowerDownTime", "1000"},
           std::pair{"PsuOutOkDelay", "500"}, std::pair{"Powered by Zeno", "0"}, std::pair{"PsuVoltage", "3.3"}})
-        EXPECT_EQ(stored(key), QLatin1String(value)) << key;
+        EXPECT_EQ(storedIn("Config Structure", key), QLatin1String(value)) << key;
 }
 
 } // namespace
