@@ -672,6 +672,37 @@ QWidget *projectEditorTabs(FormStage &stage)
     return &stage.keep<EditorStage>(stage.path(QStringLiteral("Board.ZENO"))).host;
 }
 
+QWidget *projectEditorPage(FormStage &stage, const char *page)
+{
+    auto &editor = stage.keep<EditorStage>(stage.path(QStringLiteral("Board.ZENO")));
+    editor.state.S(QLatin1String(page)).Shown = true;
+    editor.view->Refresh();
+    editor.view->pcWiz->setCurrentWidget(editor.view->Page(QLatin1String(page)));
+    return &editor.host;
+}
+
+// The wizard's last step: the finish panel with its options.
+QWidget *projectEditorFinish(FormStage &stage)
+{
+    auto &editor = stage.keep<EditorStage>(QString());
+    editor.state.FActivePage = QStringLiteral("tsLast");
+    editor.state.ShowWelcome(true);
+    editor.view->Refresh();
+    return &editor.host;
+}
+
+// A compile's PASS report holding the build panel.
+QWidget *projectEditorPassBox(FormStage &stage)
+{
+    auto &editor = stage.keep<EditorStage>(stage.path(QStringLiteral("Board.ZENO")));
+    auto &box = stage.keep<TMessageForm>(
+        QStringLiteral("Operation:\tProject Compilation\nResult:\t\tPASS\n\nSource file:\tBOARD.ZENO\n"
+                       "Compiled file:\tBOARD.PRJ\nPath:\t\t/home/user/projects"),
+        mtInformation, TMsgDlgButtons{mbOK});
+    box.PlacePanel(editor.view->panBuild, false);
+    return shown(&box);
+}
+
 class NoChoosers final : public TSignatureChoosers {
 public:
     bool ChooseDeviceSignature(int, qint64 &) override { return false; }
@@ -1291,6 +1322,18 @@ const FormRow kForms[] = {
     {"Vextools_ProjectEditorOptions", [](FormStage &s) { return projectEditor(s, 1); }},
     {"Vextools_ProjectEditorHeader", [](FormStage &s) { return projectEditor(s, 2); }},
     {"Vextools_ProjectEditorTabs", projectEditorTabs},
+    {"Vextools_ProjectEditorTargetProg", [](FormStage &s) { return projectEditorPage(s, "tsTargetProg"); }},
+    {"Vextools_ProjectEditorFinish", projectEditorFinish},
+    {"Vextools_ProjectEditorSPI", [](FormStage &s) { return projectEditorPage(s, "tsSPISettings"); }},
+    {"Vextools_ProjectEditorJTAG", [](FormStage &s) { return projectEditorPage(s, "tsJTAGSettings"); }},
+    {"Vextools_ProjectEditorI2C", [](FormStage &s) { return projectEditorPage(s, "tsI2CSPI"); }},
+    {"Vextools_ProjectEditorTargetSettings", [](FormStage &s) { return projectEditorPage(s, "tsTargetSettings"); }},
+    {"Vextools_ProjectEditorWaitFor", [](FormStage &s) { return projectEditorPage(s, "tsWaitFor"); }},
+    {"Vextools_ProjectEditorRetries", [](FormStage &s) { return projectEditorPage(s, "tsRetries"); }},
+    {"Vextools_ProjectEditorPower", [](FormStage &s) { return projectEditorPage(s, "tsZenoPSU"); }},
+    {"Vextools_ProjectEditorOscillator", [](FormStage &s) { return projectEditorPage(s, "tsTargetOscillator"); }},
+    {"Vextools_ProjectEditorEntryExit", [](FormStage &s) { return projectEditorPage(s, "tsEntryExit"); }},
+    {"Vextools_ProjectEditorPassBox", projectEditorPassBox},
     {"Vextools_SignatureList", signatureFrame},
     {"Vextools_SignaturePair", signaturePair},
     {"Vextools_Analysis", analysis},

@@ -5,6 +5,11 @@
 #include "platform/VXInifiles.h"
 #include "components/widgets/CBPageControlEx.h"
 #include "mainprogram/projecteditor/EditorPageRegistry.h"
+#include "mainprogram/projecteditor/EditorTabRows.h"
+#include "mainprogram/projecteditor/TargetProgPage.h"
+#include "Common/project/ZenoFrameFixture.h"
+#include "Common/devices/DeviceList.h"
+#include "Common/forms/QorMessageDlg.h"
 #include "platform/Notifier.h"
 #include "support/TestSupport.h"
 
@@ -14,7 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +39,21 @@
 namespace {
 
 const QByteArray kProject = "[Project Header]\r\nUnique Id=BOARD\r\n[History]\r\nVextools Version=2.0.0.0\r\n";
+
+// The host's save dialog, answering with one name.
+class ProjectFileAnswer : public TProjectSaveChooser
+{
+public:
+    explicit ProjectFileAnswer(const QString &answer) : m_answer(answer) {}
+    QString InitialFolder() const override { return QFileInfo(m_answer).absolutePath(); }
+    QString ChooseProjectFile(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return m_answer;
+    }
+
+private:
+    QString m_answer;
+};
 
 class ZenoFrameFormTest : public ::testing::Test {
 protected:
@@ -79,7 +104,7 @@ TEST_F(ZenoFrameFormTest, ANewProjectIsWalkedWithNextAndBack)
     EXPECT_EQ(shownPage(), "tsOptions");
     EXPECT_FALSE(view->panWelcome->isVisible());
     EXPECT_EQ(view->labWizHeader->text(), "Task Options");
-    EXPECT_EQ(view->pcWiz->tabBar()->isVisible(), false) << "the wizard hides the tabs";
+    EXPECT_FALSE(view->pcWiz->tabBar()->isVisible() || view->tabRows->isVisible()) << "the wizard hides the tabs";
     click(view->btnBack);
     EXPECT_TRUE(view->panWelcome->isVisible());
     EXPECT_FALSE(view->btnBack->isEnabled());
@@ -128,8 +153,94 @@ TEST_F(ZenoFrameFormTest, ANewProjectIsWalkedWithNextAndBack)
     EXPECT_EQ(shownPage(), "tsTarget");
     EXPECT_FALSE(view->btnNext->isEnabled()) << "the device page waits for a device";
     EXPECT_TRUE(view->Page("tsTarget")->findChild<QLabel *>("labNotBuiltYet"));
+    messages.clear();
     click(view->btnBack);
-    EXPECT_TRUE(view->btnNext->isEnabled());
+    EXPECT_EQ(shownPage(), "tsTarget") << "not left without a device";
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].text, "Please select a valid device before continuing.");
+}
+
+TEST_F(ZenoFrameFormTest, ANewProjectIsWalkedToFinishSavedAndOpenedInTabs)
+{
+    open(QString(), false);
+    ProjectFileAnswer saveDialog(folder.filePath("BOARD2.ZENO"));
+    state->FProjectSaveDialog = &saveDialog;
+    click(view->btnNext);
+    click(view->btnNext);
+    vextest::typeInto(view->edUniqueId, "board2");
+    click(view->btnNext);
+    ASSERT_EQ(shownPage(), "tsTargetProg");
+    auto *page = qobject_cast<TTargetProgPage *>(view->Page("tsTargetProg"));
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->cbTargetProgrammer->isVisible());
+    EXPECT_EQ(page->cbTargetProgrammer->currentText(), state->S("cbTargetProgrammer").Text);
+    page->cbTargetProgrammer->setCurrentIndex(-1);
+    page->cbTargetProgrammer->setFocus();
+    const int zeno3 = page->cbTargetProgrammer->findText("Zeno3 MK2");
+    ASSERT_GE(zeno3, 1);
+    page->cbTargetProgrammer->setCurrentIndex(zeno3 - 1);
+    QTest::keyClick(page->cbTargetProgrammer, Qt::Key_Down);
+    EXPECT_EQ(state->GetProgrammer(), ptZeno3MK2);
+    EXPECT_TRUE(page->cbSpecialModule->isVisible()) << "model 4 offers its modules";
+    page->cbProjectType->setFocus();
+    page->cbProjectType->setCurrentIndex(0);
+    QTest::keyClick(page->cbProjectType, Qt::Key_Down);
+    EXPECT_EQ(stored("Project Header", "Project Type"), "Standalone - Remote TTL Port I/O Control");
+    EXPECT_TRUE(page->memoProjectType->toPlainText().startsWith("In this mode, the programmer is controlled via"));
+    vextest::saveSnapshot(host.get(), "ZenoFrame_TargetProgWizard");
+
+    // The device page is another issue's: the device is bound as it will bind it.
+    click(view->btnNext);
+    while (shownPage() != "tsTarget")
+        click(view->btnNext);
+    TDeviceXmlDocument document;
+    ASSERT_EQ(LoadDeviceFile(document, editortest::shippedDevice("ATmega328P"), false, false, *state->FDevice),
+              DeviceLoadOutcome::Read);
+    state->UpdateDevicePanel(true, true, true, true);
+    for (const char *none : {"radFlashNone", "radUserSigNone", "radEepromNone"})
+        state->S(QLatin1String(none)).Checked = true;
+    state->S("btnNext").Enabled = true;
+    view->Refresh();
+    while (view->btnNext->isEnabled())
+        click(view->btnNext);
+    EXPECT_TRUE(view->panFinish->isVisible());
+    EXPECT_EQ(view->btnClose->text(), "&Finish");
+    vextest::saveSnapshot(host.get(), "ZenoFrame_Finish");
+
+    click(view->btnClose);
+    const TVXIniFile saved(folder.filePath("BOARD2.ZENO"));
+    EXPECT_EQ(saved.ReadString("Project Header", "Unique Id", ""), "BOARD2");
+    EXPECT_EQ(saved.ReadString("Project Header", "Target Prog", ""), "Zeno3 MK2");
+    EXPECT_EQ(saved.ReadString("Project Header", "Project Type", ""), "Standalone - Remote TTL Port I/O Control");
+    EXPECT_TRUE(view->tabRows->isVisible()) << "the saved project opens in tabs";
+    EXPECT_FALSE(view->panWelcome->isVisible());
+    EXPECT_EQ(host->windowTitle(), "Project Builder... - " + folder.filePath("BOARD2.ZENO"));
+}
+
+TEST_F(ZenoFrameFormTest, NotesTypedOnTwoPagesStayWithTheirPages)
+{
+    const QString file = folder.filePath("Notes.ZENO");
+    vextest::writeFile(file, kProject);
+    open(file, false);
+    state->S("panNotes").Shown = true;
+    view->Refresh();
+    ASSERT_TRUE(view->memNotes->isVisible());
+    const auto tabOf = [this](const char *name) {
+        return view->tabRows->Tab(view->pcWiz->indexOf(view->Page(QLatin1String(name))));
+    };
+    QTest::mouseClick(tabOf("tsHeader"), Qt::LeftButton);
+    view->memNotes->setFocus();
+    QTest::keyClicks(view->memNotes, "check the id");
+    // A tab click leaves the focus in the memo: the note is kept on the way.
+    QTest::mouseClick(tabOf("tsTargetProg"), Qt::LeftButton);
+    EXPECT_EQ(shownPage(), "tsTargetProg");
+    EXPECT_EQ(view->memNotes->toPlainText(), "");
+    QTest::keyClicks(view->memNotes, "model 4 only");
+    QTest::mouseClick(tabOf("tsHeader"), Qt::LeftButton);
+    EXPECT_EQ(view->memNotes->toPlainText(), "check the id\n");
+    EXPECT_EQ(stored("tsHeader Notes", "Count"), "1");
+    EXPECT_EQ(stored("tsHeader Notes", "0"), "check the id");
+    EXPECT_EQ(stored("tsTargetProg Notes", "0"), "model 4 only");
 }
 
 TEST_F(ZenoFrameFormTest, AProjectOpensInTabsWithEveryShownPage)
@@ -140,9 +251,13 @@ TEST_F(ZenoFrameFormTest, AProjectOpensInTabsWithEveryShownPage)
     EXPECT_TRUE(view->pcWiz->isVisible());
     EXPECT_FALSE(view->panWelcome->isVisible());
     EXPECT_FALSE(view->panWizardButtons->isVisible());
-    EXPECT_TRUE(view->pcWiz->tabBar()->isVisible());
+    EXPECT_TRUE(view->tabRows->isVisible());
     EXPECT_EQ(view->edUniqueId->text(), "BOARD");
     EXPECT_EQ(view->lbOptions->count(), state->lbOptions.size());
+    // The device page is left only with a device.
+    TDeviceXmlDocument document;
+    ASSERT_EQ(LoadDeviceFile(document, editortest::shippedDevice("ATmega328P"), false, false, *state->FDevice),
+              DeviceLoadOutcome::Read);
 
     // Every page the state shows has its tab, with its caption.
     int shown = 0;
@@ -174,12 +289,67 @@ TEST_F(ZenoFrameFormTest, AProjectOpensInTabsWithEveryShownPage)
     EXPECT_TRUE(view->pcWiz->isTabVisible(view->pcWiz->indexOf(view->Page("tsRetries"))));
 
     // Compile runs the compiler; without a device it fails with its report.
+    state->FDevice = std::make_unique<TDevice>();
     ASSERT_TRUE(view->actBuild->isEnabled());
     view->actBuild->trigger();
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.messages()[0].text.startsWith("Operation:\tProject Compilation\nResult:\t\tFAIL\n\n"))
         << messages.messages()[0].text.toStdString();
     EXPECT_FALSE(QFile::exists(folder.filePath("Board.PRJ")));
+}
+
+TEST_F(ZenoFrameFormTest, APassingCompileShowsItsReportWithTheBuildPanelsCommands)
+{
+    TDeviceList library(nullptr, QFileInfo(editortest::shippedDevice("ATmega328P")).absolutePath(), true);
+    library.LoadDevices(false);
+    const QString file = folder.filePath("Board.ZENO");
+    vextest::writeFile(file, "[Project Header]\r\nUnique Id=BOARD\r\nTarget Prog=Zeno3 MK2\r\nEmbedBuildDate=0\r\n"
+                             "[History]\r\nVextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=ATmega328P\r\nEepromPageSize=1\r\n"
+                             "[Config Structure]\r\nSPI Version=1\r\n[Flash]\r\nRadio=0\r\n[EEPROM]\r\nRadio=0\r\n");
+    state = std::make_unique<TZenoFrame>();
+    state->FDeviceList = &library;
+    QStringList opened;
+    state->OnOpenFile = [&opened](const QString &name) { opened << QFileInfo(name).fileName(); };
+    state->Init(file, false);
+    host = std::make_unique<QWidget>();
+    host->resize(760, 560);
+    view = new TfZenoFrame(*state, host.get());
+    (new QVBoxLayout(host.get()))->addWidget(view);
+    vextest::showActive(host.get());
+    view->FormShow();
+    ASSERT_NE(state->FDevice->UniqueId, 0);
+
+    QString report;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<TMessageForm *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        report = box->Message()->text();
+        auto *log = box->findChild<QPushButton *>("btnBuildViewLogFile");
+        ASSERT_TRUE(log);
+        EXPECT_TRUE(log->isEnabled());
+        for (const char *button : {"btnBuildTestInVDS", "btnBuildUpdateCollection", "btnBuildAddToCollection"})
+            EXPECT_TRUE(box->findChild<QPushButton *>(button)) << button;
+        vextest::saveSnapshot(box, "ZenoFrame_PassBox");
+        QTest::mouseClick(log, Qt::LeftButton);
+        HideCustomMB();   // the test ends even when the button failed
+    });
+    view->actBuild->trigger();
+    EXPECT_TRUE(report.startsWith("Operation:\tProject Compilation\nResult:\t\tPASS")) << report.toStdString();
+    EXPECT_EQ(opened, QStringList("Board.RTF")) << "the log button closed the box and opened the log";
+    EXPECT_FALSE(QApplication::activeModalWidget());
+}
+
+TEST_F(ZenoFrameFormTest, CtrlShiftDShowsTheDebugPage)
+{
+    const QString file = folder.filePath("Debug.ZENO");
+    vextest::writeFile(file, kProject);
+    open(file, false);
+    const int debug = view->pcWiz->indexOf(view->Page("tsDebug"));
+    EXPECT_FALSE(view->pcWiz->isTabVisible(debug));
+    view->lbOptions->setFocus();
+    QTest::keyClick(view->lbOptions, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(view->pcWiz->isTabVisible(debug));
+    EXPECT_TRUE(view->tabRows->Tab(debug)->isVisible());
 }
 
 TEST_F(ZenoFrameFormTest, TheDevelopmentSuiteViewLeavesOutTasksAndHeader)
@@ -206,7 +376,7 @@ TEST_F(ZenoFrameFormTest, RegisteredPagesReplaceTheNotBuiltPage)
     open(file, false);
     TEditorPageRegistry::instance().Unregister("tsRetries");
     EXPECT_FALSE(view->Page("tsRetries")->findChild<QLabel *>("labNotBuiltYet"));
-    EXPECT_TRUE(view->Page("tsEntryExit")->findChild<QLabel *>("labNotBuiltYet"));
+    EXPECT_TRUE(view->Page("tsFlash")->findChild<QLabel *>("labNotBuiltYet"));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -105,6 +106,11 @@ TZenoFrame::TZenoFrame(QObject *owner)
     FFirstPage = kOptionsPage;
     S(QStringLiteral("tsZensysSPI")).Shown = false;
     S(QStringLiteral("tsDebug")).Shown = false;
+    // The frequency overlays show only while a rate is typed.
+    S(QStringLiteral("spSlowSPIFreq")).Shown = false;
+    S(QStringLiteral("spMediumSPIFreq")).Shown = false;
+    for (const char *overlay : {"spJTAG", "spTargetOscillatorFreq", "spSAM7TargetFreq", "edSAM7TargetFreqSI"})
+        S(QLatin1String(overlay)).Shown = false;
     RebuildTaskList();
     FDevice = std::make_unique<TDevice>();
 
@@ -113,6 +119,10 @@ TZenoFrame::TZenoFrame(QObject *owner)
     fPreProgFrame = new TPreProgState(this);
     EraseFrame = new TEraseFrame(this);
     TargetClockFrame = new TTargetClockMode(this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TZenoFrame::Timer1Timer);
 }
 
 // The buffers, the work copy and the device go with their owners; the sets
@@ -152,6 +162,10 @@ void TZenoFrame::Init(const QString &fileName, bool vdsMode)
             FSettings->WriteBool(QStringLiteral("Startup"), QStringLiteral("Inspect Projects"), true);
     }
     S(QStringLiteral("actInspect")).Shown = inspect;
+    // The commands on the compiled project wait for a compile.
+    for (const char *action : {"actAddToCollection", "actUpdateCollection", "actTestInVDS", "actInspect",
+                               "actViewLogFile"})
+        S(QLatin1String(action)).Enabled = false;
 
     FWizardMode = fileName.isEmpty();
     FClosing = false;
@@ -287,11 +301,6 @@ bool TZenoFrame::SaveAsELF(const QString &)
 {
     notBuiltYet(QStringLiteral("ELF export"));
     return false;
-}
-
-void TZenoFrame::btnGetTypeClick()
-{
-    notBuiltYet(QStringLiteral("Programmer query"));
 }
 
 bool TZenoFrame::CheckforSpienFuses()

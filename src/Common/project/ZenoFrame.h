@@ -25,6 +25,7 @@
 class QDateTime;
 class QFileInfo;
 class QIODevice;
+class QTimer;
 class TDevice;
 class TDeviceChooser;
 class TDeviceList;
@@ -187,6 +188,70 @@ public:
     void SPISettingChange(const QString &sender);
     // Shows the SPI sub-page of the chosen SPI kind.
     void UpdateSPIGUI();
+    // "Set &Fastest": hardware SPI at the model's fast rate where it can,
+    // the medium software delays at the fastest the model and target allow.
+    void btnFastestClick();
+    // The frequency overlays over the slow and medium estimates: shown with
+    // the delays' rate and bounds; typing into one sets its delays.
+    void edSlowSPIEnter();
+    void edMediumSPIEnter();
+    // A spin edit lost the focus (sender: its name): an overlay hides, a
+    // daisy-chain count checks its counts.
+    void spExit(const QString &sender);
+    // The page mirrors the oscillator page's choice.
+    void tsSPISettingsShow();
+    // A click on the oscillator panel opens the oscillator page.
+    void panOscTopClick();
+
+    // The JTAG page: the clock (sender: the radio or spJTAG), its overlay,
+    // the daisy chain (sender: the tick, a count, or empty for all).
+    void JTAGChange(const QString &sender);
+    void edJTAGSlowEnter();
+    void JTAGChainClick(const QString &sender);
+    void EnableDaisyChain();
+    void btnJTAGDefaultClick();
+    // The fast JTAG clock needs a programmer (or module) that has one.
+    bool FastModuleSelected() const;
+    void EnableFastFrequency();
+    void UpdateJTAGCaptions();
+    // Leaving a chain count warns when its counts disagree.
+    void spDevicesBeforeExit();
+    void spDevicesAfterExit();
+    // The I2C and Target Settings pages.
+    void cbI2CFrequencyChange();
+    void btnI2CDefaultClick();
+    // A rate above the device's maximum is refused and the maximum chosen.
+    void cbBaudRateChange();
+    void btnDefaultBaudRateClick();
+    // The Wait For State controls (sender: the control).
+    void radIPClick(const QString &sender);
+
+    // The power and entry/exit pages. The starting voltage of the device:
+    // 3.3 V unless its lowest set from 3.0 V says otherwise; the index of
+    // that set (0 when none).
+    int SetMinimumTargetVoltage();
+    void btnPowerDefaultClick();
+    void btnEntryDefaultClick();
+    // "..." of the power page and Set Default of the flash and EEPROM
+    // timings (sender): a standard voltage of the device with its timings.
+    void sbtnPowerSupplyClick(const QString &sender);
+    void chVerifyBufferVoltageClick();
+    void chCheckTargetVoltageClick();
+    // The oscillator page (sender: the control that changed).
+    void radOscillatorClick(const QString &sender);
+    void EnabledOscillator();
+    void btnDefaultTargetOscClick();
+    // The frequency overlays of the oscillator and the ARM clock.
+    void edTargetFreqEnter();
+    void edSAM7TargetFreqEnter();
+    void spSAM7TargetFreqChange();
+    void spSAM7TargetFreqExit();
+    void cbTargetClockModeChange();
+    // The ARM clock mode's explanation and frequency limits; reset clears
+    // a frequency the user must give.
+    void UpdateTargetClockMemo(bool reset);
+    // The standard voltage dialog: the chosen set's index, -1 when cancelled.
+    std::function<int(const TDevice &device)> OnSelectVoltage;
 
     // The wizard or the tabbed view, from FWizardMode.
     void SetViewType() override;
@@ -198,8 +263,20 @@ public:
     void ShowWelcome(bool start) override;
     // The page shown changed: its notes, header texts and Next.
     void pcWizChange() override;
+    // Whether the shown page may be left: false (after saying why) for the
+    // device page without a device and for disagreeing daisy-chain fields.
+    // A note being typed is the view's to store first.
+    bool pcWizChanging();
     // The notes memo was left: its lines become the shown page's notes.
     void memNotesChange();
+    // Fills the notes memo with the page's notes.
+    void ReadNotes(const QString &pageName);
+    // Ctrl+Shift+D shows the hidden debug page.
+    void FormKeyDown(int key, bool ctrl, bool shift);
+    // A double click on task index opens its page when that page is shown.
+    void lbOptionsDblClick(int index);
+    // The Wait For State inputs take the pin names of the state machine.
+    void tsWaitForShow();
     // The state machine's notes become the notes of the pre-programming
     // page (and the memo's, while that page is shown).
     void GetNotes();
@@ -234,6 +311,29 @@ public:
     // The control that should take the focus, set by the wizard's checks.
     QString FFocusControl;
     void SetDefaultSPI();
+
+    // The project commands of the editor's actions and finish panel.
+    void actNewExecute();
+    void actCloseAppExecute();
+    void actViewLogFileExecute();
+    void actInspectExecute();
+    void actAddToCollectionExecute();
+    void actUpdateCollectionExecute();
+    // Points the development project beside the source at it, hands it to
+    // the host and closes the host a second later (Timer1).
+    void actTestInVDSExecute();
+    void Timer1Timer();
+    // The work copy differs from the saved source.
+    bool IsModified();
+    // The compiled project is missing or older than the source.
+    bool IsZenoNewerThanPRJ() const;
+    // The fuse page a device of that micro type opens on.
+    static QString GetDefaultFuseTab(int microType);
+    // "Run Wizard..." of the entry/exit page: the connection wizard's
+    // thresholds become the target-sense values.
+    void sbtnWizClick();
+    QTimer *Timer1 = nullptr;
+
     void OpenFile(const QString &fileName);
     bool FileAlreadyOpen(const QString &fileName);
 
@@ -268,6 +368,12 @@ public:
     // Shows a compile's PASS report with the build panel (the view's custom
     // box); unbound, the report is an information message.
     std::function<void(const QString &report)> OnBuildReport;
+    // Closes that report box; the collection, log and suite commands start with it.
+    std::function<void()> OnHideReport;
+    // Closes the window that hosts the editor.
+    std::function<void()> OnCloseHost;
+    // Runs the connection wizard; true on OK with the measured thresholds (V).
+    std::function<bool(double &connect, double &disconnect)> OnConnectWizard;
 
     // Members the compiler, the loader and the hosts read.
     NEW_CONFIG_IMAGE FConfigImage{};
@@ -383,11 +489,22 @@ private:
     void coupledPowerDownChange(const QString &sender, const char *other);
     void targetDischargeChange();
     void finishSettingChange();
+    void openSPIOverlay(bool medium);
+    void chainCountExit(bool before);
+    void powerBoxExit(const QString &sender);
+    void oscillatorWarning();
+    void targetFrequencyExit();
 
     // Wizard.
     QString nextVisiblePage(const QString &from, bool forward) const;
     void setCloseCaption();
     QString captionPrefix() const;
+    bool daisyChainAgrees();
+
+    // Actions.
+    QString companionFile(const QString &extension) const;
+    void hideReport();
+    void closeHost();
     void addWelcomeLine(const QString &line, bool bold = false);
 
     bool loadProject(bool reload);

@@ -27,8 +27,9 @@ QString numberedWarnings(const QString &warnings)
     if (warnings.endsWith(u'\n'))
         lines.removeLast();
     QString text = QStringLiteral("Warning(s):\t") + QString::number(lines.size()) + QStringLiteral("\n\n");
+    // A blank line after each warning, the last one too.
     for (int n = 0; n < lines.size(); ++n)
-        text += QString::number(n + 1) + QStringLiteral(".  ") + lines[n] + QStringLiteral("\n");
+        text += QString::number(n + 1) + QStringLiteral(".  ") + lines[n] + QStringLiteral("\n\n");
     return text;
 }
 
@@ -88,10 +89,15 @@ bool TZenoFrame::actBuildExecute()
     if (deviceChosen && !(FDevice->ProgrammerSupport & (1u << (FProgrammer & 31)))) {
         CustomMessageDlg(QStringLiteral("The selected device ") + FDevice->DeviceName
                              + QStringLiteral(" is not supported by the chosen programmer (")
-                             + GetProgDescription(FProgrammer)
+                             + S(QStringLiteral("cbTargetProgrammer")).Text
                              + QStringLiteral(").\nPlease re-select device or programmer!"),
                          mtError, {mbOK}, HelpContext);
         return false;
+    }
+    if (!FVDSMode && S(QStringLiteral("panWelcome")).Shown) {
+        FWizardMode = false;
+        SetViewType();
+        ReadData(true);
     }
     QString errors;
     QString warnings;
@@ -108,12 +114,14 @@ bool TZenoFrame::actBuildExecute()
     if (FVDSMode || FQuietCompile)
         return true;
 
-    const QFileInfo source(FFileName);
     QString report = QStringLiteral("Operation:\tProject Compilation\nResult:\t\tPASS\n\n");
-    if (!warnings.isEmpty())
-        report += numberedWarnings(warnings) + QStringLiteral("\n");
-    report += QStringLiteral("Source file:\t") + source.completeBaseName() + QStringLiteral(".ZENO\nCompiled file:\t")
-        + source.completeBaseName() + QStringLiteral(".PRJ\n") + QStringLiteral("Path:\t\t") + source.absolutePath();
+    QString folder = FProjectFolder;
+    if (warnings.isEmpty())
+        folder.chop(1);
+    else
+        report += numberedWarnings(warnings);
+    report += QStringLiteral("Source file:\t") + FProjectName + QStringLiteral(".ZENO\nCompiled file:\t") + FProjectName
+        + QStringLiteral(".PRJ\n") + QStringLiteral("Path:\t\t") + folder;
     if (!FQuiet && OnBuildReport)
         OnBuildReport(report);
     else

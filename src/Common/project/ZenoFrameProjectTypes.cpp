@@ -4,6 +4,7 @@
 
 #include "Common/devices/Device.h"
 #include "Common/project/FuseFrame.h"
+#include "Common/project/PreProgState.h"
 #include "platform/VXInifiles.h"
 #include "platform/RegIniFile.h"
 
@@ -267,4 +268,63 @@ void TZenoFrame::chGeneralClick(const QString &sender)
     }
     // radProgErase is the other choice of the same key.
     SPISettingChange(sender == QLatin1String("radProgErase") ? QStringLiteral("radEraseAll") : sender);
+}
+
+void TZenoFrame::lbOptionsDblClick(int index)
+{
+    if (index < 0 || index >= lbOptions.size())
+        return;
+    static const std::pair<const char *, const char *> pages[] = {
+        {"Header Information", "tsHeader"},
+        {"Target Programmer", "tsTargetProg"},
+        {"ELF File", "tsELFFile"},
+        {"Target Device", "tsTarget"},
+        {"Target Oscillator", "tsTargetOscillator"},
+        {"SPI Settings", "tsSPISettings"},
+        {"I2C Settings", "tsSPISettings"},
+        {"JTAG Settings", "tsJTAGSettings"},
+        {"SWD Settings", "tsJTAGSettings"},
+        {"Target Settings", "tsTargetSettings"},
+        {"Target Power Supply", "tsZenoPSU"},
+        {"Pre-Program State Machine", "tsPreProg"},
+        {"Pre-Erase Fuse Settings", "tsPreErase"},
+        {"Erase", "tsErase"},
+        {"Post-Erase Fuse Settings", "tsPostErase"},
+        {"FLASH Area Programming Options", "tsFlash"},
+        {"User Signature Row Area Programming Options", "tsUserSig"},
+        {"User Data Page Programming Options", "tsUserSig"},
+        {"EEPROM Area Programming Options", "tsEeprom"},
+        {"NVR Area Programming Options", "tsEeprom"},
+        {"Pre-Lock Fuse Settings", "tsPreLock"},
+        {"Security Settings", "tsLockBytes"},
+        {"Retries", "tsRetries"},
+        {"Lock Device", "tsLockDevice"},
+        {"FLASH CRC32 Checksum", "tsCRC32"},
+    };
+    const QString &caption = lbOptions[index].Caption;
+    for (const auto &[text, page] : pages)
+        if (caption == QLatin1String(text)) {
+            if (pageShown(QLatin1String(page)) && pcWizChanging()) {
+                FActivePage = QLatin1String(page);
+                pcWizChange();
+            }
+            return;
+        }
+}
+
+void TZenoFrame::tsWaitForShow()
+{
+    if (FLoading)
+        return;
+    // The inputs of the programmer's connector, and the state machine's
+    // column that names each.
+    static const std::pair<const char *, int> inputs[] = {
+        {"I/P 1 ", 4}, {"I/P 2 ", 5}, {"I/P 3 ", 6}, {"I/P 5 ", 8}};
+    TSettingEntry &input = S(QStringLiteral("cbInput"));
+    const int selected = input.ItemIndex;
+    QStringList texts;
+    for (const auto &[prefix, column] : inputs)
+        texts << QLatin1String(prefix) + fPreProgFrame->Cell(column, TPreProgState::kPinNameRow);
+    input.SetItems(texts);
+    input.Select(selected >= 0 && selected < texts.size() ? selected : 0);
 }

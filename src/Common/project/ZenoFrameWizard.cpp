@@ -72,7 +72,7 @@ void TZenoFrame::btnNextClick()
         return;
     }
     const QString page = nextVisiblePage(FActivePage, true);
-    if (page.isEmpty())
+    if (page.isEmpty() || !pcWizChanging())
         return;
     FActivePage = page;
     pcWizChange();
@@ -106,7 +106,7 @@ void TZenoFrame::btnBackClick()
         return;
     }
     const QString page = nextVisiblePage(FActivePage, false);
-    if (!page.isEmpty()) {
+    if (!page.isEmpty() && pcWizChanging()) {
         FActivePage = page;
         pcWizChange();
     }
@@ -237,10 +237,10 @@ void TZenoFrame::pcWizChange()
     if (FActivePage == QLatin1String("tsHeader") && pagesShown)
         next.Enabled = !S(QStringLiteral("edUniqueId")).Text.isEmpty();
 
-    const bool loading = FLoading;
-    FLoading = true;
-    S(QStringLiteral("memNotes")).Text = GetNotesList(FActivePage);
-    FLoading = loading;
+    ReadNotes(FActivePage);
+    const int helpContext = S(FActivePage).HelpContext;
+    S(QStringLiteral("memNotes")).HelpContext = helpContext;
+    S(QStringLiteral("pcWiz")).HelpContext = helpContext;
 
     TSettingEntry &header = S(QStringLiteral("labWizHeader"));
     TSettingEntry &detail = S(QStringLiteral("labWizDetail"));
@@ -269,6 +269,55 @@ void TZenoFrame::pcWizChange()
     }
     if (FActivePage == QLatin1String("tsHeader") && FWizardMode && !next.Enabled)
         FFocusControl = QStringLiteral("edUniqueId");
+}
+
+bool TZenoFrame::pcWizChanging()
+{
+    if (FActivePage == QLatin1String("tsTarget") && FDevice->UniqueId == 0) {
+        CustomMessageDlg(QStringLiteral("Please select a valid device before continuing."), mtInformation, {mbOK},
+                         HelpContext);
+        return false;
+    }
+    return FActivePage != QLatin1String("tsJTAGSettings") || daisyChainAgrees();
+}
+
+bool TZenoFrame::daisyChainAgrees()
+{
+    const auto count = [this](const char *name) { return int(S(QLatin1String(name)).Value); };
+    const struct
+    {
+        bool Fails;
+        const char *Message;
+    } checks[] = {
+        {count("spDevicesBefore") > 0 && count("spInstructionsBefore") == 0,
+         "The JTAG Daisy Chain \u2018Bits Before\u2019 field must be > 0 if the \u2018Devices Before\u2019 field is > 0."},
+        {count("spDevicesBefore") == 0 && count("spInstructionsBefore") > 0,
+         "The JTAG \u2018Instruction Bits Before\u2019 cannot be >0 if the \u2018Devices Before\u2019 field is set to 0."},
+        {count("spDevicesAfter") > 0 && count("spInstructionsAfter") == 0,
+         "The JTAG Daisy Chain \u2018Bits After\u2019 field must be > 0 if the \u2018Devices After\u2019 field is > 0."},
+        {count("spDevicesAfter") == 0 && count("spInstructionsAfter") > 0,
+         "The JTAG \u2018Instruction Bits After\u2019 cannot be >0 if the \u2018Devices After\u2019 field is set to 0."},
+    };
+    for (const auto &check : checks)
+        if (check.Fails) {
+            CustomMessageDlg(QString::fromUtf8(check.Message), mtWarning, {mbOK}, HelpContext);
+            return false;
+        }
+    return true;
+}
+
+void TZenoFrame::ReadNotes(const QString &pageName)
+{
+    const bool loading = FLoading;
+    FLoading = true;
+    S(QStringLiteral("memNotes")).Text = GetNotesList(pageName);
+    FLoading = loading;
+}
+
+void TZenoFrame::FormKeyDown(int key, bool ctrl, bool shift)
+{
+    if (ctrl && shift && key == 'D')
+        S(QStringLiteral("tsDebug")).Shown = true;
 }
 
 void TZenoFrame::memNotesChange()

@@ -2,6 +2,11 @@
 
 #include "mainprogram/projecteditor/PreProgPages.h"
 #include "mainprogram/projecteditor/FusePages.h"
+#include "mainprogram/projecteditor/InterfacePages.h"
+#include "mainprogram/projecteditor/OscillatorPage.h"
+#include "mainprogram/projecteditor/PowerPages.h"
+#include "mainprogram/projecteditor/SPISettingsPage.h"
+#include "mainprogram/projecteditor/TargetProgPage.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -12,6 +17,11 @@ TEditorPageRegistry &TEditorPageRegistry::instance()
         TEditorPageRegistry pages;
         RegisterPreProgPages(pages);
         RegisterFusePages(pages);
+        RegisterTargetProgPage(pages);
+        RegisterSPISettingsPage(pages);
+        RegisterInterfacePages(pages);
+        RegisterPowerPages(pages);
+        RegisterOscillatorPage(pages);
         return pages;
     }();
     return registry;

@@ -5,9 +5,13 @@
 #include "Common/project/ZenoFrame.h"
 #include "components/widgets/CBPageControlEx.h"
 #include "mainprogram/projecteditor/EditorPageRegistry.h"
+#include "mainprogram/projecteditor/EditorTabRows.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QScreen>
+#include <QShortcut>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QFormLayout>
@@ -55,24 +59,37 @@ TfZenoFrame::TfZenoFrame(TZenoFrame &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("fZenoFrame"));
     actNew = makeAction("actNew", QStringLiteral("&New"));
-    actBuild = makeAction("actBuild", QStringLiteral(" Compile/Build project to a project object file (*.prj)"));
-    actSaveAndCompile = makeAction("actSaveAndCompile", QStringLiteral("Save and Compile"));
-    actInspect = makeAction("actInspect", QStringLiteral("&Inspect"));
-    actAddToCollection = makeAction("actAddToCollection", QStringLiteral("  &Add this project to a new Project Collection"));
+    actBuild = makeAction("actBuild", QStringLiteral("&Compile"));
+    actSaveAndCompile = makeAction("actSaveAndCompile", QStringLiteral("Save an&d Compile"));
+    actInspect = makeAction("actInspect", QStringLiteral("Inspect"));
+    actAddToCollection = makeAction("actAddToCollection", QStringLiteral(" &Add Project file to a new Project Collection"));
     actUpdateCollection = makeAction("actUpdateCollection",
-                                     QStringLiteral("  &Update this project in an existing Project Collection"));
-    actTestInVDS = makeAction("actTestInVDS", QStringLiteral("  &Test this project in VDS"));
-    actViewLogFile = makeAction("actViewLogFile", QStringLiteral("  &View Log file"));
+                                     QStringLiteral(" &Update this project in an existing Project Collection"));
+    actTestInVDS = makeAction("actTestInVDS", QStringLiteral(" &Test this project in Vextron Development Suite"));
+    actViewLogFile = makeAction("actViewLogFile", QStringLiteral("&View Log file"));
     actCloseApp = makeAction("actCloseApp", QStringLiteral("&Close"));
+    actNew->setToolTip(QStringLiteral("New Zeno Project"));
+    actSaveAndCompile->setToolTip(QStringLiteral("Save and Compile project to binary PRJ file"));
+    actBuild->setToolTip(QStringLiteral("Compile project to binary PRJ file"));
+    const std::pair<QAction *, void (TZenoFrame::*)()> commands[] = {
+        {actNew, &TZenoFrame::actNewExecute},
+        {actInspect, &TZenoFrame::actInspectExecute},
+        {actAddToCollection, &TZenoFrame::actAddToCollectionExecute},
+        {actUpdateCollection, &TZenoFrame::actUpdateCollectionExecute},
+        {actTestInVDS, &TZenoFrame::actTestInVDSExecute},
+        {actViewLogFile, &TZenoFrame::actViewLogFileExecute},
+        {actCloseApp, &TZenoFrame::actCloseAppExecute},
+    };
+    for (const auto &[action, command] : commands)
+        connect(action, &QAction::triggered, this, [this, command] { act([this, command] { (m_state.*command)(); }); });
     connect(actBuild, &QAction::triggered, this, [this] { act([this] { m_state.actBuildExecute(); }); });
-    connect(actSaveAndCompile, &QAction::triggered, this,
-            [this] { act([this] { m_state.actSaveAndCompileExecute(); }); });
-    // The editor's other actions come with the editor pages.
-    for (QAction *action : {actNew, actInspect, actAddToCollection, actUpdateCollection, actTestInVDS, actViewLogFile,
-                            actCloseApp})
-        connect(action, &QAction::triggered, this, [action] {
-            QorMessageDlg(action->text().remove(u'&').trimmed() + QStringLiteral(": not built yet"), mtError, {mbOK});
-        });
+    connect(actSaveAndCompile, &QAction::triggered, this, [this] {
+        // A box being edited stores its value as it loses the focus.
+        if (pcWiz->isVisible())
+            pcWiz->setFocus();
+        act([this] { m_state.actSaveAndCompileExecute(); });
+    });
+    bindHost();
 
     panWizardTop = new QFrame;
     panWizardTop->setObjectName(QStringLiteral("panWizardTop"));
@@ -111,6 +128,8 @@ TfZenoFrame::TfZenoFrame(TZenoFrame &state, QWidget *parent)
         pcWiz->addTab(widget, QLatin1String(page.Caption));
     }
     connect(pcWiz, &QTabWidget::currentChanged, this, &TfZenoFrame::pageChanged);
+    // The tabs wrap into rows rather than scroll.
+    tabRows = new TEditorTabRows(*pcWiz);
 
     panWelcome = makeWelcomePanel();
 
@@ -144,11 +163,63 @@ TfZenoFrame::TfZenoFrame(TZenoFrame &state, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(panWizardTop);
+    layout->addWidget(tabRows);
     layout->addWidget(pcWiz, 1);
     layout->addWidget(panWelcome, 1);
     layout->addWidget(panNotes);
     layout->addWidget(panWizardButtons);
+
+    auto *debugKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), this);
+    debugKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(debugKey, &QShortcut::activated, this, [this] { act([this] { m_state.FormKeyDown('D', true, true); }); });
+    panBuild = makeBuildPanel();
     Refresh();
+}
+
+void TfZenoFrame::bindHost()
+{
+    m_state.OnBuildReport = [this](const QString &report) {
+        refreshActions();   // the compile has just decided what its buttons may do
+        CustomMB(report, mtInformation, panBuild, false);
+    };
+    m_state.OnHideReport = [] { HideCustomMB(); };
+    // A host that closes itself binds this first.
+    if (!m_state.OnCloseHost)
+        m_state.OnCloseHost = [this] {
+            if (window() != this)
+                window()->close();
+        };
+}
+
+QPushButton *TfZenoFrame::actionButton(QAction *action, const QString &caption, const QString &name)
+{
+    auto *button = new QPushButton(caption);
+    button->setObjectName(name);
+    button->setEnabled(action->isEnabled());
+    connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    return button;
+}
+
+QFrame *TfZenoFrame::makeBuildPanel()
+{
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("panBuild"));
+    panel->setMinimumWidth(333);
+    auto *options = new QGroupBox(QStringLiteral("Options:"), panel);
+    auto *buttons = new QVBoxLayout(options);
+    const std::pair<QAction *, QString> rows[] = {
+        {actTestInVDS, actTestInVDS->text()},
+        {actUpdateCollection, actUpdateCollection->text()},
+        {actAddToCollection, actAddToCollection->text()},
+        {actViewLogFile, QStringLiteral(" &View Log file")},
+    };
+    for (const auto &[action, caption] : rows)
+        buttons->addWidget(actionButton(action, caption, QStringLiteral("btnBuild") + action->objectName().mid(3)));
+    (new QVBoxLayout(panel))->addWidget(options);
+    panel->hide();
+    panel->adjustSize();
+    return panel;
 }
 
 TfZenoFrame::~TfZenoFrame() = default;
@@ -184,6 +255,10 @@ QWidget *TfZenoFrame::makeTasksPage()
     lbOptions = new QListWidget;
     lbOptions->setObjectName(QStringLiteral("lbOptions"));
     (new QVBoxLayout(page))->addWidget(lbOptions);
+    connect(lbOptions, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        const int index = lbOptions->row(item);
+        act([this, index] { m_state.lbOptionsDblClick(index); });
+    });
     connect(lbOptions, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (m_refreshing)
             return;
@@ -293,7 +368,7 @@ QWidget *TfZenoFrame::makeHeaderPage()
 QWidget *TfZenoFrame::makeBuildPage()
 {
     auto *page = new QWidget;
-    btnBuild = new QPushButton(actBuild->text());
+    btnBuild = new QPushButton(QStringLiteral(" Compile/Build project to a project object file (*.prj)"));
     btnBuild->setObjectName(QStringLiteral("btnBuild"));
     connect(btnBuild, &QPushButton::clicked, actBuild, &QAction::trigger);
     auto *layout = new QVBoxLayout(page);
@@ -317,17 +392,19 @@ QFrame *TfZenoFrame::makeWelcomePanel()
     panFinish = new QFrame;
     panFinish->setObjectName(QStringLiteral("panFinish"));
     auto *finish = new QVBoxLayout(panFinish);
-    for (QAction *action : {actViewLogFile, actAddToCollection, actUpdateCollection, actTestInVDS}) {
-        auto *button = new QPushButton(action->text());
-        button->setObjectName(QStringLiteral("btn") + action->objectName());
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        finish->addWidget(button);
-    }
+    const std::pair<QAction *, QString> rows[] = {
+        {actViewLogFile, QStringLiteral("  &View Log file")},
+        {actAddToCollection, actAddToCollection->text()},
+        {actUpdateCollection, QStringLiteral("  &Update this project in an existing Project Collection")},
+        {actTestInVDS, actTestInVDS->text()},
+    };
+    for (const auto &[action, caption] : rows)
+        finish->addWidget(actionButton(action, caption, QStringLiteral("btn") + action->objectName()));
     sbtnSave = new QPushButton(QStringLiteral(" &Save Programming Project source file (*.zeno)"));
     sbtnSave->setObjectName(QStringLiteral("sbtnSave"));
     connect(sbtnSave, &QPushButton::clicked, this, [this] { act([this] { m_state.btnSaveClick(); }); });
     finish->addWidget(sbtnSave);
-    auto *compile = new QPushButton(actBuild->text());
+    auto *compile = new QPushButton(QStringLiteral(" Compile/Build project to a project object file (*.prj)"));
     compile->setObjectName(QStringLiteral("btnFinishBuild"));
     connect(compile, &QPushButton::clicked, actBuild, &QAction::trigger);
     finish->addWidget(compile);
@@ -361,16 +438,20 @@ void TfZenoFrame::pageChanged(int index)
     }
     const QString page = pcWiz->widget(index)->objectName();
     act([this, page] {
+        if (!m_state.pcWizChanging())
+            return;
         m_state.FActivePage = page;
         m_state.pcWizChange();
     });
+    // The memo shows the new page's note, also while it keeps the focus.
+    memNotes->setPlainText(m_state.S(QStringLiteral("memNotes")).Text);
 }
 
 void TfZenoFrame::Refresh()
 {
     m_refreshing = true;
     const auto entry = [this](const char *name) -> TSettingEntry & { return m_state.S(QLatin1String(name)); };
-    pcWiz->SetTabsVisible(!m_state.FWizardMode);
+    pcWiz->SetTabsVisible(false);
     for (int i = 0; i < pcWiz->count(); ++i) {
         const QString name = pcWiz->widget(i)->objectName();
         const TSettingEntry &page = m_state.S(name);
@@ -381,6 +462,9 @@ void TfZenoFrame::Refresh()
     if (QWidget *active = Page(m_state.FActivePage))
         pcWiz->setCurrentWidget(active);
     pcWiz->setVisible(entry("pcWiz").Shown);
+    tabRows->Refresh();
+    tabRows->setVisible(entry("pcWiz").Shown && !m_state.FWizardMode);
+    applyViewSizes();
     panWizardTop->setVisible(entry("panWizardTop").Shown && m_state.FWizardMode);
     labWizHeader->setText(entry("labWizHeader").Caption.isEmpty() ? labWizHeader->text() : entry("labWizHeader").Caption);
     labWizDetail->setText(entry("labWizDetail").Caption.isEmpty() ? labWizDetail->text() : entry("labWizDetail").Caption);
@@ -393,12 +477,7 @@ void TfZenoFrame::Refresh()
     panNotes->setVisible(entry("panNotes").Shown);
     if (!memNotes->hasFocus())
         memNotes->setPlainText(entry("memNotes").Text);
-    for (QAction *action : {actNew, actBuild, actSaveAndCompile, actInspect, actAddToCollection, actUpdateCollection,
-                            actTestInVDS, actViewLogFile, actCloseApp}) {
-        const TSettingEntry &e = m_state.S(action->objectName());
-        action->setEnabled(e.Enabled);
-        action->setVisible(e.Shown);
-    }
+    refreshActions();
     if (!m_state.FCaption.isEmpty() && window() != this)
         window()->setWindowTitle(m_state.FCaption);
     refreshWelcome();
@@ -407,6 +486,16 @@ void TfZenoFrame::Refresh()
     for (const auto &refresh : m_pageRefreshers)
         refresh();
     m_refreshing = false;
+}
+
+void TfZenoFrame::refreshActions()
+{
+    for (QAction *action : {actNew, actBuild, actSaveAndCompile, actInspect, actAddToCollection, actUpdateCollection,
+                            actTestInVDS, actViewLogFile, actCloseApp}) {
+        const TSettingEntry &e = m_state.S(action->objectName());
+        action->setEnabled(e.Enabled);
+        action->setVisible(e.Shown);
+    }
 }
 
 void TfZenoFrame::refreshWelcome()
@@ -457,4 +546,23 @@ void TfZenoFrame::refreshHeader()
     for (QSpinBox *spin : spVersion)
         spin->setValue(int(m_state.S(spin->objectName()).Value));
     dtCreationDate->setDateTime(daysToDateTime(m_state.S(QStringLiteral("dtCreationDate")).Value));
+}
+
+void TfZenoFrame::applyViewSizes()
+{
+    const bool wizard = m_state.FWizardMode;
+    if (m_sizedForWizard == int(wizard) || window() == this)
+        return;
+    m_sizedForWizard = int(wizard);
+    QWidget *host = window();
+    if (!wizard) {
+        host->setMinimumSize(0, 0);
+        return;
+    }
+    // The wizard's window: tall enough for its pages and the notes.
+    const int height = m_state.S(QStringLiteral("panNotes")).Shown ? 505 : 450;
+    host->setMinimumHeight(height);
+    const QScreen *screen = host->screen();
+    if (screen && screen->geometry().height() > 767)
+        host->resize(host->width(), 600);
 }

@@ -22,6 +22,7 @@ class QPushButton;
 class QSpinBox;
 class QTextBrowser;
 class TCBPageControlEx;
+class TEditorTabRows;
 class TZenoFrame;
 
 class TfZenoFrame : public QFrame
@@ -44,6 +45,10 @@ public:
     QWidget *Page(const QString &name) const { return m_pages.value(name); }
 
     TCBPageControlEx *pcWiz = nullptr;
+    // The tabbed view's tabs, in rows.
+    TEditorTabRows *tabRows = nullptr;
+    // The build panel the PASS report holds.
+    QFrame *panBuild = nullptr;
     QFrame *panWizardTop = nullptr;
     QLabel *labWizHeader = nullptr;
     QLabel *labWizDetail = nullptr;
@@ -93,6 +98,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void bindHost();
+    QFrame *makeBuildPanel();
+    // A button that runs the action and follows its enabled state.
+    QPushButton *actionButton(QAction *action, const QString &caption, const QString &name);
+    void applyViewSizes();
     QWidget *makeTasksPage();
     QWidget *makeHeaderPage();
     QWidget *makeBuildPage();
@@ -105,10 +115,12 @@ private:
     void refreshHeader();
     void refreshTasks();
     void refreshWelcome();
+    void refreshActions();
     void pageChanged(int index);
 
     TZenoFrame &m_state;
     QHash<QString, QWidget *> m_pages;
     QList<std::function<void()>> m_pageRefreshers;
     bool m_refreshing = false;
+    int m_sizedForWizard = -1;
 };

@@ -83,6 +83,18 @@ protected:
 
     bool shown(const char *name) const { return frame->S(QLatin1String(name)).Shown; }
 
+    // A key of the work copy as written to disk.
+    QString storedIn(const char *section, const char *key) const
+    {
+        frame->FWorkFile->UpdateFile();
+        return TVXIniFile(frame->FWorkFile->FileName()).ReadString(QLatin1String(section), QLatin1String(key),
+                                                                   QStringLiteral("<missing>"));
+    }
+    QString lastMessage() const
+    {
+        return notifier.messages().isEmpty() ? QString() : notifier.messages().last().text;
+    }
+
     QTemporaryDir folder;
     platform::TestNotifier notifier;
     platform::ScopedNotifier scoped;

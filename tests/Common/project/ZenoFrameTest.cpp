@@ -333,8 +333,7 @@ TEST_F(ZenoFrameTest, OperationsOfLaterPagesSayTheyAreNotBuiltYet)
     QString value;
     EXPECT_FALSE(frame.ExtractFromELF(QStringLiteral("/x/app.elf"), true, value));
     EXPECT_FALSE(frame.SaveAsELF(QStringLiteral("/x/app.elf")));
-    frame.btnGetTypeClick();
-    ASSERT_EQ(notifier.messages().size(), 4);
+    ASSERT_EQ(notifier.messages().size(), 3);
     for (const auto &message : notifier.messages())
         EXPECT_TRUE(message.text.endsWith(": not built yet")) << message.text.toStdString();
 }

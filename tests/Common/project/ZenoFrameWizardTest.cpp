@@ -4,6 +4,7 @@
 
 #include "Common/files/Hexfile.h"
 #include "Common/project/FuseFrame.h"
+#include "Common/project/PreProgState.h"
 #include "Common/project/TargetClockMode.h"
 
 using editortest::EditorFixture;
@@ -151,6 +152,12 @@ TEST_F(WizardTest, NextAndBackWalkTheVisiblePagesAndRefuseAnIncompleteOne)
     frame->btnNextClick();
     EXPECT_EQ(frame->FActivePage, "tsTarget");
     EXPECT_FALSE(s("btnNext").Enabled);
+    notifier.clear();
+    frame->btnBackClick();
+    EXPECT_EQ(frame->FActivePage, "tsTarget") << "not left without a device";
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages()[0].text, "Please select a valid device before continuing.");
+    editortest::EditorFixture::loadDevice(QStringLiteral("ATmega328P"));
     frame->btnBackClick();
     EXPECT_EQ(frame->FActivePage, "tsTargetProg");
     EXPECT_TRUE(s("btnBack").Enabled && s("btnNext").Enabled);
@@ -178,6 +185,83 @@ TEST_F(WizardTest, NextAndBackWalkTheVisiblePagesAndRefuseAnIncompleteOne)
     EXPECT_EQ(frame->FActivePage, "tsEntryExit");
     EXPECT_EQ(s("btnClose").Caption, "&Close");
     EXPECT_TRUE(s("pcWiz").Shown);
+}
+
+TEST_F(WizardTest, TheJTAGPageIsNotLeftWithADaisyChainThatDisagrees)
+{
+    open(writeProject(QStringLiteral("Chain")));
+    const struct
+    {
+        int devicesBefore, bitsBefore, devicesAfter, bitsAfter;
+        const char *message;
+    } cases[] = {
+        {2, 0, 0, 5, "The JTAG Daisy Chain \u2018Bits Before\u2019 field must be > 0 if the \u2018Devices Before\u2019 field is > 0."},
+        {0, 4, 0, 0, "The JTAG \u2018Instruction Bits Before\u2019 cannot be >0 if the \u2018Devices Before\u2019 field is set to 0."},
+        {1, 4, 3, 0, "The JTAG Daisy Chain \u2018Bits After\u2019 field must be > 0 if the \u2018Devices After\u2019 field is > 0."},
+        {0, 0, 0, 5, "The JTAG \u2018Instruction Bits After\u2019 cannot be >0 if the \u2018Devices After\u2019 field is set to 0."},
+        {1, 4, 2, 8, ""},
+        {0, 0, 0, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        frame->FActivePage = QStringLiteral("tsJTAGSettings");
+        s("spDevicesBefore").Value = c.devicesBefore;
+        s("spInstructionsBefore").Value = c.bitsBefore;
+        s("spDevicesAfter").Value = c.devicesAfter;
+        s("spInstructionsAfter").Value = c.bitsAfter;
+        notifier.clear();
+        EXPECT_EQ(frame->pcWizChanging(), !*c.message);
+        if (*c.message) {
+            ASSERT_EQ(notifier.messages().size(), 1) << "only the first disagreement";
+            EXPECT_EQ(notifier.messages()[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(notifier.messages()[0].type, mtWarning);
+        } else {
+            EXPECT_TRUE(notifier.messages().isEmpty());
+        }
+    }
+}
+
+TEST_F(WizardTest, DoubleClickedTasksOpenTheirShownPagesAndCtrlShiftDTheDebugPage)
+{
+    open(writeProject(QStringLiteral("Tasks")));
+    const auto task = [this](const char *caption) {
+        for (int i = 0; i < frame->lbOptions.size(); ++i)
+            if (frame->lbOptions[i].Caption == QLatin1String(caption))
+                return i;
+        return -1;
+    };
+    frame->FActivePage = QStringLiteral("tsOptions");
+    frame->lbOptionsDblClick(task("Header Information"));
+    EXPECT_EQ(frame->FActivePage, "tsHeader");
+    EXPECT_EQ(s("labWizHeader").Caption, "Header Information");
+    EXPECT_EQ(s("pcWiz").HelpContext, 9);
+    s("tsRetries").Shown = false;
+    frame->lbOptionsDblClick(task("Retries"));
+    EXPECT_EQ(frame->FActivePage, "tsHeader") << "a hidden page stays closed";
+    frame->lbOptionsDblClick(-1);
+    EXPECT_EQ(frame->FActivePage, "tsHeader");
+
+    EXPECT_FALSE(s("tsDebug").Shown);
+    frame->FormKeyDown('D', true, false);
+    EXPECT_FALSE(s("tsDebug").Shown);
+    frame->FormKeyDown('D', true, true);
+    EXPECT_TRUE(s("tsDebug").Shown);
+}
+
+TEST_F(WizardTest, WaitForStateInputsTakeThePinNamesOfTheStateMachine)
+{
+    open(writeProject(QStringLiteral("Wait")));
+    for (int column : {4, 5, 6, 8})
+        frame->fPreProgFrame->SetCell(column, TPreProgState::kPinNameRow, QStringLiteral("P%1").arg(column));
+    TSettingEntry &input = s("cbInput");
+    input.Select(-1);
+    frame->tsWaitForShow();
+    EXPECT_EQ(input.Items, QStringList({"I/P 1 P4", "I/P 2 P5", "I/P 3 P6", "I/P 5 P8"}));
+    EXPECT_EQ(input.ItemIndex, 0) << "the first when none was chosen";
+    input.Select(2);
+    frame->fPreProgFrame->SetCell(6, TPreProgState::kPinNameRow, QStringLiteral("RUN"));
+    frame->tsWaitForShow();
+    EXPECT_EQ(input.Text, "I/P 3 RUN");
 }
 
 TEST_F(WizardTest, TheDevelopmentSuiteWizardSaysTestAndWelcomesToTheSuite)

@@ -1,0 +1,220 @@
+// The JTAG, I2C, Target Settings and Wait For State pages: the JTAG clock
+// and daisy chain, the I2C clock, the target's baud rate and the input a
+// Target Run project waits on.
+#include "Common/project/ZenoFrame.h"
+
+#include "Common/UtilsVCL.h"
+#include "Common/devices/Device.h"
+#include "platform/VXInifiles.h"
+
+namespace {
+
+const QString kJTAG = QStringLiteral("JTAG");
+const char *const kChainCounts[] = {"spDevicesBefore", "spDevicesAfter", "spInstructionsBefore",
+                                    "spInstructionsAfter"};
+
+} // namespace
+
+void TZenoFrame::JTAGChange(const QString &sender)
+{
+    if (FLoading || !FWorkFile)
+        return;
+    S(QStringLiteral("edJTAGSlow")).Enabled = S(QStringLiteral("radJTAGSlow")).Checked;
+    Controls.Store(QStringLiteral("radJTAGFast"), *FWorkFile);
+    if (sender == QLatin1String("spJTAG")) {
+        Controls.Store(sender, *FWorkFile);
+        S(QStringLiteral("edJTAGSlow")).Text = FloatToSI(float(S(sender).Value), 2, QStringLiteral("Hz"));
+    }
+    FWorkFile->UpdateFile();
+}
+
+void TZenoFrame::edJTAGSlowEnter()
+{
+    if (FLoading)
+        return;
+    S(QStringLiteral("spJTAG")).Shown = true;
+    FFocusControl = QStringLiteral("spJTAG");
+}
+
+void TZenoFrame::JTAGChainClick(const QString &sender)
+{
+    if (FLoading || !FWorkFile)
+        return;
+    QString changed = sender;
+    if (sender.isEmpty() || sender == QLatin1String("chJTAGChain")) {
+        Controls.Store(QStringLiteral("chJTAGChain"), *FWorkFile);
+        EnableDaisyChain();
+        if (!S(QStringLiteral("chJTAGChain")).Checked)
+            for (const char *count : kChainCounts)
+                S(QLatin1String(count)).SetValue(0);
+        changed.clear();
+    }
+    for (const char *count : kChainCounts)
+        if (changed.isEmpty() || changed == QLatin1String(count))
+            Controls.Store(QLatin1String(count), *FWorkFile);
+    FWorkFile->UpdateFile();
+}
+
+void TZenoFrame::EnableDaisyChain()
+{
+    const bool device = FDevice->UniqueId != 0;
+    TSettingEntry &chain = S(QStringLiteral("chJTAGChain"));
+    chain.Enabled = device;
+    S(QStringLiteral("grJTAGChain")).Caption = device
+        ? QStringLiteral("JTAG Daisy Chain Mode - supported by ") + FDevice->DeviceName
+        : QStringLiteral("JTAG Daisy Chain Mode");
+    const bool counts = chain.Enabled && chain.Checked;
+    for (const char *name : {"spDevicesBefore", "spDevicesAfter", "spInstructionsBefore", "spInstructionsAfter",
+                             "labDevicesBefore", "labDevicesAfter", "labInstructionsBefore", "labInstructionsAfter"})
+        S(QLatin1String(name)).Enabled = counts;
+}
+
+void TZenoFrame::btnJTAGDefaultClick()
+{
+    S(QStringLiteral("chJTAGChain")).Checked = false;
+    for (const char *count : kChainCounts)
+        S(QLatin1String(count)).SetValue(0);
+    S(QStringLiteral("radJTAGFast")).Checked = true;
+    S(QStringLiteral("radJTAGSlow")).Checked = false;
+    TSettingEntry &slow = S(QStringLiteral("spJTAG"));
+    slow.SetValue(double(qint64(slow.Maximum)));
+    JTAGChange(QStringLiteral("spJTAG"));
+    JTAGChainClick(QString());
+}
+
+bool TZenoFrame::FastModuleSelected() const
+{
+    switch (FProgrammer) {
+    case ptZeno3MK2: case ptZeno4MK1: {
+        const int module = S(QStringLiteral("cbSpecialModule")).ItemIndex;
+        return module == 2 || module == 3;
+    }
+    case ptOstrel5: case ptKodo3: case ptKodo9: case ptOstrel5MK3: case ptOstrel5MK4:
+    case ptTindle: case ptTindle3: case ptTindleMUX: case ptDovra: case ptDovraNoLCD:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TZenoFrame::EnableFastFrequency()
+{
+    TSettingEntry &fast = S(QStringLiteral("radJTAGFast"));
+    fast.Enabled = FastModuleSelected();
+    if (!fast.Enabled && fast.Checked) {
+        fast.Checked = false;
+        S(QStringLiteral("radJTAGSlow")).Checked = true;
+        JTAGChange(QStringLiteral("radJTAGSlow"));
+    }
+    UpdateSPIEstimate();
+}
+
+void TZenoFrame::UpdateJTAGCaptions()
+{
+    const bool swd = FDevice->GetIsSWDOnly();
+    S(QStringLiteral("tsJTAGSettings")).Caption = swd ? QStringLiteral("SWD Settings") : QStringLiteral("JTAG Settings");
+    S(QStringLiteral("grJTAGFrequency")).Caption = swd ? QStringLiteral("SWD Frequency") : QStringLiteral("JTAG Frequency");
+    S(QStringLiteral("grJTAGChain")).Shown = !swd;
+    S(QStringLiteral("grJTAGMisc")).Shown = !swd;
+}
+
+void TZenoFrame::spDevicesBeforeExit()
+{
+    chainCountExit(true);
+}
+
+void TZenoFrame::spDevicesAfterExit()
+{
+    chainCountExit(false);
+}
+
+void TZenoFrame::chainCountExit(bool before)
+{
+    if (FLoading || !S(QStringLiteral("chJTAGChain")).Checked)
+        return;
+    const int devices = int(S(before ? QStringLiteral("spDevicesBefore") : QStringLiteral("spDevicesAfter")).Value);
+    const int bits =
+        int(S(before ? QStringLiteral("spInstructionsBefore") : QStringLiteral("spInstructionsAfter")).Value);
+    const QString side = before ? QStringLiteral("Before") : QStringLiteral("After");
+    QString warning;
+    if (devices > 0 && bits == 0)
+        warning = QStringLiteral("The JTAG Daisy Chain \u2018Bits ") + side
+            + QStringLiteral("\u2019 field must be > 0 if the \u2018Devices ") + side
+            + QStringLiteral("\u2019 field is > 0.");
+    else if (devices == 0 && bits >= 1)
+        warning = QStringLiteral("The JTAG \u2018Instruction Bits ") + side
+            + QStringLiteral("\u2019 cannot be >0 if the \u2018Devices ") + side
+            + QStringLiteral("\u2019 field is set to 0.");
+    if (!warning.isEmpty())
+        CustomMessageDlg(warning, mtWarning, {mbOK}, HelpContext);
+}
+
+void TZenoFrame::cbI2CFrequencyChange()
+{
+    if (FLoading || !FWorkFile)
+        return;
+    Controls.Store(QStringLiteral("cbI2CFrequency"), *FWorkFile);
+    FWorkFile->UpdateFile();
+}
+
+void TZenoFrame::btnI2CDefaultClick()
+{
+    TSettingEntry &clock = S(QStringLiteral("cbI2CFrequency"));
+    if (clock.Items.isEmpty())
+        return;
+    if (!clock.SelectText(QStringLiteral("100 kHz")))
+        clock.Select(0);
+    cbI2CFrequencyChange();
+}
+
+void TZenoFrame::cbBaudRateChange()
+{
+    if (FLoading || !FWorkFile)
+        return;
+    TSettingEntry &baud = S(QStringLiteral("cbBaudRate"));
+    const int maximum = FDevice->MaxBaudRate;
+    // A maximum outside the list sets no limit.
+    if (maximum >= 0 && maximum < baud.Items.size() && baud.ItemIndex >= 0
+        && baud.Text.toLongLong() > baud.Items[maximum].toLongLong()) {
+        CustomMessageDlg(QStringLiteral("Selected Baud Rate is greater than maximum ") + baud.Items[maximum], mtError,
+                         {mbOK}, HelpContext);
+        baud.Select(maximum);
+    }
+    Controls.Store(QStringLiteral("cbBaudRate"), *FWorkFile);
+    FWorkFile->UpdateFile();
+}
+
+void TZenoFrame::btnDefaultBaudRateClick()
+{
+    TSettingEntry &baud = S(QStringLiteral("cbBaudRate"));
+    QStringList rates;
+    for (int rate : BaudRateOptions(FDevice->MicroType))
+        rates << QString::number(rate);
+    baud.SetItems(rates);
+    baud.Select(FDevice->DefaultBaudRate < rates.size() ? FDevice->DefaultBaudRate : -1);
+    if (!FWorkFile)
+        return;
+    FWorkFile->WriteString(QStringLiteral("Communication Settings"), QStringLiteral("Baud Rate"), baud.Text);
+    FWorkFile->UpdateFile();
+}
+
+void TZenoFrame::radIPClick(const QString &sender)
+{
+    if (FLoading || !FWorkFile)
+        return;
+    const QString section = QStringLiteral("Wait For State");
+    FWorkFile->WriteInteger(section, QStringLiteral("IP"), S(QStringLiteral("cbInput")).ItemIndex);
+    const char *const logicRadios[] = {"radLogic0", "radLogic1", "rad2kHz"};
+    for (int logic = 0; logic < 3; ++logic)
+        if (S(QLatin1String(logicRadios[logic])).Checked) {
+            FWorkFile->WriteInteger(section, QStringLiteral("Logic"), logic);
+            break;
+        }
+    if (sender == QLatin1String("spDebounce"))
+        Controls.Store(sender, *FWorkFile);
+    if (sender == QLatin1String("spTimeout")) {
+        Controls.Store(sender, *FWorkFile);
+        S(QStringLiteral("labRunTarget")).Shown = S(sender).Value == 0;
+    }
+    FWorkFile->UpdateFile();
+}

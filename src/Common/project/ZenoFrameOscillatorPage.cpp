@@ -1,0 +1,311 @@
+// The "Target Oscil&lator" page: external or internal oscillator with the
+// calibration byte's place, the OP4 clock, Set Default, and the ARM panel
+// with its clock mode, frequency and explanation.
+#include "Common/project/ZenoFrame.h"
+
+#include "Common/UtilsVCL.h"
+#include "Common/devices/Device.h"
+#include "Common/project/TargetClockMode.h"
+#include "platform/VXInifiles.h"
+
+namespace {
+
+const QString kConfig = QStringLiteral("Config Structure");
+
+bool isOneOf(const QString &sender, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        if (sender == QLatin1String(name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TZenoFrame::radOscillatorClick(const QString &sender)
+{
+    if (FLoading || !FWorkFile)
+        return;
+    TSettingEntry &external = S(QStringLiteral("radExternalOscillator"));
+    TSettingEntry &internal = S(QStringLiteral("radInternalOscillator"));
+    TSettingEntry &frequencies = S(QStringLiteral("cbOscillatorFrequencies"));
+    TSettingEntry &address0 = S(QStringLiteral("edOscCalAddress0"));
+    TSettingEntry &address1 = S(QStringLiteral("edOscCalAddress1"));
+    if (sender == QLatin1String("cbOP4"))
+        Controls.Store(sender, *FWorkFile);
+    if (!internal.Enabled) {
+        external.Checked = true;
+        internal.Checked = false;
+    }
+    if (isOneOf(sender, {"radExternalOscillator", "radInternalOscillator"})) {
+        FWorkFile->WriteBool(kConfig, QStringLiteral("ExternalOscillator"), external.Checked);
+        if (external.Checked) {
+            S(QStringLiteral("spTargetOscillatorFreq")).SetValue(FTargetOscFreq);
+            SPISettingChange(QStringLiteral("spTargetOscillatorFreq"));
+        }
+        if (sender == QLatin1String("radInternalOscillator") && !frequencies.Items.isEmpty()) {
+            frequencies.Select(0);
+            Controls.Store(QStringLiteral("cbOscillatorFrequencies"), *FWorkFile);
+        }
+        if (internal.Checked && internal.Enabled)
+            CalculateOscCalLocations(frequencies.ItemIndex, false);
+    }
+    if (sender == QLatin1String("cbOscillatorFrequencies")) {
+        Controls.Store(sender, *FWorkFile);
+        CalculateOscCalLocations(frequencies.ItemIndex, false);
+    }
+    if (sender == QLatin1String("chWriteCalibrationByte"))
+        Controls.Store(sender, *FWorkFile);
+    if (isOneOf(sender, {"radOscCalFlash", "radOscCalEeprom"})) {
+        const bool flash = S(QStringLiteral("radOscCalFlash")).Checked;
+        FWorkFile->WriteBool(kConfig, QStringLiteral("Write Calib to Flash"), flash);
+        CalculateOscCalLocations(frequencies.ItemIndex, false);
+        address0.Minimum = 0;
+        address0.Maximum = flash ? double(FDevice->FlashSize) - 2 : double(FDevice->EepromSize) - 1;
+        if (!flash) {
+            address0.SetNumber(0);
+            Controls.Store(QStringLiteral("edOscCalAddress0"), *FWorkFile);
+        } else if (FDevice->OscCalLocation == 0) {
+            const int entry = std::max(frequencies.ItemIndex, 0);
+            address0.SetNumber((qint64(FDevice->OscCalInfo[size_t(entry) % FDevice->OscCalInfo.size()].Location) * 2)
+                               & ~qint64(1));
+            address1.Number = address0.Number + 1;
+            Controls.Store(QStringLiteral("edOscCalAddress0"), *FWorkFile);
+        }
+    }
+    if (sender == QLatin1String("edOscCalAddress0") && address0.Enabled) {
+        if (S(QStringLiteral("radOscCalFlash")).Checked)
+            address0.Number &= ~qint64(1);
+        address1.Number = address0.Number + 1;
+        Controls.Store(sender, *FWorkFile);
+    }
+    EnabledOscillator();
+    FWorkFile->UpdateFile();
+    if (FActivePage == QLatin1String("tsTargetOscillator") && internal.Enabled
+        && isOneOf(sender, {"radExternalOscillator", "radInternalOscillator", "cbOscillatorFrequencies"}))
+        oscillatorWarning();
+}
+
+void TZenoFrame::oscillatorWarning()
+{
+    const TSettingEntry &frequencies = S(QStringLiteral("cbOscillatorFrequencies"));
+    QString text = QStringLiteral("Operation: Select Target Device Oscillator\n");
+    if (FDevice->DefaultInternalOscillator && S(QStringLiteral("radInternalOscillator")).Enabled
+        && !frequencies.Items.isEmpty())
+        text += QStringLiteral("Factory Default Setting: Internal Oscillator - ") + frequencies.Items.first();
+    else
+        text += QStringLiteral("Factory Default Setting: External Oscillator - ")
+            + FloatToSI(float(FDevice->DefaultTargetOsc), 6, QStringLiteral("Hz"));
+    text += QStringLiteral(
+        "\n\nWarning:\nYou have chosen to change the Oscillator settings for this device.\nVextools does NOT "
+        "automatically change the relevant 'Oscillator Selection Fuses' in the target device to match this new "
+        "setting.\n");
+    text += QStringLiteral("Instead it uses these settings for the 'Oscillator Calibration' process and to calculate "
+                           "the maximum SPI frequency.");
+    text += QStringLiteral("\n\nTo force the target device to run from the selected Oscillator:\n- Consult the 'Clock "
+                           "Selection' section of the datasheet for the target device.");
+    text += QStringLiteral("\n- Manually write the correct values for your chosen oscillator into the 'Oscillator "
+                           "Selection. Fuses' (CKSEL3..0 +SUT0/SUT1 + CKOPT) using the Vextools - VDS - Fuses tab.");
+    text += QStringLiteral("\n- RESET the target device to force it to run from the new Oscillator Setting.");
+    text += QStringLiteral("\n- Make sure the SLOW and MEDIUM SPI frequencies are set to 100 kHz or lower if operating "
+                           "from the Internal 1MHz Oscillator");
+    CustomMessageDlg(text, mtWarning, {mbOK}, HelpContext);
+}
+
+void TZenoFrame::EnabledOscillator()
+{
+    const TSettingEntry &external = S(QStringLiteral("radExternalOscillator"));
+    const TSettingEntry &internal = S(QStringLiteral("radInternalOscillator"));
+    for (const char *name : {"labTargetOscFreq", "edTargetFreq"})
+        S(QLatin1String(name)).Enabled = external.Checked;
+    const bool internalOn = internal.Checked && internal.Enabled;
+    for (const char *name : {"cbOscillatorFrequencies", "labInternalRCFreq", "btnReadOscCal"})
+        S(QLatin1String(name)).Enabled = internalOn;
+    TSettingEntry &write = S(QStringLiteral("chWriteCalibrationByte"));
+    write.Enabled = internal.Checked && FOscCalValid;
+    const bool location = write.Enabled && write.Checked;
+    for (const char *name : {"radOscCalFlash", "radOscCalEeprom", "labOscCal0", "labOscCal1", "edOscCalAddress0",
+                             "edOscCalAddress1"})
+        S(QLatin1String(name)).Enabled = location;
+    const bool flash = S(QStringLiteral("radOscCalFlash")).Checked;
+    for (const char *name : {"chWriteCalibrationByte", "radOscCalFlash", "radOscCalEeprom", "labOscCal0",
+                             "edOscCalAddress0", "labOscCal1", "edOscCalAddress1"}) {
+        const bool second = QLatin1String(name).endsWith(QLatin1Char('1'));
+        S(QLatin1String(name)).Shown = !FVDSMode && (!second || flash);
+    }
+}
+
+void TZenoFrame::btnDefaultTargetOscClick()
+{
+    TSettingEntry &internal = S(QStringLiteral("radInternalOscillator"));
+    TSettingEntry &external = S(QStringLiteral("radExternalOscillator"));
+    TSettingEntry &frequencies = S(QStringLiteral("cbOscillatorFrequencies"));
+    TSettingEntry &spin = S(QStringLiteral("spTargetOscillatorFreq"));
+    if (FDevice->DefaultInternalOscillator && internal.Enabled && !frequencies.Items.isEmpty()) {
+        internal.Checked = true;
+        external.Checked = false;
+        frequencies.Select(0);
+        CalculateOscCalLocations(0, true);
+        FTargetOscFreq = FDevice->OscCalInfo[0].Frequency;
+        if (FWorkFile) {
+            Controls.Store(QStringLiteral("cbOscillatorFrequencies"), *FWorkFile);
+            FWorkFile->WriteFloat(kConfig, QStringLiteral("TargetOscillatorFreq"), FTargetOscFreq);
+        }
+        spin.Hint = FloatToSI(float(FTargetOscFreq), 2, QStringLiteral("Hz"));
+        S(QStringLiteral("edTargetFreq")).Text = spin.Hint;
+    } else {
+        external.Checked = true;
+        internal.Checked = false;
+        if (FWorkFile)
+            FWorkFile->WriteBool(kConfig, QStringLiteral("ExternalOscillator"), true);
+        spin.SetValue(FDevice->DefaultTargetOsc > 0 ? FDevice->DefaultTargetOsc : 7372800);
+        SPISettingChange(QStringLiteral("spTargetOscillatorFreq"));
+    }
+    const float ratio = FDevice->SPISystemClockRatio;
+    FMaxSPIFreq = ratio != 0 ? FTargetOscFreq / ratio : FTargetOscFreq;
+    S(QStringLiteral("cbOP4")).Select(0);
+    if (FWorkFile)
+        Controls.Store(QStringLiteral("cbOP4"), *FWorkFile);
+    if (S(QStringLiteral("panSAM7")).Shown) {
+        TSettingEntry &mode = S(QStringLiteral("cbTargetClockMode"));
+        if (FDevice->GetIsCorvaneDevice()) {
+            TargetClockFrame->SetItemIndex(4);
+        } else if (mode.Enabled) {
+            TargetClockFrame->SetItemIndex(0);
+            cbTargetClockModeChange();
+        } else if (TargetClockFrame->GetItemIndex() == 2) {
+            TSettingEntry &sam7 = S(QStringLiteral("spSAM7TargetFreq"));
+            sam7.Minimum = 0;
+            sam7.SetValue(FWizardMode ? 0 : FDevice->DefaultTargetOsc);
+            spSAM7TargetFreqChange();
+        }
+    }
+    EnabledOscillator();
+    if (FWorkFile)
+        FWorkFile->UpdateFile();
+}
+
+void TZenoFrame::edTargetFreqEnter()
+{
+    if (FLoading)
+        return;
+    TSettingEntry &spin = S(QStringLiteral("spTargetOscillatorFreq"));
+    spin.Value = FTargetOscFreq;
+    spin.Shown = true;
+    FFocusControl = QStringLiteral("spTargetOscillatorFreq");
+}
+
+void TZenoFrame::targetFrequencyExit()
+{
+    TSettingEntry &spin = S(QStringLiteral("spTargetOscillatorFreq"));
+    spin.Shown = false;
+    if (FDevice->UniqueId == 0)
+        return;
+    if (spin.Value > FDevice->MaxOscFreq + 1)
+        CustomMessageDlg(QStringLiteral("Warning, this frequency exceeds the maximum recommended."), mtWarning, {mbOK},
+                         HelpContext);
+    else if (spin.Value < FDevice->MinOscFreq - 1)
+        CustomMessageDlg(QStringLiteral("Warning, this frequency is less the recommended minimum."), mtWarning, {mbOK},
+                         HelpContext);
+}
+
+void TZenoFrame::edSAM7TargetFreqEnter()
+{
+    if (FLoading)
+        return;
+    TSettingEntry &spin = S(QStringLiteral("spSAM7TargetFreq"));
+    spin.Shown = true;
+    TSettingEntry &si = S(QStringLiteral("edSAM7TargetFreqSI"));
+    si.Shown = true;
+    si.Text = FloatToSI(float(spin.Value), 1, QStringLiteral("Hz"));
+    FFocusControl = QStringLiteral("spSAM7TargetFreq");
+}
+
+void TZenoFrame::spSAM7TargetFreqChange()
+{
+    if (FLoading || !FWorkFile)
+        return;
+    TSettingEntry &spin = S(QStringLiteral("spSAM7TargetFreq"));
+    const QString si = FloatToSI(float(spin.Value), 1, QStringLiteral("Hz"));
+    S(QStringLiteral("edSAM7TargetFreqSI")).Text = si;
+    spin.Hint = spin.Value == 0 ? QStringLiteral("Please select") : si;
+    S(QStringLiteral("edSAM7TargetFreq")).Text = spin.Hint;
+    Controls.Store(QStringLiteral("spSAM7TargetFreq"), *FWorkFile);
+    FWorkFile->UpdateFile();
+}
+
+void TZenoFrame::spSAM7TargetFreqExit()
+{
+    S(QStringLiteral("spSAM7TargetFreq")).Shown = false;
+    S(QStringLiteral("edSAM7TargetFreqSI")).Shown = false;
+}
+
+void TZenoFrame::cbTargetClockModeChange()
+{
+    if (FWorkFile) {
+        FWorkFile->WriteInteger(kConfig, QStringLiteral("SAM7ClockModeIndex"), TargetClockFrame->GetItemIndex());
+        FWorkFile->UpdateFile();
+    }
+    UpdateTargetClockMemo(true);
+}
+
+void TZenoFrame::UpdateTargetClockMemo(bool reset)
+{
+    TSettingEntry &label = S(QStringLiteral("labTargetFreq"));
+    TSettingEntry &spin = S(QStringLiteral("spSAM7TargetFreq"));
+    TSettingEntry &memo = S(QStringLiteral("memTargetClock"));
+    label.Shown = false;
+    const int mode = TargetClockFrame->GetItemIndex();
+    const TDevice &d = *FDevice;
+    bool enabled = true;
+    if (mode == 1) {
+        memo.Text = QStringLiteral("The programmer will use the ARM internal RC oscillator for programming the target "
+                                   "ARM device.\nThis should mean that programming will always work. However, because "
+                                   "the internal RC oscillator is very slow, the programming will also be very slow.");
+        label.Shown = true;
+        enabled = false;
+        if (d.UniqueId != 0)
+            spin.SetValue(d.OscCalInfo[0].Frequency);
+    } else if (mode == 2 || mode == 3) {
+        memo.Text = mode == 2
+            ? QStringLiteral("The programmer will use the external crystal oscillator (XTAL) which is connected to the "
+                             "target ARM device.\nThe frequency of the crystal must be specified in the 'Target "
+                             "Oscillator Frequency' field.")
+            : QStringLiteral("The programmer will use the external oscillator signal which is connected to the target "
+                             "ARM device.\nThe frequency of the external oscillator signal must be specified in the "
+                             "'Target Oscillator Frequency' field.");
+        label.Shown = true;
+        spin.Minimum = mode == 2 ? d.MinOscFreq : 0;
+        spin.Maximum = mode == 2 ? d.MaxOscFreq : d.OscCalInfo[1].Frequency;
+        S(QStringLiteral("edMinTargetFreq")).Text = FloatToSI(float(spin.Minimum), 1, QStringLiteral("Hz"));
+        S(QStringLiteral("edMaxTargetFreq")).Text = FloatToSI(float(spin.Maximum), 1, QStringLiteral("Hz"));
+        if (reset)
+            spin.Value = 0;
+    } else if (mode >= 4) {
+        memo.Text = QStringLiteral("This is a custom algorithm.\nPlease do not use unless instructed to by Vextron.");
+    } else if (d.GetIsEnergyMicroDevice()) {
+        memo.Text = QStringLiteral("The target EFM device runs from its own internal oscillator during the programming "
+                                   "process. The programmer automatically selects the fastest available internal "
+                                   "oscillator for the selected device.");
+        spin.Value = 0;
+    } else if (d.GetIsSTM32Device()) {
+        memo.Text = d.SubSetAlgorithm == 6
+            ? QStringLiteral("The target LPC17 devices runs from its own internal 4 MHz oscillator during the "
+                             "programming process.")
+            : QStringLiteral("The target STM32 devices runs from its own internal 8 MHz oscillator during the "
+                             "programming process.");
+        spin.Value = 0;
+    } else {
+        memo.Text = QStringLiteral(
+            "The programmer will attempt to automatically detect the fastest oscillator source available for "
+            "programming the target ARM device.\nThis could either be an external crystal oscillator (XTAL) or the ARM "
+            "internal RC oscillator.\nThe frequency of the fastest oscillator source will be measured and returned in "
+            "the 'Programmer diagnostics'.");
+        spin.Value = 32000;
+    }
+    for (const char *name : {"edSAM7TargetFreq", "edMinTargetFreq", "edMaxTargetFreq", "labMinTargetFreq",
+                             "labMaxTargetFreq"})
+        S(QLatin1String(name)).Shown = label.Shown;
+    S(QStringLiteral("edSAM7TargetFreq")).Enabled = enabled;
+    spSAM7TargetFreqChange();
+}

@@ -1,0 +1,199 @@
+// The Target Power Supply and Entry Exit Options pages: the defaults, the
+// standard voltages of the device, the starting voltage, and the checks
+// made when a power box is left.
+#include "Common/project/ZenoFrame.h"
+
+#include "Common/ZenoInfo.h"
+#include "Common/devices/Device.h"
+#include "platform/DelphiFormat.h"
+#include "platform/VXInifiles.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kConfig = QStringLiteral("Config Structure");
+
+// A set's voltage as the voltage box holds it: single precision gives
+// 3.6 as 3.5999999.
+double boxVolts(float voltage)
+{
+    return std::round(double(voltage) * 100) / 100;
+}
+
+} // namespace
+
+int TZenoFrame::SetMinimumTargetVoltage()
+{
+    bool has33 = false;
+    bool has50 = false;
+    double lowest = 0;
+    int lowestIndex = -1;
+    for (int i = 0; i < int(FDevice->WriteTimings.size()); ++i) {
+        const double voltage = boxVolts(FDevice->WriteTimings[size_t(i)].Voltage);
+        if (voltage > 3.29 && voltage < 3.31)
+            has33 = true;
+        else if (voltage > 4.99 && voltage < 5.01)
+            has50 = true;
+        if (voltage > 0 && voltage >= 3.0 && (lowestIndex < 0 || voltage < lowest)) {
+            lowest = voltage;
+            lowestIndex = i;
+        }
+    }
+    double start = lowest;
+    if (lowestIndex < 0 || has33)
+        start = 3.3;
+    else if (has50)
+        start = 5.0;
+    TSettingEntry &voltage = S(QStringLiteral("spPsuVoltage"));
+    voltage.SetValue(start);
+    SPISettingChange(QStringLiteral("spPsuVoltage"));
+    // A device made for low voltages only is told at once that 3.3 V is above it.
+    if (FDevice->MaxVoltage != 0 && voltage.Value > FDevice->MaxVoltage + 0.1)
+        CustomMessageDlg(QStringLiteral("Warning, this voltage exceeds the maximum recommended."), mtWarning, {mbOK},
+                         HelpContext);
+    return lowestIndex < 0 ? 0 : lowestIndex;
+}
+
+void TZenoFrame::btnPowerDefaultClick()
+{
+    SetMinimumTargetVoltage();
+    const TVXIniFile maker(MakerIniFileName(FProgramFolder));
+    const struct
+    {
+        const char *Spin;
+        const char *Key;
+        int Default;
+    } defaults[] = {
+        {"spPsuError", "PsuError", 500},         {"spPsuStableTime", "PsuStableTime", 200},
+        {"spCurrentLimit", "CurrentLimit", 100}, {"spPsuOutrushTime", "PsuOutrushTime", 100},
+        {"spPsuChargeTime", "PsuChargeTime", 100}, {"spPowerDownTime", "PowerDownTime", 1000},
+        {"spPsuOutOkDelay", "PsuOutOkDelay", 500},
+    };
+    for (const auto &value : defaults) {
+        S(QLatin1String(value.Spin)).SetValue(maker.ReadInteger(kConfig, QLatin1String(value.Key), value.Default));
+        SPISettingChange(QLatin1String(value.Spin));
+    }
+    // Stored as it is, without the power change's own tolerance.
+    S(QStringLiteral("cbTargetPoweredByZeno")).Select(0);
+    if (FWorkFile) {
+        Controls.Store(QStringLiteral("cbTargetPoweredByZeno"), *FWorkFile);
+        FWorkFile->UpdateFile();
+    }
+    CanPowerTarget();
+}
+
+void TZenoFrame::btnEntryDefaultClick()
+{
+    const double target = S(QStringLiteral("spPsuVoltage")).Value;
+    const std::pair<const char *, double> values[] = {
+        {"spTargetSenseOn", 2.0}, {"spTargetSenseOff", target}, {"spTargetSenseDelay", 500}};
+    for (const auto &[spin, value] : values) {
+        S(QLatin1String(spin)).SetValue(value);
+        SPISettingChange(QLatin1String(spin));
+    }
+    for (const char *box : {"chDetectTargetConnect", "chDetectTargetDisconnect"}) {
+        S(QLatin1String(box)).Checked = false;
+        SPISettingChange(QLatin1String(box));
+    }
+}
+
+void TZenoFrame::sbtnPowerSupplyClick(const QString &sender)
+{
+    if (!OnSelectVoltage)
+        return;
+    const int chosen = OnSelectVoltage(*FDevice);
+    if (chosen < 0 || chosen >= int(FDevice->WriteTimings.size()))
+        return;
+    const TWriteTiming &set = FDevice->WriteTimings[size_t(chosen)];
+    const double voltage = boxVolts(set.Voltage);
+    const double minimum = IsRuvuFamily(FProgrammer) ? 1.2 : 3.0;
+    if (voltage < minimum) {
+        CustomMessageDlg(QStringLiteral("Operation:\tSet Target Voltage\nResult:\t\tFail\n\nProgrammer:\t\t")
+                             + GetProgDescription(FProgrammer) + QStringLiteral("\n")
+                             + platform::Format(QStringLiteral("Voltage Selected:\t%3.1fV\n"), {voltage})
+                             + platform::Format(QStringLiteral("Minimum Voltage:\t%3.1fV\n\n"), {minimum})
+                             + QStringLiteral("The selected voltage is too low for the Line Driver circuitry of "
+                                              "this programmer.\nPlease increase the voltage to be the 'Minimum "
+                                              "voltage' or greater."),
+                         mtError, {mbOK}, HelpContext);
+        return;
+    }
+    S(QStringLiteral("spPsuVoltage")).SetValue(voltage);
+    SPISettingChange(QStringLiteral("spPsuVoltage"));
+    const TPollTiming &poll = FDevice->PollTimings[size_t(chosen)];
+    struct TArea
+    {
+        const char *Prefix;
+        int DelayBefore, DelayAfter, MaxWrite, Time;
+        void (TZenoFrame::*Change)(const QString &);
+        void (TZenoFrame::*Click)(const QString &);
+    };
+    const TArea flash{"Flash", poll.FlashDelayBeforePoll, poll.FlashPostPollDelay, poll.FlashMaxWriteTime,
+                      set.FlashTime, &TZenoFrame::FlashChange, &TZenoFrame::chFlashClick};
+    const TArea eeprom{"Eeprom", poll.EepromDelayBeforePoll, poll.EepromPostPollDelay, poll.EepromMaxWriteTime,
+                       set.EepromTime, &TZenoFrame::EepromChange, &TZenoFrame::chEepromClick};
+    const auto apply = [this](const TArea &area) {
+        const QString prefix = QLatin1String(area.Prefix);
+        const auto set = [this, &area](const QString &name, double value) {
+            S(name).SetValue(value);
+            (this->*area.Change)(name);
+        };
+        set(QStringLiteral("spPre") + prefix + QStringLiteral("PollDelay"), area.DelayBefore);
+        set(QStringLiteral("spExtra") + prefix + QStringLiteral("Delay"), area.DelayAfter);
+        TSettingEntry &polling = S(QStringLiteral("ch") + prefix + QStringLiteral("Polling"));
+        polling.Enabled = FDevice->bReadBackPollingEnabled;
+        polling.Checked = polling.Enabled && FDevice->bReadBackPollingDefault;
+        (this->*area.Click)(QStringLiteral("ch") + prefix + QStringLiteral("Polling"));
+        set(QStringLiteral("spMax") + prefix + QStringLiteral("WriteTime"), polling.Checked ? area.MaxWrite : area.Time);
+    };
+    if (sender != QLatin1String("btnEepromDefault"))
+        apply(flash);
+    if (sender != QLatin1String("btnFlashDefault"))
+        apply(eeprom);
+}
+
+void TZenoFrame::chVerifyBufferVoltageClick()
+{
+    if (!FWorkFile)
+        return;
+    Controls.Store(QStringLiteral("chVerifyBufferVoltage"), *FWorkFile);
+    FWorkFile->UpdateFile();
+}
+
+void TZenoFrame::chCheckTargetVoltageClick()
+{
+    if (FLoading || !FWorkFile)
+        return;
+    Controls.Store(QStringLiteral("chCheckTargetVoltage"), *FWorkFile);
+    FWorkFile->UpdateFile();
+}
+
+void TZenoFrame::powerBoxExit(const QString &sender)
+{
+    if (sender == QLatin1String("spPsuVoltage")) {
+        if (FDevice->UniqueId == 0 || FActivePage != QLatin1String("tsZenoPSU") || !FCheckVoltageOnce)
+            return;
+        FCheckVoltageOnce = false;
+        const double value = S(sender).Value;
+        QString warning;
+        if (FDevice->MaxVoltage != 0 && value > FDevice->MaxVoltage + 0.1)
+            warning = QStringLiteral("Warning, this voltage exceeds the maximum recommended.");
+        else if (!IsRuvuFamily(FProgrammer) && value < FDevice->MinVoltage - 0.1)
+            warning = QStringLiteral("Warning, this voltage is less than the recommended minimum.");
+        if (!warning.isEmpty()) {
+            CustomMessageDlg(warning, mtWarning, {mbOK}, HelpContext);
+            FFocusControl = sender;
+        }
+    } else if (sender == QLatin1String("spPsuChargeTime") || sender == QLatin1String("spPsuOutrushTime")) {
+        TSettingEntry &okDelay = S(QStringLiteral("spPsuOutOkDelay"));
+        if (okDelay.Value < S(sender).Value) {
+            okDelay.SetValue(S(sender).Value);
+            SPISettingChange(QStringLiteral("spPsuOutOkDelay"));
+        }
+    } else if (sender == QLatin1String("spPsuError")) {
+        TSettingEntry &tolerance = S(sender);
+        tolerance.SetValue(double(qint64(tolerance.Value) / 10 * 10));
+        SPISettingChange(sender);
+    }
+}

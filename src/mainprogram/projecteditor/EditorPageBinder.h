@@ -1,0 +1,175 @@
+#pragma once
+// The widgets of an editor page bound to the editor's setting entries of the
+// same names: a user's change goes into the entry and to the page's change
+// handler, and Refresh shows every entry again (value, range, text, list,
+// caption, shown and enabled) with the widgets' signals blocked, so that
+// filling a page stores nothing.
+
+#include "Common/project/ZenoFrame.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QList>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QRadioButton;
+class QCheckBox;
+class QWidget;
+
+class TEditorPageBinder
+{
+public:
+    using THandler = std::function<void(const QString &name)>;
+
+    // After every handler, afterChange shows what it changed (the editor view).
+    TEditorPageBinder(TZenoFrame &editor, QWidget &page);
+
+    // A spin edit; decimals digits after the point.
+    QDoubleSpinBox *Spin(const char *name, int decimals, const THandler &handler);
+    QCheckBox *Check(const char *name, const QString &caption, const THandler &handler);
+    QRadioButton *Radio(const char *name, const QString &caption, const THandler &handler);
+    // A drop-down list; the handler runs after the user picked an entry.
+    QComboBox *Combo(const char *name, const THandler &handler);
+    // A read-only text box showing the entry's text.
+    QLineEdit *Text(const char *name);
+    // Any widget whose shown and enabled state follows its entry.
+    void Follow(QWidget *widget, const char *name);
+
+    void Refresh();
+    // Runs the operation, then refreshes the editor view around the page.
+    void Act(const std::function<void()> &operation);
+    bool Refreshing() const { return m_refreshing; }
+
+private:
+    struct TBound
+    {
+        QWidget *Widget;
+        QString Name;
+        std::function<void()> Show;
+    };
+    void bind(QWidget *widget, const char *name, std::function<void()> show);
+
+    TZenoFrame &m_editor;
+    QWidget &m_page;
+    QList<TBound> m_bound;
+    bool m_refreshing = false;
+};
+
+// A page whose widgets are bound to the editor's entries; extra runs after
+// the binder on every refresh.
+class TBoundPage : public QWidget
+{
+public:
+    explicit TBoundPage(TZenoFrame &editor) : Editor(editor), Bind(editor, *this) {}
+
+    void Refresh()
+    {
+        Bind.Refresh();
+        for (const auto &extra : Extras)
+            extra();
+    }
+
+    // Lays the page out: its parts top-down, a stretch, then the button (if
+    // any) at the bottom right; refreshes it once.
+    void Lay(std::initializer_list<QObject *> parts, QPushButton *button)
+    {
+        auto *layout = new QVBoxLayout(this);
+        for (QObject *part : parts) {
+            if (auto *widget = qobject_cast<QWidget *>(part))
+                layout->addWidget(widget);
+            else if (auto *inner = qobject_cast<QLayout *>(part))
+                layout->addLayout(inner);
+        }
+        layout->addStretch();
+        if (button) {
+            auto *row = new QHBoxLayout;
+            row->addStretch();
+            row->addWidget(button);
+            layout->addLayout(row);
+        }
+        Refresh();
+    }
+
+    QPushButton *Button(const char *name, const QString &caption, const std::function<void()> &operation)
+    {
+        auto *button = new QPushButton(caption);
+        button->setObjectName(QLatin1String(name));
+        connect(button, &QPushButton::clicked, this, [this, operation] { Bind.Act(operation); });
+        return button;
+    }
+
+    QGroupBox *Group(const char *name, const QString &caption)
+    {
+        auto *group = new QGroupBox(caption);
+        Bind.Follow(group, name);
+        const QString entry = QLatin1String(name);
+        Extras << [this, group, entry] {
+            if (!Editor.S(entry).Caption.isEmpty())
+                group->setTitle(Editor.S(entry).Caption);
+        };
+        return group;
+    }
+
+    QLabel *Label(const char *name, const QString &caption)
+    {
+        auto *label = new QLabel(caption);
+        Bind.Follow(label, name);
+        return label;
+    }
+
+    // A form row whose label is enabled with its control's entry.
+    void Row(QFormLayout *form, const QString &caption, QWidget *control)
+    {
+        auto *label = new QLabel(caption);
+        label->setBuddy(control);
+        form->addRow(label, control);
+        const QString entry = control->objectName();
+        Extras << [this, label, entry] {
+            label->setEnabled(Editor.S(entry).Enabled);
+            label->setVisible(Editor.S(entry).Shown);
+        };
+    }
+
+    TZenoFrame &Editor;
+    TEditorPageBinder Bind;
+    QList<std::function<void()>> Extras;
+};
+
+// Runs handler for a widget that loses the focus.
+class TFocusExit : public QObject
+{
+public:
+    TFocusExit(QWidget *widget, std::function<void()> handler) : QObject(widget), m_handler(std::move(handler))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            m_handler();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+class QStackedWidget;
+
+// A read-only text box with the spin edit that opens over it on entry
+// (enter shows it in the editor) and closes when it is left (spExit).
+QStackedWidget *OverlaidBox(TBoundPage *page, const char *text, const char *spin, int decimals,
+                            const TEditorPageBinder::THandler &change, const std::function<void()> &enter);
