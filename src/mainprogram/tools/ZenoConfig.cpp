@@ -7,6 +7,7 @@
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
 #include "mainprogram/projectmanager/MainManager.h"
+#include "mainprogram/tools/ConnectWiz.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -27,6 +28,15 @@ TfZenoConfig::TfZenoConfig(QMdiArea *area, TMainWindowHost &host, const QString 
     TZenoCollections &collections = *this;
     m_state = std::make_unique<TZenoConfig>(host, collections, fileName, development);
     m_state->Frame().FDeviceChooser = &m_deviceChooser;
+    m_state->Frame().OnConnectWizard = [this](double &connect, double &disconnect) {
+        TZenoFrame &frame = m_state->Frame();
+        if (!frame.FScript)
+            return false;
+        const TConnectPower power{frame.S(QStringLiteral("spPsuVoltage")).Value,
+                                  int(frame.S(QStringLiteral("spPsuError")).Value),
+                                  int(frame.S(QStringLiteral("spPsuStableTime")).Value)};
+        return TfConnectWiz::Display(*frame.FScript, power, connect, disconnect, this);
+    };
     m_state->OnNewVDSProject = [this](const QString &developmentProject, const QString &project) {
         newVDSProject(developmentProject, project);
     };
