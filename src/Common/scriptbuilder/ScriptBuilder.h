@@ -7,6 +7,7 @@
 // Every change is written into the work copy at once; Save copies it back.
 // The generator and the window read and drive the same entries.
 
+#include "Common/datamap/DataConditions.h"
 #include "Common/project/EditorSettings.h"
 #include "platform/Notifier.h"
 
@@ -93,6 +94,14 @@ public:
     int GetMaxFlashSizeChecksum() const;
     int GetMinEepromSizeChecksum() const;
     int GetMaxEepromSizeChecksum() const;
+
+    // The execution conditions of the selected task, kept in "Tab
+    // Conditions" under keys that begin with the task's list text.
+    TDataConditions TabConditions;
+    int FSelectedTask = -1;
+    void LoadCondition();
+    bool SaveCondition();
+    bool chOnlyExecuteClick(bool onlyExecute);
 
     // Notes memos: the section name + " Notes".
     QStringList ReadNotes(const QString &name) const;

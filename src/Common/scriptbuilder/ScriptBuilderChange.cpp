@@ -274,3 +274,25 @@ bool TScriptBuilder::UpdateBarcodePreview(QString &error)
     S(QStringLiteral("edBarcodePreview")).Text = *preview;
     return true;
 }
+
+void TScriptBuilder::LoadCondition()
+{
+    if (FSelectedTask < 0 || FSelectedTask >= lbOptions.size())
+        TabConditions.Load(-1);
+    else
+        TabConditions.LoadKeyed(lbOptions[FSelectedTask].Caption);
+}
+
+bool TScriptBuilder::SaveCondition()
+{
+    if (FUpdating || !FWorkFile || FSelectedTask < 0 || FSelectedTask >= lbOptions.size())
+        return false;
+    TabConditions.SaveKeyed(lbOptions[FSelectedTask].Caption);
+    return flush();
+}
+
+bool TScriptBuilder::chOnlyExecuteClick(bool onlyExecute)
+{
+    TabConditions.OnlyExecute = onlyExecute;
+    return SaveCondition();
+}

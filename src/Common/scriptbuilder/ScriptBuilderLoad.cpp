@@ -217,4 +217,8 @@ void TScriptBuilder::loadTasks()
     for (const auto &page : fusePages)
         if (page.Frame->Rows().isEmpty())
             setPage(QLatin1String(page.Page), false);
+    TabConditions.Bind(FWorkFile.get(), QStringLiteral("Tab Conditions"));
+    if (FSelectedTask < 0)
+        FSelectedTask = 0;
+    LoadCondition();
 }

@@ -397,11 +397,18 @@ TEST_F(ScriptBuilderTest, FailedSaveLeavesBothFilesAsTheyWere)
     {
         vextest::FileSizeLimit limit(200);
         EXPECT_FALSE(b.Save());
+        ASSERT_FALSE(host.Messages.isEmpty());
+        EXPECT_TRUE(host.Messages.last().startsWith("Failed to save " + path("Line.VSW")));
+        // A change that cannot reach the work copy is said, not taken as stored.
+        host.Messages.clear();
+        b.S("chFlush").Checked = true;
+        b.edChange("chFlush");
+        ASSERT_EQ(host.Messages.size(), 1);
+        EXPECT_TRUE(host.Messages[0].startsWith("Failed to write the work copy '" + path("Line.VS~")));
+        b.S("chFlush").Checked = false;
     }
     EXPECT_EQ(vextest::readAll(path("Line.VSW")), project);
     EXPECT_EQ(vextest::readAll(path("Line.VS~")), work);
-    ASSERT_FALSE(host.Messages.isEmpty());
-    EXPECT_TRUE(host.Messages.last().startsWith("Failed to save " + path("Line.VSW")));
     EXPECT_TRUE(b.DataChanged());
 
     if (::geteuid() != 0) {
@@ -550,4 +557,45 @@ TEST_F(ScriptBuilderTest, BarcodePreviewTakesOnlyTheConversionItsArgumentFits)
     }
 }
 
+TEST_F(ScriptBuilderTest, MovedBaseProjectIsFoundThroughTheCollection)
+{
+    QFile::copy(vextest::fixturePath("uploader/demo.ZNC"), path("demo.ZNC"));
+    writeBase("DEMO-FLASH", "ATmega328P");
+    TScriptBuilder &b = open("Line.VSW", "[Project Collection]\r\nRelative Name=demo.ZNC\r\n"
+                                         "[Base Project]\r\nRelative Name=old/DEMO-FLASH.ZENO\r\n"
+                                         "Name=/gone/DEMO-FLASH.ZENO\r\n");
+    EXPECT_EQ(b.FBaseCollectionFile, path("demo.ZNC"));
+    EXPECT_EQ(b.FBaseProjectFile, path("DEMO-FLASH.ZENO"));
+    ASSERT_EQ(host.Messages.size(), 1);
+    EXPECT_EQ(host.Messages[0], "Warning - The realtive path of the base project 'DEMO-FLASH' has been updated from:\n\n"
+                                "Original Relative file path: old/DEMO-FLASH.ZENO\nNew Relative Path: DEMO-FLASH.ZENO");
+    EXPECT_EQ(read("Line.VS~", "Base Project", "Relative Name"), "DEMO-FLASH.ZENO");
+    EXPECT_EQ(read("Line.VS~", "Base Project", "Name"), path("DEMO-FLASH.ZENO"));
+    EXPECT_EQ(b.S("edName").Text, "ATmega328P");
+    EXPECT_TRUE(b.S("sbtnOpenCollection").Enabled);
+}
+
+TEST_F(ScriptBuilderTest, TaskConditionsKeepEveryValue)
+{
+    TScriptBuilder &b = open("Line.VSW");
+    b.FSelectedTask = 12;
+    b.TabConditions.Conditions = {{"Long", "ProgStatus.A = 1", "ProgStatus.B = 2", "ProgStatus.C = 3"},
+                                  {"Short", "ProgStatus.D = 4"}};
+    ASSERT_TRUE(b.chOnlyExecuteClick(true));
+    EXPECT_EQ(read("Line.VS~", "Tab Conditions", "Chip Erase.ParamCount"), "4");
+    EXPECT_EQ(read("Line.VS~", "Tab Conditions", "Chip Erase.Param 0.3"), "ProgStatus.C = 3");
+    EXPECT_EQ(read("Line.VS~", "Tab Conditions", "Chip Erase.Enabled"), "1");
+
+    b.FSelectedTask = 7;
+    b.LoadCondition();
+    EXPECT_TRUE(b.TabConditions.Conditions.isEmpty());
+    b.FSelectedTask = 12;
+    b.LoadCondition();
+    EXPECT_TRUE(b.TabConditions.OnlyExecute);
+    EXPECT_EQ(b.TabConditions.Conditions,
+              (QList<QStringList>{{"Long", "ProgStatus.A = 1", "ProgStatus.B = 2", "ProgStatus.C = 3"},
+                                  {"Short", "ProgStatus.D = 4"}}));
+}
+
 } // namespace
+
