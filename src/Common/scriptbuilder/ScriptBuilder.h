@@ -78,8 +78,8 @@ public:
     void EnableAutoProg(int page);
     void EnableRunTarget();
     void EnableBarcode();
-    void EnableFlashCRC();
-    void EnableEepromCRC();
+    void EnableFlashCRC() { enableCRC(QStringLiteral("Flash")); }
+    void EnableEepromCRC() { enableCRC(QStringLiteral("Eeprom")); }
     void EnableFuseRead();
     void UpdateJTAG();
     void UpdateDeviceLockUI();
@@ -157,9 +157,9 @@ private:
     void loadEntry(const QString &name);
     void loadRadioGroup(const QString &first);
     bool storeEntry(const QString &name);
+    void enableCRC(const QString &area);
     void applyRules(const QString &sender, const QString &section);
     void writePathKeys(const QString &folder);
-    bool writeLinesTo(const QString &path, const QStringList &lines, QString &error);
     bool flush();
     TModalResult message(const QString &text, TMsgDlgType type);
     QString resolveCompanion(const QString &section, bool emptyMeansNone) const;

@@ -118,36 +118,23 @@ void TScriptBuilder::EnableBarcode()
     UpdateBarcodePreview(error);
 }
 
-void TScriptBuilder::EnableFlashCRC()
+// The checksum page of the area ("Flash" or "Eeprom"); a Sigma checksum
+// always covers the whole fixed range.
+void TScriptBuilder::enableCRC(const QString &area)
 {
+    auto e = [this, &area](const char *pattern) -> TSettingEntry & { return S(QLatin1String(pattern).arg(area)); };
     const bool sigma = FDevice->GetIsSigmaDevice();
-    const bool crc = S(QStringLiteral("chFlashCRC")).Checked;
-    TSettingEntry &entire = S(QStringLiteral("chEntireFlash"));
+    const bool crc = e("ch%1CRC").Checked;
+    TSettingEntry &entire = e("chEntire%1");
     if (sigma)
         entire.Checked = true;
     entire.Enabled = crc && !sigma;
-    S(QStringLiteral("panFlashRange")).Enabled = crc && !entire.Checked && !sigma;
-    S(QStringLiteral("chFlashCRCtoDb")).Enabled = crc;
-    S(QStringLiteral("edFlashCRCField")).Enabled = crc && S(QStringLiteral("chFlashCRCtoDb")).Checked;
-    S(QStringLiteral("sbtnFlashCRCField")).Enabled = S(QStringLiteral("edFlashCRCField")).Enabled;
-    S(QStringLiteral("chFlashCRCValidate")).Enabled = crc;
-    S(QStringLiteral("heFlashValidate")).Enabled = crc && S(QStringLiteral("chFlashCRCValidate")).Checked;
-}
-
-void TScriptBuilder::EnableEepromCRC()
-{
-    const bool sigma = FDevice->GetIsSigmaDevice();
-    const bool crc = S(QStringLiteral("chEepromCRC")).Checked;
-    TSettingEntry &entire = S(QStringLiteral("chEntireEeprom"));
-    if (sigma)
-        entire.Checked = true;
-    entire.Enabled = crc && !sigma;
-    S(QStringLiteral("panEepromRange")).Enabled = crc && !entire.Checked && !sigma;
-    S(QStringLiteral("chEepromCRCtoDb")).Enabled = crc;
-    S(QStringLiteral("edEepromCRCField")).Enabled = crc && S(QStringLiteral("chEepromCRCtoDb")).Checked;
-    S(QStringLiteral("sbtnEepromCRCField")).Enabled = S(QStringLiteral("edEepromCRCField")).Enabled;
-    S(QStringLiteral("chEepromCRCValidate")).Enabled = crc;
-    S(QStringLiteral("heEepromValidate")).Enabled = crc && S(QStringLiteral("chEepromCRCValidate")).Checked;
+    e("pan%1Range").Enabled = crc && !entire.Checked && !sigma;
+    e("ch%1CRCtoDb").Enabled = crc;
+    e("ed%1CRCField").Enabled = crc && e("ch%1CRCtoDb").Checked;
+    e("sbtn%1CRCField").Enabled = e("ed%1CRCField").Enabled;
+    e("ch%1CRCValidate").Enabled = crc;
+    e("he%1Validate").Enabled = crc && e("ch%1CRCValidate").Checked;
 }
 
 void TScriptBuilder::EnableFuseRead()

@@ -54,21 +54,6 @@ void TScriptBuilder::writePathKeys(const QString &folder)
                                                   : dir.relativeFilePath(QFileInfo(FMapFileName).absoluteFilePath()));
 }
 
-bool TScriptBuilder::writeLinesTo(const QString &path, const QStringList &lines, QString &error)
-{
-    if (QFileInfo(path).isDir()) {
-        error = QStringLiteral("A folder stands at ") + path + QLatin1Char('.');
-        return false;
-    }
-    TVXIniFile target(path);
-    target.SetStrings(lines);
-    if (!target.UpdateFile()) {
-        error = target.errorString();
-        return false;
-    }
-    return true;
-}
-
 bool TScriptBuilder::Save()
 {
     if (FReadOnly || IsDefaultProject())
@@ -86,7 +71,7 @@ bool TScriptBuilder::Save()
     FWorkFile->GetStrings(lines);
     // Written whole and compared before anything else: a failed write
     // leaves the .VSW as it was and the work copy holding the changes.
-    if (!error.isEmpty() || !writeLinesTo(platform::resolveFileName(ProjectFile()), lines, error) || DataChanged()) {
+    if (!error.isEmpty() || !TVXIniFile::WriteLinesTo(platform::resolveFileName(ProjectFile()), lines, error) || DataChanged()) {
         message(QStringLiteral("Failed to save ") + ProjectFile()
                     + (error.isEmpty() ? QString() : QStringLiteral("\n") + error),
                 mtError);
@@ -128,7 +113,7 @@ QString TScriptBuilder::SaveAs()
         FWorkFile->SetStrings(before);
     }
     QString error;
-    if (!writeLinesTo(resolved, lines, error)) {
+    if (!TVXIniFile::WriteLinesTo(resolved, lines, error)) {
         message(QStringLiteral("Failed to Save file to disk.\n") + error, mtError);
         return QString();
     }
