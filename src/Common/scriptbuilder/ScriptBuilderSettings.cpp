@@ -367,6 +367,8 @@ const TSettingDef kSettings[] = {
     {"sbtnJoinTable", TSettingKind::Panel},
     {"sbtnSetMUXChannel", TSettingKind::Panel},
     {"labEEPROMSize", TSettingKind::Panel},
+    {"labMergeMap", TSettingKind::Panel},
+    {"labMapCurrent", TSettingKind::Panel},
     {"actBuild", TSettingKind::Action},
 };
 

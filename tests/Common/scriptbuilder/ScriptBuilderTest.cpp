@@ -476,6 +476,9 @@ TEST_F(ScriptBuilderTest, DeviceRulesFollowTheFamily)
     EXPECT_FALSE(zwave.S("chFlashCRCValidate").Shown);
     EXPECT_FALSE(zwave.S("heEepromValidate").Shown);
     EXPECT_EQ(zwave.lbOptions[47].Caption, "Calculate NVR Checksum");
+    EXPECT_EQ(zwave.S("tsEEPROMWrite").Caption, "NVR Write");
+    EXPECT_EQ(zwave.S("chEepromCRC").Caption, "Validate Target NVR Checksum");
+    EXPECT_EQ(zwave.S("labMergeMap").Caption, "Merge Map file with NVR and Flash Tasks click below:");
 
     // A device the library lacks empties the device panel.
     TScriptBuilder &unknown = openOnDevice("NoSuchChip");
