@@ -421,6 +421,13 @@ TEST_F(ScriptBuilderTest, FailedSaveLeavesBothFilesAsTheyWere)
     EXPECT_TRUE(b.Save());
     EXPECT_FALSE(b.DataChanged());
     EXPECT_TRUE(b.S("actBuild").Enabled);
+
+    // The script opens only once it was generated.
+    b.OpenScriptFile(false);
+    EXPECT_TRUE(host.Opened.isEmpty());
+    vextest::writeFile(path("Line.VSF"), ";VSFHeader\r\n");
+    b.OpenScriptFile(true);
+    EXPECT_EQ(host.Opened, QStringList{path("Line.VSF") + " test"});
 }
 
 TEST_F(ScriptBuilderTest, WorkCopyIsTheOwnersAlone)
