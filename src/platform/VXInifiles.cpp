@@ -1,5 +1,7 @@
 #include "platform/VXInifiles.h"
 
+#include <QFileInfo>
+
 #include "platform/Ansi.h"
 #include "platform/DelphiFormat.h"
 #include "platform/IntegerText.h"
@@ -404,5 +406,20 @@ bool TVXIniFile::UpdateFile()
         return false;
     }
     m_error.clear();
+    return true;
+}
+
+bool TVXIniFile::WriteLinesTo(const QString &path, const QStringList &lines, QString &error)
+{
+    if (QFileInfo(path).isDir()) {
+        error = QStringLiteral("A folder stands at ") + path + QLatin1Char('.');
+        return false;
+    }
+    TVXIniFile target(path);
+    target.SetStrings(lines);
+    if (!target.UpdateFile()) {
+        error = target.errorString();
+        return false;
+    }
     return true;
 }

@@ -81,6 +81,10 @@ public:
     void SetStrings(const QStringList &lines);
     void Clear();
 
+    // Writes lines whole as the ini file at path (a document saved from its
+    // work copy); false with the reason in error, the old file then intact.
+    static bool WriteLinesTo(const QString &path, const QStringList &lines, QString &error);
+
 private:
     enum class Encoding { Ansi, Utf8, Utf8Bom, Utf16LE, Utf16BE };
 

@@ -2,6 +2,8 @@
 
 #include "platform/VXInifiles.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kConditionMark = QStringLiteral("TfCondition");
@@ -30,30 +32,51 @@ void TDataConditions::Load(int row)
 {
     Conditions.clear();
     OnlyExecute = false;
-    if (row < 0 || !m_ini)
+    if (row >= 0)
+        LoadKeyed(key(row, QString()));
+}
+
+void TDataConditions::LoadKeyed(const QString &rowKey)
+{
+    Conditions.clear();
+    OnlyExecute = false;
+    if (!m_ini)
         return;
-    OnlyExecute = m_ini->ReadBool(m_section, key(row, enabledSuffix()), false);
-    const int count = m_ini->ReadInteger(m_section, key(row, countSuffix()), 0);
-    const int columns = m_ini->ReadInteger(m_section, key(row, paramCountSuffix()), kDefaultParamCount);
+    OnlyExecute = m_ini->ReadBool(m_section, rowKey + enabledSuffix(), false);
+    const int count = m_ini->ReadInteger(m_section, rowKey + countSuffix(), 0);
+    const int columns = m_ini->ReadInteger(m_section, rowKey + paramCountSuffix(), kDefaultParamCount);
     for (int c = 0; c < count; ++c) {
         TCondition condition;
         for (int k = 0; k < columns; ++k)
-            condition << m_ini->ReadString(m_section, key(row, paramSuffix(c, k)), QString());
+            condition << m_ini->ReadString(m_section, rowKey + paramSuffix(c, k), QString());
+        // One count serves every condition: a shorter one ends in empty values.
+        while (condition.size() > 1 && condition.last().isEmpty())
+            condition.removeLast();
         Conditions << condition;
     }
 }
 
 void TDataConditions::Save(int row) const
 {
-    if (row < 0 || !m_ini)
+    if (row >= 0)
+        SaveKeyed(key(row, QString()));
+}
+
+void TDataConditions::SaveKeyed(const QString &rowKey) const
+{
+    if (!m_ini)
         return;
-    m_ini->WriteBool(m_section, key(row, enabledSuffix()), OnlyExecute);
-    m_ini->WriteInteger(m_section, key(row, countSuffix()), int(Conditions.size()));
-    for (int c = 0; c < Conditions.size(); ++c) {
-        m_ini->WriteInteger(m_section, key(row, paramCountSuffix()), int(Conditions.at(c).size()));
+    m_ini->WriteBool(m_section, rowKey + enabledSuffix(), OnlyExecute);
+    m_ini->WriteInteger(m_section, rowKey + countSuffix(), int(Conditions.size()));
+    // The count of the longest condition, so no condition loses values.
+    qsizetype columns = 0;
+    for (const TCondition &condition : Conditions)
+        columns = std::max(columns, condition.size());
+    if (!Conditions.isEmpty())
+        m_ini->WriteInteger(m_section, rowKey + paramCountSuffix(), int(columns));
+    for (int c = 0; c < Conditions.size(); ++c)
         for (int k = 0; k < Conditions.at(c).size(); ++k)
-            m_ini->WriteString(m_section, key(row, paramSuffix(c, k)), Conditions.at(c).at(k));
-    }
+            m_ini->WriteString(m_section, rowKey + paramSuffix(c, k), Conditions.at(c).at(k));
 }
 
 void TDataConditions::StoreOnlyExecute(int row, bool onlyExecute)

@@ -24,8 +24,11 @@ public:
 
     // Shows row's stored conditions; row -1 (none selected) empties the panel.
     void Load(int row);
+    // The same for keys that begin with rowKey (the builder's task texts).
+    void LoadKeyed(const QString &rowKey);
     // Stores the shown conditions under row's keys, without flushing.
     void Save(int row) const;
+    void SaveKeyed(const QString &rowKey) const;
     // Stores the box of row at once.
     void StoreOnlyExecute(int row, bool onlyExecute);
 

@@ -8,16 +8,6 @@
 
 namespace {
 
-struct TSettingDef
-{
-    const char *Name;
-    TSettingKind Kind;
-    const char *Section = "";
-    const char *Key = "";
-    TStoreAs StoreAs = TStoreAs::None;
-    const char *Default = "";
-};
-
 // Every control of the editor's pages that the rules, loading, saving or the
 // compiler read, with the section and key it is stored under.
 const TSettingDef kSettings[] = {
@@ -586,9 +576,9 @@ int TSettingEntry::SelectedCode(int fallback) const
     return ItemIndex >= 0 && ItemIndex < Codes.size() ? Codes[ItemIndex] : fallback;
 }
 
-TEditorSettings::TEditorSettings()
+TEditorSettings::TEditorSettings(std::span<const TSettingDef> table)
 {
-    for (const TSettingDef &def : kSettings) {
+    for (const TSettingDef &def : table) {
         TSettingEntry entry;
         entry.Kind = def.Kind;
         entry.Section = QLatin1String(def.Section);
@@ -599,6 +589,10 @@ TEditorSettings::TEditorSettings()
         m_entries.insert(name, entry);
         m_order << name;
     }
+}
+
+TEditorSettings::TEditorSettings() : TEditorSettings(kSettings)
+{
     for (const TRangeDef &range : kRanges) {
         TSettingEntry &entry = (*this)[QLatin1String(range.Name)];
         entry.Minimum = range.Minimum;

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
+
 class TVXIniFile;
 
 enum class TSettingKind {
@@ -81,11 +83,25 @@ struct TSettingEntry
     int SelectedCode(int fallback) const;
 };
 
+// One row of a table of entries: the control's name and kind, and the
+// section, key, form and default it is stored under.
+struct TSettingDef
+{
+    const char *Name;
+    TSettingKind Kind;
+    const char *Section = "";
+    const char *Key = "";
+    TStoreAs StoreAs = TStoreAs::None;
+    const char *Default = "";
+};
+
 class TEditorSettings
 {
 public:
-    // Every entry of the table, in its starting state.
+    // Every entry of the editor's table, in its starting state.
     TEditorSettings();
+    // The entries of another window's table (the script builder's).
+    explicit TEditorSettings(std::span<const TSettingDef> table);
 
     TSettingEntry &operator[](const QString &name);
     const TSettingEntry &operator[](const QString &name) const;

@@ -135,19 +135,9 @@ void TZenoFrame::writeDataFileKeys()
 // The work copy's content as it stands in memory, written whole over path.
 bool TZenoFrame::writeWorkCopyTo(const QString &path, QString &error)
 {
-    if (QFileInfo(path).isDir()) {
-        error = QStringLiteral("A folder stands at ") + path + QLatin1Char('.');
-        return false;
-    }
     QStringList lines;
     FWorkFile->GetStrings(lines);
-    TVXIniFile target(path);
-    target.SetStrings(lines);
-    if (!target.UpdateFile()) {
-        error = target.errorString();
-        return false;
-    }
-    return true;
+    return TVXIniFile::WriteLinesTo(path, lines, error);
 }
 
 bool TZenoFrame::Save()

@@ -1,0 +1,170 @@
+#pragma once
+// TScriptBuilder: the script builder without its widgets. It edits one
+// builder project (.VSW) through a work copy beside it (.VS~), holds one
+// setting entry per control of its pages, the task list, the notes, the
+// builder's device and its inline frames (sixteen task lists and two map
+// lists, three fuse sets, two signature maps), and applies the page rules.
+// Every change is written into the work copy at once; Save copies it back.
+// The generator and the window read and drive the same entries.
+
+#include "Common/datamap/DataConditions.h"
+#include "Common/project/EditorSettings.h"
+#include "platform/Notifier.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+class TDataFrame;
+class TDevice;
+class TFuseFrame;
+class TProgSigFrame;
+class TScriptBuilderHost;
+class TVXIniFile;
+
+struct TScriptTask
+{
+    QString Caption;
+    QString Page;
+    bool Checked = false;
+    bool Fixed = false;
+};
+
+class TScriptBuilder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TScriptBuilder(TScriptBuilderHost &host, QObject *owner = nullptr);
+    ~TScriptBuilder() override;
+
+    // Opens fileName, or the default project in DataFolder (made empty when
+    // missing) for an empty name, and loads it.
+    void Open(const QString &fileName);
+    // Loads FProjectFolder + FProjectName + ".VSW" through a fresh work copy;
+    // false when not even the default project opened.
+    bool ReadData();
+    bool IsDefaultProject() const;
+    QString ProjectFile() const { return FProjectFolder + FProjectName + QStringLiteral(".VSW"); }
+    QString WorkCopyFile() const { return FProjectFolder + FProjectName + QStringLiteral(".VS~"); }
+
+    // The shared change handler: stores the sender's key, applies its row's
+    // rules and writes the work copy through.
+    void edChange(const QString &sender);
+    // A picker button chose the value of an edit: stored as chosen.
+    bool SetPickedValue(const QString &name, const QString &text);
+    // A task was ticked or cleared (Checked of the task is the new tick).
+    void lbOptionsClickCheck(int index);
+
+    // Saving. Save answers false and SaveAs an empty path on every failure,
+    // leaving the .VSW and the work copy as they were.
+    bool Save();
+    QString SaveAs();
+    void btnSaveClick() { Save(); }
+    void SetReadOnly(bool readOnly);
+    // True when the work copy and the .VSW differ line by line.
+    bool DataChanged() const;
+    // The generated script, opened in the script editor when it exists.
+    void OpenScriptFile(bool test);
+
+    // Target details and device rules.
+    void SetTargetDetails(bool reset);
+    void UpdateDevicePanel();
+    void TranslateUI();
+    void EnableAutoProg(int page);
+    void EnableRunTarget();
+    void EnableBarcode();
+    void EnableFlashCRC() { enableCRC(QStringLiteral("Flash")); }
+    void EnableEepromCRC() { enableCRC(QStringLiteral("Eeprom")); }
+    void EnableFuseRead();
+    void UpdateJTAG();
+    void UpdateDeviceLockUI();
+    void EnableSerialNumberUI();
+    void EnableConsoleUI();
+    void EnableMUXChannelOptions();
+    void EnableChipErase();
+    void CalibrationByteClick(const QString &sender);
+    // The source (.ZENO) of the collection's project of that name; false
+    // when the collection does not load, no project matches or the file is missing.
+    static bool GetProjectFullPath(const QString &collectionFile, const QString &projectName, QString &path);
+    int GetMaxFlashSizeChecksum() const;
+    int GetMinEepromSizeChecksum() const;
+    int GetMaxEepromSizeChecksum() const;
+
+    // The execution conditions of the selected task, kept in "Tab
+    // Conditions" under keys that begin with the task's list text.
+    TDataConditions TabConditions;
+    int FSelectedTask = -1;
+    void LoadCondition();
+    bool SaveCondition();
+    bool chOnlyExecuteClick(bool onlyExecute);
+
+    // Notes memos: the section name + " Notes".
+    QStringList ReadNotes(const QString &name) const;
+    bool WriteNotes(const QString &name, const QStringList &lines);
+    // The memo texts of the option pages, stored in their own forms.
+    bool SetCustomCommands(const QStringList &lines);
+    bool SetSuccessMessage(const QString &text);
+    // The barcode prompt's preview of the test barcode under the format;
+    // false with the reason when the format does not fit.
+    bool UpdateBarcodePreview(QString &error);
+
+    TEditorSettings Controls;
+    TSettingEntry &S(const QString &name) { return Controls[name]; }
+    const TSettingEntry &S(const QString &name) const { return Controls[name]; }
+    QList<TScriptTask> lbOptions;
+    QHash<QString, QStringList> Notes;
+
+    // Shared with the generator and the window.
+    QString FProjectFolder;
+    QString FProjectName;
+    QString FCaption;
+    QString FBaseCollectionFile;
+    QString FBaseProjectFile;
+    QString FMapFileName;
+    QString FEepromAreaName = QStringLiteral("Eeprom");
+    bool FI2CDevice = false;
+    bool FReadOnly = false;
+    bool FUpdating = true;
+    bool FWizardView = false;
+    int FBaseProgType = 0;
+    bool FHandHeldBase = false;
+    bool FStandaloneBase = false;
+    std::array<quint64, 3> FBaseSignatures{};
+    std::unique_ptr<TVXIniFile> FWorkFile;
+    std::unique_ptr<TDevice> FDevice;
+
+    // The inline frames, by component name.
+    TDataFrame *DataFrame(const QString &name) const;
+    QStringList DataFrameNames() const;
+    TFuseFrame *fFusePreErase = nullptr;
+    TFuseFrame *fFusePreLock = nullptr;
+    TFuseFrame *fFuseLockBytes = nullptr;
+    std::unique_ptr<TProgSigFrame> fProgSigFrame;
+    std::unique_ptr<TProgSigFrame> fBaseProgSigFrame;
+
+private:
+    bool openProject();
+    bool openDefault();
+    void bindFrames();
+    void loadCompanions();
+    void loadControls();
+    void loadTasks();
+    void loadEntry(const QString &name);
+    void loadRadioGroup(const QString &first);
+    bool storeEntry(const QString &name);
+    void enableCRC(const QString &area);
+    void applyRules(const QString &sender, const QString &section);
+    void writePathKeys(const QString &folder);
+    bool flush();
+    TModalResult message(const QString &text, TMsgDlgType type);
+    QString resolveCompanion(const QString &section, bool emptyMeansNone) const;
+    void setPage(const QString &page, bool shown);
+
+    TScriptBuilderHost &m_host;
+    QHash<QString, TDataFrame *> m_dataFrames;
+};

@@ -1,0 +1,611 @@
+// The script builder's project state on real files: a private data folder,
+// builder projects and base projects written by the tests, devices from the
+// shipped library and two fixture devices made from it.
+#include "Common/datamap/DataFrame.h"
+#include "Common/devices/Device.h"
+#include "Common/devices/DeviceList.h"
+#include "Common/scriptbuilder/ScriptBuilder.h"
+#include "Common/scriptbuilder/ScriptBuilderHost.h"
+#include "platform/VXInifiles.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+class TestHost : public TScriptBuilderHost
+{
+public:
+    QString Folder;
+    const TDeviceList *Library = nullptr;
+    QStringList Messages;
+    QList<TModalResult> Answers;
+    QString SaveChoice;
+    QStringList Recent;
+    QStringList Opened;
+
+    QString DataFolder() const override { return Folder; }
+    const TDeviceList *DeviceLibrary() const override { return Library; }
+    TModalResult ShowMessage(const QString &text, TMsgDlgType, TMsgDlgButtons) override
+    {
+        Messages << text;
+        return Answers.isEmpty() ? mrOk : Answers.takeFirst();
+    }
+    QString ChooseSaveFile(const QString &, const QString &, const QString &) override { return SaveChoice; }
+    void AddMRUEntry(const QString &path) override { Recent << path; }
+    void OpenScriptFile(const QString &path, bool test) override
+    {
+        Opened << path + (test ? QStringLiteral(" test") : QString());
+    }
+};
+
+QString shippedLibrary()
+{
+    return QDir::cleanPath(vextest::fixturePath(QStringLiteral("../../data/Lib")));
+}
+
+// A device of the shipped ATmega328P file made into another family.
+void writeFixtureDevice(const QString &folder, const QString &name, int uniqueId, int microType, int subSet)
+{
+    QString xml = QString::fromUtf8(vextest::readAll(shippedLibrary() + QStringLiteral("/ATmega328P.xml")));
+    xml.replace(QStringLiteral("<UniqueId>101</UniqueId>"), QStringLiteral("<UniqueId>%1</UniqueId>").arg(uniqueId));
+    xml.replace(QStringLiteral("<DeviceName>ATmega328P</DeviceName>"), QStringLiteral("<DeviceName>%1</DeviceName>").arg(name));
+    xml.replace(QStringLiteral("<MicroType>0</MicroType>"), QStringLiteral("<MicroType>%1</MicroType>").arg(microType));
+    xml.replace(QStringLiteral("<SubSetAlgorithm>0</SubSetAlgorithm>"),
+                QStringLiteral("<SubSetAlgorithm>%1</SubSetAlgorithm>").arg(subSet));
+    vextest::writeFile(folder + QLatin1Char('/') + name + QStringLiteral(".xml"), xml.toUtf8());
+}
+
+class ScriptBuilderTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        libraryDir = new QTemporaryDir;
+        for (const char *name : {"ATmega328P", "ZM5101"})
+            QFile::copy(shippedLibrary() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".xml"),
+                        libraryDir->filePath(QLatin1String(name) + QStringLiteral(".xml")));
+        writeFixtureDevice(libraryDir->path(), QStringLiteral("FixJTAG"), 901, 9, 0);
+        writeFixtureDevice(libraryDir->path(), QStringLiteral("FixEFM32"), 902, 18, 8);
+        library = new TDeviceList(nullptr, libraryDir->path(), true);
+        library->LoadDevices(false);
+    }
+    static void TearDownTestSuite()
+    {
+        delete library;
+        delete libraryDir;
+    }
+
+    ScriptBuilderTest()
+    {
+        host.Folder = folder.path();
+        host.Library = library;
+    }
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    // A builder project of that content, opened.
+    TScriptBuilder &open(const QString &name, const QByteArray &content = QByteArray())
+    {
+        vextest::writeFile(path(name), content);
+        builder = std::make_unique<TScriptBuilder>(host);
+        builder->Open(path(name));
+        return *builder;
+    }
+
+    QString read(const QString &file, const QString &section, const QString &key) const
+    {
+        return TVXIniFile(path(file)).ReadString(section, key, QStringLiteral("<none>"));
+    }
+
+    // A base project source on the device, with a first signature.
+    QString writeBase(const QString &name, const QString &device)
+    {
+        const QString file = path(name + QStringLiteral(".ZENO"));
+        vextest::writeFile(file, QStringLiteral("[Project Header]\r\nFile Name=Base\r\nTarget Prog=Zeno\r\n"
+                                                "[Target]\r\nDevice Name=%1\r\n[Signature1]\r\nEnabled=1\r\n"
+                                                "Value=0x1E950F\r\n")
+                                     .arg(device)
+                                     .toUtf8());
+        return file;
+    }
+
+    TScriptBuilder &openOnDevice(const QString &device)
+    {
+        writeBase(QStringLiteral("Base"), device);
+        return open(QStringLiteral("Dev.VSW"), "[Base Project]\r\nRelative Name=Base.ZENO\r\n");
+    }
+
+    static QTemporaryDir *libraryDir;
+    static TDeviceList *library;
+    QTemporaryDir folder;
+    TestHost host;
+    std::unique_ptr<TScriptBuilder> builder;
+};
+
+QTemporaryDir *ScriptBuilderTest::libraryDir = nullptr;
+TDeviceList *ScriptBuilderTest::library = nullptr;
+
+TEST_F(ScriptBuilderTest, EmptyProjectLoadsDefaultsAndWritesThemWhereOtherReadersFindThem)
+{
+    TScriptBuilder &b = open(QStringLiteral("Line.VSW"));
+    EXPECT_TRUE(host.Messages.isEmpty()) << host.Messages.join(u'|').toStdString();
+    EXPECT_FALSE(b.FReadOnly);
+    QStringList ticked;
+    for (const TScriptTask &task : b.lbOptions)
+        if (task.Checked)
+            ticked << task.Page;
+    EXPECT_EQ(ticked, (QStringList{"tsBase", "tsDatabase", "tsConnection", "tsCheckSignature", "tsAutoProg"}));
+    EXPECT_TRUE(b.S("tsAutoProg").Shown);
+    EXPECT_FALSE(b.S("tsChipErase").Shown);
+    for (const char *name : {"chChipErase", "chBackupNVR", "chRestoreNVR", "chChipErase2", "chBackupNVR2",
+                             "chRestoreNVR2", "chEntireFlash", "chEntireEeprom", "chRunTargetReset",
+                             "chLogDiagnostics1", "chLogDiagnostics2", "chLogDiagnostics3", "chValidateDB",
+                             "radFlashRead", "radCalibrationByteWriteFlash", "radNone", "radProgByName1"})
+        EXPECT_TRUE(b.S(name).Checked) << name;
+    EXPECT_FALSE(b.S("chFlashTest").Checked);
+    EXPECT_EQ(b.S("edMainTable").Text, "ProgStatus");
+    EXPECT_EQ(b.S("edFlashCRCField").Text, "ProgStatus.Flash_CRC");
+    EXPECT_EQ(b.S("coWaitStatus3").Text, "CONTINUE");
+    EXPECT_EQ(b.S("cbRepository").Text, "INC1");
+    EXPECT_EQ(b.S("coConnectMethod").ItemIndex, 0);
+    EXPECT_EQ(b.ReadNotes("OnRestoreScript").size(), 7);
+
+    // Every control with a key writes its value; another ini reader finds
+    // them under the names given, case kept.
+    for (const QString &name : b.Controls.names())
+        if (!b.S(name).Section.isEmpty())
+            b.edChange(name);
+    b.edChange("radProgByName1");
+    const QString script = QStringLiteral(
+        "import configparser,sys\n"
+        "c=configparser.RawConfigParser(delimiters=('=',),strict=False)\n"
+        "c.optionxform=str\n"
+        "c.read(sys.argv[1],encoding='utf-8-sig')\n"
+        "for s,k in [('Chip Erase','Backup NVR'),('Chip Erase 2','Restore NVR'),('Flash CRC','DB Field'),"
+        "('Eeprom CRC','Entire Device'),('Chip Erase','Enable'),('Run Target','Reset'),('AutoProg 2','Log'),"
+        "('Connection','Wait Status'),('Connection','Radio'),('Power Cycle 5','Wait Status'),"
+        "('Calibration Byte','Field'),('Custom Console','Timeout'),('Serial Number','Repository'),"
+        "('AutoProg 1','Radio'),('Connection','Prompt Barcode Format')]:\n"
+        "  print(s+'/'+k+'='+c.get(s,k))\n");
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, b.WorkCopyFile()});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{"Chip Erase/Backup NVR=1", "Chip Erase 2/Restore NVR=1", "Flash CRC/DB Field=ProgStatus.Flash_CRC",
+                           "Eeprom CRC/Entire Device=1", "Chip Erase/Enable=1", "Run Target/Reset=1",
+                           "AutoProg 2/Log=1", "Connection/Wait Status=WAITING", "Connection/Radio=0",
+                           "Power Cycle 5/Wait Status=CONTINUE", "Calibration Byte/Field=Proginfo.Calibration_Byte",
+                           "Custom Console/Timeout=10", "Serial Number/Repository=INC1", "AutoProg 1/Radio=0",
+                           "Connection/Prompt Barcode Format=%s"}));
+}
+
+TEST_F(ScriptBuilderTest, EachChangeWritesItsKeyAtOnce)
+{
+    TScriptBuilder &b = open(QStringLiteral("Line.VSW"));
+    struct Row
+    {
+        const char *Control;
+        std::function<void(TSettingEntry &)> Change;
+        const char *Section;
+        const char *Key;
+        const char *Stored;
+    };
+    const Row rows[] = {
+        {"coWaitStatus3", [](TSettingEntry &e) { e.Text = "PASSED"; }, "Power Cycle 3", "Wait Status", "PASSED"},
+        {"chLogDiagnostics2", [](TSettingEntry &e) { e.Checked = false; }, "AutoProg 2", "Log", "0"},
+        {"chFlashTest", [](TSettingEntry &e) { e.Checked = true; }, "AutoProg 1", "Flash Test", "1"},
+        {"edAutoProgProjTargetRun", [](TSettingEntry &e) { e.Text = "RUNNER"; }, "Run Target", "Name", "RUNNER"},
+        {"edInsertScript", [](TSettingEntry &e) { e.Text = "extra.vsf"; }, "Insert Script", "FileName", "extra.vsf"},
+        {"radProgByDB2", [](TSettingEntry &e) { e.Checked = true; }, "AutoProg 2", "Radio", "1"},
+        {"radGlobalProjectPrompt3", [](TSettingEntry &e) { e.Checked = true; }, "AutoProg 3", "Prompt For Project", "1"},
+        {"radSRAMRead", [](TSettingEntry &e) { e.Checked = true; }, "Run Target", "Ignore Error Verify Flash", "3"},
+        {"radProgBySig", [](TSettingEntry &e) { e.Checked = true; }, "AutoProg 1", "Base Proj Type", "1"},
+        {"spRunInterval", [](TSettingEntry &e) { e.Value = 250; }, "Run Target", "DelayMS", "250"},
+        {"heJTAGID", [](TSettingEntry &e) { e.Number = 0xFFFFFFFF; }, "Check JTAG ID", "Value", "-1"},
+        {"coConnectMethod", [](TSettingEntry &e) { e.Select(3); }, "Connection", "Radio", "12"},
+        {"coConnectMethod", [](TSettingEntry &e) { e.Select(-1); }, "Connection", "Radio", "4"},
+        {"cbGlobalProjectTargetRun", [](TSettingEntry &e) { e.Select(2); }, "Run Target", "Global Project No", "2"},
+        {"heBarcodeRangeTo", [](TSettingEntry &e) { e.Number = 0xABCDEF; }, "Connection", "Prompt Barcode Range To",
+         "0x000000ABCDEF"},
+        {"cbRepository", [](TSettingEntry &e) { e.SelectText("INC7"); }, "Serial Number", "Repository", "INC7"},
+    };
+    for (const Row &row : rows) {
+        row.Change(b.S(row.Control));
+        b.edChange(row.Control);
+        // On disk at once, not only in memory.
+        EXPECT_EQ(read("Line.VS~", row.Section, row.Key), row.Stored) << row.Control;
+    }
+    EXPECT_EQ(b.S("labWait").Shown, false);   // None waits for nothing
+    // Typing into a picker's edit stores nothing.
+    b.S("edJoinTable").Text = "typed";
+    b.edChange("edJoinTable");
+    EXPECT_EQ(read("Line.VS~", "Connection", "SetFieldID Table"), "<none>");
+    EXPECT_TRUE(b.SetPickedValue("edJoinTable", "ProgStatus.Serial"));
+    EXPECT_EQ(read("Line.VS~", "Connection", "SetFieldID Table"), "ProgStatus.Serial");
+}
+
+TEST_F(ScriptBuilderTest, StoredValuesReadBack)
+{
+    TScriptBuilder &b = open(QStringLiteral("Line.VSW"),
+                             "[Check JTAG ID]\r\nValue=-1\r\n[Chip Erase]\r\nEnable=true\r\nBackup NVR=0\r\n"
+                             "[Connection]\r\nRadio=6\r\n[Lock Device]\r\nPassword Option=3\r\n"
+                             "[Run Target]\r\nIgnore Error Verify Flash=9\r\n[Project Collection]\r\nRelative Name=\r\n"
+                             "Name=/nowhere/else.znc\r\n");
+    EXPECT_EQ(b.S("heJTAGID").Number, 0xFFFFFFFF);
+    EXPECT_EQ(b.S("heJTAGID3").Number, 0xFFFFFFFF);
+    EXPECT_TRUE(b.S("chChipErase").Checked);    // "true" is no number: the default
+    EXPECT_FALSE(b.S("chBackupNVR").Checked);
+    EXPECT_EQ(b.S("coConnectMethod").ItemIndex, 0);
+    for (const char *name : {"radLockPassword", "radLockPasswordViaDatabase", "radLockDeviceBinaryFile"})
+        EXPECT_FALSE(b.S(name).Checked) << name;
+    EXPECT_TRUE(b.S("radFlashRead").Checked);
+    EXPECT_TRUE(b.FBaseCollectionFile.isEmpty());
+
+    EXPECT_TRUE(b.SetSuccessMessage("first\r\nsecond \n"));
+    EXPECT_EQ(read("Line.VS~", "Success Message", "Message"), "first\\nsecond");
+    EXPECT_TRUE(b.SetCustomCommands({"Wait State=PASS", "SETDB @Status=\"A, B\""}));
+    EXPECT_TRUE(b.WriteNotes("tsChipErase", {"one", "two"}));
+    EXPECT_EQ(read("Line.VS~", "tsChipErase Notes", "Count"), "2");
+    b.S("chFlashTest").Checked = true;
+    b.edChange("chFlashTest");
+    ASSERT_TRUE(b.Save());
+    EXPECT_EQ(vextest::readAll(path("Line.VSW")), vextest::readAll(path("Line.VS~")));
+
+    builder = std::make_unique<TScriptBuilder>(host);
+    builder->Open(path("Line.VSW"));
+    EXPECT_EQ(builder->S("memScriptMessage").Text, "first\nsecond");
+    EXPECT_EQ(builder->S("memScript").Items, (QStringList{"Wait State=PASS", "SETDB @Status=\"A, B\""}));
+    EXPECT_EQ(builder->ReadNotes("tsChipErase"), (QStringList{"one", "two"}));
+    EXPECT_TRUE(builder->S("chFlashTest").Checked);
+    EXPECT_FALSE(builder->S("chFlashTest2").Checked);
+    EXPECT_FALSE(builder->S("chFlashTest3").Checked);
+}
+
+TEST_F(ScriptBuilderTest, CompanionsResolveRelativeFirstThenByFullName)
+{
+    QDir(folder.path()).mkpath("moved/sub");
+    writeBase(QStringLiteral("moved/sub/Base"), QStringLiteral("ATmega328P"));
+    vextest::writeFile(path("moved/Line.VSW"), "[Base Project]\r\nRelative Name=sub/Base.ZENO\r\nName=/old/place/Base.ZENO\r\n");
+    builder = std::make_unique<TScriptBuilder>(host);
+    builder->Open(path("moved/Line.VSW"));
+    EXPECT_EQ(builder->FBaseProjectFile, path("moved/sub/Base.ZENO"));
+    EXPECT_EQ(builder->S("edName").Text, "ATmega328P");
+
+    // Moved without its companion: the full name still finds it.
+    vextest::writeFile(path("Other.VSW"), QStringLiteral("[Base Project]\r\nRelative Name=gone/Base.ZENO\r\nName=%1\r\n")
+                                              .arg(path("moved/sub/Base.ZENO"))
+                                              .toUtf8());
+    builder = std::make_unique<TScriptBuilder>(host);
+    builder->Open(path("Other.VSW"));
+    EXPECT_EQ(builder->FBaseProjectFile, path("moved/sub/Base.ZENO"));
+    EXPECT_TRUE(host.Messages.isEmpty());
+
+    // Neither: reported, loading goes on.
+    vextest::writeFile(path("Lost.VSW"), "[Base Project]\r\nRelative Name=gone/Base.ZENO\r\nName=/gone/Base.ZENO\r\n");
+    builder = std::make_unique<TScriptBuilder>(host);
+    builder->Open(path("Lost.VSW"));
+    ASSERT_EQ(host.Messages.size(), 1);
+    EXPECT_TRUE(host.Messages[0].startsWith("Error - Cannot find the specified base project file - 'Base.ZENO'"));
+    EXPECT_TRUE(builder->S("edName").Text.isEmpty());
+
+    // Save writes the relative names from the project's folder.
+    ASSERT_TRUE(builder->SetPickedValue("edTitle", "x"));
+    builder->FBaseProjectFile = path("moved/sub/Base.ZENO");
+    ASSERT_TRUE(builder->Save());
+    EXPECT_EQ(read("Lost.VSW", "Base Project", "Relative Name"), "moved/sub/Base.ZENO");
+    EXPECT_EQ(read("Lost.VSW", "Map File", "Relative Name"), "");
+}
+
+TEST_F(ScriptBuilderTest, NamesKeepEverythingButTheExtension)
+{
+    vextest::writeFile(path("a.VSW"), "[Title]\r\nDescription=short\r\n");
+    TScriptBuilder &b = open(QStringLiteral("a.b.VSW"), "[Title]\r\nDescription=long\r\n");
+    EXPECT_EQ(b.FProjectName, "a.b");
+    EXPECT_EQ(b.S("edTitle").Text, "long");
+
+    // Save As "Motor.b.vsw" writes Motor.b.VSW, never over Motor.VSW.
+    vextest::writeFile(path("Motor.VSW"), "[Title]\r\nDescription=motor\r\n");
+    host.SaveChoice = path("Motor.b.vsw");
+    EXPECT_EQ(b.SaveAs(), path("Motor.b.VSW"));
+    EXPECT_EQ(read("Motor.VSW", "Title", "Description"), "motor");
+    EXPECT_EQ(read("Motor.b.VSW", "Title", "Description"), "long");
+    EXPECT_EQ(b.FProjectName, "Motor.b");
+    EXPECT_TRUE(QFileInfo::exists(path("Motor.b.VS~")));
+    EXPECT_EQ(host.Recent, QStringList{path("Motor.b.VSW")});
+
+    // Over an existing file only when the user says so.
+    host.SaveChoice = path("Motor.VSW");
+    host.Answers = {mrNo};
+    EXPECT_TRUE(b.SaveAs().isEmpty());
+    EXPECT_EQ(read("Motor.VSW", "Title", "Description"), "motor");
+    host.Answers = {mrYes};
+    EXPECT_EQ(b.SaveAs(), path("Motor.VSW"));
+    EXPECT_EQ(read("Motor.VSW", "Title", "Description"), "long");
+    host.SaveChoice.clear();
+    EXPECT_TRUE(b.SaveAs().isEmpty());
+}
+
+TEST_F(ScriptBuilderTest, ReadOnlyProjectOpensWithoutWorkCopyAndNeverChanges)
+{
+    const QByteArray content = "[Chip Erase]\r\nEnable=0\r\n";
+    vextest::writeFile(path("Locked.VSW"), content);
+    QFile::setPermissions(path("Locked.VSW"), QFileDevice::ReadOwner);
+    builder = std::make_unique<TScriptBuilder>(host);
+    builder->Open(path("Locked.VSW"));
+    TScriptBuilder &b = *builder;
+    EXPECT_TRUE(b.FReadOnly);
+    EXPECT_TRUE(b.FCaption.endsWith(" (Read Only)"));
+    EXPECT_FALSE(QFileInfo::exists(path("Locked.VS~")));
+    EXPECT_FALSE(b.S("tsChipErase").Enabled);
+    EXPECT_FALSE(b.S("actBuild").Enabled);
+    b.S("chChipErase").Checked = true;
+    b.edChange("chChipErase");
+    b.lbOptions[12].Checked = true;
+    b.lbOptionsClickCheck(12);
+    b.WriteNotes("tsBase", {"note"});
+    host.SaveChoice.clear();
+    EXPECT_FALSE(b.Save());   // asks for a new name; cancelled
+    EXPECT_EQ(vextest::readAll(path("Locked.VSW")), content);
+    EXPECT_TRUE(host.Messages.isEmpty()) << host.Messages.join(u'|').toStdString();
+}
+
+TEST_F(ScriptBuilderTest, MissingProjectFallsBackToTheDefault)
+{
+    vextest::writeFile(path("Default.vsw"), "[Title]\r\nDescription=from default\r\n");
+    builder = std::make_unique<TScriptBuilder>(host);
+    builder->Open(path("Absent.VSW"));
+    ASSERT_EQ(host.Messages.size(), 1);
+    EXPECT_EQ(host.Messages[0], "Failed to open specified file '" + path("Absent.VSW") + "', now creating a new project!");
+    EXPECT_TRUE(builder->IsDefaultProject());
+    EXPECT_EQ(builder->S("edTitle").Text, "from default");
+    EXPECT_TRUE(builder->FCaption.endsWith("Untitled"));
+
+    // Save of the default asks for a name.
+    host.SaveChoice = path("Named.VSW");
+    EXPECT_TRUE(builder->Save());
+    EXPECT_EQ(read("Named.VSW", "Title", "Description"), "from default");
+
+    // Neither there: said, nothing open, nothing stored.
+    QFile::remove(path("Default.vsw"));
+    host.Messages.clear();
+    builder = std::make_unique<TScriptBuilder>(host);
+    builder->Open(path("Absent.VSW"));
+    EXPECT_EQ(host.Messages.last(), "Failed to open default file!, now quitting!");
+    EXPECT_FALSE(builder->FWorkFile);
+    builder->edChange("chChipErase");
+}
+
+TEST_F(ScriptBuilderTest, FailedSaveLeavesBothFilesAsTheyWere)
+{
+    TScriptBuilder &b = open(QStringLiteral("Line.VSW"), "[Title]\r\nDescription=old\r\n");
+    b.S("edTitle").Text = QString(4000, u'x');
+    b.edChange("edTitle");
+    const QByteArray project = vextest::readAll(path("Line.VSW"));
+    const QByteArray work = vextest::readAll(path("Line.VS~"));
+    {
+        vextest::FileSizeLimit limit(200);
+        EXPECT_FALSE(b.Save());
+        ASSERT_FALSE(host.Messages.isEmpty());
+        EXPECT_TRUE(host.Messages.last().startsWith("Failed to save " + path("Line.VSW")));
+        // A change that cannot reach the work copy is said, not taken as stored.
+        host.Messages.clear();
+        b.S("chFlush").Checked = true;
+        b.edChange("chFlush");
+        ASSERT_EQ(host.Messages.size(), 1);
+        EXPECT_TRUE(host.Messages[0].startsWith("Failed to write the work copy '" + path("Line.VS~")));
+        b.S("chFlush").Checked = false;
+    }
+    EXPECT_EQ(vextest::readAll(path("Line.VSW")), project);
+    EXPECT_EQ(vextest::readAll(path("Line.VS~")), work);
+    EXPECT_TRUE(b.DataChanged());
+
+    if (::geteuid() != 0) {
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_FALSE(b.Save());
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(vextest::readAll(path("Line.VSW")), project);
+        EXPECT_EQ(vextest::readAll(path("Line.VS~")), work);
+    }
+    EXPECT_TRUE(b.Save());
+    EXPECT_FALSE(b.DataChanged());
+    EXPECT_TRUE(b.S("actBuild").Enabled);
+
+    // The script opens only once it was generated.
+    b.OpenScriptFile(false);
+    EXPECT_TRUE(host.Opened.isEmpty());
+    vextest::writeFile(path("Line.VSF"), ";VSFHeader\r\n");
+    b.OpenScriptFile(true);
+    EXPECT_EQ(host.Opened, QStringList{path("Line.VSF") + " test"});
+}
+
+TEST_F(ScriptBuilderTest, WorkCopyIsTheOwnersAlone)
+{
+    TScriptBuilder &b = open(QStringLiteral("Line.VSW"));
+    b.S("heLockPassword").Text = "0x0011223344556677";
+    b.edChange("heLockPassword");
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(path("Line.VS~")) & others, QFileDevice::Permissions());
+}
+
+TEST_F(ScriptBuilderTest, DeviceRulesFollowTheFamily)
+{
+    struct Row
+    {
+        const char *Device;
+        const char *Area;
+        int FlashTo;
+        int EepromFrom;
+        int EepromTo;
+        bool Jtag;
+        bool Sigma;
+        int EepromAreaType;
+    };
+    const Row rows[] = {
+        {"ATmega328P", "Eeprom", 32767, 0, 1023, false, false, TDataFrame::atEeprom},
+        {"FixJTAG", "Eeprom", 32767, 0, 1023, true, false, TDataFrame::atEeprom},
+        {"FixEFM32", "User Data Page", 32767, 0, 1023, true, false, TDataFrame::atUserPage},
+    };
+    for (const Row &row : rows) {
+        TScriptBuilder &b = openOnDevice(row.Device);
+        EXPECT_EQ(b.S("edName").Text, row.Device);
+        EXPECT_EQ(b.FEepromAreaName, row.Area) << row.Device;
+        EXPECT_EQ(b.S("heFlashTo").Number, row.FlashTo) << row.Device;
+        EXPECT_EQ(b.S("heEepromFrom").Number, row.EepromFrom) << row.Device;
+        EXPECT_EQ(b.S("heEepromTo").Number, row.EepromTo) << row.Device;
+        EXPECT_EQ(b.S("heJTAGID4").Shown, row.Jtag) << row.Device;
+        EXPECT_EQ(b.S("chBackupNVR").Shown, row.Sigma) << row.Device;
+        EXPECT_EQ(b.DataFrame("dfPostEraseEepromWrite")->AreaType, row.EepromAreaType) << row.Device;
+        EXPECT_EQ(b.lbOptions[47].Caption, QStringLiteral("Calculate ") + row.Area + " Checksum");
+        EXPECT_EQ(b.FBaseSignatures[0], 0x1E950Fu);
+        EXPECT_TRUE(b.S("chCheckSignature").Enabled);
+    }
+
+    TScriptBuilder &zwave = openOnDevice("ZM5101");
+    EXPECT_EQ(zwave.FEepromAreaName, "NVR");
+    EXPECT_EQ(zwave.S("heFlashTo").Number, zwave.FDevice->FlashSize - 5);
+    EXPECT_EQ(zwave.S("heEepromFrom").Number, 16);
+    EXPECT_EQ(zwave.S("heEepromTo").Number, 127);
+    EXPECT_TRUE(zwave.S("chBackupNVR").Shown);
+    EXPECT_TRUE(zwave.S("chSigmaDebug").Shown);
+    EXPECT_FALSE(zwave.S("chFlashCRCValidate").Shown);
+    EXPECT_FALSE(zwave.S("heEepromValidate").Shown);
+    EXPECT_EQ(zwave.lbOptions[47].Caption, "Calculate NVR Checksum");
+    EXPECT_EQ(zwave.S("tsEEPROMWrite").Caption, "NVR Write");
+    EXPECT_EQ(zwave.S("chEepromCRC").Caption, "Validate Target NVR Checksum");
+    EXPECT_EQ(zwave.S("labMergeMap").Caption, "Merge Map file with NVR and Flash Tasks click below:");
+
+    // A device the library lacks empties the device panel.
+    TScriptBuilder &unknown = openOnDevice("NoSuchChip");
+    EXPECT_TRUE(unknown.S("edName").Text.isEmpty());
+    EXPECT_EQ(unknown.FDevice->UniqueId, 0);
+}
+
+TEST_F(ScriptBuilderTest, AutoProgRules)
+{
+    TScriptBuilder &b = open(QStringLiteral("Line.VSW"));
+    EXPECT_FALSE(b.S("grBaseProject1").Shown);   // AutoProg off
+    b.S("chAutoProg1").Checked = true;
+    b.edChange("chAutoProg1");
+    EXPECT_TRUE(b.S("grBaseProject1").Shown);
+    EXPECT_TRUE(b.S("edAutoProgProj1").Enabled);
+
+    b.S("radProgByGlobal2").Checked = true;
+    b.edChange("radProgByGlobal2");
+    b.S("radGlobalCollectionPrompt2").Checked = true;
+    b.edChange("radGlobalCollectionPrompt2");
+    EXPECT_TRUE(b.S("grGlobalCollection2").Shown);
+    EXPECT_FALSE(b.S("radGlobalProject2").Enabled);
+    EXPECT_TRUE(b.S("radGlobalProjectPrompt2").Checked);
+    EXPECT_TRUE(b.S("edProjectPromptMessage2").Shown);
+    EXPECT_EQ(read("Line.VS~", "AutoProg 2", "Prompt For Project"), "1");
+    EXPECT_FALSE(b.S("radProgByName2").Enabled);   // AutoProg 2 off
+
+    // Unticking Run Target unticks running the console during it.
+    b.S("chCustomConsole").Checked = true;
+    b.edChange("chCustomConsole");
+    b.S("chRunTarget").Checked = true;
+    b.edChange("chRunTarget");
+    b.S("chRunConsoleWhilstTargetRun").Checked = true;
+    b.edChange("chRunConsoleWhilstTargetRun");
+    b.S("chRunTarget").Checked = false;
+    b.edChange("chRunTarget");
+    EXPECT_FALSE(b.S("chRunConsoleWhilstTargetRun").Checked);
+    EXPECT_EQ(read("Line.VS~", "Custom Console", "Target Run"), "0");
+
+    // Ticking Chip Erase shows its page with the erase ticked.
+    b.S("chChipErase").Checked = false;
+    b.edChange("chChipErase");
+    b.lbOptions[12].Checked = true;
+    b.lbOptionsClickCheck(12);
+    EXPECT_TRUE(b.S("tsChipErase").Shown);
+    EXPECT_TRUE(b.S("chChipErase").Checked);
+    EXPECT_EQ(read("Line.VS~", "tsChipErase", "Enable"), "1");
+    EXPECT_EQ(read("Line.VS~", "Chip Erase", "Enable"), "1");
+}
+
+TEST_F(ScriptBuilderTest, BarcodePreviewTakesOnlyTheConversionItsArgumentFits)
+{
+    TScriptBuilder &b = open(QStringLiteral("Line.VSW"));
+    struct Row
+    {
+        const char *Format;
+        const char *Sample;
+        bool Trim;
+        const char *Preview;   // null: refused
+    };
+    const Row rows[] = {
+        {"SN%s", "1234", false, "SN1234"},
+        {"%4.4X", "255", false, "00FF"},
+        {"%X", "ABC", false, nullptr},
+        {"%s", "ABCDEFGH", true, "CDEF"},
+        {"%n%s", "1", false, nullptr},
+        {"%d%d", "1", false, nullptr},
+    };
+    b.S("spBarcodeFrom").Value = 3;
+    b.S("spBarcodeLength").Value = 4;
+    for (const Row &row : rows) {
+        b.S("edPromptBarcodeFormat").Text = row.Format;
+        b.S("edSampleBarcode").Text = row.Sample;
+        b.S("chBarcodeTrim").Checked = row.Trim;
+        b.S("edBarcodePreview").Text = "before";
+        QString error;
+        EXPECT_EQ(b.UpdateBarcodePreview(error), row.Preview != nullptr) << row.Format;
+        EXPECT_EQ(b.S("edBarcodePreview").Text, row.Preview ? row.Preview : "before") << row.Format;
+    }
+}
+
+TEST_F(ScriptBuilderTest, MovedBaseProjectIsFoundThroughTheCollection)
+{
+    QFile::copy(vextest::fixturePath("uploader/demo.ZNC"), path("demo.ZNC"));
+    writeBase("DEMO-FLASH", "ATmega328P");
+    TScriptBuilder &b = open("Line.VSW", "[Project Collection]\r\nRelative Name=demo.ZNC\r\n"
+                                         "[Base Project]\r\nRelative Name=old/DEMO-FLASH.ZENO\r\n"
+                                         "Name=/gone/DEMO-FLASH.ZENO\r\n");
+    EXPECT_EQ(b.FBaseCollectionFile, path("demo.ZNC"));
+    EXPECT_EQ(b.FBaseProjectFile, path("DEMO-FLASH.ZENO"));
+    ASSERT_EQ(host.Messages.size(), 1);
+    EXPECT_EQ(host.Messages[0], "Warning - The realtive path of the base project 'DEMO-FLASH' has been updated from:\n\n"
+                                "Original Relative file path: old/DEMO-FLASH.ZENO\nNew Relative Path: DEMO-FLASH.ZENO");
+    EXPECT_EQ(read("Line.VS~", "Base Project", "Relative Name"), "DEMO-FLASH.ZENO");
+    EXPECT_EQ(read("Line.VS~", "Base Project", "Name"), path("DEMO-FLASH.ZENO"));
+    EXPECT_EQ(b.S("edName").Text, "ATmega328P");
+    EXPECT_TRUE(b.S("sbtnOpenCollection").Enabled);
+}
+
+TEST_F(ScriptBuilderTest, TaskConditionsKeepEveryValue)
+{
+    TScriptBuilder &b = open("Line.VSW");
+    b.FSelectedTask = 12;
+    b.TabConditions.Conditions = {{"Long", "ProgStatus.A = 1", "ProgStatus.B = 2", "ProgStatus.C = 3"},
+                                  {"Short", "ProgStatus.D = 4"}};
+    ASSERT_TRUE(b.chOnlyExecuteClick(true));
+    EXPECT_EQ(read("Line.VS~", "Tab Conditions", "Chip Erase.ParamCount"), "4");
+    EXPECT_EQ(read("Line.VS~", "Tab Conditions", "Chip Erase.Param 0.3"), "ProgStatus.C = 3");
+    EXPECT_EQ(read("Line.VS~", "Tab Conditions", "Chip Erase.Enabled"), "1");
+
+    b.FSelectedTask = 7;
+    b.LoadCondition();
+    EXPECT_TRUE(b.TabConditions.Conditions.isEmpty());
+    b.FSelectedTask = 12;
+    b.LoadCondition();
+    EXPECT_TRUE(b.TabConditions.OnlyExecute);
+    EXPECT_EQ(b.TabConditions.Conditions,
+              (QList<QStringList>{{"Long", "ProgStatus.A = 1", "ProgStatus.B = 2", "ProgStatus.C = 3"},
+                                  {"Short", "ProgStatus.D = 4"}}));
+}
+
+} // namespace
+
