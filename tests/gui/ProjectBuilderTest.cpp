@@ -43,6 +43,12 @@
 
 namespace {
 
+// A compile's PASS report is a modal box with the build buttons: close it.
+void closeBuildReport()
+{
+    vextest::whenModalOpens([](QWidget *) { HideCustomMB(); });
+}
+
 const QByteArray kProject = "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nProject Type=Standalone - "
                             "Keypad Control\r\nEmbedBuildDate=0\r\n[History]\r\nVextools Version=2.0.0.0\r\n"
                             "[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nSPI Version=1\r\n"
@@ -123,6 +129,7 @@ TEST_F(ProjectBuilderTest, ACompiledProjectGoesIntoANewCollectionThatIsSavedWith
     vextest::saveSnapshot(builder->parentWidget(), "ProjectBuilder");
     // The main window's Compile runs the builder's Save and Compile.
     EXPECT_EQ(builder->RoutedAction(TProjectCommand::Compile), builder->Frame->actSaveAndCompile);
+    closeBuildReport();
     builder->Frame->actSaveAndCompile->trigger();
     const QString image = dir.filePath("Board.PRJ");
     ASSERT_TRUE(QFile::exists(image)) << (messages.messages().isEmpty() ? "" : messages.messages().last().text.toStdString());
@@ -151,6 +158,7 @@ TEST_F(ProjectBuilderTest, UpdatingACollectionThatHoldsTheProjectTakesTheNewImag
 {
     TfZenoConfig *builder = openBuilder();
     ASSERT_NE(builder, nullptr);
+    closeBuildReport();
     builder->Frame->actSaveAndCompile->trigger();
     const QString image = dir.filePath("Board.PRJ");
     ASSERT_TRUE(QFile::exists(image));
@@ -163,6 +171,7 @@ TEST_F(ProjectBuilderTest, UpdatingACollectionThatHoldsTheProjectTakesTheNewImag
     // A rebuilt image, then the update with the id in other letters.
     ASSERT_TRUE(vextest::runTool("srec_cat", {"-generate", "0", "1024", "-constant", "5", "-o",
                                               dir.filePath("flash.hex"), "-intel"}));
+    closeBuildReport();
     builder->Frame->actSaveAndCompile->trigger();
     messages.clear();
     QString report;
