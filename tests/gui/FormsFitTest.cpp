@@ -51,6 +51,7 @@
 #include "mainprogram/tools/DatabaseSelect.h"
 #include "mainprogram/datamap/DataFrame.h"
 #include "mainprogram/datamap/ReadParams.h"
+#include "mainprogram/datamap/ViewMapFile.h"
 #include "mainprogram/datamap/WriteParams.h"
 #include "mainprogram/datamap/ValidateParamEdit.h"
 #include "mainprogram/datamap/ValidateParams.h"
@@ -785,6 +786,16 @@ QWidget *writeParam(FormStage &stage)
     return shown(&stage.keep<TfWriteParam>(frame, frame.RowEdit(), row, TfWriteParam::TPickers{}));
 }
 
+QWidget *viewMapFile(FormStage &stage)
+{
+    const QString map = stage.path(QStringLiteral("Board.MAP"));
+    vextest::writeFile(map, vextest::readAll(vextest::fixturePath(QStringLiteral("datamap/Board.MAP"))));
+    auto &device = stage.keep<TDevice>();
+    device.FlashSize = 0x8000;
+    device.EepromSize = 0x400;
+    return shown(&stage.keep<TfViewMapFile>(map, &device));
+}
+
 QWidget *validateDatabaseParam(FormStage &stage)
 {
     return shown(&stage.keep<TfValidateDatabaseParam>(QStringLiteral("0"), QStringList{"Item 0", "Test.Lot=7", "Test.Temp><10?40?", ""},
@@ -1272,6 +1283,7 @@ const FormRow kForms[] = {
     {"Vextools_ValidateDatabaseParam", validateDatabaseParam, "edName"},
     {"Vextools_ReadParam", readParam, "edName"},
     {"Vextools_WriteParam", writeParam, "edName"},
+    {"Vextools_ViewMapFile", viewMapFile},
     {"Vextools_ValidateParamEdit", validateParamEdit, "edValue"},
     {"Vextools_MainWindow", mainWindow},
     {"Vextools_Splash", splash},
