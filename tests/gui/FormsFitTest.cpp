@@ -49,6 +49,7 @@
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
 #include "mainprogram/tools/DatabaseSelect.h"
+#include "mainprogram/datamap/CheckDBParams.h"
 #include "mainprogram/datamap/DataFrame.h"
 #include "mainprogram/datamap/ReadParams.h"
 #include "mainprogram/datamap/ViewMapFile.h"
@@ -796,6 +797,13 @@ QWidget *viewMapFile(FormStage &stage)
     return shown(&stage.keep<TfViewMapFile>(map, &device));
 }
 
+QWidget *checkDBParams(FormStage &stage)
+{
+    const QStringList row{"Lot check", "Wrong lot", "FAIL_ON_FALSE", "Item 0,Test.Lot=7,Test.Temp<40,,|Item 1,Test.Ok=1,,|",
+                          "Test.LotOk", "PASS", "FAIL"};
+    return shown(&stage.keep<TfCheckDBParams>(QStringLiteral("0"), row, nullptr));
+}
+
 QWidget *validateDatabaseParam(FormStage &stage)
 {
     return shown(&stage.keep<TfValidateDatabaseParam>(QStringLiteral("0"), QStringList{"Item 0", "Test.Lot=7", "Test.Temp><10?40?", ""},
@@ -1284,6 +1292,7 @@ const FormRow kForms[] = {
     {"Vextools_ReadParam", readParam, "edName"},
     {"Vextools_WriteParam", writeParam, "edName"},
     {"Vextools_ViewMapFile", viewMapFile},
+    {"Vextools_CheckDBParams", checkDBParams, "edName"},
     {"Vextools_ValidateParamEdit", validateParamEdit, "edValue"},
     {"Vextools_MainWindow", mainWindow},
     {"Vextools_Splash", splash},
