@@ -27,13 +27,6 @@ namespace {
 const QList<Check> kChecks{Check::None,        Check::Equals,           Check::NotEqual, Check::LessThan,
                            Check::GreaterThan, Check::AbsoluteLessThan, Check::Range};
 
-QRadioButton *radio(QWidget *parent, const char *name, const char *text)
-{
-    auto *button = new QRadioButton(QLatin1String(text), parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
 } // namespace
 
 TfReadParam::TfReadParam(TDataFrame &frame, const TDataRowEdit &edit, const TDataRow &row, TFieldChooser *fields,
@@ -114,60 +107,21 @@ TfReadParam::TfReadParam(TDataFrame &frame, const TDataRowEdit &edit, const TDat
 
 QWidget *TfReadParam::buildTop()
 {
-    auto *top = new QWidget(this);
-    auto *grid = new QGridLayout(top);
-    grid->setContentsMargins(0, 0, 0, 0);
-    edNo = new QLineEdit(top);
-    edNo->setObjectName(QStringLiteral("edNo"));
-    edNo->setReadOnly(true);
-    edNo->setEnabled(false);
-    edName = rowEdit(top, "edName", TRowText::Name);
-    auto *name = new QLabel(QStringLiteral("&Name:"), top);
-    name->setBuddy(edName);
-    grid->addWidget(new QLabel(QStringLiteral("Number:"), top), 0, 0);
-    grid->addWidget(edNo, 0, 1);
-    grid->addWidget(name, 1, 0);
-    grid->addWidget(edName, 1, 1);
-
-    auto *address = new QGroupBox(QStringLiteral("Start &Address"), top);
-    radFixedStartAddress = radio(address, "radFixedStartAddress", "Fixed Start Address");
-    radDatabaseAddress = radio(address, "radDatabaseAddress", "Get from Database");
-    heAddress = rowHexEdit(address, "heAddress");
-    edStartAddress = rowEdit(address, "edStartAddress");
-    edStartAddress->setReadOnly(true);
-    sbtnAddress = pickerButton(address, "sbtnAddress");
-    auto *addressGrid = new QGridLayout(address);
-    addressGrid->addWidget(radFixedStartAddress, 0, 0);
-    addressGrid->addWidget(heAddress, 0, 1, 1, 2);
-    addressGrid->addWidget(radDatabaseAddress, 1, 0);
-    addressGrid->addWidget(edStartAddress, 1, 1);
-    addressGrid->addWidget(sbtnAddress, 1, 2);
-    grid->addWidget(address, 2, 0, 1, 2);
-
-    cbDataType = new QComboBox(top);
-    cbDataType->setObjectName(QStringLiteral("cbDataType"));
-    cbDataType->addItems(TReadParam::DataTypes());
-    auto *type = new QLabel(QStringLiteral("&Data Type:"), top);
-    type->setBuddy(cbDataType);
-    grid->addWidget(type, 3, 0);
-    grid->addWidget(cbDataType, 3, 1);
-
-    auto *size = new QGroupBox(QStringLiteral("&Data Size(bytes):"), top);
-    radFixedSize = radio(size, "radFixedSize", "Fixed Size");
-    radSizeFromDB = radio(size, "radSizeFromDB", "Get from Database");
-    heSize = rowHexEdit(size, "heSize");
-    heSize->SetViewAsHex(false);
-    edSizeFromDB = rowEdit(size, "edSizeFromDB");
-    edSizeFromDB->setReadOnly(true);
-    sbtnSize = pickerButton(size, "sbtnSize");
-    auto *sizeGrid = new QGridLayout(size);
-    sizeGrid->addWidget(radFixedSize, 0, 0);
-    sizeGrid->addWidget(heSize, 0, 1, 1, 2);
-    sizeGrid->addWidget(radSizeFromDB, 1, 0);
-    sizeGrid->addWidget(edSizeFromDB, 1, 1);
-    sizeGrid->addWidget(sbtnSize, 1, 2);
-    grid->addWidget(size, 4, 0, 1, 2);
-    return top;
+    const TRowTop t = buildRowTop(this, TReadParam::DataTypes(), false);
+    edNo = t.edNo;
+    edName = t.edName;
+    radFixedStartAddress = t.radFixedStartAddress;
+    radDatabaseAddress = t.radDatabaseAddress;
+    heAddress = t.heAddress;
+    edStartAddress = t.edStartAddress;
+    sbtnAddress = t.sbtnAddress;
+    cbDataType = t.cbDataType;
+    radFixedSize = t.radFixedSize;
+    radSizeFromDB = t.radSizeFromDB;
+    heSize = t.heSize;
+    edSizeFromDB = t.edSizeFromDB;
+    sbtnSize = t.sbtnSize;
+    return t.widget;
 }
 
 QWidget *TfReadParam::buildBottom()
@@ -218,13 +172,13 @@ QWidget *TfReadParam::buildBottom()
 QGroupBox *TfReadParam::buildVerify()
 {
     grVerify = new QGroupBox(QStringLiteral("&Verify value"), this);
-    radNone = radio(grVerify, "radNone", "None");
-    radEquals = radio(grVerify, "radEquals", "Equals");
-    radNotEquals = radio(grVerify, "radNotEquals", "Not Equal");
-    radLessThan = radio(grVerify, "radLessThan", "Less than");
-    radGreaterThan = radio(grVerify, "radGreaterThan", "Greater than");
-    radModLessThan = radio(grVerify, "radModLessThan", "Absolute Value Less than");
-    radRange = radio(grVerify, "radRange", "Range");
+    radNone = rowRadio(grVerify, "radNone", "None");
+    radEquals = rowRadio(grVerify, "radEquals", "Equals");
+    radNotEquals = rowRadio(grVerify, "radNotEquals", "Not Equal");
+    radLessThan = rowRadio(grVerify, "radLessThan", "Less than");
+    radGreaterThan = rowRadio(grVerify, "radGreaterThan", "Greater than");
+    radModLessThan = rowRadio(grVerify, "radModLessThan", "Absolute Value Less than");
+    radRange = rowRadio(grVerify, "radRange", "Range");
     edVerify = rowEdit(grVerify, "edVerify", TRowText::Field);
     panRange = new QWidget(grVerify);
     panRange->setObjectName(QStringLiteral("panRange"));
@@ -232,16 +186,7 @@ QGroupBox *TfReadParam::buildVerify()
     edTo1 = rowEdit(panRange, "edTo1", TRowText::Field);
     edFrom2 = rowEdit(panRange, "edFrom2", TRowText::Field);
     edTo2 = rowEdit(panRange, "edTo2", TRowText::Field);
-    auto *range = new QGridLayout(panRange);
-    range->setContentsMargins(0, 0, 0, 0);
-    range->addWidget(new QLabel(QStringLiteral("Range 1:   From"), panRange), 0, 0);
-    range->addWidget(edFrom1, 0, 1);
-    range->addWidget(new QLabel(QStringLiteral("To"), panRange), 0, 2);
-    range->addWidget(edTo1, 0, 3);
-    range->addWidget(new QLabel(QStringLiteral("Range 2:   From"), panRange), 1, 0);
-    range->addWidget(edFrom2, 1, 1);
-    range->addWidget(new QLabel(QStringLiteral("To"), panRange), 1, 2);
-    range->addWidget(edTo2, 1, 3);
+    layOutRanges(panRange, edFrom1, edTo1, edFrom2, edTo2);
     chStoreResultInDB = new QCheckBox(QStringLiteral("Store Result in Database"), grVerify);
     chStoreResultInDB->setObjectName(QStringLiteral("chStoreResultInDB"));
     edStoreResultInDB = rowEdit(grVerify, "edStoreResultInDB", TRowText::Field);

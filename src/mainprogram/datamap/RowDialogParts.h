@@ -4,8 +4,12 @@
 // picker buttons, the address and size edits, and the file picker.
 
 #include <QString>
+#include <QStringList>
 
+class QComboBox;
+class QGroupBox;
 class QLineEdit;
+class QRadioButton;
 class QObject;
 class QValidator;
 class QToolButton;
@@ -35,3 +39,27 @@ QValidator *rowTextValidator(QObject *parent, TRowText kind);
 QToolButton *pickerButton(QWidget *parent, const char *name, const QString &hint = {});
 // "0x" and six hex digits, -1 to 1000000 until bounded.
 THexEdit *rowHexEdit(QWidget *parent, const char *name);
+QRadioButton *rowRadio(QWidget *parent, const char *name, const char *text);
+
+// The upper part both row dialogs share: number, name, the start address
+// and size groups (with their "Auto Size" choices when automatic), the data
+// type list.
+struct TRowTop {
+    QWidget *widget;
+    QLineEdit *edNo, *edName;
+    QGroupBox *grStartAddress;
+    QRadioButton *radFixedStartAddress, *radDatabaseAddress, *radAutoStart;
+    THexEdit *heAddress;
+    QLineEdit *edStartAddress;
+    QToolButton *sbtnAddress;
+    QComboBox *cbDataType;
+    QGroupBox *grBytes;
+    QRadioButton *radFixedSize, *radSizeFromDB, *radAutoSize;
+    THexEdit *heSize;
+    QLineEdit *edSizeFromDB;
+    QToolButton *sbtnSize;
+};
+TRowTop buildRowTop(QWidget *parent, const QStringList &dataTypes, bool automatic);
+
+// Lays the two "From ... To" ranges of a check out in panel.
+void layOutRanges(QWidget *panel, QLineEdit *from1, QLineEdit *to1, QLineEdit *from2, QLineEdit *to2);

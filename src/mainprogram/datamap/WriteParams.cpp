@@ -24,13 +24,6 @@ using Choice = TWriteParam::TChoice;
 
 namespace {
 
-QRadioButton *radio(QWidget *parent, const char *name, const char *text)
-{
-    auto *button = new QRadioButton(QLatin1String(text), parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
 QCheckBox *box(QWidget *parent, const char *name, const char *text)
 {
     auto *made = new QCheckBox(QLatin1String(text), parent);
@@ -114,65 +107,25 @@ TfWriteParam::TfWriteParam(TDataFrame &frame, const TDataRowEdit &edit, const TD
 
 QWidget *TfWriteParam::buildTop()
 {
-    auto *top = new QWidget(this);
-    auto *grid = new QGridLayout(top);
-    grid->setContentsMargins(0, 0, 0, 0);
-    edNo = new QLineEdit(top);
-    edNo->setObjectName(QStringLiteral("edNo"));
-    edNo->setReadOnly(true);
-    edNo->setEnabled(false);
-    edName = rowEdit(top, "edName", TRowText::Name);
-    auto *name = new QLabel(QStringLiteral("&Name:"), top);
-    name->setBuddy(edName);
-    grid->addWidget(new QLabel(QStringLiteral("Number:"), top), 0, 0);
-    grid->addWidget(edNo, 0, 1);
-    grid->addWidget(name, 1, 0);
-    grid->addWidget(edName, 1, 1);
-
-    grStartAddress = new QGroupBox(QStringLiteral("Start &Address"), top);
-    radFixedStartAddress = radio(grStartAddress, "radFixedStartAddress", "Fixed Start Address");
-    radDatabaseAddress = radio(grStartAddress, "radDatabaseAddress", "Get from Database");
-    radAutoStart = radio(grStartAddress, "radAutoStart", "Auto Size");
-    heAddress = rowHexEdit(grStartAddress, "heAddress");
-    edStartAddress = rowEdit(grStartAddress, "edStartAddress");
-    edStartAddress->setReadOnly(true);
-    sbtnAddress = pickerButton(grStartAddress, "sbtnAddress");
-    auto *address = new QGridLayout(grStartAddress);
-    address->addWidget(radFixedStartAddress, 0, 0);
-    address->addWidget(heAddress, 0, 1, 1, 2);
-    address->addWidget(radDatabaseAddress, 1, 0);
-    address->addWidget(edStartAddress, 1, 1);
-    address->addWidget(sbtnAddress, 1, 2);
-    address->addWidget(radAutoStart, 2, 0);
-    grid->addWidget(grStartAddress, 2, 0, 1, 2);
-
-    cbDataType = new QComboBox(top);
-    cbDataType->setObjectName(QStringLiteral("cbDataType"));
-    cbDataType->addItems(TWriteParam::DataTypes());
-    auto *type = new QLabel(QStringLiteral("&Data Type:"), top);
-    type->setBuddy(cbDataType);
-    grid->addWidget(type, 3, 0);
-    grid->addWidget(cbDataType, 3, 1);
-
-    grBytes = new QGroupBox(QStringLiteral("&Data Size(bytes):"), top);
-    radFixedSize = radio(grBytes, "radFixedSize", "Fixed Size");
-    radSizeFromDB = radio(grBytes, "radSizeFromDB", "Get from Database");
-    radAutoSize = radio(grBytes, "radAutoSize", "Auto Size");
-    heSize = rowHexEdit(grBytes, "heSize");
-    heSize->SetViewAsHex(false);
-    edSizeFromDB = rowEdit(grBytes, "edSizeFromDB");
-    edSizeFromDB->setReadOnly(true);
-    sbtnSize = pickerButton(grBytes, "sbtnSize");
-    auto *size = new QGridLayout(grBytes);
-    size->addWidget(radFixedSize, 0, 0);
-    size->addWidget(heSize, 0, 1, 1, 2);
-    size->addWidget(radSizeFromDB, 1, 0);
-    size->addWidget(edSizeFromDB, 1, 1);
-    size->addWidget(sbtnSize, 1, 2);
-    size->addWidget(radAutoSize, 2, 0);
-    grid->addWidget(grBytes, 4, 0, 1, 2);
-    grid->setRowStretch(5, 1);
-    return top;
+    const TRowTop t = buildRowTop(this, TWriteParam::DataTypes(), true);
+    edNo = t.edNo;
+    edName = t.edName;
+    radFixedStartAddress = t.radFixedStartAddress;
+    radDatabaseAddress = t.radDatabaseAddress;
+    heAddress = t.heAddress;
+    edStartAddress = t.edStartAddress;
+    sbtnAddress = t.sbtnAddress;
+    cbDataType = t.cbDataType;
+    radFixedSize = t.radFixedSize;
+    radSizeFromDB = t.radSizeFromDB;
+    heSize = t.heSize;
+    edSizeFromDB = t.edSizeFromDB;
+    sbtnSize = t.sbtnSize;
+    grStartAddress = t.grStartAddress;
+    radAutoStart = t.radAutoStart;
+    grBytes = t.grBytes;
+    radAutoSize = t.radAutoSize;
+    return t.widget;
 }
 
 QWidget *TfWriteParam::buildBottom()
