@@ -107,21 +107,8 @@ TfReadParam::TfReadParam(TDataFrame &frame, const TDataRowEdit &edit, const TDat
 
 QWidget *TfReadParam::buildTop()
 {
-    const TRowTop t = buildRowTop(this, TReadParam::DataTypes(), false);
-    edNo = t.edNo;
-    edName = t.edName;
-    radFixedStartAddress = t.radFixedStartAddress;
-    radDatabaseAddress = t.radDatabaseAddress;
-    heAddress = t.heAddress;
-    edStartAddress = t.edStartAddress;
-    sbtnAddress = t.sbtnAddress;
-    cbDataType = t.cbDataType;
-    radFixedSize = t.radFixedSize;
-    radSizeFromDB = t.radSizeFromDB;
-    heSize = t.heSize;
-    edSizeFromDB = t.edSizeFromDB;
-    sbtnSize = t.sbtnSize;
-    return t.widget;
+    static_cast<TRowTop &>(*this) = buildRowTop(this, TReadParam::DataTypes(), false);
+    return widget;
 }
 
 QWidget *TfReadParam::buildBottom()

@@ -4,6 +4,8 @@
 
 #include "Common/datamap/ReadParams.h"
 
+#include "mainprogram/datamap/RowDialogParts.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -16,12 +18,11 @@ class QRadioButton;
 class QToolButton;
 class TDataFrame;
 class TFieldChooser;
-class TFileChooser;
 class THexEdit;
 struct TDataRow;
 struct TDataRowEdit;
 
-class TfReadParam : public QDialog
+class TfReadParam : public QDialog, public TRowTop
 {
     Q_OBJECT
 
@@ -37,16 +38,6 @@ public:
     // The row's columns from the controls.
     QStringList SaveValues();
 
-    QLineEdit *edNo, *edName;
-    QRadioButton *radFixedStartAddress, *radDatabaseAddress;
-    THexEdit *heAddress;
-    QLineEdit *edStartAddress;
-    QToolButton *sbtnAddress;
-    QComboBox *cbDataType;
-    QRadioButton *radFixedSize, *radSizeFromDB;
-    THexEdit *heSize;
-    QLineEdit *edSizeFromDB;
-    QToolButton *sbtnSize;
     QWidget *panBot;
     QComboBox *cbSource;
     QLineEdit *edValue;

@@ -107,25 +107,8 @@ TfWriteParam::TfWriteParam(TDataFrame &frame, const TDataRowEdit &edit, const TD
 
 QWidget *TfWriteParam::buildTop()
 {
-    const TRowTop t = buildRowTop(this, TWriteParam::DataTypes(), true);
-    edNo = t.edNo;
-    edName = t.edName;
-    radFixedStartAddress = t.radFixedStartAddress;
-    radDatabaseAddress = t.radDatabaseAddress;
-    heAddress = t.heAddress;
-    edStartAddress = t.edStartAddress;
-    sbtnAddress = t.sbtnAddress;
-    cbDataType = t.cbDataType;
-    radFixedSize = t.radFixedSize;
-    radSizeFromDB = t.radSizeFromDB;
-    heSize = t.heSize;
-    edSizeFromDB = t.edSizeFromDB;
-    sbtnSize = t.sbtnSize;
-    grStartAddress = t.grStartAddress;
-    radAutoStart = t.radAutoStart;
-    grBytes = t.grBytes;
-    radAutoSize = t.radAutoSize;
-    return t.widget;
+    static_cast<TRowTop &>(*this) = buildRowTop(this, TWriteParam::DataTypes(), true);
+    return widget;
 }
 
 QWidget *TfWriteParam::buildBottom()

@@ -4,6 +4,8 @@
 
 #include "Common/datamap/WriteParams.h"
 
+#include "mainprogram/datamap/RowDialogParts.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -18,12 +20,11 @@ class QRadioButton;
 class QToolButton;
 class TDataFrame;
 class TFieldChooser;
-class TFileChooser;
 class THexEdit;
 struct TDataRow;
 struct TDataRowEdit;
 
-class TfWriteParam : public QDialog
+class TfWriteParam : public QDialog, public TRowTop
 {
     Q_OBJECT
 
@@ -44,18 +45,6 @@ public:
     TWriteParam &State() { return m_state; }
     QStringList SaveValues();
 
-    QLineEdit *edNo, *edName;
-    QGroupBox *grStartAddress;
-    QRadioButton *radFixedStartAddress, *radDatabaseAddress, *radAutoStart;
-    THexEdit *heAddress;
-    QLineEdit *edStartAddress;
-    QToolButton *sbtnAddress;
-    QComboBox *cbDataType;
-    QGroupBox *grBytes;
-    QRadioButton *radFixedSize, *radSizeFromDB, *radAutoSize;
-    THexEdit *heSize;
-    QLineEdit *edSizeFromDB;
-    QToolButton *sbtnSize;
     QWidget *panBot;
     QComboBox *cbSource;
     QLabel *labValue;
