@@ -269,9 +269,13 @@ TEST(WriteParamForm, DateValuesPreviewTodayAndTypesRespectTheArea)
         EXPECT_FALSE(d->coValue->isVisible());
         choose(d->cbIncremental, QStringLiteral("INC3"));
         QTest::mouseClick(d->sbtnRepos, Qt::LeftButton);
+        choose(d->cbSource, QStringLiteral("Database"));
+        QTest::mouseClick(d->sbtnDB, Qt::LeftButton);
+        EXPECT_EQ(d->coValue->currentText(), "Test.Picked");
+        EXPECT_TRUE(d->chVerify->isVisible());
         choose(d->cbDataType, QStringLiteral("NVR_FILE"));
         EXPECT_EQ(d->cbSource->count(), 3);
-        EXPECT_EQ(d->cbSource->currentText(), "NVR_FILE");
+        EXPECT_EQ(d->cbSource->currentText(), "Database") << "a source the type offers is kept";
         EXPECT_FALSE(d->grStartAddress->isEnabled());
         QTest::mouseClick(d->btnCancel, Qt::LeftButton);
     });
