@@ -780,6 +780,47 @@ QString FormatDateTime(const QString &pattern, const QDateTime &value, const For
     return DateTimeWriter(value.date(), value.time(), settings).run(pattern);
 }
 
+namespace {
+
+bool isDateTimePattern(const QString &pattern)
+{
+    static const QStringList amPm{"am/pm", "a/p", "ampm", "aaaa", "aaa"};
+    static const QString tokens = QStringLiteral("ymdhnsztc");
+    qsizetype i = 0;
+    while (i < pattern.size()) {
+        const QChar c = pattern.at(i);
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = pattern.indexOf(c, i + 1);
+            if (end < 0)
+                return false;
+            i = end + 1;
+        } else if (c.toLower() == u'a') {
+            const QStringView rest = QStringView(pattern).mid(i);
+            const auto match = std::find_if(amPm.begin(), amPm.end(), [&](const QString &token) {
+                return rest.startsWith(token, Qt::CaseInsensitive);
+            });
+            if (match == amPm.end())
+                return false;
+            i += match->size();
+        } else if (c.isLetter() && !tokens.contains(c.toLower())) {
+            return false;
+        } else {
+            ++i;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<QString> FormatDateTimeChecked(const QString &pattern, const QDateTime &value,
+                                             const FormatSettings &settings)
+{
+    if (!isDateTimePattern(pattern))
+        return std::nullopt;
+    return FormatDateTime(pattern, value, settings);
+}
+
 QString FormatElapsed(const QString &pattern, qint64 msecs, const FormatSettings &settings)
 {
     constexpr qint64 msecsPerDay = 24 * 60 * 60 * 1000;

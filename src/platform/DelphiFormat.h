@@ -150,6 +150,12 @@ std::optional<QString> FormatChecked(const QString &pattern, QStringView allowed
 QString FormatDateTime(const QString &pattern, const QDateTime &value,
                        const FormatSettings &settings = defaultFormatSettings());
 
+// FormatDateTime for patterns from outside: every letter outside quotes
+// must belong to one of the tokens above and every quote must close;
+// nothing otherwise.
+std::optional<QString> FormatDateTimeChecked(const QString &pattern, const QDateTime &value,
+                                             const FormatSettings &settings = defaultFormatSettings());
+
 // FormatDateTime of a span of time, as the class library formats the
 // difference of two date-times: the span counts from 30 Dec 1899 00:00, so
 // "nn:ss.zzz" shows minutes, seconds and milliseconds. Negative spans count as 0.

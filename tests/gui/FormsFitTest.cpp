@@ -49,7 +49,11 @@
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
 #include "mainprogram/tools/DatabaseSelect.h"
+#include "mainprogram/datamap/CheckDBParams.h"
 #include "mainprogram/datamap/DataFrame.h"
+#include "mainprogram/datamap/ReadParams.h"
+#include "mainprogram/datamap/ViewMapFile.h"
+#include "mainprogram/datamap/WriteParams.h"
 #include "mainprogram/datamap/ValidateParamEdit.h"
 #include "mainprogram/datamap/ValidateParams.h"
 #include "dbexplorer/forms/Vexdbview.h"
@@ -789,6 +793,54 @@ QWidget *dataFrame(FormStage &stage)
     return shown(&host);
 }
 
+// The row dialogs on an EEPROM list of 2 KiB, with every group shown.
+TDataFrame &rowDialogFrame(FormStage &stage, bool isRead, int area)
+{
+    auto &device = stage.keep<TDevice>();
+    device.FlashSize = 0x20000;
+    device.EepromSize = 0x800;
+    auto &frame = stage.keep<TDataFrame>();
+    frame.Device = &device;
+    frame.SetAreaType(area);
+    frame.SetRead(isRead);
+    return frame;
+}
+
+QWidget *readParam(FormStage &stage)
+{
+    TDataFrame &frame = rowDialogFrame(stage, true, TDataFrame::atFileRead);
+    TDataRow row;
+    row.Columns = QStringList{"Calibration", "0x000010", "WORD", "2", "Database", "Test.Cal",
+                              "(*0.5#Test.CalC)><10?40?50?60&Test.CalOk", "cal.bin", "Calibration out of range", "YES", ""};
+    return shown(&stage.keep<TfReadParam>(frame, frame.RowEdit(), row, nullptr, nullptr));
+}
+
+QWidget *writeParam(FormStage &stage)
+{
+    TDataFrame &frame = rowDialogFrame(stage, false, TDataFrame::atEeprom);
+    TDataRow row;
+    row.Columns = QStringList{"Made", "0x000020", "STRING", "8", "DateTime", "yyyymmdd", "Test.Made", "", "No date",
+                              "Append", ""};
+    return shown(&stage.keep<TfWriteParam>(frame, frame.RowEdit(), row, TfWriteParam::TPickers{}));
+}
+
+QWidget *viewMapFile(FormStage &stage)
+{
+    const QString map = stage.path(QStringLiteral("Board.MAP"));
+    vextest::writeFile(map, vextest::readAll(vextest::fixturePath(QStringLiteral("datamap/Board.MAP"))));
+    auto &device = stage.keep<TDevice>();
+    device.FlashSize = 0x8000;
+    device.EepromSize = 0x400;
+    return shown(&stage.keep<TfViewMapFile>(map, &device));
+}
+
+QWidget *checkDBParams(FormStage &stage)
+{
+    const QStringList row{"Lot check", "Wrong lot", "FAIL_ON_FALSE", "Item 0,Test.Lot=7,Test.Temp<40,,|Item 1,Test.Ok=1,,|",
+                          "Test.LotOk", "PASS", "FAIL"};
+    return shown(&stage.keep<TfCheckDBParams>(QStringLiteral("0"), row, nullptr));
+}
+
 QWidget *validateDatabaseParam(FormStage &stage)
 {
     return shown(&stage.keep<TfValidateDatabaseParam>(QStringLiteral("0"), QStringList{"Item 0", "Test.Lot=7", "Test.Temp><10?40?", ""},
@@ -1341,6 +1393,10 @@ const FormRow kForms[] = {
     {"Vextools_DatabaseSelect", databaseSelect},
     {"Vextools_DataFrame", dataFrame},
     {"Vextools_ValidateDatabaseParam", validateDatabaseParam, "edName"},
+    {"Vextools_ReadParam", readParam, "edName"},
+    {"Vextools_WriteParam", writeParam, "edName"},
+    {"Vextools_ViewMapFile", viewMapFile},
+    {"Vextools_CheckDBParams", checkDBParams, "edName"},
     {"Vextools_ValidateParamEdit", validateParamEdit, "edValue"},
     {"Vextools_MainWindow", mainWindow},
     {"Vextools_Splash", splash},

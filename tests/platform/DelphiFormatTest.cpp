@@ -249,6 +249,17 @@ INSTANTIATE_TEST_SUITE_P(Tokens, FormatDateTimeCases, ::testing::Values(
     std::pair{"ddddd t", "05/03/2024 14:07"},
     std::pair{"Build yyyy", "Buil5 2024"}));
 
+TEST(FormatDateTimeChecked, TakesOnlyDateAndTimeTokens)
+{
+    const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 9));
+    for (const auto &[pattern, text] : {std::pair{"yyyymmdd", "20240305"}, {"yy-mm-dd hh:nn:ss", "24-03-05 14:07:09"},
+                                        {"d 'of' mmm, h am/pm", "5 of Mar, 2 pm"}, {"ddd\"x\"zzz", "Tuex000"},
+                                        {"", "05/03/2024 14:07:09"}})
+        EXPECT_EQ(FormatDateTimeChecked(pattern, at), QString::fromUtf8(text)) << pattern;
+    for (const char *pattern : {"yyyy%x", "Q1 yyyy", "dd 'open", "aa", "week ww"})
+        EXPECT_EQ(FormatDateTimeChecked(pattern, at), std::nullopt) << pattern;
+}
+
 TEST(FormatDateTime, MidnightNoonAndTheTwelveHourClock)
 {
     const QDate day(2024, 3, 5);

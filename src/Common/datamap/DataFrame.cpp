@@ -65,6 +65,15 @@ QStringList pastedFields(const QString &line)
 
 } // namespace
 
+QString TDataRow::WithoutSeparators(const QString &text, bool name)
+{
+    QString kept = text;
+    kept.remove(u'|');
+    if (name)
+        kept.remove(u',');
+    return kept;
+}
+
 TDataFrame::TDataFrame(QObject *parent) : QObject(parent) {}
 
 void TDataFrame::SetRead(bool isRead)

@@ -28,6 +28,10 @@ struct TDataRow {
     static constexpr int ColumnCount = 11;
     bool Enabled = true;
     QStringList Columns = QStringList(ColumnCount, QString());
+
+    // Stored item lines put "|" between fields and merge rows by name, so a
+    // name, value or message drops "|", and a name also ",".
+    static QString WithoutSeparators(const QString &text, bool name);
 };
 
 // What the row dialogs are given: the caption, the address bounds of the

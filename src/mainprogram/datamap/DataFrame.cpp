@@ -70,6 +70,11 @@ TfDataFrame::TfDataFrame(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("TfDataFrame"));
     m_dbChooser.Owner = this;
+    m_fileChooser.Owner = this;
+    m_rowDialogs.Fields = m_chooser;
+    m_rowDialogs.Files = &m_fileChooser;
+    m_rowDialogs.Owner = this;
+    m_state.RowEditor = &m_rowDialogs;
 
     lv = new QTreeWidget(this);
     lv->setObjectName(QStringLiteral("lv"));

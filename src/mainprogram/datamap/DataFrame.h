@@ -6,6 +6,8 @@
 
 #include "Common/datamap/DataFrame.h"
 #include "mainprogram/datamap/DbFieldChooser.h"
+#include "mainprogram/datamap/RowDialogParts.h"
+#include "mainprogram/datamap/RowDialogs.h"
 
 #include <QFrame>
 
@@ -30,7 +32,11 @@ public:
     // The production database the field pickers browse.
     void SetConnectionString(const QString &connectionString) { m_dbChooser.ConnectionString = connectionString; }
     // The picker of the NVR result field and the clauses; the database's by default.
-    void SetFieldChooser(TFieldChooser *chooser) { m_chooser = chooser; }
+    void SetFieldChooser(TFieldChooser *chooser) { m_chooser = m_rowDialogs.Fields = chooser; }
+    // The file picker of the row dialogs; the suite's open dialog by default.
+    void SetFileChooser(TFileChooser *chooser) { m_rowDialogs.Files = chooser; }
+    // What "View Incremental Repository" opens; nothing by default.
+    void SetRepositoryViewer(std::function<void()> viewer) { m_rowDialogs.ShowRepository = std::move(viewer); }
 
     // Add, Remove or Edit as that button does it.
     void btnClick(QPushButton *sender);
@@ -78,5 +84,7 @@ private:
     TDataFrame m_state;
     TDbFieldChooser m_dbChooser;
     TFieldChooser *m_chooser = &m_dbChooser;
+    TDialogFileChooser m_fileChooser;
+    TDataRowDialogs m_rowDialogs;
     bool m_filling = false;
 };

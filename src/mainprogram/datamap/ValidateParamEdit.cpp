@@ -2,6 +2,7 @@
 
 #include "Common/datamap/DataFrame.h"
 #include "components/widgets/DialogButtons.h"
+#include "mainprogram/datamap/RowDialogParts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -86,16 +87,7 @@ TfValidateParamEdit::TfValidateParamEdit(const QString &clause, TFieldChooser *c
     edTo1 = boundedEdit(panRange, "edTo1");
     edFrom2 = boundedEdit(panRange, "edFrom2");
     edTo2 = boundedEdit(panRange, "edTo2");
-    auto *range = new QGridLayout(panRange);
-    range->setContentsMargins(0, 0, 0, 0);
-    range->addWidget(new QLabel(QStringLiteral("Range 1:   From"), panRange), 0, 0);
-    range->addWidget(edFrom1, 0, 1);
-    range->addWidget(new QLabel(QStringLiteral("To"), panRange), 0, 2);
-    range->addWidget(edTo1, 0, 3);
-    range->addWidget(new QLabel(QStringLiteral("Range 2:   From"), panRange), 1, 0);
-    range->addWidget(edFrom2, 1, 1);
-    range->addWidget(new QLabel(QStringLiteral("To"), panRange), 1, 2);
-    range->addWidget(edTo2, 1, 3);
+    layOutRanges(panRange, edFrom1, edTo1, edFrom2, edTo2);
 
     auto *verify = new QGridLayout(grVerify);
     verify->addWidget(edVerify, 0, 0, 1, 2);

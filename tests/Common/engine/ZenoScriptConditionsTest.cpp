@@ -3,6 +3,7 @@
 // the record, and the cycle report at the end, on both database engines.
 #include "Common/engine/ZenoScriptTestSupport.h"
 
+#include "Common/datamap/CheckDBParams.h"
 #include "dbexplorer/EngineTool.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,28 @@ TEST_P(ConditionsTest, ChecksWriteEachOutcomeAndListEveryFailure)
     kelvo.SetId(-1);
     EXPECT_FALSE(run(QStringLiteral("VERIFYREADDBVALUES Code@@ProgStatus.Barcode=B&ProgStatus.Flash_CRC")));
     EXPECT_EQ(message, QStringLiteral("No record found.\n"));
+}
+
+// The line the script builder makes of a check saved by its dialog.
+TEST_P(ConditionsTest, ASavedCheckRunsAsTheBuilderWritesIt)
+{
+    const auto lineOf = [](const QString &clause) {
+        TCheckDBParams check;
+        check.LoadValues(QStringLiteral("0"), {QStringLiteral("Lot"), QStringLiteral("Wrong lot"),
+                                               QStringLiteral("FAIL_ON_FALSE")});
+        check.Conditions << TCheckCondition{QStringLiteral("0"), {QStringLiteral("Item 0"), clause, QString()}};
+        check.StoreInDB = true;
+        check.DB = QStringLiteral("ProgStatus.EEPROM_CRC");
+        const QStringList t = check.SaveValues();
+        return QStringLiteral("CheckUpdateDatabase ") + t[0] + u',' + t[1] + QStringLiteral(", ") + t[2] +
+               QStringLiteral(", ") + t[4] + QStringLiteral(", ") + t[5] + QStringLiteral(", ") + t[6] +
+               QStringLiteral(", #") + t[3];
+    };
+    EXPECT_FALSE(run(lineOf(QStringLiteral("ProgStatus.Barcode=A"))));
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Wrong lot"))) << message.toStdString();
+    EXPECT_EQ(field(QStringLiteral("EEPROM_CRC")), QStringLiteral("FAIL"));
+    EXPECT_TRUE(run(lineOf(QStringLiteral("ProgStatus.Barcode=B")))) << message.toStdString();
+    EXPECT_EQ(field(QStringLiteral("EEPROM_CRC")), QStringLiteral("PASS"));
 }
 
 TEST_P(ConditionsTest, ConditionLinesMoveTheRunToTheGuardedPart)
