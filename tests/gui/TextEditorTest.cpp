@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
@@ -185,7 +186,19 @@ TEST_F(TextEditorTest, SaveAsTakesANewNameAndAsksBeforeReplacingAFile)
             ASSERT_NE(name, nullptr);
             // The dialog offers the window's file; typed over, the new name is taken.
             ASSERT_TRUE(vextest::waitUntil([name] { return name->text() == "a.txt"; }, 5000)) << name->text().toStdString();
-            files->selectFile(file);
+            // The offer is selected again once the folder has been read, which on
+            // a loaded machine comes late: choose only after that.
+            auto *list = files->findChild<QListView *>(QStringLiteral("listView"));
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(vextest::waitUntil([list] {
+                const QModelIndexList chosen = list->selectionModel()->selectedIndexes();
+                return !chosen.isEmpty() && chosen.first().data().toString() == "a.txt";
+            }, 10000));
+            // Typed over the offer, as a user does (a dialog whose name box has
+            // the focus ignores selectFile), with the offer no longer selected.
+            list->selectionModel()->clear();
+            name->setText(file);
+            ASSERT_EQ(files->selectedFiles().value(0), file);
             QMetaObject::invokeMethod(files, "accept");
         });
     };
