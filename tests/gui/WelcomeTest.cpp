@@ -238,10 +238,8 @@ TEST(WelcomeDialog, DetectFromTheMainWindowSearchesTheProgrammers)
     vextest::SimProgrammer sim;
     sim.addNode(0);
     sim.start();
-    programmertest::mapComPort(kCom, sim.portPath());
+    programmertest::useSimulatorPort(kCom, sim.portPath(), 150);
     platform::TRegIniFile tools(TVextron::kToolsKey);
-    ASSERT_TRUE(tools.WriteString("General", "COM Port", QStringLiteral("COM%1").arg(kCom)));
-    ASSERT_TRUE(tools.WriteString("General", "Timeout", "150"));
     platform::TestNotifier notifier;
     platform::ScopedNotifier scoped(notifier);
     RegisterProgrammerMenu();
