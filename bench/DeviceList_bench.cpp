@@ -14,71 +14,37 @@
 // A summary read passes over the fuse, lock, list and table sections without
 // tokenising them; tokenising all of every file would take 2 x xmllint.
 
+#include "DeviceFiles.h"
+
 #include "Common/devices/Device.h"
 #include "Common/devices/DeviceList.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 
 namespace {
 
-constexpr int kFileCount = TDeviceList::kMaxDevices;
+constexpr int kFileCount = DeviceFiles::kCount;
 
 // Qt's process and file services want an application object.
-QCoreApplication &application()
+DeviceFiles &library()
 {
     static int argc = 1;
     static char name[] = "DeviceList_bench";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    return app;
-}
-
-// The library folder, filled once for all benchmarks.
-struct Library {
-    Library()
-    {
-        application();
-        const QDir shipped(QStringLiteral(VEXTRON_SOURCE_DIR "/data/Lib"));
-        const QStringList sources = shipped.entryList({QStringLiteral("*.xml")}, QDir::Files);
-        static const QRegularExpression uniqueId(QStringLiteral("<UniqueId>\\d+</UniqueId>"));
-        for (int i = 0; i < kFileCount && !sources.isEmpty(); ++i) {
-            const QString source = sources[i % sources.size()];
-            QFile in(shipped.filePath(source));
-            if (!in.open(QIODevice::ReadOnly))
-                continue;
-            QString text = QString::fromUtf8(in.readAll());
-            text.replace(uniqueId, QStringLiteral("<UniqueId>%1</UniqueId>").arg(1000 + i));
-            const QString name = QStringLiteral("%1_%2.xml").arg(QFileInfo(source).completeBaseName()).arg(i, 4, 10, QChar('0'));
-            QFile out(dir.filePath(name));
-            if (out.open(QIODevice::WriteOnly))
-                out.write(text.toUtf8());
-            files << out.fileName();
-        }
-    }
-
-    QTemporaryDir dir;
-    QStringList files;
-};
-
-Library &library()
-{
-    static Library instance;
-    return instance;
+    return deviceFiles();
 }
 
 void SummaryLoad2000(benchmark::State &state)
 {
-    Library &lib = library();
+    DeviceFiles &lib = library();
     for (auto _ : state) {
         TDeviceList devices(nullptr, lib.dir.path(), true);
         devices.LoadDevices(true);
@@ -92,7 +58,7 @@ BENCHMARK(SummaryLoad2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SummaryLoadThenFullReadOfOne(benchmark::State &state)
 {
-    Library &lib = library();
+    DeviceFiles &lib = library();
     for (auto _ : state) {
         TDeviceList devices(nullptr, lib.dir.path(), true);
         devices.LoadDevices(true);
@@ -106,7 +72,7 @@ BENCHMARK(SummaryLoadThenFullReadOfOne)->Unit(benchmark::kMillisecond)->UseRealT
 
 void FullReadOfOne(benchmark::State &state)
 {
-    Library &lib = library();
+    DeviceFiles &lib = library();
     TDeviceList devices(nullptr, lib.dir.path(), true);
     devices.LoadDevices(true);
     for (auto _ : state) {
@@ -120,7 +86,7 @@ BENCHMARK(FullReadOfOne)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // The parser alone on the whole files, for reference.
 void ParserOnly2000(benchmark::State &state)
 {
-    Library &lib = library();
+    DeviceFiles &lib = library();
     for (auto _ : state) {
         for (const QString &path : lib.files) {
             QFile file(path);
@@ -137,7 +103,7 @@ BENCHMARK(ParserOnly2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void XmllintParse2000(benchmark::State &state)
 {
-    Library &lib = library();
+    DeviceFiles &lib = library();
     if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
         state.SkipWithError("xmllint is not installed");
         return;

@@ -104,6 +104,12 @@
 #include "mainprogram/tools/ProgCredits.h"
 #include "Common/forms/ProgInfoForm.h"
 #include "Common/engine/StoredProjectsOnSim.h"
+#include "mainprogram/tools/About.h"
+#include "mainprogram/tools/EditForm.h"
+#include "mainprogram/tools/Welcome.h"
+#include "mainprogram/tools/ZenoConfig.h"
+#include "Common/forms/SelectDevice.h"
+#include "Common/database/DataModule.h"
 #include "platform/Notifier.h"
 #include "support/ElfSamples.h"
 #include "support/PrjBuilder.h"
@@ -1316,6 +1322,77 @@ QWidget *programmerCredits(FormStage &stage)
     auto &dialog = stage.keep<TfProgCredits>(line.engine, 9);
     dialog.Load();
     return shown(&dialog);
+// ---------------------------------------------------------------------------
+// Project Builder, device chooser, text editor, welcome and About
+
+QWidget *projectBuilder(FormStage &stage)
+{
+    auto &host = stage.keep<vextest::StandInMainWindowHost>(stage.path("data"));
+    QMdiArea &area = workArea(stage);
+    const QString source = stage.path(QStringLiteral("Board.ZENO"));
+    vextest::writeFile(source, "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\n[History]\r\n"
+                               "Vextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=ATmega328P\r\n");
+    new TfZenoConfig(&area, host, source, false);
+    return &area;
+}
+
+// The chooser on the shipped library with a device picked, its details shown.
+struct ChooserStage {
+    ChooserStage()
+    {
+        library.LoadDevices(true);
+        state = std::make_unique<TSelectDevice>(library, device, false, 0, -1);
+        form = std::make_unique<TfSelectDevice>(*state);
+    }
+    TDeviceList library{nullptr, QDir::cleanPath(vextest::fixturePath("../../data/Lib")), true};
+    TDevice device;
+    std::unique_ptr<TSelectDevice> state;
+    std::unique_ptr<TfSelectDevice> form;
+};
+
+QWidget *selectDevice(FormStage &stage)
+{
+    TfSelectDevice &form = *stage.keep<ChooserStage>().form;
+    form.show();
+    if (QTreeWidgetItem *item = form.ItemOf(202))
+        form.tvDevices->setCurrentItem(item);
+    return &form;
+}
+
+QWidget *textEditor(FormStage &stage)
+{
+    QMdiArea &area = workArea(stage);
+    const QString log = stage.path(QStringLiteral("Line_121926_7.TXT"));
+    vextest::writeFile(log, "Compiling Board.ZENO\r\nFlash: 1024 bytes\r\nEEPROM: none\r\nCompiled without errors.\r\n");
+    new TfEditForm(&area, nullptr, log);
+    return &area;
+}
+
+QWidget *welcome(FormStage &stage)
+{
+    auto &state = stage.keep<TWelcome>(QStringList{
+        stage.path(QStringLiteral("Board.ZENO")),
+        QStringLiteral("/work/customers/northern-assembly/production/line-seven/boards/Controller_Rev_C.ZENO")});
+    return shown(&stage.keep<TfWelcome>(state));
+}
+
+// The About box on the shipped database with one cycle recorded.
+struct AboutStage {
+    AboutStage()
+    {
+        if (!database.skipReason().isEmpty() || !dm.CheckDBConnection(database.connectionString(), true))
+            return;
+        dm.ado.Execute(QStringLiteral("INSERT INTO ProgStatus (ZENO, Status, Update_date) VALUES (?, ?, ?)"),
+                       {QStringLiteral("BOARD"), QStringLiteral("PASS"), QDateTime(QDate(2026, 12, 17), QTime(10, 0))});
+    }
+    vextest::ProductionTestDatabase database{vextest::DatabaseEngine::SQLite};
+    Tdm dm;
+};
+
+QWidget *about(FormStage &stage)
+{
+    auto &held = stage.keep<AboutStage>();
+    return shown(&stage.keep<TfAbout>(QStringLiteral("Vextron Development Suite"), &held.dm));
 }
 
 const FormRow kForms[] = {
@@ -1440,6 +1517,11 @@ const FormRow kForms[] = {
     {"Vextools_VppCalib", [](FormStage &s) { return calibrationWizard<TfVppCalib>(s, 13.0); }},
     {"Vextools_ContinuousRead", continuousRead},
     {"Vextools_ProgCredits", programmerCredits},
+    {"Vextools_ProjectBuilder", projectBuilder},
+    {"Common_SelectDevice", selectDevice},
+    {"Vextools_TextEditor", textEditor},
+    {"Vextools_Welcome", welcome},
+    {"Vextools_About", about},
 };
 
 class FormsFitTest : public ::testing::TestWithParam<FormRow> {};

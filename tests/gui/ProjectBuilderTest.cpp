@@ -38,6 +38,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -54,16 +55,42 @@ const QByteArray kProject = "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Bo
                             "[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nSPI Version=1\r\n"
                             "[Flash]\r\nRadio=1\r\nRelative Path=flash.hex\r\n[EEPROM]\r\nRadio=0\r\n";
 
-// The collection's project reads as the compiled file does: its version
-// and name block and its size in blocks (the collection sets its own
-// startup and chain flags further on).
-bool sameAsFile(const TPRJReader &held, const QString &image)
+// The collection file's copy of a project placed at page 1 against its
+// compiled file: equal in every byte but those a collection sets itself. The
+// header's bytes 249 to 255 and the configuration's 186 to 255 are 0xFF
+// there, the page words (configuration bytes 122 to 127) count from page 1,
+// the page blocks carry their place among the file's blocks (the allocation
+// table is block 0), and the checksums are made again.
+void expectPlacedAtPageOne(const QString &image, const QString &collection)
 {
-    TPRJReader file;
-    if (!file.LoadFromFile(image, true, false))
-        return false;
-    return std::memcmp(held.GetConfigImage(), file.GetConfigImage(), 40) == 0
-           && held.GetHeader()->ProjectSize == file.GetHeader()->ProjectSize;
+    constexpr int block = TPRJReader::BlockSize;
+    const QByteArray file = vextest::readAll(image);
+    const QByteArray held = vextest::readAll(collection).mid(TZNCReader::PathAreaSize + block);
+    ASSERT_EQ(held.size(), file.size());
+    ASSERT_EQ(file.size() % block, 0) << "a project of 259-byte blocks";
+    QByteArray expected = file;
+    char *config = expected.data() + block;
+    std::memset(expected.data() + sizeof(ZENO_HEADER), 0xFF, block - 3 - sizeof(ZENO_HEADER));
+    std::memset(config + sizeof(NEW_CONFIG_IMAGE), 0xFF, block - 3 - sizeof(NEW_CONFIG_IMAGE));
+    for (int word : {122, 124, 126})
+        qToBigEndian<quint16>(qFromBigEndian<quint16>(config + word) + 1, config + word);
+    const int blocks = int(file.size() / block);
+    for (int i = 3; i < blocks; ++i)
+        qToBigEndian<quint16>(quint16(i + 1), expected.data() + qsizetype(i + 1) * block - 3);
+    // The checksums are checked for what they must add up to.
+    const int configSum = block + int(offsetof(NEW_CONFIG_IMAGE, CheckSum));
+    expected[configSum] = held[configSum];
+    quint8 sum = 0;
+    for (int at = block + int(offsetof(NEW_CONFIG_IMAGE, PsuVoltage)); at <= configSum; ++at)
+        sum += quint8(held[at]);
+    EXPECT_EQ(sum, 0) << "configuration checksum";
+    for (int i = 0; i < blocks; ++i) {
+        const qsizetype last = qsizetype(i + 1) * block - 1;
+        expected[last] = held[last];
+        EXPECT_TRUE(TPRJReader::IsValidBlock(reinterpret_cast<const quint8 *>(held.constData()) + last + 1 - block, block))
+            << "block " << i;
+    }
+    EXPECT_EQ(held.toHex(' ').toStdString(), expected.toHex(' ').toStdString());
 }
 
 class ProjectBuilderTest : public ::testing::Test {
@@ -151,7 +178,7 @@ TEST_F(ProjectBuilderTest, ACompiledProjectGoesIntoANewCollectionThatIsSavedWith
     TZNCReader reader;
     ASSERT_TRUE(reader.LoadFromFile(collection, false));
     ASSERT_EQ(reader.NumProjects(), 1);
-    EXPECT_TRUE(sameAsFile(*reader.GetPRJReader(0), image));
+    expectPlacedAtPageOne(image, collection);
 }
 
 TEST_F(ProjectBuilderTest, UpdatingACollectionThatHoldsTheProjectTakesTheNewImageOnly)
@@ -186,7 +213,7 @@ TEST_F(ProjectBuilderTest, UpdatingACollectionThatHoldsTheProjectTakesTheNewImag
     TZNCReader reader;
     ASSERT_TRUE(reader.LoadFromFile(collection, false));
     ASSERT_EQ(reader.NumProjects(), 1);
-    EXPECT_TRUE(sameAsFile(*reader.GetPRJReader(0), image));
+    expectPlacedAtPageOne(image, collection);
 
     // A collection path that opens no Project Manager adds nothing and says so.
     messages.clear();

@@ -59,10 +59,8 @@ protected:
         SKIP_WITHOUT_DATABASE(*db);
         sim.addNode(0);
         sim.start();
-        programmertest::mapComPort(kCom, sim.portPath());
+        programmertest::useSimulatorPort(kCom, sim.portPath(), 150);
         platform::TRegIniFile tools(TVextron::kToolsKey);
-        ASSERT_TRUE(tools.WriteString("General", "COM Port", QStringLiteral("COM%1").arg(kCom)));
-        ASSERT_TRUE(tools.WriteString("General", "Timeout", "150"));
         ASSERT_TRUE(tools.WriteString("DB", "Connection", db->connectionString()));
         TDocumentWindows::Clear();
         RegisterScriptWindows();

@@ -238,8 +238,12 @@ void TfSelectDevice::PopulateTreeView()
     tvDevices->clear();
     m_nodes.clear();
     const TDeviceTree &tree = m_state.Tree();
+    // Whole branches go into the view at once: an item added to a shown
+    // tree costs the view a notification each.
+    QList<QTreeWidgetItem *> branches;
     for (int i = 0; i < tree.Count(); ++i)
-        fillItems(nullptr, *tree.Item(i));
+        branches << itemsOf(*tree.Item(i));
+    tvDevices->addTopLevelItems(branches);
     tvDevices->setUpdatesEnabled(true);
     m_filling = false;
     setSelected();
@@ -247,12 +251,13 @@ void TfSelectDevice::PopulateTreeView()
     QApplication::restoreOverrideCursor();
 }
 
-void TfSelectDevice::fillItems(QTreeWidgetItem *parent, const TDeviceTreeNode &node)
+QTreeWidgetItem *TfSelectDevice::itemsOf(const TDeviceTreeNode &node)
 {
-    auto *item = parent ? new QTreeWidgetItem(parent, {node.Text()}) : new QTreeWidgetItem(tvDevices, {node.Text()});
+    auto *item = new QTreeWidgetItem(QStringList{node.Text()});
     m_nodes.insert(item, &node);
     for (int i = 0; i < node.Count(); ++i)
-        fillItems(item, *node.Item(i));
+        item->addChild(itemsOf(*node.Item(i)));
+    return item;
 }
 
 QTreeWidgetItem *TfSelectDevice::ItemOf(int uniqueId) const

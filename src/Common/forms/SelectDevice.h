@@ -63,7 +63,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void fillItems(QTreeWidgetItem *parent, const TDeviceTreeNode &node);
+    // The item of node with the items of everything below it, not yet in the view.
+    QTreeWidgetItem *itemsOf(const TDeviceTreeNode &node);
     void setSelected();
     void tvDevicesChange();
     void showSelection();

@@ -62,8 +62,9 @@ QList<TAboutRow> DatabaseRows(Tdm *dm)
         return rows;
     TDBInfo info;
     GetDatabaseInfo(dm->ado.ConnectionString(), info);
+    // The Access name a connection holds stands for the SQLite file beside it.
     const bool fileDatabase = info.ProviderName.contains(QStringLiteral("Jet"), Qt::CaseInsensitive)
-                              && QFileInfo::exists(info.DataSource);
+                              && QFileInfo::exists(SQLiteDatabaseFile(info.DataSource));
     rows.append({QStringLiteral("Interface Database"),
                  QStringLiteral("Version ") + version->toString() + QStringLiteral(" (RecordCount=")
                      + count->toString() + u')',

@@ -14,9 +14,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 TfAbout *TfAbout::s_current = nullptr;
 
 namespace {
+
+constexpr int kColumnWidths[] = {120, 250, 250};
 
 const QString kContact = QStringLiteral(
     "<p><b>Vextron Ltd</b><br>Unit 4, Riverside Works<br>Mill Lane<br>Cambridge CB1 2AB<br>United Kingdom</p>"
@@ -57,9 +62,6 @@ TfAbout::TfAbout(const QString &productName, Tdm *dm, QWidget *parent) : QDialog
     lvProducts->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvProducts->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvProducts->header()->setSectionsClickable(false);
-    lvProducts->setColumnWidth(0, 120);
-    lvProducts->setColumnWidth(1, 250);
-    lvProducts->setColumnWidth(2, 250);
     lvProducts->setMinimumWidth(640);
 
     reContactUs = new QTextBrowser;
@@ -94,6 +96,11 @@ void TfAbout::GetInstalledProducts()
     lvProducts->clear();
     for (const TAboutRow &row : TAbout::ProgramRows(TAbout::SuitePrograms()) + TAbout::DatabaseRows(m_dm))
         new QTreeWidgetItem(lvProducts, {row.Name, row.Version, row.Location});
+    // The columns keep their widths unless a text needs more.
+    for (int column = 0; column < int(std::size(kColumnWidths)); ++column) {
+        lvProducts->resizeColumnToContents(column);
+        lvProducts->setColumnWidth(column, std::max(kColumnWidths[column], lvProducts->columnWidth(column)));
+    }
     QApplication::restoreOverrideCursor();
 }
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -192,9 +193,11 @@ void TfWelcome::Display(TWelcomeHost &host, const QStringList &recentFiles, QWid
     TWelcome state(recentFiles);
     TfWelcome dialog(state, parent);
     s_current = &dialog;
+    // The dialog stays the one welcome until the choice is done: the
+    // main window's welcome timer may fire while it runs.
+    const auto done = qScopeGuard([] { s_current = nullptr; });
     const bool ok = dialog.exec() == QDialog::Accepted;
     dialog.hide();
-    s_current = nullptr;
     if (ok)
         state.Act(host);
 }

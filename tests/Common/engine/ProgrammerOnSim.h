@@ -21,6 +21,17 @@ inline void mapComPort(int comNumber, const QString &device)
     ASSERT_TRUE(settings.WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(comNumber), device));
 }
 
+// Vextools' settings pointed at the simulator: COM<comNumber> is its
+// pseudo-terminal and the port the program uses, with the reply timeout.
+inline void useSimulatorPort(int comNumber, const QString &device, int timeoutMs)
+{
+    mapComPort(comNumber, device);
+    platform::TRegIniFile tools(QStringLiteral("Software\\Vextron\\Tools"));
+    ASSERT_TRUE(tools.WriteString(QStringLiteral("General"), QStringLiteral("COM Port"),
+                                  QStringLiteral("COM%1").arg(comNumber)));
+    ASSERT_TRUE(tools.WriteString(QStringLiteral("General"), QStringLiteral("Timeout"), QString::number(timeoutMs)));
+}
+
 class ProgrammerOnSim : public ::testing::Test {
 protected:
     static constexpr int kCom = 31;
