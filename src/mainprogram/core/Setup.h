@@ -141,6 +141,9 @@ public:
     enum class TCommsControl { Port, Timeout, Retry, Interval, Address, StopBits };
     enum class TSetAddressCheck { Stop, Unsupported, Ready };
     enum class TBarcodeControl { Barcode, ScanRetries, Kind, Address1, Address2, Scanner, Port2, Timeout2, ScannerID, Channel };
+    enum class TConnectControl { Method, WaitStatus, Flush };
+    enum class TDelay { JigDebounce, PrintDelay, DisconnectDelay };
+    static constexpr int kNoMethod = 6;
     enum class TStartupControl { UploadMinimum, CheckUpdates, ViewNotesZeno, ViewNotesInBuilder };
 
     static const QStringList &FastBaudRates();
@@ -200,6 +203,20 @@ public:
     void TemplateChange(TVextron &state, const QString &path);
     // Sends the template with %SERIAL% filled to the chosen port; the box's text.
     bool PrintTestLabel(TVextron &state, QString &text) const;
+
+    // --- Global Options page (SetupGlobal.cpp)
+    // "ConnectionType " + the method's keyword, with the wait status and
+    // the flush option for the methods that wait for a remote application.
+    QString GlobalConnectionLine() const;
+    // Stores the method (kNoMethod when none is chosen) and the sender's
+    // entry; a new method brings its own notes. The engine's line follows
+    // every chosen method.
+    void ConnectChange(TVextron &state, TConnectControl sender);
+    void NotesChange(TVextron &state, bool disconnection, const QStringList &lines);
+    void DelayChange(TVextron &state, TDelay delay);
+    void CollectionChange(TVextron &state, const QString &collection);
+    // A default project (0 to 2) is kept up to its first "_".
+    void DefaultProjectChange(TVextron &state, int index, const QString &projectName);
 
     // Whether the attached programmer can take a node address.
     TSetAddressCheck CheckSetAddress(TVextron &state);

@@ -6,6 +6,7 @@
 #include "mainprogram/settings/BarcodePage.h"
 #include "mainprogram/settings/CommsPage.h"
 #include "mainprogram/settings/DatabasePage.h"
+#include "mainprogram/settings/GlobalOptionsPage.h"
 #include "mainprogram/settings/PrinterPage.h"
 #include "mainprogram/settings/StartupPage.h"
 #include "mainprogram/settings/VDSOptionsPage.h"
@@ -46,7 +47,8 @@ TfSetup::TfSetup(TVextron &state, Tdm *dm, QWidget *parent) : QDialog(parent), m
     tsVDSOptions = new TVDSOptionsPage(state, Values);
     pc->addTab(tsVDSOptions, Values.VDSOptionsCaption);
     tsCalibration = addPage(QStringLiteral("Calibration"));
-    tsGlobalConnection = addPage(QStringLiteral("Global Options"));
+    tsGlobalConnection = new TGlobalOptionsPage(state, Values);
+    pc->addTab(tsGlobalConnection, QStringLiteral("Global Options"));
     tsPrinter = new TPrinterPage(state, Values);
     pc->addTab(tsPrinter, QStringLiteral("Printer"));
     pc->setCurrentWidget(tsComms);

@@ -13,6 +13,7 @@ class QTabWidget;
 class TBarcodePage;
 class TCommsPage;
 class TDatabasePage;
+class TGlobalOptionsPage;
 class TPrinterPage;
 class TStartupPage;
 class Tdm;
@@ -39,7 +40,7 @@ public:
     TStartupPage *tsStartup;
     TVDSOptionsPage *tsVDSOptions;
     QWidget *tsCalibration;
-    QWidget *tsGlobalConnection;
+    TGlobalOptionsPage *tsGlobalConnection;
     TPrinterPage *tsPrinter;
     QPushButton *sbtnExit;
 
