@@ -16,6 +16,7 @@
 #include "support/ExternalTools.h"
 
 #include "GuiInput.h"
+#include "ToolsIniReader.h"
 #include "WidgetSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -39,10 +40,6 @@
 #include <functional>
 #include <ostream>
 
-void PrintTo(const QJsonObject &file, std::ostream *out)
-{
-    *out << QJsonDocument(file).toJson(QJsonDocument::Compact).toStdString();
-}
 
 namespace {
 
@@ -68,22 +65,10 @@ public:
         window->SetSetupDialog(setup.get());
     }
     static platform::TRegIniFile tools() { return platform::TRegIniFile(TVextron::kToolsKey); }
-    static QJsonObject ini()
+    static QJsonObject ini() { return vextest::toolsIni(); }
+    static QJsonObject with(const QJsonObject &file, const QString &section, const QString &key, const QString &value)
     {
-        const auto json = vextest::python(
-            QStringLiteral("import configparser,json,sys\n"
-                           "c=configparser.ConfigParser(delimiters=('=',),interpolation=None,strict=False)\n"
-                           "c.optionxform=str\nc.read(sys.argv[1],encoding='cp1252')\n"
-                           "print(json.dumps({s:dict(c[s]) for s in c.sections()}))\n"),
-            {tools().path()});
-        return json ? QJsonDocument::fromJson(*json).object() : QJsonObject{{"unreadable", true}};
-    }
-    static QJsonObject with(QJsonObject file, const QString &section, const QString &key, const QString &value)
-    {
-        QJsonObject entries = file[section].toObject();
-        entries[key] = value;
-        file[section] = entries;
-        return file;
+        return vextest::withEntry(file, section, key, value);
     }
     TBarcodePage &barcode() { return *setup->tsBarcode; }
     TStartupPage &startup() { return *setup->tsStartup; }

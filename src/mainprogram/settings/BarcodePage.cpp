@@ -2,6 +2,7 @@
 
 #include "Common/forms/QorMessageDlg.h"
 #include "mainprogram/core/MainSuite.h"
+#include "mainprogram/settings/PageControls.h"
 #include "mainprogram/tools/BarcodeSetup.h"
 
 #include <QCheckBox>
@@ -16,14 +17,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+using namespace setuppages;
+
 namespace {
 
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QLineEdit *addressEdit(QWidget *owner, const char *name)
 {
@@ -32,12 +29,6 @@ QLineEdit *addressEdit(QWidget *owner, const char *name)
     return edit;
 }
 
-QSpinBox *spin(QWidget *owner, const char *name, int low, int high)
-{
-    auto *box = named(new QSpinBox(owner), name);
-    box->setRange(low, high);
-    return box;
-}
 
 } // namespace
 

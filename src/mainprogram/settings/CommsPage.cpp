@@ -3,6 +3,7 @@
 #include "Common/engine/ZenoScript.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "mainprogram/core/MainSuite.h"
+#include "mainprogram/settings/PageControls.h"
 #include "mainprogram/settings/SetAddress.h"
 
 #include <QApplication>
@@ -18,30 +19,14 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+using namespace setuppages;
+
 namespace {
 
 constexpr int kHelpContext = 24;
 
-QSpinBox *spin(QWidget *owner, const char *name, int low, int high)
-{
-    auto *box = new QSpinBox(owner);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setRange(low, high);
-    return box;
-}
 
-QPushButton *button(QWidget *owner, const char *name, const QString &caption)
-{
-    auto *result = new QPushButton(caption, owner);
-    result->setObjectName(QString::fromLatin1(name));
-    return result;
-}
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "Common/forms/DataLinkProperties.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "components/widgets/ElidedText.h"
+#include "mainprogram/settings/PageControls.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -20,6 +21,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+using namespace setuppages;
+
 namespace {
 
 QLineEdit *field(QWidget *owner, const char *name)
@@ -30,18 +33,7 @@ QLineEdit *field(QWidget *owner, const char *name)
     return edit;
 }
 
-QPushButton *button(QWidget *owner, const char *name, const QString &caption)
-{
-    auto *result = new QPushButton(caption, owner);
-    result->setObjectName(QString::fromLatin1(name));
-    return result;
-}
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

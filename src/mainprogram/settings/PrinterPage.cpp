@@ -4,6 +4,7 @@
 #include "Common/forms/QorMessageDlg.h"
 #include "components/widgets/ElidedText.h"
 #include "mainprogram/core/Setup.h"
+#include "mainprogram/settings/PageControls.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -15,6 +16,8 @@
 #include <QSignalBlocker>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+using namespace setuppages;
 
 namespace {
 
@@ -33,12 +36,6 @@ const QString kInstructions = QStringLiteral(
     "\n"
     "N\nq200\nQ120,24\nS2\nD12\nb65,0,D,\"1234567890123456\"\nA24,80,0,1,1,1,N,\"1234567890123456\"\nP1");
 
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "mainprogram/settings/StartupPage.h"
 
 #include "mainprogram/core/Setup.h"
+#include "mainprogram/settings/PageControls.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -8,14 +9,10 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+using namespace setuppages;
+
 namespace {
 
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QGroupBox *group(const QString &title, std::initializer_list<QWidget *> widgets)
 {
