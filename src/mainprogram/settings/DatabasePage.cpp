@@ -163,6 +163,7 @@ void TDatabasePage::resizeEvent(QResizeEvent *event)
 void TDatabasePage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    elideSource(); // the layout has given the field its width by now
     btnRefreshStatsClick();
 }
 

@@ -97,6 +97,12 @@ void TPrinterPage::resizeEvent(QResizeEvent *event)
     showTemplate();
 }
 
+void TPrinterPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    showTemplate(); // the layout has given the field its width by now
+}
+
 void TPrinterPage::btnBrowseTemplateClick()
 {
     const QString file = TFileDialog::OpenFileName(this, QStringLiteral("Select a Zebra Printer Template Text file"),
