@@ -10,7 +10,7 @@
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/mainwindow/MainSuite.h"
 #include "mainprogram/mainwindow/ProgrammerMenu.h"
-#include "mainprogram/mainwindow/Setup.h"
+#include "mainprogram/settings/Setup.h"
 #include "mainprogram/projectmanager/ProjectManagerWindows.h"
 #include "mainprogram/tools/About.h"
 #include "mainprogram/tools/EditForm.h"

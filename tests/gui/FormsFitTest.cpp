@@ -43,11 +43,12 @@
 #include "Common/files/Hexfile.h"
 #include "Common/forms/BinaryPreview.h"
 #include "Common/forms/GotoAddress.h"
-#include "dbexplorer/forms/DataLinkProperties.h"
+#include "Common/forms/DataLinkProperties.h"
 #include "mainprogram/devsuite/BlockFill.h"
 #include "mainprogram/ScriptWizard/ScriptWizard.h"
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
+#include "mainprogram/settings/SetAddress.h"
 #include "mainprogram/tools/DatabaseSelect.h"
 #include "mainprogram/datamap/CheckDBParams.h"
 #include "mainprogram/datamap/DataFrame.h"
@@ -85,7 +86,7 @@
 #include "Common/engine/EditGlobalOverrides.h"
 #include "Common/forms/EditGlobalOverrides.h"
 #include "mainprogram/mainwindow/NewItem.h"
-#include "mainprogram/mainwindow/Setup.h"
+#include "mainprogram/settings/Setup.h"
 #include "mainprogram/mainwindow/Splash.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
 #include "mainprogram/projectmanager/CompareProjectsForm.h"
@@ -901,6 +902,14 @@ QWidget *setupOptions(FormStage &stage)
     return shown(&stage.keep<MainWindowStage>().setup);
 }
 
+// The settings dialog at one of its pages.
+QWidget *setupOptionsAt(FormStage &stage, TSetupPage page)
+{
+    TfSetup &setup = stage.keep<MainWindowStage>().setup;
+    setup.pc->setCurrentIndex(int(page));
+    return shown(&setup);
+}
+
 // A script as the editor writes it, with its header.
 QString writeScript(FormStage &stage)
 {
@@ -1427,7 +1436,7 @@ const FormRow kForms[] = {
     {"Vexdbview_Procedure", explorerProcedure},
     {"Vexdbview_DataLink",
      [](FormStage &s) -> QWidget * {
-         return shown(&s.keep<vexdbview::TfDataLinkProperties>(QStringLiteral("Provider=MSDASQL;Data Source=Line")));
+         return shown(&s.keep<TfDataLinkProperties>(QStringLiteral("Provider=MSDASQL;Data Source=Line")));
      }},
     {"Vexdbview_Blob", explorerBlob},
     {"Vexflash_Main", updaterMain},
@@ -1479,6 +1488,13 @@ const FormRow kForms[] = {
     {"Vextools_Splash", splash},
     {"Vextools_NewItems", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfNewItem>(true)); }},
     {"Vextools_SetupOptions", setupOptions},
+    {"Vextools_SetupOptions_Barcode", [](FormStage &s) { return setupOptionsAt(s, TSetupPage::Barcode); }},
+    {"Vextools_SetupOptions_Database", [](FormStage &s) { return setupOptionsAt(s, TSetupPage::Database); }},
+    {"Vextools_SetupOptions_Startup", [](FormStage &s) { return setupOptionsAt(s, TSetupPage::Startup); }},
+    {"Vextools_SetupOptions_VDSOptions", [](FormStage &s) { return setupOptionsAt(s, TSetupPage::VDSOptions); }},
+    {"Vextools_SetupOptions_Printer", [](FormStage &s) { return setupOptionsAt(s, TSetupPage::Printer); }},
+    {"Vextools_SetupOptions_GlobalOptions", [](FormStage &s) { return setupOptionsAt(s, TSetupPage::GlobalConnection); }},
+    {"Vextools_SetAddress", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfSetAddress>(3)); }},
     {"Vextools_EditFuseValue", editFuseValue, "heValue"},
     {"Vextools_EnterFuseEnumeration", [](FormStage &s) { return enterFuseEnumeration(s, true); }, "cbEnums"},
     {"Vextools_EnterFuseEnumerationHex", [](FormStage &s) { return enterFuseEnumeration(s, false); }, "heFuse0"},

@@ -12,7 +12,7 @@
 #include "mainprogram/core/DocumentKinds.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/mainwindow/MainSuite.h"
-#include "mainprogram/mainwindow/Setup.h"
+#include "mainprogram/settings/Setup.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
 #include "mainprogram/projectmanager/MainManager.h"
 #include "mainprogram/projectmanager/ProjectManagerWindows.h"

@@ -9,7 +9,7 @@
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/mainwindow/Documents.h"
 #include "mainprogram/mainwindow/MainSuite.h"
-#include "mainprogram/mainwindow/Setup.h"
+#include "mainprogram/settings/Setup.h"
 #include "mainprogram/tools/ScriptEdit.h"
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"

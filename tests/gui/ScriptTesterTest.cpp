@@ -15,7 +15,7 @@
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/mainwindow/Documents.h"
 #include "mainprogram/mainwindow/MainSuite.h"
-#include "mainprogram/mainwindow/Setup.h"
+#include "mainprogram/settings/Setup.h"
 #include "mainprogram/tools/ScriptEdit.h"
 #include "mainprogram/tools/ScriptTester.h"
 #include "platform/Notifier.h"

@@ -4,7 +4,7 @@
 #include "dbexplorer/core/TableModel.h"
 #include "dbexplorer/core/VexdbviewDataModule.h"
 #include "dbexplorer/core/VexdbviewShared.h"
-#include "dbexplorer/forms/DataLinkProperties.h"
+#include "Common/forms/DataLinkProperties.h"
 #include "dbexplorer/forms/Vexdbview.h"
 #include "dbexplorer/forms/VexdbviewLogin.h"
 #include "dbexplorer/forms/VexdbviewProcExec.h"

@@ -6,7 +6,7 @@
 #include "mainprogram/core/DocumentKinds.h"
 #include "mainprogram/mainwindow/ActionRouting.h"
 #include "mainprogram/mainwindow/MainSuite.h"
-#include "mainprogram/mainwindow/Setup.h"
+#include "mainprogram/settings/Setup.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/projectmanager/ProjectManagerWindows.h"
 #include "platform/Notifier.h"

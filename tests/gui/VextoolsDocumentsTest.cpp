@@ -6,7 +6,7 @@
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/mainwindow/Documents.h"
 #include "mainprogram/mainwindow/MainSuite.h"
-#include "mainprogram/mainwindow/Setup.h"
+#include "mainprogram/settings/Setup.h"
 #include "mainprogram/projectmanager/ELFLoaderForm.h"
 #include "mainprogram/projectmanager/InspectorForm.h"
 #include "mainprogram/projectmanager/MainManager.h"

@@ -1,6 +1,8 @@
 #include "components/widgets/ElidedText.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
 
 void SetElidedText(QLabel *label, const QString &text, Qt::TextElideMode mode)
 {
@@ -14,4 +16,13 @@ void SetElidedText(QLabel *label, const QString &text, Qt::TextElideMode mode)
         if (room <= least || label->minimumSizeHint().width() <= label->width())
             return;
     }
+}
+
+void SetElidedText(QLineEdit *edit, const QString &text, Qt::TextElideMode mode)
+{
+    edit->setToolTip(text);
+    const int frame = 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int room = edit->width() - frame - edit->textMargins().left() - edit->textMargins().right() - 6;
+    edit->setText(edit->fontMetrics().elidedText(text, mode, room));
+    edit->setCursorPosition(0);
 }

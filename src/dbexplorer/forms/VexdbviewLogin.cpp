@@ -2,7 +2,7 @@
 
 #include "Common/forms/FileDialog.h"
 #include "Common/forms/QorMessageDlg.h"
-#include "dbexplorer/forms/DataLinkProperties.h"
+#include "Common/forms/DataLinkProperties.h"
 
 #include <QComboBox>
 #include <QFileInfo>

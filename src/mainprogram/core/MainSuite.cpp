@@ -317,13 +317,7 @@ void TVextron::readGlobalConnection(TSetup &setup)
     setup.WaitStatus = Settings->ReadString(kGlobalConnection, QStringLiteral("Wait Status"), QStringLiteral("WAITING"));
     setup.Flush = Settings->ReadBool(kGlobalConnection, QStringLiteral("Flush"), false);
 
-    QString line = QStringLiteral("ConnectionType ") + ConnectionTypeToString(method);
-    if (setup.WaitStatusVisible) {
-        line += QStringLiteral(" #") + setup.WaitStatus;
-        if (setup.Flush)
-            line += QStringLiteral("#Flush");
-    }
-    ScriptEngine->GlobalConnectionMethod = line;
+    ScriptEngine->GlobalConnectionMethod = setup.GlobalConnectionLine();
 }
 
 void TVextron::readBarcode(TSetup &setup)

@@ -8,13 +8,66 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
+class Tdm;
+class TVextron;
 namespace platform {
 class TRegIniFile;
 }
 
+// What the Database page shows of the connection.
+struct TDatabaseDetails {
+    QString Provider;
+    QString DataSource;
+    QString Catalogue;
+    QString UserName;
+    QString Password;
+    bool SSPI = false;
+};
+
+// The statistics of the main status table; all empty until read.
+struct TDatabaseStatistics {
+    QString Version;
+    QString RecordCount;
+    QString MaxID;
+    QString LastUpdateDate;
+};
+
+// Which barcode controls can be used (the rest are greyed).
+struct TBarcodeEnables {
+    bool Scanning = false;    // retries, the two kinds, the group
+    bool Multiplexer = false; // addresses, channel and its Test
+    bool Scanner = false;     // the scanner list and the separate Test
+    bool PortAndTimeout = false;
+    bool ScannerIDVisible = false;
+    bool EditScanner = false;
+
+    bool operator==(const TBarcodeEnables &) const = default;
+};
+
+// Where a multiplexer test reads: the half's node address and its input.
+struct TMultiplexerInput {
+    QChar Address;
+    int Input = 1;
+
+    bool operator==(const TMultiplexerInput &) const = default;
+};
+
 // The pages of the settings dialog, in its order.
 enum class TSetupPage { Comms, Barcode, Database, Startup, VDSOptions, Calibration, GlobalConnection, Printer };
+
+// The settings dialog as the main window reaches it.
+class TSetupDialog {
+public:
+    virtual ~TSetupDialog() = default;
+    // Shows the dialog modally at its current page, or at page.
+    virtual void Display() = 0;
+    virtual void Display(TSetupPage page) = 0;
+    virtual bool Showing() const = 0;
+    // The Database page starts the explorer through this.
+    virtual void SetRunDBExplorer(std::function<void()> run) = 0;
+};
 
 class TSetup {
 public:
@@ -46,6 +99,31 @@ public:
     QString ScannerID = QStringLiteral("1");
     QStringList Port2List;
     int Port2Index = -1;
+    int Channel = 0; // the multiplexer channel to test; not stored
+    static constexpr int kUSBScanner = 2;
+
+    // Startup Options page.
+    bool Reload = false;
+    bool CheckUpdates = true;
+    bool ViewNotesZeno = true;
+    bool ViewNotesInBuilder = true;
+
+    // Printer page.
+    static constexpr int kParallelPorts = 10;
+    QString ParallelPort = QStringLiteral("LPT1");
+    QString LabelTemplate;
+    QString SerialField;
+
+    // Communications page. While Loading, the page's changes store nothing.
+    bool Loading = false;
+    QStringList PortList;
+    int PortIndex = -1;           // coPort
+    int RememberedPortIndex = -1; // at the last port change
+    int Timeout = 1000;
+    int Retry = 3;
+    int Interval = 333;
+    int Address = 0;
+    QString BaudText; // the link's rate as coBaud shows it; empty when not offered
 
     // Communications and Startup Options pages.
     int StopBits = 1;
@@ -60,10 +138,88 @@ public:
     QString FastBaudRateText; // the chosen rate; empty when the stored one is not offered
     bool RevertBackTo38400 = false;
 
+    enum class TCommsControl { Port, Timeout, Retry, Interval, Address, StopBits };
+    enum class TSetAddressCheck { Stop, Unsupported, Ready };
+    enum class TBarcodeControl { Barcode, ScanRetries, Kind, Address1, Address2, Scanner, Port2, Timeout2, ScannerID, Channel };
+    enum class TConnectControl { Method, WaitStatus, Flush };
+    enum class TDelay { JigDebounce, PrintDelay, DisconnectDelay };
+    static constexpr int kNoMethod = 6;
+    enum class TStartupControl { UploadMinimum, CheckUpdates, ViewNotesZeno, ViewNotesInBuilder };
+
     static const QStringList &FastBaudRates();
     // The remote-application methods show the wait status.
     static bool ShowsWaitStatus(int connectMethod);
 
     // The VDS options of port comNumber from the section "COM" + comNumber.
     void ReadVDSOptions(const platform::TRegIniFile &settings, int comNumber);
+
+    // The dialog opens: the port closes (the link reopens it at its next
+    // exchange) and the Communications values come from link and settings.
+    void LoadForShow(TVextron &state);
+    QString PortText() const;
+    // The link's rate as offered in the list, empty when it is not.
+    static QString OfferedRate(int baud);
+
+    // A Communications control changed: stores its entry and, while the
+    // dialog shows, applies the page to the link and channel 0.
+    void PortChange(TVextron &state, TCommsControl sender, bool showing);
+    void FastWriteClick(TVextron &state, bool on);
+    void FastBaudRateClick(TVextron &state, bool on);
+    void FastBaudRateChange(TVextron &state, const QString &rate);
+    void TraceClick(TVextron &state, bool on);
+    // Only while the dialog shows and tracing is on.
+    void LogFileChange(TVextron &state, const QString &fileName, bool showing);
+
+    // The report of a test at the shown settings; empty when the port or
+    // the programmer failed (the engine has said why).
+    QString TestCommunications(TVextron &state);
+    // --- Database page (SetupDatabase.cpp)
+    // The details of ConnectionString (the data module's when empty), after
+    // connecting; what was filled before a failure stays.
+    TDatabaseDetails DecodeConnection(Tdm &dm);
+    static QString ProviderText(const QString &description);
+    // Reads the statistics into stats; a failure shows "ERROR" as the version.
+    static void RefreshStats(Tdm &dm, TDatabaseStatistics &stats);
+    // The chosen (or, cancelled, the previous) string goes to the settings
+    // and the data module.
+    void StoreConnection(TVextron &state, Tdm &dm);
+    // Reconnects; the report of a test, or false with the reason.
+    static bool TestConnection(Tdm &dm, const TDatabaseDetails &details, TDatabaseStatistics &stats, QString &report);
+
+    // --- Barcode Scanning, Startup Options and Printer pages (SetupBarcode.cpp)
+    // Stores the sender's entry of section Barcode.
+    void BarcodeClick(TVextron &state, TBarcodeControl sender);
+    TBarcodeEnables BarcodeEnables() const;
+    // Channels 0 to 3 are the first half's inputs, 4 and up the second's.
+    TMultiplexerInput MultiplexerInput() const;
+    // Reads one barcode from the chosen scanner (the USB scanner whenever it
+    // is chosen in the list, else the multiplexer); the box's text.
+    bool TestBarcode(TVextron &state, QString &text) const;
+    void StartupClick(TVextron &state, TStartupControl sender);
+    static QStringList ParallelPorts();
+    // Startup Options and Printer as the store holds them now.
+    void LoadStartupAndPrinter(TVextron &state);
+    void ParallelPortChange(TVextron &state, const QString &port);
+    void TemplateChange(TVextron &state, const QString &path);
+    // Sends the template with %SERIAL% filled to the chosen port; the box's text.
+    bool PrintTestLabel(TVextron &state, QString &text) const;
+
+    // --- Global Options page (SetupGlobal.cpp)
+    // "ConnectionType " + the method's keyword, with the wait status and
+    // the flush option for the methods that wait for a remote application.
+    QString GlobalConnectionLine() const;
+    // Stores the method (kNoMethod when none is chosen) and the sender's
+    // entry; a new method brings its own notes. The engine's line follows
+    // every chosen method.
+    void ConnectChange(TVextron &state, TConnectControl sender);
+    void NotesChange(TVextron &state, bool disconnection, const QStringList &lines);
+    void DelayChange(TVextron &state, TDelay delay);
+    void CollectionChange(TVextron &state, const QString &collection);
+    // A default project (0 to 2) is kept up to its first "_".
+    void DefaultProjectChange(TVextron &state, int index, const QString &projectName);
+
+    // Whether the attached programmer can take a node address.
+    TSetAddressCheck CheckSetAddress(TVextron &state);
+    // Stores address in the programmer; on success the page takes it.
+    bool StoreAddress(TVextron &state, int address);
 };

@@ -14,7 +14,7 @@
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/mainwindow/Documents.h"
 #include "mainprogram/mainwindow/NewItem.h"
-#include "mainprogram/mainwindow/Setup.h"
+#include "mainprogram/core/Setup.h"
 #include "mainprogram/mainwindow/Splash.h"
 #include "platform/ComPort.h"
 #include "platform/WindowBeacon.h"
@@ -87,8 +87,8 @@ TfVextron::TfVextron(const QStringList &arguments, QWidget *parent) : QMainWindo
     ApplyScreenWidth(screen ? screen->geometry().width() : 1280);
     FormCreate(arguments);
     connect(&m_state, &TVextron::comPortError, this, [this] {
-        if (m_setup && !m_setup->isVisible())
-            m_setup->exec();
+        if (m_setup && !m_setup->Showing())
+            m_setup->Display();
     });
     m_state.StartPortWatch();
 }
@@ -270,8 +270,7 @@ void TfVextron::buildProgrammerMenu()
     connect(setup, &QAction::triggered, this, [this] {
         if (!m_setup)
             return;
-        m_setup->pc->setCurrentWidget(m_setup->tsComms);
-        m_setup->exec();
+        m_setup->Display(TSetupPage::Comms);
         SetBarcodeOptions(*m_state.ScriptEngine);
         emit m_state.setupClosed();
     });
@@ -561,12 +560,18 @@ void TfVextron::RunDBExplorer()
         QorMessageDlg(QStringLiteral("Failed to Launch Database Explorer"), mtError, {mbOK});
 }
 
+void TfVextron::SetSetupDialog(TSetupDialog *setup)
+{
+    m_setup = setup;
+    if (m_setup)
+        m_setup->SetRunDBExplorer([this] { RunDBExplorer(); });
+}
+
 void TfVextron::ShowSettings(TSetupPage page)
 {
     if (!m_setup)
         return;
-    m_setup->pc->setCurrentIndex(int(page));
-    m_setup->exec();
+    m_setup->Display(page);
 }
 
 void TfVextron::NewFile(int kind)
@@ -655,8 +660,8 @@ void TfVextron::AppException(const std::exception &e)
     case TVextron::ExceptionAction::PortProblem:
         QorMessageDlg(text, mtError, {mbOK});
         m_state.RefreshPortList();
-        if (m_setup && !m_setup->isVisible())
-            m_setup->exec();
+        if (m_setup && !m_setup->Showing())
+            m_setup->Display();
         return;
     }
 }

@@ -23,7 +23,7 @@ class QMenu;
 class QPushButton;
 class QToolBar;
 class Tdm;
-class TfSetup;
+class TSetupDialog;
 class TfSplash;
 class TDocuments;
 class TActionRouter;
@@ -46,8 +46,9 @@ public:
     TDocuments &Documents() { return *m_documents; }
     TActionRouter &Router() { return *m_router; }
     // The settings dialog, made after the window; AppException shows it.
-    void SetSetupDialog(TfSetup *setup) { m_setup = setup; }
-    TfSetup *SetupDialog() const { return m_setup; }
+    // Its Database page starts the explorer through this window.
+    void SetSetupDialog(TSetupDialog *setup);
+    TSetupDialog *SetupDialog() const { return m_setup; }
 
     // A screen at most 1024 pixels wide: toolbar buttons show their image
     // only, both toolbars share one row, and there is no status bar.
@@ -129,7 +130,7 @@ private:
     void restoreToolBarLayout();
 
     TVextron m_state;
-    TfSetup *m_setup = nullptr;
+    TSetupDialog *m_setup = nullptr;
     Tdm *m_dm = nullptr;
     TDocuments *m_documents;
     TActionRouter *m_router = nullptr;

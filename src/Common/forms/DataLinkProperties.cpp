@@ -1,4 +1,4 @@
-#include "dbexplorer/forms/DataLinkProperties.h"
+#include "Common/forms/DataLinkProperties.h"
 
 #include "Common/database/ConnectionItems.h"
 
@@ -8,8 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-namespace vexdbview {
 
 TfDataLinkProperties::TfDataLinkProperties(const QString &connectionString, QWidget *parent) : QDialog(parent)
 {
@@ -66,4 +64,3 @@ QString EditDataLink(const QString &connectionString, QWidget *parent)
     return dialog.exec() == QDialog::Accepted ? dialog.ConnectionString() : connectionString;
 }
 
-} // namespace vexdbview

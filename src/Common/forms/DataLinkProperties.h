@@ -1,5 +1,6 @@
 #pragma once
-// The connection dialog's Build...: every item of a connection string in a
+// The connection-string editor (Vexdbview's Build..., the settings'
+// database Setup...): every item of a connection string in a
 // box of its own, passwords masked, and a pair of boxes for a new item.
 
 #include <QDialog>
@@ -8,8 +9,6 @@
 
 class QFormLayout;
 class QLineEdit;
-
-namespace vexdbview {
 
 class TfDataLinkProperties : public QDialog {
     Q_OBJECT
@@ -31,4 +30,3 @@ private:
 // Shows the dialog; the edited string, or the starting one when cancelled.
 QString EditDataLink(const QString &connectionString, QWidget *parent);
 
-} // namespace vexdbview

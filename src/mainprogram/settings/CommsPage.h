@@ -1,0 +1,71 @@
+#pragma once
+// The settings dialog's Communications page: port, rate, time-out, attempts,
+// tick, node address and stop bits, the test, the programmer search, the
+// port list, the node address and the link trace. Each change goes to the
+// settings at once through TSetup.
+
+#include "mainprogram/core/Setup.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class TVextron;
+
+class TCommsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // refreshPorts reads the port list again into a box, keeping its choice;
+    // detect runs the programmer search.
+    TCommsPage(TVextron &state, TSetup &values, std::function<void(QComboBox &)> refreshPorts,
+               std::function<void()> detect, QWidget *owner = nullptr);
+
+    // Shows the values without storing anything.
+    void Load();
+    // Reads the port list again; a user's refresh also stores and applies the port.
+    void RefreshPortList(bool asChange);
+    void RefreshSelectedBaudRate();
+
+    QComboBox *coPort;
+    QComboBox *coBaud;
+    QSpinBox *spTimeout;
+    QSpinBox *spRetry;
+    QSpinBox *spInterval;
+    QSpinBox *spAdd;
+    QSpinBox *spStopBits;
+    QLabel *labNoComPorts;
+    QPushButton *btnTest;
+    QPushButton *btnDetect;
+    QPushButton *btnRefreshPorts;
+    QPushButton *btnSetAddress;
+    QCheckBox *chTrace;
+    QLabel *labLogFile;
+    QLineEdit *edLogFile;
+
+signals:
+    // Another port or the same one was chosen: its VDS options are in the values.
+    void portChanged();
+    // The port list was read again.
+    void portListRefreshed(const QStringList &ports);
+
+private:
+    bool showing() const;
+    void change(TSetup::TCommsControl sender);
+    void checkPortStatus();
+    void enableDebug(bool on);
+    void btnTestClick();
+    void btnSetAddressClick();
+    void showAddress(int address);
+
+    TVextron &m_state;
+    TSetup &m_values;
+    std::function<void(QComboBox &)> m_refreshPorts;
+};

@@ -1,0 +1,119 @@
+#include "mainprogram/settings/Setup.h"
+
+#include "Common/engine/ZenoScript.h"
+#include "mainprogram/core/MainSuite.h"
+#include "mainprogram/mainwindow/ProgrammerMenu.h"
+#include "mainprogram/settings/BarcodePage.h"
+#include "mainprogram/settings/CommsPage.h"
+#include "mainprogram/settings/DatabasePage.h"
+#include "mainprogram/settings/GlobalOptionsPage.h"
+#include "mainprogram/settings/PrinterPage.h"
+#include "mainprogram/settings/StartupPage.h"
+#include "mainprogram/settings/VDSOptionsPage.h"
+#include "platform/RegIniFile.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+TfSetup::TfSetup(TVextron &state, Tdm *dm, QWidget *parent) : QDialog(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("fSetup"));
+    setWindowTitle(QStringLiteral("Setup Options"));
+    try {
+        state.ReadISPSys(Values, dm);
+    } catch (const std::exception &) {
+        // As for any creation handler during start-up: the rest of the set-up
+        // is skipped and the program starts with what was set up so far.
+    }
+
+    pc = new QTabWidget(this);
+    tsComms = new TCommsPage(
+        state, Values, [&state](QComboBox &box) { RefreshPortList(state, box); },
+        [this, &state] { DetectProgrammers(state, this); });
+    pc->addTab(tsComms, QStringLiteral("Communications"));
+    tsBarcode = new TBarcodePage(state, Values);
+    pc->addTab(tsBarcode, QStringLiteral("Barcode Scanning"));
+    tsDB = new TDatabasePage(state, Values, dm);
+    pc->addTab(tsDB, QStringLiteral("Database"));
+    tsStartup = new TStartupPage(state, Values);
+    pc->addTab(tsStartup, QStringLiteral("Startup Options"));
+    tsVDSOptions = new TVDSOptionsPage(state, Values);
+    pc->addTab(tsVDSOptions, Values.VDSOptionsCaption);
+    tsCalibration = addPage(QStringLiteral("Calibration"));
+    tsGlobalConnection = new TGlobalOptionsPage(state, Values);
+    pc->addTab(tsGlobalConnection, QStringLiteral("Global Options"));
+    tsPrinter = new TPrinterPage(state, Values);
+    pc->addTab(tsPrinter, QStringLiteral("Printer"));
+    pc->setCurrentWidget(tsComms);
+    // Every page's tab shows whole.
+    pc->setMinimumWidth(pc->tabBar()->sizeHint().width() + 8);
+    pc->setMinimumHeight(360);
+
+    sbtnExit = new QPushButton(QStringLiteral("&Close"));
+    connect(sbtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(sbtnExit);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pc);
+    layout->addLayout(buttons);
+
+    connect(tsComms, &TCommsPage::portChanged, this, &TfSetup::showVDSOptions);
+    connect(tsComms, &TCommsPage::portListRefreshed, tsBarcode, &TBarcodePage::SetPorts);
+}
+
+void TfSetup::Display(TSetupPage page)
+{
+    pc->setCurrentIndex(int(page));
+    exec();
+}
+
+void TfSetup::SetRunDBExplorer(std::function<void()> run)
+{
+    tsDB->OnRunDBExplorer = std::move(run);
+}
+
+void TfSetup::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    tsDB->Load();
+    Values.Loading = true;
+    Values.LoadForShow(m_state);
+    tsComms->Load();
+    Values.ReadVDSOptions(*m_state.Settings, m_state.ScriptEngine->Coms().ComNumber());
+    showVDSOptions();
+    Values.LoadStartupAndPrinter(m_state);
+    tsStartup->Load();
+    tsPrinter->Load();
+    Values.Loading = false;
+}
+
+void TfSetup::done(int result)
+{
+    m_state.ReloadWindows = Values.Reload;
+    QDialog::done(result);
+}
+
+void TfSetup::showVDSOptions()
+{
+    tsVDSOptions->Load();
+    pc->setTabText(pc->indexOf(tsVDSOptions), Values.VDSOptionsCaption);
+}
+
+QWidget *TfSetup::addPage(const QString &caption)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *text = new QLabel(caption + QStringLiteral(": not built yet"));
+    text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(text);
+    pc->addTab(page, caption);
+    return page;
+}

@@ -1,0 +1,122 @@
+// The settings dialog's Database page on both databases: the statistics of
+// an empty and a filled ProgStatus, the test report, and a cancelled Setup
+// that keeps the connection string.
+#include "Common/database/DataModule.h"
+#include "Common/forms/DataLinkProperties.h"
+#include "mainprogram/mainwindow/MainSuite.h"
+#include "mainprogram/settings/Setup.h"
+#include "mainprogram/settings/DatabasePage.h"
+#include "platform/DelphiFormat.h"
+#include "platform/Notifier.h"
+#include "platform/RegIniFile.h"
+#include "support/ProductionTestDatabase.h"
+
+#include "GuiInput.h"
+#include "QStringPrinter.h"
+#include "WidgetSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+
+using vextest::DatabaseEngine;
+
+namespace {
+
+class SetupDatabaseTest : public ::testing::TestWithParam<DatabaseEngine> {
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_DATABASE(database);
+        QDir(platform::registryRootFolder(platform::RegistryRoot::CurrentUser)).removeRecursively();
+        ASSERT_TRUE(tools().WriteString("DB", "Connection", database.connectionString()));
+        connection.SetConnectionString(database.connectionString());
+        connection.Execute(QStringLiteral("DELETE FROM ProgStatus"));
+        version = readVersion();
+        window = std::make_unique<TfVextron>(QStringList{"/AUTORUN"});
+        setup = std::make_unique<TfSetup>(window->State(), &dm);
+        window->SetSetupDialog(setup.get());
+        vextest::showActive(setup.get());
+        setup->pc->setCurrentWidget(setup->tsDB);
+    }
+    QString readVersion()
+    {
+        QSqlQuery query = connection.Execute(QStringLiteral("SELECT MAX(VersionID) FROM Version"));
+        return query.next() ? query.value(0).toString() : QString();
+    }
+    static platform::TRegIniFile tools() { return platform::TRegIniFile(TVextron::kToolsKey); }
+    TDatabasePage &page() { return *setup->tsDB; }
+    QString lastMessage() const { return notifier.messages().isEmpty() ? QString() : notifier.messages().last().text; }
+
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier notifierScope{notifier};
+    vextest::ProductionTestDatabase database{GetParam()};
+    TADOConnection connection;
+    QString version;
+    Tdm dm;
+    std::unique_ptr<TfVextron> window;
+    std::unique_ptr<TfSetup> setup;
+};
+
+TEST_P(SetupDatabaseTest, StatisticsOfAnEmptyAndAFilledStatusTable)
+{
+    ASSERT_FALSE(version.isEmpty());
+    EXPECT_EQ(page().edRecordCount->text(), "0");
+    EXPECT_EQ(page().edMaxID->text(), "");
+    EXPECT_EQ(page().edLastUpdateDate->text(), "");
+    EXPECT_EQ(page().edVersion->text(), version);
+
+    const QDateTime first(QDate(2026, 12, 1), QTime(8, 30, 0));
+    const QDateTime last(QDate(2026, 12, 19), QTime(17, 45, 12));
+    for (const QDateTime &when : {first, last})
+        connection.Execute(QStringLiteral("INSERT INTO ProgStatus (ZENO, Update_Date) VALUES (?, ?)"),
+                           {QStringLiteral("Line 1"), connection.DateTimeValue(when)});
+    QSqlQuery ids = connection.Execute(QStringLiteral("SELECT MAX(Id) FROM ProgStatus"));
+    ASSERT_TRUE(ids.next());
+    QTest::mouseClick(page().btnRefreshStats, Qt::LeftButton);
+    EXPECT_EQ(page().edRecordCount->text(), "2");
+    EXPECT_EQ(page().edMaxID->text(), ids.value(0).toString());
+    EXPECT_EQ(page().edLastUpdateDate->text(), platform::FormatDateTime("c", last));
+    EXPECT_EQ(page().edVersion->text(), version);
+    vextest::saveSnapshot(setup.get(), QStringLiteral("SetupOptions_Database_%1").arg(GetParam() == DatabaseEngine::SQLite ? "SQLite" : "PostgreSQL"));
+}
+
+TEST_P(SetupDatabaseTest, TestReportsTheConnectionAndItsStatistics)
+{
+    QTest::mouseClick(page().btnTestConnection, Qt::LeftButton);
+    const QString report = lastMessage();
+    EXPECT_TRUE(report.startsWith("Operation: Test connection to database\nResult:\t\tPASS\n\nThe connection to the "
+                                  "specified database has been opened successfully.\n"))
+        << report.toStdString();
+    EXPECT_TRUE(report.endsWith("\n\nDatabase Statistics\nVersion:\t\t" + version
+                                + "\nRecord Count:\t0\nMax ID:\t\t\nLast Updated:\t"))
+        << report.toStdString();
+    EXPECT_EQ(report.contains("\nDatabase Type:\tMicrosoft Access"), GetParam() == DatabaseEngine::SQLite) << report.toStdString();
+    EXPECT_FALSE(page().edProvider->text().isEmpty());
+}
+
+TEST_P(SetupDatabaseTest, ACancelledSetupKeepsTheString)
+{
+    const QString provider = page().edProvider->text();
+    bool asked = false;
+    vextest::whenModalOpens([](QWidget *dialog) { return qobject_cast<TfDataLinkProperties *>(dialog) != nullptr; },
+                            [&](QWidget *dialog) {
+                                asked = page().edProvider->text().isEmpty();
+                                qobject_cast<QDialog *>(dialog)->reject();
+                            });
+    QTest::mouseClick(page().btnSetup, Qt::LeftButton);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(tools().ReadString("DB", "Connection", ""), database.connectionString());
+    EXPECT_EQ(dm.ado.ConnectionString(), database.connectionString());
+    EXPECT_EQ(page().edProvider->text(), provider);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SetupDatabaseTest,
+                         ::testing::Values(DatabaseEngine::SQLite, DatabaseEngine::PostgreSQL), vextest::engineName);
+
+} // namespace
