@@ -12,7 +12,7 @@
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/mainwindow/MainSuite.h"
 #include "mainprogram/mainwindow/ProgrammerMenu.h"
-#include "mainprogram/mainwindow/Setup.h"
+#include "mainprogram/settings/Setup.h"
 #include "platform/Notifier.h"
 #include "platform/ProgramFolders.h"
 #include "platform/RegIniFile.h"
