@@ -1331,6 +1331,8 @@ QWidget *programmerCredits(FormStage &stage)
     auto &dialog = stage.keep<TfProgCredits>(line.engine, 9);
     dialog.Load();
     return shown(&dialog);
+}
+
 // ---------------------------------------------------------------------------
 // Project Builder, device chooser, text editor, welcome and About
 
