@@ -29,6 +29,11 @@ void typeInto(QWidget *control, const QString &text)
             ADD_FAILURE() << "the window typed into did not become active";
     }
     control->setFocus(Qt::TabFocusReason);
+    // What a control does on gaining the focus (select all, show the raw
+    // value) runs before the keys, as it would for a user.
+    if (!QTest::qWaitFor([control] { return control->hasFocus(); }))
+        ADD_FAILURE() << "the control typed into did not take the focus";
+    QCoreApplication::processEvents();
     QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(control, Qt::Key_Delete);
     QTest::keyClicks(control, text);
@@ -46,7 +51,9 @@ void whenModalOpens(const std::function<void(QWidget *dialog)> &answer)
 
 void whenModalOpens(const std::function<bool(QWidget *dialog)> &wanted, const std::function<void(QWidget *dialog)> &answer)
 {
-    auto *poll = new QTimer;
+    // Owned by the application: a poll whose dialog never comes (a test that
+    // checks none opens) is freed at exit.
+    auto *poll = new QTimer(QApplication::instance());
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, wanted, answer] {
         QWidget *dialog = QApplication::activeModalWidget();

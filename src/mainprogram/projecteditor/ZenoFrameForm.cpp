@@ -71,17 +71,17 @@ TfZenoFrame::TfZenoFrame(TZenoFrame &state, QWidget *parent)
     actNew->setToolTip(QStringLiteral("New Zeno Project"));
     actSaveAndCompile->setToolTip(QStringLiteral("Save and Compile project to binary PRJ file"));
     actBuild->setToolTip(QStringLiteral("Compile project to binary PRJ file"));
-    const std::pair<QAction *, void (TZenoFrame::*)()> commands[] = {
-        {actNew, &TZenoFrame::actNewExecute},
-        {actInspect, &TZenoFrame::actInspectExecute},
-        {actAddToCollection, &TZenoFrame::actAddToCollectionExecute},
-        {actUpdateCollection, &TZenoFrame::actUpdateCollectionExecute},
-        {actTestInVDS, &TZenoFrame::actTestInVDSExecute},
-        {actViewLogFile, &TZenoFrame::actViewLogFileExecute},
-        {actCloseApp, &TZenoFrame::actCloseAppExecute},
+    const std::pair<QAction *, std::function<void()>> commands[] = {
+        {actNew, [this] { m_state.actNewExecute(); }},
+        {actInspect, [this] { m_state.actInspectExecute(); }},
+        {actAddToCollection, [this] { m_state.actAddToCollectionExecute(); }},
+        {actUpdateCollection, [this] { m_state.actUpdateCollectionExecute(); }},
+        {actTestInVDS, [this] { m_state.actTestInVDSExecute(); }},
+        {actViewLogFile, [this] { m_state.actViewLogFileExecute(); }},
+        {actCloseApp, [this] { m_state.actCloseAppExecute(); }},
     };
     for (const auto &[action, command] : commands)
-        connect(action, &QAction::triggered, this, [this, command] { act([this, command] { (m_state.*command)(); }); });
+        connect(action, &QAction::triggered, this, [this, command = command] { act(command); });
     connect(actBuild, &QAction::triggered, this, [this] { act([this] { m_state.actBuildExecute(); }); });
     connect(actSaveAndCompile, &QAction::triggered, this, [this] {
         // A box being edited stores its value as it loses the focus.

@@ -67,7 +67,12 @@ TfZenoConfig::TfZenoConfig(QMdiArea *area, TMainWindowHost &host, const QString 
     }
 }
 
-TfZenoConfig::~TfZenoConfig() = default;
+TfZenoConfig::~TfZenoConfig()
+{
+    // The editor's views hand their hooks back to the state they show: they go
+    // before it, not after it with the window's other children.
+    delete Frame;
+}
 
 bool TfZenoConfig::Save()
 {
