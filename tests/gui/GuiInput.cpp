@@ -29,11 +29,8 @@ void typeInto(QWidget *control, const QString &text)
             ADD_FAILURE() << "the window typed into did not become active";
     }
     control->setFocus(Qt::TabFocusReason);
-    // What a control does on gaining the focus (select all, show the raw
-    // value) runs before the keys, as it would for a user.
     if (!QTest::qWaitFor([control] { return control->hasFocus(); }))
         ADD_FAILURE() << "the control typed into did not take the focus";
-    QCoreApplication::processEvents();
     QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(control, Qt::Key_Delete);
     QTest::keyClicks(control, text);
