@@ -9,6 +9,28 @@
 
 namespace vextest {
 
+namespace {
+
+const QString kModalPoll = QStringLiteral("vextestModalPoll");
+
+// A poll whose dialog never came (a test that checks none opens) ends with its
+// test: left running it would answer a later test's dialog, and leak.
+class ModalPollsEndWithTheirTest : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            qDeleteAll(app->findChildren<QTimer *>(kModalPoll, Qt::FindDirectChildrenOnly));
+    }
+};
+
+const bool kModalPollsListened = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ModalPollsEndWithTheirTest);
+    return true;
+}();
+
+} // namespace
+
 void showActive(QWidget *window)
 {
     window->show();
@@ -48,9 +70,8 @@ void whenModalOpens(const std::function<void(QWidget *dialog)> &answer)
 
 void whenModalOpens(const std::function<bool(QWidget *dialog)> &wanted, const std::function<void(QWidget *dialog)> &answer)
 {
-    // Owned by the application: a poll whose dialog never comes (a test that
-    // checks none opens) is freed at exit.
     auto *poll = new QTimer(QApplication::instance());
+    poll->setObjectName(kModalPoll);
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, wanted, answer] {
         QWidget *dialog = QApplication::activeModalWidget();
