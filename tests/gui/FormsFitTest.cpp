@@ -1496,6 +1496,7 @@ const FormRow kForms[] = {
     {"Vextools_SetupOptions_VDSOptions", [](FormStage &s) { return setupOptionsAt(s, TSetupPage::VDSOptions); }},
     {"Vextools_SetupOptions_Printer", [](FormStage &s) { return setupOptionsAt(s, TSetupPage::Printer); }},
     {"Vextools_SetupOptions_GlobalOptions", [](FormStage &s) { return setupOptionsAt(s, TSetupPage::GlobalConnection); }},
+    {"Vextools_SetupOptions_Calibration", [](FormStage &s) { return setupOptionsAt(s, TSetupPage::Calibration); }},
     {"Vextools_SetAddress", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfSetAddress>(3)); }},
     {"Vextools_EditFuseValue", editFuseValue, "heValue"},
     {"Vextools_EnterFuseEnumeration", [](FormStage &s) { return enterFuseEnumeration(s, true); }, "cbEnums"},
