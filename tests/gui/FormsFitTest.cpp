@@ -1473,6 +1473,7 @@ const FormRow kForms[] = {
     {"Vextools_ProjectEditorPower", [](FormStage &s) { return projectEditorPage(s, "tsZenoPSU"); }},
     {"Vextools_ProjectEditorOscillator", [](FormStage &s) { return projectEditorPage(s, "tsTargetOscillator"); }},
     {"Vextools_ProjectEditorEntryExit", [](FormStage &s) { return projectEditorPage(s, "tsEntryExit"); }},
+    {"Vextools_ProjectEditorZensysSPI", [](FormStage &s) { return projectEditorPage(s, "tsZensysSPI"); }},
     {"Vextools_ProjectEditorPassBox", projectEditorPassBox},
     {"Vextools_SignatureList", signatureFrame},
     {"Vextools_SignaturePair", signaturePair},

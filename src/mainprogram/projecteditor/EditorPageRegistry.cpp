@@ -7,6 +7,7 @@
 #include "mainprogram/projecteditor/PowerPages.h"
 #include "mainprogram/projecteditor/SPISettingsPage.h"
 #include "mainprogram/projecteditor/TargetProgPage.h"
+#include "mainprogram/projecteditor/ZensysSPIPage.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@ TEditorPageRegistry &TEditorPageRegistry::instance()
         RegisterInterfacePages(pages);
         RegisterPowerPages(pages);
         RegisterOscillatorPage(pages);
+        RegisterZensysSPIPage(pages);
         return pages;
     }();
     return registry;
