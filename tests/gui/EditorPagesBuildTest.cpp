@@ -120,7 +120,8 @@ protected:
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     }
 
-    // Saves, compiles as the console does, and reads the image back.
+    // Saves, compiles as the console does, and reads the image back, which
+    // holds the bytes the editor builds.
     bool compile(TPRJReader &reader)
     {
         EXPECT_TRUE(state->Save());
@@ -131,6 +132,8 @@ protected:
         EXPECT_TRUE(compiled) << report.toStdString();
         const bool read = compiled && reader.LoadFromFile(folder.filePath("Pages.PRJ"), true, false);
         EXPECT_TRUE(read);
+        if (read)
+            expectAsTheEditorBuilds(reader);
         return read;
     }
 
@@ -203,7 +206,6 @@ TEST_F(EditorPagesBuildTest, SPIPowerAndRetriesReachTheImageAndVexconsoleProgram
 
     TPRJReader reader;
     ASSERT_TRUE(compile(reader));
-    expectAsTheEditorBuilds(reader);
     const NEW_CONFIG_IMAGE &image = *reader.GetConfigImage();
     EXPECT_EQ(image.PsuVoltage, 84) << "3.3 V";
     EXPECT_EQ(image.PsuError, 25) << "250 mV";
@@ -270,7 +272,6 @@ TEST_F(EditorPagesBuildTest, WaitForStateJTAGChainAndBaudRateReachTheImage)
     type("spTimeout", "120");
     TPRJReader wait;
     ASSERT_TRUE(compile(wait));
-    expectAsTheEditorBuilds(wait);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(wait.GetFuseImage()->WaitTargetRun), 6),
               QByteArray::fromHex("010100320078"))
         << "input 1 at logic 1, 50 ms debounce, 120 ms time-out";
@@ -284,7 +285,6 @@ TEST_F(EditorPagesBuildTest, WaitForStateJTAGChainAndBaudRateReachTheImage)
     type("spInstructionsAfter", "4");
     TPRJReader jtag;
     ASSERT_TRUE(compile(jtag));
-    expectAsTheEditorBuilds(jtag);
     const NEW_CONFIG_IMAGE &chain = *jtag.GetConfigImage();
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(&chain.DeviceBefore), 4), QByteArray::fromHex("02010804"))
         << "devices and bits before and after";
@@ -299,7 +299,6 @@ TEST_F(EditorPagesBuildTest, WaitForStateJTAGChainAndBaudRateReachTheImage)
     const QString chosen = baud->currentText();
     TPRJReader radio;
     ASSERT_TRUE(compile(radio));
-    expectAsTheEditorBuilds(radio);
     EXPECT_EQ(radio.GetConfigImage()->SpiDelay, GetBaudRateValue(chosen.toInt(), 20)) << chosen.toStdString();
 }
 
