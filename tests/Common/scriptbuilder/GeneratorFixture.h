@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -88,29 +89,41 @@ inline QStringList sectionOf(const QStringList &lines, const QString &header)
     return section;
 }
 
-class GeneratorTest : public ::testing::Test
+// The shipped ATmega328P and ZM5101, loaded once.
+inline const TDeviceList *testLibrary()
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        libraryDir = new QTemporaryDir;
+    static QTemporaryDir folder;
+    static TDeviceList *library = [] {
         const QString shipped = QDir::cleanPath(vextest::fixturePath(QStringLiteral("../../data/Lib")));
         for (const char *name : {"ATmega328P", "ZM5101"})
             QFile::copy(shipped + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".xml"),
-                        libraryDir->filePath(QLatin1String(name) + QStringLiteral(".xml")));
-        library = new TDeviceList(nullptr, libraryDir->path(), true);
-        library->LoadDevices(false);
-    }
-    static void TearDownTestSuite()
-    {
-        delete library;
-        delete libraryDir;
-    }
+                        folder.filePath(QLatin1String(name) + QStringLiteral(".xml")));
+        auto *list = new TDeviceList(nullptr, folder.path(), true);
+        list->LoadDevices(false);
+        return list;
+    }();
+    return library;
+}
 
+// Compiles the builder project as the Compile action does; false with the
+// host's last message when it did not.
+inline bool compileBuilderProject(const QString &project, GeneratorHost &host)
+{
+    host.Folder = QFileInfo(project).absolutePath();
+    host.Library = testLibrary();
+    TScriptBuilder builder(host);
+    builder.Open(project);
+    TScriptGenerator generator(builder, host);
+    return generator.actBuildExecute();
+}
+
+class GeneratorTest : public ::testing::Test
+{
+protected:
     GeneratorTest()
     {
         host.Folder = folder.path();
-        host.Library = library;
+        host.Library = testLibrary();
     }
 
     QString path(const QString &name) const { return folder.filePath(name); }
@@ -190,8 +203,6 @@ protected:
         return lines;
     }
 
-    static QTemporaryDir *libraryDir;
-    static TDeviceList *library;
     QTemporaryDir folder;
     GeneratorHost host;
     platform::TestNotifier notifier;
@@ -201,8 +212,5 @@ protected:
     bool built = false;
     QString lastWarning;
 };
-
-inline QTemporaryDir *GeneratorTest::libraryDir = nullptr;
-inline TDeviceList *GeneratorTest::library = nullptr;
 
 } // namespace generatortest
