@@ -6,7 +6,6 @@
 #include "../Common/scriptbuilder/GeneratorFixture.h"
 
 #include "dbexplorer/EngineTool.h"
-#include "platform/VXInifiles.h"
 #include "sim/SimDemo.h"
 #include "support/ProductionTestDatabase.h"
 
@@ -27,28 +26,12 @@ protected:
         ASSERT_TRUE(settings().WriteString("General", "Timeout", "300"));
         ASSERT_TRUE(settings().WriteString("DB", "Connection", db->connectionString()));
         demo = vextest::writeSimDemo(workDir.path(), QStringLiteral(VEXCONSOLE_PATH));
-        // The project editor keeps the compiled project's name in the source.
-        TVXIniFile source(demo.source);
-        source.WriteString(QStringLiteral("Project Header"), QStringLiteral("Unique Id Hint"), QStringLiteral("Demo"));
-        source.WriteString(QStringLiteral("Signature1"), QStringLiteral("Enabled"), QStringLiteral("1"));
-        source.WriteString(QStringLiteral("Signature1"), QStringLiteral("Value"), QStringLiteral("0x1E950F"));
-        ASSERT_TRUE(source.UpdateFile());
+        ASSERT_TRUE(generatortest::markDemoSource(demo.source));
         vextest::storeSimDemo(sim, 0, demo, 4);
         sim.setTargetPart(0, 0x1E950F);
     }
 
-    // The builder project Line.VSW on the demo, compiled; the script's path.
-    QString compile(const QString &settings)
-    {
-        const QString project = workDir.filePath(QStringLiteral("Line.VSW"));
-        vextest::writeFile(project, (QStringLiteral("[Base Project]\r\nRelative Name=Demo.ZENO\r\n"
-                                                    "[Project Collection]\r\nRelative Name=Demo.ZNC\r\n")
-                                     + settings)
-                                        .toUtf8());
-        generatortest::GeneratorHost host;
-        EXPECT_TRUE(generatortest::compileBuilderProject(project, host)) << host.LastMessage().toStdString();
-        return workDir.filePath(QStringLiteral("Line.VSF"));
-    }
+    QString compile(const QString &settings) { return generatortest::compileOnDemo(workDir.path(), settings); }
 
     // Runs the script; the target leaves the socket once the cycle waits for that.
     RunResult runScript(const QString &script)

@@ -10,6 +10,7 @@
 #include "Common/scriptbuilder/ScriptBuilderHost.h"
 #include "Common/scriptbuilder/ScriptGenerator.h"
 #include "platform/Notifier.h"
+#include "platform/VXInifiles.h"
 #include "support/PrjBuilder.h"
 #include "support/TestSupport.h"
 
@@ -115,6 +116,31 @@ inline bool compileBuilderProject(const QString &project, GeneratorHost &host)
     builder.Open(project);
     TScriptGenerator generator(builder, host);
     return generator.actBuildExecute();
+}
+
+// The demo's source as the project editor leaves it: the compiled project's
+// name and the part's signature.
+inline bool markDemoSource(const QString &source)
+{
+    TVXIniFile project(source);
+    project.WriteString(QStringLiteral("Project Header"), QStringLiteral("Unique Id Hint"), QStringLiteral("Demo"));
+    project.WriteString(QStringLiteral("Signature1"), QStringLiteral("Enabled"), QStringLiteral("1"));
+    project.WriteString(QStringLiteral("Signature1"), QStringLiteral("Value"), QStringLiteral("0x1E950F"));
+    return project.UpdateFile();
+}
+
+// The builder project Line.VSW on the demo in folder with these settings,
+// compiled; the script's path.
+inline QString compileOnDemo(const QString &folder, const QString &settings)
+{
+    const QString project = folder + QStringLiteral("/Line.VSW");
+    vextest::writeFile(project, (QStringLiteral("[Base Project]\r\nRelative Name=Demo.ZENO\r\n"
+                                                "[Project Collection]\r\nRelative Name=Demo.ZNC\r\n")
+                                 + settings)
+                                    .toUtf8());
+    GeneratorHost host;
+    EXPECT_TRUE(compileBuilderProject(project, host)) << host.LastMessage().toStdString();
+    return folder + QStringLiteral("/Line.VSF");
 }
 
 class GeneratorTest : public ::testing::Test

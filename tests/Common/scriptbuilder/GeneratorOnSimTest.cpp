@@ -5,7 +5,6 @@
 #include "Common/engine/ZenoScriptTestSupport.h"
 #include "GeneratorFixture.h"
 
-#include "platform/VXInifiles.h"
 #include "sim/SimDemo.h"
 
 namespace {
@@ -18,28 +17,16 @@ protected:
         if (IsSkipped())
             return;
         demo = vextest::writeSimDemo(scriptFolder());
-        // The project editor keeps the compiled project's name in the source.
-        TVXIniFile source(demo.source);
-        source.WriteString(QStringLiteral("Project Header"), QStringLiteral("Unique Id Hint"), QStringLiteral("Demo"));
-        source.WriteString(QStringLiteral("Signature1"), QStringLiteral("Enabled"), QStringLiteral("1"));
-        source.WriteString(QStringLiteral("Signature1"), QStringLiteral("Value"), QStringLiteral("0x1E950F"));
-        ASSERT_TRUE(source.UpdateFile());
+        ASSERT_TRUE(generatortest::markDemoSource(demo.source));
         vextest::storeSimDemo(sim, 0, demo, 4);
         sim.setTargetPart(0, 0x1E950F);
     }
 
-    // The builder project Line.VSW on the demo, compiled; its script loaded
-    // on channel 0 as the programs load it.
+    // The builder project on the demo, compiled; its script loaded on
+    // channel 0 as the programs load it.
     void compile(const QString &settings)
     {
-        const QString project = scriptFolder() + QStringLiteral("/Line.VSW");
-        vextest::writeFile(project, (QStringLiteral("[Base Project]\r\nRelative Name=Demo.ZENO\r\n"
-                                                    "[Project Collection]\r\nRelative Name=Demo.ZNC\r\n")
-                                     + settings)
-                                        .toUtf8());
-        generatortest::GeneratorHost host;
-        ASSERT_TRUE(generatortest::compileBuilderProject(project, host)) << host.LastMessage().toStdString();
-        QStringList lines = ScriptFileLines(vextest::readAll(scriptFolder() + QStringLiteral("/Line.VSF")));
+        QStringList lines = ScriptFileLines(vextest::readAll(generatortest::compileOnDemo(scriptFolder(), settings)));
         EncodeDecode(lines);
         kelvo.SetScriptName(QStringLiteral("Line.VSF"));
         load(lines);
