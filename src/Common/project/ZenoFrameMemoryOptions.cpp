@@ -189,7 +189,7 @@ void TZenoFrame::memoryOptionClick(TArea area, const QString &sender)
             TSettingEntry &from = S(QStringLiteral("heFlashFrom"));
             from.SetNumber(qint64(from.Minimum));
             S(QStringLiteral("heFlashTo")).SetNumber(qint64(from.Maximum));
-            notBuiltYet(QStringLiteral("Reading the Tx power settings"));
+            btnReadSigmaPowerClick();
         }
         S(QStringLiteral("grSigmaPowerOptions")).Shown = d.GetIsSigmaDevice() && control.Checked;
         S(QStringLiteral("grFlashBuffer")).Shown = !S(QStringLiteral("grSigmaPowerOptions")).Shown;
@@ -354,21 +354,13 @@ void TZenoFrame::sbtnSelectFileClick(const QString &sender)
     memoryRangeChange(area, page.name("he", "Count"));
 
     if (area == TArea::Flash && sigma && S(QStringLiteral("chOverlayPowerSettings")).Checked)
-        notBuiltYet(QStringLiteral("Reading the Tx power settings"));
+        btnReadSigmaPowerClick();
     if (area == TArea::UserSig) {
         // A signature-row file is programmed with the signature section
         // erased alone.
-        selectRadio(QStringLiteral("radEraseNone"),
-                    {QStringLiteral("radEraseNone"), QStringLiteral("radEraseAll"), QStringLiteral("radEraseIndividual")});
-        for (const char *name : {"chEraseApplicationSection", "chEraseBootSection", "chEraseEEPROMSection"})
-            S(QLatin1String(name)).Checked = false;
+        chEraseClick(QStringLiteral("radEraseNone"));
         S(QStringLiteral("chEraseSignatureSection")).Checked = true;
-        if (FWorkFile) {
-            for (const char *name : {"chEraseApplicationSection", "chEraseBootSection", "chEraseEEPROMSection",
-                                     "chEraseSignatureSection"})
-                Controls.Store(QLatin1String(name), *FWorkFile);
-            FWorkFile->UpdateFile();
-        }
+        chEraseClick(QStringLiteral("chEraseSignatureSection"));
         if (valid) {
             CustomMessageDlg(QStringLiteral("Operation:\tSet ") + FUserSigAreaName
                                  + QStringLiteral(" Row Flash file\nResult:\t\tPASS\n\nPlease review the erase options "
