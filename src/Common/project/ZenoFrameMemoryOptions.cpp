@@ -19,6 +19,25 @@ const QString kDataFileExtensions = QStringLiteral("(*.HEX, *.SREC, *.MOT, *.A90
                                                    "*.HEX;*.SREC;*.MOT;*.A90;*.BIN;*.ROM;*.EEP");
 const QString kAllFiles = QStringLiteral("|All files (*.*)|*.*");
 
+// The entry (from 1) of a "name|patterns|..." filter that lists the file's
+// extension, else the one for all files; 1 for no file.
+int filterIndexFor(const QString &filter, const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.isEmpty())
+        return 1;
+    const QStringList parts = filter.split(u'|');
+    int allFiles = 1;
+    for (int entry = 0; 2 * entry + 1 < parts.size(); ++entry) {
+        const QStringList patterns = parts[2 * entry + 1].split(u';');
+        if (patterns.contains(QStringLiteral("*.") + suffix, Qt::CaseInsensitive))
+            return entry + 1;
+        if (patterns.contains(QStringLiteral("*.*")))
+            allFiles = entry + 1;
+    }
+    return allFiles;
+}
+
 } // namespace
 
 // The control names and sections of one memory page.
@@ -327,7 +346,8 @@ void TZenoFrame::sbtnSelectFileClick(const QString &sender)
     const QFileInfo current(platform::resolveFileName(fileName));
     const QString folder = !fileName.isEmpty() && current.exists() ? current.absolutePath() : FProjectFolder;
 
-    const QString chosen = FOpenDialog->ChooseFileToOpen(QStringLiteral("Select file..."), filter, QString(), folder);
+    const QString chosen = FOpenDialog->ChooseFileToOpenAt(QStringLiteral("Select file..."), filter, QString(), folder,
+                                                           filterIndexFor(filter, fileName));
     if (chosen.isEmpty())
         return;
     if (!QFileInfo::exists(platform::resolveFileName(chosen))) {

@@ -6,6 +6,7 @@
 
 #include "Common/engine/ZenoScript.h"
 #include "Common/project/BufferPreviewer.h"
+#include "Common/project/FuseFrame.h"
 
 #include <QElapsedTimer>
 
@@ -201,6 +202,41 @@ TEST_F(FlashPageTest, SignatureRowPollingDelaysFollowTheSwitchUnlessTheDeviceHas
             EXPECT_EQ(s("spPreUserSigPollDelay").Enabled, polling && !readyBusy);
             EXPECT_EQ(s("spExtraUserSigDelay").Enabled, polling && !readyBusy);
         }
+}
+
+TEST_F(FlashPageTest, BrowseOffersTheFilterEntryOfThePagesCurrentFile)
+{
+    struct TChooser : TFuseFileChooser
+    {
+        int FilterIndex = -1;
+        QString ChooseFileToOpen(const QString &, const QString &, const QString &, const QString &) override
+        {
+            return {};
+        }
+        QString ChooseFileToOpenAt(const QString &, const QString &, const QString &, const QString &,
+                                   int filterIndex) override
+        {
+            FilterIndex = filterIndex;
+            return {};
+        }
+        QString ChooseFileToSave(const QString &, const QString &, const QString &) override { return {}; }
+    } chooser;
+    loadDevice(QStringLiteral("ZM5101"));
+    frame->FOpenDialog = &chooser;
+    // The radio chip's EEPROM filter: data files, NVR exports, all files.
+    const struct {
+        const char *file;
+        int entry;
+    } cases[] = {{"", 1}, {"app.hex", 1}, {"app.Bin", 1}, {"radio.nef", 2}, {"notes.txt", 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        frame->FEepromFileName = QLatin1String(c.file);
+        frame->sbtnSelectFileClick(QStringLiteral("sbtnSelectEEPROM"));
+        EXPECT_EQ(chooser.FilterIndex, c.entry);
+    }
+    frame->FFlashFileName = QStringLiteral("radio.nef");
+    frame->sbtnSelectFileClick(QStringLiteral("sbtnSelectFlash"));
+    EXPECT_EQ(chooser.FilterIndex, 2) << "the flash filter has no NVR entry: all files";
 }
 
 } // namespace
