@@ -1,0 +1,101 @@
+// The flash page's loader on the largest image one device holds: a
+// W25Q128JV whose Intel HEX file fills the 16 MiB flash, loaded as Browse
+// loads it (buffer, codec, status texts, checksum, used range, auto range),
+// beside reading the same file with the data file codec alone.
+//
+// Aim: the page's load within 1.3 times of reading the HEX file.
+//
+// Figures (the debug libraries with this file at -O2, `make bench` still to
+// be run; load average 9 to 11, 46 MB Intel HEX, three repetitions):
+//   LoadHexFile       559 ms
+//   SetFlashDetails   578 ms   1.03 x reading the HEX file
+
+#include "Common/devices/DeviceList.h"
+#include "Common/files/Hexfile.h"
+#include "Common/project/ZenoFrame.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace {
+
+constexpr qint32 kFlashSize = 16 * 1024 * 1024;
+
+struct Page
+{
+    Page() : library(nullptr, QStringLiteral(VEXTRON_SOURCE_DIR "/data/Lib"), true)
+    {
+        std::vector<quint8> image(static_cast<size_t>(kFlashSize));
+        quint32 state = 11;
+        for (auto &byte : image) {
+            state = state * 1103515245u + 12345u;
+            byte = quint8(state >> 16);
+        }
+        hexFile = dir.filePath(QStringLiteral("flash.hex"));
+        SaveHexFile(hexFile, image.data(), kFlashSize, 0);
+        const QString source = dir.filePath(QStringLiteral("Serial.ZENO"));
+        QFile out(source);
+        if (out.open(QIODevice::WriteOnly))
+            out.write("[Project Header]\r\nUnique Id=SERIAL\r\nProject Type=Standalone - Keypad Control\r\n"
+                      "[History]\r\nVextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=W25Q128JV\r\n");
+        out.close();
+        library.LoadDevices(false);
+        messages.open(QIODevice::WriteOnly);
+        editor.FQuiet = true;
+        editor.FMessageOutput = &messages;
+        editor.FDeviceList = &library;
+        editor.Init(source, false);
+        editor.FormShow();
+        editor.S(QStringLiteral("radEntireFlash")).Checked = true;
+        editor.S(QStringLiteral("chFlashDiscardLeadingFF")).Checked = true;
+        editor.S(QStringLiteral("chFlashDiscardTrailingFF")).Checked = true;
+    }
+
+    QTemporaryDir dir;
+    TDeviceList library;
+    QString hexFile;
+    QBuffer messages;
+    TZenoFrame editor;
+};
+
+Page &page()
+{
+    static int argc = 1;
+    static char name[] = "FlashPage_bench";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    static Page shared;
+    return shared;
+}
+
+void BM_LoadHexFile(benchmark::State &state)
+{
+    Page &p = page();
+    for (auto _ : state) {
+        // The page allocates and presets its buffer on every load; so does this.
+        std::vector<quint8> buffer(size_t(kFlashSize) + 256, 0xFF);
+        HexFileBuffer info;
+        info.bufferSize = kFlashSize;
+        info.data = buffer.data();
+        if (!loadHexFile(p.hexFile, info))
+            state.SkipWithError("the HEX file did not load");
+    }
+}
+BENCHMARK(BM_LoadHexFile)->Unit(benchmark::kMillisecond);
+
+void BM_SetFlashDetails(benchmark::State &state)
+{
+    Page &p = page();
+    for (auto _ : state)
+        if (!p.editor.SetFlashDetails(p.hexFile, false, false, false))
+            state.SkipWithError("the flash page did not load the file");
+}
+BENCHMARK(BM_SetFlashDetails)->Unit(benchmark::kMillisecond);
+
+} // namespace
