@@ -4,6 +4,7 @@
 // block sizes.
 #include "ZenoFrameFixture.h"
 
+#include "Common/devices/DeviceList.h"
 #include "Common/engine/ZenoScript.h"
 #include "Common/project/BufferPreviewer.h"
 #include "Common/project/FuseFrame.h"
@@ -237,6 +238,28 @@ TEST_F(FlashPageTest, BrowseOffersTheFilterEntryOfThePagesCurrentFile)
     frame->FFlashFileName = QStringLiteral("radio.nef");
     frame->sbtnSelectFileClick(QStringLiteral("sbtnSelectFlash"));
     EXPECT_EQ(chooser.FilterIndex, 2) << "the flash filter has no NVR entry: all files";
+}
+
+TEST_F(FlashPageTest, AProjectOfAnOlderLibraryLearnsOfItsNewSpienFuseWhenItLoads)
+{
+    TDeviceList library(nullptr, vextest::fixturePath(QStringLiteral("../../data/Lib")), true);
+    library.LoadDevices(false);
+    const QString source = writeProject(QStringLiteral("Older"),
+                                        "[Project Header]\r\nUnique Id=OLDER\r\n[History]\r\nVextools Version=2.0.0.0\r\n"
+                                        "[Target]\r\nDevice Name=ATmega328P\r\nDevice Version=0.1\r\n");
+    frame = std::make_unique<TZenoFrame>();
+    frame->FDeviceList = &library;
+    notifier.clear();
+    frame->Init(source, false);
+    frame->FormShow();
+    ASSERT_EQ(frame->FDevice->DeviceName, "ATmega328P");
+    const QString sentence = QStringLiteral("\n\nThe new library now includes a read-only SPIEN fuse, your fuses "
+                                            "have been updated to include this.");
+    const auto &shown = notifier.messages();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&sentence](const auto &message) {
+        return message.text.startsWith("Operation:\tOpen Project") && message.text.endsWith(sentence);
+    })) << lastMessage().toStdString();
+    EXPECT_EQ(storedIn("Pre Erase Fuses", "Item 13 Value"), "READ ONLY");
 }
 
 } // namespace
