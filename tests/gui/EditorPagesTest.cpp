@@ -355,6 +355,13 @@ TEST_F(EditorPagesTest, BrowseLoadsTheFlashFileAndAutoRangeAndDiscardTicksMoveTh
 
     auto *tabs = find<QTabWidget>("pcFlash");
     tabs->setCurrentIndex(1);
+    // Set Default takes the timings of the standard voltage chosen.
+    state->OnSelectVoltage = [](const TDevice &) { return 0; };
+    auto *maxTime = find<QDoubleSpinBox>("spMaxFlashWriteTime");
+    maxTime->setValue(200);
+    QTest::mouseClick(find<QPushButton>("btnFlashTimingsDefault"), Qt::LeftButton);
+    EXPECT_NE(maxTime->value(), 200);
+    EXPECT_EQ(stored("Flash", "MaxFlashWriteTime"), QString::number(maxTime->value()));
     vextest::saveSnapshot(host.get(), "EditorPages_FlashTimings");
 }
 

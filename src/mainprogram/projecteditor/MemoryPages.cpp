@@ -305,8 +305,9 @@ private:
         form->addRow(Bind.Check(m_area.Polling, QStringLiteral("&Byte polling"), click()));
         Row(form, QStringLiteral("Delay &before poll (ms):"), Bind.Spin(n("spPre", "PollDelay"), 0, change()));
         Row(form, QStringLiteral("Delay &after poll (ms):"), Bind.Spin(n("spExtra", "Delay"), 0, change()));
+        // Chosen on the device page; shown here only.
         QComboBox *method = Bind.Combo(m_area.PollingMethod, [](const QString &) {});
-        method->setEnabled(false);
+        Extras << [method] { method->setEnabled(false); };
         Row(form, QStringLiteral("Polling method:"), method);
         auto *layout = new QVBoxLayout(page);
         layout->addLayout(form);
