@@ -10,58 +10,26 @@
 //   LoadHexFile       559 ms
 //   SetFlashDetails   578 ms   1.03 x reading the HEX file
 
-#include "Common/devices/DeviceList.h"
-#include "Common/files/Hexfile.h"
-#include "Common/project/ZenoFrame.h"
+#include "SerialFlashProject.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <vector>
 
 namespace {
 
-constexpr qint32 kFlashSize = 16 * 1024 * 1024;
+constexpr qint32 kFlashSize = SerialFlashProject::kFlashSize;
 
-struct Page
+struct Page : SerialFlashProject
 {
-    Page() : library(nullptr, QStringLiteral(VEXTRON_SOURCE_DIR "/data/Lib"), true)
+    Page() : SerialFlashProject(11, {})
     {
-        std::vector<quint8> image(static_cast<size_t>(kFlashSize));
-        quint32 state = 11;
-        for (auto &byte : image) {
-            state = state * 1103515245u + 12345u;
-            byte = quint8(state >> 16);
-        }
-        hexFile = dir.filePath(QStringLiteral("flash.hex"));
-        SaveHexFile(hexFile, image.data(), kFlashSize, 0);
-        const QString source = dir.filePath(QStringLiteral("Serial.ZENO"));
-        QFile out(source);
-        if (out.open(QIODevice::WriteOnly))
-            out.write("[Project Header]\r\nUnique Id=SERIAL\r\nProject Type=Standalone - Keypad Control\r\n"
-                      "[History]\r\nVextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=W25Q128JV\r\n");
-        out.close();
-        library.LoadDevices(false);
-        messages.open(QIODevice::WriteOnly);
-        editor.FQuiet = true;
-        editor.FMessageOutput = &messages;
-        editor.FDeviceList = &library;
-        editor.Init(source, false);
-        editor.FormShow();
         editor.S(QStringLiteral("radEntireFlash")).Checked = true;
         editor.S(QStringLiteral("chFlashDiscardLeadingFF")).Checked = true;
         editor.S(QStringLiteral("chFlashDiscardTrailingFF")).Checked = true;
     }
-
-    QTemporaryDir dir;
-    TDeviceList library;
-    QString hexFile;
-    QBuffer messages;
-    TZenoFrame editor;
 };
 
 Page &page()
