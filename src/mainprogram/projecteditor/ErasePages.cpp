@@ -32,10 +32,7 @@ TEditorPageRegistry::TPage erasePage(TZenoFrame &editor)
     auto *page = new TBoundPage(editor);
     page->setObjectName(QStringLiteral("panErasePage"));
     const auto click = [&editor](const QString &sender) { editor.chEraseClick(sender); };
-    const auto general = [&editor](const QString &sender) {
-        editor.chGeneralClick(sender);
-        editor.EnableEraseOptions();
-    };
+    const auto general = [&editor](const QString &sender) { editor.chGeneralClick(sender); };
     // The buttons of a choice: the user's pick unticks the others.
     const auto radio = [page](const char *entry, const QString &caption, QList<const char *> group,
                               const TEditorPageBinder::THandler &handler) {

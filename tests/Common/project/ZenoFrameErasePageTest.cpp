@@ -124,7 +124,7 @@ TEST_F(ErasePageTest, ChipIndividualAndNoneDecideTheSectionBoxes)
 
     // Without "&Erase Device" every option closes.
     s("chEraseDevice").Checked = false;
-    frame->EnableEraseOptions();
+    frame->chGeneralClick(QStringLiteral("chEraseDevice"));
     for (const char *box : {"radChipErase", "grEraseOptions", "chEraseSignatureSection", "chEraseFlashAsProgrammed",
                             "chATtinyChipErase", "cbdWinbondErase"})
         EXPECT_FALSE(s(box).Enabled) << box;
