@@ -9,6 +9,7 @@
 #include "mainprogram/projecteditor/ErasePages.h"
 #include "mainprogram/projecteditor/SPISettingsPage.h"
 #include "mainprogram/projecteditor/TargetProgPage.h"
+#include "mainprogram/projecteditor/ZensysSPIPage.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@ TEditorPageRegistry &TEditorPageRegistry::instance()
         RegisterOscillatorPage(pages);
         RegisterMemoryPages(pages);
         RegisterErasePages(pages);
+        RegisterZensysSPIPage(pages);
         return pages;
     }();
     return registry;
