@@ -14,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 #include <vector>
 
 namespace {
@@ -34,12 +32,7 @@ struct Page : SerialFlashProject
 
 Page &page()
 {
-    static int argc = 1;
-    static char name[] = "FlashPage_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    static Page shared;
-    return shared;
+    return sharedProject<Page>("FlashPage_bench");
 }
 
 void BM_LoadHexFile(benchmark::State &state)
@@ -48,10 +41,7 @@ void BM_LoadHexFile(benchmark::State &state)
     for (auto _ : state) {
         // The page allocates and presets its buffer on every load; so does this.
         std::vector<quint8> buffer(size_t(kFlashSize) + 256, 0xFF);
-        HexFileBuffer info;
-        info.bufferSize = kFlashSize;
-        info.data = buffer.data();
-        if (!loadHexFile(p.hexFile, info))
+        if (!loadWholeFlash(p, buffer))
             state.SkipWithError("the HEX file did not load");
     }
 }

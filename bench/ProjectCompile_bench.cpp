@@ -14,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 #include <vector>
 
 namespace {
@@ -37,25 +35,16 @@ struct Project : SerialFlashProject
 
 Project &project()
 {
-    static int argc = 1;
-    static char name[] = "ProjectCompile_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    static Project shared;
-    return shared;
+    return sharedProject<Project>("ProjectCompile_bench");
 }
 
 void BM_LoadHexFile(benchmark::State &state)
 {
     Project &p = project();
     std::vector<quint8> buffer(size_t(kFlashSize) + 256, 0xFF);
-    for (auto _ : state) {
-        HexFileBuffer info;
-        info.bufferSize = kFlashSize;
-        info.data = buffer.data();
-        if (!loadHexFile(p.hexFile, info))
+    for (auto _ : state)
+        if (!loadWholeFlash(p, buffer))
             state.SkipWithError("the HEX file did not load");
-    }
 }
 BENCHMARK(BM_LoadHexFile)->Unit(benchmark::kMillisecond);
 

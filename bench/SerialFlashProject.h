@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -52,3 +53,26 @@ struct SerialFlashProject
     QBuffer messages;
     TZenoFrame editor;
 };
+
+// The one project of a benchmark program, made with its application object
+// on first use.
+template <class Project>
+Project &sharedProject(const char *programName)
+{
+    static int argc = 1;
+    static QByteArray name(programName);
+    static char *argv[] = {name.data(), nullptr};
+    static QCoreApplication app(argc, argv);
+    static Project shared;
+    return shared;
+}
+
+// The codec alone reading the project's HEX file into buffer (the flash
+// size and 256 bytes, preset to 0xFF).
+inline bool loadWholeFlash(const SerialFlashProject &project, std::vector<quint8> &buffer)
+{
+    HexFileBuffer info;
+    info.bufferSize = SerialFlashProject::kFlashSize;
+    info.data = buffer.data();
+    return loadHexFile(project.hexFile, info);
+}

@@ -109,7 +109,7 @@ TEST_F(ConsoleEditorProject, APageSetProjectCompilesReadsBackAndProgramsWithoutS
     const auto big16 = [](quint16 stored) { return quint16((stored >> 8) | (stored << 8)); };
     EXPECT_EQ(big16(config.FlashProgStart), 0x180 / kFlashPage);
     EXPECT_EQ(big16(config.FlashProgEnd), 0x780 / kFlashPage) << "one past the last page";
-    EXPECT_TRUE(config.ProgramFlags[0] & 0x0800 || config.ProgramFlags[0] & 0x0008) << "the chip-erase bit";
+    EXPECT_TRUE(big16(config.ProgramFlags[0]) & 0x0008) << "the chip erase before programming";
     // The password stays with the project.
     EXPECT_EQ(TVXIniFile(source).ReadString("Lock Device", "Password", ""), "0x5EC2E7C0FFEE1234");
 
