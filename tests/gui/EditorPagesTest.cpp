@@ -318,6 +318,7 @@ TEST_F(EditorPagesTest, BrowseLoadsTheFlashFileAndAutoRangeAndDiscardTicksMoveTh
     QTest::mouseClick(find<QPushButton>("sbtnSelectFlash"), Qt::LeftButton);
     EXPECT_EQ(preview.Shown, 1) << "Browse previews the file";
     EXPECT_EQ(find<QLineEdit>("stFlashStatus")->text(), "Loaded OK");
+    EXPECT_EQ(find<QLineEdit>("stFlashFile")->toolTip(), chooser.File) << "the whole path in the hint";
     EXPECT_TRUE(find<QRadioButton>("radFlashProgram")->isChecked());
     EXPECT_TRUE(state->S("btnNext").Enabled) << "Next follows the load";
     EXPECT_TRUE(find<QPushButton>("sbtnViewFlash")->isEnabled());
@@ -389,8 +390,11 @@ TEST_F(EditorPagesTest, TheTxPowerGroupSetsDefaultsStoresAnEditedByteAndPreviews
     vextest::typeInto(low1, "0x07");
     vextest::tabOut(low1);
     EXPECT_EQ(stored("Flash", "heLowlPower1"), "7");
+    QTest::mouseClick(find<QLabel>("labChannel2"), Qt::LeftButton);
+    EXPECT_EQ(preview.Shown, 1) << "the Channel 2 label previews the image";
+    EXPECT_EQ(state->FFlashData.Buffer[0x7FB6], 0x5A) << "without the overlay";
     QTest::mouseClick(find<QPushButton>("btnPreviewOverlay"), Qt::LeftButton);
-    EXPECT_EQ(preview.Shown, 1);
+    EXPECT_EQ(preview.Shown, 2);
     EXPECT_EQ(state->FFlashData.Buffer[0x7FB6], 7);
     EXPECT_TRUE(find<QLineEdit>("stFlashCRC")->text().size() == 10) << "the image CRC, eight digits";
     vextest::saveSnapshot(host.get(), "EditorPages_FlashTxPower");

@@ -3,6 +3,7 @@
 #include "Common/forms/BinaryPreview.h"
 #include "Common/project/BufferPreviewer.h"
 #include "Common/project/ZenoFrame.h"
+#include "components/widgets/ElidedText.h"
 #include "components/widgets/HexEdit.h"
 #include "mainprogram/fuses/SelectVoltage.h"
 #include "mainprogram/projecteditor/EditorPageBinder.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -36,6 +38,27 @@ public:
 
 private:
     QPointer<QWidget> m_owner;
+};
+
+// Runs an operation when the widget is clicked.
+class TClickable : public QObject
+{
+public:
+    TClickable(QWidget *widget, std::function<void()> clicked) : QObject(widget), m_clicked(std::move(clicked))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_clicked();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_clicked;
 };
 
 // What names one memory page's controls and handlers.
@@ -216,8 +239,17 @@ private:
         int row = 1;
         for (const auto &fact : facts) {
             const char *entry = n("st", fact.Suffix);
-            QLineEdit *text = Bind.Text(entry);
-            Extras << [this, text, entry] { text->setToolTip(Editor.S(QLatin1String(entry)).Hint); };
+            QLineEdit *text = nullptr;
+            if (QLatin1String(fact.Suffix) == QLatin1String("File")) {
+                // A long path is shortened to the box, the whole of it in the hint.
+                text = new QLineEdit;
+                text->setReadOnly(true);
+                Bind.Follow(text, entry);
+                Extras << [this, text, entry] { SetElidedText(text, Editor.S(QLatin1String(entry)).Text); };
+            } else {
+                text = Bind.Text(entry);
+                Extras << [this, text, entry] { text->setToolTip(Editor.S(QLatin1String(entry)).Hint); };
+            }
             grid->addWidget(new QLabel(QLatin1String(fact.Caption)), row, 0);
             grid->addWidget(text, row, 1, 1, 3);
             ++row;
@@ -265,7 +297,15 @@ private:
         static const char *const normal[] = {"heNormalPower0", "heNormalPower1", "heNormalPower2"};
         static const char *const low[] = {"heLowlPower0", "heLowlPower1", "heLowlPower2"};
         for (int channel = 0; channel < 3; ++channel) {
-            grid->addWidget(new QLabel(QStringLiteral("Channel %1:").arg(channel)), channel + 1, 0);
+            auto *label = new QLabel(QStringLiteral("Channel %1:").arg(channel));
+            grid->addWidget(label, channel + 1, 0);
+            if (channel == 2) {
+                // A click on it previews the image as it stands, without the overlay.
+                label->setObjectName(QStringLiteral("labChannel2"));
+                new TClickable(label, [this] {
+                    Bind.Act([this] { Editor.sbtnViewFileClick(QStringLiteral("labChannel2")); });
+                });
+            }
             for (auto [column, entry] : {std::pair{1, normal[channel]}, std::pair{2, low[channel]}}) {
                 THexEdit *box = Bind.Hex(entry, power);
                 box->SetDigits(2);
