@@ -6,6 +6,8 @@
 #include "Common/project/ProgSigFrame.h"
 #include "Common/scriptbuilder/ScriptTaskSections.h"
 
+#include <QFile>
+
 namespace {
 
 using sectiontest::SectionFixture;
@@ -567,6 +569,21 @@ TEST_F(TaskSections, LockWriteProgramOnly)
     ASSERT_TRUE(after());
     EXPECT_EQ(generator->Lines, expand({"<notes tsLockBytes>", ";Writing Lock Bytes", "<mode Lock Write>",
                                         "NIMBLockWrite " + text + " #ProgramOnly", "Wait State=NIMBO_MODE", ""}));
+}
+
+TEST_F(TaskSections, ALockPasswordThatWouldSplitItsLineFailsTheCompileWithoutShowingIt)
+{
+    open();
+    tick({"tsAccessLockedDevice", "radLockPassword"});
+    S("cbLockDevice").SetItems({"a", "b", "c"});
+    S("cbLockDevice").Select(1);
+    S("heLockPassword").Text = "SECRET#1";
+    QString warning;
+    EXPECT_FALSE(generator->BuildScript(warning));
+    ASSERT_FALSE(host.Messages.isEmpty());
+    EXPECT_NE(host.Messages.last().indexOf("heLockPassword"), -1) << host.Messages.last().toStdString();
+    EXPECT_EQ(host.Messages.last().indexOf("SECRET"), -1) << host.Messages.last().toStdString();
+    EXPECT_FALSE(QFile::exists(generator->ScriptFile()));
 }
 
 } // namespace
