@@ -10,11 +10,13 @@
 #include "Common/scriptbuilder/ScriptBuilderHost.h"
 #include "Common/scriptbuilder/ScriptGenerator.h"
 #include "platform/Notifier.h"
+#include "platform/VXInifiles.h"
 #include "support/PrjBuilder.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -88,29 +90,66 @@ inline QStringList sectionOf(const QStringList &lines, const QString &header)
     return section;
 }
 
-class GeneratorTest : public ::testing::Test
+// The shipped ATmega328P and ZM5101, loaded once.
+inline const TDeviceList *testLibrary()
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        libraryDir = new QTemporaryDir;
+    static QTemporaryDir folder;
+    static TDeviceList *library = [] {
         const QString shipped = QDir::cleanPath(vextest::fixturePath(QStringLiteral("../../data/Lib")));
         for (const char *name : {"ATmega328P", "ZM5101"})
             QFile::copy(shipped + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".xml"),
-                        libraryDir->filePath(QLatin1String(name) + QStringLiteral(".xml")));
-        library = new TDeviceList(nullptr, libraryDir->path(), true);
-        library->LoadDevices(false);
-    }
-    static void TearDownTestSuite()
-    {
-        delete library;
-        delete libraryDir;
-    }
+                        folder.filePath(QLatin1String(name) + QStringLiteral(".xml")));
+        auto *list = new TDeviceList(nullptr, folder.path(), true);
+        list->LoadDevices(false);
+        return list;
+    }();
+    return library;
+}
 
+// Compiles the builder project as the Compile action does; false with the
+// host's last message when it did not.
+inline bool compileBuilderProject(const QString &project, GeneratorHost &host)
+{
+    host.Folder = QFileInfo(project).absolutePath();
+    host.Library = testLibrary();
+    TScriptBuilder builder(host);
+    builder.Open(project);
+    TScriptGenerator generator(builder, host);
+    return generator.actBuildExecute();
+}
+
+// The demo's source as the project editor leaves it: the compiled project's
+// name and the part's signature.
+inline bool markDemoSource(const QString &source)
+{
+    TVXIniFile project(source);
+    project.WriteString(QStringLiteral("Project Header"), QStringLiteral("Unique Id Hint"), QStringLiteral("Demo"));
+    project.WriteString(QStringLiteral("Signature1"), QStringLiteral("Enabled"), QStringLiteral("1"));
+    project.WriteString(QStringLiteral("Signature1"), QStringLiteral("Value"), QStringLiteral("0x1E950F"));
+    return project.UpdateFile();
+}
+
+// The builder project Line.VSW on the demo in folder with these settings,
+// compiled; the script's path.
+inline QString compileOnDemo(const QString &folder, const QString &settings)
+{
+    const QString project = folder + QStringLiteral("/Line.VSW");
+    vextest::writeFile(project, (QStringLiteral("[Base Project]\r\nRelative Name=Demo.ZENO\r\n"
+                                                "[Project Collection]\r\nRelative Name=Demo.ZNC\r\n")
+                                 + settings)
+                                    .toUtf8());
+    GeneratorHost host;
+    EXPECT_TRUE(compileBuilderProject(project, host)) << host.LastMessage().toStdString();
+    return folder + QStringLiteral("/Line.VSF");
+}
+
+class GeneratorTest : public ::testing::Test
+{
+protected:
     GeneratorTest()
     {
         host.Folder = folder.path();
-        host.Library = library;
+        host.Library = testLibrary();
     }
 
     QString path(const QString &name) const { return folder.filePath(name); }
@@ -190,8 +229,6 @@ protected:
         return lines;
     }
 
-    static QTemporaryDir *libraryDir;
-    static TDeviceList *library;
     QTemporaryDir folder;
     GeneratorHost host;
     platform::TestNotifier notifier;
@@ -201,8 +238,5 @@ protected:
     bool built = false;
     QString lastWarning;
 };
-
-inline QTemporaryDir *GeneratorTest::libraryDir = nullptr;
-inline TDeviceList *GeneratorTest::library = nullptr;
 
 } // namespace generatortest

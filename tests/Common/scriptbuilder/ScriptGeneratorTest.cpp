@@ -602,6 +602,18 @@ TEST_F(GeneratorTest, MissingOrBrokenCollectionStopsTheCompileWithoutAScript)
         << notifier.messages().last().text.toStdString();
     EXPECT_EQ(host.Raised, 1);
     EXPECT_EQ(vextest::readAll(path(QStringLiteral("Board.VSF"))), QByteArray("old script"));
+
+    // A project the collection does not hold.
+    writeCollection({"Other_1"});
+    open(settings);
+    host.Pages.clear();
+    generate();
+    EXPECT_FALSE(built);
+    EXPECT_EQ(host.LastMessage(),
+              QStringLiteral("Can not find specified project in Project Collection:\nBoard_1\nPlease re-select Project."));
+    EXPECT_EQ(host.Pages, QStringList{QStringLiteral("tsAutoProg")});
+    EXPECT_EQ(host.Raised, 2);
+    EXPECT_EQ(vextest::readAll(path(QStringLiteral("Board.VSF"))), QByteArray("old script"));
 }
 
 TEST_F(GeneratorTest, TextsThatWouldSplitALineRefuseTheCompile)
