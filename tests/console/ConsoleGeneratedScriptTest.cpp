@@ -6,17 +6,20 @@
 #include "ConsoleProgramFixture.h"
 
 #include "Common/UtilsVCL.h"
-#include "components/UtilsText.h"
+#include "Common/database/AdoConnection.h"
 #include "Common/datamap/DataFrame.h"
 #include "Common/devices/DeviceList.h"
 #include "Common/scriptbuilder/ScriptBuilder.h"
 #include "Common/scriptbuilder/ScriptBuilderHost.h"
 #include "Common/scriptbuilder/ScriptGenerator.h"
+#include "components/UtilsText.h"
 #include "sim/SimDemo.h"
 #include "support/ExternalTools.h"
 #include "support/ProductionTestDatabase.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QSqlQuery>
 
 #include <functional>
 #include <memory>
@@ -154,6 +157,8 @@ protected:
         return generator.ScriptFile();
     }
 
+    static constexpr quint8 kGoWaitDisconnect = 51;
+
     RunResult runCycle(const QString &script)
     {
         // A byte the erase clears, so each cycle shows whether it erased.
@@ -271,6 +276,36 @@ TEST_P(GeneratedScript, FalseSectionConditionSkipsItsSection)
     const RunResult result = runCycle(generator.ScriptFile());
     ASSERT_EQ(result.exitCode, 0) << text(result) << "\n" << lines(generator.ScriptFile());
     EXPECT_EQ(flash(kMarkAddress, 1), QByteArray(1, '\0')) << "not erased";
+    EXPECT_EQ(flash(kSerialAddress, 4), dword(4096));
+}
+
+// With the target sensed the cycle has a record: the checksum goes into it.
+TEST_P(GeneratedScript, AutoConnectedCycleRecordsTheFlashChecksum)
+{
+    S("coConnectMethod").SelectCode(0);
+    tick({"chFlashCRCtoDb"});
+    S("edFlashCRCField").Text = QStringLiteral("ProgStatus.Flash_CRC");
+    const QString script = generate(4096);
+    if (script.isEmpty() && host.Messages.isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    sim.setTargetPart(0, 0x1E950F);
+    sim.setTargetConnected(0, true);
+    sim.setTargetBytes(0, vextest::SimMemory::Flash, kMarkAddress, QByteArray(1, '\0'));
+    QProcess process;
+    start(process, {QStringLiteral("/SCRIPT=") + script});
+    // The board leaves the socket once the cycle waits for that.
+    const QDeadlineTimer deadline(60000);
+    while (!process.waitForFinished(20) && !deadline.hasExpired())
+        if (sim.framesReceived(0, kGoWaitDisconnect) > 0)
+            sim.setTargetConnected(0, false);
+    const RunResult result = finish(process);
+    ASSERT_EQ(result.exitCode, 0) << text(result) << "\n" << lines(script);
+    TADOConnection connection;
+    connection.SetConnectionString(db->connectionString());
+    QSqlQuery query = connection.Execute(QStringLiteral("SELECT Flash_CRC FROM ProgStatus"));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), gIntToHex(QStringLiteral("0x"), 8, qint64(*expectedChecksum(4096))));
+    EXPECT_FALSE(query.next());
     EXPECT_EQ(flash(kSerialAddress, 4), dword(4096));
 }
 
