@@ -9,6 +9,7 @@
 #include "Common/database/AdoConnection.h"
 #include "Common/datamap/DataFrame.h"
 #include "Common/devices/DeviceList.h"
+#include "Common/project/FuseFrame.h"
 #include "Common/scriptbuilder/ScriptBuilder.h"
 #include "Common/scriptbuilder/ScriptBuilderHost.h"
 #include "Common/scriptbuilder/ScriptGenerator.h"
@@ -20,6 +21,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <functional>
 #include <memory>
@@ -158,6 +160,37 @@ protected:
     }
 
     static constexpr quint8 kGoWaitDisconnect = 51;
+    static constexpr quint8 kFuseWrite = 36;
+
+    // A cycle with the board sensed in the socket (connection method auto
+    // detect); it leaves the socket once the cycle waits for that.
+    RunResult sensedCycle(const QString &script)
+    {
+        sim.setTargetPart(0, 0x1E950F);
+        sim.setTargetConnected(0, true);
+        QProcess process;
+        start(process, {QStringLiteral("/SCRIPT=") + script});
+        const QDeadlineTimer deadline(60000);
+        while (!process.waitForFinished(20) && !deadline.hasExpired())
+            if (sim.framesReceived(0, kGoWaitDisconnect) > 0)
+                sim.setTargetConnected(0, false);
+        return finish(process);
+    }
+
+    QStringList records(const QString &statement) const
+    {
+        TADOConnection connection;
+        connection.SetConnectionString(db->connectionString());
+        QSqlQuery query = connection.Execute(statement);
+        QStringList rows;
+        while (query.next()) {
+            QStringList fields;
+            for (int i = 0; i < query.record().count(); ++i)
+                fields << query.value(i).toString();
+            rows << fields.join(u'\t');
+        }
+        return rows;
+    }
 
     RunResult runCycle(const QString &script)
     {
@@ -288,25 +321,35 @@ TEST_P(GeneratedScript, AutoConnectedCycleRecordsTheFlashChecksum)
     const QString script = generate(4096);
     if (script.isEmpty() && host.Messages.isEmpty())
         GTEST_SKIP() << "python3 is not installed";
-    sim.setTargetPart(0, 0x1E950F);
-    sim.setTargetConnected(0, true);
-    sim.setTargetBytes(0, vextest::SimMemory::Flash, kMarkAddress, QByteArray(1, '\0'));
-    QProcess process;
-    start(process, {QStringLiteral("/SCRIPT=") + script});
-    // The board leaves the socket once the cycle waits for that.
-    const QDeadlineTimer deadline(60000);
-    while (!process.waitForFinished(20) && !deadline.hasExpired())
-        if (sim.framesReceived(0, kGoWaitDisconnect) > 0)
-            sim.setTargetConnected(0, false);
-    const RunResult result = finish(process);
+    const RunResult result = sensedCycle(script);
     ASSERT_EQ(result.exitCode, 0) << text(result) << "\n" << lines(script);
-    TADOConnection connection;
-    connection.SetConnectionString(db->connectionString());
-    QSqlQuery query = connection.Execute(QStringLiteral("SELECT Flash_CRC FROM ProgStatus"));
-    ASSERT_TRUE(query.next());
-    EXPECT_EQ(query.value(0).toString(), gIntToHex(QStringLiteral("0x"), 8, qint64(*expectedChecksum(4096))));
-    EXPECT_FALSE(query.next());
+    EXPECT_EQ(records(QStringLiteral("SELECT Flash_CRC FROM ProgStatus")),
+              QStringList{gIntToHex(QStringLiteral("0x"), 8, qint64(*expectedChecksum(4096)))});
     EXPECT_EQ(flash(kSerialAddress, 4), dword(4096));
+}
+
+// The pre-lock fuses written, then read back into record fields.
+TEST_P(GeneratedScript, FuseBytesReadIntoTheRecord)
+{
+    TFuseFrame &fuses = *builder->fFusePreLock;
+    ASSERT_FALSE(fuses.Rows().isEmpty());
+    S("coConnectMethod").SelectCode(0);
+    tick({"tsPreLock", "tsFuseRead", "chReadFuses", "chFuseRead0", "chFuseRead1"});
+    fuses.SetProgramEnabled(true);
+    fuses.SetProgramChecked(true);
+    fuses.SetSelectedProgramAction(fpaProgramOnly);
+    S("chPreLockFuseVerify").Checked = false;
+    S("edFuseReadLoc0").Text = QStringLiteral("ProgStatus.Barcode1");
+    S("edFuseReadLoc1").Text = QStringLiteral("ProgStatus.Barcode2");
+    const QString script = generate(4096);
+    if (script.isEmpty() && host.Messages.isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    const RunResult result = sensedCycle(script);
+    ASSERT_EQ(result.exitCode, 0) << text(result) << "\n" << lines(script);
+    // The part's fuses as the simulator holds them after the write: the
+    // ATmega328P's defaults, low 0x62 and high 0xD9.
+    EXPECT_EQ(records(QStringLiteral("SELECT Barcode1, Barcode2 FROM ProgStatus")), QStringList{"98\t217"});
+    EXPECT_EQ(sim.framesReceived(0, kFuseWrite), 3) << "low, high and extended fuse";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GeneratedScript,
