@@ -4,24 +4,21 @@
 // stored project, check the flash checksum and end with the success message;
 // a false section condition skips its section.
 #include "ConsoleProgramFixture.h"
+#include "../Common/scriptbuilder/GeneratorFixture.h"
 
 #include "Common/UtilsVCL.h"
-#include "Common/database/AdoConnection.h"
 #include "Common/datamap/DataFrame.h"
-#include "Common/devices/DeviceList.h"
 #include "Common/project/FuseFrame.h"
 #include "Common/scriptbuilder/ScriptBuilder.h"
-#include "Common/scriptbuilder/ScriptBuilderHost.h"
 #include "Common/scriptbuilder/ScriptGenerator.h"
 #include "components/UtilsText.h"
+#include "dbexplorer/EngineTool.h"
 #include "sim/SimDemo.h"
 #include "support/ExternalTools.h"
 #include "support/ProductionTestDatabase.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <functional>
 #include <memory>
@@ -35,37 +32,8 @@ constexpr int kSerialAddress = 0x100;
 constexpr int kMarkAddress = 0x4000;
 const QString kRepositoryKey = QStringLiteral("Software\\Vextron\\Incremental");
 
-class Host : public TScriptBuilderHost {
-public:
-    QString Folder;
-    const TDeviceList *Library = nullptr;
-    QStringList Messages;
-
-    QString DataFolder() const override { return Folder; }
-    const TDeviceList *DeviceLibrary() const override { return Library; }
-    TModalResult ShowMessage(const QString &text, TMsgDlgType, TMsgDlgButtons) override
-    {
-        Messages << text;
-        return mrOk;
-    }
-    QString ChooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
-    void AddMRUEntry(const QString &) override {}
-    void OpenScriptFile(const QString &, bool) override {}
-};
-
 class GeneratedScript : public ConsoleProgram, public ::testing::WithParamInterface<vextest::DatabaseEngine> {
 protected:
-    static void SetUpTestSuite()
-    {
-        library = new TDeviceList(nullptr, QDir::cleanPath(vextest::fixturePath(QStringLiteral("../../data/Lib"))), true);
-        library->LoadDevices(false);
-    }
-    static void TearDownTestSuite()
-    {
-        delete library;
-        library = nullptr;
-    }
-
     // The demo's collection in the programmer, its project as the builder's
     // base, and the tasks of a cycle ticked: erase, a serial number from the
     // repository into the flash, AutoProgram 1, the flash checksum checked,
@@ -80,7 +48,7 @@ protected:
         ASSERT_TRUE(settings().WriteString("DB", "Connection", db->connectionString()));
 
         host.Folder = workDir.path();
-        host.Library = library;
+        host.Library = generatortest::testLibrary();
         vextest::writeFile(workDir.filePath(QStringLiteral("Line.VSW")),
                            "[Base Project]\r\nRelative Name=Demo.ZENO\r\n[Project Collection]\r\nRelative Name=Demo.ZNC\r\n");
         builder = std::make_unique<TScriptBuilder>(host);
@@ -177,21 +145,6 @@ protected:
         return finish(process);
     }
 
-    QStringList records(const QString &statement) const
-    {
-        TADOConnection connection;
-        connection.SetConnectionString(db->connectionString());
-        QSqlQuery query = connection.Execute(statement);
-        QStringList rows;
-        while (query.next()) {
-            QStringList fields;
-            for (int i = 0; i < query.record().count(); ++i)
-                fields << query.value(i).toString();
-            rows << fields.join(u'\t');
-        }
-        return rows;
-    }
-
     RunResult runCycle(const QString &script)
     {
         // A byte the erase clears, so each cycle shows whether it erased.
@@ -223,14 +176,11 @@ protected:
         return lines.join('\n').toStdString();
     }
 
-    static TDeviceList *library;
     vextest::SimDemo demo;
     std::optional<vextest::ProductionTestDatabase> db;
-    Host host;
+    generatortest::GeneratorHost host;
     std::unique_ptr<TScriptBuilder> builder;
 };
-
-TDeviceList *GeneratedScript::library = nullptr;
 
 TEST_P(GeneratedScript, TwoPassedCyclesWriteTwoSerialNumbersAndCheckTheFlash)
 {
@@ -238,7 +188,7 @@ TEST_P(GeneratedScript, TwoPassedCyclesWriteTwoSerialNumbersAndCheckTheFlash)
         const QString script = generate(4096 + n);
         if (script.isEmpty() && host.Messages.isEmpty())
             GTEST_SKIP() << "python3 is not installed";
-        ASSERT_FALSE(script.isEmpty()) << host.Messages.join('\n').toStdString();
+        ASSERT_FALSE(script.isEmpty()) << host.LastMessage().toStdString();
         const RunResult result = runCycle(script);
         ASSERT_EQ(result.exitCode, 0) << text(result) << "\n" << lines(script);
         EXPECT_TRUE(result.has(QStringLiteral("Vexconsole>CH0\t\tPASS\tNone"))) << text(result);
@@ -305,7 +255,7 @@ TEST_P(GeneratedScript, FalseSectionConditionSkipsItsSection)
     S("heFlashValidate").Number = qint64(checksum->toULongLong());
     TScriptGenerator generator(*builder, host);
     QString warning;
-    ASSERT_TRUE(generator.BuildScript(warning)) << host.Messages.join('\n').toStdString();
+    ASSERT_TRUE(generator.BuildScript(warning)) << host.LastMessage().toStdString();
     const RunResult result = runCycle(generator.ScriptFile());
     ASSERT_EQ(result.exitCode, 0) << text(result) << "\n" << lines(generator.ScriptFile());
     EXPECT_EQ(flash(kMarkAddress, 1), QByteArray(1, '\0')) << "not erased";
@@ -323,7 +273,7 @@ TEST_P(GeneratedScript, AutoConnectedCycleRecordsTheFlashChecksum)
         GTEST_SKIP() << "python3 is not installed";
     const RunResult result = sensedCycle(script);
     ASSERT_EQ(result.exitCode, 0) << text(result) << "\n" << lines(script);
-    EXPECT_EQ(records(QStringLiteral("SELECT Flash_CRC FROM ProgStatus")),
+    EXPECT_EQ(vextest::engineCsv(*db, QStringLiteral("SELECT Flash_CRC FROM ProgStatus")),
               QStringList{gIntToHex(QStringLiteral("0x"), 8, qint64(*expectedChecksum(4096)))});
     EXPECT_EQ(flash(kSerialAddress, 4), dword(4096));
 }
@@ -348,7 +298,7 @@ TEST_P(GeneratedScript, FuseBytesReadIntoTheRecord)
     ASSERT_EQ(result.exitCode, 0) << text(result) << "\n" << lines(script);
     // The part's fuses as the simulator holds them after the write: the
     // ATmega328P's defaults, low 0x62 and high 0xD9.
-    EXPECT_EQ(records(QStringLiteral("SELECT Barcode1, Barcode2 FROM ProgStatus")), QStringList{"98\t217"});
+    EXPECT_EQ(vextest::engineCsv(*db, QStringLiteral("SELECT Barcode1, Barcode2 FROM ProgStatus")), QStringList{"98|217"});
     EXPECT_EQ(sim.framesReceived(0, kFuseWrite), 3) << "low, high and extended fuse";
 }
 

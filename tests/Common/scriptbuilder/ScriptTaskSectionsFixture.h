@@ -5,6 +5,8 @@
 // helpers expand, so a table states only the lines of its section:
 // "<notes PAGE>" (header, conditions, note), "<mode CAPTION>" (programming
 // mode) and "<frame NAME|CAPTION|KEYWORD|STATUS>" (a data-map list's lines).
+#include "GeneratorFixture.h"
+
 #include "Common/datamap/DataFrame.h"
 #include "Common/devices/Device.h"
 #include "Common/devices/DeviceList.h"
@@ -22,25 +24,6 @@
 #include <memory>
 
 namespace sectiontest {
-
-class Host : public TScriptBuilderHost
-{
-public:
-    QString Folder;
-    const TDeviceList *Library = nullptr;
-    QStringList Messages;
-
-    QString DataFolder() const override { return Folder; }
-    const TDeviceList *DeviceLibrary() const override { return Library; }
-    TModalResult ShowMessage(const QString &text, TMsgDlgType, TMsgDlgButtons) override
-    {
-        Messages << text;
-        return mrOk;
-    }
-    QString ChooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
-    void AddMRUEntry(const QString &) override {}
-    void OpenScriptFile(const QString &, bool) override {}
-};
 
 class SectionFixture : public ::testing::Test
 {
@@ -146,7 +129,7 @@ protected:
 
     static TDeviceList *library;
     QTemporaryDir folder;
-    Host host;
+    generatortest::GeneratorHost host;
     std::unique_ptr<TScriptBuilder> builder;
     std::unique_ptr<TScriptGenerator> generator;
 };
