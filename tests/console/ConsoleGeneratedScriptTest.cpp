@@ -4,7 +4,7 @@
 // stored project, check the flash checksum and end with the success message;
 // a false section condition skips its section.
 #include "ConsoleProgramFixture.h"
-#include "../Common/scriptbuilder/GeneratorFixture.h"
+#include "../Common/scriptbuilder/ScriptTaskSectionsFixture.h"
 
 #include "Common/UtilsVCL.h"
 #include "Common/datamap/DataFrame.h"
@@ -87,14 +87,7 @@ protected:
     }
 
     TSettingEntry &S(const char *name) { return builder->S(QLatin1String(name)); }
-    void tick(std::initializer_list<const char *> names)
-    {
-        for (const char *name : names) {
-            S(name).Checked = true;
-            S(name).Shown = true;
-            S(name).Enabled = true;
-        }
-    }
+    void tick(std::initializer_list<const char *> names) { sectiontest::tickEntries(*builder, names); }
 
     // python3's CRC-32 of the flash a passed cycle leaves: erased, with the
     // serial number at its address, high byte first; empty without python3.

@@ -25,6 +25,17 @@
 
 namespace sectiontest {
 
+// Ticks the boxes and radio buttons, shown and enabled, as a user leaves them.
+inline void tickEntries(TScriptBuilder &builder, std::initializer_list<const char *> names)
+{
+    for (const char *name : names) {
+        TSettingEntry &entry = builder.S(QLatin1String(name));
+        entry.Checked = true;
+        entry.Shown = true;
+        entry.Enabled = true;
+    }
+}
+
 class SectionFixture : public ::testing::Test
 {
 protected:
@@ -64,14 +75,7 @@ protected:
     }
 
     TSettingEntry &S(const char *name) { return builder->S(QLatin1String(name)); }
-    void tick(std::initializer_list<const char *> names)
-    {
-        for (const char *name : names) {
-            S(name).Checked = true;
-            S(name).Shown = true;
-            S(name).Enabled = true;
-        }
-    }
+    void tick(std::initializer_list<const char *> names) { tickEntries(*builder, names); }
     TDataFrame &frame(const char *name) { return *builder->DataFrame(QLatin1String(name)); }
     // A frame with one flash row, enabled.
     TDataFrame &fill(const char *name, const QStringList &columns)
