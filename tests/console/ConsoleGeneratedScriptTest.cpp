@@ -255,6 +255,26 @@ TEST_P(GeneratedScript, FalseSectionConditionSkipsItsSection)
     EXPECT_EQ(flash(kSerialAddress, 4), dword(4096));
 }
 
+// Run Target in place of AutoProgram 1: the target runs its project, then
+// the programming project is reloaded for the serial number and checksum.
+TEST_P(GeneratedScript, RunTargetThenTheWritesAfterIt)
+{
+    S("chAutoProg1").Checked = false;
+    tick({"tsRunTarget", "chRunTarget", "radRunTargetBaseCollection"});
+    for (const char *name : {"radProgByDBTargetRun", "radProgByGlobalTargetRun", "chIgnoreError", "chRunDelay"})
+        S(name).Checked = false;
+    S("edAutoProgProjTargetRun").Text = QStringLiteral("DEMO");
+    S("edAutoProgDescTargetRun").Text = QStringLiteral("Test");
+    const QString script = generate(4096);
+    if (script.isEmpty() && host.Messages.isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    const RunResult result = runCycle(script);
+    ASSERT_EQ(result.exitCode, 0) << text(result) << "\n" << lines(script);
+    EXPECT_EQ(sim.framesReceived(0, 21), 1);
+    EXPECT_EQ(flash(kSerialAddress, 4), dword(4096));
+    EXPECT_EQ(repositoryValue(), QStringLiteral("4097"));
+}
+
 // With the target sensed the cycle has a record: the checksum goes into it.
 TEST_P(GeneratedScript, AutoConnectedCycleRecordsTheFlashChecksum)
 {
