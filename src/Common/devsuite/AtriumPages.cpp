@@ -43,26 +43,24 @@ void TAtrium::EnableTargetOptions(bool enable)
         powerUp.Enabled = source.ReadBool(QStringLiteral("Config Structure"), QStringLiteral("Powered by Zeno"), false)
             && CanPowerUp(TargetProgrammerType);
     }
-    TZenoFrame &frame = *ProjectFrame;
-    TSettingEntry &voltage = frame.S(QStringLiteral("btnGetVoltage"));
+    // The editor's power buttons as the window shows them.
+    TAtriumControl &voltage = C(QStringLiteral("btnGetVoltage"));
     const bool current = TZenoScript::CanReadCurrent(TProgTypes(TargetProgrammerType));
     voltage.Caption = current ? QStringLiteral("&Measure V/I...") : QStringLiteral("&Measure Voltage...");
     voltage.Hint = current ? QStringLiteral("Measure the Target System Voltage and Current")
                            : QStringLiteral("Measure the Target System Voltage");
     for (const char *name : kPowerFollowers)
         C(QLatin1String(name)).Enabled = powerUp.Enabled;
-    frame.S(QStringLiteral("btnPowerUp")).Enabled = powerUp.Enabled;
+    C(QStringLiteral("btnPowerUp")).Enabled = powerUp.Enabled;
 
     const bool ruvu = IsRuvuFamily(TargetProgrammerType);
     const bool external = ruvu || TargetProgrammerType == 4 || TargetProgrammerType == 7;
-    frame.S(QStringLiteral("btnPowerUpExternal")).Shown = external;
-    frame.S(QStringLiteral("btnGetVoltageExternal")).Shown = external;
-    frame.S(QStringLiteral("grExternalTargetVcc")).Shown = external && ruvu;
-    TSettingEntry &resetExternal = frame.S(QStringLiteral("btnResetExternal"));
-    resetExternal.Shown = external && ruvu;
+    C(QStringLiteral("btnPowerUpExternal")).Visible = external;
+    C(QStringLiteral("btnGetVoltageExternal")).Visible = external;
+    ProjectFrame->S(QStringLiteral("grExternalTargetVcc")).Shown = external && ruvu;
+    TAtriumControl &resetExternal = C(QStringLiteral("btnResetExternal"));
+    resetExternal.Visible = external && ruvu;
     resetExternal.Enabled = external && ruvu;
-    frame.S(QStringLiteral("btnReset")).Shown = true;
-    frame.S(QStringLiteral("btnReset")).Enabled = true;
 }
 
 void TAtrium::EnableCheckSignatures(bool enable)
@@ -97,13 +95,13 @@ void TAtrium::UpdateInfo()
     const auto row = [this](const QString &caption, const QString &value = QString()) { lvInfo.append({caption, value}); };
     const auto text = [&frame](const char *name) { return frame.S(QLatin1String(name)).Text; };
     row(QStringLiteral("Target Device"), device->DeviceName);
-    row(QStringLiteral("Programming Interface"), text("cbInterface"));
+    row(QStringLiteral("Programming Interface"), text("edELFProgInterface"));
     row(QStringLiteral("Target Voltage"), platform::FloatToStr(frame.S(QStringLiteral("spPsuVoltage")).Value)
                                               + QStringLiteral("V +/- ")
                                               + platform::FloatToStr(frame.S(QStringLiteral("spPsuError")).Value)
                                               + QStringLiteral("mV"));
     row(QStringLiteral("Programmer Powers Target"),
-        frame.S(QStringLiteral("rgPowerTarget")).ItemIndex == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
+        frame.S(QStringLiteral("cbTargetPoweredByZeno")).ItemIndex == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
     row(QStringLiteral("Pre-Programming State Machine"), edDescription);
     const auto fileRow = [&](TAtriumArea area, const QString &caption) {
         const QString file = Buffer(area).File;
@@ -121,8 +119,8 @@ void TAtrium::UpdateInfo()
             && frame.S(QStringLiteral("radHardwareSPI")).Enabled;
         if (hardware) {
             row(QStringLiteral("Hardware SPI:"));
-            row(QStringLiteral("Medium SPI:"), text("cbHardwareFast"));
-            row(QStringLiteral("Slow SPI:"), text("cbHardwareSlow"));
+            row(QStringLiteral("Medium SPI:"), text("cbFastSPI"));
+            row(QStringLiteral("Slow SPI:"), text("cbSlowSPI"));
         } else {
             row(QStringLiteral("Software SPI:"));
             row(QStringLiteral("Medium SPI:"), text("edMediumSPI"));
@@ -134,16 +132,16 @@ void TAtrium::UpdateInfo()
         row({});
         row(QStringLiteral("JTAG Settings:"));
         row(QStringLiteral("Speed Setting:"), fast ? QStringLiteral("FAST") : QStringLiteral("SLOW"));
-        row(QStringLiteral("JTAG Frequency:"), fast ? text("edJTAGFast") : text("edJTAGSlow"));
-        if (frame.S(QStringLiteral("chDaisyChain")).Checked) {
+        row(QStringLiteral("JTAG Frequency:"), fast ? text("edJTagFast") : text("edJTAGSlow"));
+        if (frame.S(QStringLiteral("chJTAGChain")).Checked) {
             row(QStringLiteral("Target Device is part of a JTAG chain"));
             const auto number = [&frame](const char *name) {
                 return QString::number(qint64(frame.S(QLatin1String(name)).Value));
             };
             row(QStringLiteral("Devices Before:"), number("spDevicesBefore"));
-            row(QStringLiteral("Instruction bits before:"), number("spBitsBefore"));
+            row(QStringLiteral("Instruction bits before:"), number("spInstructionsBefore"));
             row(QStringLiteral("Devices After:"), number("spDevicesAfter"));
-            row(QStringLiteral("Instruction bits after:"), number("spBitsAfter"));
+            row(QStringLiteral("Instruction bits after:"), number("spInstructionsAfter"));
         } else {
             row(QStringLiteral("Target Device is not part of a JTAG chain"));
         }

@@ -33,13 +33,13 @@ struct TChainRule {
     const char *Text;
 };
 const TChainRule kChainRules[] = {
-    {"spDevicesBefore", "spBitsBefore", true,
+    {"spDevicesBefore", "spInstructionsBefore", true,
      "The JTAG Daisy Chain \u2018Bits Before\u2019 field must be > 0 if the \u2018Devices Before\u2019 field is > 0."},
-    {"spDevicesBefore", "spBitsBefore", false,
+    {"spDevicesBefore", "spInstructionsBefore", false,
      "The JTAG \u2018Instruction Bits Before\u2019 cannot be >0 if the \u2018Devices Before\u2019 field is set to 0."},
-    {"spDevicesAfter", "spBitsAfter", true,
+    {"spDevicesAfter", "spInstructionsAfter", true,
      "The JTAG Daisy Chain \u2018Bits After\u2019 field must be > 0 if the \u2018Devices After\u2019 field is > 0."},
-    {"spDevicesAfter", "spBitsAfter", false,
+    {"spDevicesAfter", "spInstructionsAfter", false,
      "The JTAG \u2018Instruction Bits After\u2019 cannot be >0 if the \u2018Devices After\u2019 field is set to 0."},
 };
 

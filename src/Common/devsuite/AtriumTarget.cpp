@@ -164,7 +164,7 @@ void TAtrium::SetupPages(bool baseChanged)
         || energyMicro || sigma || d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice()
         || d.GetIsSAM4LDevice() || d.GetIsSAM345Device() || d.GetIsSDFDevice();
     frame.S(QStringLiteral("tsErase")).Shown = erasePage;
-    frame.S(QStringLiteral("btnTargetErase")).Shown = erasePage;
+    C(QStringLiteral("btnTargetErase")).Visible = erasePage;
 
     TAtriumControl &crc = C(QStringLiteral("btnFlashReadCRC"));
     crc.Caption = sigma ? QStringLiteral("Ch&eck CRC") : QStringLiteral("Ca&lc CRC...");
@@ -200,7 +200,7 @@ void TAtrium::SetupPages(bool baseChanged)
     const bool canErase = d.CanErase();
     C(QStringLiteral("btnTargetFlashErase")).Enabled = canErase;
     C(QStringLiteral("btnTargetEepromErase")).Enabled = canErase;
-    frame.S(QStringLiteral("btnTargetErase")).Enabled = canErase;
+    C(QStringLiteral("btnTargetErase")).Enabled = canErase;
     C(QStringLiteral("btnUserSigTargetErase")).Enabled = canErase && !sigma;
     C(QStringLiteral("btnBlankCheckFlash")).Enabled = !ams && !sigma;
     C(QStringLiteral("btnBlankCheckEeprom")).Enabled = !sigma;
@@ -224,8 +224,8 @@ void TAtrium::SetupPages(bool baseChanged)
         setupFuseFrame(*frame.fFuseLockBytes, QStringLiteral("tsLockBytes"), QStringLiteral("chWriteSecurity"),
                        baseChanged);
     }
-    frame.S(QStringLiteral("btnGetVoltageExternal")).Enabled = true;
-    frame.S(QStringLiteral("btnPowerUpExternal")).Enabled = frame.S(QStringLiteral("chTargetVcc")).Checked;
+    C(QStringLiteral("btnGetVoltageExternal")).Enabled = true;
+    C(QStringLiteral("btnPowerUpExternal")).Enabled = frame.S(QStringLiteral("chTargetVcc")).Checked;
     if (C(QStringLiteral("tsProductionSignatureRow")).Visible)
         AddProductionSigInfo();
 
