@@ -44,7 +44,9 @@ TDeviceList &library()
         for (const char *name : {"ATmega328P", "ZM5101", "W25Q128JV"})
             QFile::copy(shipped + u'/' + QLatin1String(name) + QStringLiteral(".xml"),
                         folder.filePath(QLatin1String(name) + QStringLiteral(".xml")));
-        QFile::copy(vextest::fixturePath(QStringLiteral("devices/XmegaTest.xml")), folder.filePath(QStringLiteral("XmegaTest.xml")));
+        for (const char *name : {"XmegaTest", "EnergyMicroTest"})
+            QFile::copy(vextest::fixturePath(QStringLiteral("devices/") + QLatin1String(name) + QStringLiteral(".xml")),
+                        folder.filePath(QLatin1String(name) + QStringLiteral(".xml")));
         auto *list = new TDeviceList(nullptr, folder.path(), true);
         list->LoadDevices(false);
         return list;
@@ -419,12 +421,15 @@ TEST_F(AtriumTest, PagesFollowTheBaseProjectsDevice)
         QString eepromCaption;
         bool nvr;
         bool erasePage;
+        QString userSigCaption = QStringLiteral("User Signature Row");
+        int productionRows = 0;
     };
     const Case cases[] = {
         {"ATmega328P", true, true, false, "Eeprom", false, false},
-        {"ZM5101", true, true, false, "NVR", true, true},
+        {"ZM5101", true, true, false, "NVR", true, true, "SRAM"},
         {"W25Q128JV", true, false, false, "Eeprom", false, true},
         {"XmegaTest", true, false, false, "Eeprom", false, true},
+        {"EnergyMicroTest", true, false, true, "Eeprom", false, true, "User Data Page", 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.device.toStdString());
@@ -435,6 +440,8 @@ TEST_F(AtriumTest, PagesFollowTheBaseProjectsDevice)
         EXPECT_EQ(state.C("tsUserSignatureRow").Visible, c.userSig);
         EXPECT_EQ(state.C("tsEeprom").Caption, c.eepromCaption);
         EXPECT_EQ(state.C("panNVR").Visible, c.nvr);
+        EXPECT_EQ(state.C("tsUserSignatureRow").Caption, c.userSigCaption);
+        EXPECT_EQ(state.lvProductionSig.size(), c.productionRows);
         EXPECT_EQ(state.ProjectFrame->S("tsErase").Shown, c.erasePage);
         EXPECT_EQ(state.BlankValue, state.Device()->EraseWith0x00 ? 0x00 : 0xFF);
         EXPECT_NE(state.HostedFuseFrame, nullptr);
