@@ -251,6 +251,8 @@ TEST_F(AtriumTest, SigmaChecksumsAreTheImageCrc32AndTheNvrCrc16CrcmodComputes)
     const quint16 nvrCrc = QString::fromLatin1(*crc16).toUShort(nullptr, 16);
     const char nvrStored[] = {char(nvrCrc >> 8), char(nvrCrc)};
     EXPECT_EQ(nvr.Data.mid(126, 2), QByteArray(nvrStored, 2));
+    EXPECT_EQ(state.CalculatedCRC, nvrCrc);
+    ASSERT_FALSE(state.lvNVR.isEmpty()) << "the NVR report follows the block";
 }
 
 TEST_F(AtriumTest, LeavingTheJtagPageChecksItsDaisyChain)
