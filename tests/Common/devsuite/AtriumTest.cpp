@@ -309,6 +309,51 @@ TEST_F(AtriumTest, WithoutADefaultProjectTheWindowCloses)
     EXPECT_EQ(closes, 1);
 }
 
+TEST_F(AtriumTest, AnotherBaseProjectBringsItsOwnDataFiles)
+{
+    QDir().mkpath(path("a"));
+    for (const char *file : {"a/mine.hex", "a/theirs.hex"})
+        ASSERT_TRUE(tool("srec_cat", {"-generate", "0", "4", "-constant", "1", "-o", path(QLatin1String(file)), "-intel"}));
+    TAtrium &state = open(writeSuite("a", "ATmega328P", "[Flash]\r\nFile=" + path("a/mine.hex").toUtf8() + "\r\n"));
+    vextest::writeFile(path("a/Other.ZENO"), project("ATmega328P", "[Flash]\r\nRelative Path=theirs.hex\r\n"));
+    EXPECT_EQ(state.Buffer(TAtriumArea::Flash).File, path("a/mine.hex")) << "reopening keeps the suite's own file";
+
+    host->openAnswer = path("a/Other.txt");
+    state.sbtnBaseProjectClick();
+    EXPECT_EQ(notifier.messages().last().text, "Invalid File Type");
+    host->openAnswer = path("a/other.zeno");
+    state.sbtnBaseProjectClick();
+    EXPECT_EQ(state.BaseProject, path("a/Other.ZENO"));
+    EXPECT_EQ(state.Buffer(TAtriumArea::Flash).File, path("a/theirs.hex"));
+    EXPECT_TRUE(state.Modified);
+    const TVXIniFile work(path("a/Board.VD~"));
+    EXPECT_EQ(work.ReadString("Flash", "File", {}), path("a/theirs.hex"));
+    EXPECT_EQ(work.ReadString("Base Project", "Relative Name", {}), "Other.ZENO");
+
+    state.sbtnNewBaseprojectClick();
+    EXPECT_EQ(host->newKinds, QList<int>{1});
+    state.sbtnOpenBaseClick();
+    ASSERT_EQ(host->opened, QStringList{path("a/Other.ZENO")});
+}
+
+TEST_F(AtriumTest, NewAsksToSaveAChangedProjectFirst)
+{
+    const QString defaults = platform::privateTempFolder() + u'/' + DefaultDocuments::kDevelopment;
+    ASSERT_TRUE(DefaultDocuments::Create(defaults));
+    TAtrium &state = open(writeSuite("a", "ATmega328P"));
+    state.Modified = true;
+    notifier.queueAnswer(mrCancel);
+    state.NewExecute();
+    EXPECT_EQ(state.ProjectName, "Board");
+    EXPECT_EQ(notifier.messages().last().text, "Vextron Development Project 'Board' has changed!\nDo you want to save ?");
+
+    notifier.queueAnswer(mrYes);
+    state.NewExecute();
+    EXPECT_EQ(state.ProjectName.toUpper(), "DEFAULT");
+    EXPECT_EQ(state.Caption, TAtrium::kTitle + "Untitled");
+    EXPECT_FALSE(state.Modified);
+}
+
 TEST_F(AtriumTest, NamesInTheVdsResolveFromItsOwnFolderAndItsFlashFileLoadsAsObjcopySeesIt)
 {
     QDir().mkpath(path("a"));
