@@ -13,6 +13,8 @@
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/tools/ZenoConfig.h"
 #include "platform/Notifier.h"
+#include "platform/VXInifiles.h"
+#include "support/ExternalTools.h"
 #include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
 
@@ -119,6 +121,41 @@ TEST_F(AtriumFormTest, TheFlashPageEditsGoesToSwapsFillsAndSavesItsBuffer)
     suite->pcWiz->setCurrentWidget(suite->tsFirst);
     vextest::saveSnapshot(suite->window(), "Vextools_Atrium_Overview");
     EXPECT_FALSE(suite->actGotoAddress->isEnabled()) << "Goto Address works on the buffer pages only";
+}
+
+TEST_F(AtriumFormTest, TickingReloadTakesATouchedDataFileOnce)
+{
+    if (!vextest::hasTool("srec_cat"))
+        GTEST_SKIP() << "srec_cat is not installed";
+    const QString data = dir.filePath("fw.hex");
+    ASSERT_TRUE(vextest::runTool("srec_cat", {"-generate", "0", "16", "-constant", "7", "-o", data, "-intel"}));
+    vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[Flash]\r\nFile="
+                                                      + data.toUtf8() + "\r\nLast Reload=1\r\n");
+    auto *suite = qobject_cast<TfAtrium *>(
+        TDocumentWindows::Make(DocumentKinds::Development, host, &area, dir.filePath("Board.VDS")));
+    ASSERT_TRUE(suite);
+    // The window opens its document when it is first shown.
+    ASSERT_TRUE(vextest::waitUntil([suite] { return !suite->State().Loading; }));
+    TfAtriumBufferPage *flash = suite->BufferPages[0];
+    suite->pcWiz->setCurrentWidget(flash);
+    EXPECT_FALSE(flash->chEdit->isChecked()) << "a buffer with a data file starts read-only";
+    EXPECT_TRUE(flash->grid->ReadOnlyView());
+    EXPECT_FALSE(flash->btnFill->isEnabled());
+    EXPECT_EQ(flash->edFile->text(), data);
+
+    ASSERT_TRUE(vextest::runTool("srec_cat", {"-generate", "0", "16", "-constant", "8", "-o", data, "-intel"}));
+    ASSERT_TRUE(flash->chReload->isEnabled());
+    QTest::mouseClick(flash->chReload, Qt::LeftButton, {}, QPoint(4, flash->chReload->height() / 2));
+    EXPECT_EQ(flash->grid->ByteAt(0), 8) << "the file written after its last load was taken";
+    EXPECT_TRUE(flash->chAutoUpload->isEnabled());
+    const double recorded = TVXIniFile(dir.filePath("Board.VDS")).ReadFloat("Flash", "Last Reload", 0);
+    EXPECT_GT(recorded, 1) << "the reload is recorded and the project saved";
+
+    flash->grid->SetSelStart(3);
+    suite->State().SetTargetDetails(false, true);
+    EXPECT_EQ(TVXIniFile(dir.filePath("Board.VDS")).ReadFloat("Flash", "Last Reload", 0), recorded)
+        << "an unchanged file is not taken again";
+    vextest::saveSnapshot(suite->window(), "Vextools_Atrium_Reload");
 }
 
 } // namespace

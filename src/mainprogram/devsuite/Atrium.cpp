@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -156,7 +155,15 @@ TfAtrium::TfAtrium(QMdiArea *area, TMainWindowHost &host, const QString &fileNam
     connect(m_state.get(), &TAtrium::closeRequested, this, [this] { QTimer::singleShot(0, this, &QWidget::close); });
     connect(m_state.get(), &TAtrium::writeRequested, this,
             [this](TAtriumArea area) { BufferPages[size_t(area)]->btnWrite->click(); });
+    if (area)
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+            if (m_opened && window && window == parentWidget())
+                m_state->FormActivate();
+        });
     PlaceInArea(QSize(1000, 680));
+    // The area showed the window before it was built: it opens its document now.
+    if (isVisible())
+        ensureOpened();
 }
 
 TfAtrium::~TfAtrium()
@@ -321,19 +328,14 @@ void TfAtrium::ensureOpened()
     for (TfAtriumBufferPage *page : BufferPages)
         page->ReloadGrid();
     Refresh();
+    if (m_area && m_area->activeSubWindow() && m_area->activeSubWindow() == parentWidget())
+        m_state->FormActivate();
 }
 
 void TfAtrium::showEvent(QShowEvent *event)
 {
     TfVxMDI::showEvent(event);
     ensureOpened();
-}
-
-bool TfAtrium::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate && m_opened)
-        m_state->FormActivate();
-    return TfVxMDI::event(event);
 }
 
 void TfAtrium::closeEvent(QCloseEvent *event)
@@ -397,6 +399,8 @@ void TfAtrium::pageChanging(int index)
 void TfAtrium::Refresh()
 {
     TAtrium &state = *m_state;
+    // The editor's own caption is the Project Builder's, not this window's.
+    state.ProjectFrame->FCaption.clear();
     Frame->Refresh();
     setWindowTitle(state.Caption.isEmpty() ? TAtrium::kCaption : state.Caption);
     FileName = state.FileName;
