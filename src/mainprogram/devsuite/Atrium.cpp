@@ -13,7 +13,7 @@
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/projecteditor/PreProgramDialog.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
-#include "mainprogram/projectmanager/MainManager.h"
+#include "mainprogram/projectmanager/CollectionWindows.h"
 #include "mainprogram/tools/ZenoConfig.h"
 
 #include <QAction>
@@ -452,24 +452,17 @@ void TfAtrium::refreshLists()
 
 TZenoManager &TfAtrium::NewCollection()
 {
-    auto *manager = new TfZenoManager(m_area, m_host.ManagerHost(), QString());
-    manager->Kind = DocumentKinds::Collection;
-    return manager->State();
+    return CollectionWindows::NewCollection(m_area, m_host);
 }
 
 TZenoManager *TfAtrium::OpenCollection(const QString &path)
 {
-    auto *manager = qobject_cast<TfZenoManager *>(m_host.OpenFile(path));
-    return manager ? &manager->State() : nullptr;
+    return CollectionWindows::OpenCollection(m_host, path);
 }
 
 void TfAtrium::CompileCollection(TZenoManager &manager, bool showReport)
 {
-    if (!m_area)
-        return;
-    for (QMdiSubWindow *window : m_area->subWindowList())
-        if (auto *shown = qobject_cast<TfZenoManager *>(window->widget()); shown && &shown->State() == &manager)
-            shown->actBuildExecute(showReport);
+    CollectionWindows::CompileCollection(m_area, manager, showReport);
 }
 
 void RegisterAtriumWindows()
