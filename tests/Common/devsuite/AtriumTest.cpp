@@ -61,7 +61,7 @@ public:
     TZenoScript *Engine() override { return nullptr; }
     platform::TRegIniFile *SettingsStore() override { return &settings; }
     TDeviceList *DeviceLibrary() override { return &library(); }
-    bool AutoRun() override { return false; }
+    bool AutoRun() override { return autoRun; }
     bool ClosingDown() override { return false; }
     void SetTimerRunning(bool running) override { timerRunning = running; }
     void SetSuiteActive(bool active) override { suiteActive = active; }
@@ -85,6 +85,7 @@ public:
     QString data;
     platform::TRegIniFile settings;
     bool timerRunning = false;
+    bool autoRun = false;
     bool suiteActive = false;
     QStringList opened, recent;
     QList<int> newKinds;
@@ -352,6 +353,56 @@ TEST_F(AtriumTest, NewAsksToSaveAChangedProjectFirst)
     EXPECT_EQ(state.ProjectName.toUpper(), "DEFAULT");
     EXPECT_EQ(state.Caption, TAtrium::kTitle + "Untitled");
     EXPECT_FALSE(state.Modified);
+}
+
+TEST_F(AtriumTest, LoadProblemsAreToldAndWhatFitsIsKept)
+{
+    TAtrium &state = open(writeSuite("a", "ATmega328P"));
+    const qint32 size = state.AreaSize(TAtriumArea::Flash);
+    vextest::writeFile(path("big.bin"), QByteArray(size + 100, 0x33));
+    ASSERT_TRUE(tool("srec_cat", {"-generate", "0x10000", "0x10010", "-constant", "1", "-o", path("above.hex"), "-intel"}));
+    vextest::writeFile(path("bad.hex"), ":020000000102FA\r\n:00000001FF\r\n");
+    struct Case {
+        const char *file;
+        bool loaded;
+        const char *message; // how the one message starts
+    };
+    const Case cases[] = {
+        {"big.bin", true, "Warning: Flash Area - Input file address range is too large for target device.\n"},
+        {"above.hex", false, "Error - no data was loaded from the input file."},
+        {"bad.hex", false, "Action:\tLoad File into buffer\nResult:\tFAIL\n\nFile:\t\t"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        notifier.clear();
+        TAtriumRecord record;
+        EXPECT_EQ(state.LoadBuffer(false, path(QLatin1String(c.file)), true, TAtriumArea::Flash, record), c.loaded);
+        ASSERT_EQ(notifier.messages().size(), 1);
+        EXPECT_TRUE(notifier.messages()[0].text.startsWith(QString::fromUtf8(c.message)))
+            << notifier.messages()[0].text.toStdString();
+    }
+    EXPECT_TRUE(notifier.messages()[0].text.endsWith("Bad Checksum.")) << notifier.messages()[0].text.toStdString();
+    EXPECT_EQ(state.Buffer(TAtriumArea::Flash).Data, QByteArray(size, 0x33)) << "a failed load leaves the view";
+}
+
+TEST_F(AtriumTest, SkipLeadingAndTrailing0xFFIsASettingOfTheProgram)
+{
+    TAtrium &state = open(writeSuite("z", "ZM5101"));
+    EXPECT_TRUE(state.C("chSkip0xFF").Visible);
+    state.chSkip0xFFClick(true);
+    EXPECT_TRUE(host->settings.ReadBool("Startup", "Skip0xFF", false));
+    TAtrium again(*host, writeSuite("y", "ZM5101"));
+    again.FormShow();
+    EXPECT_TRUE(again.C("chSkip0xFF").Checked);
+    state.chSkip0xFFClick(false);
+}
+
+TEST_F(AtriumTest, UnderAutoRunMessagesGoToTheConsoleAnsweredOk)
+{
+    host->autoRun = true;
+    TAtrium &state = open(writeSuite("a", "ATmega328P"));
+    EXPECT_EQ(state.CustomMessageDlg("Question?", mtConfirmation, {mbYes, mbNo}), mrOk);
+    EXPECT_TRUE(notifier.messages().isEmpty());
 }
 
 TEST_F(AtriumTest, NamesInTheVdsResolveFromItsOwnFolderAndItsFlashFileLoadsAsObjcopySeesIt)
