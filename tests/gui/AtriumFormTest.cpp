@@ -77,7 +77,7 @@ TEST_F(AtriumFormTest, TheFlashPageEditsGoesToSwapsFillsAndSavesItsBuffer)
     TfAtrium *suite = handOver();
     ASSERT_TRUE(suite);
     EXPECT_TRUE(suite->State().Modified) << "the base project was handed over";
-    EXPECT_EQ(suite->edBaseProject->text(), dir.filePath("Board.ZENO"));
+    EXPECT_EQ(suite->edBaseProject->Path(), dir.filePath("Board.ZENO"));
     TfAtriumBufferPage *flash = suite->BufferPages[0];
     suite->pcWiz->setCurrentWidget(flash);
     ASSERT_EQ(suite->State().ActivePage, "tsFlash");
@@ -120,6 +120,13 @@ TEST_F(AtriumFormTest, TheFlashPageEditsGoesToSwapsFillsAndSavesItsBuffer)
 
     suite->pcWiz->setCurrentWidget(suite->tsFirst);
     vextest::saveSnapshot(suite->window(), "Vextools_Atrium_Overview");
+    bool machineShown = false;
+    vextest::whenModalOpens([&machineShown](QWidget *dialog) {
+        machineShown = qobject_cast<QDialog *>(dialog) != nullptr;
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    suite->btnAdvanced->click();
+    EXPECT_TRUE(machineShown) << "State Machine... opens the project's state machine";
     EXPECT_FALSE(suite->actGotoAddress->isEnabled()) << "Goto Address works on the buffer pages only";
 }
 
@@ -141,7 +148,7 @@ TEST_F(AtriumFormTest, TickingReloadTakesATouchedDataFileOnce)
     EXPECT_FALSE(flash->chEdit->isChecked()) << "a buffer with a data file starts read-only";
     EXPECT_TRUE(flash->grid->ReadOnlyView());
     EXPECT_FALSE(flash->btnFill->isEnabled());
-    EXPECT_EQ(flash->edFile->text(), data);
+    EXPECT_EQ(flash->edFile->Path(), data);
 
     ASSERT_TRUE(vextest::runTool("srec_cat", {"-generate", "0", "16", "-constant", "8", "-o", data, "-intel"}));
     ASSERT_TRUE(flash->chReload->isEnabled());

@@ -15,6 +15,7 @@
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
 #include "mainprogram/projectmanager/CollectionWindows.h"
 #include "mainprogram/tools/ZenoConfig.h"
+#include "platform/DelphiFormat.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -195,7 +196,8 @@ QWidget *TfAtrium::makeOverview()
     edProjVersion = readOnlyEdit(QStringLiteral("edProjVersion"));
     edAuthor = readOnlyEdit(QStringLiteral("edAuthor"));
     edCreationDate = readOnlyEdit(QStringLiteral("dtCreationDate"));
-    edBaseProject = readOnlyEdit(QStringLiteral("edBaseProject"));
+    edBaseProject = new TPathEdit;
+    edBaseProject->setObjectName(QStringLiteral("edBaseProject"));
     sbtnBaseProject = namedButton(QStringLiteral("..."), QStringLiteral("sbtnBaseProject"));
     sbtnOpenBase = namedButton(QStringLiteral(" Open / Modify Base Programming Project "), QStringLiteral("sbtnOpenBase"));
     sbtnNewBaseproject = namedButton(QStringLiteral(" &New Base Programming Project"), QStringLiteral("sbtnNewBaseproject"));
@@ -275,7 +277,18 @@ QWidget *TfAtrium::makeProductionSigPage()
     lvProductionSig->setHeaderLabels({QStringLiteral("Location"), QStringLiteral("Production Signatures"),
                                       QStringLiteral("Value"), QStringLiteral("Description")});
     lvProductionSig->setRootIsDecorated(false);
-    (new QVBoxLayout(tsProductionSignatureRow))->addWidget(lvProductionSig);
+    btnProductionSigCheckID = namedButton(QStringLiteral("&Check ID"), QStringLiteral("btnProductionSigCheckID"));
+    btnProductionSigPowerUp = namedButton(QStringLiteral("&Power Up"), QStringLiteral("btnProductionSigPowerUp"));
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *operation : {btnProductionSigCheckID, btnProductionSigPowerUp}) {
+        buttons->addWidget(operation);
+        connect(operation, &QPushButton::clicked, this,
+                [operation] { ShowNotBuiltYet(operation->text().remove(u'&').trimmed()); });
+    }
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(tsProductionSignatureRow);
+    layout->addWidget(lvProductionSig, 1);
+    layout->addLayout(buttons);
     return tsProductionSignatureRow;
 }
 
@@ -420,17 +433,19 @@ void TfAtrium::Refresh()
     edProjName->setText(state.ProjName);
     edProjVersion->setText(state.ProjVersion);
     edAuthor->setText(state.Author);
-    edCreationDate->setText(state.BaseProject.isEmpty() ? QString() : state.CreationDate.toString(Qt::ISODate));
-    edBaseProject->setText(state.edBaseProject);
-    edBaseProject->setCursorPosition(0);
+    edCreationDate->setText(state.BaseProject.isEmpty() ? QString()
+                                                        : platform::FormatDateTime(QStringLiteral("c"), state.CreationDate));
+    edBaseProject->SetPath(state.edBaseProject);
     edDescription->setText(state.edDescription);
     const TAtriumControl openBase = state.Controls.value(QStringLiteral("sbtnOpenBase"));
     sbtnOpenBase->setEnabled(openBase.Enabled);
     sbtnOpenBase->setToolTip(openBase.Hint);
-    const TAtriumControl checkSig = state.Controls.value(QStringLiteral("btnCheckSig"));
-    btnCheckSig->setEnabled(checkSig.Enabled);
-    if (!checkSig.Caption.isEmpty())
-        btnCheckSig->setText(checkSig.Caption);
+    for (QPushButton *button : {btnCheckSig, btnProductionSigCheckID, btnProductionSigPowerUp}) {
+        const TAtriumControl control = state.Controls.value(button->objectName());
+        button->setEnabled(control.Enabled);
+        if (!control.Caption.isEmpty())
+            button->setText(control.Caption);
+    }
     actGotoAddress->setEnabled(state.actGotoAddressUpdate());
     refreshLists();
     for (TfAtriumBufferPage *page : BufferPages)
