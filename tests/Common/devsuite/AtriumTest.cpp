@@ -405,6 +405,38 @@ TEST_F(AtriumTest, UnderAutoRunMessagesGoToTheConsoleAnsweredOk)
     EXPECT_TRUE(notifier.messages().isEmpty());
 }
 
+TEST_F(AtriumTest, RangesAndAddressesFollowTheActivePage)
+{
+    TAtrium &state = open(writeSuite("e", "EnergyMicroTest"));
+    state.SetSelection(TAtriumArea::UserSig, 0x20, 16);
+    struct Case {
+        const char *page;
+        qint32 start, count;
+        bool gotoEnabled;
+    };
+    const Case cases[] = {
+        {"tsUserSignatureRow", 0x20, 16, true},
+        {"tsFlash", 0, 8192, true},
+        {"tsFuseBytes", 0x20, 16, false}, // other pages take the user signature's range
+    };
+    for (const Case &c : cases) {
+        state.ActivePage = QLatin1String(c.page);
+        qint32 start = -1, count = -1;
+        state.SetRange(start, count);
+        EXPECT_EQ(start, c.start) << c.page;
+        EXPECT_EQ(count, c.count) << c.page;
+        EXPECT_EQ(state.actGotoAddressUpdate(), c.gotoEnabled) << c.page;
+    }
+    // A flash that starts above 0 shows absolute addresses in six digits and more.
+    state.heSelectCell(TAtriumArea::Flash, 0x12);
+    EXPECT_EQ(state.Buffer(TAtriumArea::Flash).Panels[2], "0x8000012");
+    state.heSelectCell(TAtriumArea::UserSig, 0x12);
+    EXPECT_EQ(state.Buffer(TAtriumArea::UserSig).Panels[2], "0xFE00012");
+    EXPECT_EQ(state.Buffer(TAtriumArea::Flash).DisplayOffset, 0x8000000);
+    state.heSelectCell(TAtriumArea::Eeprom, 20);
+    EXPECT_EQ(state.Buffer(TAtriumArea::Eeprom).Panels[2], "20 (0x0014)");
+}
+
 TEST_F(AtriumTest, NamesInTheVdsResolveFromItsOwnFolderAndItsFlashFileLoadsAsObjcopySeesIt)
 {
     QDir().mkpath(path("a"));
