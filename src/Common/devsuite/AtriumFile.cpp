@@ -207,6 +207,8 @@ void TAtrium::sbtnBaseProjectClick()
 
 void TAtrium::SetBaseProject(const QString &path)
 {
+    if (!WorkFile)
+        return;
     BaseProject = withExtension(QFileInfo(path).absoluteFilePath(), QStringLiteral(".ZENO"));
     WorkFile->WriteString(kBaseSection, QStringLiteral("Name"), BaseProject);
     WorkFile->WriteString(kBaseSection, QStringLiteral("Relative Name"), QDir(ProjectFolder).relativeFilePath(BaseProject));
@@ -287,12 +289,9 @@ bool TAtrium::ReadData(bool keepWorkCopy)
     updateCaption();
 
     // Names in the .VDS are taken from its own folder, never the process's.
-    BaseProject = withExtension(resolveKeyed(ProjectFolder,
-                                             WorkFile->ReadString(kBaseSection, QStringLiteral("Relative Name"), {}),
-                                             WorkFile->ReadString(kBaseSection, QStringLiteral("Name"), {})),
-                                QStringLiteral(".ZENO"));
-    if (BaseProject == QStringLiteral("/.ZENO"))
-        BaseProject.clear();
+    const QString base = resolveKeyed(ProjectFolder, WorkFile->ReadString(kBaseSection, QStringLiteral("Relative Name"), {}),
+                                      WorkFile->ReadString(kBaseSection, QStringLiteral("Name"), {}));
+    BaseProject = base.isEmpty() ? QString() : withExtension(base, QStringLiteral(".ZENO"));
     for (TAtriumArea area : {TAtriumArea::Flash, TAtriumArea::Eeprom, TAtriumArea::UserSig}) {
         TAtriumBuffer &buffer = Buffer(area);
         const QString section = fileSection(area);
