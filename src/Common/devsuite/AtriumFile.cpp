@@ -49,6 +49,7 @@ TAtrium::TAtrium(TAtriumHost &host, const QString &fileName, QObject *parent)
 {
     // Each window passes its buffers through temp files of its own, so two
     // windows never read or delete each other's.
+    QDir().mkpath(host.DataFolder());
     m_tempFolder = std::make_unique<QTemporaryDir>(host.DataFolder() + QStringLiteral("Suite-XXXXXX"));
 
     ProjectFrame = std::make_unique<TZenoFrame>();
@@ -71,7 +72,7 @@ TAtrium::~TAtrium() = default;
 
 QString TAtrium::TempFolder() const
 {
-    return withSeparator(m_tempFolder->path());
+    return m_tempFolder->isValid() ? withSeparator(m_tempFolder->path()) : QString();
 }
 
 int TAtrium::CustomMessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int)
@@ -149,8 +150,9 @@ void TAtrium::FormCloseQuery(bool &canClose)
         engine->SetAutoProgram(false);
     m_host.SetTimerRunning(false);
     m_host.SetSuiteActive(false);
-    for (const QString &name : kTempFiles)
-        QFile::remove(TempFile(name));
+    if (!TempFolder().isEmpty())
+        for (const QString &name : kTempFiles)
+            QFile::remove(TempFile(name));
     if (engine && EngineUsed) {
         EngineUsed = false;
         QString message;

@@ -135,6 +135,10 @@ TfAtrium::TfAtrium(QMdiArea *area, TMainWindowHost &host, const QString &fileNam
         addPage(*devicePages[i].first, QLatin1String(devicePageNames[i]), QLatin1String(devicePages[i].second));
     }
     MoveTabs(true);
+    const std::pair<QWidget *, int> helpContexts[] = {
+        {tsFirst, 71}, {BufferPages[0], 72}, {BufferPages[1], 73}, {tsFuseBytes, 74}, {tsLockBytes, 75}};
+    for (const auto &[page, context] : helpContexts)
+        TCBPageControlEx::SetHelpContext(page, context);
     connect(pcWiz, &QTabWidget::currentChanged, this, &TfAtrium::pageChanging);
 
     labProg = new QLabel(this);
@@ -338,6 +342,9 @@ void TfAtrium::ensureOpened()
         return;
     m_opened = true;
     m_state->FormShow();
+    for (int i = 0; i < pcWiz->count(); ++i)
+        if (m_pageNames.value(pcWiz->widget(i)) == m_state->ActivePage)
+            pcWiz->setCurrentIndex(i);
     for (TfAtriumBufferPage *page : BufferPages)
         page->ReloadGrid();
     Refresh();
