@@ -78,6 +78,8 @@ TEST_F(AtriumFormTest, TheFlashPageEditsGoesToSwapsFillsAndSavesItsBuffer)
     ASSERT_TRUE(suite);
     EXPECT_TRUE(suite->State().Modified) << "the base project was handed over";
     EXPECT_EQ(suite->edBaseProject->Path(), dir.filePath("Board.ZENO"));
+    EXPECT_TRUE(suite->tsSpecial->findChild<QWidget *>("panZensys")) << "the Z-Wave settings sit on Special Options";
+    EXPECT_FALSE(suite->pcWiz->isTabVisible(suite->pcWiz->indexOf(suite->tsSpecial))) << "only for Z-Wave parts";
     TfAtriumBufferPage *flash = suite->BufferPages[0];
     suite->pcWiz->setCurrentWidget(flash);
     ASSERT_EQ(suite->State().ActivePage, "tsFlash");

@@ -326,8 +326,17 @@ void TfAtrium::MoveTabs(bool toWindow)
             m_pageNames.insert(page, name);
             m_borrowed << page;
         }
+        // The Z-Wave settings of the SPI page belong to the Special Options page here.
+        if (QWidget *zensys = findChild<QWidget *>(QStringLiteral("panZensys"))) {
+            m_zensysHome = zensys->parentWidget();
+            tsSpecial->layout()->addWidget(zensys);
+            static_cast<QVBoxLayout *>(tsSpecial->layout())->addStretch();
+        }
         return;
     }
+    if (m_zensysHome)
+        if (QWidget *zensys = tsSpecial->findChild<QWidget *>(QStringLiteral("panZensys")))
+            m_zensysHome->layout()->addWidget(zensys);
     for (QWidget *page : std::as_const(m_borrowed)) {
         pcWiz->removeTab(pcWiz->indexOf(page));
         Frame->pcWiz->addTab(page, page->objectName());
