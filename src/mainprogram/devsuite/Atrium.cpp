@@ -13,7 +13,6 @@
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/projecteditor/PreProgramDialog.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
-#include "mainprogram/projectmanager/CollectionWindows.h"
 #include "mainprogram/tools/ZenoConfig.h"
 #include "platform/DelphiFormat.h"
 
@@ -68,13 +67,13 @@ QPushButton *namedButton(const QString &caption, const QString &name)
 } // namespace
 
 TfAtrium::TfAtrium(QMdiArea *area, TMainWindowHost &host, const QString &fileName)
-    : TfVxMDI(area, fileName), m_host(host), m_area(area)
+    : TfVxMDI(area, fileName), m_host(host), m_area(area), m_collections(area, host)
 {
     setObjectName(QStringLiteral("fAtrium"));
     setWindowTitle(TAtrium::kCaption);
     setAttribute(Qt::WA_DeleteOnClose);
     m_state = std::make_unique<TAtrium>(host, fileName, this);
-    m_state->Collections = this;
+    m_state->Collections = &m_collections;
     TZenoFrame &editor = *m_state->ProjectFrame;
     editor.OnCloseHost = [this] { close(); };
 
@@ -479,21 +478,6 @@ void TfAtrium::refreshLists()
                                                   : m_state->Controls.value(QStringLiteral("lvProductionSig")).Caption);
     for (const TAtriumSigRow &row : m_state->lvProductionSig)
         lvProductionSig->addTopLevelItem(new QTreeWidgetItem({row.Location, row.Name, row.Value, row.Description}));
-}
-
-TZenoManager &TfAtrium::NewCollection()
-{
-    return CollectionWindows::NewCollection(m_area, m_host);
-}
-
-TZenoManager *TfAtrium::OpenCollection(const QString &path)
-{
-    return CollectionWindows::OpenCollection(m_host, path);
-}
-
-void TfAtrium::CompileCollection(TZenoManager &manager, bool showReport)
-{
-    CollectionWindows::CompileCollection(m_area, manager, showReport);
 }
 
 void RegisterAtriumWindows()

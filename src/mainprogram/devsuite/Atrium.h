@@ -8,8 +8,8 @@
 // window's Inspect, View Log File and Goto Address to its own actions.
 
 #include "Common/devsuite/Atrium.h"
-#include "Common/devsuite/AtriumHost.h"
 #include "mainprogram/VxMDIBase.h"
+#include "mainprogram/projectmanager/CollectionWindows.h"
 
 #include <QHash>
 
@@ -28,7 +28,7 @@ class TfZenoFrame;
 class TMainWindowHost;
 class TPathEdit;
 
-class TfAtrium : public TfVxMDI, private TAtriumCollections {
+class TfAtrium : public TfVxMDI {
     Q_OBJECT
 public:
     TfAtrium(QMdiArea *area, TMainWindowHost &host, const QString &fileName);
@@ -70,10 +70,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    TZenoManager &NewCollection() override;
-    TZenoManager *OpenCollection(const QString &path) override;
-    void CompileCollection(TZenoManager &manager, bool showReport) override;
-
     QWidget *makeOverview();
     QWidget *makeProductionSigPage();
     QWidget *emptyPage(const QString &name);
@@ -87,6 +83,7 @@ private:
 
     TMainWindowHost &m_host;
     QMdiArea *m_area;
+    TCollectionWindows m_collections;
     std::unique_ptr<TAtrium> m_state;
     // The page names of the tabs in pcWiz, in order.
     QHash<QWidget *, QString> m_pageNames;

@@ -7,28 +7,26 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-namespace CollectionWindows {
+TCollectionWindows::TCollectionWindows(QMdiArea *area, TMainWindowHost &host) : m_area(area), m_host(host) {}
 
-TZenoManager &NewCollection(QMdiArea *area, TMainWindowHost &host)
+TZenoManager &TCollectionWindows::NewCollection()
 {
-    auto *manager = new TfZenoManager(area, host.ManagerHost(), QString());
+    auto *manager = new TfZenoManager(m_area, m_host.ManagerHost(), QString());
     manager->Kind = DocumentKinds::Collection;
     return manager->State();
 }
 
-TZenoManager *OpenCollection(TMainWindowHost &host, const QString &path)
+TZenoManager *TCollectionWindows::OpenCollection(const QString &path)
 {
-    auto *manager = qobject_cast<TfZenoManager *>(host.OpenFile(path));
+    auto *manager = qobject_cast<TfZenoManager *>(m_host.OpenFile(path));
     return manager ? &manager->State() : nullptr;
 }
 
-void CompileCollection(QMdiArea *area, TZenoManager &manager, bool showReport)
+void TCollectionWindows::CompileCollection(TZenoManager &manager, bool showReport)
 {
-    if (!area)
+    if (!m_area)
         return;
-    for (QMdiSubWindow *window : area->subWindowList())
+    for (QMdiSubWindow *window : m_area->subWindowList())
         if (auto *shown = qobject_cast<TfZenoManager *>(window->widget()); shown && &shown->State() == &manager)
             shown->actBuildExecute(showReport);
 }
-
-} // namespace CollectionWindows

@@ -1,22 +1,25 @@
 #pragma once
-// The Project Manager windows that another document window puts its
-// compiled project into: a new one with an unnamed collection, the window of
-// a collection file, and the compile of a collection's window.
+// The Project Manager windows that another document window (the Project
+// Builder, the development suite) puts its compiled project into: a new one
+// with an unnamed collection, the window of a collection file, and the
+// compile of a collection's window.
 
-#include <QString>
+#include "Common/devsuite/AtriumHost.h"
+#include "mainprogram/core/ZenoConfig.h"
 
 class QMdiArea;
 class TMainWindowHost;
-class TZenoManager;
 
-namespace CollectionWindows {
+class TCollectionWindows : public TZenoCollections, public TAtriumCollections {
+public:
+    // The windows are made in area (may be null: then nothing compiles).
+    TCollectionWindows(QMdiArea *area, TMainWindowHost &host);
 
-// A new window in area with an unnamed collection.
-TZenoManager &NewCollection(QMdiArea *area, TMainWindowHost &host);
-// The window of the collection file, opened or brought forward; null when
-// the file opens in no Project Manager window.
-TZenoManager *OpenCollection(TMainWindowHost &host, const QString &path);
-// Compile Collection of manager's window in area; the PASS report only with showReport.
-void CompileCollection(QMdiArea *area, TZenoManager &manager, bool showReport);
+    TZenoManager &NewCollection() override;
+    TZenoManager *OpenCollection(const QString &path) override;
+    void CompileCollection(TZenoManager &manager, bool showReport) override;
 
-} // namespace CollectionWindows
+private:
+    QMdiArea *m_area;
+    TMainWindowHost &m_host;
+};

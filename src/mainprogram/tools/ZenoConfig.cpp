@@ -6,7 +6,6 @@
 #include "mainprogram/core/MainWindowHost.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
-#include "mainprogram/projectmanager/CollectionWindows.h"
 #include "mainprogram/tools/ConnectWiz.h"
 
 #include <QAction>
@@ -20,13 +19,12 @@
 
 TfZenoConfig::TfZenoConfig(QMdiArea *area, TMainWindowHost &host, const QString &fileName, bool development,
                            int screenWidth)
-    : TfVxMDI(area, fileName), m_host(host), m_area(area), m_deviceChooser(this)
+    : TfVxMDI(area, fileName), m_host(host), m_area(area), m_collections(area, host), m_deviceChooser(this)
 {
     setObjectName(QStringLiteral("fZenoConfig"));
     setWindowTitle(QStringLiteral("Project Builder..."));
     FileName = fileName;
-    TZenoCollections &collections = *this;
-    m_state = std::make_unique<TZenoConfig>(host, collections, fileName, development);
+    m_state = std::make_unique<TZenoConfig>(host, m_collections, fileName, development);
     m_state->Frame().FDeviceChooser = &m_deviceChooser;
     m_state->Frame().OnConnectWizard = [this](double &connect, double &disconnect) {
         TZenoFrame &frame = m_state->Frame();
@@ -128,21 +126,6 @@ void TfZenoConfig::closeEvent(QCloseEvent *event)
 void TfZenoConfig::activated(bool active)
 {
     Frame->pcWiz->setEnabled(active);
-}
-
-TZenoManager &TfZenoConfig::NewCollection()
-{
-    return CollectionWindows::NewCollection(m_area, m_host);
-}
-
-TZenoManager *TfZenoConfig::OpenCollection(const QString &path)
-{
-    return CollectionWindows::OpenCollection(m_host, path);
-}
-
-void TfZenoConfig::CompileCollection(TZenoManager &manager, bool showReport)
-{
-    CollectionWindows::CompileCollection(m_area, manager, showReport);
 }
 
 void TfZenoConfig::newVDSProject(const QString &developmentProject, const QString &project)
