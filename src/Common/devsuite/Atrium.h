@@ -158,6 +158,9 @@ public:
     const TAtriumBuffer &Buffer(TAtriumArea area) const { return m_buffers[int(area)]; }
     // The area's size on the project device (0 without a device).
     qint32 AreaSize(TAtriumArea area) const;
+    // "Flash", or the editor's name of the second area ("EEPROM", "NVR") or
+    // of the user signature ("User Signature Row", "SRAM", "User Data Page").
+    QString AreaName(TAtriumArea area) const;
     // "Flash", "Eeprom", "User Signature" of the warnings.
     static QString AreaWord(TAtriumArea area);
     // Loads fileName into record and, unless previewOnly, into the area's view.

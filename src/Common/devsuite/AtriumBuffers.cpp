@@ -61,6 +61,16 @@ qint32 TAtrium::AreaSize(TAtriumArea area) const
     return qint32(device->UserSignatureSize);
 }
 
+QString TAtrium::AreaName(TAtriumArea area) const
+{
+    switch (area) {
+    case TAtriumArea::Flash: return QStringLiteral("Flash");
+    case TAtriumArea::Eeprom: return ProjectFrame->FEepromAreaName;
+    case TAtriumArea::UserSig: break;
+    }
+    return ProjectFrame->FUserSigAreaName;
+}
+
 QString TAtrium::AreaWord(TAtriumArea area)
 {
     switch (area) {
@@ -339,9 +349,7 @@ void TAtrium::btnBlockFill(TBlockOp op, TAtriumArea area)
     const qint32 size = AreaSize(area);
     const qint32 base = area == TAtriumArea::Flash ? qint32(device->FlashStartAddress) : 0;
     const bool sigma = device->GetIsSigmaDevice();
-    const QString areaName = area == TAtriumArea::Eeprom ? ProjectFrame->FEepromAreaName
-                             : area == TAtriumArea::UserSig ? ProjectFrame->FUserSigAreaName
-                                                            : QStringLiteral("Flash");
+    const QString areaName = AreaName(area);
     TBlockFillRequest request;
     request.MinAddress = base;
     request.MaxAddress = base + size;
@@ -443,8 +451,8 @@ void TAtrium::btnSaveClick(TAtriumArea area)
     const qint32 base = area == TAtriumArea::Flash ? qint32(device->FlashStartAddress) : 0;
     TBlockFillRequest request;
     request.Caption = area == TAtriumArea::Flash    ? QStringLiteral("Save Flash Buffer")
-                      : area == TAtriumArea::Eeprom ? QStringLiteral("Save ") + ProjectFrame->FEepromAreaName + QStringLiteral(" Buffer")
-                                                    : QStringLiteral("Save ") + ProjectFrame->FUserSigAreaName + QStringLiteral("Buffer");
+                      : area == TAtriumArea::Eeprom ? QStringLiteral("Save ") + AreaName(area) + QStringLiteral(" Buffer")
+                                                    : QStringLiteral("Save ") + AreaName(area) + QStringLiteral("Buffer");
     request.Mode = 3;
     request.MinAddress = base;
     request.MaxAddress = base + AreaSize(area);
@@ -566,9 +574,7 @@ void TAtrium::btnLoadClick(TAtriumArea area)
 {
     TAtriumBuffer &buffer = Buffer(area);
     const TDevice *device = Device();
-    const QString areaName = area == TAtriumArea::Eeprom ? ProjectFrame->FEepromAreaName
-                             : area == TAtriumArea::UserSig ? ProjectFrame->FUserSigAreaName
-                                                            : QStringLiteral("Flash");
+    const QString areaName = AreaName(area);
     const QString filter = (area == TAtriumArea::Eeprom ? areaName : QStringLiteral("Flash")) + QStringLiteral(" Files ")
         + kDataFilter;
     const QFileInfo current(buffer.File);
