@@ -437,6 +437,28 @@ TEST_F(AtriumTest, RangesAndAddressesFollowTheActivePage)
     EXPECT_EQ(state.Buffer(TAtriumArea::Eeprom).Panels[2], "20 (0x0014)");
 }
 
+TEST_F(AtriumTest, EditBufferGatesTheBufferButtonsAndTheSwapMenu)
+{
+    QDir().mkpath(path("a"));
+    ASSERT_TRUE(tool("srec_cat", {"-generate", "0", "4", "-constant", "1", "-o", path("a/fw.hex"), "-intel"}));
+    TAtrium &state = open(writeSuite("a", "ATmega328P", "[Flash]\r\nFile=" + path("a/fw.hex").toUtf8() + "\r\n"));
+    state.ActivePage = "tsFlash";
+    EXPECT_FALSE(state.Buffer(TAtriumArea::Flash).Edit) << "a buffer with a data file starts read-only";
+    EXPECT_TRUE(state.Buffer(TAtriumArea::Eeprom).Edit) << "one without is editable";
+    for (bool edit : {false, true}) {
+        state.chEditClick(TAtriumArea::Flash, edit);
+        EXPECT_EQ(state.Buffer(TAtriumArea::Flash).ReadOnlyView, !edit);
+        EXPECT_EQ(state.SwapEnabled(), edit);
+        for (const char *button : {"btnFlashLoad", "btnFlashErase", "btnFlashFill"})
+            EXPECT_EQ(state.C(button).Enabled, edit) << button;
+        EXPECT_TRUE(state.C("btnFlashCalcCRC").Enabled) << "Calc. CRC and Save as work on a read-only buffer";
+    }
+    state.SetByte(TAtriumArea::Flash, 0, 0xAB);
+    state.miSwapBytes(false);
+    EXPECT_EQ(quint8(state.Buffer(TAtriumArea::Flash).Data.at(0)), 0xBA);
+    EXPECT_TRUE(state.Modified);
+}
+
 TEST_F(AtriumTest, NamesInTheVdsResolveFromItsOwnFolderAndItsFlashFileLoadsAsObjcopySeesIt)
 {
     QDir().mkpath(path("a"));
