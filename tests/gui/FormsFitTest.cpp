@@ -48,6 +48,9 @@
 #include "mainprogram/ScriptWizard/ScriptWizard.h"
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
+#include "Common/forms/ExportNVRParameters.h"
+#include "Common/forms/NVRParametersFrame.h"
+#include "mainprogram/devsuite/MonitorSupply.h"
 #include "mainprogram/settings/SetAddress.h"
 #include "mainprogram/tools/DatabaseSelect.h"
 #include "mainprogram/datamap/CheckDBParams.h"
@@ -1304,6 +1307,22 @@ QWidget *programmerInformation(FormStage &stage)
     return shown(&stage.keep<TfProgInfo>(line.engine, 0));
 }
 
+QWidget *monitorSupply(FormStage &stage)
+{
+    auto &line = stage.keep<ProgrammerStage>();
+    line.sim.setVersion(0, vextest::SimProgrammer::versionOfModel(ptTindleMUX));
+    auto &window = stage.keep<TfMonitorSupply>(line.engine, ptTindleMUX, true, true);
+    window.State().Refresh();
+    return shown(&window);
+}
+
+QWidget *exportNVRParameters(FormStage &stage)
+{
+    auto &dialog = stage.keep<TfExportNVRParameters>();
+    dialog.SetRows(TNVRParameters().ExportRows());
+    return shown(&dialog);
+}
+
 template <typename Wizard>
 QWidget *calibrationWizard(FormStage &stage, double volts)
 {
@@ -1519,6 +1538,9 @@ const FormRow kForms[] = {
     {"Common_RepositoryPrompt", repositoryPrompt},
     {"Vextools_GotoAddress", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfGotoAddress>(TGotoAddress(0, 0xFFFF, 0x1234))); }},
     {"Vextools_SetMUXChannel", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfSetMUXChannel>(TSetMUXChannel(3, 8))); }},
+    {"Common_NVRParametersFrame", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfraNVRParameters>()); }},
+    {"Common_ExportNVRParameters", exportNVRParameters},
+    {"Vextools_MonitorSupply", monitorSupply},
     {"Vextools_BlockFill", blockFill},
     {"Vextools_BinaryPreview", binaryPreview},
     {"Vextools_HexView", hexView},
