@@ -49,7 +49,10 @@ public:
         return saveAnswer;
     }
 
+    void NewFile(int kind) override { newKinds << kind; }
+
     TVextron state;
+    QList<int> newKinds;
     QString saveAnswer;
     QStringList asked;  // "title|filter|extension" of each save dialog
     QStringList opened;
