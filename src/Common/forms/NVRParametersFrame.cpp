@@ -21,10 +21,17 @@
 const QString TfraNVRParameters::FileFilter = QStringLiteral("NVR Export File (*.NEF)|*.NEF|All files (*.*)|*.*");
 
 TfraNVRParameters::TfraNVRParameters(QWidget *owner)
+    : TfraNVRParameters(*new TNVRParameters, owner)
+{
+    m_own.reset(&m_state);
+}
+
+TfraNVRParameters::TfraNVRParameters(TNVRParameters &fields, QWidget *owner)
     : QFrame(owner)
     , edNVRUUID(new QLineEdit)
     , btnExport(new QPushButton(QStringLiteral("&Export...")))
     , btnImport(new QPushButton(QStringLiteral("&Import...")))
+    , m_state(fields)
 {
     setObjectName(QStringLiteral("NVRFrame"));
     for (int field = 0; field < TNVRParameters::FieldCount; ++field) {

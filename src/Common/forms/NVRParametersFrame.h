@@ -8,6 +8,7 @@
 #include <QFrame>
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QLineEdit;
@@ -24,6 +25,8 @@ public:
     static const QString FileFilter;
 
     explicit TfraNVRParameters(QWidget *owner = nullptr);
+    // Shows fields that the host keeps (it outlives the frame).
+    explicit TfraNVRParameters(TNVRParameters &fields, QWidget *owner = nullptr);
 
     TNVRParameters &State() { return m_state; }
 
@@ -63,7 +66,8 @@ private:
     QWidget *group(const QString &title, std::initializer_list<int> fields);
     QList<QPair<QString, std::optional<QString>>> reportRows() const;
 
-    TNVRParameters m_state;
+    std::unique_ptr<TNVRParameters> m_own;
+    TNVRParameters &m_state;
     std::array<QCheckBox *, TNVRParameters::ExportedCount> m_boxes{};
     std::array<THexEdit *, TNVRParameters::FieldCount> m_edits{};
 };
