@@ -226,6 +226,9 @@ TEST_F(AtriumPagesFormTest, TxPowerAndNvrViewsOfARadioChip)
     EXPECT_FALSE(nvr->panNVR->isVisible());
 
     // Pages of parts this project lacks, shown on their own for a picture.
+    for (const char *group : {"grAMSStatus", "grAMSCordic", "grReadAGC", "spAMSCordicDelay"})
+        state.C(QLatin1String(group)).Visible = true;
+    emit state.changed();
     suite->tsAMSSettings->resize(900, 400);
     vextest::saveSnapshot(suite->tsAMSSettings, "Vextools_Atrium_AMS");
     vextest::saveSnapshot(suite->tsSpecial, "Vextools_Atrium_Special");

@@ -108,7 +108,7 @@ TfAtriumAMSPage::TfAtriumAMSPage(TAtrium &state, QWidget *page)
             [this] { m_state.heAMSCordicMaskChange(int(heAMSCordicMask->IntValue())); });
 
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(status);
+    layout->addWidget(status, 0, Qt::AlignTop);
     auto *right = new QVBoxLayout;
     right->addWidget(cordic);
     right->addWidget(agc);
@@ -186,7 +186,7 @@ TfAtriumTxPowerPage::TfAtriumTxPowerPage(TAtrium &state, QWidget *page)
     buttons->addWidget(chUpdateBuffer);
     buttons->addStretch();
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(group);
+    layout->addWidget(group, 0, Qt::AlignTop);
     layout->addLayout(buttons);
     layout->addStretch();
     fill(page, this);
@@ -220,7 +220,7 @@ TfAtriumNVRPanel::TfAtriumNVRPanel(TAtrium &state, QWidget *eepromPage)
     auto *scroll = new QScrollArea;
     scroll->setWidget(NVRFrame);
     scroll->setWidgetResizable(true);
-    scroll->setMinimumHeight(220);
+    scroll->setMinimumHeight(90);
     pcNVR->addTab(scroll, QStringLiteral("NVR Parameters"));
     pcNVR->addTab(lvNVR, QStringLiteral("Report"));
     NVRFrame->SaveDialog = &state.Host().FileChooser();
