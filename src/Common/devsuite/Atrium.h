@@ -269,8 +269,6 @@ public:
     void btnSecurityCopyClick();
     // A fuse selected in the Fuses (lock: Security) page's editor.
     void FuseSelected(bool lock, int row);
-    // The editor's program box was clicked.
-    void FuseProgramClicked(bool lock);
 
     // --- Multiplexer, AMS and Z-Wave pages (AtriumMuxPages)
     // The Set MUX button and the NVR fields, from the base project.
