@@ -300,6 +300,10 @@ public:
     QList<std::pair<QString, QString>> lvInfo; // Overview: option and value
     QString edDescription;                      // the state machine's description
     QList<TAtriumSigRow> lvProductionSig;
+    // The NVR report of a radio chip's second area: name and value.
+    QList<std::pair<QString, QString>> lvNVR;
+    // The checksum computed over the second area or the user signature (the NVR frame's).
+    quint32 CalculatedCRC = 0;
     QString edBaseProject;
     QString Caption;
 
@@ -378,6 +382,7 @@ private:
     void hostFuseFrame();
     void setupFuseFrame(TFuseFrame &frame, const QString &page, const QString &writeBox, bool baseChanged);
     void checkReloads();
+    void fillNVRReport(QByteArrayView block);
     void crcReport(TAtriumArea area, const QString &areaName, qint32 base, qint32 start, qint32 count);
 
     TAtriumHost &m_host;

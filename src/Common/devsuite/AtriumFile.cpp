@@ -4,6 +4,7 @@
 
 #include "Common/devices/Device.h"
 #include "Common/devsuite/AtriumHost.h"
+#include "components/channel/KelvoFrame.h"
 #include "Common/engine/ZenoScript.h"
 #include "Common/files/DefaultDocuments.h"
 #include "Common/project/FuseFrame.h"
@@ -115,6 +116,10 @@ void TAtrium::FormActivate()
         engine->VDS = true;
         engine->ChannelLines(0).clear();
         engine->SetChannelLineIndex(0, 0);
+        if (TKelvo *panel = engine->ChannelPanels(0)) {
+            panel->SetDisplayParameter(QString());
+            panel->SetId(-1);
+        }
     }
     m_host.ClearStepRequest();
     m_host.SetSuiteActive(true);

@@ -26,6 +26,7 @@ class QTreeWidget;
 class TfAtriumBufferPage;
 class TfZenoFrame;
 class TMainWindowHost;
+class TPathEdit;
 
 class TfAtrium : public TfVxMDI, private TAtriumCollections {
     Q_OBJECT
@@ -48,7 +49,8 @@ public:
     TfZenoFrame *Frame = nullptr;
     // The Overview page.
     QWidget *tsFirst;
-    QLineEdit *edProjName, *edProjVersion, *edAuthor, *edCreationDate, *edBaseProject, *edDescription;
+    QLineEdit *edProjName, *edProjVersion, *edAuthor, *edCreationDate, *edDescription;
+    TPathEdit *edBaseProject;
     QPushButton *sbtnBaseProject, *sbtnOpenBase, *sbtnNewBaseproject, *sbtnNewCollection2, *sbtnUpdate2;
     QPushButton *btnCheckSig, *btnBlankCheckDevice, *btnRun, *btnStop, *btnAdvanced;
     QTreeWidget *lvInfo;
@@ -57,6 +59,7 @@ public:
     std::array<TfAtriumBufferPage *, 3> BufferPages{};
     QWidget *tsProductionSignatureRow;
     QTreeWidget *lvProductionSig;
+    QPushButton *btnProductionSigCheckID, *btnProductionSigPowerUp;
     // Pages whose controls follow the device (their own units fill them).
     QWidget *tsFuseBytes, *tsLockBytes, *tsSpecial, *tsSAM7, *tsAutoProgram, *tsAMSSettings, *tsSigmaPowerOptions;
     QMenu *pmSwap;
@@ -65,7 +68,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     TZenoManager &NewCollection() override;
