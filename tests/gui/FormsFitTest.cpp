@@ -1373,9 +1373,7 @@ QWidget *projectBuilder(FormStage &stage)
 vextest::StandInMainWindowHost &suiteHost(FormStage &stage)
 {
     auto &host = stage.keep<vextest::StandInMainWindowHost>(stage.path("data"));
-    host.state.DeviceLibrary =
-        std::make_unique<TDeviceList>(nullptr, QDir::cleanPath(vextest::fixturePath("../../data/Lib")), true);
-    host.state.DeviceLibrary->LoadDevices(false);
+    host.LoadShippedLibrary();
     return host;
 }
 
