@@ -27,8 +27,11 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -78,6 +81,8 @@ TEST_F(AtriumFormTest, TheFlashPageEditsGoesToSwapsFillsAndSavesItsBuffer)
     ASSERT_TRUE(suite);
     EXPECT_TRUE(suite->State().Modified) << "the base project was handed over";
     EXPECT_EQ(suite->edBaseProject->Path(), dir.filePath("Board.ZENO"));
+    EXPECT_TRUE(suite->tsSpecial->findChild<QWidget *>("panZensys")) << "the Z-Wave settings sit on Special Options";
+    EXPECT_FALSE(suite->pcWiz->isTabVisible(suite->pcWiz->indexOf(suite->tsSpecial))) << "only for Z-Wave parts";
     TfAtriumBufferPage *flash = suite->BufferPages[0];
     suite->pcWiz->setCurrentWidget(flash);
     ASSERT_EQ(suite->State().ActivePage, "tsFlash");
@@ -163,6 +168,26 @@ TEST_F(AtriumFormTest, TickingReloadTakesATouchedDataFileOnce)
     EXPECT_EQ(TVXIniFile(dir.filePath("Board.VDS")).ReadFloat("Flash", "Last Reload", 0), recorded)
         << "an unchanged file is not taken again";
     vextest::saveSnapshot(suite->window(), "Vextools_Atrium_Reload");
+}
+
+TEST_F(AtriumFormTest, ClosingGivesTheEngineBackAndTheSetupClearsTheProgrammerLine)
+{
+    TfAtrium *suite = handOver();
+    ASSERT_TRUE(suite);
+    suite->labProg->setText("Connected to \"Zeno3 MK2\" programmer at address A");
+    emit host.state.setupClosed();
+    EXPECT_TRUE(suite->labProg->text().isEmpty());
+
+    host.state.SuiteActive = true;
+    host.state.TimerRunning = true;
+    const QString temp = suite->State().TempFile("flash.tmp");
+    vextest::writeFile(temp, "x");
+    QPointer<TfAtrium> window = suite;
+    suite->parentWidget()->close();
+    EXPECT_TRUE(vextest::waitUntil([&window] { return window.isNull(); }));
+    EXPECT_FALSE(host.state.SuiteActive);
+    EXPECT_FALSE(host.state.TimerRunning);
+    EXPECT_FALSE(QFile::exists(temp));
 }
 
 } // namespace

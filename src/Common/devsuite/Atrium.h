@@ -149,7 +149,8 @@ public:
     // is to close (closeRequested has been sent).
     bool ReadData(bool keepWorkCopy);
     void SetReadOnly(bool readOnly);
-    // The folder of this window's temp files, with a trailing separator.
+    // The folder of this window's temp files, with a trailing separator;
+    // empty when it could not be made.
     QString TempFolder() const;
     QString TempFile(const QString &name) const { return TempFolder() + name; }
     // A message box, or a line on standard output under AUTORUN (answer OK).

@@ -49,6 +49,7 @@ TAtrium::TAtrium(TAtriumHost &host, const QString &fileName, QObject *parent)
 {
     // Each window passes its buffers through temp files of its own, so two
     // windows never read or delete each other's.
+    QDir().mkpath(host.DataFolder());
     m_tempFolder = std::make_unique<QTemporaryDir>(host.DataFolder() + QStringLiteral("Suite-XXXXXX"));
 
     ProjectFrame = std::make_unique<TZenoFrame>();
@@ -71,7 +72,7 @@ TAtrium::~TAtrium() = default;
 
 QString TAtrium::TempFolder() const
 {
-    return withSeparator(m_tempFolder->path());
+    return m_tempFolder->isValid() ? withSeparator(m_tempFolder->path()) : QString();
 }
 
 int TAtrium::CustomMessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int)
@@ -149,8 +150,9 @@ void TAtrium::FormCloseQuery(bool &canClose)
         engine->SetAutoProgram(false);
     m_host.SetTimerRunning(false);
     m_host.SetSuiteActive(false);
-    for (const QString &name : kTempFiles)
-        QFile::remove(TempFile(name));
+    if (!TempFolder().isEmpty())
+        for (const QString &name : kTempFiles)
+            QFile::remove(TempFile(name));
     if (engine && EngineUsed) {
         EngineUsed = false;
         QString message;
@@ -207,6 +209,8 @@ void TAtrium::sbtnBaseProjectClick()
 
 void TAtrium::SetBaseProject(const QString &path)
 {
+    if (!WorkFile)
+        return;
     BaseProject = withExtension(QFileInfo(path).absoluteFilePath(), QStringLiteral(".ZENO"));
     WorkFile->WriteString(kBaseSection, QStringLiteral("Name"), BaseProject);
     WorkFile->WriteString(kBaseSection, QStringLiteral("Relative Name"), QDir(ProjectFolder).relativeFilePath(BaseProject));
@@ -287,12 +291,9 @@ bool TAtrium::ReadData(bool keepWorkCopy)
     updateCaption();
 
     // Names in the .VDS are taken from its own folder, never the process's.
-    BaseProject = withExtension(resolveKeyed(ProjectFolder,
-                                             WorkFile->ReadString(kBaseSection, QStringLiteral("Relative Name"), {}),
-                                             WorkFile->ReadString(kBaseSection, QStringLiteral("Name"), {})),
-                                QStringLiteral(".ZENO"));
-    if (BaseProject == QStringLiteral("/.ZENO"))
-        BaseProject.clear();
+    const QString base = resolveKeyed(ProjectFolder, WorkFile->ReadString(kBaseSection, QStringLiteral("Relative Name"), {}),
+                                      WorkFile->ReadString(kBaseSection, QStringLiteral("Name"), {}));
+    BaseProject = base.isEmpty() ? QString() : withExtension(base, QStringLiteral(".ZENO"));
     for (TAtriumArea area : {TAtriumArea::Flash, TAtriumArea::Eeprom, TAtriumArea::UserSig}) {
         TAtriumBuffer &buffer = Buffer(area);
         const QString section = fileSection(area);

@@ -144,6 +144,10 @@ TfAtrium::TfAtrium(QMdiArea *area, TMainWindowHost &host, const QString &fileNam
     new TfAtriumTxPowerPage(*m_state, tsSigmaPowerOptions);
     new TfAtriumNVRPanel(*m_state, BufferPages[size_t(TAtriumArea::Eeprom)]);
     MoveTabs(true);
+    const std::pair<QWidget *, int> helpContexts[] = {
+        {tsFirst, 71}, {BufferPages[0], 72}, {BufferPages[1], 73}, {tsFuseBytes, 74}, {tsLockBytes, 75}};
+    for (const auto &[page, context] : helpContexts)
+        TCBPageControlEx::SetHelpContext(page, context);
     connect(pcWiz, &QTabWidget::currentChanged, this, &TfAtrium::pageChanging);
 
     labProg = new QLabel(this);
@@ -335,8 +339,17 @@ void TfAtrium::MoveTabs(bool toWindow)
             m_pageNames.insert(page, name);
             m_borrowed << page;
         }
+        // The Z-Wave settings of the SPI page belong to the Special Options page here.
+        if (QWidget *zensys = findChild<QWidget *>(QStringLiteral("panZensys"))) {
+            m_zensysHome = zensys->parentWidget();
+            tsSpecial->layout()->addWidget(zensys);
+            static_cast<QVBoxLayout *>(tsSpecial->layout())->addStretch();
+        }
         return;
     }
+    if (m_zensysHome)
+        if (QWidget *zensys = tsSpecial->findChild<QWidget *>(QStringLiteral("panZensys")))
+            m_zensysHome->layout()->addWidget(zensys);
     for (QWidget *page : std::as_const(m_borrowed)) {
         pcWiz->removeTab(pcWiz->indexOf(page));
         Frame->pcWiz->addTab(page, page->objectName());
@@ -351,6 +364,9 @@ void TfAtrium::ensureOpened()
         return;
     m_opened = true;
     m_state->FormShow();
+    for (int i = 0; i < pcWiz->count(); ++i)
+        if (m_pageNames.value(pcWiz->widget(i)) == m_state->ActivePage)
+            pcWiz->setCurrentIndex(i);
     for (TfAtriumBufferPage *page : BufferPages)
         page->ReloadGrid();
     Refresh();

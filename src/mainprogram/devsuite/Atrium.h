@@ -91,6 +91,7 @@ private:
     // The page names of the tabs in pcWiz, in order.
     QHash<QWidget *, QString> m_pageNames;
     QList<QWidget *> m_borrowed;
+    QWidget *m_zensysHome = nullptr; // where the editor keeps its Z-Wave settings
     int m_currentIndex = 0;
     bool m_opened = false;
     bool m_changingPage = false;
