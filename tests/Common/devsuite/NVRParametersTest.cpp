@@ -177,6 +177,7 @@ TEST_F(NVRParametersTest, ImportTakesSectionsByPositionAndOnlyThoseMarkedForImpo
                        "[NVR Param 3]\r\nValue=-4\r\nImport=1\r\n"
                        "[NVR Param 4]\r\nValue=33\r\nImport=1\r\n"
                        "[NVR Param 5]\r\nValue=size\r\nImport=1\r\n"
+                       "[NVR Param 6]\r\nName=Page\r\n[NVR Param 7]\r\nName=CS\r\n[NVR Param 8]\r\nName=SAWC\r\n"
                        "[NVR Param 9]\r\nName=Bandwidth\r\nValue=0x1FF\r\nImport=1\r\n"
                        "[NVR Param 10]\r\nValue=0xCAFE\r\n"
                        "[NVR Param 11]\r\nImport=1\r\n");
@@ -194,7 +195,7 @@ TEST_F(NVRParametersTest, ImportTakesSectionsByPositionAndOnlyThoseMarkedForImpo
         {P::IdProd, "0x0200", true},  // negative: kept
         {P::Nvmt, "0x21", true},      // decimal
         {P::Nvms, "0x0100", true},    // malformed: kept
-        {P::Nvmp, "0x0040", true},    // empty section: no value, box checked
+        {P::Nvmp, "0x0040", true},    // no value and no Import: kept, box checked
         {P::Sawb, "0xFF", true},      // clamped
         {P::Uuid, "0x00112233445566778899AABBCCDDEEFF", true}, // no Import key: box stays, value kept
         {P::Hver, "0x07", true},      // no value: kept
