@@ -16,6 +16,7 @@
 
 #include "Common/files/Hexfile.h"
 #include "Common/devsuite/BlockFill.h"
+#include "Common/devsuite/NVRParameters.h"
 #include "platform/Notifier.h"
 
 #include <QByteArray>
@@ -108,6 +109,8 @@ struct TAtriumDialogs {
     std::function<bool(qint32 minimum, qint32 maximum, qint32 &address)> GotoAddress;
     // The pre-programming state machine of the project frame; true on OK.
     std::function<bool()> StateMachine;
+    // The multiplexer channel dialog (1-based channels); true on OK with channel set.
+    std::function<bool(int current, int maximum, quint8 &channel)> SetMUXChannel;
 };
 
 class TAtrium : public QObject {
@@ -253,6 +256,48 @@ public:
     // Saves, compiles and re-reads a changed base project; true when it did.
     bool RebuildBaseProject();
 
+    // --- Fuse and security pages (AtriumFusePages)
+    void EnableFuseActions(bool program, bool programOnly);
+    void EnableLockRead(bool program);
+    // Both pages from their editors' states; nothing without a fuse page editor.
+    void EnableFusePages();
+    void btnFuseDefaultClick();
+    void btnLockDefaultClick();
+    void btnEditFusesClick();
+    void btnEditValueClick();
+    void btnFuseImportClick();
+    void btnLockImportClick();
+    void btnFuseExportClick();
+    void btnLockExportClick();
+    void btnFuseCopyClick();
+    void btnSecurityCopyClick();
+    // A fuse selected in the Fuses (lock: Security) page's editor.
+    void FuseSelected(bool lock, int row);
+
+    // --- Multiplexer, AMS and Z-Wave pages (AtriumMuxPages)
+    // The Set MUX button and the NVR fields, from the base project.
+    void SetupMuxPages();
+    void btnSetMultiPlexerClick();
+    void spAMSCordicDelayChange(int delay);
+    void heAMSCordicMaskChange(int mask);
+    void chUpdateBufferClick(bool checked);
+    // One Tx power value (index 0-2 normal, 3-5 low power; -1 all) into the .VDS.
+    void heNormalPowerExit(int index);
+    void btnDefaultClick();
+    // The six Tx power values into the Flash buffer; false when it is too small.
+    bool TransferPowerOptions();
+    // Brings the Flash buffer's CRC-32 up to date; the computed value.
+    quint32 RecalculateSigmaCRC32();
+    void btnTransferToClick();
+    void btnTransferInClick();
+    // One NVR field (-1: all) into the Eeprom buffer.
+    void heNVRChange(int field);
+    void chShowNVRDetailsClick(bool checked);
+    // The NVR fields from the Eeprom buffer.
+    void RefreshNVRFields();
+    static constexpr int kTxPowerOffset = 0x7FB2;
+    static constexpr int kTxPowerFlashSize = 0x7FB8;
+
     // --- Controls and lists the view shows, by the control's name.
     QHash<QString, TAtriumControl> Controls;
     TAtriumControl &C(const QString &name) { return Controls[name]; }
@@ -304,6 +349,12 @@ public:
     bool UpdateBuffer = true;
     bool ShowNVRDetails = true;
     bool Skip0xFF = false;
+    // Keeps the option handlers quiet while a fuse editor rewrites its values.
+    bool SettingUp = false;
+    // The NVR parameter view of the Eeprom page of radio chips.
+    TNVRParameters NVRFields;
+    // The Tx power values as one row: normal 0-2, then low 0-2.
+    std::array<quint8, 6> TxPowerBytes() const;
 
 signals:
     // Something the view shows changed: fields, controls, lists.

@@ -286,6 +286,8 @@ void TAtrium::SetCheckSum(TAtriumArea area)
         CalculatedCRC = computed;
     buffer.Panels[3] = (BlankValue == 0 ? QStringLiteral("Last Non 00") : QStringLiteral("Last Non FF"))
         + QStringLiteral(" (") + hex4(buffer.Record.Info.endAddress + base) + u')';
+    if (area == TAtriumArea::Eeprom)
+        RefreshNVRFields();
 }
 
 void TAtrium::heSelectCell(TAtriumArea area, qint64 position)

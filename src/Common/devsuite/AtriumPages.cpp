@@ -194,5 +194,6 @@ void TAtrium::SignatureChange()
 
 void TAtrium::ProgActionChange()
 {
+    EnableFusePages();
     emit changed();
 }

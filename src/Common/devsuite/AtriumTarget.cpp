@@ -248,6 +248,7 @@ void TAtrium::SetupPages(bool baseChanged)
     C(QStringLiteral("chShowNVRDetails")).Visible = sigma;
     C(QStringLiteral("chShowNVRDetails")).Checked = ShowNVRDetails;
     C(QStringLiteral("panNVR")).Visible = sigma && ShowNVRDetails;
+    SetupMuxPages();
 }
 
 void TAtrium::hostFuseFrame()

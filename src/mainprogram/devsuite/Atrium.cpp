@@ -9,6 +9,9 @@
 #include "mainprogram/core/MainSuite.h"
 #include "mainprogram/core/MainWindowHost.h"
 #include "mainprogram/devsuite/AtriumBufferPage.h"
+#include "mainprogram/devsuite/AtriumFusePage.h"
+#include "mainprogram/devsuite/AtriumMuxPages.h"
+#include "mainprogram/devsuite/SetMUXChannel.h"
 #include "mainprogram/devsuite/BlockFill.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/projecteditor/PreProgramDialog.h"
@@ -133,6 +136,12 @@ TfAtrium::TfAtrium(QMdiArea *area, TMainWindowHost &host, const QString &fileNam
         *devicePages[i].first = emptyPage(QLatin1String(devicePageNames[i]));
         addPage(*devicePages[i].first, QLatin1String(devicePageNames[i]), QLatin1String(devicePages[i].second));
     }
+    new TfAtriumFusePage(*m_state, false, tsFuseBytes);
+    new TfAtriumFusePage(*m_state, true, tsLockBytes);
+    new TfAtriumAMSPage(*m_state, tsAMSSettings);
+    new TfAtriumSpecialPage(*m_state, tsSpecial);
+    new TfAtriumTxPowerPage(*m_state, tsSigmaPowerOptions);
+    new TfAtriumNVRPanel(*m_state, BufferPages[size_t(TAtriumArea::Eeprom)]);
     MoveTabs(true);
     const std::pair<QWidget *, int> helpContexts[] = {
         {tsFirst, 71}, {BufferPages[0], 72}, {BufferPages[1], 73}, {tsFuseBytes, 74}, {tsLockBytes, 75}};
@@ -149,6 +158,7 @@ TfAtrium::TfAtrium(QMdiArea *area, TMainWindowHost &host, const QString &fileNam
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(pcWiz, 1);
     layout->addWidget(labProg);
+    layout->addWidget(makeSetMultiPlexerButton(*m_state, this), 0, Qt::AlignLeft);
 
     bindDialogs();
     connect(m_state.get(), &TAtrium::changed, this, &TfAtrium::Refresh);
@@ -307,6 +317,9 @@ void TfAtrium::bindDialogs()
     };
     dialogs.GotoAddress = [this](qint32 minimum, qint32 maximum, qint32 &address) {
         return TfGotoAddress::Display(minimum, maximum, address, this);
+    };
+    dialogs.SetMUXChannel = [this](int current, int maximum, quint8 &channel) {
+        return TfSetMUXChannel::Display(current, maximum, channel, this);
     };
     dialogs.StateMachine = [this] { return TfStateMachine::Display(*Frame); };
 }
