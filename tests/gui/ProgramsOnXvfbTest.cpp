@@ -41,6 +41,9 @@ const ProgramRow kPrograms[] = {
 #ifdef VEXTOOLS_PATH
     // Without the splash and the welcome, as the automatic start runs.
     {"Vextools", VEXTOOLS_PATH, {QStringLiteral("Vextron Vextools")}, {QStringLiteral("/AUTORUN")}},
+    // A first start with no settings of the user's (`make run PROGRAM=Vextools`):
+    // the splash while the library loads, then the main window and the welcome.
+    {"VextoolsFirstStart", VEXTOOLS_PATH, {QStringLiteral("Vextron Vextools"), QStringLiteral("Welcome to Vextools")}},
 #endif
 };
 
