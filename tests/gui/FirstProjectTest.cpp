@@ -56,7 +56,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <iostream>
 
 namespace {
 
@@ -197,6 +196,7 @@ void FirstProjectTest::newProject()
     const auto next = [&view] { QTest::mouseClick(view.btnNext, Qt::LeftButton); };
     // The frame's controls show once the window's layout ran.
     ASSERT_TRUE(vextest::waitUntil([&view] { return view.panWelcome->isVisible(); })) << "a new project starts with the wizard";
+    EXPECT_EQ(builder->windowTitle(), "Project Builder Wizard... - Untitled");
 
     while (shownPage() != QLatin1String("tsHeader") && view.btnNext->isEnabled())
         next();
@@ -208,8 +208,9 @@ void FirstProjectTest::newProject()
     ASSERT_EQ(shownPage(), "tsTarget");
 
     // Until the device and data file pages take clicks, the device is bound
-    // as the device page binds it (its keys in the work copy), and the flash page's radio and file
-    // button run the editor's own handlers (the file through the file dialog).
+    // as the device page binds it (its keys in the work copy), and the flash
+    // page's radio and file button run the editor's own handlers, the file
+    // chosen in the file dialog.
     ASSERT_NE(frame.FDeviceList, nullptr);
     ASSERT_TRUE(frame.FDeviceList->FindDeviceByName(QStringLiteral("ATmega328P"), frame.FDevice.get()))
         << "the device library holds no ATmega328P";
@@ -235,21 +236,15 @@ void FirstProjectTest::newProject()
     ASSERT_TRUE(frame.FFlashFileValid) << frame.S(QStringLiteral("stFlashStatus")).Text.toStdString();
     snapshot(1, window.get(), "FlashFile");
 
-    // No EEPROM or user signature data: their pages wait for "None".
-    for (;;) {
+    // No EEPROM data: its page waits for "None".
+    for (bool eepromNone = false; view.btnNext->isEnabled() || (!eepromNone && shownPage() == "tsEeprom");) {
         if (!view.btnNext->isEnabled()) {
-            const QString page = shownPage();
-            if (page == QLatin1String("tsEeprom") || page == QLatin1String("tsUserSig")) {
-                const QString none = page == QLatin1String("tsEeprom") ? QStringLiteral("radEepromNone")
-                                                                       : QStringLiteral("radUserSigNone");
-                frame.S(none).Checked = true;
-                page == QLatin1String("tsEeprom") ? frame.chEepromClick(none) : frame.chUserSigClick(none);
-                view.Refresh();
-                std::cerr << "DBG " << page.toStdString() << " next " << frame.S(QStringLiteral("btnNext")).Enabled << " none " << frame.S(none).Checked << " loading " << frame.FLoading << " valid " << frame.FEepromFileValid << "\n";
-            }
+            eepromNone = true;
+            frame.S(QStringLiteral("radEepromNone")).Checked = true;
+            frame.chEepromClick(QStringLiteral("radEepromNone"));
+            view.Refresh();
+            continue;
         }
-        if (!view.btnNext->isEnabled())
-            break;
         next();
     }
     ASSERT_TRUE(view.panFinish->isVisible()) << "the wizard stopped at " << shownPage().toStdString() << ": "
