@@ -134,14 +134,6 @@ protected:
         return nullptr;
     }
 
-    int frames(quint8 command) const
-    {
-        int count = 0;
-        for (const vextest::SimRequest &request : sim.requests(0))
-            count += request.command == command;
-        return count;
-    }
-
     void snapshot(int step, QWidget *widget, const char *name)
     {
         vextest::saveSnapshot(widget, QStringLiteral("FirstProject-%1-%2").arg(step).arg(QLatin1String(name)));
@@ -349,7 +341,7 @@ void FirstProjectTest::debugScript()
             state.timerMainTimer();
             stepped << current();
         }
-        autoProgs = frames(TARGET_AUTOPROG);
+        autoProgs = sim.requestCount(0, TARGET_AUTOPROG);
         snapshot(6, debugger, "Debugger");
     });
     editor->actTest->trigger();
@@ -357,8 +349,8 @@ void FirstProjectTest::debugScript()
     for (int line = 0; line < kSteppedLines; ++line)
         expected << QStringLiteral("%1 - %2").arg(line).arg(kScript[line]);
     EXPECT_EQ(stepped, expected);
-    EXPECT_EQ(frames(TIME_RESET), 1);
-    EXPECT_EQ(frames(CLEAR_COMMS_ERRORS), 1);
+    EXPECT_EQ(sim.requestCount(0, TIME_RESET), 1);
+    EXPECT_EQ(sim.requestCount(0, CLEAR_COMMS_ERRORS), 1);
     EXPECT_EQ(autoProgs, 0) << "a line after the fifth ran";
     EXPECT_FALSE(window->State().TimerRunning);
 
