@@ -121,8 +121,11 @@ protected:
                                     welcomed = true;
                                     welcome(*TfWelcome::Current());
                                 });
-        vextest::showActive(window.get());
+        // The first show opens the dialog over the window, inside show(); the
+        // window's own activation is left to the steps that type.
+        window->show();
         ASSERT_TRUE(vextest::waitUntil([&] { return welcomed; })) << "no Welcome dialog at the first start";
+        window->activateWindow();
     }
 
     template <class Window>
@@ -132,6 +135,28 @@ protected:
             if (auto *found = qobject_cast<Window *>(sub->widget()))
                 return found;
         return nullptr;
+    }
+
+    // Answers the next file dialog with path, typed as a user types it. The
+    // dialog lists its folder in the background and may clear the name
+    // meanwhile, so it is typed again until the dialog takes it; one that
+    // never does is cancelled, and the step fails instead of waiting.
+    static void answerFileDialog(const QString &path)
+    {
+        vextest::whenModalOpens([](QWidget *dialog) { return qobject_cast<QFileDialog *>(dialog) != nullptr; },
+                                [path](QWidget *dialog) {
+                                    auto *files = static_cast<QFileDialog *>(dialog);
+                                    auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                                    const bool taken = name && QTest::qWaitFor([&] {
+                                        name->setText(path);
+                                        QMetaObject::invokeMethod(files, "accept");
+                                        return !files->isVisible();
+                                    });
+                                    if (!taken) {
+                                        ADD_FAILURE() << "the file dialog did not take " << path.toStdString();
+                                        QMetaObject::invokeMethod(files, "reject");
+                                    }
+                                });
     }
 
     void snapshot(int step, QWidget *widget, const char *name)
@@ -217,12 +242,7 @@ void FirstProjectTest::newProject()
     frame.S(QStringLiteral("radFlashNone")).Checked = false;
     frame.S(QStringLiteral("radFlashProgram")).Checked = true;
     frame.chFlashClick(QStringLiteral("radFlashProgram"));
-    vextest::whenModalOpens([this](QWidget *dialog) {
-        auto *files = qobject_cast<QFileDialog *>(dialog);
-        ASSERT_NE(files, nullptr) << "the flash file button opened no file dialog";
-        files->selectFile(hexFile);
-        QMetaObject::invokeMethod(files, "accept");
-    });
+    answerFileDialog(hexFile);
     frame.sbtnSelectFileClick(QStringLiteral("sbtnSelectFlash"));
     view.Refresh();
     ASSERT_TRUE(frame.FFlashFileValid) << frame.S(QStringLiteral("stFlashStatus")).Text.toStdString();
@@ -244,12 +264,7 @@ void FirstProjectTest::newProject()
     snapshot(1, window.get(), "NewProject");
 
     source = dir.filePath(kUniqueId + QStringLiteral(".ZENO"));
-    vextest::whenModalOpens([this](QWidget *dialog) {
-        auto *files = qobject_cast<QFileDialog *>(dialog);
-        ASSERT_NE(files, nullptr) << "Finish asked no file name";
-        files->selectFile(source);
-        QMetaObject::invokeMethod(files, "accept");
-    });
+    answerFileDialog(source);
     QTest::mouseClick(view.btnClose, Qt::LeftButton);
     ASSERT_TRUE(QFileInfo::exists(source)) << "Finish saved no project";
 
