@@ -43,7 +43,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -137,28 +136,6 @@ protected:
         return nullptr;
     }
 
-    // Answers the next file dialog with path, typed as a user types it. The
-    // dialog lists its folder in the background and may clear the name
-    // meanwhile, so it is typed again until the dialog takes it; one that
-    // never does is cancelled, and the step fails instead of waiting.
-    static void answerFileDialog(const QString &path)
-    {
-        vextest::whenModalOpens([](QWidget *dialog) { return qobject_cast<QFileDialog *>(dialog) != nullptr; },
-                                [path](QWidget *dialog) {
-                                    auto *files = static_cast<QFileDialog *>(dialog);
-                                    auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                                    const bool taken = name && QTest::qWaitFor([&] {
-                                        name->setText(path);
-                                        QMetaObject::invokeMethod(files, "accept");
-                                        return !files->isVisible();
-                                    });
-                                    if (!taken) {
-                                        ADD_FAILURE() << "the file dialog did not take " << path.toStdString();
-                                        QMetaObject::invokeMethod(files, "reject");
-                                    }
-                                });
-    }
-
     void snapshot(int step, QWidget *widget, const char *name)
     {
         vextest::saveSnapshot(widget, QStringLiteral("FirstProject-%1-%2").arg(step).arg(QLatin1String(name)));
@@ -242,7 +219,7 @@ void FirstProjectTest::newProject()
     frame.S(QStringLiteral("radFlashNone")).Checked = false;
     frame.S(QStringLiteral("radFlashProgram")).Checked = true;
     frame.chFlashClick(QStringLiteral("radFlashProgram"));
-    answerFileDialog(hexFile);
+    vextest::whenFileDialogOpens(hexFile);
     frame.sbtnSelectFileClick(QStringLiteral("sbtnSelectFlash"));
     view.Refresh();
     ASSERT_TRUE(frame.FFlashFileValid) << frame.S(QStringLiteral("stFlashStatus")).Text.toStdString();
@@ -264,7 +241,7 @@ void FirstProjectTest::newProject()
     snapshot(1, window.get(), "NewProject");
 
     source = dir.filePath(kUniqueId + QStringLiteral(".ZENO"));
-    answerFileDialog(source);
+    vextest::whenFileDialogOpens(source);
     QTest::mouseClick(view.btnClose, Qt::LeftButton);
     ASSERT_TRUE(QFileInfo::exists(source)) << "Finish saved no project";
 
