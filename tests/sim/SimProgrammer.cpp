@@ -772,6 +772,14 @@ QList<SimRequest> SimProgrammer::requests(int n) const
     return node(n).requests;
 }
 
+int SimProgrammer::requestCount(int n, quint8 command) const
+{
+    int count = 0;
+    for (const SimRequest &request : requests(n))
+        count += request.command == command;
+    return count;
+}
+
 QByteArray SimProgrammer::received() const
 {
     std::lock_guard lock(m_mutex);

@@ -401,6 +401,7 @@ public:
     int stopBursts() const;
     int badFrames() const;               // frames dropped for a bad checksum or framing
     QList<SimRequest> requests(int node) const; // the last 256 requests of the node
+    int requestCount(int node, quint8 command) const; // how many of those carry command
     QByteArray received() const;         // raw bytes from the PC, when captured
     qint64 lineBytes() const;            // bytes carried either way (captured or not)
     SimLineTally lineTally() const;      // the same, each way and per request kind

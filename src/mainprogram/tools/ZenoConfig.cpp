@@ -63,6 +63,10 @@ TfZenoConfig::TfZenoConfig(QMdiArea *area, TMainWindowHost &host, const QString 
         QWidget *frame = parentWidget() ? parentWidget() : this;
         frame->setMaximumHeight(size.maxHeight);
     }
+    // In a shown area the window showed as it joined it, before this
+    // constructor ran and could see that first show.
+    if (isVisible())
+        firstShow();
 }
 
 TfZenoConfig::~TfZenoConfig()
@@ -105,6 +109,11 @@ QAction *TfZenoConfig::RoutedAction(TProjectCommand command)
 void TfZenoConfig::showEvent(QShowEvent *event)
 {
     TfVxMDI::showEvent(event);
+    firstShow();
+}
+
+void TfZenoConfig::firstShow()
+{
     if (m_shown)
         return;
     m_shown = true;

@@ -43,6 +43,8 @@ protected:
 private:
     void newVDSProject(const QString &developmentProject, const QString &project);
     void activated(bool active);
+    // The frame's own start, once, at the window's first show.
+    void firstShow();
 
     TMainWindowHost &m_host;
     QMdiArea *m_area;
