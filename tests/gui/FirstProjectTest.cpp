@@ -11,6 +11,7 @@
 #include "Common/engine/ScriptEdit.h"
 #include "Common/engine/ZenoScript.h"
 #include "Common/files/PRJReader.h"
+#include "Common/forms/BinaryPreview.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "Common/project/ZenoFrame.h"
 #include "components/widgets/CBPageControlEx.h"
@@ -220,6 +221,9 @@ void FirstProjectTest::newProject()
     frame.S(QStringLiteral("radFlashProgram")).Checked = true;
     frame.chFlashClick(QStringLiteral("radFlashProgram"));
     vextest::whenFileDialogOpens(hexFile);
+    // The chosen file is shown in its preview before it is taken.
+    vextest::whenModalOpens([](QWidget *shown) { return qobject_cast<TfBinaryPreview *>(shown) != nullptr; },
+                            [](QWidget *shown) { static_cast<QDialog *>(shown)->accept(); });
     frame.sbtnSelectFileClick(QStringLiteral("sbtnSelectFlash"));
     view.Refresh();
     ASSERT_TRUE(frame.FFlashFileValid) << frame.S(QStringLiteral("stFlashStatus")).Text.toStdString();
