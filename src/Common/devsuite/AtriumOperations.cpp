@@ -175,8 +175,10 @@ void TAtrium::btnProcess(const QString &sender)
     }
     OperationRunning = false;
     Busy = false;
+    ProgressMax = ProgressPosition = 0;
     for (int panel = 0; panel < 3; ++panel)
         m_host.ShowStatusText(panel, QString());
+    emit changed();
 }
 
 bool TAtrium::entryChecks(const QString &sender)
@@ -224,7 +226,7 @@ bool TAtrium::entryChecks(const QString &sender)
                                             "Please remember to Save and re-build project after making the required "
                                             "changes."),
                              mtError, {mbOK});
-            m_host.OpenBaseProjectOnTimer(BaseProject, QString(), nullptr);
+            m_host.OpenDocument(BaseProject);
             return false;
         }
         if (CustomMessageDlg(EraseQuestion(sender), mtInformation, {mbYes, mbNo}) == mrNo)

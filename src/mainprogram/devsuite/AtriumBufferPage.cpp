@@ -2,7 +2,6 @@
 
 #include "components/UtilsText.h"
 #include "components/widgets/HexEditor.h"
-#include "mainprogram/mainwindow/DocumentWindows.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -83,11 +82,8 @@ TfAtriumBufferPage::TfAtriumBufferPage(TAtrium &state, TAtriumArea area, const Q
     btnTargetErase = button(QStringLiteral("E&rase Target"), QStringLiteral("btnTarget") + prefix + QStringLiteral("Erase"));
     auto *targetBox = new QGroupBox(QStringLiteral("Target"), this);
     auto *targetButtons = new QVBoxLayout(targetBox);
-    for (QPushButton *b : {btnRead, btnWrite, btnVerify, btnBlankCheck, btnCheckSig, btnPowerUp, btnTargetErase}) {
+    for (QPushButton *b : {btnRead, btnWrite, btnVerify, btnBlankCheck, btnCheckSig, btnPowerUp, btnTargetErase})
         targetButtons->addWidget(b);
-        // The target's operations come with the operation executor.
-        connect(b, &QPushButton::clicked, this, [b] { ShowNotBuiltYet(b->text().remove(u'&').trimmed()); });
-    }
     targetButtons->addStretch();
 
     grid = new THexEditor(this);
