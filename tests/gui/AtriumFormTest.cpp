@@ -13,6 +13,8 @@
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/tools/ZenoConfig.h"
 #include "platform/Notifier.h"
+#include "platform/VXInifiles.h"
+#include "support/ExternalTools.h"
 #include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
 
@@ -25,8 +27,11 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -75,7 +80,9 @@ TEST_F(AtriumFormTest, TheFlashPageEditsGoesToSwapsFillsAndSavesItsBuffer)
     TfAtrium *suite = handOver();
     ASSERT_TRUE(suite);
     EXPECT_TRUE(suite->State().Modified) << "the base project was handed over";
-    EXPECT_EQ(suite->edBaseProject->text(), dir.filePath("Board.ZENO"));
+    EXPECT_EQ(suite->edBaseProject->Path(), dir.filePath("Board.ZENO"));
+    EXPECT_TRUE(suite->tsSpecial->findChild<QWidget *>("panZensys")) << "the Z-Wave settings sit on Special Options";
+    EXPECT_FALSE(suite->pcWiz->isTabVisible(suite->pcWiz->indexOf(suite->tsSpecial))) << "only for Z-Wave parts";
     TfAtriumBufferPage *flash = suite->BufferPages[0];
     suite->pcWiz->setCurrentWidget(flash);
     ASSERT_EQ(suite->State().ActivePage, "tsFlash");
@@ -118,7 +125,69 @@ TEST_F(AtriumFormTest, TheFlashPageEditsGoesToSwapsFillsAndSavesItsBuffer)
 
     suite->pcWiz->setCurrentWidget(suite->tsFirst);
     vextest::saveSnapshot(suite->window(), "Vextools_Atrium_Overview");
+    bool machineShown = false;
+    vextest::whenModalOpens([&machineShown](QWidget *dialog) {
+        machineShown = qobject_cast<QDialog *>(dialog) != nullptr;
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    suite->btnAdvanced->click();
+    EXPECT_TRUE(machineShown) << "State Machine... opens the project's state machine";
     EXPECT_FALSE(suite->actGotoAddress->isEnabled()) << "Goto Address works on the buffer pages only";
+}
+
+TEST_F(AtriumFormTest, TickingReloadTakesATouchedDataFileOnce)
+{
+    if (!vextest::hasTool("srec_cat"))
+        GTEST_SKIP() << "srec_cat is not installed";
+    const QString data = dir.filePath("fw.hex");
+    ASSERT_TRUE(vextest::runTool("srec_cat", {"-generate", "0", "16", "-constant", "7", "-o", data, "-intel"}));
+    vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[Flash]\r\nFile="
+                                                      + data.toUtf8() + "\r\nLast Reload=1\r\n");
+    auto *suite = qobject_cast<TfAtrium *>(
+        TDocumentWindows::Make(DocumentKinds::Development, host, &area, dir.filePath("Board.VDS")));
+    ASSERT_TRUE(suite);
+    // The window opens its document when it is first shown.
+    ASSERT_TRUE(vextest::waitUntil([suite] { return !suite->State().Loading; }));
+    TfAtriumBufferPage *flash = suite->BufferPages[0];
+    suite->pcWiz->setCurrentWidget(flash);
+    EXPECT_FALSE(flash->chEdit->isChecked()) << "a buffer with a data file starts read-only";
+    EXPECT_TRUE(flash->grid->ReadOnlyView());
+    EXPECT_FALSE(flash->btnFill->isEnabled());
+    EXPECT_EQ(flash->edFile->Path(), data);
+
+    ASSERT_TRUE(vextest::runTool("srec_cat", {"-generate", "0", "16", "-constant", "8", "-o", data, "-intel"}));
+    ASSERT_TRUE(flash->chReload->isEnabled());
+    QTest::mouseClick(flash->chReload, Qt::LeftButton, {}, QPoint(4, flash->chReload->height() / 2));
+    EXPECT_EQ(flash->grid->ByteAt(0), 8) << "the file written after its last load was taken";
+    EXPECT_TRUE(flash->chAutoUpload->isEnabled());
+    const double recorded = TVXIniFile(dir.filePath("Board.VDS")).ReadFloat("Flash", "Last Reload", 0);
+    EXPECT_GT(recorded, 1) << "the reload is recorded and the project saved";
+
+    flash->grid->SetSelStart(3);
+    suite->State().SetTargetDetails(false, true);
+    EXPECT_EQ(TVXIniFile(dir.filePath("Board.VDS")).ReadFloat("Flash", "Last Reload", 0), recorded)
+        << "an unchanged file is not taken again";
+    vextest::saveSnapshot(suite->window(), "Vextools_Atrium_Reload");
+}
+
+TEST_F(AtriumFormTest, ClosingGivesTheEngineBackAndTheSetupClearsTheProgrammerLine)
+{
+    TfAtrium *suite = handOver();
+    ASSERT_TRUE(suite);
+    suite->labProg->setText("Connected to \"Zeno3 MK2\" programmer at address A");
+    emit host.state.setupClosed();
+    EXPECT_TRUE(suite->labProg->text().isEmpty());
+
+    host.state.SuiteActive = true;
+    host.state.TimerRunning = true;
+    const QString temp = suite->State().TempFile("flash.tmp");
+    vextest::writeFile(temp, "x");
+    QPointer<TfAtrium> window = suite;
+    suite->parentWidget()->close();
+    EXPECT_TRUE(vextest::waitUntil([&window] { return window.isNull(); }));
+    EXPECT_FALSE(host.state.SuiteActive);
+    EXPECT_FALSE(host.state.TimerRunning);
+    EXPECT_FALSE(QFile::exists(temp));
 }
 
 } // namespace

@@ -42,9 +42,7 @@ protected:
 
     void SetUp() override
     {
-        host.state.DeviceLibrary =
-            std::make_unique<TDeviceList>(nullptr, QDir::cleanPath(vextest::fixturePath("../../data/Lib")), true);
-        host.state.DeviceLibrary->LoadDevices(false);
+        host.LoadShippedLibrary();
         TDocumentWindows::Clear();
         RegisterAtriumWindows();
         area.resize(1024, 700);

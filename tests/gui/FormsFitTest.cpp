@@ -46,6 +46,8 @@
 #include "Common/forms/DataLinkProperties.h"
 #include "mainprogram/devsuite/BlockFill.h"
 #include "mainprogram/ScriptWizard/ScriptWizard.h"
+#include "mainprogram/devsuite/Atrium.h"
+#include "mainprogram/devsuite/AtriumBufferPage.h"
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
 #include "Common/forms/ExportNVRParameters.h"
@@ -1368,13 +1370,34 @@ QWidget *projectBuilder(FormStage &stage)
     return &area;
 }
 
+// The main window's host with the shipped device library.
+vextest::StandInMainWindowHost &suiteHost(FormStage &stage)
+{
+    auto &host = stage.keep<vextest::StandInMainWindowHost>(stage.path("data"));
+    host.LoadShippedLibrary();
+    return host;
+}
+
+// The development suite on a .VDS whose base project is an ATmega328P
+// project, at its Flash page.
+QWidget *developmentSuite(FormStage &stage)
+{
+    auto &host = suiteHost(stage);
+    QMdiArea &area = workArea(stage);
+    vextest::writeFile(stage.path(QStringLiteral("Board.ZENO")),
+                       "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\n[History]\r\n"
+                       "Vextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=ATmega328P\r\n");
+    const QString vds = stage.path(QStringLiteral("Board.VDS"));
+    vextest::writeFile(vds, "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+    auto *suite = new TfAtrium(&area, host, vds);
+    suite->pcWiz->setCurrentWidget(suite->BufferPages[0]);
+    return &area;
+}
+
 // The development suite on a project for device, showing one of its pages.
 QWidget *atriumPage(FormStage &stage, const QByteArray &device, const char *page)
 {
-    auto &host = stage.keep<vextest::StandInMainWindowHost>(stage.path("data"));
-    host.state.DeviceLibrary =
-        std::make_unique<TDeviceList>(nullptr, QDir::cleanPath(vextest::fixturePath("../../data/Lib")), true);
-    host.state.DeviceLibrary->LoadDevices(false);
+    auto &host = suiteHost(stage);
     QMdiArea &area = workArea(stage);
     vextest::writeFile(stage.path("Board.ZENO"), "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\n[History]\r\n"
                                                  "Vextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=" + device + "\r\n");
@@ -1530,6 +1553,12 @@ const FormRow kForms[] = {
     {"Vextools_ProjectEditorPower", [](FormStage &s) { return projectEditorPage(s, "tsZenoPSU"); }},
     {"Vextools_ProjectEditorOscillator", [](FormStage &s) { return projectEditorPage(s, "tsTargetOscillator"); }},
     {"Vextools_ProjectEditorEntryExit", [](FormStage &s) { return projectEditorPage(s, "tsEntryExit"); }},
+    {"Vextools_ProjectEditorFlash", [](FormStage &s) { return projectEditorPage(s, "tsFlash"); }},
+    {"Vextools_ProjectEditorUserSig", [](FormStage &s) { return projectEditorPage(s, "tsUserSig"); }},
+    {"Vextools_ProjectEditorEeprom", [](FormStage &s) { return projectEditorPage(s, "tsEeprom"); }},
+    {"Vextools_ProjectEditorCRC32", [](FormStage &s) { return projectEditorPage(s, "tsCRC32"); }},
+    {"Vextools_ProjectEditorErase", [](FormStage &s) { return projectEditorPage(s, "tsErase"); }},
+    {"Vextools_ProjectEditorLockDevice", [](FormStage &s) { return projectEditorPage(s, "tsLockDevice"); }},
     {"Vextools_ProjectEditorZensysSPI", [](FormStage &s) { return projectEditorPage(s, "tsZensysSPI"); }},
     {"Vextools_ProjectEditorPassBox", projectEditorPassBox},
     {"Vextools_SignatureList", signatureFrame},
@@ -1589,6 +1618,7 @@ const FormRow kForms[] = {
     {"Vextools_BlockFill", blockFill},
     {"Vextools_BinaryPreview", binaryPreview},
     {"Vextools_HexView", hexView},
+    {"Vextools_DevelopmentSuite", developmentSuite},
     {"Vextools_ScriptWizard", scriptWizard},
     {"Vextools_ScriptWizardCompiled", scriptWizardCompiled},
     {"Components_ChannelPanel", channelPanel},

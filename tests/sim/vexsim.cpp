@@ -30,7 +30,9 @@
 // programmer's store as page entries of a programmer image when the
 // simulator ends. --text-mode starts every programmer in its ASCII text
 // protocol, as one left there; --save-eeprom writes the first programmer's
-// 4 KB EEPROM to FILE on exit. --mux makes every programmer a multiplexer
+// 4 KB EEPROM to FILE on exit. SIGUSR1 makes every programmer fall silent
+// (a line that died) and the next SIGUSR1 makes them answer again; vexsim
+// prints "programmers silent" or "programmers answer" once it is so. --mux makes every programmer a multiplexer
 // programmer whose information block carries CODE (0, 1 or 2) at byte 0x17,
 // with 2, 4 or 8 sub-channels.
 #include "sim/SimDemo.h"
@@ -290,6 +292,7 @@ int main(int argc, char **argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     vextest::SimProgrammer sim;
@@ -360,8 +363,16 @@ int main(int argc, char **argv)
     std::printf("programmers at node %s; Ctrl-C ends\n", qPrintable(nodeTexts.join(QStringLiteral(", "))));
     std::fflush(stdout);
 
+    // SIGUSR1 makes every programmer fall silent, and answer again at the next one.
     int received = 0;
-    sigwait(&stopSignals, &received);
+    bool silent = false;
+    while (sigwait(&stopSignals, &received) == 0 && received == SIGUSR1) {
+        silent = !silent;
+        for (int node : options.nodes)
+            sim.setSilentAfter(node, silent ? 0 : -1);
+        std::printf("%s\n", silent ? "programmers silent" : "programmers answer");
+        std::fflush(stdout);
+    }
 
     if (options.com && settings.ReadString(kPortsSection, comName, QString()) == path)
         settings.DeleteKey(kPortsSection, comName);

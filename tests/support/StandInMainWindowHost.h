@@ -3,6 +3,7 @@
 // state (data folder, settings, engine), the save dialog's answer, and what
 // it was asked to open or start.
 
+#include "Common/devices/DeviceList.h"
 #include "mainprogram/core/MainSuite.h"
 #include "mainprogram/core/MainWindowHost.h"
 #include "platform/RegIniFile.h"
@@ -23,6 +24,14 @@ public:
         state.DataFolder = dataFolder.endsWith(u'/') ? dataFolder : dataFolder + u'/';
         QDir().mkpath(state.DataFolder);
         state.Settings = std::make_unique<platform::TRegIniFile>(TVextron::kToolsKey);
+    }
+
+    // The device library shipped in data/Lib, as the main window loads it.
+    void LoadShippedLibrary()
+    {
+        state.DeviceLibrary = std::make_unique<TDeviceList>(
+            nullptr, QDir::cleanPath(QStringLiteral(VEXTRON_FIXTURES_DIR "/../../data/Lib")), true);
+        state.DeviceLibrary->LoadDevices(false);
     }
 
     TVextron &State() override { return state; }

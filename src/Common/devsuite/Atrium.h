@@ -151,7 +151,8 @@ public:
     // is to close (closeRequested has been sent).
     bool ReadData(bool keepWorkCopy);
     void SetReadOnly(bool readOnly);
-    // The folder of this window's temp files, with a trailing separator.
+    // The folder of this window's temp files, with a trailing separator;
+    // empty when it could not be made.
     QString TempFolder() const;
     QString TempFile(const QString &name) const { return TempFolder() + name; }
     // A message box, or a line on standard output under AUTORUN (answer OK).
@@ -271,8 +272,6 @@ public:
     void btnSecurityCopyClick();
     // A fuse selected in the Fuses (lock: Security) page's editor.
     void FuseSelected(bool lock, int row);
-    // The editor's program box was clicked.
-    void FuseProgramClicked(bool lock);
 
     // --- Multiplexer, AMS and Z-Wave pages (AtriumMuxPages)
     // The Set MUX button and the NVR fields, from the base project.
@@ -360,6 +359,10 @@ public:
     QList<std::pair<QString, QString>> lvInfo; // Overview: option and value
     QString edDescription;                      // the state machine's description
     QList<TAtriumSigRow> lvProductionSig;
+    // The NVR report of a radio chip's second area: name and value.
+    QList<std::pair<QString, QString>> lvNVR;
+    // The checksum computed over the second area or the user signature (the NVR frame's).
+    quint32 CalculatedCRC = 0;
     QString edBaseProject;
     QString Caption;
 
@@ -438,6 +441,7 @@ private:
     void hostFuseFrame();
     void setupFuseFrame(TFuseFrame &frame, const QString &page, const QString &writeBox, bool baseChanged);
     void checkReloads();
+    void fillNVRReport(QByteArrayView block);
     void crcReport(TAtriumArea area, const QString &areaName, qint32 base, qint32 start, qint32 count);
     // Lines of one operation (AtriumOperationLines).
     bool rangeStep(TBlockFillRequest request, TAtriumArea area, TBlockFillResult &result);

@@ -3,6 +3,7 @@
 // as Intel HEX (whole or split) or binary, and the byte and nibble swap.
 #include "Common/devsuite/Atrium.h"
 
+#include "Common/UtilsVCL.h"
 #include "Common/ZenoInfo.h"
 #include "Common/devices/Device.h"
 #include "Common/devsuite/AtriumHost.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -237,12 +239,29 @@ QString TAtrium::CalcChecksum(TAtriumArea area, qint32 start, qint32 count, quin
         stored = stored16;
         computed = computed16;
         text = gIntToHex(QString(), 4, computed);
+        fillNVRReport(QByteArrayView(bytes, count));
     } else {
         computed = stored = w_chckSum(bytes, count);
         text = gIntToHex(QString(), 4, computed);
     }
     usedRange(record.Info, bytes, count, BlankValue);
     return text;
+}
+
+void TAtrium::fillNVRReport(QByteArrayView block)
+{
+    lvNVR.clear();
+    QStringList lines;
+    try {
+        DecodeNVRBytes(block, lines, false);
+    } catch (const std::exception &) {
+        return;
+    }
+    for (const QString &line : std::as_const(lines)) {
+        const qsizetype equals = line.indexOf(u'=');
+        const QString value = equals < 0 ? QString() : line.mid(equals + 1).trimmed();
+        lvNVR.append({equals < 0 ? line : line.left(equals), value});
+    }
 }
 
 void TAtrium::SetCheckSum(TAtriumArea area)
@@ -253,6 +272,8 @@ void TAtrium::SetCheckSum(TAtriumArea area)
     const TDevice *device = Device();
     const qint64 base = area == TAtriumArea::Flash && device ? device->FlashStartAddress : 0;
     buffer.Panels[1] = QStringLiteral("CRC : 0x") + text;
+    if (area != TAtriumArea::Flash)
+        CalculatedCRC = computed;
     buffer.Panels[3] = (BlankValue == 0 ? QStringLiteral("Last Non 00") : QStringLiteral("Last Non FF"))
         + QStringLiteral(" (") + hex4(buffer.Record.Info.endAddress + base) + u')';
     if (area == TAtriumArea::Eeprom)

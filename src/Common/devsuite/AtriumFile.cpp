@@ -4,6 +4,7 @@
 
 #include "Common/devices/Device.h"
 #include "Common/devsuite/AtriumHost.h"
+#include "components/channel/KelvoFrame.h"
 #include "Common/engine/ZenoScript.h"
 #include "Common/files/DefaultDocuments.h"
 #include "Common/project/FuseFrame.h"
@@ -48,6 +49,7 @@ TAtrium::TAtrium(TAtriumHost &host, const QString &fileName, QObject *parent)
 {
     // Each window passes its buffers through temp files of its own, so two
     // windows never read or delete each other's.
+    QDir().mkpath(host.DataFolder());
     m_tempFolder = std::make_unique<QTemporaryDir>(host.DataFolder() + QStringLiteral("Suite-XXXXXX"));
 
     ProjectFrame = std::make_unique<TZenoFrame>();
@@ -70,7 +72,7 @@ TAtrium::~TAtrium() = default;
 
 QString TAtrium::TempFolder() const
 {
-    return withSeparator(m_tempFolder->path());
+    return m_tempFolder->isValid() ? withSeparator(m_tempFolder->path()) : QString();
 }
 
 int TAtrium::CustomMessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int)
@@ -115,6 +117,10 @@ void TAtrium::FormActivate()
         engine->VDS = true;
         engine->ChannelLines(0).clear();
         engine->SetChannelLineIndex(0, 0);
+        if (TKelvo *panel = engine->ChannelPanels(0)) {
+            panel->SetDisplayParameter(QString());
+            panel->SetId(-1);
+        }
     }
     m_host.ClearStepRequest();
     m_host.SetSuiteActive(true);
@@ -144,8 +150,9 @@ void TAtrium::FormCloseQuery(bool &canClose)
         engine->SetAutoProgram(false);
     m_host.SetTimerRunning(false);
     m_host.SetSuiteActive(false);
-    for (const QString &name : kTempFiles)
-        QFile::remove(TempFile(name));
+    if (!TempFolder().isEmpty())
+        for (const QString &name : kTempFiles)
+            QFile::remove(TempFile(name));
     if (engine && EngineUsed) {
         EngineUsed = false;
         QString message;
@@ -202,6 +209,8 @@ void TAtrium::sbtnBaseProjectClick()
 
 void TAtrium::SetBaseProject(const QString &path)
 {
+    if (!WorkFile)
+        return;
     BaseProject = withExtension(QFileInfo(path).absoluteFilePath(), QStringLiteral(".ZENO"));
     WorkFile->WriteString(kBaseSection, QStringLiteral("Name"), BaseProject);
     WorkFile->WriteString(kBaseSection, QStringLiteral("Relative Name"), QDir(ProjectFolder).relativeFilePath(BaseProject));
@@ -282,12 +291,9 @@ bool TAtrium::ReadData(bool keepWorkCopy)
     updateCaption();
 
     // Names in the .VDS are taken from its own folder, never the process's.
-    BaseProject = withExtension(resolveKeyed(ProjectFolder,
-                                             WorkFile->ReadString(kBaseSection, QStringLiteral("Relative Name"), {}),
-                                             WorkFile->ReadString(kBaseSection, QStringLiteral("Name"), {})),
-                                QStringLiteral(".ZENO"));
-    if (BaseProject == QStringLiteral("/.ZENO"))
-        BaseProject.clear();
+    const QString base = resolveKeyed(ProjectFolder, WorkFile->ReadString(kBaseSection, QStringLiteral("Relative Name"), {}),
+                                      WorkFile->ReadString(kBaseSection, QStringLiteral("Name"), {}));
+    BaseProject = base.isEmpty() ? QString() : withExtension(base, QStringLiteral(".ZENO"));
     for (TAtriumArea area : {TAtriumArea::Flash, TAtriumArea::Eeprom, TAtriumArea::UserSig}) {
         TAtriumBuffer &buffer = Buffer(area);
         const QString section = fileSection(area);

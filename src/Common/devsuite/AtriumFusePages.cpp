@@ -139,16 +139,3 @@ void TAtrium::FuseSelected(bool lock, int row)
     Modified = true;
     emit changed();
 }
-
-void TAtrium::FuseProgramClicked(bool lock)
-{
-    TFuseFrame *fuses = lock ? ProjectFrame->fFuseLockBytes : HostedFuseFrame;
-    if (!fuses)
-        return;
-    fuses->chProgramClick(TFuseFrame::TControl::Program);
-    if (lock)
-        EnableLockRead(fuses->ProgramChecked());
-    else
-        EnableFuseActions(fuses->ProgramChecked(), fuses->IsOTPProgramOnlyFuseSet());
-    emit changed();
-}

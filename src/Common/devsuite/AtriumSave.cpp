@@ -92,6 +92,8 @@ QString TAtrium::SaveAs()
     const QString newName = QFileInfo(path).fileName().section(u'.', 0, 0);
     const QString newBase = newFolder + newName + QStringLiteral(".ZENO");
     // The base project as edited: its work copy while the editor holds one.
+    if (ProjectFrame->FWorkFile)
+        ProjectFrame->FWorkFile->UpdateFile();
     QString baseSource = ProjectFrame->FWorkFile ? ProjectFrame->FWorkFile->FileName() : BaseProject;
     if (!QFileInfo::exists(baseSource))
         baseSource = BaseProject;
@@ -106,9 +108,10 @@ QString TAtrium::SaveAs()
     copy.GetStrings(lines);
 
     QString error;
-    const bool written = TVXIniFile::WriteLinesTo(newFolder + newName + QStringLiteral(".VDS"), lines, error)
-        && TVXIniFile::WriteLinesTo(newFolder + newName + QStringLiteral(".VD~"), lines, error)
-        && (baseSource.isEmpty() || platform::copyWholeFile(baseSource, newBase, error));
+    // The base project first: a .VDS is never left pointing at a copy that failed.
+    const bool written = (baseSource.isEmpty() || platform::copyWholeFile(baseSource, newBase, error))
+        && TVXIniFile::WriteLinesTo(newFolder + newName + QStringLiteral(".VDS"), lines, error)
+        && TVXIniFile::WriteLinesTo(newFolder + newName + QStringLiteral(".VD~"), lines, error);
     if (!written) {
         CustomMessageDlg(QStringLiteral("Failed to Save file to disk.\n") + error, mtError, {mbOK});
         return {};

@@ -174,9 +174,9 @@ QList<TNVRParameters::Row> TNVRParameters::ImportRows(const QList<TNvrParameter>
 
 void TNVRParameters::Import(const QList<TNvrParameter> &parameters)
 {
-    const int count = std::min<int>(ExportedCount, int(parameters.size()));
-    for (int field = 0; field < count; ++field) {
-        const TNvrParameter &parameter = parameters[field];
+    for (int field = 0; field < ExportedCount; ++field) {
+        // A section the file does not list reads as one without entries.
+        const TNvrParameter parameter = field < parameters.size() ? parameters[field] : TNvrParameter{};
         m_checked[size_t(field)] = parameter.hasImport ? parameter.import : true;
         if (!parameter.import || !parameter.hasValue)
             continue;

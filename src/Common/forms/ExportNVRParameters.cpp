@@ -1,6 +1,7 @@
 #include "Common/forms/ExportNVRParameters.h"
 
-#include <QHBoxLayout>
+#include "components/widgets/DialogButtons.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -11,8 +12,6 @@ TfExportNVRParameters::TfExportNVRParameters(QWidget *owner)
     : QDialog(owner)
     , labTop(new QLabel(QStringLiteral("The following NVR Parameters will be exported to an NVR Parameter file")))
     , lv(new QTreeWidget)
-    , btnOK(new QPushButton(QStringLiteral("&OK")))
-    , btnCancel(new QPushButton(QStringLiteral("&Cancel")))
 {
     setObjectName(QStringLiteral("fExportNVRParameters"));
     setWindowTitle(QStringLiteral("Export NVR Parameters"));
@@ -21,18 +20,12 @@ TfExportNVRParameters::TfExportNVRParameters(QWidget *owner)
     lv->setRootIsDecorated(false);
     lv->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     lv->setMinimumSize(460, 260);
-    btnOK->setDefault(true);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(labTop);
     layout->addWidget(lv, 1);
-    layout->addLayout(buttons);
+    const TDialogButtons buttons = AddOkCancelButtons(*this, *layout);
+    btnOK = buttons.ok;
+    btnCancel = buttons.cancel;
 }
 
 void TfExportNVRParameters::SetRows(const QList<TNVRParameters::Row> &rows)

@@ -17,12 +17,12 @@
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/projecteditor/PreProgramDialog.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
-#include "mainprogram/projectmanager/MainManager.h"
+#include "mainprogram/projectmanager/CollectionWindows.h"
 #include "mainprogram/tools/ZenoConfig.h"
+#include "platform/DelphiFormat.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -146,6 +146,10 @@ TfAtrium::TfAtrium(QMdiArea *area, TMainWindowHost &host, const QString &fileNam
     new TfAtriumTxPowerPage(*m_state, tsSigmaPowerOptions);
     new TfAtriumNVRPanel(*m_state, BufferPages[size_t(TAtriumArea::Eeprom)]);
     MoveTabs(true);
+    const std::pair<QWidget *, int> helpContexts[] = {
+        {tsFirst, 71}, {BufferPages[0], 72}, {BufferPages[1], 73}, {tsFuseBytes, 74}, {tsLockBytes, 75}};
+    for (const auto &[page, context] : helpContexts)
+        TCBPageControlEx::SetHelpContext(page, context);
     connect(pcWiz, &QTabWidget::currentChanged, this, &TfAtrium::pageChanging);
 
     labProg = new QLabel(this);
@@ -172,7 +176,15 @@ TfAtrium::TfAtrium(QMdiArea *area, TMainWindowHost &host, const QString &fileNam
     connect(m_state.get(), &TAtrium::closeRequested, this, [this] { QTimer::singleShot(0, this, &QWidget::close); });
     connect(m_state.get(), &TAtrium::writeRequested, this,
             [this](TAtriumArea area) { BufferPages[size_t(area)]->btnWrite->click(); });
+    if (area)
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+            if (m_opened && window && window == parentWidget())
+                m_state->FormActivate();
+        });
     PlaceInArea(QSize(1000, 680));
+    // The area showed the window before it was built: it opens its document now.
+    if (isVisible())
+        ensureOpened();
 }
 
 TfAtrium::~TfAtrium()
@@ -204,7 +216,8 @@ QWidget *TfAtrium::makeOverview()
     edProjVersion = readOnlyEdit(QStringLiteral("edProjVersion"));
     edAuthor = readOnlyEdit(QStringLiteral("edAuthor"));
     edCreationDate = readOnlyEdit(QStringLiteral("dtCreationDate"));
-    edBaseProject = readOnlyEdit(QStringLiteral("edBaseProject"));
+    edBaseProject = new TPathEdit;
+    edBaseProject->setObjectName(QStringLiteral("edBaseProject"));
     sbtnBaseProject = namedButton(QStringLiteral("..."), QStringLiteral("sbtnBaseProject"));
     sbtnOpenBase = namedButton(QStringLiteral(" Open / Modify Base Programming Project "), QStringLiteral("sbtnOpenBase"));
     sbtnNewBaseproject = namedButton(QStringLiteral(" &New Base Programming Project"), QStringLiteral("sbtnNewBaseproject"));
@@ -281,7 +294,18 @@ QWidget *TfAtrium::makeProductionSigPage()
     lvProductionSig->setHeaderLabels({QStringLiteral("Location"), QStringLiteral("Production Signatures"),
                                       QStringLiteral("Value"), QStringLiteral("Description")});
     lvProductionSig->setRootIsDecorated(false);
-    (new QVBoxLayout(tsProductionSignatureRow))->addWidget(lvProductionSig);
+    btnProductionSigCheckID = namedButton(QStringLiteral("&Check ID"), QStringLiteral("btnProductionSigCheckID"));
+    btnProductionSigPowerUp = namedButton(QStringLiteral("&Power Up"), QStringLiteral("btnProductionSigPowerUp"));
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *operation : {btnProductionSigCheckID, btnProductionSigPowerUp}) {
+        buttons->addWidget(operation);
+        connect(operation, &QPushButton::clicked, this,
+                [operation] { ShowNotBuiltYet(operation->text().remove(u'&').trimmed()); });
+    }
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(tsProductionSignatureRow);
+    layout->addWidget(lvProductionSig, 1);
+    layout->addLayout(buttons);
     return tsProductionSignatureRow;
 }
 
@@ -318,8 +342,17 @@ void TfAtrium::MoveTabs(bool toWindow)
             m_pageNames.insert(page, name);
             m_borrowed << page;
         }
+        // The Z-Wave settings of the SPI page belong to the Special Options page here.
+        if (QWidget *zensys = findChild<QWidget *>(QStringLiteral("panZensys"))) {
+            m_zensysHome = zensys->parentWidget();
+            tsSpecial->layout()->addWidget(zensys);
+            static_cast<QVBoxLayout *>(tsSpecial->layout())->addStretch();
+        }
         return;
     }
+    if (m_zensysHome)
+        if (QWidget *zensys = tsSpecial->findChild<QWidget *>(QStringLiteral("panZensys")))
+            m_zensysHome->layout()->addWidget(zensys);
     for (QWidget *page : std::as_const(m_borrowed)) {
         pcWiz->removeTab(pcWiz->indexOf(page));
         Frame->pcWiz->addTab(page, page->objectName());
@@ -334,22 +367,20 @@ void TfAtrium::ensureOpened()
         return;
     m_opened = true;
     m_state->FormShow();
+    for (int i = 0; i < pcWiz->count(); ++i)
+        if (m_pageNames.value(pcWiz->widget(i)) == m_state->ActivePage)
+            pcWiz->setCurrentIndex(i);
     for (TfAtriumBufferPage *page : BufferPages)
         page->ReloadGrid();
     Refresh();
+    if (m_area && m_area->activeSubWindow() && m_area->activeSubWindow() == parentWidget())
+        m_state->FormActivate();
 }
 
 void TfAtrium::showEvent(QShowEvent *event)
 {
     TfVxMDI::showEvent(event);
     ensureOpened();
-}
-
-bool TfAtrium::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate && m_opened)
-        m_state->FormActivate();
-    return TfVxMDI::event(event);
 }
 
 void TfAtrium::closeEvent(QCloseEvent *event)
@@ -413,6 +444,8 @@ void TfAtrium::pageChanging(int index)
 void TfAtrium::Refresh()
 {
     TAtrium &state = *m_state;
+    // The editor's own caption is the Project Builder's, not this window's.
+    state.ProjectFrame->FCaption.clear();
     Frame->Refresh();
     setWindowTitle(state.Caption.isEmpty() ? TAtrium::kCaption : state.Caption);
     FileName = state.FileName;
@@ -432,17 +465,19 @@ void TfAtrium::Refresh()
     edProjName->setText(state.ProjName);
     edProjVersion->setText(state.ProjVersion);
     edAuthor->setText(state.Author);
-    edCreationDate->setText(state.BaseProject.isEmpty() ? QString() : state.CreationDate.toString(Qt::ISODate));
-    edBaseProject->setText(state.edBaseProject);
-    edBaseProject->setCursorPosition(0);
+    edCreationDate->setText(state.BaseProject.isEmpty() ? QString()
+                                                        : platform::FormatDateTime(QStringLiteral("c"), state.CreationDate));
+    edBaseProject->SetPath(state.edBaseProject);
     edDescription->setText(state.edDescription);
     const TAtriumControl openBase = state.Controls.value(QStringLiteral("sbtnOpenBase"));
     sbtnOpenBase->setEnabled(openBase.Enabled);
     sbtnOpenBase->setToolTip(openBase.Hint);
-    const TAtriumControl checkSig = state.Controls.value(QStringLiteral("btnCheckSig"));
-    btnCheckSig->setEnabled(checkSig.Enabled);
-    if (!checkSig.Caption.isEmpty())
-        btnCheckSig->setText(checkSig.Caption);
+    for (QPushButton *button : {btnCheckSig, btnProductionSigCheckID, btnProductionSigPowerUp}) {
+        const TAtriumControl control = state.Controls.value(button->objectName());
+        button->setEnabled(control.Enabled);
+        if (!control.Caption.isEmpty())
+            button->setText(control.Caption);
+    }
     actGotoAddress->setEnabled(state.actGotoAddressUpdate());
     refreshLists();
     for (TfAtriumBufferPage *page : BufferPages)
@@ -464,24 +499,17 @@ void TfAtrium::refreshLists()
 
 TZenoManager &TfAtrium::NewCollection()
 {
-    auto *manager = new TfZenoManager(m_area, m_host.ManagerHost(), QString());
-    manager->Kind = DocumentKinds::Collection;
-    return manager->State();
+    return CollectionWindows::NewCollection(m_area, m_host);
 }
 
 TZenoManager *TfAtrium::OpenCollection(const QString &path)
 {
-    auto *manager = qobject_cast<TfZenoManager *>(m_host.OpenFile(path));
-    return manager ? &manager->State() : nullptr;
+    return CollectionWindows::OpenCollection(m_host, path);
 }
 
 void TfAtrium::CompileCollection(TZenoManager &manager, bool showReport)
 {
-    if (!m_area)
-        return;
-    for (QMdiSubWindow *window : m_area->subWindowList())
-        if (auto *shown = qobject_cast<TfZenoManager *>(window->widget()); shown && &shown->State() == &manager)
-            shown->actBuildExecute(showReport);
+    CollectionWindows::CompileCollection(m_area, manager, showReport);
 }
 
 void RegisterAtriumWindows()

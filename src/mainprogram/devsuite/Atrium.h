@@ -27,6 +27,7 @@ class QTreeWidget;
 class TfAtriumBufferPage;
 class TfZenoFrame;
 class TMainWindowHost;
+class TPathEdit;
 
 class TfAtrium : public TfVxMDI, private TAtriumCollections {
     Q_OBJECT
@@ -49,7 +50,8 @@ public:
     TfZenoFrame *Frame = nullptr;
     // The Overview page.
     QWidget *tsFirst;
-    QLineEdit *edProjName, *edProjVersion, *edAuthor, *edCreationDate, *edBaseProject, *edDescription;
+    QLineEdit *edProjName, *edProjVersion, *edAuthor, *edCreationDate, *edDescription;
+    TPathEdit *edBaseProject;
     QPushButton *sbtnBaseProject, *sbtnOpenBase, *sbtnNewBaseproject, *sbtnNewCollection2, *sbtnUpdate2;
     QPushButton *btnCheckSig, *btnBlankCheckDevice, *btnRun, *btnStop, *btnAdvanced;
     QTreeWidget *lvInfo;
@@ -60,6 +62,7 @@ public:
     std::array<TfAtriumBufferPage *, 3> BufferPages{};
     QWidget *tsProductionSignatureRow;
     QTreeWidget *lvProductionSig;
+    QPushButton *btnProductionSigCheckID, *btnProductionSigPowerUp;
     // Pages whose controls follow the device (their own units fill them).
     QWidget *tsFuseBytes, *tsLockBytes, *tsSpecial, *tsSAM7, *tsAutoProgram, *tsAMSSettings, *tsSigmaPowerOptions;
     QMenu *pmSwap;
@@ -68,7 +71,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     TZenoManager &NewCollection() override;
@@ -92,6 +94,7 @@ private:
     // The page names of the tabs in pcWiz, in order.
     QHash<QWidget *, QString> m_pageNames;
     QList<QWidget *> m_borrowed;
+    QWidget *m_zensysHome = nullptr; // where the editor keeps its Z-Wave settings
     int m_currentIndex = 0;
     bool m_opened = false;
     bool m_changingPage = false;

@@ -15,6 +15,32 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+TPathEdit::TPathEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setReadOnly(true);
+}
+
+void TPathEdit::SetPath(const QString &path)
+{
+    m_path = path;
+    setToolTip(path);
+    shorten();
+}
+
+void TPathEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    shorten();
+}
+
+void TPathEdit::shorten()
+{
+    setText(fontMetrics().elidedText(m_path, Qt::ElideMiddle, std::max(contentsRect().width() - 5, 0)));
+    setCursorPosition(0);
+}
+
 TfAtriumBufferPage::TfAtriumBufferPage(TAtrium &state, TAtriumArea area, const QString &prefix, QMenu *swapMenu,
                                        QWidget *parent)
     : QWidget(parent), m_state(state), m_area(area), m_prefix(prefix)
@@ -23,9 +49,8 @@ TfAtriumBufferPage::TfAtriumBufferPage(TAtrium &state, TAtriumArea area, const Q
     filePanel->setObjectName(QStringLiteral("pan") + prefix + QStringLiteral("File"));
     labFile = new QLabel(prefix == QLatin1String("Flash") ? QStringLiteral("Flash File") : QString(), filePanel);
     labFile->setObjectName(QStringLiteral("lab") + prefix + QStringLiteral("File"));
-    edFile = new QLineEdit(filePanel);
+    edFile = new TPathEdit(filePanel);
     edFile->setObjectName(QStringLiteral("ed") + prefix + QStringLiteral("File"));
-    edFile->setReadOnly(true);
     edUpdateDate = new QLineEdit(filePanel);
     edUpdateDate->setObjectName(QStringLiteral("ed") + prefix + QStringLiteral("UpdateDate"));
     edUpdateDate->setReadOnly(true);
@@ -183,8 +208,7 @@ void TfAtriumBufferPage::Refresh()
     const QString &labelCaption = m_state.Controls.value(labFile->objectName()).Caption;
     if (!labelCaption.isEmpty())
         labFile->setText(labelCaption);
-    edFile->setText(buffer.FileText);
-    edFile->setCursorPosition(0);
+    edFile->SetPath(buffer.FileText);
     edUpdateDate->setText(buffer.UpdatedText);
     labOffset->setVisible(buffer.BinaryFile);
     heOffset->setVisible(buffer.BinaryFile);

@@ -13,10 +13,28 @@
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
 class THexEditor;
+
+#include <QLineEdit>
+
+// A read-only edit that shows a path shortened in its middle to its width,
+// and the whole path in its hint.
+class TPathEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TPathEdit(QWidget *parent = nullptr);
+    void SetPath(const QString &path);
+    const QString &Path() const { return m_path; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void shorten();
+    QString m_path;
+};
 
 class TfAtriumBufferPage : public QWidget {
     Q_OBJECT
@@ -33,7 +51,8 @@ public:
     void MoveCursor(qint64 position);
 
     QLabel *labFile;
-    QLineEdit *edFile, *edUpdateDate, *heOffset;
+    TPathEdit *edFile;
+    QLineEdit *edUpdateDate, *heOffset;
     QLabel *labOffset;
     QPushButton *sbtnReload;
     QCheckBox *chReload, *chAutoUpload, *chEdit, *chEraseOnLoad, *chSkip0xFF = nullptr;

@@ -116,7 +116,9 @@ void TfAtriumFusePage::showEditor()
             m_state.FuseSelected(m_lock, m_editor->lv->indexOfTopLevelItem(item));
     });
     connect(m_editor->chProgram, &QCheckBox::clicked, this, [this] { m_state.ProgActionChange(); });
+    // The editor's action and imported values change which buttons apply.
     connect(fuses, &TFuseFrame::OnProgramOptionsChange, &m_state, &TAtrium::ProgActionChange, Qt::UniqueConnection);
+    connect(fuses, &TFuseFrame::OnFuseFileChange, &m_state, &TAtrium::ProgActionChange, Qt::UniqueConnection);
 }
 
 void TfAtriumFusePage::Refresh()

@@ -6,7 +6,7 @@
 #include "mainprogram/core/MainWindowHost.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
-#include "mainprogram/projectmanager/MainManager.h"
+#include "mainprogram/projectmanager/CollectionWindows.h"
 #include "mainprogram/tools/ConnectWiz.h"
 
 #include <QAction>
@@ -132,31 +132,17 @@ void TfZenoConfig::activated(bool active)
 
 TZenoManager &TfZenoConfig::NewCollection()
 {
-    auto *manager = new TfZenoManager(m_area, m_host.ManagerHost(), QString());
-    manager->Kind = DocumentKinds::Collection;
-    return manager->State();
+    return CollectionWindows::NewCollection(m_area, m_host);
 }
 
 TZenoManager *TfZenoConfig::OpenCollection(const QString &path)
 {
-    auto *manager = qobject_cast<TfZenoManager *>(m_host.OpenFile(path));
-    return manager ? &manager->State() : nullptr;
-}
-
-TfZenoManager *TfZenoConfig::windowOf(const TZenoManager &manager) const
-{
-    if (!m_area)
-        return nullptr;
-    for (QMdiSubWindow *window : m_area->subWindowList())
-        if (auto *shown = qobject_cast<TfZenoManager *>(window->widget()); shown && &shown->State() == &manager)
-            return shown;
-    return nullptr;
+    return CollectionWindows::OpenCollection(m_host, path);
 }
 
 void TfZenoConfig::CompileCollection(TZenoManager &manager, bool showReport)
 {
-    if (TfZenoManager *window = windowOf(manager))
-        window->actBuildExecute(showReport);
+    CollectionWindows::CompileCollection(m_area, manager, showReport);
 }
 
 void TfZenoConfig::newVDSProject(const QString &developmentProject, const QString &project)

@@ -15,7 +15,6 @@
 #include <memory>
 
 class TfZenoFrame;
-class TfZenoManager;
 
 class TfZenoConfig : public TfVxMDI, private TZenoCollections {
     Q_OBJECT
@@ -44,7 +43,6 @@ private:
     TZenoManager &NewCollection() override;
     TZenoManager *OpenCollection(const QString &path) override;
     void CompileCollection(TZenoManager &manager, bool showReport) override;
-    TfZenoManager *windowOf(const TZenoManager &manager) const;
     void newVDSProject(const QString &developmentProject, const QString &project);
     void activated(bool active);
 

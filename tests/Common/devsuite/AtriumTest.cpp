@@ -9,8 +9,11 @@
 #include "Common/devsuite/AtriumHost.h"
 #include "Common/files/DefaultDocuments.h"
 #include "Common/project/FuseFrame.h"
+#include "Common/files/ZNCReader.h"
 #include "Common/project/ZenoFrame.h"
+#include "Common/project/ZenoManager.h"
 #include "platform/Notifier.h"
+#include "platform/FileResolver.h"
 #include "platform/ProgramFolders.h"
 #include "platform/RegIniFile.h"
 #include "platform/VXInifiles.h"
@@ -24,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <memory>
 
@@ -40,7 +44,9 @@ TDeviceList &library()
         for (const char *name : {"ATmega328P", "ZM5101", "W25Q128JV"})
             QFile::copy(shipped + u'/' + QLatin1String(name) + QStringLiteral(".xml"),
                         folder.filePath(QLatin1String(name) + QStringLiteral(".xml")));
-        QFile::copy(vextest::fixturePath(QStringLiteral("devices/XmegaTest.xml")), folder.filePath(QStringLiteral("XmegaTest.xml")));
+        for (const char *name : {"XmegaTest", "EnergyMicroTest"})
+            QFile::copy(vextest::fixturePath(QStringLiteral("devices/") + QLatin1String(name) + QStringLiteral(".xml")),
+                        folder.filePath(QLatin1String(name) + QStringLiteral(".xml")));
         auto *list = new TDeviceList(nullptr, folder.path(), true);
         list->LoadDevices(false);
         return list;
@@ -55,7 +61,7 @@ public:
     TZenoScript *Engine() override { return nullptr; }
     platform::TRegIniFile *SettingsStore() override { return &settings; }
     TDeviceList *DeviceLibrary() override { return &library(); }
-    bool AutoRun() override { return false; }
+    bool AutoRun() override { return autoRun; }
     bool ClosingDown() override { return false; }
     void SetTimerRunning(bool running) override { timerRunning = running; }
     void SetSuiteActive(bool active) override { suiteActive = active; }
@@ -79,6 +85,7 @@ public:
     QString data;
     platform::TRegIniFile settings;
     bool timerRunning = false;
+    bool autoRun = false;
     bool suiteActive = false;
     QStringList opened, recent;
     QList<int> newKinds;
@@ -96,6 +103,42 @@ QByteArray sha256(const QString &path)
 {
     return QCryptographicHash::hash(vextest::readAll(path), QCryptographicHash::Sha256);
 }
+
+// Project Manager windows without windows: each collection a manager of
+// its own, compiled as its Compile button does.
+class TestCollections : public TAtriumCollections, public TZenoManagerHost {
+public:
+    TZenoManager &NewCollection() override
+    {
+        managers.push_back(std::make_unique<TZenoManager>(*this, QString()));
+        managers.back()->ReadData(2);
+        return *managers.back();
+    }
+    TZenoManager *OpenCollection(const QString &path) override
+    {
+        managers.push_back(std::make_unique<TZenoManager>(*this, path));
+        managers.back()->ReadData(1);
+        return managers.back().get();
+    }
+    void CompileCollection(TZenoManager &manager, bool) override
+    {
+        QString report;
+        compiled += manager.Compile(report) ? 1 : 0;
+    }
+    void OpenFile(const QString &) override {}
+    void AddMRUEntry(const QString &) override {}
+    void RunVexupload(const QStringList &) override {}
+    bool CheckUpdates() override { return false; }
+    QString DeviceName(int) override { return {}; }
+    QString CommsArguments() override { return {}; }
+    bool UploadMinimised() override { return false; }
+    QStringList ChooseFilesToOpen(const QString &, const QString &, const QString &) override { return {}; }
+    QString ChooseFileToSave(const QString &, const QString &, const QString &) override { return saveAs; }
+
+    std::vector<std::unique_ptr<TZenoManager>> managers;
+    QString saveAs;
+    int compiled = 0;
+};
 
 class AtriumTest : public ::testing::Test {
 protected:
@@ -137,6 +180,262 @@ protected:
     std::unique_ptr<TestHost> host;
     std::unique_ptr<TAtrium> suite;
 };
+
+TEST_F(AtriumTest, TheCollectionButtonsPutTheCompiledBaseProjectInOnce)
+{
+    QDir().mkpath(path("a"));
+    ASSERT_TRUE(tool("srec_cat", {"-generate", "0", "1024", "-constant", "9", "-o", path("a/flash.hex"), "-intel"}));
+    TAtrium &state = open(writeSuite("a", "ATmega328P", {},
+                                     "[Flash]\r\nRadio=1\r\nRelative Path=flash.hex\r\n[EEPROM]\r\nRadio=0\r\n"));
+    state.ProjectFrame->S("edUniqueId").Text = "BOARD";
+    state.ProjectFrame->edHeaderChange("edUniqueId");
+    TestCollections collections;
+    state.Collections = &collections;
+    collections.saveAs = path("c.ZNC");
+
+    state.sbtnNewCollection2Click();
+    EXPECT_TRUE(QFile::exists(path("a/Board.PRJ"))) << "the changed base project was compiled first";
+    TZNCReader first;
+    ASSERT_TRUE(first.LoadFromFile(path("c.ZNC"), false));
+    EXPECT_EQ(first.NumProjects(), 1);
+
+    host->openAnswer = path("c.ZNC");
+    state.UniqueIdHint = "BOARD";
+    state.sbtnUpdate2Click();
+    EXPECT_EQ(collections.compiled, 2) << "compiled before and after the check";
+    EXPECT_EQ(collections.managers.back()->Collection().NumProjects(), 1) << "a project the collection holds is not added again";
+
+    host->openAnswer = path("a/Board.ZENO");
+    state.sbtnUpdate2Click();
+    EXPECT_EQ(notifier.messages().last().text, "Invalid File Type.");
+}
+
+TEST_F(AtriumTest, SigmaChecksumsAreTheImageCrc32AndTheNvrCrc16CrcmodComputes)
+{
+    TAtrium &state = open(writeSuite("z", "ZM5101"));
+    ASSERT_TRUE(state.Device()->GetIsSigmaDevice());
+    TAtriumBuffer &flash = state.Buffer(TAtriumArea::Flash);
+    for (int i = 0; i < flash.Data.size(); ++i)
+        flash.Data[i] = char(i * 7);
+    TAtriumBuffer &nvr = state.Buffer(TAtriumArea::Eeprom);
+    for (int i = 0; i < nvr.Data.size(); ++i)
+        nvr.Data[i] = char(i * 3 + 1);
+    vextest::writeFile(path("image.bin"), flash.Data);
+    vextest::writeFile(path("nvr.bin"), nvr.Data);
+    const auto crc32 = vextest::python("import crcmod.predefined,sys\nd=open(sys.argv[1],'rb').read()\n"
+                                       "print('%08X' % crcmod.predefined.mkCrcFun('crc-32-mpeg')(d[:-4]))",
+                                       {path("image.bin")});
+    const auto crc16 = vextest::python("import crcmod,sys\nd=open(sys.argv[1],'rb').read()\n"
+                                       "print('%04X' % crcmod.mkCrcFun(0x11021, 0x1D0F, False, 0)(d[16:126]))",
+                                       {path("nvr.bin")});
+    ASSERT_TRUE(crc32 && crc16) << "python3-crcmod is needed";
+
+    // The image holds its CRC most significant byte first; the suite shows
+    // and keeps it as the little-endian word of those four bytes.
+    const quint32 crc = QString::fromLatin1(*crc32).toUInt(nullptr, 16);
+    const QString shown = QStringLiteral("%1").arg(qbswap(crc), 8, 16, QLatin1Char('0')).toUpper();
+    state.ActivePage = "tsFlash";
+    notifier.queueAnswer(mrYes);
+    state.btnBlockFill(TAtrium::TBlockOp::CalcCRC, TAtriumArea::Flash);
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    EXPECT_TRUE(notifier.messages().last().text.contains("Calculated CRC:\t0x" + shown))
+        << notifier.messages().last().text.toStdString();
+    EXPECT_TRUE(notifier.messages().last().text.contains("update the value in the buffer"));
+    const char stored[] = {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
+    EXPECT_EQ(flash.Data.right(4), QByteArray(stored, 4));
+    EXPECT_EQ(flash.Panels[1], "CRC : 0x" + shown);
+
+    state.ActivePage = "tsEeprom";
+    notifier.queueAnswer(mrYes);
+    state.btnBlockFill(TAtrium::TBlockOp::CalcCRC, TAtriumArea::Eeprom);
+    EXPECT_TRUE(notifier.messages().last().text.contains("Calculated CRC:\t0x" + QString::fromLatin1(*crc16)));
+    const quint16 nvrCrc = QString::fromLatin1(*crc16).toUShort(nullptr, 16);
+    const char nvrStored[] = {char(nvrCrc >> 8), char(nvrCrc)};
+    EXPECT_EQ(nvr.Data.mid(126, 2), QByteArray(nvrStored, 2));
+    EXPECT_EQ(state.CalculatedCRC, nvrCrc);
+    ASSERT_FALSE(state.lvNVR.isEmpty()) << "the NVR report follows the block";
+}
+
+TEST_F(AtriumTest, LeavingTheJtagPageChecksItsDaisyChain)
+{
+    TAtrium &state = open(writeSuite("a", "ATmega328P"));
+    struct Case {
+        int devicesBefore, bitsBefore, devicesAfter, bitsAfter;
+        const char *warning; // null: the page may be left
+    };
+    const Case cases[] = {
+        {2, 0, 0, 0, "\u2018Bits Before\u2019 field must be > 0"},
+        {0, 3, 0, 0, "\u2018Instruction Bits Before\u2019 cannot be >0"},
+        {0, 0, 1, 0, "\u2018Bits After\u2019 field must be > 0"},
+        {0, 0, 0, 4, "\u2018Instruction Bits After\u2019 cannot be >0"},
+        {1, 4, 1, 4, nullptr},
+    };
+    for (const Case &c : cases) {
+        notifier.clear();
+        TZenoFrame &frame = *state.ProjectFrame;
+        frame.S("spDevicesBefore").Value = c.devicesBefore;
+        frame.S("spInstructionsBefore").Value = c.bitsBefore;
+        frame.S("spDevicesAfter").Value = c.devicesAfter;
+        frame.S("spInstructionsAfter").Value = c.bitsAfter;
+        EXPECT_EQ(state.pcWizChanging("tsJTAGSettings"), c.warning == nullptr);
+        if (c.warning) {
+            ASSERT_EQ(notifier.messages().size(), 1);
+            EXPECT_TRUE(notifier.messages()[0].text.contains(QString::fromUtf8(c.warning)))
+                << notifier.messages()[0].text.toStdString();
+        }
+    }
+    EXPECT_TRUE(state.pcWizChanging("tsFlash"));
+    state.Busy = true;
+    EXPECT_FALSE(state.pcWizChanging("tsFlash")) << "no page change while an operation runs";
+}
+
+TEST_F(AtriumTest, ASigmaDeviceNeverTakesAnNefFileAsItsNvrData)
+{
+    QDir().mkpath(path("z"));
+    vextest::writeFile(path("z/params.nef"), "[NVR]\r\nCount=0\r\n");
+    TAtrium &state = open(writeSuite("z", "ZM5101", "[Eeprom]\r\nFile=" + path("z/params.nef").toUtf8() + "\r\n"));
+    EXPECT_EQ(state.Buffer(TAtriumArea::Eeprom).File, QString());
+    EXPECT_EQ(state.C("tsEeprom").Caption, "NVR");
+}
+
+TEST_F(AtriumTest, WithoutADefaultProjectTheWindowCloses)
+{
+    QFile::remove(platform::resolveFileName(platform::privateTempFolder() + u'/' + DefaultDocuments::kDevelopment));
+    suite = std::make_unique<TAtrium>(*host, path("gone/Missing.VDS"));
+    int closes = 0;
+    QObject::connect(suite.get(), &TAtrium::closeRequested, [&closes] { ++closes; });
+    suite->FormShow();
+    ASSERT_EQ(notifier.messages().size(), 2);
+    EXPECT_EQ(notifier.messages()[1].text, "Failed to open default file!, now quitting!");
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(AtriumTest, AnotherBaseProjectBringsItsOwnDataFiles)
+{
+    QDir().mkpath(path("a"));
+    for (const char *file : {"a/mine.hex", "a/theirs.hex"})
+        ASSERT_TRUE(tool("srec_cat", {"-generate", "0", "4", "-constant", "1", "-o", path(QLatin1String(file)), "-intel"}));
+    TAtrium &state = open(writeSuite("a", "ATmega328P", "[Flash]\r\nFile=" + path("a/mine.hex").toUtf8() + "\r\n"));
+    vextest::writeFile(path("a/Other.ZENO"), project("ATmega328P", "[Flash]\r\nRelative Path=theirs.hex\r\n"));
+    EXPECT_EQ(state.Buffer(TAtriumArea::Flash).File, path("a/mine.hex")) << "reopening keeps the suite's own file";
+
+    host->openAnswer = path("a/Other.txt");
+    state.sbtnBaseProjectClick();
+    EXPECT_EQ(notifier.messages().last().text, "Invalid File Type");
+    host->openAnswer = path("a/other.zeno");
+    state.sbtnBaseProjectClick();
+    EXPECT_EQ(state.BaseProject, path("a/Other.ZENO"));
+    EXPECT_EQ(state.Buffer(TAtriumArea::Flash).File, path("a/theirs.hex"));
+    EXPECT_TRUE(state.Modified);
+    const TVXIniFile work(path("a/Board.VD~"));
+    EXPECT_EQ(work.ReadString("Flash", "File", {}), path("a/theirs.hex"));
+    EXPECT_EQ(work.ReadString("Base Project", "Relative Name", {}), "Other.ZENO");
+
+    state.sbtnNewBaseprojectClick();
+    EXPECT_EQ(host->newKinds, QList<int>{1});
+    state.sbtnOpenBaseClick();
+    ASSERT_EQ(host->opened, QStringList{path("a/Other.ZENO")});
+}
+
+TEST_F(AtriumTest, NewAsksToSaveAChangedProjectFirst)
+{
+    const QString defaults = platform::privateTempFolder() + u'/' + DefaultDocuments::kDevelopment;
+    ASSERT_TRUE(DefaultDocuments::Create(defaults));
+    TAtrium &state = open(writeSuite("a", "ATmega328P"));
+    state.Modified = true;
+    notifier.queueAnswer(mrCancel);
+    state.NewExecute();
+    EXPECT_EQ(state.ProjectName, "Board");
+    EXPECT_EQ(notifier.messages().last().text, "Vextron Development Project 'Board' has changed!\nDo you want to save ?");
+
+    notifier.queueAnswer(mrYes);
+    state.NewExecute();
+    EXPECT_EQ(state.ProjectName.toUpper(), "DEFAULT");
+    EXPECT_EQ(state.Caption, TAtrium::kTitle + "Untitled");
+    EXPECT_FALSE(state.Modified);
+}
+
+TEST_F(AtriumTest, LoadProblemsAreToldAndWhatFitsIsKept)
+{
+    TAtrium &state = open(writeSuite("a", "ATmega328P"));
+    const qint32 size = state.AreaSize(TAtriumArea::Flash);
+    vextest::writeFile(path("big.bin"), QByteArray(size + 100, 0x33));
+    ASSERT_TRUE(tool("srec_cat", {"-generate", "0x10000", "0x10010", "-constant", "1", "-o", path("above.hex"), "-intel"}));
+    vextest::writeFile(path("bad.hex"), ":020000000102FA\r\n:00000001FF\r\n");
+    struct Case {
+        const char *file;
+        bool loaded;
+        const char *message; // how the one message starts
+    };
+    const Case cases[] = {
+        {"big.bin", true, "Warning: Flash Area - Input file address range is too large for target device.\n"},
+        {"above.hex", false, "Error - no data was loaded from the input file."},
+        {"bad.hex", false, "Action:\tLoad File into buffer\nResult:\tFAIL\n\nFile:\t\t"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        notifier.clear();
+        TAtriumRecord record;
+        EXPECT_EQ(state.LoadBuffer(false, path(QLatin1String(c.file)), true, TAtriumArea::Flash, record), c.loaded);
+        ASSERT_EQ(notifier.messages().size(), 1);
+        EXPECT_TRUE(notifier.messages()[0].text.startsWith(QString::fromUtf8(c.message)))
+            << notifier.messages()[0].text.toStdString();
+    }
+    EXPECT_TRUE(notifier.messages()[0].text.endsWith("Bad Checksum.")) << notifier.messages()[0].text.toStdString();
+    EXPECT_EQ(state.Buffer(TAtriumArea::Flash).Data, QByteArray(size, 0x33)) << "a failed load leaves the view";
+}
+
+TEST_F(AtriumTest, SkipLeadingAndTrailing0xFFIsASettingOfTheProgram)
+{
+    TAtrium &state = open(writeSuite("z", "ZM5101"));
+    EXPECT_TRUE(state.C("chSkip0xFF").Visible);
+    state.chSkip0xFFClick(true);
+    EXPECT_TRUE(host->settings.ReadBool("Startup", "Skip0xFF", false));
+    TAtrium again(*host, writeSuite("y", "ZM5101"));
+    again.FormShow();
+    EXPECT_TRUE(again.C("chSkip0xFF").Checked);
+    state.chSkip0xFFClick(false);
+}
+
+TEST_F(AtriumTest, UnderAutoRunMessagesGoToTheConsoleAnsweredOk)
+{
+    host->autoRun = true;
+    TAtrium &state = open(writeSuite("a", "ATmega328P"));
+    EXPECT_EQ(state.CustomMessageDlg("Question?", mtConfirmation, {mbYes, mbNo}), mrOk);
+    EXPECT_TRUE(notifier.messages().isEmpty());
+}
+
+TEST_F(AtriumTest, RangesAndAddressesFollowTheActivePage)
+{
+    TAtrium &state = open(writeSuite("e", "EnergyMicroTest"));
+    state.SetSelection(TAtriumArea::UserSig, 0x20, 16);
+    struct Case {
+        const char *page;
+        qint32 start, count;
+        bool gotoEnabled;
+    };
+    const Case cases[] = {
+        {"tsUserSignatureRow", 0x20, 16, true},
+        {"tsFlash", 0, 8192, true},
+        {"tsFuseBytes", 0x20, 16, false}, // other pages take the user signature's range
+    };
+    for (const Case &c : cases) {
+        state.ActivePage = QLatin1String(c.page);
+        qint32 start = -1, count = -1;
+        state.SetRange(start, count);
+        EXPECT_EQ(start, c.start) << c.page;
+        EXPECT_EQ(count, c.count) << c.page;
+        EXPECT_EQ(state.actGotoAddressUpdate(), c.gotoEnabled) << c.page;
+    }
+    // A flash that starts above 0 shows absolute addresses in six digits and more.
+    state.heSelectCell(TAtriumArea::Flash, 0x12);
+    EXPECT_EQ(state.Buffer(TAtriumArea::Flash).Panels[2], "0x8000012");
+    state.heSelectCell(TAtriumArea::UserSig, 0x12);
+    EXPECT_EQ(state.Buffer(TAtriumArea::UserSig).Panels[2], "0xFE00012");
+    EXPECT_EQ(state.Buffer(TAtriumArea::Flash).DisplayOffset, 0x8000000);
+    state.heSelectCell(TAtriumArea::Eeprom, 20);
+    EXPECT_EQ(state.Buffer(TAtriumArea::Eeprom).Panels[2], "20 (0x0014)");
+}
 
 TEST_F(AtriumTest, NamesInTheVdsResolveFromItsOwnFolderAndItsFlashFileLoadsAsObjcopySeesIt)
 {
@@ -252,12 +551,15 @@ TEST_F(AtriumTest, PagesFollowTheBaseProjectsDevice)
         QString eepromCaption;
         bool nvr;
         bool erasePage;
+        QString userSigCaption = QStringLiteral("User Signature Row");
+        int productionRows = 0;
     };
     const Case cases[] = {
         {"ATmega328P", true, true, false, "Eeprom", false, false},
-        {"ZM5101", true, true, false, "NVR", true, true},
+        {"ZM5101", true, true, false, "NVR", true, true, "SRAM"},
         {"W25Q128JV", true, false, false, "Eeprom", false, true},
         {"XmegaTest", true, false, false, "Eeprom", false, true},
+        {"EnergyMicroTest", true, false, true, "Eeprom", false, true, "User Data Page", 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.device.toStdString());
@@ -268,6 +570,8 @@ TEST_F(AtriumTest, PagesFollowTheBaseProjectsDevice)
         EXPECT_EQ(state.C("tsUserSignatureRow").Visible, c.userSig);
         EXPECT_EQ(state.C("tsEeprom").Caption, c.eepromCaption);
         EXPECT_EQ(state.C("panNVR").Visible, c.nvr);
+        EXPECT_EQ(state.C("tsUserSignatureRow").Caption, c.userSigCaption);
+        EXPECT_EQ(state.lvProductionSig.size(), c.productionRows);
         EXPECT_EQ(state.ProjectFrame->S("tsErase").Shown, c.erasePage);
         EXPECT_EQ(state.BlankValue, state.Device()->EraseWith0x00 ? 0x00 : 0xFF);
         EXPECT_NE(state.HostedFuseFrame, nullptr);

@@ -220,6 +220,17 @@ TEST_F(NVRParametersTest, AFileWithoutCountOffersFourteenSectionsForConfirmation
     EXPECT_EQ(rows.last(), P::Row(QStringLiteral("P13"), QStringLiteral("13")));
 }
 
+TEST_F(NVRParametersTest, SectionsAFileDoesNotListKeepTheirValuesWithTheirBoxesTicked)
+{
+    const QString nef = path(QStringLiteral("short.NEF"));
+    vextest::writeFile(nef, "[NVR]\r\nCount=1\r\n[NVR Param 0]\r\nValue=0x09\r\nImport=1\r\n");
+    fields.SetChecked(P::Pins, false);
+    fields.Import(LoadParameters(nef, P::MissingCount));
+    EXPECT_EQ(fields.Value(P::Rev), 0x09);
+    EXPECT_EQ(fields.Value(P::Pins), 0x01);
+    EXPECT_TRUE(fields.Checked(P::Pins));
+}
+
 TEST_F(NVRParametersTest, FieldsGoToTheirBlockOffsetsHighByteFirst)
 {
     std::array<quint8, P::BlockSize> block{};
