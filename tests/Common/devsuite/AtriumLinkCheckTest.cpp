@@ -279,6 +279,19 @@ TEST_F(AtriumLinkCheck, ChangedBaseProjectIsRebuiltAndTheProgrammerResetFirst)
     EXPECT_TRUE(suite->EngineUsed);
 }
 
+TEST_F(AtriumLinkCheck, AClickDuringAnOperationIsRefused)
+{
+    open();
+    ASSERT_TRUE(suite->CheckComPort());
+    engine.ChannelLines(0) = QStringList{QStringLiteral("running")};
+    const qsizetype before = commandsSent().size();
+    suite->OperationRunning = true;
+    suite->btnProcess(QStringLiteral("btnFlashRead"));
+    EXPECT_EQ(commandsSent().size(), before);
+    EXPECT_EQ(engine.ChannelLines(0), QStringList{QStringLiteral("running")});
+    EXPECT_TRUE(notifier.messages().isEmpty());
+}
+
 TEST_F(AtriumLinkCheck, EraseAsksFirstAndUnderAutoRunPrintsTheQuestion)
 {
     open();
