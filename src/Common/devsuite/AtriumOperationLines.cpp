@@ -442,46 +442,39 @@ bool TAtrium::writeLines(const QString &sender)
             return false;
         Op.EraseFirst = result.OffsetOrErase == 1;
         QByteArray &data = Buffer(TAtriumArea::Flash).Data;
-        const QString tail = QStringLiteral("\n\nWould you like to update the flash buffer now to correct this before "
-                                            "writing to Flash?");
-        const QString intro = QStringLiteral("Vextools has calculated the FLASH checksum as follows:\n");
+        // A wrong stored checksum: asks, and on Yes writes the computed one
+        // little-endian at offset; false on Cancel.
+        const auto fixChecksum = [&](const QString &check, const QString &chip, quint32 stored, quint32 computed,
+                                     qint64 offset) {
+            const int answer = checksumQuestion(
+                QStringLiteral("Operation:  Validate ") + check + QStringLiteral(" Checksum\nResult:  INVALID\n\n"),
+                QStringLiteral("The input file does not have a valid checksum.\nThis means that the firmware will not "
+                               "execute when programmed into a target ")
+                    + chip
+                    + QStringLiteral(" device.\n\nVextools has calculated the FLASH checksum as follows:\n"),
+                stored, computed, 8,
+                QStringLiteral("\n\nWould you like to update the flash buffer now to correct this before writing to "
+                               "Flash?"));
+            if (answer == 1)
+                for (int i = 0; i < 4; ++i) {
+                    data[offset + i] = char(computed >> (8 * i));
+                    Buffer(TAtriumArea::Flash).Changed.insert(offset + i);
+                }
+            return answer >= 0;
+        };
+        quint32 stored = 0, computed = 0;
         if (d.NXP_LPC_FlashChecksum && Op.Start == 0 && data.size() >= 32) {
             std::array<quint8, 32> table{};
             std::copy_n(reinterpret_cast<const quint8 *>(data.constData()), 32, table.begin());
-            quint32 stored = 0, computed = 0;
-            if (!CalculateNXP_LPC_Checksum(table.data(), stored, computed)) {
-                const int answer = checksumQuestion(
-                    QStringLiteral("Operation:  Validate NXP LPC Checksum\nResult:  INVALID\n\n"),
-                    QStringLiteral("The input file does not have a valid checksum.\nThis means that the firmware will "
-                                   "not execute when programmed into a target LPCxxxx device.\n\n")
-                        + intro,
-                    stored, computed, 8, tail);
-                if (answer < 0)
-                    return false;
-                if (answer == 1)
-                    for (int i = 0; i < 4; ++i) {
-                        data[20 + i] = char(computed >> (8 * i));
-                        Buffer(TAtriumArea::Flash).Changed.insert(20 + i);
-                    }
-            }
+            if (!CalculateNXP_LPC_Checksum(table.data(), stored, computed)
+                && !fixChecksum(QStringLiteral("NXP LPC"), QStringLiteral("LPCxxxx"), stored, computed, 20))
+                return false;
         } else if (sigma && data.size() >= qsizetype(d.FlashSize) && d.FlashSize >= 4) {
-            quint32 stored = 0, computed = 0;
             if (!CalculateSigma500_Checksum(reinterpret_cast<const quint8 *>(data.constData()), int(d.FlashSize),
-                                            stored, computed)) {
-                const int answer = checksumQuestion(
-                    QStringLiteral("Operation:  Validate Sigma 500 Checksum\nResult:  INVALID\n\n"),
-                    QStringLiteral("The input file does not have a valid checksum.\nThis means that the firmware will "
-                                   "not execute when programmed into a target Sigma device.\n\n")
-                        + intro,
-                    stored, computed, 8, tail);
-                if (answer < 0)
-                    return false;
-                if (answer == 1)
-                    for (int i = 0; i < 4; ++i) {
-                        data[qsizetype(d.FlashSize) - 4 + i] = char(computed >> (8 * i));
-                        Buffer(TAtriumArea::Flash).Changed.insert(qint64(d.FlashSize) - 4 + i);
-                    }
-            }
+                                            stored, computed)
+                && !fixChecksum(QStringLiteral("Sigma 500"), QStringLiteral("Sigma"), stored, computed,
+                                qint64(d.FlashSize) - 4))
+                return false;
         }
         if (!saveTemp(TAtriumArea::Flash, QStringLiteral("flash.tmp")))
             return false;

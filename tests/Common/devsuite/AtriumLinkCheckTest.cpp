@@ -7,6 +7,7 @@
 
 #include "Common/devices/DeviceList.h"
 #include "Common/devsuite/AtriumHost.h"
+#include "Common/devsuite/AtriumTestHost.h"
 #include "Common/engine/ProgrammerOnSim.h"
 #include "Common/files/PRJReader.h"
 #include "Common/project/FuseFrame.h"
@@ -38,41 +39,6 @@ TDeviceList &library()
     return *devices;
 }
 
-class Host : public TAtriumHost, public TFuseFileChooser {
-public:
-    Host(const QString &data, TZenoScript &engine)
-        : data(data + u'/'), settings(QStringLiteral("Software\\Vextron\\Tools")), engine(engine)
-    {
-    }
-    QString DataFolder() override { return data; }
-    TZenoScript *Engine() override { return &engine; }
-    platform::TRegIniFile *SettingsStore() override { return &settings; }
-    TDeviceList *DeviceLibrary() override { return &library(); }
-    bool AutoRun() override { return autoRun; }
-    bool ClosingDown() override { return false; }
-    void SetTimerRunning(bool) override {}
-    void SetSuiteActive(bool) override {}
-    void ClearStepRequest() override {}
-    void ShowStatusText(int panel, const QString &text) override { status[panel] = text; }
-    TFuseFileChooser &FileChooser() override { return *this; }
-    void OpenBaseProjectOnTimer(const QString &fileName, const QString &, QObject *) override { opened << fileName; }
-    void NewFile(int) override {}
-    bool OpenDocument(const QString &fileName) override
-    {
-        opened << fileName;
-        return false;
-    }
-    void AddMRUEntry(const QString &) override {}
-    QString ChooseFileToOpen(const QString &, const QString &, const QString &, const QString &) override { return {}; }
-    QString ChooseFileToSave(const QString &, const QString &, const QString &) override { return {}; }
-
-    QString data;
-    platform::TRegIniFile settings;
-    TZenoScript &engine;
-    bool autoRun = false;
-    QString status[3];
-    QStringList opened;
-};
 
 // What the program writes to its standard output while body runs.
 template <typename Body>
@@ -99,7 +65,7 @@ protected:
         ProgrammerOnSim::SetUp();
         sim.setBaudRate(0, 38400);
         engine.FastBaudRate = 115200;
-        host = std::make_unique<Host>(dir.filePath(QStringLiteral("data")), engine);
+        host = std::make_unique<atriumtest::RecordingHost>(dir.filePath(QStringLiteral("data")), engine, library());
         QDir().mkpath(host->data);
     }
 
@@ -127,7 +93,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<Host> host;
+    std::unique_ptr<atriumtest::RecordingHost> host;
     std::unique_ptr<TAtrium> suite;
 };
 

@@ -5,12 +5,12 @@
 
 #include "Common/devices/DeviceList.h"
 #include "Common/devsuite/AtriumHost.h"
+#include "Common/devsuite/AtriumTestHost.h"
 #include "Common/engine/ZenoScript.h"
 #include "Common/project/FuseFrame.h"
 #include "Common/project/ZenoFrame.h"
 #include "components/UtilsText.h"
 #include "platform/Notifier.h"
-#include "platform/RegIniFile.h"
 #include "platform/TextTrim.h"
 #include "support/TestSupport.h"
 
@@ -61,32 +61,6 @@ TDeviceList &library()
     return *devices;
 }
 
-class Host : public TAtriumHost, public TFuseFileChooser {
-public:
-    explicit Host(const QString &data) : data(data + u'/'), settings(QStringLiteral("Software\\Vextron\\Tools")) {}
-    QString DataFolder() override { return data; }
-    TZenoScript *Engine() override { return &engine; }
-    platform::TRegIniFile *SettingsStore() override { return &settings; }
-    TDeviceList *DeviceLibrary() override { return &library(); }
-    bool AutoRun() override { return false; }
-    bool ClosingDown() override { return false; }
-    void SetTimerRunning(bool) override {}
-    void SetSuiteActive(bool) override {}
-    void ClearStepRequest() override {}
-    void ShowStatusText(int panel, const QString &text) override { status[panel] = text; }
-    TFuseFileChooser &FileChooser() override { return *this; }
-    void OpenBaseProjectOnTimer(const QString &, const QString &, QObject *) override {}
-    void NewFile(int) override {}
-    bool OpenDocument(const QString &) override { return false; }
-    void AddMRUEntry(const QString &) override {}
-    QString ChooseFileToOpen(const QString &, const QString &, const QString &, const QString &) override { return {}; }
-    QString ChooseFileToSave(const QString &, const QString &, const QString &) override { return {}; }
-
-    QString data;
-    platform::TRegIniFile settings;
-    TZenoScript engine;
-    QString status[3];
-};
 
 // Every line of a composed script is a comment or a keyword the engine runs.
 void expectKnownToEngine(const QStringList &lines)
@@ -108,9 +82,9 @@ class AtriumOperationLines : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        host = std::make_unique<Host>(dir.filePath(QStringLiteral("data")));
+        host = std::make_unique<atriumtest::RecordingHost>(dir.filePath(QStringLiteral("data")), engine, library());
         QDir().mkpath(host->data);
-        host->engine.SetChannelPanels(0, &kelvo);
+        engine.SetChannelPanels(0, &kelvo);
     }
 
     // The suite on Board.ZENO for device, with the controls the preamble reads settled.
@@ -149,7 +123,7 @@ protected:
 public:
     QString prj() const { return dir.filePath(QStringLiteral("Board.PRJ")); }
     QString temp(const QString &name) const { return suite->TempFile(name); }
-    QStringList lines() { return host->engine.ChannelLines(0); }
+    QStringList lines() { return engine.ChannelLines(0); }
 
 protected:
     // The preamble lines of an ATmega328P operation in programming mode.
@@ -168,7 +142,8 @@ protected:
     platform::TestNotifier notifier;
     platform::ScopedNotifier scoped{notifier};
     TKelvo kelvo;
-    std::unique_ptr<Host> host;
+    TZenoScript engine;
+    std::unique_ptr<atriumtest::RecordingHost> host;
     std::unique_ptr<TAtrium> suite;
     QList<TBlockFillRequest> requests;
     QList<TBlockFillResult> answers;
@@ -383,7 +358,7 @@ TEST_F(AtriumOperationLines, EraseFlagsRewriteTheOverrideLine)
         expectKnownToEngine(lines());
     }
     // A line that has a second field keeps it before the flag.
-    host->engine.ChannelLines(0) = QStringList{QStringLiteral("SetConfigOverride #x#,A=1"), QStringLiteral("PutInNIMBMode")};
+    engine.ChannelLines(0) = QStringList{QStringLiteral("SetConfigOverride #x#,A=1"), QStringLiteral("PutInNIMBMode")};
     suite->UpdateOverrideCommand(QStringLiteral("#ERASEFLAG0=8"));
     EXPECT_EQ(lines().first(), QStringLiteral("SetConfigOverride #") + prj() + QStringLiteral(",A=1#ERASEFLAG0=8"));
 }
@@ -454,6 +429,50 @@ TEST_F(AtriumOperationLines, RadioChipKeepsItsNvrAndChecksTheWholeFlash)
                            QStringLiteral("VDSFlashVerify 32690 6 HEXSTRING #3F3F3F040404 #0# #NODIALOG"),
                            QStringLiteral(";FinishedOK")}));
     expectKnownToEngine(lines());
+}
+
+TEST_F(AtriumOperationLines, RadioChipWriteAsksAboutAWrongImageChecksum)
+{
+    open("ZM5101");
+    const qint64 last = 131072 - 4;
+    TBlockFillResult verifyAndCrc = range(0, 131072);
+    verifyAndCrc.Verify = true;
+    verifyAndCrc.CheckCRC = true;
+    const struct {
+        TModalResult answer;
+        bool composed, corrected;
+    } cases[] = {{mrCancel, false, false}, {mrNo, true, false}, {mrYes, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        suite->Buffer(TAtriumArea::Flash).Data.fill(char(0xFF));
+        suite->Buffer(TAtriumArea::Flash).Changed.clear();
+        notifier.clear();
+        notifier.queueAnswer(c.answer);
+        answers = {verifyAndCrc};
+        EXPECT_EQ(suite->ComposeLines(QStringLiteral("btnFlashWrite")), c.composed);
+        ASSERT_EQ(notifier.messages().size(), 1);
+        const QString &question = notifier.messages()[0].text;
+        EXPECT_TRUE(question.startsWith(QStringLiteral("Operation:  Validate Sigma 500 Checksum\nResult:  INVALID\n\n"
+                                                       "The input file does not have a valid checksum.\nThis means "
+                                                       "that the firmware will not execute when programmed into a "
+                                                       "target Sigma device.\n\nVextools has calculated the FLASH "
+                                                       "checksum as follows:\nFile Checksum Value:\t\t0xFFFFFFFF\n"
+                                                       "Calculated Checksum Value:\t0x")));
+        EXPECT_TRUE(question.endsWith(QStringLiteral("\n\nWould you like to update the flash buffer now to correct "
+                                                     "this before writing to Flash?")));
+        EXPECT_EQ(suite->Buffer(TAtriumArea::Flash).Changed.contains(last), c.corrected);
+    }
+    // The write offers verify and checksum: both follow it.
+    EXPECT_EQ(requests.last().Mode, 5);
+    const QString flashTmp = temp(QStringLiteral("flash.tmp"));
+    const QStringList written = lines();
+    const qsizetype write = written.indexOf(QStringLiteral("NIMBFlashWrite 0 131072 FILE 0 #") + flashTmp);
+    ASSERT_GE(write, 0);
+    EXPECT_EQ(written[write + 1],
+              QStringLiteral("VDSFlashVerify 0 131072 FILE #") + flashTmp + QStringLiteral(" #0# #DIALOG"));
+    EXPECT_EQ(written[write + 4],
+              QStringLiteral("SetConfigOverride #") + prj() + QStringLiteral(" #,FLASHPROGSTART=0,FLASHPROGEND=131071"));
+    expectKnownToEngine(written);
 }
 
 TEST_F(AtriumOperationLines, FamilyReadsAndBlankChecks)
