@@ -444,6 +444,11 @@ private:
     void fillNVRReport(QByteArrayView block);
     void crcReport(TAtriumArea area, const QString &areaName, qint32 base, qint32 start, qint32 count);
     // Lines of one operation (AtriumOperationLines).
+    static bool isOneOf(const QString &sender, std::initializer_list<const char *> names);
+    // The buttons whose operation erases the target.
+    static bool isEraseSender(const QString &sender);
+    // The checksum and blank-check buttons: no programming mode, no signature check of their own.
+    static bool isChecksumOrBlankCheck(const QString &sender);
     bool rangeStep(TBlockFillRequest request, TAtriumArea area, TBlockFillResult &result);
     bool saveTemp(TAtriumArea area, const QString &name);
     void checksumBlock(bool flash, qint32 start, qint32 count);

@@ -19,20 +19,6 @@ namespace {
 const QString kSetConfigOverride = QStringLiteral("SetConfigOverride ");
 const QString kWaitNimbo = QStringLiteral("Wait State=NIMBO_MODE");
 
-bool isOneOf(const QString &sender, std::initializer_list<const char *> names)
-{
-    for (const char *name : names)
-        if (sender == QLatin1String(name))
-            return true;
-    return false;
-}
-
-bool isChecksumOrBlankCheck(const QString &sender)
-{
-    return isOneOf(sender, {"btnFlashReadCRC", "btnEepromReadCRC", "btnUserSigReadCRC", "btnBlankCheckFlash",
-                            "btnBlankCheckEeprom", "btnBlankCheckDevice", "btnBlankCheckUserSig"});
-}
-
 QString hex6(quint64 value)
 {
     return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(6, u'0');
@@ -44,6 +30,26 @@ QString num(qint64 value)
 }
 
 } // namespace
+
+bool TAtrium::isOneOf(const QString &sender, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        if (sender == QLatin1String(name))
+            return true;
+    return false;
+}
+
+bool TAtrium::isEraseSender(const QString &sender)
+{
+    return isOneOf(sender, {"btnTargetFlashErase", "btnTargetEepromErase", "btnUserSigTargetErase", "btnTargetErase",
+                            "btnSecurityErase", "btnFuseErase"});
+}
+
+bool TAtrium::isChecksumOrBlankCheck(const QString &sender)
+{
+    return isOneOf(sender, {"btnFlashReadCRC", "btnEepromReadCRC", "btnUserSigReadCRC", "btnBlankCheckFlash",
+                            "btnBlankCheckEeprom", "btnBlankCheckDevice", "btnBlankCheckUserSig"});
+}
 
 void TAtrium::watchVerify(TAtriumArea area)
 {
@@ -739,8 +745,7 @@ bool TAtrium::otherLines(const QString &sender)
         }
         if (ticked("chWriteSecurity"))
             AddSecurityFusesScript(Op.LockText);
-    } else if (isOneOf(sender, {"btnTargetFlashErase", "btnTargetEepromErase", "btnUserSigTargetErase", "btnTargetErase",
-                                "btnSecurityErase", "btnFuseErase"})) {
+    } else if (isEraseSender(sender)) {
         if (!AddEraseScript(sender))
             return false;
         NeedsReset = true;

@@ -29,14 +29,6 @@ int hundredths(double version)
     return int(std::lround(version * 100));
 }
 
-bool isOneOf(const QString &sender, std::initializer_list<const char *> names)
-{
-    for (const char *name : names)
-        if (sender == QLatin1String(name))
-            return true;
-    return false;
-}
-
 } // namespace
 
 QString TAtrium::GetCommsErrorMessage() const
@@ -218,9 +210,7 @@ bool TAtrium::entryChecks(const QString &sender)
     kelvo.DiagnosticInfo.clear();
     kelvo.ProgRetry = kelvo.FlashRetry = kelvo.EepromRetry = -1;
 
-    const bool erase = isOneOf(sender, {"btnTargetFlashErase", "btnTargetEepromErase", "btnUserSigTargetErase",
-                                        "btnTargetErase", "btnSecurityErase", "btnFuseErase"});
-    if (erase && !AutoUploading) {
+    if (isEraseSender(sender) && !AutoUploading) {
         if (!EraseAllowed) {
             CustomMessageDlg(QStringLiteral("To perform an erase please set 'Erase Options' in the base project.\n"
                                             "Please remember to Save and re-build project after making the required "
