@@ -54,6 +54,7 @@
 #include "Common/forms/NVRParametersFrame.h"
 #include "mainprogram/devsuite/MonitorSupply.h"
 #include "mainprogram/devsuite/Atrium.h"
+#include "mainprogram/devsuite/AtriumOperationView.h"
 #include "mainprogram/settings/SetAddress.h"
 #include "mainprogram/tools/DatabaseSelect.h"
 #include "mainprogram/datamap/CheckDBParams.h"
@@ -1412,6 +1413,20 @@ QWidget *atriumPage(FormStage &stage, const QByteArray &device, const char *page
     return &area;
 }
 
+// The result box of a suite operation with its diagnostic panel open.
+QWidget *atriumResultDiagnostic(FormStage &stage)
+{
+    // The panel belongs to the suite window; the box borrows it.
+    auto &owner = stage.keep<QWidget>();
+    auto &panel = *new TfAtriumDiagnosticPanel(&owner);
+    panel.btnDiagnosticClick();
+    panel.reDiagnostic->setPlainText(QStringLiteral("Flash retries:\t0\nTarget voltage:\t3.30V"));
+    auto &box = stage.keep<TMessageForm>(QStringLiteral("Operation:\tFLASH Read\nResult:\t\tPASS"), mtInformation,
+                                         TMsgDlgButtons{mbOK});
+    box.PlacePanel(&panel, false);
+    return shown(&box);
+}
+
 // The chooser on the shipped library with a device picked, its details shown.
 struct ChooserStage {
     ChooserStage()
@@ -1599,6 +1614,7 @@ const FormRow kForms[] = {
     {"Vextools_AtriumSecurity", [](FormStage &s) { return atriumPage(s, "ATmega328P", "tsLockBytes"); }},
     {"Vextools_AtriumTxPower", [](FormStage &s) { return atriumPage(s, "ZM5101", "tsSigmaPowerOptions"); }},
     {"Vextools_AtriumNVR", [](FormStage &s) { return atriumPage(s, "ZM5101", "tsEeprom"); }},
+    {"Vextools_AtriumResultDiagnostic", atriumResultDiagnostic},
     {"Vextools_BlockFill", blockFill},
     {"Vextools_BinaryPreview", binaryPreview},
     {"Vextools_HexView", hexView},

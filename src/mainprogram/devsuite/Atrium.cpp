@@ -11,6 +11,7 @@
 #include "mainprogram/devsuite/AtriumBufferPage.h"
 #include "mainprogram/devsuite/AtriumFusePage.h"
 #include "mainprogram/devsuite/AtriumMuxPages.h"
+#include "mainprogram/devsuite/AtriumOperationView.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
 #include "mainprogram/devsuite/BlockFill.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
@@ -30,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -159,6 +161,10 @@ TfAtrium::TfAtrium(QMdiArea *area, TMainWindowHost &host, const QString &fileNam
     layout->addWidget(pcWiz, 1);
     layout->addWidget(labProg);
     layout->addWidget(makeSetMultiPlexerButton(*m_state, this), 0, Qt::AlignLeft);
+    progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("progress"));
+    layout->addWidget(progress);
+    ConnectOperationButtons(*this, *m_state, progress);
 
     bindDialogs();
     connect(m_state.get(), &TAtrium::changed, this, &TfAtrium::Refresh);
@@ -222,9 +228,6 @@ QWidget *TfAtrium::makeOverview()
     btnBlankCheckDevice = namedButton(QStringLiteral("&Blank Check Device"), QStringLiteral("btnBlankCheckDevice"));
     btnRun = namedButton(QStringLiteral("&Run"), QStringLiteral("btnRun"));
     btnStop = namedButton(QStringLiteral("&Stop"), QStringLiteral("btnStop"));
-    for (QPushButton *operation : {btnCheckSig, btnBlankCheckDevice, btnRun, btnStop})
-        connect(operation, &QPushButton::clicked, this,
-                [operation] { ShowNotBuiltYet(operation->text().remove(u'&').trimmed()); });
 
     auto *project = new QGroupBox(QStringLiteral("Base Programming Project"));
     auto *grid = new QGridLayout(project);

@@ -20,6 +20,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
@@ -55,6 +56,8 @@ public:
     QPushButton *btnCheckSig, *btnBlankCheckDevice, *btnRun, *btnStop, *btnAdvanced;
     QTreeWidget *lvInfo;
     QLabel *labProg;
+    // The progress of an operation's page transfers.
+    QProgressBar *progress = nullptr;
     // The buffer pages, in TAtriumArea order.
     std::array<TfAtriumBufferPage *, 3> BufferPages{};
     QWidget *tsProductionSignatureRow;

@@ -2,7 +2,6 @@
 
 #include "components/UtilsText.h"
 #include "components/widgets/HexEditor.h"
-#include "mainprogram/mainwindow/DocumentWindows.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -102,17 +101,15 @@ TfAtriumBufferPage::TfAtriumBufferPage(TAtrium &state, TAtriumArea area, const Q
     btnRead = button(QStringLiteral("  &Read..."), QStringLiteral("btn") + prefix + QStringLiteral("Read"));
     btnWrite = button(QStringLiteral("  &Write..."), QStringLiteral("btn") + prefix + QStringLiteral("Write"));
     btnVerify = button(QStringLiteral("  &Verify..."), QStringLiteral("btn") + prefix + QStringLiteral("Verify"));
+    btnReadCRC = button(QStringLiteral("Ca&lc CRC..."), QStringLiteral("btn") + prefix + QStringLiteral("ReadCRC"));
     btnBlankCheck = button(QStringLiteral("&Blank Check"), QStringLiteral("btnBlankCheck") + prefix);
     btnCheckSig = button(QStringLiteral("&Check ID"), QStringLiteral("btn") + prefix + QStringLiteral("CheckSig"));
     btnPowerUp = button(QStringLiteral("&Power Up"), QStringLiteral("btn") + prefix + QStringLiteral("PowerUp"));
     btnTargetErase = button(QStringLiteral("E&rase Target"), QStringLiteral("btnTarget") + prefix + QStringLiteral("Erase"));
     auto *targetBox = new QGroupBox(QStringLiteral("Target"), this);
     auto *targetButtons = new QVBoxLayout(targetBox);
-    for (QPushButton *b : {btnRead, btnWrite, btnVerify, btnBlankCheck, btnCheckSig, btnPowerUp, btnTargetErase}) {
+    for (QPushButton *b : {btnRead, btnWrite, btnVerify, btnReadCRC, btnBlankCheck, btnCheckSig, btnPowerUp, btnTargetErase})
         targetButtons->addWidget(b);
-        // The target's operations come with the operation executor.
-        connect(b, &QPushButton::clicked, this, [b] { ShowNotBuiltYet(b->text().remove(u'&').trimmed()); });
-    }
     targetButtons->addStretch();
 
     grid = new THexEditor(this);
@@ -227,7 +224,8 @@ void TfAtriumBufferPage::Refresh()
     chEraseOnLoad->setChecked(buffer.EraseOnLoad);
     for (QPushButton *b : {btnLoad, btnErase, btnFill})
         b->setEnabled(buffer.Edit);
-    for (QPushButton *b : {btnCalcCRC, btnBlankCheck, btnCheckSig, btnPowerUp, btnTargetErase, btnRead, btnWrite, btnVerify})
+    for (QPushButton *b :
+         {btnCalcCRC, btnBlankCheck, btnCheckSig, btnPowerUp, btnTargetErase, btnRead, btnWrite, btnVerify, btnReadCRC})
         show(b, b->objectName());
     if (chSkip0xFF) {
         show(chSkip0xFF, chSkip0xFF->objectName());

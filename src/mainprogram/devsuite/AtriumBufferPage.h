@@ -59,6 +59,8 @@ public:
     QPushButton *btnLoad, *btnErase, *btnFill, *btnSave, *btnCalcCRC;
     // The operations on the target.
     QPushButton *btnRead, *btnWrite, *btnVerify, *btnBlankCheck, *btnCheckSig, *btnPowerUp, *btnTargetErase;
+    // The target's checksum over a range.
+    QPushButton *btnReadCRC;
     THexEditor *grid;
     std::array<QLabel *, 4> sbPanels{};
 
