@@ -48,6 +48,10 @@
 #include "mainprogram/ScriptWizard/ScriptWizard.h"
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
+#include "Common/forms/ExportNVRParameters.h"
+#include "Common/forms/NVRParametersFrame.h"
+#include "mainprogram/devsuite/MonitorSupply.h"
+#include "mainprogram/devsuite/Atrium.h"
 #include "mainprogram/settings/SetAddress.h"
 #include "mainprogram/tools/DatabaseSelect.h"
 #include "mainprogram/datamap/CheckDBParams.h"
@@ -1304,6 +1308,22 @@ QWidget *programmerInformation(FormStage &stage)
     return shown(&stage.keep<TfProgInfo>(line.engine, 0));
 }
 
+QWidget *monitorSupply(FormStage &stage)
+{
+    auto &line = stage.keep<ProgrammerStage>();
+    line.sim.setVersion(0, vextest::SimProgrammer::versionOfModel(ptTindleMUX));
+    auto &window = stage.keep<TfMonitorSupply>(line.engine, ptTindleMUX, true, true);
+    window.State().Refresh();
+    return shown(&window);
+}
+
+QWidget *exportNVRParameters(FormStage &stage)
+{
+    auto &dialog = stage.keep<TfExportNVRParameters>();
+    dialog.SetRows(TNVRParameters().ExportRows());
+    return shown(&dialog);
+}
+
 template <typename Wizard>
 QWidget *calibrationWizard(FormStage &stage, double volts)
 {
@@ -1344,6 +1364,28 @@ QWidget *projectBuilder(FormStage &stage)
     vextest::writeFile(source, "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\n[History]\r\n"
                                "Vextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=ATmega328P\r\n");
     new TfZenoConfig(&area, host, source, false);
+    return &area;
+}
+
+// The development suite on a project for device, showing one of its pages.
+QWidget *atriumPage(FormStage &stage, const QByteArray &device, const char *page)
+{
+    auto &host = stage.keep<vextest::StandInMainWindowHost>(stage.path("data"));
+    host.state.DeviceLibrary =
+        std::make_unique<TDeviceList>(nullptr, QDir::cleanPath(vextest::fixturePath("../../data/Lib")), true);
+    host.state.DeviceLibrary->LoadDevices(false);
+    QMdiArea &area = workArea(stage);
+    vextest::writeFile(stage.path("Board.ZENO"), "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\n[History]\r\n"
+                                                 "Vextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=" + device + "\r\n");
+    vextest::writeFile(stage.path("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+    auto *suite = new TfAtrium(&area, host, stage.path("Board.VDS"));
+    suite->show();
+    suite->SetBaseProject(stage.path("Board.ZENO"));
+    QWidget *shownPage = suite->pcWiz->findChild<QWidget *>(QLatin1String(page));
+    if (shownPage)
+        suite->pcWiz->setCurrentWidget(shownPage);
+    if (QMdiSubWindow *sub = area.activeSubWindow())
+        sub->showMaximized();
     return &area;
 }
 
@@ -1527,6 +1569,13 @@ const FormRow kForms[] = {
     {"Common_RepositoryPrompt", repositoryPrompt},
     {"Vextools_GotoAddress", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfGotoAddress>(TGotoAddress(0, 0xFFFF, 0x1234))); }},
     {"Vextools_SetMUXChannel", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfSetMUXChannel>(TSetMUXChannel(3, 8))); }},
+    {"Common_NVRParametersFrame", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfraNVRParameters>()); }},
+    {"Common_ExportNVRParameters", exportNVRParameters},
+    {"Vextools_MonitorSupply", monitorSupply},
+    {"Vextools_AtriumFuses", [](FormStage &s) { return atriumPage(s, "ATmega328P", "tsFuseBytes"); }},
+    {"Vextools_AtriumSecurity", [](FormStage &s) { return atriumPage(s, "ATmega328P", "tsLockBytes"); }},
+    {"Vextools_AtriumTxPower", [](FormStage &s) { return atriumPage(s, "ZM5101", "tsSigmaPowerOptions"); }},
+    {"Vextools_AtriumNVR", [](FormStage &s) { return atriumPage(s, "ZM5101", "tsEeprom"); }},
     {"Vextools_BlockFill", blockFill},
     {"Vextools_BinaryPreview", binaryPreview},
     {"Vextools_HexView", hexView},

@@ -181,6 +181,10 @@ struct SimAutoProgRun {
 // The programmer information block, encoded as programmers store it: serial
 // number and update count little-endian, years big-endian.
 struct SimInfoBlock {
+    static constexpr quint8 kMultiplexerHardware = 'm';
+    // The sub-channels a multiplexer of that type code has.
+    static int subChannelsOf(quint8 muxType) { return muxType == 1 ? 4 : muxType == 2 ? 8 : 2; }
+
     quint8 hardware = 108;   // hardware type; 'm' (109) marks a multiplexer programmer
     char microRevision = 'C';
     char hardwareMajor = '2';

@@ -84,6 +84,35 @@ TEST(Vexsim, ServesItsProgrammersOnAMappedPortUntilTerminated)
     qputenv("VEXTRON_CONFIG_DIR", ownConfig);
 }
 
+TEST(Vexsim, AMultiplexerCodeSetsTheTopFlashByteAndTheSubChannels)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString config = dir.filePath("config");
+    QProcess vexsim;
+    QString path;
+    startVexsim(vexsim, config, {"--com", "9", "--version", "402N", "--mux", "2"}, path);
+    const QByteArray ownConfig = qgetenv("VEXTRON_CONFIG_DIR");
+    qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(config));
+    {
+        TZenoComs link;
+        openLink(link, 9, 2000, 2);
+        std::array<quint8, 64> reply{};
+        quint8 error = 0;
+        ASSERT_TRUE(link.WaitForData(READ_TOP_FLASH, '0', {}, reply, -1, error)) << int(error);
+        EXPECT_EQ(reply[0x17], 2);
+        const quint8 last = 7;
+        ASSERT_TRUE(link.WaitForData(CONTROL_MUX, '0', QByteArrayView(reinterpret_cast<const char *>(&last), 1), reply, -1, error));
+        EXPECT_EQ(reply[0], 0x06);
+        const quint8 beyond = 8;
+        ASSERT_TRUE(link.WaitForData(CONTROL_MUX, '0', QByteArrayView(reinterpret_cast<const char *>(&beyond), 1), reply, -1, error));
+        EXPECT_EQ(reply[0], 0x15);
+    }
+    ::kill(pid_t(vexsim.processId()), SIGTERM);
+    ASSERT_TRUE(vexsim.waitForFinished(10000));
+    qputenv("VEXTRON_CONFIG_DIR", ownConfig);
+}
+
 TEST(Vexsim, BadArgumentsAreNamedWithTheUsage)
 {
     struct Case {

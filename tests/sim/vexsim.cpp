@@ -4,7 +4,7 @@
 //
 //   vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC | --demo DIR]
 //          [--run-polls N] [--paced] [--lines [--cable]] [--save-store FILE]
-//          [--text-mode] [--save-eeprom FILE]
+//          [--text-mode] [--save-eeprom FILE] [--mux CODE]
 //          [--updater classic|kodo1|zeno3 [--type N] [--container FILE] [--save-flash FILE]]
 //
 // --com maps COMN to the pseudo-terminal in the [Ports] section of the
@@ -30,7 +30,9 @@
 // programmer's store as page entries of a programmer image when the
 // simulator ends. --text-mode starts every programmer in its ASCII text
 // protocol, as one left there; --save-eeprom writes the first programmer's
-// 4 KB EEPROM to FILE on exit.
+// 4 KB EEPROM to FILE on exit. --mux makes every programmer a multiplexer
+// programmer whose information block carries CODE (0, 1 or 2) at byte 0x17,
+// with 2, 4 or 8 sub-channels.
 #include "sim/SimDemo.h"
 #include "sim/SimLineServer.h"
 #include "sim/SimProgrammer.h"
@@ -79,12 +81,13 @@ struct Options {
     QString container;
     bool textMode = false;
     QString saveEeprom;
+    std::optional<int> muxCode;
 };
 
 constexpr char kUsage[] =
     "usage: vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC | --demo DIR]\n"
     "              [--run-polls N] [--paced] [--lines [--cable]] [--save-store FILE]\n"
-    "              [--text-mode] [--save-eeprom FILE]\n"
+    "              [--text-mode] [--save-eeprom FILE] [--mux CODE]\n"
     "              [--updater classic|kodo1|zeno3 [--type N] [--container FILE] [--save-flash FILE]]\n";
 
 [[noreturn]] void usage(const QString &problem)
@@ -146,7 +149,7 @@ Options parse(const QStringList &arguments)
         }
         static const QStringList valued = {"--com",  "--node",       "--version", "--serial",    "--updater", "--type",
                                            "--container", "--save-flash", "--store", "--demo", "--run-polls", "--save-store",
-                                           "--save-eeprom"};
+                                           "--save-eeprom", "--mux"};
         if (!valued.contains(option))
             usage(QStringLiteral("unknown option %1").arg(option));
         if (i + 1 >= arguments.size())
@@ -182,6 +185,8 @@ Options parse(const QStringList &arguments)
             options.runPolls = numberArgument(option, value, 1, 100000);
         } else if (option == QLatin1String("--save-eeprom")) {
             options.saveEeprom = value;
+        } else if (option == QLatin1String("--mux")) {
+            options.muxCode = numberArgument(option, value, 0, 2);
         } else { // --save-store
             options.saveStore = value;
         }
@@ -293,9 +298,14 @@ int main(int argc, char **argv)
         sim.addNode(node);
         if (!options.version.isEmpty())
             sim.setVersion(node, options.version);
-        if (options.serial) {
+        if (options.serial || options.muxCode) {
             vextest::SimInfoBlock block;
-            block.serial = *options.serial;
+            block.serial = options.serial.value_or(block.serial);
+            if (options.muxCode) {
+                block.hardware = vextest::SimInfoBlock::kMultiplexerHardware;
+                block.muxType = quint8(*options.muxCode);
+                sim.setMux(node, vextest::SimInfoBlock::subChannelsOf(block.muxType));
+            }
             sim.setInfoBlock(node, block);
         }
         if (!store.image.isEmpty())

@@ -41,7 +41,7 @@ public:
     QStringList ChooseFilesToOpen(const QString &, const QString &, const QString &) override { return {}; }
     QString ChooseFileToOpen(const QString &, const QString &, const QString &, const QString &) override
     {
-        return {};
+        return openAnswer;
     }
     QString ChooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt) override
     {
@@ -49,8 +49,12 @@ public:
         return saveAnswer;
     }
 
+    void NewFile(int kind) override { newKinds << kind; }
+
     TVextron state;
+    QList<int> newKinds;
     QString saveAnswer;
+    QString openAnswer;
     QStringList asked;  // "title|filter|extension" of each save dialog
     QStringList opened;
     QList<QStringList> uploads;
