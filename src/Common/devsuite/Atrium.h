@@ -111,6 +111,8 @@ struct TAtriumDialogs {
     std::function<bool()> StateMachine;
     // The multiplexer channel dialog (1-based channels); true on OK with channel set.
     std::function<bool(int current, int maximum, quint8 &channel)> SetMUXChannel;
+    // The target supply monitor for a programmer model.
+    std::function<void(int programmerType, bool powerUp, bool external)> MonitorSupply;
 };
 
 class TAtrium : public QObject {
@@ -296,6 +298,62 @@ public:
     static constexpr int kTxPowerOffset = 0x7FB2;
     static constexpr int kTxPowerFlashSize = 0x7FB8;
 
+    // --- Operations (AtriumOperations: the link, the checks before an
+    // operation, progress; AtriumOperationLines: channel 0's script lines)
+    // The shared click of the operation buttons; sender is the button's name.
+    void btnProcess(const QString &sender);
+    void btnPowerUpClick() { btnProcess(QStringLiteral("btnFlashPowerUp")); }
+    void btnCheckSigClick() { btnProcess(QStringLiteral("btnCheckSig")); }
+    // The entry checks, then the script; true when channel 0's lines hold
+    // the operation, ending in ";FinishedOK", ready to run.
+    bool ProcessClick(const QString &sender);
+    // The programmer answers (at the fast rate when allowed); false after its message.
+    bool CheckComPort();
+    QString GetCommsErrorMessage() const;
+    // The attached programmer's model and version into labProg; false when refused.
+    bool UpdateProgInfo(int &attachedType);
+    void btnResetClick();
+    // "Measure Voltage" (external: of the external supply): the link check, then the supply monitor.
+    void btnGetVoltageClick(bool external);
+    void ScriptProgress(int pageIndex, int pageTotal);
+    void BufferUpdate(TAtriumArea area, int offset) { Buffer(area).Changed.insert(offset); }
+    // Escape stops the running operation (not under AUTORUN).
+    void FormKeyDown(int key);
+    void canExecute();
+
+    // The preamble, the operation's lines and ";FinishedOK" (after the entry
+    // checks have set Op); false when a dialog or question ended it.
+    bool ComposeLines(const QString &sender);
+    void AddPreamble(const QString &sender);
+    // false when it refused (after its message).
+    bool AddEraseScript(const QString &sender);
+    void UpdateOverrideCommand(const QString &extra);
+    void AddWriteFusesScript(const QString &fuseText, const QString &projectPath);
+    void AddSecurityFusesScript(const QString &lockText);
+    QString GetEraseDescription() const;
+    // The question asked before an erase by sender.
+    QString EraseQuestion(const QString &sender) const;
+    // The signature list: "0X" + 12 digits + blank for each expected signature.
+    QString SignatureList() const;
+    QString CompiledProject() const;
+    QStringList &ScriptLines();
+
+    // What one operation prepares for its lines and its results.
+    struct TOperation {
+        QString Sender;
+        QString FuseText, LockText, Signatures;
+        qint32 Start = 0, Count = 0;
+        quint32 UserSigOffset = 0, ProductionSigOffset = 0;
+        int AttachedType = 0;
+        bool EraseFirst = false;
+        QStringList TempFiles; // the temp files the lines read or leave
+    } Op;
+    bool OperationRunning = false;
+    bool ProgrammerUsed = false;
+    QString labProg;
+    int ProgressMax = 0, ProgressPosition = 0;
+    quint64 HomeID = 0;
+
     // --- Controls and lists the view shows, by the control's name.
     QHash<QString, TAtriumControl> Controls;
     TAtriumControl &C(const QString &name) { return Controls[name]; }
@@ -381,6 +439,25 @@ private:
     void setupFuseFrame(TFuseFrame &frame, const QString &page, const QString &writeBox, bool baseChanged);
     void checkReloads();
     void crcReport(TAtriumArea area, const QString &areaName, qint32 base, qint32 start, qint32 count);
+    // Lines of one operation (AtriumOperationLines).
+    bool rangeStep(TBlockFillRequest request, TAtriumArea area, TBlockFillResult &result);
+    bool saveTemp(TAtriumArea area, const QString &name);
+    void checksumBlock(bool flash, qint32 start, qint32 count);
+    void blankCheckBlock(const QString &ranges);
+    bool readLines(const QString &sender);
+    bool writeLines(const QString &sender);
+    bool verifyLines(const QString &sender);
+    bool checksumLines(const QString &sender);
+    bool blankCheckLines(const QString &sender);
+    bool otherLines(const QString &sender);
+    // The checksum questions before a write: -1 cancel, 0 no, 1 yes.
+    int checksumQuestion(const QString &lead, const QString &text, quint32 stored, quint32 computed, int digits,
+                         const QString &tail);
+    // The engine marks the bytes a verify finds different in area's view.
+    void watchVerify(TAtriumArea area);
+    // The checks before the lines (AtriumOperations).
+    bool entryChecks(const QString &sender);
+    bool statusAnswered();
 
     TAtriumHost &m_host;
     std::array<TAtriumBuffer, 3> m_buffers;
