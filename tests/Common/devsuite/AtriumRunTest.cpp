@@ -1,0 +1,171 @@
+// A composed operation run end to end against the simulated programmer: the
+// host's main timer runs the engine and wakes the waiting window each tick;
+// the read lands in its range of the view, failures and an abort are
+// reported, and the window goes back to idle.
+#include "Common/devsuite/Atrium.h"
+
+#include "Common/devices/DeviceList.h"
+#include "Common/devsuite/AtriumHost.h"
+#include "Common/engine/ProgrammerOnSim.h"
+#include "Common/project/FuseFrame.h"
+#include "platform/RegIniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace programmertest;
+
+namespace {
+
+TDeviceList &library()
+{
+    static QTemporaryDir folder;
+    static TDeviceList *devices = [] {
+        QFile::copy(QDir::cleanPath(vextest::fixturePath(QStringLiteral("../../data/Lib/ATmega328P.xml"))),
+                    folder.filePath(QStringLiteral("ATmega328P.xml")));
+        auto *list = new TDeviceList(nullptr, folder.path(), true);
+        list->LoadDevices(false);
+        return list;
+    }();
+    return *devices;
+}
+
+// The main window as the suite sees it; its main timer runs channel 0 and
+// tells the suite after each tick.
+class Host : public TAtriumHost, public TFuseFileChooser {
+public:
+    Host(const QString &data, TZenoScript &engine)
+        : data(data + u'/'), settings(QStringLiteral("Software\\Vextron\\Tools")), engine(engine)
+    {
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            this->engine.ProcessScriptFile(0);
+            ++ticks;
+            if (onTick)
+                onTick();
+            if (suite)
+                suite->EngineTicked();
+        });
+    }
+    QString DataFolder() override { return data; }
+    TZenoScript *Engine() override { return &engine; }
+    platform::TRegIniFile *SettingsStore() override { return &settings; }
+    TDeviceList *DeviceLibrary() override { return &library(); }
+    bool AutoRun() override { return false; }
+    bool ClosingDown() override { return false; }
+    void SetTimerRunning(bool running) override { running ? timer.start() : timer.stop(); }
+    void SetSuiteActive(bool) override {}
+    void ClearStepRequest() override {}
+    void ShowStatusText(int, const QString &) override {}
+    TFuseFileChooser &FileChooser() override { return *this; }
+    void OpenBaseProjectOnTimer(const QString &, const QString &, QObject *) override {}
+    void NewFile(int) override {}
+    bool OpenDocument(const QString &) override { return false; }
+    void AddMRUEntry(const QString &) override {}
+    QString ChooseFileToOpen(const QString &, const QString &, const QString &, const QString &) override { return {}; }
+    QString ChooseFileToSave(const QString &, const QString &, const QString &) override { return {}; }
+
+    QString data;
+    platform::TRegIniFile settings;
+    TZenoScript &engine;
+    QTimer timer;
+    TAtrium *suite = nullptr;
+    int ticks = 0;
+    std::function<void()> onTick;
+};
+
+class AtriumRun : public ProgrammerOnSim {
+protected:
+    void SetUp() override
+    {
+        ProgrammerOnSim::SetUp();
+        sim.setBaudRate(0, 38400);
+        sim.setTargetPart(0, 0x1E950F);
+        // The part's flash as the engine addresses it: 128-byte pages.
+        sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
+        host = std::make_unique<Host>(dir.filePath(QStringLiteral("data")), engine);
+        QDir().mkpath(host->data);
+        vextest::writeFile(dir.filePath(QStringLiteral("Board.ZENO")),
+                           "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Tindle Series III/IV"
+                           "\r\n[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nSPI Version=1\r\n");
+        const QString vds = dir.filePath(QStringLiteral("Board.VDS"));
+        vextest::writeFile(vds, "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+        suite = std::make_unique<TAtrium>(*host, vds);
+        host->suite = suite.get();
+        suite->FormShow();
+        suite->ShowResultBox = [this](const TAtriumResultBox &box) { boxes << box; };
+        suite->Dialogs.RangeDialog = [](const TBlockFillRequest &, TBlockFillResult &result) {
+            result = TBlockFillResult();
+            result.Start = 0x1000;
+            result.Count = 0x100;
+            return true;
+        };
+    }
+
+    void TearDown() override
+    {
+        host->suite = nullptr;
+        suite.reset();
+    }
+
+    // The button's lines composed, then run to their end.
+    void run(const QString &sender)
+    {
+        suite->btnProcess(sender);
+        ASSERT_EQ(engine.ChannelLines(0).value(engine.ChannelLines(0).size() - 1), QStringLiteral(";FinishedOK"));
+        suite->RunOperation(sender);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Host> host;
+    std::unique_ptr<TAtrium> suite;
+    QList<TAtriumResultBox> boxes;
+};
+
+TEST_F(AtriumRun, AReadFillsOnlyItsRangeOfTheView)
+{
+    QByteArray part(0x100, 0);
+    for (int i = 0; i < part.size(); ++i)
+        part[i] = char(i * 7);
+    sim.setTargetBytes(0, vextest::SimMemory::Flash, 0x1000, part);
+    const QByteArray before = suite->Buffer(TAtriumArea::Flash).Data;
+    run(QStringLiteral("btnFlashRead"));
+    ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
+    EXPECT_FALSE(boxes[0].Error) << boxes[0].Text.toStdString();
+    EXPECT_TRUE(boxes[0].Text.startsWith("Operation:  FLASH Read\nRange:  From 0x1000 to 0x10FF\nResult:  PASS\n"))
+        << boxes[0].Text.toStdString();
+    const QByteArray after = suite->Buffer(TAtriumArea::Flash).Data;
+    EXPECT_EQ(after.mid(0x1000, 0x100), part);
+    EXPECT_EQ(after.left(0x1000), before.left(0x1000));
+    EXPECT_EQ(after.mid(0x1100), before.mid(0x1100));
+    EXPECT_FALSE(host->timer.isActive()) << "the main timer stops with the run";
+    EXPECT_FALSE(engine.OnScriptProgress);
+}
+
+TEST_F(AtriumRun, ARefusedReadFailsKeepsTheViewAndResetsTheProgrammer)
+{
+    sim.setReply(0, NIMB_FLASH_READ, QByteArray(1, char(0x15)));
+    const QByteArray before = suite->Buffer(TAtriumArea::Flash).Data;
+    run(QStringLiteral("btnFlashRead"));
+    ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
+    EXPECT_TRUE(boxes[0].Error);
+    EXPECT_TRUE(boxes[0].Text.startsWith("Operation:  FLASH Read\nRange:  From 0x1000 to 0x10FF\nResult:  FAIL\n\n"))
+        << boxes[0].Text.toStdString();
+    EXPECT_EQ(suite->Buffer(TAtriumArea::Flash).Data, before);
+    sim.settle();
+    EXPECT_EQ(sim.requests(0).last().command, RESET_ZENO) << "the final reset follows a failed run";
+}
+
+TEST_F(AtriumRun, EscapeDuringTheRunAbortsWithoutAResult)
+{
+    host->onTick = [this] { suite->FormKeyDown(27); };
+    run(QStringLiteral("btnFlashRead"));
+    EXPECT_TRUE(boxes.isEmpty());
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages()[0].text, QStringLiteral("Aborted!"));
+    EXPECT_FALSE(host->timer.isActive());
+}
+
+} // namespace
