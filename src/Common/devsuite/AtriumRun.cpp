@@ -344,6 +344,10 @@ void TAtrium::btnProcessNested(const QString &sender)
 {
     const bool running = OperationRunning;
     OperationRunning = false;
+    // btnProcess composes the lines; what it composed runs here.
+    ScriptLines().clear();
     btnProcess(sender);
+    if (ScriptLines().value(ScriptLines().size() - 1) == QLatin1String(";FinishedOK"))
+        RunOperation(sender);
     OperationRunning = running;
 }

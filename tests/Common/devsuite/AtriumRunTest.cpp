@@ -158,6 +158,26 @@ TEST_F(AtriumRun, ARefusedReadFailsKeepsTheViewAndResetsTheProgrammer)
     EXPECT_EQ(sim.requests(0).last().command, RESET_ZENO) << "the final reset follows a failed run";
 }
 
+TEST_F(AtriumRun, FusesThatDoNotTakeFailWith3036AndAreVerifiedNext)
+{
+    sim.editTarget(0, [](vextest::SimTarget &target) { target.setFuseWritesFail(true); });
+    suite->C(QStringLiteral("btnFuseVerify")).Enabled = true;
+    run(QStringLiteral("btnWriteFuseBytes"));
+    ASSERT_EQ(boxes.size(), 2) << notifier.messages().value(0).text.toStdString();
+    EXPECT_TRUE(boxes[0].Error);
+    EXPECT_TRUE(boxes[0].Text.startsWith("Operation:  FUSE Write\nResult:  FAIL\n")) << boxes[0].Text.toStdString();
+    EXPECT_TRUE(boxes[0].Text.contains("3036"));
+    EXPECT_TRUE(boxes[0].Text.endsWith(
+        "\nNow performing a 'Verify' to determine which fuses have failed to program."));
+    // The follow-on verify reads the unchanged fuses back and names those that differ.
+    EXPECT_TRUE(boxes[1].Error);
+    EXPECT_TRUE(boxes[1].Text.startsWith("Operation:  FUSE Verify\nResult:  FAIL\n\nThe following fuses differ "
+                                         "between the 'Target Device' value and the 'PC Project' value:\n\n"))
+        << boxes[1].Text.toStdString();
+    EXPECT_TRUE(boxes[1].Text.contains(" was read as '"));
+    EXPECT_FALSE(host->timer.isActive());
+}
+
 TEST_F(AtriumRun, EscapeDuringTheRunAbortsWithoutAResult)
 {
     host->onTick = [this] { suite->FormKeyDown(27); };
