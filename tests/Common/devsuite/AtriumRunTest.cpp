@@ -2,13 +2,9 @@
 // host's main timer runs the engine and wakes the waiting window each tick;
 // the read lands in its range of the view, failures and an abort are
 // reported, and the window goes back to idle.
-#include "Common/devsuite/Atrium.h"
+#include "AtriumOnSim.h"
 
-#include "Common/devices/DeviceList.h"
-#include "Common/devsuite/AtriumHost.h"
 #include "Common/engine/ProgrammerOnSim.h"
-#include "Common/project/FuseFrame.h"
-#include "platform/RegIniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,60 +15,26 @@ using namespace programmertest;
 
 namespace {
 
-TDeviceList &library()
-{
-    static QTemporaryDir folder;
-    static TDeviceList *devices = [] {
-        QFile::copy(QDir::cleanPath(vextest::fixturePath(QStringLiteral("../../data/Lib/ATmega328P.xml"))),
-                    folder.filePath(QStringLiteral("ATmega328P.xml")));
-        auto *list = new TDeviceList(nullptr, folder.path(), true);
-        list->LoadDevices(false);
-        return list;
-    }();
-    return *devices;
-}
-
 // The main window as the suite sees it; its main timer runs channel 0 and
 // tells the suite after each tick.
-class Host : public TAtriumHost, public TFuseFileChooser {
+class Host : public atriumtest::Host {
 public:
-    Host(const QString &data, TZenoScript &engine)
-        : data(data + u'/'), settings(QStringLiteral("Software\\Vextron\\Tools")), engine(engine)
+    Host(const QString &data, TZenoScript &script) : atriumtest::Host(data)
     {
+        engine = &script;
         timer.setInterval(1);
         QObject::connect(&timer, &QTimer::timeout, [this] {
-            this->engine.ProcessScriptFile(0);
-            ++ticks;
+            engine->ProcessScriptFile(0);
             if (onTick)
                 onTick();
             if (suite)
                 suite->EngineTicked();
         });
     }
-    QString DataFolder() override { return data; }
-    TZenoScript *Engine() override { return &engine; }
-    platform::TRegIniFile *SettingsStore() override { return &settings; }
-    TDeviceList *DeviceLibrary() override { return &library(); }
-    bool AutoRun() override { return false; }
-    bool ClosingDown() override { return false; }
     void SetTimerRunning(bool running) override { running ? timer.start() : timer.stop(); }
-    void SetSuiteActive(bool) override {}
-    void ClearStepRequest() override {}
-    void ShowStatusText(int, const QString &) override {}
-    TFuseFileChooser &FileChooser() override { return *this; }
-    void OpenBaseProjectOnTimer(const QString &, const QString &, QObject *) override {}
-    void NewFile(int) override {}
-    bool OpenDocument(const QString &) override { return false; }
-    void AddMRUEntry(const QString &) override {}
-    QString ChooseFileToOpen(const QString &, const QString &, const QString &, const QString &) override { return {}; }
-    QString ChooseFileToSave(const QString &, const QString &, const QString &) override { return {}; }
 
-    QString data;
-    platform::TRegIniFile settings;
-    TZenoScript &engine;
     QTimer timer;
     TAtrium *suite = nullptr;
-    int ticks = 0;
     std::function<void()> onTick;
 };
 
