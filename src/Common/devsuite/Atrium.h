@@ -480,6 +480,7 @@ private:
     void showBox(const TAtriumResultBox &box);
     bool fuseResult(const QString &sender, bool passed, const QString &details);
     bool eraseResult(const QString &sender, bool passed, const QString &details);
+    bool identityResult(const QString &sender, bool passed, const QString &details);
     // A follow-on operation, run to its end inside the current one.
     void btnProcessNested(const QString &sender);
     class QEventLoop *m_runLoop = nullptr;

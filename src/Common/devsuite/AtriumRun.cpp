@@ -5,7 +5,9 @@
 #include "Common/devsuite/Atrium.h"
 
 #include "Common/devices/Device.h"
+#include "Common/devices/DeviceList.h"
 #include "Common/devsuite/AtriumFuseResults.h"
+#include "Common/devsuite/AtriumIdResults.h"
 #include "Common/devsuite/AtriumHost.h"
 #include "Common/devsuite/AtriumMemoryResults.h"
 #include "Common/engine/ZenoScript.h"
@@ -211,7 +213,8 @@ void TAtrium::RunOperation(const QString &sender)
 
 void TAtrium::showRunResult(const QString &sender, bool passed, const QString &details, const QString &note)
 {
-    if (fuseResult(sender, passed, details) || eraseResult(sender, passed, details))
+    if (fuseResult(sender, passed, details) || eraseResult(sender, passed, details)
+        || identityResult(sender, passed, details))
         return;
     const TMemoryButton *button = memoryButton(sender);
     if (!button)
@@ -350,4 +353,61 @@ void TAtrium::btnProcessNested(const QString &sender)
     if (ScriptLines().value(ScriptLines().size() - 1) == QLatin1String(";FinishedOK"))
         RunOperation(sender);
     OperationRunning = running;
+}
+
+bool TAtrium::identityResult(const QString &sender, bool passed, const QString &details)
+{
+    const TKelvo &kelvo = *m_host.Engine()->ChannelPanels(0);
+    static const std::pair<const char *, TAtriumSpecialOp> kSpecial[] = {
+        {"btnRun", TAtriumSpecialOp::RunTarget},
+        {"btnStop", TAtriumSpecialOp::StopTarget},
+        {"btnReadSAM7LockBits", TAtriumSpecialOp::PageLockRead},
+        {"btnFlashPowerUp", TAtriumSpecialOp::PowerUp},
+        {"btnPowerUpExternal", TAtriumSpecialOp::PowerUpExternal},
+    };
+    for (const auto &[name, op] : kSpecial) {
+        if (sender != QLatin1String(name))
+            continue;
+        if (const std::optional<TAtriumResultBox> box = AtriumSpecialResult(op, passed, details, 0, kelvo.NIMBPageLockBits))
+            showBox(*box);
+        else if (Dialogs.MonitorSupply)
+            Dialogs.MonitorSupply(Op.AttachedType, true, op == TAtriumSpecialOp::PowerUpExternal);
+        return true;
+    }
+    if (sender != QLatin1String("btnCheckSig"))
+        return false;
+    const TDevice &device = *Device();
+    TZenoFrame &frame = *ProjectFrame;
+    TAtriumCheckIdFacts f;
+    f.Passed = passed;
+    f.SystemError = kelvo.GetSystemErrorStatus();
+    f.ReadSignature = kelvo.ReadSignature;
+    f.Signature = kelvo.Signature;
+    f.SignatureMatch = C(QStringLiteral("btnFlashCheckSig")).Enabled
+                       && AtriumSignatureMatches(kelvo.Signature, kelvo.SignatureMask,
+                                                 {qint64(ExpectedSignatures[0]), qint64(ExpectedSignatures[1]),
+                                                  qint64(ExpectedSignatures[2])});
+    for (int i = 0; i < 3; ++i)
+        f.Expected[size_t(i)] = qint64(ExpectedSignatures[size_t(i)]);
+    if (TDeviceList *library = m_host.DeviceLibrary()) {
+        const int index = library->FindDeviceBySignature(kelvo.Signature);
+        if (const TDevice *match = index >= 0 ? library->GetDevice(index) : nullptr)
+            f.MatchingDevice = match->DeviceName;
+    }
+    f.ExpectedDevice = device.DeviceName;
+    f.ReadJTAGID = kelvo.ReadJTAGID;
+    f.JTAGReadID = kelvo.JTAGReadID;
+    f.ExpectedJTAGID = quint32(frame.S(QStringLiteral("heJTAGID")).Number);
+    f.JtagChain = frame.S(QStringLiteral("chJTAGChain")).Checked;
+    f.DevicesBefore = int(frame.S(QStringLiteral("spDevicesBefore")).Value);
+    f.InstructionsBefore = int(frame.S(QStringLiteral("spInstructionsBefore")).Value);
+    f.DevicesAfter = int(frame.S(QStringLiteral("spDevicesAfter")).Value);
+    f.InstructionsAfter = int(frame.S(QStringLiteral("spInstructionsAfter")).Value);
+    f.IRLength = quint32(frame.S(QStringLiteral("heIRLength")).Number);
+    f.ReadJTAGIDOpcode = quint32(frame.S(QStringLiteral("heReadJTAGID")).Number);
+    f.DeviceName = device.DeviceName;
+    f.TargetPod = frame.S(QStringLiteral("coTargetPod")).Text;
+    f.Details = details;
+    showBox(AtriumCheckIdResult(f));
+    return true;
 }

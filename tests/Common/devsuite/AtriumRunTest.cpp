@@ -5,6 +5,7 @@
 #include "AtriumOnSim.h"
 
 #include "Common/engine/ProgrammerOnSim.h"
+#include "Common/project/ZenoFrame.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,6 +139,39 @@ TEST_F(AtriumRun, FusesThatDoNotTakeFailWith3036AndAreVerifiedNext)
         << boxes[1].Text.toStdString();
     EXPECT_TRUE(boxes[1].Text.contains(" was read as '"));
     EXPECT_FALSE(host->timer.isActive());
+}
+
+TEST_F(AtriumRun, AnOperationWithoutARangeDialogSkipsNoBlankPages)
+{
+    kelvo[0].SkipBlankPageWrite = true; // left by an earlier write
+    run(QStringLiteral("btnRun"));
+    EXPECT_FALSE(kelvo[0].SkipBlankPageWrite);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:  Run Target\nResult:  PASS", false}));
+}
+
+TEST_F(AtriumRun, CheckIdMatchesTheReadSignatureOrNamesWhatWasExpected)
+{
+    // The project expects the part's signature, so Check ID is on.
+    const auto checkId = [this] {
+        suite->btnProcess(QStringLiteral("btnCheckSig"));
+        suite->ExpectedSignatures = {0x1E950F, 0, 0};
+        suite->C(QStringLiteral("btnFlashCheckSig")).Enabled = true;
+        suite->RunOperation(QStringLiteral("btnCheckSig"));
+    };
+    checkId();
+    ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
+    EXPECT_EQ(boxes[0].Text, QStringLiteral("Operation:\tSignature Check\nResult:\t\tPASS\n\nSignature Read:\t"
+                                            "0x1E950F\nTarget device:\tATmega328P\nProg. Interface:\t")
+                                 + suite->ProjectFrame->S(QStringLiteral("coTargetPod")).Text + u'\n');
+
+    boxes.clear();
+    sim.setTargetPart(0, 0x1E9514);
+    checkId();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].Error);
+    EXPECT_TRUE(boxes[0].Text.contains("Signature Read:\t\t0x1E9514\n")) << boxes[0].Text.toStdString();
+    EXPECT_TRUE(boxes[0].Text.contains("Expected Signature:\t0x1E950F\nExpected Device:   \tATmega328P\n"));
 }
 
 TEST_F(AtriumRun, EscapeDuringTheRunAbortsWithoutAResult)
