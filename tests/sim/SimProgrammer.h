@@ -376,6 +376,9 @@ public:
     // shows the system error 10 until RESET_ZENO), and one whose link fails
     // (its status shows the link error until the errors are cleared).
     void rebootOn(int node, quint8 command);
+    // A node whose status shows that system error once it has taken the
+    // command (41 after NIMB_SIGNATURE_READ), until RESET_ZENO.
+    void systemErrorOn(int node, quint8 command, quint8 error);
     void linkErrorOn(int node, quint8 command, quint8 linkError);
 
     // Internal flash page modes.

@@ -15,6 +15,7 @@
 // AtriumSave (Save, Save As, page guards, collections, rebuild).
 
 #include "Common/files/Hexfile.h"
+#include "Common/devsuite/AtriumRunTexts.h"
 #include "Common/devsuite/BlockFill.h"
 #include "Common/devsuite/NVRParameters.h"
 #include "platform/Notifier.h"
@@ -349,12 +350,26 @@ public:
         int AttachedType = 0;
         bool EraseFirst = false;
         QStringList TempFiles; // the temp files the lines read or leave
+        // The range dialog's choices; an operation without one skips no
+        // blank pages and neither verifies nor checks the CRC.
+        TBlockFillResult Range;
     } Op;
     bool OperationRunning = false;
     bool ProgrammerUsed = false;
     QString labProg;
     int ProgressMax = 0, ProgressPosition = 0;
     quint64 HomeID = 0;
+
+    // --- The run and its results (AtriumRun): channel 0's composed lines run
+    // to their end, the outcome and its pages, the result and the clean-up.
+    void RunOperation(const QString &sender);
+    // The host's main tick has run the engine: a waiting run looks again.
+    void EngineTicked();
+    // The result box with the diagnostic pages (unset: a message box).
+    std::function<void(const TAtriumResultBox &box)> ShowResultBox;
+    TAtriumRichText TargetDetails;
+    TAtriumRichText DiagnosticInformation;
+    bool DiagnosticTab = false;
 
     // --- Controls and lists the view shows, by the control's name.
     QHash<QString, TAtriumControl> Controls;
@@ -470,6 +485,17 @@ private:
     // The checks before the lines (AtriumOperations).
     bool entryChecks(const QString &sender);
     bool statusAnswered();
+    // The run (AtriumRun): the wait, the outcome, the result.
+    void waitForRun();
+    void cleanUpRun();
+    void showRunResult(const QString &sender, bool passed, const QString &details, const QString &note);
+    void showBox(const TAtriumResultBox &box);
+    bool fuseResult(const QString &sender, bool passed, const QString &details);
+    bool eraseResult(const QString &sender, bool passed, const QString &details);
+    bool identityResult(const QString &sender, bool passed, const QString &details);
+    // A follow-on operation, run to its end inside the current one.
+    void btnProcessNested(const QString &sender);
+    class QEventLoop *m_runLoop = nullptr;
 
     TAtriumHost &m_host;
     std::array<TAtriumBuffer, 3> m_buffers;

@@ -298,6 +298,7 @@ bool TAtrium::rangeStep(TBlockFillRequest request, TAtriumArea area, TBlockFillR
         return false;
     Op.Start = result.Start;
     Op.Count = result.Count;
+    Op.Range = result;
     return true;
 }
 
