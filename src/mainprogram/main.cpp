@@ -7,6 +7,7 @@
 #include "Common/forms/QorMessageDlg.h"
 #include "mainprogram/core/StartChecks.h"
 #include "mainprogram/ScriptWizard/ScriptWizard.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/mainwindow/MainSuite.h"
 #include "mainprogram/mainwindow/ProgrammerMenu.h"
@@ -89,6 +90,7 @@ int main(int argc, char *argv[])
     RegisterProgrammerMenu();
     RegisterTerminalWindow();
     RegisterProgrammerToolWindows();
+    RegisterScriptBuilderWindows();
     try {
         Tdm dm;
         TfVextron window(QApplication::arguments().mid(1));
