@@ -5,6 +5,7 @@
 #include "Common/scriptbuilder/GeneratorFixture.h"
 #include "mainprogram/core/DocumentKinds.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
+#include "mainprogram/projecteditor/EditorTabRows.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
 #include "platform/Notifier.h"
 #include "support/StandInMainWindowHost.h"
@@ -156,7 +157,7 @@ TEST_F(ScriptBuilderFormTest, ANewProjectWalksTheWizardToFinishAndTurnsIntoTabs)
     EXPECT_TRUE(QFile::exists(path("Line.VSW")));
     EXPECT_EQ(builder->FileName, path("Line.VSW"));
     EXPECT_FALSE(builder->panBottom->isVisible());
-    EXPECT_TRUE(builder->pcWiz->tabBar()->isVisible());
+    EXPECT_TRUE(builder->tabRows->isVisible());
     EXPECT_FALSE(tabShown("tsLast"));
     EXPECT_TRUE(builder->actBuild->isEnabled());
     EXPECT_EQ(builder->RoutedAction(TProjectCommand::Compile), builder->actBuild);
@@ -191,7 +192,7 @@ TEST_F(ScriptBuilderFormTest, TickedTasksShowTheirTabsAndTheFixedOnesStay)
     open(path("Line.VSW"));
     EXPECT_EQ(builder->windowTitle(), "Script Builder... - " + path("Line.VSW"));
     EXPECT_FALSE(builder->panWelcome->isVisible());
-    EXPECT_TRUE(builder->pcWiz->tabBar()->isVisible());
+    EXPECT_TRUE(builder->tabRows->isVisible());
     EXPECT_FALSE(builder->panBottom->isVisible());
     for (const char *page : {"tsBase", "tsDatabase", "tsConnection"})
         EXPECT_TRUE(tabShown(page)) << page;

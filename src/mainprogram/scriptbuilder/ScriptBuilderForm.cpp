@@ -13,6 +13,7 @@
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/scriptbuilder/EditSig.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderPages.h"
+#include "mainprogram/projecteditor/EditorTabRows.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
 #include "mainprogram/tools/ZenoConfig.h"
 #include "components/widgets/CBPageControlEx.h"
@@ -176,7 +177,14 @@ void TfScriptBuilder::buildLayout()
         sheet->setObjectName(QLatin1String(page));
         pcWiz->addTab(sheet, page == QLatin1String("tsLast") ? QStringLiteral("Last Page") : QString());
     }
-    connect(pcWiz, &QTabWidget::currentChanged, this, [this] { pcWizChange(); });
+    connect(pcWiz, &QTabWidget::currentChanged, this, [this] {
+        pcWizChange();
+        tabRows->Refresh();
+    });
+    // The tabs in as many rows as the width needs, every page in sight.
+    pcWiz->tabBar()->hide();
+    tabRows = new TEditorTabRows(*pcWiz);
+    right->addWidget(tabRows);
     right->addWidget(pcWiz, 1);
 
     panNotes = new QFrame;
@@ -270,6 +278,7 @@ void TfScriptBuilder::buildPanelBuild()
         buttons->addWidget(button);
     }
     layout->addWidget(group);
+    panBuild->adjustSize();
     // The report closes first; what the button does runs after it.
     auto after = [this](std::function<void()> step) {
         HideCustomMB();
@@ -336,6 +345,7 @@ void TfScriptBuilder::Refresh()
     actBuild->setEnabled(!m_state->FWizardView && m_state->S(QStringLiteral("actBuild")).Enabled
                          && !m_state->FReadOnly);
     setWindowTitle(m_state->FCaption);
+    tabRows->Refresh();
     m_pages->Refresh();
     m_filling = filling;
 }

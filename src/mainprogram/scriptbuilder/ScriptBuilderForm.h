@@ -21,6 +21,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class TEditorTabRows;
 class TMainWindowHost;
 class TScriptBuilderPages;
 
@@ -63,6 +64,7 @@ public:
     QPlainTextEdit *memNotes;
     QCheckBox *chNotes;
     QTabWidget *pcWiz;
+    TEditorTabRows *tabRows;
     QListWidget *lbOptions;
     QAction *actBuild, *actCloseApp;
     // Under the text of the compile report.

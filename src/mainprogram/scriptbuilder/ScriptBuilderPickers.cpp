@@ -74,7 +74,7 @@ void TfScriptBuilder::addPickers(const QString &page, QBoxLayout *layout)
         if (TScriptBuilderPages::PageOf(*m_state, TScriptBuilderChoices::EditOf(button)) == page)
             add(button, QStringLiteral("Field: ") + TScriptBuilderPages::CaptionOf(*m_state, TScriptBuilderChoices::EditOf(button)),
                 QStringLiteral("Select database field"), [this, button] { chooseField(button); });
-    if (row->isEmpty()) {
+    if (row->count() == 0) {
         delete row;
         return;
     }

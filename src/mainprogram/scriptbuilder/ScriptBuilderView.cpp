@@ -5,6 +5,7 @@
 
 #include "mainprogram/core/MainSuite.h"
 #include "mainprogram/core/MainWindowHost.h"
+#include "mainprogram/projecteditor/EditorTabRows.h"
 #include "platform/FileResolver.h"
 #include "platform/RegIniFile.h"
 
@@ -106,7 +107,7 @@ bool TfScriptBuilder::notesShown() const
 void TfScriptBuilder::SetViewType()
 {
     const bool wizard = m_state->FWizardView;
-    pcWiz->tabBar()->setVisible(!wizard);
+    tabRows->setVisible(!wizard);
     pcWiz->setDocumentMode(wizard);
     pcWiz->setCurrentIndex(0);
     panBottom->setVisible(wizard);
@@ -131,6 +132,7 @@ void TfScriptBuilder::ShowWelcome(bool show)
     panWelcome->setVisible(show);
     panWizardTop->setVisible(!show);
     pcWiz->setVisible(!show);
+    tabRows->setVisible(!show && !m_state->FWizardView);
     const bool first = pcWiz->currentWidget()->objectName() == QLatin1String("tsFirst");
     labWelcomeTop->setText(first ? QStringLiteral("Welcome to the Vextron Script Wizard") : QStringLiteral("Congratulations!"));
     labWelcomeBody->setText(first ? kWelcomeBody : kClosingBody);
