@@ -160,15 +160,6 @@ bool TScriptBuilderChoices::ChooseProject(const QString &button, const QString &
     return true;
 }
 
-bool TScriptBuilderChoices::ChooseMainTable(const QString &table, const QString &fault)
-{
-    if (!fault.isEmpty()) {
-        m_host.ShowMessage(QStringLiteral("Invalid interface table!\n") + fault, mtError, {mbOK});
-        return false;
-    }
-    return m_builder.SetPickedValue(QStringLiteral("edMainTable"), table);
-}
-
 bool TScriptBuilderChoices::ChooseField(const QString &button, const QString &field)
 {
     const TFieldButton *row = find(kFieldButtons, button);

@@ -1,7 +1,7 @@
 #pragma once
 // What the builder's pickers do with what the user picked: the base project
 // (a compiled project of the collection, whose source sits beside it), the
-// base collection, the main table and the database fields of the pages'
+// base collection and the database fields of the pages'
 // "Select database field" buttons. The dialogs are the window's; every key
 // written goes to the work copy at once.
 
@@ -25,8 +25,6 @@ public:
     // A project of the collection for the button's edit; Run Target's name
     // is also stored under its own key.
     bool ChooseProject(const QString &button, const QString &project);
-    // fault is the main table check's answer, empty when it passed.
-    bool ChooseMainTable(const QString &table, const QString &fault);
     // The field ("table.field") for a "Select database field" button; false
     // for a button without a field.
     bool ChooseField(const QString &button, const QString &field);

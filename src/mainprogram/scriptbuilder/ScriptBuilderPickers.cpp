@@ -1,5 +1,5 @@
 // The builder window's pickers: the base project and collection on the
-// Base Project page, the projects of the collection, the main table and the
+// Base Project page, the projects of the collection and the
 // database fields. The dialogs are shown here; what was picked goes to
 // TScriptBuilderChoices.
 #include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
