@@ -4,18 +4,20 @@
 // stored project, check the flash checksum and end with the success message;
 // a false section condition skips its section.
 #include "ConsoleProgramFixture.h"
+#include "../Common/scriptbuilder/ScriptTaskSectionsFixture.h"
 
 #include "Common/UtilsVCL.h"
-#include "components/UtilsText.h"
 #include "Common/datamap/DataFrame.h"
-#include "Common/devices/DeviceList.h"
+#include "Common/project/FuseFrame.h"
 #include "Common/scriptbuilder/ScriptBuilder.h"
-#include "Common/scriptbuilder/ScriptBuilderHost.h"
 #include "Common/scriptbuilder/ScriptGenerator.h"
+#include "components/UtilsText.h"
+#include "dbexplorer/EngineTool.h"
 #include "sim/SimDemo.h"
 #include "support/ExternalTools.h"
 #include "support/ProductionTestDatabase.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 
 #include <functional>
@@ -30,37 +32,8 @@ constexpr int kSerialAddress = 0x100;
 constexpr int kMarkAddress = 0x4000;
 const QString kRepositoryKey = QStringLiteral("Software\\Vextron\\Incremental");
 
-class Host : public TScriptBuilderHost {
-public:
-    QString Folder;
-    const TDeviceList *Library = nullptr;
-    QStringList Messages;
-
-    QString DataFolder() const override { return Folder; }
-    const TDeviceList *DeviceLibrary() const override { return Library; }
-    TModalResult ShowMessage(const QString &text, TMsgDlgType, TMsgDlgButtons) override
-    {
-        Messages << text;
-        return mrOk;
-    }
-    QString ChooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
-    void AddMRUEntry(const QString &) override {}
-    void OpenScriptFile(const QString &, bool) override {}
-};
-
 class GeneratedScript : public ConsoleProgram, public ::testing::WithParamInterface<vextest::DatabaseEngine> {
 protected:
-    static void SetUpTestSuite()
-    {
-        library = new TDeviceList(nullptr, QDir::cleanPath(vextest::fixturePath(QStringLiteral("../../data/Lib"))), true);
-        library->LoadDevices(false);
-    }
-    static void TearDownTestSuite()
-    {
-        delete library;
-        library = nullptr;
-    }
-
     // The demo's collection in the programmer, its project as the builder's
     // base, and the tasks of a cycle ticked: erase, a serial number from the
     // repository into the flash, AutoProgram 1, the flash checksum checked,
@@ -75,7 +48,7 @@ protected:
         ASSERT_TRUE(settings().WriteString("DB", "Connection", db->connectionString()));
 
         host.Folder = workDir.path();
-        host.Library = library;
+        host.Library = generatortest::testLibrary();
         vextest::writeFile(workDir.filePath(QStringLiteral("Line.VSW")),
                            "[Base Project]\r\nRelative Name=Demo.ZENO\r\n[Project Collection]\r\nRelative Name=Demo.ZNC\r\n");
         builder = std::make_unique<TScriptBuilder>(host);
@@ -114,14 +87,7 @@ protected:
     }
 
     TSettingEntry &S(const char *name) { return builder->S(QLatin1String(name)); }
-    void tick(std::initializer_list<const char *> names)
-    {
-        for (const char *name : names) {
-            S(name).Checked = true;
-            S(name).Shown = true;
-            S(name).Enabled = true;
-        }
-    }
+    void tick(std::initializer_list<const char *> names) { sectiontest::tickEntries(*builder, names); }
 
     // python3's CRC-32 of the flash a passed cycle leaves: erased, with the
     // serial number at its address, high byte first; empty without python3.
@@ -152,6 +118,24 @@ protected:
         if (!generator.BuildScript(warning))
             return {};
         return generator.ScriptFile();
+    }
+
+    static constexpr quint8 kGoWaitDisconnect = 51;
+    static constexpr quint8 kFuseWrite = 36;
+
+    // A cycle with the board sensed in the socket (connection method auto
+    // detect); it leaves the socket once the cycle waits for that.
+    RunResult sensedCycle(const QString &script)
+    {
+        sim.setTargetPart(0, 0x1E950F);
+        sim.setTargetConnected(0, true);
+        QProcess process;
+        start(process, {QStringLiteral("/SCRIPT=") + script});
+        const QDeadlineTimer deadline(60000);
+        while (!process.waitForFinished(20) && !deadline.hasExpired())
+            if (sim.framesReceived(0, kGoWaitDisconnect) > 0)
+                sim.setTargetConnected(0, false);
+        return finish(process);
     }
 
     RunResult runCycle(const QString &script)
@@ -185,14 +169,11 @@ protected:
         return lines.join('\n').toStdString();
     }
 
-    static TDeviceList *library;
     vextest::SimDemo demo;
     std::optional<vextest::ProductionTestDatabase> db;
-    Host host;
+    generatortest::GeneratorHost host;
     std::unique_ptr<TScriptBuilder> builder;
 };
-
-TDeviceList *GeneratedScript::library = nullptr;
 
 TEST_P(GeneratedScript, TwoPassedCyclesWriteTwoSerialNumbersAndCheckTheFlash)
 {
@@ -200,7 +181,7 @@ TEST_P(GeneratedScript, TwoPassedCyclesWriteTwoSerialNumbersAndCheckTheFlash)
         const QString script = generate(4096 + n);
         if (script.isEmpty() && host.Messages.isEmpty())
             GTEST_SKIP() << "python3 is not installed";
-        ASSERT_FALSE(script.isEmpty()) << host.Messages.join('\n').toStdString();
+        ASSERT_FALSE(script.isEmpty()) << host.LastMessage().toStdString();
         const RunResult result = runCycle(script);
         ASSERT_EQ(result.exitCode, 0) << text(result) << "\n" << lines(script);
         EXPECT_TRUE(result.has(QStringLiteral("Vexconsole>CH0\t\tPASS\tNone"))) << text(result);
@@ -267,11 +248,71 @@ TEST_P(GeneratedScript, FalseSectionConditionSkipsItsSection)
     S("heFlashValidate").Number = qint64(checksum->toULongLong());
     TScriptGenerator generator(*builder, host);
     QString warning;
-    ASSERT_TRUE(generator.BuildScript(warning)) << host.Messages.join('\n').toStdString();
+    ASSERT_TRUE(generator.BuildScript(warning)) << host.LastMessage().toStdString();
     const RunResult result = runCycle(generator.ScriptFile());
     ASSERT_EQ(result.exitCode, 0) << text(result) << "\n" << lines(generator.ScriptFile());
     EXPECT_EQ(flash(kMarkAddress, 1), QByteArray(1, '\0')) << "not erased";
     EXPECT_EQ(flash(kSerialAddress, 4), dword(4096));
+}
+
+// Run Target in place of AutoProgram 1: the target runs its project, then
+// the programming project is reloaded for the serial number and checksum.
+TEST_P(GeneratedScript, RunTargetThenTheWritesAfterIt)
+{
+    S("chAutoProg1").Checked = false;
+    tick({"tsRunTarget", "chRunTarget", "radRunTargetBaseCollection"});
+    for (const char *name : {"radProgByDBTargetRun", "radProgByGlobalTargetRun", "chIgnoreError", "chRunDelay"})
+        S(name).Checked = false;
+    S("edAutoProgProjTargetRun").Text = QStringLiteral("DEMO");
+    S("edAutoProgDescTargetRun").Text = QStringLiteral("Test");
+    const QString script = generate(4096);
+    if (script.isEmpty() && host.Messages.isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    const RunResult result = runCycle(script);
+    ASSERT_EQ(result.exitCode, 0) << text(result) << "\n" << lines(script);
+    EXPECT_EQ(sim.framesReceived(0, 21), 1);
+    EXPECT_EQ(flash(kSerialAddress, 4), dword(4096));
+    EXPECT_EQ(repositoryValue(), QStringLiteral("4097"));
+}
+
+// With the target sensed the cycle has a record: the checksum goes into it.
+TEST_P(GeneratedScript, AutoConnectedCycleRecordsTheFlashChecksum)
+{
+    S("coConnectMethod").SelectCode(0);
+    tick({"chFlashCRCtoDb"});
+    S("edFlashCRCField").Text = QStringLiteral("ProgStatus.Flash_CRC");
+    const QString script = generate(4096);
+    if (script.isEmpty() && host.Messages.isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    const RunResult result = sensedCycle(script);
+    ASSERT_EQ(result.exitCode, 0) << text(result) << "\n" << lines(script);
+    EXPECT_EQ(vextest::engineCsv(*db, QStringLiteral("SELECT Flash_CRC FROM ProgStatus")),
+              QStringList{gIntToHex(QStringLiteral("0x"), 8, qint64(*expectedChecksum(4096)))});
+    EXPECT_EQ(flash(kSerialAddress, 4), dword(4096));
+}
+
+// The pre-lock fuses written, then read back into record fields.
+TEST_P(GeneratedScript, FuseBytesReadIntoTheRecord)
+{
+    TFuseFrame &fuses = *builder->fFusePreLock;
+    ASSERT_FALSE(fuses.Rows().isEmpty());
+    S("coConnectMethod").SelectCode(0);
+    tick({"tsPreLock", "tsFuseRead", "chReadFuses", "chFuseRead0", "chFuseRead1"});
+    fuses.SetProgramEnabled(true);
+    fuses.SetProgramChecked(true);
+    fuses.SetSelectedProgramAction(fpaProgramOnly);
+    S("chPreLockFuseVerify").Checked = false;
+    S("edFuseReadLoc0").Text = QStringLiteral("ProgStatus.Barcode1");
+    S("edFuseReadLoc1").Text = QStringLiteral("ProgStatus.Barcode2");
+    const QString script = generate(4096);
+    if (script.isEmpty() && host.Messages.isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    const RunResult result = sensedCycle(script);
+    ASSERT_EQ(result.exitCode, 0) << text(result) << "\n" << lines(script);
+    // The part's fuses as the simulator holds them after the write: the
+    // ATmega328P's defaults, low 0x62 and high 0xD9.
+    EXPECT_EQ(vextest::engineCsv(*db, QStringLiteral("SELECT Barcode1, Barcode2 FROM ProgStatus")), QStringList{"98|217"});
+    EXPECT_EQ(sim.framesReceived(0, kFuseWrite), 3) << "low, high and extended fuse";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GeneratedScript,

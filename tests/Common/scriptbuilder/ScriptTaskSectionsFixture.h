@@ -5,6 +5,8 @@
 // helpers expand, so a table states only the lines of its section:
 // "<notes PAGE>" (header, conditions, note), "<mode CAPTION>" (programming
 // mode) and "<frame NAME|CAPTION|KEYWORD|STATUS>" (a data-map list's lines).
+#include "GeneratorFixture.h"
+
 #include "Common/datamap/DataFrame.h"
 #include "Common/devices/Device.h"
 #include "Common/devices/DeviceList.h"
@@ -23,24 +25,16 @@
 
 namespace sectiontest {
 
-class Host : public TScriptBuilderHost
+// Ticks the boxes and radio buttons, shown and enabled, as a user leaves them.
+inline void tickEntries(TScriptBuilder &builder, std::initializer_list<const char *> names)
 {
-public:
-    QString Folder;
-    const TDeviceList *Library = nullptr;
-    QStringList Messages;
-
-    QString DataFolder() const override { return Folder; }
-    const TDeviceList *DeviceLibrary() const override { return Library; }
-    TModalResult ShowMessage(const QString &text, TMsgDlgType, TMsgDlgButtons) override
-    {
-        Messages << text;
-        return mrOk;
+    for (const char *name : names) {
+        TSettingEntry &entry = builder.S(QLatin1String(name));
+        entry.Checked = true;
+        entry.Shown = true;
+        entry.Enabled = true;
     }
-    QString ChooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
-    void AddMRUEntry(const QString &) override {}
-    void OpenScriptFile(const QString &, bool) override {}
-};
+}
 
 class SectionFixture : public ::testing::Test
 {
@@ -81,14 +75,7 @@ protected:
     }
 
     TSettingEntry &S(const char *name) { return builder->S(QLatin1String(name)); }
-    void tick(std::initializer_list<const char *> names)
-    {
-        for (const char *name : names) {
-            S(name).Checked = true;
-            S(name).Shown = true;
-            S(name).Enabled = true;
-        }
-    }
+    void tick(std::initializer_list<const char *> names) { tickEntries(*builder, names); }
     TDataFrame &frame(const char *name) { return *builder->DataFrame(QLatin1String(name)); }
     // A frame with one flash row, enabled.
     TDataFrame &fill(const char *name, const QStringList &columns)
@@ -146,7 +133,7 @@ protected:
 
     static TDeviceList *library;
     QTemporaryDir folder;
-    Host host;
+    generatortest::GeneratorHost host;
     std::unique_ptr<TScriptBuilder> builder;
     std::unique_ptr<TScriptGenerator> generator;
 };

@@ -581,8 +581,8 @@ TEST_F(TaskSections, ALockPasswordThatWouldSplitItsLineFailsTheCompileWithoutSho
     QString warning;
     EXPECT_FALSE(generator->BuildScript(warning));
     ASSERT_FALSE(host.Messages.isEmpty());
-    EXPECT_NE(host.Messages.last().indexOf("heLockPassword"), -1) << host.Messages.last().toStdString();
-    EXPECT_EQ(host.Messages.last().indexOf("SECRET"), -1) << host.Messages.last().toStdString();
+    EXPECT_NE(host.LastMessage().indexOf("heLockPassword"), -1) << host.LastMessage().toStdString();
+    EXPECT_EQ(host.LastMessage().indexOf("SECRET"), -1) << host.LastMessage().toStdString();
     EXPECT_FALSE(QFile::exists(generator->ScriptFile()));
 }
 
