@@ -102,6 +102,31 @@ void TfScriptBuilder::BringToFront()
     activateWindow();
 }
 
+namespace {
+
+// The welcome and header panels carry the window colour.
+QFrame *windowPanel(const QString &name)
+{
+    auto *panel = new QFrame;
+    panel->setObjectName(name);
+    panel->setAutoFillBackground(true);
+    panel->setBackgroundRole(QPalette::Base);
+    return panel;
+}
+
+QLabel *boldLabel(const QString &name, double scale)
+{
+    auto *label = new QLabel;
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * scale);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
 void TfScriptBuilder::buildLayout()
 {
     auto *outer = new QVBoxLayout(this);
@@ -117,17 +142,9 @@ void TfScriptBuilder::buildLayout()
     auto *right = new QVBoxLayout;
     main->addLayout(right, 1);
 
-    panWelcome = new QFrame;
-    panWelcome->setObjectName(QStringLiteral("panWelcome"));
-    panWelcome->setAutoFillBackground(true);
-    panWelcome->setBackgroundRole(QPalette::Base);
+    panWelcome = windowPanel(QStringLiteral("panWelcome"));
     auto *welcome = new QVBoxLayout(panWelcome);
-    labWelcomeTop = new QLabel;
-    labWelcomeTop->setObjectName(QStringLiteral("labWelcomeTop"));
-    QFont big = labWelcomeTop->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    labWelcomeTop->setFont(big);
+    labWelcomeTop = boldLabel(QStringLiteral("labWelcomeTop"), 1.4);
     labWelcomeTop->setWordWrap(true);
     labWelcomeBody = new QLabel;
     labWelcomeBody->setObjectName(QStringLiteral("labWelcomeBody"));
@@ -147,16 +164,9 @@ void TfScriptBuilder::buildLayout()
     welcome->addLayout(saveRow);
     right->addWidget(panWelcome, 1);
 
-    panWizardTop = new QFrame;
-    panWizardTop->setObjectName(QStringLiteral("panWizardTop"));
-    panWizardTop->setAutoFillBackground(true);
-    panWizardTop->setBackgroundRole(QPalette::Base);
+    panWizardTop = windowPanel(QStringLiteral("panWizardTop"));
     auto *top = new QVBoxLayout(panWizardTop);
-    labWizHeader = new QLabel;
-    labWizHeader->setObjectName(QStringLiteral("labWizHeader"));
-    QFont bold = labWizHeader->font();
-    bold.setBold(true);
-    labWizHeader->setFont(bold);
+    labWizHeader = boldLabel(QStringLiteral("labWizHeader"), 1);
     labWizDetail = new QLabel;
     labWizDetail->setObjectName(QStringLiteral("labWizDetail"));
     labWizDetail->setWordWrap(true);
