@@ -100,6 +100,9 @@ QString TScriptBuilderPages::CaptionOf(const TScriptBuilder &state, const QStrin
     const TSettingEntry &entry = state.S(name);
     if (!entry.Caption.isEmpty())
         return entry.Caption;
+    // The memos' keys say how they are stored, not what they hold.
+    if (name == QLatin1String("memScript"))
+        return QStringLiteral("Commands");
     if (entry.Kind != TSettingKind::Radio && !entry.Key.isEmpty())
         return entry.Key;
     return wordsOf(name);
