@@ -8,6 +8,7 @@
 #include "mainprogram/core/StartChecks.h"
 #include "mainprogram/ScriptWizard/ScriptWizard.h"
 #include "mainprogram/devsuite/Atrium.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/mainwindow/MainSuite.h"
 #include "mainprogram/mainwindow/ProgrammerMenu.h"
@@ -91,6 +92,7 @@ int main(int argc, char *argv[])
     RegisterProgrammerMenu();
     RegisterTerminalWindow();
     RegisterProgrammerToolWindows();
+    RegisterScriptBuilderWindows();
     try {
         Tdm dm;
         TfVextron window(QApplication::arguments().mid(1));

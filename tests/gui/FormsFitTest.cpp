@@ -48,6 +48,7 @@
 #include "mainprogram/ScriptWizard/ScriptWizard.h"
 #include "mainprogram/devsuite/Atrium.h"
 #include "mainprogram/devsuite/AtriumBufferPage.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
 #include "Common/forms/ExportNVRParameters.h"
@@ -1285,6 +1286,26 @@ QWidget *scriptWizardCompiled(FormStage &stage)
 }
 
 
+// A new script-builder project: the wizard's welcome panel.
+QWidget *scriptBuilderWizard(FormStage &stage)
+{
+    auto &host = stage.keep<vextest::StandInMainWindowHost>(stage.path("data"));
+    QMdiArea &area = workArea(stage);
+    new TfScriptBuilder(&area, host, QString());
+    return &area;
+}
+
+// An opened script-builder project in tabs, on its task list.
+QWidget *scriptBuilderTabs(FormStage &stage)
+{
+    auto &host = stage.keep<vextest::StandInMainWindowHost>(stage.path("data"));
+    QMdiArea &area = workArea(stage);
+    vextest::writeFile(stage.path("Line.VSW"), "[tsChipErase]\r\nEnable=1\r\n");
+    new TfScriptBuilder(&area, host, stage.path("Line.VSW"));
+    return &area;
+}
+
+
 // A programmer on a simulated line, on channel 0 of the engine.
 struct ProgrammerStage : SearchStage {
     ProgrammerStage()
@@ -1621,6 +1642,8 @@ const FormRow kForms[] = {
     {"Vextools_DevelopmentSuite", developmentSuite},
     {"Vextools_ScriptWizard", scriptWizard},
     {"Vextools_ScriptWizardCompiled", scriptWizardCompiled},
+    {"Vextools_ScriptBuilderWizard", scriptBuilderWizard},
+    {"Vextools_ScriptBuilderTabs", scriptBuilderTabs},
     {"Components_ChannelPanel", channelPanel},
     {"Vextools_GlobalProgrammerSettings", globalProgrammerSettings},
     {"Vextools_TextModeBox", textModeBox},

@@ -31,9 +31,10 @@ bool TScriptBuilder::DataChanged() const
         return false;
     QStringList work;
     QStringList saved;
+    // A file that cannot be read may hold edits: count it as changed.
     if (!readLines(platform::resolveFileName(WorkCopyFile()), work)
         || !readLines(platform::resolveFileName(ProjectFile()), saved))
-        return false;
+        return true;
     return work != saved;
 }
 

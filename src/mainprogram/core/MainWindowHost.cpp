@@ -2,7 +2,9 @@
 
 #include "Common/devices/DeviceList.h"
 #include "Common/engine/ZenoScript.h"
+#include "Common/scriptbuilder/ScriptBuilderHost.h"
 #include "mainprogram/core/MainSuite.h"
+#include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
 
 class TMainWindowHost::ManagerAdapter final : public TZenoManagerHost {
@@ -32,7 +34,35 @@ private:
     TMainWindowHost &m_host;
 };
 
-TMainWindowHost::TMainWindowHost() : m_manager(std::make_unique<ManagerAdapter>(*this)) {}
+class TMainWindowHost::ScriptBuilderAdapter final : public TScriptBuilderHost {
+public:
+    explicit ScriptBuilderAdapter(TMainWindowHost &host) : m_host(host) {}
+
+    QString DataFolder() const override { return m_host.State().DataFolder; }
+    const TDeviceList *DeviceLibrary() const override { return m_host.State().DeviceLibrary.get(); }
+    TModalResult ShowMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons) override
+    {
+        return platform::currentNotifier().showMessage(text, type, buttons);
+    }
+    QString ChooseSaveFile(const QString &title, const QString &filter, const QString &defaultExt) override
+    {
+        return m_host.ChooseFileToSave(title, filter, defaultExt);
+    }
+    void AddMRUEntry(const QString &path) override { m_host.AddMRUEntry(path); }
+    // The test run is the script window's own; the builder window starts it.
+    void OpenScriptFile(const QString &path, bool) override { m_host.OpenFile(path); }
+    void OpenFile(const QString &path) override { m_host.OpenFile(path); }
+    Tdm *DataModule() override { return m_host.DataModule(); }
+
+private:
+    TMainWindowHost &m_host;
+};
+
+TMainWindowHost::TMainWindowHost()
+    : m_manager(std::make_unique<ManagerAdapter>(*this)),
+      m_scriptBuilder(std::make_unique<ScriptBuilderAdapter>(*this))
+{
+}
 
 TMainWindowHost::~TMainWindowHost() = default;
 
@@ -111,4 +141,9 @@ bool TMainWindowHost::OpenDocument(const QString &fileName)
 TZenoManagerHost &TMainWindowHost::ManagerHost()
 {
     return *m_manager;
+}
+
+TScriptBuilderHost &TMainWindowHost::ScriptBuilderHost()
+{
+    return *m_scriptBuilder;
 }

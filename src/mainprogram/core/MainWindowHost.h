@@ -16,6 +16,7 @@
 class QObject;
 class Tdm;
 class TfVxMDI;
+class TScriptBuilderHost;
 class TVextron;
 
 class TMainWindowHost : public TFuseFileChooser, public TAtriumHost {
@@ -66,8 +67,12 @@ public:
 
     // The Project Manager's view of this host.
     TZenoManagerHost &ManagerHost();
+    // The script builder's view of this host.
+    TScriptBuilderHost &ScriptBuilderHost();
 
 private:
     class ManagerAdapter;
     std::unique_ptr<ManagerAdapter> m_manager;
+    class ScriptBuilderAdapter;
+    std::unique_ptr<ScriptBuilderAdapter> m_scriptBuilder;
 };

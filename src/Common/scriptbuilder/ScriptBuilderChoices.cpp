@@ -1,0 +1,179 @@
+#include "Common/scriptbuilder/ScriptBuilderChoices.h"
+
+#include "Common/devices/Device.h"
+#include "Common/scriptbuilder/ScriptBuilder.h"
+#include "Common/scriptbuilder/ScriptBuilderHost.h"
+#include "Common/project/ProgSigFrame.h"
+#include "platform/FileResolver.h"
+#include "platform/VXInifiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+struct TFieldButton {
+    const char *Button;
+    const char *Edit;
+    const char *Section; // empty: the edit's own change handler stores it
+    const char *Key;
+};
+
+const TFieldButton kFieldButtons[] = {
+    {"sbtnJoinTable", "edJoinTable", "Connection", "SetFieldID Table"},
+    {"sbtnAutoProgField1", "edAutoProgField1", "", ""},
+    {"sbtnAutoProgField2", "edAutoProgField2", "", ""},
+    {"sbtnAutoProgField3", "edAutoProgField3", "", ""},
+    {"sbtnFlashCRCField", "edFlashCRCField", "Flash CRC", "DB Field"},
+    {"sbtnCalibrationByteToDB", "edCalibrationByteToDB", "", ""},
+    {"sbtnRunTargetDB", "edAutoProgFieldTargetRun", "Run Target", "DB Name"},
+    {"sbtnLockDevice", "edLockPasswordViaDatabase", "Lock Device", "Via Database"},
+    {"btnSerialFieldPass1", "edSerialFieldPass1", "Zebra Printer", "Database Field"},
+    {"btnSerialFieldPass2", "edSerialFieldPass2", "Zebra Printer", "Database Field 2"},
+    {"btnSerialFieldFail1", "edSerialFieldFail1", "Zebra Printer", "Fail Database Field"},
+    {"btnSerialFieldFail2", "edSerialFieldFail2", "Zebra Printer", "Fail Database Field 2"},
+    {"sbtnSerialNumberDB", "edSeialNumberDatabaseLocation", "Generate Serial", "Database Field"},
+    {"btnAddCommandLine", "edConsoleDatabaseParam", "Custom Console", "Database Field"},
+    {"sbtnNVRDatabase", "edNVRDatabase", "Chip Erase", "Database Field"},
+    {"sbtnEepromCRCField", "edEepromCRCField", "Eeprom CRC", "DB Field"},
+    {"sbtnConsoleRedirectDB", "edConsoleRedirectDB", "Custom Console", "Redirect Database"},
+    {"sbtnSetMUXChannel", "edSetMUXChannel", "MUX Options", "Channel Database"},
+    {"sbtnFuseRead0", "edFuseReadLoc0", "", ""},
+    {"sbtnFuseRead1", "edFuseReadLoc1", "", ""},
+    {"sbtnFuseRead2", "edFuseReadLoc2", "", ""},
+    {"sbtnFuseRead3", "edFuseReadLoc3", "", ""},
+    {"sbtnFuseRead4", "edFuseReadLoc4", "", ""},
+    {"sbtnFuseRead5", "edFuseReadLoc5", "", ""},
+};
+
+const TFieldButton kProjectButtons[] = {
+    {"sbtnSelectFromCollection1", "edAutoProgProj1", "", ""},
+    {"sbtnSelectFromCollection2", "edAutoProgProj2", "", ""},
+    {"sbtnSelectFromCollection3", "edAutoProgProj3", "", ""},
+    {"sbtnBrowseRunTarget", "edAutoProgProjTargetRun", "Run Target", "Name"},
+};
+
+template <std::size_t N>
+const TFieldButton *find(const TFieldButton (&table)[N], const QString &button)
+{
+    for (const TFieldButton &row : table)
+        if (button == QLatin1String(row.Button))
+            return &row;
+    return nullptr;
+}
+
+} // namespace
+
+template <std::size_t N>
+QStringList buttonsOf(const TFieldButton (&table)[N])
+{
+    QStringList buttons;
+    for (const TFieldButton &row : table)
+        buttons << QLatin1String(row.Button);
+    return buttons;
+}
+
+QStringList TScriptBuilderChoices::FieldButtons()
+{
+    return buttonsOf(kFieldButtons);
+}
+
+QStringList TScriptBuilderChoices::ProjectButtons()
+{
+    return buttonsOf(kProjectButtons);
+}
+
+QString TScriptBuilderChoices::EditOf(const QString &button)
+{
+    const TFieldButton *row = find(kFieldButtons, button);
+    if (!row)
+        row = find(kProjectButtons, button);
+    return row ? QLatin1String(row->Edit) : QString();
+}
+
+bool TScriptBuilderChoices::writeKey(const QString &section, const QString &key, const QString &value)
+{
+    if (!m_builder.FWorkFile)
+        return false;
+    if (m_builder.FReadOnly)
+        return true;
+    m_builder.FWorkFile->WriteString(section, key, value);
+    return m_builder.FWorkFile->UpdateFile();
+}
+
+bool TScriptBuilderChoices::ChooseBaseProject(const QString &uniqueId, const QString &folder)
+{
+    const QString name = uniqueId.section(u'_', 0, 0);
+    const QString source = QDir(folder).filePath(name + QStringLiteral(".ZENO"));
+    if (!QFileInfo(platform::resolveFileName(source)).isFile()) {
+        m_host.ShowMessage(QStringLiteral("Failed to find source file '") + source + u'\'', mtError, {mbOK});
+        return false;
+    }
+    m_builder.FBaseProjectFile = QFileInfo(platform::resolveFileName(source)).absoluteFilePath();
+    m_builder.SetTargetDetails(true);
+    // The pages follow the ticks stored for them.
+    for (qsizetype i = 0; i + 1 < m_builder.lbOptions.size(); ++i) {
+        TScriptTask &task = m_builder.lbOptions[i];
+        if (task.Fixed)
+            continue;
+        task.Checked = m_builder.FWorkFile->ReadBool(task.Page, QStringLiteral("Enable"), false);
+        m_builder.S(task.Page).Shown = task.Checked;
+    }
+    const QString relative = QDir(m_builder.FProjectFolder).relativeFilePath(m_builder.FBaseProjectFile);
+    TSettingEntry &jtag = m_builder.S(QStringLiteral("heJTAGID"));
+    jtag.SetNumber(m_builder.FDevice ? qint64(m_builder.FDevice->JTAGID) : 0);
+    return writeKey(QStringLiteral("Base Project"), QStringLiteral("Name"), m_builder.FBaseProjectFile)
+           && writeKey(QStringLiteral("Base Project"), QStringLiteral("Relative Name"), relative)
+           && writeKey(QStringLiteral("Check JTAG ID"), QStringLiteral("Value"), QString::number(jtag.Number));
+}
+
+bool TScriptBuilderChoices::ChooseCollection(const QString &file)
+{
+    const QString resolved = platform::resolveFileName(file);
+    if (QFileInfo(file).suffix().compare(QLatin1String("ZNC"), Qt::CaseInsensitive) != 0
+        || !QFileInfo(resolved).isFile()) {
+        m_host.ShowMessage(QStringLiteral("Invalid File Type"), mtError, {mbOK});
+        return false;
+    }
+    m_builder.FBaseCollectionFile = QFileInfo(resolved).absoluteFilePath();
+    m_builder.S(QStringLiteral("edCollection")).Text = m_builder.FBaseCollectionFile;
+    for (TProgSigFrame *frame : {m_builder.fProgSigFrame.get(), m_builder.fBaseProgSigFrame.get()})
+        if (frame)
+            frame->CollectionFileName = m_builder.FBaseCollectionFile;
+    for (const char *button : {"sbtnOpenCollection", "sbtnSelectFromCollection1"})
+        if (m_builder.Controls.contains(QLatin1String(button)))
+            m_builder.S(QLatin1String(button)).Enabled = true;
+    return writeKey(QStringLiteral("Project Collection"), QStringLiteral("Name"), m_builder.FBaseCollectionFile)
+           && writeKey(QStringLiteral("Project Collection"), QStringLiteral("Relative Name"),
+                       QDir(m_builder.FProjectFolder).relativeFilePath(m_builder.FBaseCollectionFile));
+}
+
+bool TScriptBuilderChoices::ChooseProject(const QString &button, const QString &project)
+{
+    const TFieldButton *row = find(kProjectButtons, button);
+    if (!row || project.isEmpty())
+        return false;
+    if (!m_builder.SetPickedValue(QLatin1String(row->Edit), project))
+        return false;
+    if (*row->Section)
+        return writeKey(QLatin1String(row->Section), QLatin1String(row->Key), project);
+    return true;
+}
+
+bool TScriptBuilderChoices::ChooseField(const QString &button, const QString &field)
+{
+    const TFieldButton *row = find(kFieldButtons, button);
+    if (!row || field.isEmpty())
+        return false;
+    const QString edit = QLatin1String(row->Edit);
+    QString text = field;
+    if (button == QLatin1String("btnAddCommandLine")) {
+        const QString before = m_builder.S(edit).Text;
+        text = before.isEmpty() ? u'@' + field : before + QStringLiteral(" @") + field;
+    }
+    if (!m_builder.SetPickedValue(edit, text))
+        return false;
+    if (*row->Section)
+        return writeKey(QLatin1String(row->Section), QLatin1String(row->Key), text);
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// What the builder's pickers do with what the user picked: the base project
+// (a compiled project of the collection, whose source sits beside it), the
+// base collection and the database fields of the pages'
+// "Select database field" buttons. The dialogs are the window's; every key
+// written goes to the work copy at once.
+
+#include <QString>
+#include <QStringList>
+
+class TScriptBuilder;
+class TScriptBuilderHost;
+
+class TScriptBuilderChoices {
+public:
+    TScriptBuilderChoices(TScriptBuilder &builder, TScriptBuilderHost &host) : m_builder(builder), m_host(host) {}
+
+    // The project uniqueId chosen from the collection, its compiled file in
+    // folder: its source (the name up to the first "_", ".ZENO") becomes the
+    // base project. False after saying so when the source is missing.
+    bool ChooseBaseProject(const QString &uniqueId, const QString &folder);
+    // False after "Invalid File Type" when file is no existing collection
+    // (the extension compared without case).
+    bool ChooseCollection(const QString &file);
+    // A project of the collection for the button's edit; Run Target's name
+    // is also stored under its own key.
+    bool ChooseProject(const QString &button, const QString &project);
+    // The field ("table.field") for a "Select database field" button; false
+    // for a button without a field.
+    bool ChooseField(const QString &button, const QString &field);
+    // The edit a field or project button fills; empty for none.
+    static QString EditOf(const QString &button);
+    // Every field button, and every button that picks a project of the collection.
+    static QStringList FieldButtons();
+    static QStringList ProjectButtons();
+
+private:
+    bool writeKey(const QString &section, const QString &key, const QString &value);
+
+    TScriptBuilder &m_builder;
+    TScriptBuilderHost &m_host;
+};

@@ -1,0 +1,132 @@
+// The builder window's pickers: the base project and collection on the
+// Base Project page, the projects of the collection and the
+// database fields. The dialogs are shown here; what was picked goes to
+// TScriptBuilderChoices.
+#include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
+
+#include "Common/database/DataModule.h"
+#include "Common/forms/SelectProject.h"
+#include "Common/scriptbuilder/ScriptBuilderChoices.h"
+#include "mainprogram/core/MainWindowHost.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderPages.h"
+#include "mainprogram/tools/DatabaseSelect.h"
+#include "platform/FileResolver.h"
+
+#include <QBoxLayout>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+QPushButton *pickerButton(const QString &name, const QString &caption, const QString &hint)
+{
+    auto *button = new QPushButton(caption);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    return button;
+}
+
+bool existing(const QString &file)
+{
+    return !file.isEmpty() && QFileInfo(platform::resolveFileName(file)).isFile();
+}
+
+} // namespace
+
+void TfScriptBuilder::addPickers(const QString &page, QBoxLayout *layout)
+{
+    auto *row = new QHBoxLayout;
+    auto add = [&](const QString &name, const QString &caption, const QString &hint, std::function<void()> pick) {
+        QPushButton *button = pickerButton(name, caption, hint);
+        connect(button, &QPushButton::clicked, this, [this, pick] {
+            if (m_state->FReadOnly)
+                return;
+            pick();
+            Refresh();
+        });
+        row->addWidget(button);
+    };
+    if (page == QLatin1String("tsBase")) {
+        add(QStringLiteral("sbtnSelectCollection"), QStringLiteral("Collection..."),
+            QStringLiteral("Select a project collection"), [this] { sbtnSelectCollectionClick(); });
+        add(QStringLiteral("sbtnBaseProject"), QStringLiteral("Base project..."), QStringLiteral("Select a base project"),
+            [this] { sbtnBaseProjectClick(); });
+        add(QStringLiteral("sbtnOpenBase"), QStringLiteral("Open base project"), QStringLiteral("Open base project"),
+            [this] {
+                if (existing(m_state->FBaseProjectFile))
+                    m_host.OpenFile(m_state->FBaseProjectFile);
+            });
+        add(QStringLiteral("sbtnOpenCollection"), QStringLiteral("Open collection"),
+            QStringLiteral("Open base collection"), [this] {
+                if (existing(m_state->FBaseCollectionFile))
+                    m_host.OpenFile(m_state->FBaseCollectionFile);
+            });
+    } else if (page == QLatin1String("tsDatabase")) {
+        add(QStringLiteral("btnSetVersion"), QStringLiteral("Update"), QStringLiteral("Read the version details"),
+            [this] { m_state->btnSetVersionClick(); });
+    }
+    for (const QString &button : TScriptBuilderChoices::ProjectButtons())
+        if (TScriptBuilderPages::PageOf(*m_state, TScriptBuilderChoices::EditOf(button)) == page)
+            add(button, QStringLiteral("Project..."), QStringLiteral("Select a project of the collection"),
+                [this, button] { chooseProject(button); });
+    for (const QString &button : TScriptBuilderChoices::FieldButtons())
+        if (TScriptBuilderPages::PageOf(*m_state, TScriptBuilderChoices::EditOf(button)) == page)
+            add(button, QStringLiteral("Field: ") + TScriptBuilderPages::CaptionOf(*m_state, TScriptBuilderChoices::EditOf(button)),
+                QStringLiteral("Select database field"), [this, button] { chooseField(button); });
+    if (row->count() == 0) {
+        delete row;
+        return;
+    }
+    row->addStretch();
+    layout->insertLayout(0, row);
+}
+
+void TfScriptBuilder::sbtnSelectCollectionClick()
+{
+    const QString file = m_host.ChooseFileToOpen(QStringLiteral("Select a Project Collection File to Open"),
+                                                 QStringLiteral("Project Collections (*.ZNC)|*.ZNC"),
+                                                 QStringLiteral("ZNC"), m_state->FProjectFolder);
+    if (!file.isEmpty())
+        TScriptBuilderChoices(*m_state, *this).ChooseCollection(file);
+}
+
+void TfScriptBuilder::sbtnBaseProjectClick()
+{
+    if (!existing(m_state->FBaseCollectionFile))
+        return;
+    QString uniqueId;
+    QString folder;
+    bool programmingMode = false;
+    quint64 signature = 0;
+    if (!TfSelectProject::Display(QStringLiteral("Select a project"), m_state->FBaseCollectionFile, uniqueId, folder,
+                                  programmingMode, signature, false, true))
+        return;
+    if (TScriptBuilderChoices(*m_state, *this).ChooseBaseProject(uniqueId, folder)
+        && pcWiz->currentWidget()->objectName() == QLatin1String("tsBase"))
+        btnNext->setEnabled(true);
+}
+
+void TfScriptBuilder::chooseProject(const QString &button)
+{
+    if (!existing(m_state->FBaseCollectionFile))
+        return;
+    QString uniqueId = m_state->S(TScriptBuilderChoices::EditOf(button)).Text;
+    QString folder;
+    bool programmingMode = false;
+    quint64 signature = 0;
+    if (TfSelectProject::Display(QStringLiteral("Select a project"), m_state->FBaseCollectionFile, uniqueId, folder,
+                                 programmingMode, signature, button == QLatin1String("sbtnBrowseRunTarget"), true))
+        TScriptBuilderChoices(*m_state, *this).ChooseProject(button, uniqueId);
+}
+
+void TfScriptBuilder::chooseField(const QString &button)
+{
+    Tdm *dm = m_host.DataModule();
+    QString field;
+    const QString caption = button.startsWith(QLatin1String("sbtnFuseRead"))
+                                ? QStringLiteral("Select a field to store Fuse Byte data")
+                                : QStringLiteral("Select a field...");
+    if (dm && TfDbSelect::Display(dm->ado.ConnectionString(), caption, field, false, this))
+        TScriptBuilderChoices(*m_state, *this).ChooseField(button, field);
+}

@@ -1,0 +1,78 @@
+// What the builder's pickers store: the base project found beside the
+// chosen compiled project, the collection (extension without case), the
+// database fields of the field buttons and the projects of the collection.
+#include "Common/scriptbuilder/GeneratorFixture.h"
+#include "Common/scriptbuilder/ScriptBuilderChoices.h"
+
+namespace {
+
+using generatortest::GeneratorTest;
+
+class ScriptBuilderChoicesTest : public GeneratorTest {
+protected:
+    QString work(const QString &section, const QString &key) const
+    {
+        return TVXIniFile(path("Board.VS~")).ReadString(section, key, QStringLiteral("<none>"));
+    }
+};
+
+TEST_F(ScriptBuilderChoicesTest, TheBaseProjectIsTheSourceBesideTheChosenProject)
+{
+    TScriptBuilder &b = open();
+    TScriptBuilderChoices choices(b, host);
+    writeBase("ATmega328P");
+    QFile::copy(path("Board.ZENO"), path("Motor.ZENO"));
+    ASSERT_TRUE(choices.ChooseBaseProject("Motor_v2", folder.path()));
+    EXPECT_EQ(b.FBaseProjectFile, path("Motor.ZENO"));
+    EXPECT_EQ(work("Base Project", "Relative Name"), "Motor.ZENO");
+    EXPECT_EQ(work("Base Project", "Name"), path("Motor.ZENO"));
+    // A missing source changes nothing.
+    EXPECT_FALSE(choices.ChooseBaseProject("Pump", folder.path()));
+    EXPECT_EQ(host.LastMessage(), "Failed to find source file '" + path("Pump.ZENO") + "'");
+    EXPECT_EQ(b.FBaseProjectFile, path("Motor.ZENO"));
+}
+
+TEST_F(ScriptBuilderChoicesTest, ACollectionIsTakenWhateverTheCaseOfItsExtension)
+{
+    TScriptBuilder &b = open();
+    TScriptBuilderChoices choices(b, host);
+    QFile::copy(path("Board.ZNC"), path("Line.znc"));
+    ASSERT_TRUE(choices.ChooseCollection(path("Line.znc")));
+    EXPECT_EQ(b.FBaseCollectionFile, path("Line.znc"));
+    EXPECT_EQ(work("Project Collection", "Relative Name"), "Line.znc");
+    for (const QString &bad : {path("Board.hex"), path("Gone.ZNC")}) {
+        host.Messages.clear();
+        EXPECT_FALSE(choices.ChooseCollection(bad));
+        EXPECT_EQ(host.LastMessage(), "Invalid File Type");
+    }
+    EXPECT_EQ(b.FBaseCollectionFile, path("Line.znc"));
+}
+
+TEST_F(ScriptBuilderChoicesTest, FieldButtonsWriteTheirKeys)
+{
+    TScriptBuilder &b = open();
+    TScriptBuilderChoices choices(b, host);
+    struct Case {
+        const char *button, *edit, *section, *key, *field, *stored;
+    };
+    const Case cases[] = {
+        {"sbtnJoinTable", "edJoinTable", "Connection", "SetFieldID Table", "Units.Id", "Units.Id"},
+        {"sbtnFlashCRCField", "edFlashCRCField", "Flash CRC", "DB Field", "ProgStatus.Crc", "ProgStatus.Crc"},
+        {"sbtnSetMUXChannel", "edSetMUXChannel", "MUX Options", "Channel Database", "Mux.Ch", "Mux.Ch"},
+        {"btnAddCommandLine", "edConsoleDatabaseParam", "Custom Console", "Database Field", "A.B", "@A.B"},
+        {"btnAddCommandLine", "edConsoleDatabaseParam", "Custom Console", "Database Field", "C.D", "@A.B @C.D"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(choices.ChooseField(c.button, c.field));
+        EXPECT_EQ(b.S(c.edit).Text, c.stored);
+        EXPECT_EQ(work(c.section, c.key), c.stored);
+    }
+    EXPECT_FALSE(choices.ChooseField("sbtnJoinTable", QString()));
+    EXPECT_FALSE(choices.ChooseField("btnNothing", "A.B"));
+    ASSERT_TRUE(choices.ChooseProject("sbtnBrowseRunTarget", "Runner"));
+    EXPECT_EQ(work("Run Target", "Name"), "Runner");
+    EXPECT_EQ(b.S("edAutoProgProjTargetRun").Text, "Runner");
+}
+
+} // namespace

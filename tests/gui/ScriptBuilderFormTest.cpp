@@ -1,0 +1,407 @@
+// The script builder window: the wizard walk of a new project, the tabs of
+// an opened one, the close question, a read-only project, and Compile with
+// its refusals and its report, on real builder and base project files.
+#include "Common/devices/DeviceList.h"
+#include "Common/scriptbuilder/GeneratorFixture.h"
+#include "mainprogram/core/DocumentKinds.h"
+#include "mainprogram/mainwindow/DocumentWindows.h"
+#include "mainprogram/projecteditor/EditorTabRows.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
+#include "platform/Notifier.h"
+#include "support/StandInMainWindowHost.h"
+#include "support/TestSupport.h"
+
+#include "GuiInput.h"
+#include "WidgetSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class ScriptBuilderFormTest : public ::testing::Test {
+protected:
+    ScriptBuilderFormTest() : host(dir.filePath("data"))
+    {
+        const QString shipped = QDir::cleanPath(vextest::fixturePath(QStringLiteral("../../data/Lib")));
+        QDir().mkpath(dir.filePath("lib"));
+        QFile::copy(shipped + "/ATmega328P.xml", dir.filePath("lib/ATmega328P.xml"));
+        host.state.DeviceLibrary = std::make_unique<TDeviceList>(nullptr, dir.filePath("lib"), true);
+        host.state.DeviceLibrary->LoadDevices(false);
+        // The uploader's arguments carry the engine's link settings.
+        host.state.CreateEngine();
+        area.resize(1000, 700);
+        vextest::showActive(&area);
+    }
+    ~ScriptBuilderFormTest() override { area.closeAllSubWindows(); }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QString data(const QString &name) const { return host.state.DataFolder + name; }
+
+    // A base project source with the two detect keys.
+    QString writeBase(const QString &name, bool connect = true, bool disconnect = true, const QString &prog = "Zeno")
+    {
+        const QString file = path(name);
+        vextest::writeFile(file, QStringLiteral("[Project Header]\r\nFile Name=Board\r\nUnique Id Hint=Board_1\r\n"
+                                                "Target Prog=%1\r\nProject Type=Zeno\r\n[Target]\r\n"
+                                                "Device Name=ATmega328P\r\n[Signature1]\r\nEnabled=1\r\n"
+                                                "Value=0x1E950F\r\n[Config Structure]\r\nDetect Traget Connect=%2\r\n"
+                                                "Detect Traget Disconnect=%3\r\n")
+                                     .arg(prog)
+                                     .arg(int(connect))
+                                     .arg(int(disconnect))
+                                     .toUtf8());
+        return file;
+    }
+
+    TfScriptBuilder *open(const QString &fileName)
+    {
+        builder = new TfScriptBuilder(&area, host, fileName);
+        QTest::qWait(0);
+        return builder;
+    }
+
+    int pageIndex(const QString &page) const
+    {
+        for (int i = 0; i < builder->pcWiz->count(); ++i)
+            if (builder->pcWiz->widget(i)->objectName() == page)
+                return i;
+        return -1;
+    }
+    QString current() const { return builder->pcWiz->currentWidget()->objectName(); }
+    bool tabShown(const QString &page) const { return builder->pcWiz->isTabVisible(pageIndex(page)); }
+    void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // Ticks or clears a task by its box, as a user does.
+    void toggleTask(int row)
+    {
+        QListWidget *list = builder->lbOptions;
+        list->scrollToItem(list->item(row));
+        const QRect rect = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 10, rect.center().y()));
+    }
+
+    QTemporaryDir dir;
+    platform::TestNotifier messages;
+    platform::ScopedNotifier scoped{messages};
+    vextest::StandInMainWindowHost host;
+    QMdiArea area;
+    TfScriptBuilder *builder = nullptr;
+};
+
+TEST_F(ScriptBuilderFormTest, ANewProjectWalksTheWizardToFinishAndTurnsIntoTabs)
+{
+    // The default project already names a base project that exists.
+    writeBase("Board.ZENO");
+    vextest::writeFile(data("Default.VSW"), "[Base Project]\r\nRelative Name=../Board.ZENO\r\n");
+    open({});
+    EXPECT_TRUE(builder->panWelcome->isVisible());
+    EXPECT_FALSE(builder->pcWiz->isVisible());
+    EXPECT_EQ(builder->labWelcomeTop->text(), "Welcome to the Vextron Script Wizard");
+    EXPECT_FALSE(builder->btnSave->isVisible());
+    EXPECT_FALSE(builder->btnBack->isEnabled());
+    EXPECT_FALSE(builder->actBuild->isEnabled());
+    vextest::saveSnapshot(&area, "ScriptBuilder-welcome");
+
+    click(builder->btnNext);
+    EXPECT_EQ(current(), "tsFirst");
+    EXPECT_TRUE(builder->pcWiz->isVisible());
+    EXPECT_EQ(builder->labWizHeader->text(), "Select Script Options");
+    EXPECT_EQ(builder->lbOptions->count(), 52);
+    vextest::saveSnapshot(&area, "ScriptBuilder-tasks");
+    // The default tasks are ticked; clear them so that the fixed ones alone walk.
+    for (int row : {7, 23})
+        if (builder->lbOptions->item(row)->checkState() == Qt::Checked)
+            toggleTask(row);
+
+    QStringList walked;
+    while (current() != "tsLast") {
+        click(builder->btnNext);
+        walked << current();
+        ASSERT_LT(walked.size(), 10) << walked.join(" ").toStdString();
+    }
+    EXPECT_EQ(walked, (QStringList{"tsBase", "tsDatabase", "tsConnection", "tsLast"}));
+    EXPECT_TRUE(builder->panWelcome->isVisible());
+    EXPECT_EQ(builder->labWelcomeTop->text(), "Congratulations!");
+    EXPECT_TRUE(builder->btnSave->isVisible());
+    EXPECT_EQ(builder->btnClose->text(), "&Finish");
+    EXPECT_FALSE(builder->btnNext->isEnabled());
+    vextest::saveSnapshot(&area, "ScriptBuilder-closing");
+
+    // Back walks the same way back, then to the welcome panel.
+    for (const char *page : {"tsConnection", "tsDatabase", "tsBase", "tsFirst"}) {
+        click(builder->btnBack);
+        EXPECT_EQ(current(), page);
+        EXPECT_EQ(builder->btnClose->text(), "&Close");
+    }
+    click(builder->btnBack);
+    EXPECT_TRUE(builder->panWelcome->isVisible());
+    EXPECT_FALSE(builder->btnBack->isEnabled());
+
+    // Finish on the unnamed project: a name is asked, saved, tabs, Compile.
+    for (int i = 0; i < 5; ++i)
+        click(builder->btnNext);
+    ASSERT_EQ(builder->btnClose->text(), "&Finish");
+    host.saveAnswer = path("Line.VSW");
+    click(builder->btnClose);
+    EXPECT_EQ(host.asked.size(), 1);
+    EXPECT_TRUE(QFile::exists(path("Line.VSW")));
+    EXPECT_EQ(builder->FileName, path("Line.VSW"));
+    EXPECT_FALSE(builder->panBottom->isVisible());
+    EXPECT_TRUE(builder->tabRows->isVisible());
+    EXPECT_FALSE(tabShown("tsLast"));
+    EXPECT_TRUE(builder->actBuild->isEnabled());
+    EXPECT_EQ(builder->RoutedAction(TProjectCommand::Compile), builder->actBuild);
+}
+
+TEST_F(ScriptBuilderFormTest, NextWaitsForABaseProjectAndFinishStaysUntilSaved)
+{
+    open({});
+    click(builder->btnNext);
+    click(builder->btnNext);
+    EXPECT_EQ(current(), "tsBase");
+    EXPECT_FALSE(builder->btnNext->isEnabled());
+    EXPECT_EQ(builder->labWizHeader->text(), "Base Project");
+    EXPECT_EQ(builder->labWizDetail->text(), "Select a Zeno base project to use with the script");
+    vextest::saveSnapshot(&area, "ScriptBuilder-base");
+
+    // Cancelling the name on Finish keeps the wizard on its closing panel.
+    builder->ShowPage("tsLast");
+    click(builder->btnNext);
+    builder->btnClose->setText("&Finish");
+    host.saveAnswer.clear();
+    click(builder->btnClose);
+    EXPECT_TRUE(builder->panBottom->isVisible());
+    EXPECT_TRUE(builder->State().FWizardView);
+    EXPECT_FALSE(builder->actBuild->isEnabled());
+}
+
+TEST_F(ScriptBuilderFormTest, TickedTasksShowTheirTabsAndTheFixedOnesStay)
+{
+    writeBase("Board.ZENO");
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[tsChipErase]\r\nEnable=0\r\n");
+    open(path("Line.VSW"));
+    EXPECT_EQ(builder->windowTitle(), "Script Builder... - " + path("Line.VSW"));
+    EXPECT_FALSE(builder->panWelcome->isVisible());
+    EXPECT_TRUE(builder->tabRows->isVisible());
+    EXPECT_FALSE(builder->panBottom->isVisible());
+    for (const char *page : {"tsBase", "tsDatabase", "tsConnection"})
+        EXPECT_TRUE(tabShown(page)) << page;
+    EXPECT_FALSE(tabShown("tsChipErase"));
+    toggleTask(12);
+    EXPECT_TRUE(tabShown("tsChipErase"));
+    EXPECT_EQ(TVXIniFile(path("Line.VS~")).ReadString("tsChipErase", "Enable", ""), "1");
+    toggleTask(12);
+    EXPECT_FALSE(tabShown("tsChipErase"));
+    // The fixed tasks cannot be cleared; the map lists never show.
+    for (int row : {0, 1, 3}) {
+        toggleTask(row);
+        EXPECT_EQ(builder->lbOptions->item(row)->checkState(), Qt::Checked) << row;
+    }
+    EXPECT_TRUE(tabShown("tsBase"));
+    for (const char *page : {"tsFlashMap", "tsEepromMap", "tsLast"})
+        EXPECT_FALSE(tabShown(page)) << page;
+    // A page's own box goes to the work copy.
+    builder->ShowPage("tsChipErase");
+    toggleTask(12);
+    builder->ShowPage("tsChipErase");
+    auto *erase = builder->findChild<QCheckBox *>("chChipErase");
+    ASSERT_NE(erase, nullptr);
+    EXPECT_EQ(builder->labWizHeader->text(), "Chip Erase");
+    vextest::saveSnapshot(&area, "ScriptBuilder-chip-erase");
+}
+
+// The close question after a change: Yes saves, No drops, Cancel stays.
+TEST_F(ScriptBuilderFormTest, ClosingAChangedProjectAsks)
+{
+    struct Case {
+        TModalResult answer;
+        bool closed;
+        QString saved;
+    };
+    for (const Case &c : {Case{mrYes, true, "1"}, Case{mrNo, true, ""}, Case{mrCancel, false, ""}}) {
+        vextest::writeFile(path("Line.VSW"), "[Notes]\r\n");
+        open(path("Line.VSW"));
+        auto *sub = qobject_cast<QMdiSubWindow *>(builder->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        messages.clear();
+        toggleTask(12);
+        messages.queueAnswer(c.answer);
+        EXPECT_EQ(sub->close(), c.closed) << c.answer;
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages().first().text,
+                  "Script Wizard file has changed!\nDo you want to save before quitting?");
+        EXPECT_EQ(TVXIniFile(path("Line.VSW")).ReadString("tsChipErase", "Enable", ""), c.saved) << c.answer;
+        if (!c.closed) {
+            messages.queueAnswer(mrNo);
+            sub->close();
+        }
+    }
+    // Unchanged: no question.
+    open(path("Line.VSW"));
+    messages.clear();
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow *>(builder->parentWidget())->close());
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(ScriptBuilderFormTest, AReadOnlyProjectHasItsPagesDisabledAndNeverAsks)
+{
+    vextest::writeFile(path("Locked.VSW"), "[tsChipErase]\r\nEnable=1\r\n");
+    QFile::setPermissions(path("Locked.VSW"), QFileDevice::ReadOwner);
+    open(path("Locked.VSW"));
+    EXPECT_TRUE(builder->windowTitle().endsWith(" (Read Only)"));
+    for (int i = 0; i < builder->pcWiz->count(); ++i)
+        EXPECT_FALSE(builder->pcWiz->widget(i)->isEnabled()) << builder->pcWiz->widget(i)->objectName().toStdString();
+    EXPECT_FALSE(builder->actBuild->isEnabled());
+    messages.clear();
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow *>(builder->parentWidget())->close());
+    EXPECT_TRUE(messages.messages().isEmpty());
+    QFile::setPermissions(path("Locked.VSW"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Every page of the builder, pictured once (each is looked at).
+TEST_F(ScriptBuilderFormTest, EveryPageShows)
+{
+    writeBase("Board.ZENO");
+    QByteArray all = "[Base Project]\r\nRelative Name=Board.ZENO\r\n";
+    for (const char *page : {"tsMap", "tsMUXOptions", "tsBarcode", "tsGetSerialNumber", "tsCheckSignature",
+                             "tsChipErase", "tsSpecialOptions", "tsPreFuseBytes", "tsPowerCycle1", "tsAutoProg",
+                             "tsRunTarget", "tsFuseRead", "tsLockBytes", "tsAccessLockedDevice", "tsFlashChecksum",
+                             "tsCustomExe", "tsZebra", "tsCustom", "tsSuccessMessage"})
+        all += "[" + QByteArray(page) + "]\r\nEnable=1\r\n";
+    vextest::writeFile(path("All.VSW"), all);
+    open(path("All.VSW"));
+    builder->parentWidget()->resize(1000, 700);
+    for (int i = 0; i < builder->pcWiz->count(); ++i) {
+        if (!builder->pcWiz->isTabVisible(i))
+            continue;
+        builder->pcWiz->setCurrentIndex(i);
+        vextest::saveSnapshot(builder, "ScriptBuilder-page-" + builder->pcWiz->widget(i)->objectName());
+    }
+}
+
+// Compile first checks the base project against the connection method.
+TEST_F(ScriptBuilderFormTest, CompileRefusesABaseProjectThatCannotServeTheConnectionMethod)
+{
+    const QString autoMessage = "In order to use 'Auto ConnectDisconnect' the base project must be set to ";
+    struct Case {
+        const char *name;
+        const char *prog;
+        const char *type;
+        bool connect, disconnect;
+        int method;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a hand-held base on auto detect", "Kodo1A", "Vexdesk", true, false, 0,
+         autoMessage + "as a Zeno project, please make the required change."},
+        {"b desk base on auto detect", "Zeno3 MK2", "Zeno", true, false, 3,
+         autoMessage + "'Detect Target Connect' and 'Detect Target Disconnect' on the Entry Exit tab, please make "
+                       "the required change."},
+        {"c desk base that detects on soft buttons", "Zeno3 MK2", "Zeno", false, true, 1,
+         "In order to use 'Manual Connect' the base project must NOT be set to 'Detect Target Connect' and 'Detect "
+         "Target Disconnect'on the Entry Exit tab, please make the required change."},
+        {"d standalone hand-held base", "Kodo1A", "Zeno", false, false, 4,
+         "In order to use an Kodo1 project in a script the 'Standalone Project' option in the base project must NOT "
+         "be checked on the Target Programmer Tab, please make the required change."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBase("Board.ZENO", c.connect, c.disconnect, c.prog);
+        TVXIniFile base(path("Board.ZENO"));
+        base.WriteString("Project Header", "Project Type", c.type);
+        ASSERT_TRUE(base.UpdateFile());
+        vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+        open(path("Line.VSW"));
+        ASSERT_TRUE(builder->State().S("coConnectMethod").SelectCode(c.method));
+        builder->State().edChange("coConnectMethod");
+        host.opened.clear();
+        messages.clear();
+        builder->actBuild->trigger();
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages().first().text, c.message);
+        EXPECT_EQ(host.opened, QStringList{builder->State().FBaseProjectFile});
+        EXPECT_FALSE(QFile::exists(path("Line.VSF")));
+        // The project was saved before the refusal.
+        EXPECT_FALSE(builder->State().DataChanged());
+        qobject_cast<QMdiSubWindow *>(builder->parentWidget())->close();
+    }
+}
+
+TEST_F(ScriptBuilderFormTest, CompileWithoutTheBaseProjectShowsTheBasePage)
+{
+    // The base project goes away while the builder is open.
+    writeBase("Gone's.ZENO");
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Gone's.ZENO\r\n");
+    open(path("Line.VSW"));
+    ASSERT_TRUE(QFile::remove(path("Gone's.ZENO")));
+    builder->ShowPage("tsDatabase");
+    messages.clear();
+    builder->actBuild->trigger();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().first().text,
+              "Error - Cannot find the specified base project file '" + path("Gone''s.ZENO") + "', please re-select.");
+    EXPECT_EQ(current(), "tsBase");
+}
+
+// A compiled project's report offers View and Upload under its text.
+TEST_F(ScriptBuilderFormTest, ACompiledProjectIsViewedAndItsCollectionUploaded)
+{
+    writeBase("Board.ZENO");
+    vextest::ProjectSpec spec;
+    spec.uniqueId = "Board_1";
+    const QByteArray image = vextest::buildProject(spec);
+    vextest::writeFile(path("Board.ZNC"), vextest::buildCollection({{1, 1}}, {image}));
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n"
+                                         "[Project Collection]\r\nRelative Name=Board.ZNC\r\n");
+    struct Case {
+        QPushButton *TfScriptBuilder::*button;
+        const char *snapshot;
+    };
+    for (const Case &c : {Case{&TfScriptBuilder::sbtnViewScript, "ScriptBuilder-report"},
+                          Case{&TfScriptBuilder::sbtnUpload, ""}}) {
+        open(path("Line.VSW"));
+        host.opened.clear();
+        host.uploads.clear();
+        QString report;
+        // Once the report shows its buttons.
+        vextest::whenModalOpens([&](QWidget *) { return (builder->*c.button)->isVisible(); }, [&](QWidget *box) {
+            for (const QLabel *text : box->findChildren<QLabel *>())
+                report += text->text();
+            if (*c.snapshot)
+                vextest::saveSnapshot(box, c.snapshot);
+            (builder->*c.button)->click();
+        });
+        builder->actBuild->trigger();
+        QTRY_VERIFY(!host.opened.isEmpty() || !host.uploads.isEmpty());
+        EXPECT_TRUE(QFile::exists(path("Line.VSF")));
+        EXPECT_TRUE(report.contains("Result:\t\t\tPASS")) << report.toStdString();
+        if (c.button == &TfScriptBuilder::sbtnViewScript) {
+            EXPECT_EQ(host.opened, QStringList{path("Line.VSF")});
+        } else {
+            ASSERT_EQ(host.uploads.size(), 1);
+            EXPECT_EQ(host.uploads.first(), host.state.CollectionUploadArguments(path("Board.ZNC")));
+        }
+        qobject_cast<QMdiSubWindow *>(builder->parentWidget())->close();
+    }
+}
+
+// Vextools opens builder projects in this window, and File > New makes one.
+TEST(ScriptBuilderRegistration, KindThreeMakesTheBuilder)
+{
+    TDocumentWindows::Clear();
+    RegisterScriptBuilderWindows();
+    EXPECT_TRUE(TDocumentWindows::IsRegistered(DocumentKinds::ScriptBuilder));
+    TDocumentWindows::Clear();
+}
+
+} // namespace
