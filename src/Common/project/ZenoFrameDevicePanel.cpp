@@ -294,7 +294,8 @@ void TZenoFrame::updateErasePage()
     TSettingEntry &start = S(QStringLiteral("heWinbondStart"));
     start.Minimum = 0;
     start.Alignment = align;
-    start.Maximum = double(d.EraseSectorSize) - align - 1;
+    // The last sector starts at EraseSectorSize - EraseSectorAlign, and may be erased too.
+    start.Maximum = double(d.EraseSectorSize) - align;
     TSettingEntry &end = S(QStringLiteral("heWinbondEnd"));
     end.Minimum = align - 1;
     end.Alignment = align;
