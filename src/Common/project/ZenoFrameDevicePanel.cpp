@@ -453,15 +453,18 @@ void TZenoFrame::updateOscillatorFacts()
     FOscCalValid = false;
     S(QStringLiteral("panInternalOscillator")).Shown = FOscCalVisible;
     S(QStringLiteral("radInternalOscillator")).Enabled = FOscCalVisible;
-    if (!FOscCalVisible && !d.GetIsATXmegaDevice())
-        return;
-    QStringList frequencies;
-    for (const TOscCalInfo &entry : d.OscCalInfo)
-        if (entry.OscCal[0] || entry.OscCal[1] || entry.OscCal[2] || entry.OscCal[3])
-            frequencies << FloatToSI(float(entry.Frequency), 6, QStringLiteral("Hz"));
-    S(QStringLiteral("cbOscillatorFrequencies")).SetItems(frequencies);
-    if (!frequencies.isEmpty() && d.GetIsATXmegaDevice())
-        S(QStringLiteral("radInternalOscillator")).Checked = true;
+    if (FOscCalVisible || d.GetIsATXmegaDevice()) {
+        QStringList frequencies;
+        for (const TOscCalInfo &entry : d.OscCalInfo)
+            if (entry.OscCal[0] || entry.OscCal[1] || entry.OscCal[2] || entry.OscCal[3])
+                frequencies << FloatToSI(float(entry.Frequency), 6, QStringLiteral("Hz"));
+        S(QStringLiteral("cbOscillatorFrequencies")).SetItems(frequencies);
+        if (!frequencies.isEmpty() && d.GetIsATXmegaDevice()) {
+            S(QStringLiteral("radInternalOscillator")).Checked = true;
+            radOscillatorClick(QStringLiteral("radInternalOscillator"));
+        }
+    }
+    EnabledOscillator();
 }
 
 void TZenoFrame::updateSubFrames(bool writeFuseDefaults, bool resetPreProgramming)

@@ -228,6 +228,13 @@ TEST_F(ElfTest, BrowseBindsTheDeviceBySignatureAndLoadsTheSplitFiles)
     EXPECT_FALSE(frame->S("edELFFlashSize").Text.isEmpty());
     EXPECT_TRUE(frame->S("btnExtract").Enabled && frame->S("btnClear").Enabled);
 
+    // Loading the project fills the page and its previews again.
+    const QString size = frame->S("edELFFlashSize").Text;
+    frame->S("edELFFlashSize").Text.clear();
+    ASSERT_TRUE(frame->ReadData(true));
+    EXPECT_EQ(frame->S("edELFFlashSize").Text, size);
+    EXPECT_TRUE(frame->S("panELFFuses").Shown && frame->S("btnPreviewELF").Enabled);
+
     frame->btnPreviewELFClick();
     frame->btnViewFlashFileClick();
     frame->btnViewEEPROMFileClick();
