@@ -1,3 +1,4 @@
+#include "mainprogram/projecteditor/TargetDevicePage.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
 
 #include "Common/project/EditorPages.h"
@@ -152,7 +153,7 @@ TEST_F(ZenoFrameFormTest, ANewProjectIsWalkedWithNextAndBack)
         click(view->btnNext);
     EXPECT_EQ(shownPage(), "tsTarget");
     EXPECT_FALSE(view->btnNext->isEnabled()) << "the device page waits for a device";
-    EXPECT_TRUE(view->Page("tsTarget")->findChild<QLabel *>("labNotBuiltYet"));
+    EXPECT_TRUE(qobject_cast<TTargetDevicePage *>(view->Page("tsTarget"))) << "the device page is built";
     messages.clear();
     click(view->btnBack);
     EXPECT_EQ(shownPage(), "tsTarget") << "not left without a device";

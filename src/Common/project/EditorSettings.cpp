@@ -292,6 +292,7 @@ const TSettingDef kSettings[] = {
     {"panFlashEntireDevice", TSettingKind::Panel},
     {"panInternalOscillator", TSettingKind::Panel},
     {"panJTAG", TSettingKind::Panel},
+    {"panSig", TSettingKind::Panel},
     {"panMicroEnergyEraseOptions", TSettingKind::Panel},
     {"panNotes", TSettingKind::Panel},
     {"panOsc", TSettingKind::Panel},

@@ -7,6 +7,8 @@
 #include "mainprogram/projecteditor/PowerPages.h"
 #include "mainprogram/projecteditor/SPISettingsPage.h"
 #include "mainprogram/projecteditor/TargetProgPage.h"
+#include "mainprogram/projecteditor/TargetDevicePage.h"
+#include "mainprogram/projecteditor/ElfFilePage.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -22,6 +24,8 @@ TEditorPageRegistry &TEditorPageRegistry::instance()
         RegisterInterfacePages(pages);
         RegisterPowerPages(pages);
         RegisterOscillatorPage(pages);
+        RegisterTargetDevicePage(pages);
+        RegisterElfFilePage(pages);
         return pages;
     }();
     return registry;
