@@ -324,6 +324,14 @@ TEST_F(ElfTest, TheSignatureSectionKeepsBytesUpToTheHighestSetOne)
                                       QStringLiteral(".signature"), exported, path("sig.bin")}));
         EXPECT_EQ(vextest::readAll(path("sig.bin")), c.Bytes) << c.Signature;
     }
+
+    // A file that cannot be written is reported and not opened.
+    notifier.clear();
+    opened.clear();
+    EXPECT_FALSE(frame->SaveAsELF(path("missing/sig.elf")));
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_TRUE(notifier.messages()[0].text.startsWith("Error saving ELF file '" + path("missing/sig.elf") + "'"));
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 } // namespace
