@@ -563,6 +563,8 @@ private:
     void applyDeviceDefaults();
     void applyDeviceTimings(int timing);
     void applyMainFusePage();
+    // Stores the entry's key and writes the work copy to disk.
+    void storeAtOnce(const QString &name);
     // ELF import and export.
     bool writeSplitFile(const QString &path, const std::function<bool(QString &error)> &write, bool interactive);
     void setElfFile(const char *control, const char *fullKey, const char *relativeKey, const QString &path);

@@ -124,32 +124,36 @@ bool TZenoFrame::ExtractFromELF(const QString &elfFileName, bool interactive, qu
             signature |= quint64(quint8(bytes->at(i))) << (8 * i);
 
     bool written = true;
+    // Writes one split file: its name, or empty when it could not be written.
+    const auto split = [&](const QString &file, const std::function<bool(QString &error)> &write) {
+        if (writeSplitFile(file, write, interactive))
+            return file;
+        written = false;
+        return QString();
+    };
+    const auto hex = [](const QString &file, const QByteArray &bytes) {
+        return [file, bytes](QString &) {
+            return SaveHexFile(file, reinterpret_cast<const quint8 *>(bytes.constData()), qint32(bytes.size()), 0);
+        };
+    };
+    const auto fuseForm = [&path](const QString &file, const QByteArray &bytes) {
+        return [file, bytes, &path](QString &error) { return FuseFile::writeElfForm(file, path, bytes, &error); };
+    };
+
     const QString flashFile = base + QStringLiteral("_Flash.hex");
     const QByteArray flash = flashImage(elf);
     QString flashName;
-    if (!flash.isEmpty()) {
-        const bool saved = writeSplitFile(flashFile, [&](QString &) {
-            return SaveHexFile(flashFile, reinterpret_cast<const quint8 *>(flash.constData()), qint32(flash.size()), 0);
-        }, interactive);
-        written = saved && written;
-        if (saved)
-            flashName = flashFile;
-    } else if (QFile::exists(flashFile)) {
+    if (!flash.isEmpty())
+        flashName = split(flashFile, hex(flashFile, flash));
+    else if (QFile::exists(flashFile))
         QFile::remove(flashFile); // an older split's flash is no part of this file
-    }
     setElfFile("edELFFlashFile", "FlashFileName", "Relative FlashFileName", flashName);
 
     QString eepromName;
     const std::optional<QByteArray> eeprom = elf.section(".eeprom");
     if (eeprom && !eeprom->isEmpty()) {
         const QString eepromFile = base + QStringLiteral("_Eeprom.hex");
-        const bool saved = writeSplitFile(eepromFile, [&](QString &) {
-            return SaveHexFile(eepromFile, reinterpret_cast<const quint8 *>(eeprom->constData()),
-                               qint32(eeprom->size()), 0);
-        }, interactive);
-        written = saved && written;
-        if (saved)
-            eepromName = eepromFile;
+        eepromName = split(eepromFile, hex(eepromFile, *eeprom));
     }
     setElfFile("edELFEEPROMFile", "EepromFileName", "Relative EepromFileName", eepromName);
 
@@ -169,12 +173,7 @@ bool TZenoFrame::ExtractFromELF(const QString &elfFileName, bool interactive, qu
                     mtWarning, {mbOK});
         } else {
             const QString fuseFile = base + QStringLiteral("_Fuses.vff");
-            const bool saved = writeSplitFile(fuseFile, [&](QString &error) {
-                return FuseFile::writeElfForm(fuseFile, path, *fuses, &error);
-            }, interactive);
-            written = saved && written;
-            if (saved)
-                fuseName = fuseFile;
+            fuseName = split(fuseFile, fuseForm(fuseFile, *fuses));
         }
     }
     setElfFile("edELFFuses", "Fuse File", "Relative Fuse File", fuseName);
@@ -184,12 +183,7 @@ bool TZenoFrame::ExtractFromELF(const QString &elfFileName, bool interactive, qu
     const std::optional<QByteArray> locks = elf.section(".lock");
     if (locks && !locks->isEmpty()) {
         const QString lockFile = base + QStringLiteral("_Lock.vff");
-        const bool saved = writeSplitFile(lockFile, [&](QString &error) {
-            return FuseFile::writeElfForm(lockFile, path, *locks, &error);
-        }, interactive);
-        written = saved && written;
-        if (saved)
-            lockName = lockFile;
+        lockName = split(lockFile, fuseForm(lockFile, *locks));
     }
     setElfFile("edELFSecurity", "Lock File", "Relative Lock File", lockName);
     S(QStringLiteral("edELFSecurityValues")).Text = LoadFuseString(lockName);

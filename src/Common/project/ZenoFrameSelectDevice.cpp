@@ -244,27 +244,30 @@ void TZenoFrame::applyMainFusePage()
         option("Pre-Erase Fuse Settings", false);
         setPage(QStringLiteral("tsPreErase"), false);
     }
-    if (GetDefaultFuseTab(d.MicroType) == QLatin1String("tsPreLock")) {
-        const bool on = !fFusePreLock->Rows().isEmpty() && d.bPreLockFuseEnabled;
-        FOptPreLock = on;
-        option("Pre-Lock Fuse Settings", on);
-        if (FVDSMode) {
-            FOptPostErase = false;
-            option("Post-Erase Fuse Settings", false);
-            setPage(QStringLiteral("tsPostErase"), false);
-        } else {
-            setPage(QStringLiteral("tsPreLock"), on);
-        }
+    struct TFusePage
+    {
+        TFuseFrame *Frame;
+        bool Enabled;
+        const char *Option;
+        const char *Page;
+        bool *Tick;
+    };
+    const TFusePage pages[] = {
+        {fFusePostErase, d.bPostEraseFuseEnabled, "Post-Erase Fuse Settings", "tsPostErase", &FOptPostErase},
+        {fFusePreLock, d.bPreLockFuseEnabled, "Pre-Lock Fuse Settings", "tsPreLock", &FOptPreLock},
+    };
+    const bool preLockMain = GetDefaultFuseTab(d.MicroType) == QLatin1String("tsPreLock");
+    const TFusePage &main = pages[preLockMain ? 1 : 0];
+    const TFusePage &other = pages[preLockMain ? 0 : 1];
+    const bool on = !main.Frame->Rows().isEmpty() && main.Enabled;
+    *main.Tick = on;
+    option(main.Option, on);
+    // The development suite programs only the device's main fuse page.
+    if (FVDSMode) {
+        *other.Tick = false;
+        option(other.Option, false);
+        setPage(QLatin1String(other.Page), false);
     } else {
-        const bool on = !fFusePostErase->Rows().isEmpty() && d.bPostEraseFuseEnabled;
-        FOptPostErase = on;
-        option("Post-Erase Fuse Settings", on);
-        if (FVDSMode) {
-            FOptPreLock = false;
-            option("Pre-Lock Fuse Settings", false);
-            setPage(QStringLiteral("tsPreLock"), false);
-        } else {
-            setPage(QStringLiteral("tsPostErase"), on);
-        }
+        setPage(QLatin1String(main.Page), on);
     }
 }

@@ -127,16 +127,19 @@ void TZenoFrame::chJTAGSignatureClick(const QString &sender)
 
 void TZenoFrame::cbSignatureChange()
 {
-    if (!FWorkFile)
-        return;
-    Controls.Store(QStringLiteral("cbSignature"), *FWorkFile);
-    FWorkFile->UpdateFile();
+    storeAtOnce(QStringLiteral("cbSignature"));
 }
 
 void TZenoFrame::cbAMSDeviceChange()
 {
+    storeAtOnce(QStringLiteral("cbAMSDevice"));
+}
+
+void TZenoFrame::storeAtOnce(const QString &name)
+{
+    // Also during a refresh, and on disk at once.
     if (!FWorkFile)
         return;
-    Controls.Store(QStringLiteral("cbAMSDevice"), *FWorkFile);
+    Controls.Store(name, *FWorkFile);
     FWorkFile->UpdateFile();
 }

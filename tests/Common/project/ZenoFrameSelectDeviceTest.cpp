@@ -136,6 +136,20 @@ TEST_F(SelectDeviceTest, EveryShippedDeviceBindsOnFirstPickAndAgainWithoutRefres
     }
 }
 
+TEST_F(SelectDeviceTest, TheDevelopmentSuiteKeepsOnlyTheDevicesMainFusePage)
+{
+    open(writeProject(QStringLiteral("Suite")), true);
+    frame->FDeviceList = &list;
+    frame->FDeviceChooser = &chooser;
+    ASSERT_TRUE(pick(QStringLiteral("ATmega328P")));
+    const TDevice &d = *frame->FDevice;
+    EXPECT_EQ(storedIn("Options", "Pre-Erase Fuse Settings"), "0");
+    EXPECT_EQ(storedIn("Options", "Pre-Lock Fuse Settings"), "0");
+    EXPECT_EQ(storedIn("Options", "Post-Erase Fuse Settings"),
+              !frame->fFusePostErase->Rows().isEmpty() && d.bPostEraseFuseEnabled ? "1" : "0");
+    EXPECT_FALSE(S("tsPreErase").Shown || S("tsPreLock").Shown);
+}
+
 TEST_F(SelectDeviceTest, ACancelWritesNothing)
 {
     ASSERT_TRUE(pick(QStringLiteral("ATmega328P")));
