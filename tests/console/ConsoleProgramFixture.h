@@ -66,7 +66,7 @@ protected:
 
     static RunResult finish(QProcess &process)
     {
-        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(60000));
         RunResult result;
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         result.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n');

@@ -275,4 +275,71 @@ TEST_F(EditorPagesTest, ABaudRateAboveTheMaximumIsReplacedByIt)
     vextest::saveSnapshot(host.get(), "EditorPages_TargetSettings");
 }
 
+TEST_F(EditorPagesTest, TheRadioChipsPageTypesTheOscillatorAndStoresTheWriteTime)
+{
+    open("ZM5101", "tsZensysSPI");
+    state->S("radExternalOscillator").Checked = true; // the frequency is stored for an external one
+    view->Refresh();
+    auto *frequency = find<QLineEdit>("edZensysTargetFreq");
+    auto *overlay = find<QDoubleSpinBox>("spZensysTargetFreq");
+    ASSERT_TRUE(frequency->isVisible());
+    frequency->setFocus();
+    ASSERT_TRUE(vextest::waitUntil([overlay] { return overlay->hasFocus(); }, 2000)) << "entering opens the overlay";
+    overlay->selectAll();
+    QTest::keyClicks(overlay, "16000000");
+    EXPECT_EQ(stored("Config Structure", "TargetOscillatorFreq"), "16000000");
+    EXPECT_DOUBLE_EQ(find<QDoubleSpinBox>("spZensysSPIPreReadDelay")->value(), 0.938) << "15 cycles of 16 MHz";
+    vextest::saveSnapshot(host.get(), "EditorPages_ZensysSPIOverlay");
+
+    auto *pageTime = find<QDoubleSpinBox>("spZensysSPIFlashPageTime");
+    pageTime->setFocus();
+    EXPECT_FALSE(overlay->isVisible()) << "leaving the overlay closes it";
+    EXPECT_EQ(frequency->text(), state->S("edTargetFreq").Text);
+    EXPECT_FALSE(frequency->text().isEmpty());
+    pageTime->selectAll();
+    QTest::keyClicks(pageTime, "24");
+    EXPECT_EQ(stored("Config Structure", "ZensysFlashPageWrite"), "24");
+    EXPECT_EQ(find<QDoubleSpinBox>("spZensysFlashPageTime")->value(), 24) << "the SPI page shows the same entry";
+    EXPECT_TRUE(find<QDoubleSpinBox>("spZensysSPIPreReadDelay")->isReadOnly());
+    vextest::saveSnapshot(host.get(), "EditorPages_ZensysSPI");
+}
+
+TEST_F(EditorPagesTest, ASpinEditIsBlankOnlyWhileItHasTheFocus)
+{
+    struct Case {
+        const char *page;
+        const char *spin;
+        const char *section;
+        const char *key;
+    };
+    const Case cases[] = {
+        {"tsRetries", "spFullRetries", "Retries", "Full"},
+        {"tsZenoPSU", "spPsuVoltage", "Config Structure", "PsuVoltage"},
+        {"tsWaitFor", "spTimeout", "Wait For State", "Timeout"},
+        {"tsSPISettings", "spSlowSpiDelay", "Config Structure", "SpiDelay"},
+    };
+    open("ATmega328P", "tsRetries");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.spin);
+        state->S(QLatin1String(c.page)).Shown = true;
+        state->S("radSoftwareSPI").Checked = true;
+        view->Refresh();
+        view->pcWiz->setCurrentWidget(view->Page(QLatin1String(c.page)));
+        auto *spin = find<QDoubleSpinBox>(c.spin);
+        ASSERT_TRUE(spin && spin->isVisible());
+        const QString shown = spin->text();
+        const QString before = stored(c.section, c.key);
+        spin->setFocus();
+        ASSERT_TRUE(vextest::waitUntil([spin] { return spin->hasFocus(); }, 2000));
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        EXPECT_EQ(spin->text(), "") << "blank while it has the focus";
+        EXPECT_EQ(stored(c.section, c.key), before);
+        vextest::tabOut(spin);
+        EXPECT_FALSE(spin->hasFocus());
+        EXPECT_EQ(spin->text(), shown) << "left blank, it shows its value again";
+        EXPECT_EQ(stored(c.section, c.key), before);
+    }
+}
+
 } // namespace

@@ -1,7 +1,8 @@
 // The settings dialog's Barcode Scanning, Startup Options and Printer pages:
 // every control writes exactly its entry of Tools.ini (read by python's
 // configparser), showing writes nothing, the multiplexer test reads the
-// channel's half and input on a simulated multiplexer, and the test label
+// channel's half and input on a simulated multiplexer, the USB scanner test
+// reads through a FIFO of keyboard events, and the test label
 // reaches the mapped printer file as the template with %SERIAL% filled.
 #include "Common/engine/ProgrammerOnSim.h"
 #include "Common/engine/ZenoScript.h"
@@ -14,6 +15,7 @@
 #include "platform/RegIniFile.h"
 #include "sim/SimProgrammer.h"
 #include "support/ExternalTools.h"
+#include "support/UsbScannerFifo.h"
 
 #include "GuiInput.h"
 #include "ToolsIniReader.h"
@@ -164,6 +166,28 @@ TEST_F(SetupBarcodeTest, MultiplexerTestReadsTheChannelsHalfAndInput)
         EXPECT_EQ(lastMessage(), c.expected);
     }
     vextest::saveSnapshot(setup.get(), QStringLiteral("SetupOptions_Barcode"));
+}
+
+TEST_F(SetupBarcodeTest, UsbScannerTestReadsThroughTheKeyboardDevice)
+{
+    vextest::showActive(setup.get());
+    setup->pc->setCurrentWidget(&barcode());
+    tick(barcode().radFixedScanner);
+    ASSERT_GT(barcode().cbScannersSupported->count(), TSetup::kUSBScanner);
+    barcode().cbScannersSupported->setCurrentIndex(TSetup::kUSBScanner);
+    vextest::typeInto(barcode().edScannerID, "1");
+    ASSERT_TRUE(barcode().btnTest2->isEnabled());
+
+    QTest::mouseClick(barcode().btnTest2, Qt::LeftButton);
+    EXPECT_EQ(lastMessage(), "Failed to read back from USB Barcode Scanner!\nNo Motorola Barcode Scanner found.  "
+                             "Plesae ensure it is running in SNAPI mode");
+
+    vextest::UsbScannerFifo fifo;
+    using Fifo = vextest::UsbScannerFifo;
+    fifo.typeWhenListening(Fifo::press(KEY_Q) + Fifo::press(KEY_7) + Fifo::press(KEY_MINUS) + Fifo::press(KEY_2)
+                           + Fifo::press(KEY_ENTER));
+    QTest::mouseClick(barcode().btnTest2, Qt::LeftButton);
+    EXPECT_EQ(lastMessage(), "Read back from Barcode Scanner successfully!\nValue = q7-2");
 }
 
 TEST_F(SetupBarcodeTest, TestLabelReachesTheChosenPortWithTheSerialFilled)

@@ -1,6 +1,6 @@
 // The settings dialog's Database page on both databases: the statistics of
-// an empty and a filled ProgStatus, the test report, and a cancelled Setup
-// that keeps the connection string.
+// an empty and a filled ProgStatus, the test report, a cancelled Setup that
+// keeps the connection string, and the connection shown from start-up on.
 #include "Common/database/DataModule.h"
 #include "Common/forms/DataLinkProperties.h"
 #include "mainprogram/mainwindow/MainSuite.h"
@@ -114,6 +114,17 @@ TEST_P(SetupDatabaseTest, ACancelledSetupKeepsTheString)
     EXPECT_EQ(tools().ReadString("DB", "Connection", ""), database.connectionString());
     EXPECT_EQ(dm.ado.ConnectionString(), database.connectionString());
     EXPECT_EQ(page().edProvider->text(), provider);
+}
+
+TEST_P(SetupDatabaseTest, StartUpConnectsAndTheDialogShowsTheConnectionBeforeItOpens)
+{
+    Tdm startup;
+    TfSetup unshown(window->State(), &startup);
+    EXPECT_TRUE(startup.ado.Connected());
+    EXPECT_FALSE(unshown.tsDB->edProvider->text().isEmpty());
+    EXPECT_EQ(unshown.tsDB->edProvider->text(), page().edProvider->text());
+    EXPECT_EQ(unshown.tsDB->edSource->toolTip(), page().edSource->toolTip());
+    EXPECT_EQ(unshown.tsDB->edUserName->text(), page().edUserName->text());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SetupDatabaseTest,

@@ -70,6 +70,7 @@ constexpr quint8 PassthroughWrite = 23;
 constexpr quint8 PassthroughRead = 24;
 constexpr quint8 PassthroughEnd = 25;
 constexpr quint8 ReadDiagnostics = 48;
+constexpr quint8 TimeElapsed = 26;
 constexpr quint8 ReadA2DValue = 52;
 constexpr quint8 Version = 29;
 constexpr quint8 ReadTopFlash = 49;
@@ -1196,6 +1197,8 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
         return data.size() == 1 ? a2dReading(node, quint8(data[0])) : nack;
     case Cmd::ReadDiagnostics:
         return diagnosticBlock(node);
+    case Cmd::TimeElapsed:
+        return QByteArray(14, '\0');
     case Cmd::PassthroughWrite:
         node.uartWritten += data;
         if (auto answer = node.uartTable.find(data); answer != node.uartTable.end())
@@ -1322,12 +1325,16 @@ QByteArray SimProgrammer::a2dReading(const Node &node, quint8 channel) const
 QByteArray SimProgrammer::diagnosticBlock(const Node &node) const
 {
     const SimDiagnostics &d = node.diagnostics;
-    QByteArray block(std::max(d.length, 15), '\0');
+    QByteArray block(std::max(d.length, 23), '\0');
     block[8] = char(d.flashRetry);
     block[9] = char(d.eepromRetry);
     block[10] = char(d.progRetry);
     block.replace(11, 2, a2dReading(node, 0));
     block.replace(13, 2, a2dReading(node, 2));
+    // In Nimbo mode the programmer has read the part's signature on entry.
+    const QByteArray signature = node.target.signatureReply();
+    if (node.status[2] == kStateNimboMode && signature.size() == 9 && signature[0] == '\x06')
+        block.replace(16, 7, signature.mid(2));
     block.truncate(d.length);
     for (const auto &[at, value] : d.bytes)
         if (at < block.size())

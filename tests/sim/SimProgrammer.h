@@ -81,7 +81,11 @@
 //   count, 9.766 mV on the larger family, a third of that again for the
 //   external inputs of the Tindle family; 0.533 mA a count).
 // - READ_DIAGNOSTICS (48): the node's diagnostic block (setDiagnostics), its
-//   target voltage and current the raw counts of the modelled supply.
+//   target voltage and current the raw counts of the modelled supply; in
+//   Nimbo mode bytes 16 to 22 hold the signature of a part that answers (not
+//   a JTAG family), high first, as NIMB_SIGNATURE_READ gives it.
+// - TIME_ELAPSED (26): the run's times, 14 bytes (total and flash time, a
+//   flash wait byte, EEPROM time, an EEPROM wait byte), all 0 on this model.
 // - COMMS_PASSTHROUGH_INIT (22) with a two-byte setting, _WRITE (23), _READ
 //   (24), _END (25): a target UART. What is written is kept (also without an
 //   INIT, as the scanner channel writes); a write that

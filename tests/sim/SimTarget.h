@@ -132,6 +132,8 @@ public:
     static QByteArray flashChecksum(const QByteArray &memory);
     static QByteArray secondChecksum(const QByteArray &memory);
 
+    // The part's answer to NIMB_SIGNATURE_READ.
+    QByteArray signatureReply() const;
     // The reply to a target command; nothing for the programmer's own commands.
     std::optional<QByteArray> reply(quint8 command, const QByteArray &data);
 
@@ -146,7 +148,6 @@ private:
     void takeQueuedGain();
     QByteArray read(SimMemory memory, const QByteArray &data);
     QByteArray write(SimMemory memory, const QByteArray &data);
-    QByteArray signatureReply() const;
     bool xmega() const { return family() == 20 || family() == 21; }
     QByteArray recordKey(const QByteArray &record) const;
     QByteArray writeRecord(const QByteArray &record);

@@ -88,6 +88,9 @@ public:
     void EnableMUXChannelOptions();
     void EnableChipErase();
     void CalibrationByteClick(const QString &sender);
+    // The Update button of the Database page: the version details of the
+    // interface database's Version table, stored.
+    void btnSetVersionClick();
     // The source (.ZENO) of the collection's project of that name; false
     // when the collection does not load, no project matches or the file is missing.
     static bool GetProjectFullPath(const QString &collectionFile, const QString &projectName, QString &path);

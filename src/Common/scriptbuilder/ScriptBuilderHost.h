@@ -9,6 +9,7 @@
 #include <QString>
 
 class TDeviceList;
+class Tdm;
 
 class TScriptBuilderHost
 {
@@ -25,4 +26,12 @@ public:
     virtual void AddMRUEntry(const QString &path) = 0;
     // Opens the script in the script editor, and with test set runs it there.
     virtual void OpenScriptFile(const QString &path, bool test) = 0;
+    // The generator's calls on the window: make a page the current one,
+    // bring the builder forward, open a file (the collection) in the main
+    // window. A host without windows has nothing to do for them.
+    virtual void ActivatePage(const QString &page) { (void)page; }
+    virtual void BringToFront() {}
+    virtual void OpenFile(const QString &path) { (void)path; }
+    // The data module on the interface database; null when there is none.
+    virtual Tdm *DataModule() { return nullptr; }
 };

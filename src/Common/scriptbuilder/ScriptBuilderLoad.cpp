@@ -169,6 +169,8 @@ void TScriptBuilder::loadControls()
     EnableSerialNumberUI();
     EnableConsoleUI();
     S(QStringLiteral("btnSetVersion")).Enabled = S(QStringLiteral("chValidateDB")).Checked;
+    if (IsDefaultProject() && S(QStringLiteral("chValidateDB")).Checked)
+        btnSetVersionClick();
     for (const char *name : {"btnBrowseTemplatePass", "btnSerialFieldPass1", "btnSerialFieldPass2"})
         S(QLatin1String(name)).Enabled = S(QStringLiteral("chPrintLabelPass")).Checked;
     for (const char *name : {"btnBrowseTemplateFail", "btnSerialFieldFail1", "btnSerialFieldFail2"})

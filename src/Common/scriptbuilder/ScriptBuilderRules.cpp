@@ -246,6 +246,15 @@ void TScriptBuilder::CalibrationByteClick(const QString &sender)
     const bool flash = on("radCalibrationByteWriteFlash");
     address.Minimum = 0;
     address.Maximum = flash ? qint64(FDevice->FlashSize) - 2 : qint64(FDevice->EepromSize) - 1;
+    const int oscillator = S(QStringLiteral("cbOscillatorFrequencies")).ItemIndex;
+    if (flash && sender == QLatin1String("radCalibrationByteWriteFlash") && FDevice->OscCalLocation == 0
+        && oscillator >= 0 && oscillator < int(FDevice->OscCalInfo.size())) {
+        // The device keeps its calibration word in flash: propose that word's address.
+        address.SetNumber(qint64(FDevice->OscCalInfo[size_t(oscillator)].Location) * 2);
+        address.Number &= ~qint64(1);
+        if (!FUpdating && FWorkFile)
+            Controls.Store(QStringLiteral("edOscCalAddress0"), *FWorkFile);
+    }
     if (flash && address.Number % 2 != 0) {
         // The value takes two bytes in flash, from an even address.
         address.Number &= ~qint64(1);

@@ -205,6 +205,7 @@ void TVextron::readDatabase(TSetup &setup, Tdm &dm)
     dm.ado.SetConnectionString(choice.connection);
     ScriptEngine->SetDataModule(&dm);
     setup.ConnectionString = dm.ado.ConnectionString();
+    setup.DatabaseDetails = setup.DecodeConnection(dm);
 }
 
 void TVextron::readScanners(TSetup &setup)

@@ -9,8 +9,10 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class Tdm;
+class TMainWindowHost;
 class TVextron;
 namespace platform {
 class TRegIniFile;
@@ -67,12 +69,15 @@ public:
     virtual bool Showing() const = 0;
     // The Database page starts the explorer through this.
     virtual void SetRunDBExplorer(std::function<void()> run) = 0;
+    // The Calibration page opens the wizards through the main window.
+    virtual void SetHost(TMainWindowHost &) {}
 };
 
 class TSetup {
 public:
-    // Database page: the connection in use.
+    // Database page: the connection in use and what the page shows of it.
     QString ConnectionString;
+    TDatabaseDetails DatabaseDetails;
 
     // Global Options page.
     int ConnectMethod = 1; // a connection-type code
@@ -217,6 +222,18 @@ public:
     void CollectionChange(TVextron &state, const QString &collection);
     // A default project (0 to 2) is kept up to its first "_".
     void DefaultProjectChange(TVextron &state, int index, const QString &projectName);
+
+    // --- Calibration page (SetupCalibration.cpp)
+    enum class TCalibrationCheck { Vcc, Vpp };
+    // The programmer on channel 0 answers and belongs to a family with
+    // calibrated supplies; says why not.
+    static bool CanCalibrate(TVextron &state);
+    // The check's script line, saving the table to saveFile unless empty;
+    // none for a name the line cannot carry (it holds "#").
+    static std::optional<QString> CalibrationCheckLine(TCalibrationCheck check, const QString &saveFile);
+    // Runs the check on channel 0 and says how it went; a name holding "#"
+    // is refused before anything runs.
+    static bool CheckCalibration(TVextron &state, TCalibrationCheck check, const QString &saveFile);
 
     // Whether the attached programmer can take a node address.
     TSetAddressCheck CheckSetAddress(TVextron &state);

@@ -563,8 +563,10 @@ void TfVextron::RunDBExplorer()
 void TfVextron::SetSetupDialog(TSetupDialog *setup)
 {
     m_setup = setup;
-    if (m_setup)
-        m_setup->SetRunDBExplorer([this] { RunDBExplorer(); });
+    if (!m_setup)
+        return;
+    m_setup->SetRunDBExplorer([this] { RunDBExplorer(); });
+    m_setup->SetHost(*this);
 }
 
 void TfVextron::ShowSettings(TSetupPage page)

@@ -9,6 +9,7 @@
 #include "mainprogram/projecteditor/TargetProgPage.h"
 #include "mainprogram/projecteditor/TargetDevicePage.h"
 #include "mainprogram/projecteditor/ElfFilePage.h"
+#include "mainprogram/projecteditor/ZensysSPIPage.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@ TEditorPageRegistry &TEditorPageRegistry::instance()
         RegisterOscillatorPage(pages);
         RegisterTargetDevicePage(pages);
         RegisterElfFilePage(pages);
+        RegisterZensysSPIPage(pages);
         return pages;
     }();
     return registry;

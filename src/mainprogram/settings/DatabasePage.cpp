@@ -109,6 +109,9 @@ TDatabasePage::TDatabasePage(TVextron &state, TSetup &values, Tdm *dm, QWidget *
             "Error creating ADO database object,\nVextools needs the Qt SQL drivers of the production database to be "
             "installed.\nPlease install them with the program's packages (scripts/install-deps)."));
 
+    if (m_dm)
+        showDetails(m_values.DatabaseDetails);
+
     connect(btnSetup, &QPushButton::clicked, this, &TDatabasePage::btnSetupClick);
     connect(btnTestConnection, &QPushButton::clicked, this, &TDatabasePage::btnTestConnectionClick);
     connect(btnRefreshStats, &QPushButton::clicked, this, &TDatabasePage::btnRefreshStatsClick);

@@ -2,8 +2,10 @@
 
 #include "Common/engine/ZenoScript.h"
 #include "mainprogram/core/MainSuite.h"
+#include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/mainwindow/ProgrammerMenu.h"
 #include "mainprogram/settings/BarcodePage.h"
+#include "mainprogram/settings/CalibrationPage.h"
 #include "mainprogram/settings/CommsPage.h"
 #include "mainprogram/settings/DatabasePage.h"
 #include "mainprogram/settings/GlobalOptionsPage.h"
@@ -14,7 +16,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -46,7 +47,11 @@ TfSetup::TfSetup(TVextron &state, Tdm *dm, QWidget *parent) : QDialog(parent), m
     pc->addTab(tsStartup, QStringLiteral("Startup Options"));
     tsVDSOptions = new TVDSOptionsPage(state, Values);
     pc->addTab(tsVDSOptions, Values.VDSOptionsCaption);
-    tsCalibration = addPage(QStringLiteral("Calibration"));
+    tsCalibration = new TCalibrationPage(state, [this](const QString &wizard, const QString &caption) {
+        if (m_host)
+            TToolWindows::Show(wizard, caption, *m_host, this);
+    });
+    pc->addTab(tsCalibration, QStringLiteral("Calibration"));
     tsGlobalConnection = new TGlobalOptionsPage(state, Values);
     pc->addTab(tsGlobalConnection, QStringLiteral("Global Options"));
     tsPrinter = new TPrinterPage(state, Values);
@@ -105,15 +110,4 @@ void TfSetup::showVDSOptions()
 {
     tsVDSOptions->Load();
     pc->setTabText(pc->indexOf(tsVDSOptions), Values.VDSOptionsCaption);
-}
-
-QWidget *TfSetup::addPage(const QString &caption)
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    auto *text = new QLabel(caption + QStringLiteral(": not built yet"));
-    text->setAlignment(Qt::AlignCenter);
-    layout->addWidget(text);
-    pc->addTab(page, caption);
-    return page;
 }

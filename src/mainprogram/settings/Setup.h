@@ -2,7 +2,7 @@
 // The settings dialog "Setup Options": one instance for the program's life,
 // shown modally, closed with its only button Close. Its creation runs the
 // start-up set-up, which loads its values (TSetup) and applies them to the
-// engine; every show loads the pages afresh. Pages still to come say so.
+// engine; every show loads the pages afresh.
 
 #include "mainprogram/core/Setup.h"
 
@@ -11,6 +11,7 @@
 class QPushButton;
 class QTabWidget;
 class TBarcodePage;
+class TCalibrationPage;
 class TCommsPage;
 class TDatabasePage;
 class TGlobalOptionsPage;
@@ -32,6 +33,7 @@ public:
     void Display(TSetupPage page) override;
     bool Showing() const override { return isVisible(); }
     void SetRunDBExplorer(std::function<void()> run) override;
+    void SetHost(TMainWindowHost &host) override { m_host = &host; }
 
     QTabWidget *pc;
     TCommsPage *tsComms;
@@ -39,7 +41,7 @@ public:
     TDatabasePage *tsDB;
     TStartupPage *tsStartup;
     TVDSOptionsPage *tsVDSOptions;
-    QWidget *tsCalibration;
+    TCalibrationPage *tsCalibration;
     TGlobalOptionsPage *tsGlobalConnection;
     TPrinterPage *tsPrinter;
     QPushButton *sbtnExit;
@@ -49,8 +51,8 @@ protected:
     void done(int result) override;
 
 private:
-    QWidget *addPage(const QString &caption);
     void showVDSOptions();
 
     TVextron &m_state;
+    TMainWindowHost *m_host = nullptr;
 };

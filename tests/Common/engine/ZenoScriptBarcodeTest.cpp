@@ -8,14 +8,10 @@
 #include "platform/Notifier.h"
 #include "platform/ScannerService.h"
 #include "support/PtyPair.h"
+#include "support/UsbScannerFifo.h"
 
 #include <QTimer>
 
-#include <fcntl.h>
-#include <linux/input.h>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace enginetest;
 
@@ -246,57 +242,7 @@ TEST_F(BarcodeOnSim, ScannerEntryConfiguresTheEngine)
 // ---------------------------------------------------------------------------
 // USB scanners
 
-namespace {
-
-// A FIFO configured as scanner 1, fed with the records a keyboard device gives.
-class UsbScannerFifo {
-public:
-    UsbScannerFifo()
-    {
-        path = vextest::sandboxRoot() + QStringLiteral("/scanner-event");
-        ::unlink(QFile::encodeName(path).constData());
-        if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
-            throw std::runtime_error("no FIFO");
-        platform::TRegIniFile(platform::ScannerService::settingsKey())
-            .WriteString(platform::ScannerService::settingsSection(), QStringLiteral("1"), path);
-    }
-    ~UsbScannerFifo()
-    {
-        if (writer.joinable())
-            writer.join();
-        ::unlink(QFile::encodeName(path).constData());
-    }
-
-    // Types text once the service listens (the open waits for a reader).
-    void typeWhenListening(const QList<std::pair<quint16, qint32>> &keys)
-    {
-        writer = std::thread([this, keys] {
-            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
-            if (fd < 0)
-                return;
-            for (const auto &[code, value] : keys) {
-                input_event event {};
-                event.type = EV_KEY;
-                event.code = code;
-                event.value = value;
-                [[maybe_unused]] const ssize_t put = ::write(fd, &event, sizeof event);
-                input_event sync {}; // EV_SYN records come between, and are skipped
-                [[maybe_unused]] const ssize_t synced = ::write(fd, &sync, sizeof sync);
-            }
-            ::close(fd);
-        });
-    }
-
-    QString path;
-    std::thread writer;
-};
-
-QList<std::pair<quint16, qint32>> press(quint16 code)
-{
-    return {{code, 1}, {code, 0}};
-}
-
-} // namespace
+using vextest::UsbScannerFifo;
 
 TEST_F(BarcodeOnSim, UsbScannerReadsThroughTheKeyboardDevice)
 {
@@ -315,8 +261,8 @@ TEST_F(BarcodeOnSim, UsbScannerReadsThroughTheKeyboardDevice)
 
     // "Ab1" and Enter, with the shift key held for the capital.
     QList<std::pair<quint16, qint32>> keys = {{KEY_LEFTSHIFT, 1}};
-    keys << press(KEY_A) << QList<std::pair<quint16, qint32>>{{KEY_LEFTSHIFT, 0}} << press(KEY_B) << press(KEY_1)
-         << press(KEY_ENTER);
+    keys << UsbScannerFifo::press(KEY_A) << UsbScannerFifo::Keys{{KEY_LEFTSHIFT, 0}} << UsbScannerFifo::press(KEY_B)
+         << UsbScannerFifo::press(KEY_1) << UsbScannerFifo::press(KEY_ENTER);
     fifo.typeWhenListening(keys);
     ASSERT_TRUE(engine.GetBarcode(0));
     EXPECT_TRUE(kelvo.BarcodeOK);

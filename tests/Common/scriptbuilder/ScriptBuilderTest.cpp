@@ -1,12 +1,14 @@
 // The script builder's project state on real files: a private data folder,
 // builder projects and base projects written by the tests, devices from the
 // shipped library and two fixture devices made from it.
+#include "Common/database/DataModule.h"
 #include "Common/datamap/DataFrame.h"
 #include "Common/devices/Device.h"
 #include "Common/devices/DeviceList.h"
 #include "Common/scriptbuilder/ScriptBuilder.h"
 #include "Common/scriptbuilder/ScriptBuilderHost.h"
 #include "platform/VXInifiles.h"
+#include "support/ProductionTestDatabase.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -33,8 +35,10 @@ public:
     QString SaveChoice;
     QStringList Recent;
     QStringList Opened;
+    Tdm *Dm = nullptr;
 
     QString DataFolder() const override { return Folder; }
+    Tdm *DataModule() override { return Dm; }
     const TDeviceList *DeviceLibrary() const override { return Library; }
     TModalResult ShowMessage(const QString &text, TMsgDlgType, TMsgDlgButtons) override
     {
@@ -77,6 +81,13 @@ protected:
                         libraryDir->filePath(QLatin1String(name) + QStringLiteral(".xml")));
         writeFixtureDevice(libraryDir->path(), QStringLiteral("FixJTAG"), 901, 9, 0);
         writeFixtureDevice(libraryDir->path(), QStringLiteral("FixEFM32"), 902, 18, 8);
+        // An AVR whose 8 MHz oscillator keeps its calibration word at 0x1FFF.
+        writeFixtureDevice(libraryDir->path(), QStringLiteral("FixOscCal"), 903, 0, 0);
+        const QString oscCal = libraryDir->filePath(QStringLiteral("FixOscCal.xml"));
+        QString xml = QString::fromUtf8(vextest::readAll(oscCal));
+        xml.replace(QStringLiteral("<OscCal>0xFFFFFFFF</OscCal>\n\t\t\t\t<Location>0</Location>"),
+                    QStringLiteral("<OscCal>0x38A00000</OscCal>\n\t\t\t\t<Location>8191</Location>"));
+        vextest::writeFile(oscCal, xml.toUtf8());
         library = new TDeviceList(nullptr, libraryDir->path(), true);
         library->LoadDevices(false);
     }
@@ -609,3 +620,59 @@ TEST_F(ScriptBuilderTest, TaskConditionsKeepEveryValue)
 
 } // namespace
 
+
+TEST_F(ScriptBuilderTest, NewDefaultProjectTakesTheDatabaseVersionDetails)
+{
+    vextest::ProductionTestDatabase database(vextest::DatabaseEngine::SQLite);
+    SKIP_WITHOUT_DATABASE(database);
+    Tdm dm;
+    dm.ado.SetConnectionString(database.connectionString());
+    dm.ado.Execute("DELETE FROM Version");
+    dm.ado.Execute("INSERT INTO Version (VersionID, Description, Update_date) VALUES (1, 'First', '2023-01-02 00:00:00')");
+    dm.ado.Execute("INSERT INTO Version (VersionID, Description, Update_date) VALUES (2, 'Second', '2024-05-06 07:08:09')");
+    host.Dm = &dm;
+
+    builder = std::make_unique<TScriptBuilder>(host);
+    builder->Open(QString());
+    ASSERT_TRUE(builder->IsDefaultProject());
+    EXPECT_TRUE(host.Messages.isEmpty()) << host.Messages.join(u'|').toStdString();
+    EXPECT_EQ(builder->S("edDBVersionID").Text, "2");
+    EXPECT_EQ(builder->S("edDBDescription").Text, "Second");
+    EXPECT_EQ(builder->S("edDBDate").Text, "05/06/2024");
+    const TVXIniFile work(builder->WorkCopyFile());
+    EXPECT_EQ(work.ReadString("DB", "DB Version Id", "<none>"), "2");
+    EXPECT_EQ(work.ReadString("DB", "DB Date", "<none>"), "05/06/2024");
+
+    // A named project keeps what it stored; a database without the table says so.
+    open(QStringLiteral("Line.VSW"), "[DB]\r\nDB Version Id=7\r\n");
+    EXPECT_EQ(builder->S("edDBVersionID").Text, "7");
+    dm.ado.Execute("DROP TABLE Version");
+    builder->btnSetVersionClick();
+    EXPECT_EQ(host.Messages.last(), "Failed to open Version table from interface database.");
+    EXPECT_EQ(builder->S("edDBVersionID").Text, "7");
+}
+
+TEST_F(ScriptBuilderTest, WritingTheCalibrationByteToFlashProposesTheOscillatorsWord)
+{
+    TScriptBuilder &b = openOnDevice(QStringLiteral("FixOscCal"));
+    ASSERT_FALSE(b.S("cbOscillatorFrequencies").Items.isEmpty());
+    for (const char *name : {"chReadCalibrationByte", "chWriteCalibBacktoDevice"}) {
+        b.S(name).Checked = true;
+        b.edChange(name);
+    }
+    b.S("radCalibrationByteWriteFlash").Checked = false;
+    b.S("radCalibrationByteWriteEeprom").Checked = true;
+    b.edChange("radCalibrationByteWriteEeprom");
+    b.S("edOscCalAddress0").Number = 5;
+    b.edChange("edOscCalAddress0");
+    EXPECT_EQ(b.S("edOscCalAddress0").Number, 5) << "the EEPROM takes any address";
+
+    b.S("radCalibrationByteWriteEeprom").Checked = false;
+    b.S("radCalibrationByteWriteFlash").Checked = true;
+    b.edChange("radCalibrationByteWriteFlash");
+    EXPECT_EQ(b.S("edOscCalAddress0").Number, 0x3FFE);
+    EXPECT_EQ(b.S("edOscCalAddress1").Number, 0x3FFF);
+    EXPECT_TRUE(b.S("edOscCalAddress1").Shown);
+    EXPECT_EQ(read("Dev.VS~", "Calibration Byte", "Write To"), "16382");
+    EXPECT_EQ(read("Dev.VS~", "Calibration Byte", "Write To Flash"), "1");
+}

@@ -1,0 +1,95 @@
+// A script the script builder generated, run by Vexconsole /SCRIPT= as a
+// child process against the simulated programmer that holds the demo
+// collection: the channel passes, the exit status is 0 and the cycle's
+// record says so, read with the database's own tool.
+#include "ConsoleProgramFixture.h"
+#include "../Common/scriptbuilder/GeneratorFixture.h"
+
+#include "dbexplorer/EngineTool.h"
+#include "sim/SimDemo.h"
+#include "support/ProductionTestDatabase.h"
+
+#include <QDeadlineTimer>
+
+namespace consoletest {
+namespace {
+
+constexpr quint8 kGoWaitDisconnect = 51;
+
+class ConsoleScriptBuilder : public ConsoleProgram, public ::testing::WithParamInterface<vextest::DatabaseEngine> {
+protected:
+    void SetUp() override
+    {
+        ConsoleProgram::SetUp();
+        db.emplace(GetParam());
+        SKIP_WITHOUT_DATABASE((*db));
+        ASSERT_TRUE(settings().WriteString("General", "Timeout", "300"));
+        ASSERT_TRUE(settings().WriteString("DB", "Connection", db->connectionString()));
+        demo = vextest::writeSimDemo(workDir.path(), QStringLiteral(VEXCONSOLE_PATH));
+        ASSERT_TRUE(generatortest::markDemoSource(demo.source));
+        vextest::storeSimDemo(sim, 0, demo, 4);
+        sim.setTargetPart(0, 0x1E950F);
+    }
+
+    QString compile(const QString &settings) { return generatortest::compileOnDemo(workDir.path(), settings); }
+
+    // Runs the script; the target leaves the socket once the cycle waits for that.
+    RunResult runScript(const QString &script)
+    {
+        QProcess process;
+        start(process, {QStringLiteral("/SCRIPT=") + script});
+        const QDeadlineTimer deadline(60000);
+        while (!process.waitForFinished(20) && !deadline.hasExpired())
+            if (sim.framesReceived(0, kGoWaitDisconnect) > 0)
+                sim.setTargetConnected(0, false);
+        return finish(process);
+    }
+
+    QString status()
+    {
+        const QStringList rows = vextest::engineCsv(*db, QStringLiteral("SELECT Status FROM ProgStatus ORDER BY ID"));
+        return rows.isEmpty() ? QStringLiteral("<no row>") : rows.last();
+    }
+
+    static std::string text(const RunResult &result) { return (result.lines.join('\n') + result.errors).toStdString(); }
+
+    vextest::SimDemo demo;
+    std::optional<vextest::ProductionTestDatabase> db;
+};
+
+TEST_P(ConsoleScriptBuilder, AutoDetectedCyclePassesAndRecordsIt)
+{
+    startSim();
+    sim.setTargetConnected(0, true);
+    const RunResult result = runScript(compile(QStringLiteral("[Connection]\r\nRadio=0\r\nCheck Signature=1\r\n")));
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has(QStringLiteral("Vexconsole>CH0\t\tPASS\tNone"))) << text(result);
+    // The engine writes the value of its upper-cased line.
+    EXPECT_EQ(status(), QStringLiteral("PASS - DISCONNECT"));
+}
+
+TEST_P(ConsoleScriptBuilder, CycleWithoutConnectionPasses)
+{
+    startSim();
+    const RunResult result = runScript(compile(QStringLiteral("[Connection]\r\nRadio=4\r\nCheck Signature=1\r\n")));
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has(QStringLiteral("Vexconsole>CH0\t\tPASS\tNone"))) << text(result);
+}
+
+TEST_P(ConsoleScriptBuilder, WrongSignatureFailsWithItsCode)
+{
+    startSim();
+    sim.setTargetConnected(0, true);
+    sim.setTargetPart(0, 0x1E9514);
+    const RunResult result = runScript(compile(QStringLiteral("[Connection]\r\nRadio=0\r\nCheck Signature=1\r\n")));
+    EXPECT_TRUE(result.has(QStringLiteral("Error Code:\t4025"))) << text(result);
+    EXPECT_EQ(result.exitCode, 4025 & 0xFF) << "the system keeps the low byte of the status";
+    EXPECT_EQ(status(), QStringLiteral("FAIL"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ConsoleScriptBuilder,
+                         ::testing::Values(vextest::DatabaseEngine::SQLite, vextest::DatabaseEngine::PostgreSQL),
+                         vextest::engineName);
+
+} // namespace
+} // namespace consoletest
