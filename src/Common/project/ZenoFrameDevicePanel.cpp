@@ -464,7 +464,6 @@ void TZenoFrame::updateOscillatorFacts()
             radOscillatorClick(QStringLiteral("radInternalOscillator"));
         }
     }
-    EnabledOscillator();
 }
 
 void TZenoFrame::updateSubFrames(bool writeFuseDefaults, bool resetPreProgramming)
