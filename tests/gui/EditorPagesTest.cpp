@@ -4,7 +4,10 @@
 #include "mainprogram/projecteditor/SPISettingsPage.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
 
+#include "Common/project/BufferPreviewer.h"
+#include "Common/project/FuseFrame.h"
 #include "Common/project/ZenoFrame.h"
+#include "components/widgets/HexEdit.h"
 #include "Common/project/ZenoFrameFixture.h"
 #include "components/widgets/CBPageControlEx.h"
 #include "platform/Notifier.h"
@@ -26,6 +29,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QGroupBox>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
@@ -273,6 +279,221 @@ TEST_F(EditorPagesTest, ABaudRateAboveTheMaximumIsReplacedByIt)
     EXPECT_EQ(baud->currentIndex(), 1);
     EXPECT_EQ(stored("Communication Settings", "Baud Rate"), baud->itemText(1));
     vextest::saveSnapshot(host.get(), "EditorPages_TargetSettings");
+}
+
+// A Browse dialog that answers with a file, and a preview that shows nothing.
+struct TTestChooser : TFuseFileChooser
+{
+    QString File;
+    QString ChooseFileToOpen(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return File;
+    }
+    QString ChooseFileToSave(const QString &, const QString &, const QString &) override { return {}; }
+};
+struct TQuietPreview : TBufferPreviewer
+{
+    int Shown = 0;
+    void Display(const QString &, const QString &, HexFileBuffer &, int, bool, bool, bool, int) override { ++Shown; }
+};
+
+TEST_F(EditorPagesTest, BrowseLoadsTheFlashFileAndAutoRangeAndDiscardTicksMoveTheRange)
+{
+    open("ATmega328P", "tsFlash");
+    TTestChooser chooser;
+    TQuietPreview preview;
+    state->FOpenDialog = &chooser;
+    state->FPreviewer = &preview;
+    // The image from 0x100 to 0x6FF after blank bytes, then blank bytes to 0x1FFF.
+    chooser.File = folder.filePath(QStringLiteral("app.bin"));
+    vextest::writeFile(chooser.File, QByteArray(0x100, '\xFF')
+                                         + vextest::readAll(vextest::fixturePath(QStringLiteral("hexfile/image.bin")))
+                                         + QByteArray(0x1900, '\xFF'));
+    const auto pick = [this](const char *radio) {
+        auto *button = find<QRadioButton>(radio);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    };
+    pick("radFlashNone");
+    state->S("btnNext").Enabled = false;
+    QTest::mouseClick(find<QPushButton>("sbtnSelectFlash"), Qt::LeftButton);
+    EXPECT_EQ(preview.Shown, 1) << "Browse previews the file";
+    EXPECT_EQ(find<QLineEdit>("stFlashStatus")->text(), "Loaded OK");
+    EXPECT_EQ(find<QLineEdit>("stFlashFile")->toolTip(), chooser.File) << "the whole path in the hint";
+    EXPECT_TRUE(find<QRadioButton>("radFlashProgram")->isChecked());
+    EXPECT_TRUE(state->S("btnNext").Enabled) << "Next follows the load";
+    EXPECT_TRUE(find<QPushButton>("sbtnViewFlash")->isEnabled());
+    EXPECT_EQ(stored("Flash", "Radio"), "1");
+
+    auto *from = find<THexEdit>("heFlashFrom");
+    auto *to = find<THexEdit>("heFlashTo");
+    auto *leading = find<QCheckBox>("chFlashDiscardLeadingFF");
+    auto *trailing = find<QCheckBox>("chFlashDiscardTrailingFF");
+    ASSERT_TRUE(leading->isEnabled());
+    if (leading->isChecked())
+        QTest::mouseClick(leading, Qt::LeftButton, {}, QPoint(8, leading->height() / 2));
+    if (trailing->isChecked())
+        QTest::mouseClick(trailing, Qt::LeftButton, {}, QPoint(8, trailing->height() / 2));
+    EXPECT_EQ(from->IntValue(), 0);
+    EXPECT_EQ(to->IntValue(), 0x1FFF);
+    QTest::mouseClick(leading, Qt::LeftButton, {}, QPoint(8, leading->height() / 2));
+    QTest::mouseClick(trailing, Qt::LeftButton, {}, QPoint(8, trailing->height() / 2));
+    EXPECT_EQ(stored("Flash", "Discard Leading"), "1");
+    EXPECT_EQ(from->IntValue(), 0x100);
+    EXPECT_EQ(to->IntValue(), 0x6FF);
+    EXPECT_EQ(find<THexEdit>("heFlashCount")->IntValue(), 0x600);
+    vextest::saveSnapshot(host.get(), "EditorPages_Flash");
+
+    // Custom opens the range for typing; leaving a box stores it.
+    pick("radCustomFlash");
+    EXPECT_FALSE(find<QRadioButton>("radEntireFlash")->isChecked());
+    EXPECT_EQ(stored("Flash", "AutoRange"), "1");
+    vextest::typeInto(to, "0xFFF");
+    vextest::tabOut(to);
+    EXPECT_EQ(stored("Flash", "Prog To"), QString::number(0xFFF));
+    EXPECT_EQ(find<THexEdit>("heFlashCount")->IntValue(), 0xF00);
+    pick("radEntireFlash");
+    EXPECT_EQ(to->IntValue(), 0x6FF) << "Auto Range takes the file's range again";
+
+    auto *tabs = find<QTabWidget>("pcFlash");
+    tabs->setCurrentIndex(1);
+    // Set Default takes the timings of the standard voltage chosen.
+    state->OnSelectVoltage = [](const TDevice &) { return 0; };
+    auto *maxTime = find<QDoubleSpinBox>("spMaxFlashWriteTime");
+    maxTime->setValue(200);
+    QTest::mouseClick(find<QPushButton>("btnFlashTimingsDefault"), Qt::LeftButton);
+    EXPECT_NE(maxTime->value(), 200);
+    EXPECT_EQ(stored("Flash", "MaxFlashWriteTime"), QString::number(maxTime->value()));
+    vextest::saveSnapshot(host.get(), "EditorPages_FlashTimings");
+}
+
+TEST_F(EditorPagesTest, TheTxPowerGroupSetsDefaultsStoresAnEditedByteAndPreviewsTheOverlay)
+{
+    open("ZM5101", "tsFlash");
+    TQuietPreview preview;
+    state->FPreviewer = &preview;
+    const QString image = folder.filePath(QStringLiteral("radio.bin"));
+    QByteArray bytes(0x8000, '\x5A');
+    bytes[0x7FB2] = 0x21;
+    vextest::writeFile(image, bytes);
+    state->FFlashFileName = image;
+    auto *overlay = find<QCheckBox>("chOverlayPowerSettings");
+    ASSERT_TRUE(overlay->isVisible());
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(8, overlay->height() / 2));
+    EXPECT_EQ(stored("Flash", "Overlay Power"), "1");
+    ASSERT_TRUE(find<QGroupBox>("grSigmaPowerOptions")->isVisible());
+    EXPECT_EQ(find<THexEdit>("heNormalPower0")->IntValue(), 0x21) << "ticking the overlay reads the image's bytes";
+
+    QTest::mouseClick(find<QPushButton>("btnTxPowerDefault"), Qt::LeftButton);
+    EXPECT_EQ(find<THexEdit>("heNormalPower0")->IntValue(), 63);
+    EXPECT_EQ(stored("Flash", "heLowlPower2"), "4");
+    auto *low1 = find<THexEdit>("heLowlPower1");
+    vextest::typeInto(low1, "0x07");
+    vextest::tabOut(low1);
+    EXPECT_EQ(stored("Flash", "heLowlPower1"), "7");
+    QTest::mouseClick(find<QLabel>("labChannel2"), Qt::LeftButton);
+    EXPECT_EQ(preview.Shown, 1) << "the Channel 2 label previews the image";
+    EXPECT_EQ(state->FFlashData.Buffer[0x7FB6], 0x5A) << "without the overlay";
+    QTest::mouseClick(find<QPushButton>("btnPreviewOverlay"), Qt::LeftButton);
+    EXPECT_EQ(preview.Shown, 2);
+    EXPECT_EQ(state->FFlashData.Buffer[0x7FB6], 7);
+    EXPECT_TRUE(find<QLineEdit>("stFlashCRC")->text().size() == 10) << "the image CRC, eight digits";
+    vextest::saveSnapshot(host.get(), "EditorPages_FlashTxPower");
+
+    state->S("tsCRC32").Shown = true;
+    view->Refresh();
+    view->pcWiz->setCurrentWidget(view->Page("tsCRC32"));
+    auto *crc = find<QCheckBox>("chValidateCRC");
+    const bool was = crc->isChecked();
+    QTest::mouseClick(crc, Qt::LeftButton, {}, QPoint(8, crc->height() / 2));
+    EXPECT_EQ(stored("Flash", "CRC32"), was ? "0" : "1");
+    EXPECT_EQ(find<QLineEdit>("stFlashCRC32")->text(), find<QLineEdit>("stFlashCRC")->text());
+    vextest::saveSnapshot(host.get(), "EditorPages_CRC32");
+}
+
+TEST_F(EditorPagesTest, AnNvrExportIsListedOnTheEepromPageAndASignatureFileOnItsOwn)
+{
+    open("ZM5101", "tsEeprom");
+    TTestChooser chooser;
+    state->FOpenDialog = &chooser;
+    chooser.File = folder.filePath(QStringLiteral("radio.nef"));
+    vextest::writeFile(chooser.File, "[NVR]\r\nCount=2\r\n[NVR Param 0]\r\nName=HOMEID\r\nValue=0x1234\r\nImport=1\r\n"
+                                     "[NVR Param 1]\r\nName=NODEID\r\nValue=5\r\nImport=0\r\n");
+    QTest::mouseClick(find<QPushButton>("sbtnSelectEEPROM"), Qt::LeftButton);
+    auto *list = find<QTreeWidget>("lvNVRPreview");
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "HOMEID");
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "0x1234");
+    EXPECT_EQ(find<QLineEdit>("stEepromStatus")->text(), "1 overlay parameters found");
+    EXPECT_FALSE(find<QGroupBox>("grEepromEntries")->isVisible());
+    vextest::saveSnapshot(host.get(), "EditorPages_EepromNVR");
+
+    state->S("tsUserSig").Shown = true;
+    view->Refresh();
+    view->pcWiz->setCurrentWidget(view->Page("tsUserSig"));
+    vextest::saveSnapshot(host.get(), "EditorPages_UserSig");
+}
+
+TEST_F(EditorPagesTest, SectorEraseIsChosenItsRangeTypedAndItsSectorsShown)
+{
+    open("W25Q128JV", "tsErase");
+    auto *erase = find<QCheckBox>("chEraseDevice");
+    if (!erase->isChecked())
+        QTest::mouseClick(erase, Qt::LeftButton, {}, QPoint(8, erase->height() / 2));
+    auto *option = find<QComboBox>("cbdWinbondErase");
+    ASSERT_TRUE(option->isVisible());
+    option->setFocus();
+    option->setCurrentIndex(0);
+    QTest::keyClick(option, Qt::Key_Down);
+    EXPECT_EQ(stored("Erase Options", "Winbond Option"), "1");
+    auto *start = find<THexEdit>("heWinbondStart");
+    ASSERT_TRUE(start->isEnabled());
+    vextest::typeInto(start, "0x1000");
+    vextest::tabOut(start);
+    auto *end = find<THexEdit>("heWinbondEnd");
+    vextest::typeInto(end, "0x2FFF");
+    vextest::tabOut(end);
+    EXPECT_EQ(stored("Erase Options", "Winbond Erase Start"), "4096");
+    EXPECT_EQ(stored("Erase Options", "Winbond Erase End"), "12287");
+    EXPECT_EQ(find<THexEdit>("heWinbondSize")->IntValue(), 0x2000);
+    EXPECT_EQ(find<THexEdit>("heWinbondStart2")->IntValue(), 1);
+    EXPECT_EQ(find<THexEdit>("heWinbondEnd2")->IntValue(), 2);
+    EXPECT_EQ(find<THexEdit>("heWinbondSize2")->IntValue(), 2);
+    EXPECT_FALSE(find<QDoubleSpinBox>("spErasePause")->isVisible()) << "no pause after a sector erase";
+    vextest::saveSnapshot(host.get(), "EditorPages_EraseSectors");
+
+    QTest::mouseClick(erase, Qt::LeftButton, {}, QPoint(8, erase->height() / 2));
+    EXPECT_EQ(stored("Config Structure", "Erase Device"), "0");
+    EXPECT_FALSE(option->isEnabled());
+    EXPECT_FALSE(start->isEnabled());
+}
+
+TEST_F(EditorPagesTest, TheLockPasswordOpensWithItsOperationAndIsMaskedOutsideItsBox)
+{
+    open("ATmega328P", "tsLockDevice");
+    auto *operation = find<QComboBox>("cbLockDevice");
+    auto *password = find<THexEdit>("heLockPassword");
+    operation->setFocus();
+    operation->setCurrentIndex(1);
+    QTest::keyClick(operation, Qt::Key_Up);
+    EXPECT_FALSE(password->isEnabled());
+    QTest::keyClick(operation, Qt::Key_Down);
+    EXPECT_EQ(stored("Lock Device", "Operation"), "1");
+    ASSERT_TRUE(password->isEnabled());
+    vextest::typeInto(password, "0x1122334455667788");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Normal) << "shown while typed";
+    vextest::tabOut(password);
+    EXPECT_EQ(stored("Lock Device", "Password"), "0x1122334455667788");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(password->toolTip().isEmpty()) << "no hint tells the value";
+    vextest::saveSnapshot(host.get(), "EditorPages_LockDevice");
+    for (const auto &message : messages.messages())
+        EXPECT_FALSE(message.text.contains("1122334455667788"));
+
+    operation->setFocus();
+    QTest::keyClick(operation, Qt::Key_Down);
+    EXPECT_EQ(stored("Lock Device", "Operation"), "2");
+    EXPECT_FALSE(password->isEnabled());
 }
 
 TEST_F(EditorPagesTest, TheRadioChipsPageTypesTheOscillatorAndStoresTheWriteTime)

@@ -377,7 +377,7 @@ TEST_F(ZenoFrameFormTest, RegisteredPagesReplaceTheNotBuiltPage)
     open(file, false);
     TEditorPageRegistry::instance().Unregister("tsRetries");
     EXPECT_FALSE(view->Page("tsRetries")->findChild<QLabel *>("labNotBuiltYet"));
-    EXPECT_TRUE(view->Page("tsFlash")->findChild<QLabel *>("labNotBuiltYet"));
+    EXPECT_TRUE(view->Page("tsTarget")->findChild<QLabel *>("labNotBuiltYet"));
 }
 
 } // namespace

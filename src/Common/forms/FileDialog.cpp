@@ -55,10 +55,12 @@ TFileDialog::TFileDialog(QWidget *parent, const QString &caption, const QString 
 }
 
 QString TFileDialog::OpenFileName(QWidget *parent, const QString &caption, const QString &directory,
-                                  const QString &filter)
+                                  const QString &filter, int filterIndex)
 {
     TFileDialog dialog(parent, caption, directory, filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    if (filterIndex > 0 && filterIndex <= dialog.nameFilters().size())
+        dialog.selectNameFilter(dialog.nameFilters().at(filterIndex - 1));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

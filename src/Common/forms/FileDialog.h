@@ -15,7 +15,8 @@ public:
     explicit TFileDialog(QWidget *parent = nullptr, const QString &caption = {}, const QString &directory = {},
                          const QString &filter = {});
 
-    // The file chosen to open; empty when cancelled.
+    // The file chosen to open; empty when cancelled. filterIndex (from 1)
+    // names the filter entry chosen at first.
     static QString OpenFileName(QWidget *parent, const QString &caption, const QString &directory,
-                                const QString &filter);
+                                const QString &filter, int filterIndex = 0);
 };

@@ -30,6 +30,7 @@ const TSettingDef kSettings[] = {
     {"btnPowerUpExternal", TSettingKind::Panel},
     {"btnPreviewELF", TSettingKind::Panel},
     {"btnReadSigmaPower", TSettingKind::Panel},
+    {"btnPreviewOverlay", TSettingKind::Panel},
     {"btnSelectDevice", TSettingKind::Panel},
     {"btnSPIDefault", TSettingKind::Panel},
     {"cbAMSDevice", TSettingKind::Combo, "Target", "AMSDevice", TStoreAs::Index, "0"},
@@ -127,6 +128,7 @@ const TSettingDef kSettings[] = {
     {"edComments", TSettingKind::Edit, "Project Header", "Comments", TStoreAs::Text, ""},
     {"edDeviceVersion", TSettingKind::Edit},
     {"edEepromBlockSize", TSettingKind::Edit},
+    {"edFlashBlockSize", TSettingKind::Edit},
     {"edEepromSize", TSettingKind::Edit},
     {"edELFDeviceCode", TSettingKind::Edit},
     {"edELFEepromCRC", TSettingKind::Edit},
@@ -176,6 +178,7 @@ const TSettingDef kSettings[] = {
     {"grEepromEntries", TSettingKind::Panel},
     {"grEepromPolling", TSettingKind::Panel},
     {"grEraseOptions", TSettingKind::Panel},
+    {"grEraseMemoryAreas", TSettingKind::Panel},
     {"grExternalTargetVcc", TSettingKind::Panel},
     {"grFlashBuffer", TSettingKind::Panel},
     {"grFlashPolling", TSettingKind::Panel},
@@ -218,8 +221,12 @@ const TSettingDef kSettings[] = {
     {"heUserSigOffset", TSettingKind::Hex, "UserSig", "Binary Offset", TStoreAs::Integer, "0"},
     {"heUserSigTo", TSettingKind::Hex, "UserSig", "Prog To", TStoreAs::Integer, "0"},
     {"heWinbondEnd", TSettingKind::Hex, "Erase Options", "Winbond Erase End", TStoreAs::Integer, "0"},
+    {"heWinbondEnd2", TSettingKind::Hex},
     {"heWinbondSectorSize", TSettingKind::Hex},
+    {"heWinbondSize", TSettingKind::Hex},
+    {"heWinbondSize2", TSettingKind::Hex},
     {"heWinbondStart", TSettingKind::Hex, "Erase Options", "Winbond Erase Start", TStoreAs::Integer, "0"},
+    {"heWinbondStart2", TSettingKind::Hex},
     {"InitialSpiStatus", TSettingKind::Spin, "Pre-Program", "InitialSpiStatus", TStoreAs::Integer, "0"},
     {"labAbsent", TSettingKind::Panel},
     {"labAMSDevice", TSettingKind::Panel},
@@ -253,6 +260,7 @@ const TSettingDef kSettings[] = {
     {"labNVRPreview", TSettingKind::Panel},
     {"labPartID", TSettingKind::Panel},
     {"labPauseAfterErase", TSettingKind::Panel},
+    {"labLockPassword", TSettingKind::Panel},
     {"labPollingMethod", TSettingKind::Panel},
     {"labWelcomeTop", TSettingKind::Panel},
     {"labWizHeader", TSettingKind::Panel},
@@ -649,6 +657,7 @@ TEditorSettings::TEditorSettings() : TEditorSettings(kSettings)
     (*this)[QStringLiteral("heJTAGID")].Digits = 8;
     (*this)[QStringLiteral("heReadJTAGID")].Digits = 4;
     (*this)[QStringLiteral("heIRLength")].Digits = 2;
+    (*this)[QStringLiteral("heLockPassword")].Digits = 16;
 }
 
 TSettingEntry &TEditorSettings::operator[](const QString &name)

@@ -89,6 +89,13 @@ public:
     virtual ~TFuseFileChooser() = default;
     virtual QString ChooseFileToOpen(const QString &title, const QString &filter, const QString &defaultExt,
                                      const QString &initialFolder) = 0;
+    // The same with the filter's entry filterIndex (from 1) chosen at first;
+    // a dialog that cannot preselect one offers the first.
+    virtual QString ChooseFileToOpenAt(const QString &title, const QString &filter, const QString &defaultExt,
+                                       const QString &initialFolder, int)
+    {
+        return ChooseFileToOpen(title, filter, defaultExt, initialFolder);
+    }
     virtual QString ChooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt) = 0;
 };
 

@@ -280,11 +280,6 @@ bool TZenoFrame::FileAlreadyOpen(const QString &fileName)
     return OnFileAlreadyOpen && OnFileAlreadyOpen(fileName);
 }
 
-void TZenoFrame::notBuiltYet(const QString &what)
-{
-    CustomMessageDlg(what + QStringLiteral(": not built yet"), mtError, {mbOK}, HelpContext);
-}
-
 bool TZenoFrame::CheckforSpienFuses()
 {
     // All three sets are brought in line, whatever the first ones answer.

@@ -28,6 +28,7 @@ class QIODevice;
 class QTimer;
 class TDevice;
 class TDeviceChooser;
+class TBufferPreviewer;
 class TDeviceList;
 class TEraseFrame;
 struct TImageData;
@@ -333,6 +334,35 @@ public:
     void UserSigChange(const QString &sender) override;
     void EnableFlashPolling(bool polling);
     void EnableEepromPolling(bool polling);
+    void EnableUserSigPolling(bool polling);
+
+    // The view buttons of the memory pages and "&Preview" of the Tx power
+    // group: reload the page's file with the buffer preview.
+    void sbtnViewFileClick(const QString &sender);
+    // Opens the buffer preview of the loaders; null: loads never preview.
+    TBufferPreviewer *FPreviewer = nullptr;
+    void chValidateCRCClick();
+    // The device page's EEPROM page size and polling method; the block
+    // sizes the engine transfers with.
+    void cbEepromPageChange();
+    void cbPollingMethodChange();
+    void UpdateBlockSizes();
+    void SetEepromAlign();
+
+    // The Erase page (sender: the control) and its enable rules; the
+    // serial-flash sector range with its derived sizes and sector numbers.
+    void chEraseClick(const QString &sender);
+    void EnableEraseOptions();
+    void EnableWinbondUI();
+    // The Lock Device page (sender: cbLockDevice or heLockPassword).
+    void cbLockDeviceChange(const QString &sender);
+    void UpdateDeviceLockUI();
+
+    // The Tx power group: a box was left (sender; empty: all six), "&Default",
+    // "&Read" (the six bytes of the project's flash file).
+    void hePowerChange(const QString &sender);
+    void btnDefaultClick();
+    void btnReadSigmaPowerClick();
 
     // The welcome or finish text: its lines, each plain or bold.
     QList<std::pair<QString, bool>> WelcomeBody;
@@ -572,11 +602,14 @@ private:
     void importElf(const QString &path);
     void takeSplitFiles();
     void importElfFuses(TFuseFrame *set, const char *fileBox, const char *valuesBox, const QString &what);
-    void notBuiltYet(const QString &what);
     bool loadArea(TArea area, const QString &fileName, bool preview, bool showMessages, bool overlay);
     void updateAreaAddress(TArea area);
     void applyTxPowerOverlay(TDataArea &data);
     bool loadNvrExport(const QString &fileName);
+    void previewArea(TArea area, const QString &fileName);
+    // The enable rules of the memory, erase and lock pages once a project is loaded.
+    void refreshLoadedPages();
+    void storeEraseRadios(const QStringList &group);
     TDataArea &areaData(TArea area);
     void updateDeviceFacts();
     void updateMemoryPages();

@@ -4,6 +4,7 @@
 
 #include "Common/UtilsVCL.h"
 #include "Common/devices/Device.h"
+#include "Common/project/BufferPreviewer.h"
 #include "Common/files/NvrParameterFile.h"
 #include "platform/VXInifiles.h"
 #include "platform/FileResolver.h"
@@ -164,8 +165,7 @@ bool TZenoFrame::SetEEPROMDetails(const QString &fileName, bool preview, bool sh
     return loadArea(TArea::Eeprom, fileName, preview, showMessages, false);
 }
 
-// The buffer preview is a window of the view; headless loads never open it.
-bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool, bool showMessages, bool overlay)
+bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, bool showMessages, bool overlay)
 {
     const TDevice &device = *FDevice;
     const TAreaTraits traits = TAreaTraits::of(area, device);
@@ -251,6 +251,13 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool, bool showMe
         return false;
     }
 
+    // The flash page previews once it is filled, the others before.
+    if (preview && area != TArea::Flash) {
+        previewArea(area, areaFileName(area));
+        if (area == TArea::UserSig && FWorkFile)
+            FWorkFile->WriteInteger(traits.Section, QStringLiteral("Binary Offset"), data.Offset);
+    }
+
     if (info.bytesLoaded == 0) {
         QString text =
             QStringLiteral("Error - File load error - no data was loaded from the input file.\n\nInput file:\t ")
@@ -311,7 +318,8 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool, bool showMe
     if (area == TArea::Flash) {
         if (!S(QStringLiteral("grSigmaPowerOptions")).Shown || overlay) {
             QString checksum = byteSum;
-            const int crcAt = (data.Size / 4) * 4 - 4;
+            // Where the overlay writes it: the area's last four bytes.
+            const int crcAt = data.Size - 4;
             if (device.GetIsSigmaDevice() && crcAt >= 0) {
                 const quint8 *crc = data.Buffer.data() + crcAt;
                 checksum = gIntToHex(QStringLiteral("0x"), 8,
@@ -344,7 +352,38 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool, bool showMe
         data.FirstNonFF = AlignStartAddress(data.FirstNonFF, device.FlashAlign);
     }
     updateAreaAddress(area);
+    if (preview && area == TArea::Flash) {
+        previewArea(area, fileName);
+        S(QStringLiteral("heFlashOffset")).Number = data.Offset;
+        updateAreaAddress(area);
+    }
     return true;
+}
+
+void TZenoFrame::previewArea(TArea area, const QString &fileName)
+{
+    if (!FPreviewer)
+        return;
+    const TDevice &device = *FDevice;
+    const TAreaTraits traits = TAreaTraits::of(area, device);
+    TDataArea &data = areaData(area);
+    const bool sigma = device.GetIsSigmaDevice();
+    const char *caption = "UserSig File Preview";
+    int pageSize = device.FlashAlign;
+    int checksum = 0;
+    if (area == TArea::Flash) {
+        caption = "Flash File Preview";
+        checksum = device.NXP_LPC_FlashChecksum ? 1 : sigma ? 2 : 0;
+    } else if (area == TArea::Eeprom) {
+        caption = "EEPROM File Preview";
+        pageSize = device.EEPROMAlign;
+        checksum = sigma ? 3 : 0;
+    }
+    UpdateEndAddress(data.Info, pageSize);
+    FPreviewer->Display(QLatin1String(caption), fileName, data.Info, data.FileType,
+                        S(traits.control("ch", "DiscardLeadingFF")).Checked,
+                        S(traits.control("ch", "DiscardTrailingFF")).Checked, false, checksum);
+    data.Offset = data.Info.fileOffset;
 }
 
 bool TZenoFrame::loadNvrExport(const QString &fileName)

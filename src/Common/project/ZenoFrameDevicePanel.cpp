@@ -65,6 +65,7 @@ void TZenoFrame::UpdateDevicePanel(bool writeFuseDefaults, bool resetPreProgramm
     S(QStringLiteral("panSAM7")).Shown = FSAM7Device;
 
     updateEepromPageList();
+    UpdateBlockSizes();
     updatePolling();
     S(QStringLiteral("spMaxFlashWriteTime")).Maximum = d.MicroType == 14 ? 8 : 255;
     updateAreaNames();

@@ -219,6 +219,7 @@ void TZenoFrame::loadConfigSections()
     loadMemoryArea(TArea::Flash);
     loadMemoryArea(TArea::UserSig);
     loadMemoryArea(TArea::Eeprom);
+    refreshLoadedPages();
 
     // Step 16: what the project's outputs allow.
     const QString base = FFileName.left(FFileName.lastIndexOf(QLatin1Char('.')));

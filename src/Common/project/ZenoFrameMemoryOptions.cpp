@@ -19,6 +19,25 @@ const QString kDataFileExtensions = QStringLiteral("(*.HEX, *.SREC, *.MOT, *.A90
                                                    "*.HEX;*.SREC;*.MOT;*.A90;*.BIN;*.ROM;*.EEP");
 const QString kAllFiles = QStringLiteral("|All files (*.*)|*.*");
 
+// The entry (from 1) of a "name|patterns|..." filter that lists the file's
+// extension, else the one for all files; 1 for no file.
+int filterIndexFor(const QString &filter, const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.isEmpty())
+        return 1;
+    const QStringList parts = filter.split(u'|');
+    int allFiles = 1;
+    for (int entry = 0; 2 * entry + 1 < parts.size(); ++entry) {
+        const QStringList patterns = parts[2 * entry + 1].split(u';');
+        if (patterns.contains(QStringLiteral("*.") + suffix, Qt::CaseInsensitive))
+            return entry + 1;
+        if (patterns.contains(QStringLiteral("*.*")))
+            allFiles = entry + 1;
+    }
+    return allFiles;
+}
+
 } // namespace
 
 // The control names and sections of one memory page.
@@ -189,7 +208,7 @@ void TZenoFrame::memoryOptionClick(TArea area, const QString &sender)
             TSettingEntry &from = S(QStringLiteral("heFlashFrom"));
             from.SetNumber(qint64(from.Minimum));
             S(QStringLiteral("heFlashTo")).SetNumber(qint64(from.Maximum));
-            notBuiltYet(QStringLiteral("Reading the Tx power settings"));
+            btnReadSigmaPowerClick();
         }
         S(QStringLiteral("grSigmaPowerOptions")).Shown = d.GetIsSigmaDevice() && control.Checked;
         S(QStringLiteral("grFlashBuffer")).Shown = !S(QStringLiteral("grSigmaPowerOptions")).Shown;
@@ -350,7 +369,8 @@ void TZenoFrame::sbtnSelectFileClick(const QString &sender)
     const QFileInfo current(platform::resolveFileName(fileName));
     const QString folder = !fileName.isEmpty() && current.exists() ? current.absolutePath() : FProjectFolder;
 
-    const QString chosen = FOpenDialog->ChooseFileToOpen(QStringLiteral("Select file..."), filter, QString(), folder);
+    const QString chosen = FOpenDialog->ChooseFileToOpenAt(QStringLiteral("Select file..."), filter, QString(), folder,
+                                                           filterIndexFor(filter, fileName));
     if (chosen.isEmpty())
         return;
     if (!QFileInfo::exists(platform::resolveFileName(chosen))) {
@@ -361,21 +381,13 @@ void TZenoFrame::sbtnSelectFileClick(const QString &sender)
     const bool valid = takeDataFile(area, chosen);
 
     if (area == TArea::Flash && sigma && S(QStringLiteral("chOverlayPowerSettings")).Checked)
-        notBuiltYet(QStringLiteral("Reading the Tx power settings"));
+        btnReadSigmaPowerClick();
     if (area == TArea::UserSig) {
         // A signature-row file is programmed with the signature section
         // erased alone.
-        selectRadio(QStringLiteral("radEraseNone"),
-                    {QStringLiteral("radEraseNone"), QStringLiteral("radEraseAll"), QStringLiteral("radEraseIndividual")});
-        for (const char *name : {"chEraseApplicationSection", "chEraseBootSection", "chEraseEEPROMSection"})
-            S(QLatin1String(name)).Checked = false;
+        chEraseClick(QStringLiteral("radEraseNone"));
         S(QStringLiteral("chEraseSignatureSection")).Checked = true;
-        if (FWorkFile) {
-            for (const char *name : {"chEraseApplicationSection", "chEraseBootSection", "chEraseEEPROMSection",
-                                     "chEraseSignatureSection"})
-                Controls.Store(QLatin1String(name), *FWorkFile);
-            FWorkFile->UpdateFile();
-        }
+        chEraseClick(QStringLiteral("chEraseSignatureSection"));
         if (valid) {
             CustomMessageDlg(QStringLiteral("Operation:\tSet ") + FUserSigAreaName
                                  + QStringLiteral(" Row Flash file\nResult:\t\tPASS\n\nPlease review the erase options "

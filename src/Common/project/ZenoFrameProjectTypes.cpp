@@ -263,6 +263,7 @@ void TZenoFrame::chGeneralClick(const QString &sender)
         const bool erase = S(sender).Checked;
         S(QStringLiteral("labPauseAfterErase")).Enabled = erase;
         S(QStringLiteral("spErasePause")).Enabled = erase;
+        EnableEraseOptions();
         if (FVDSMode)
             return;
     }

@@ -7,7 +7,7 @@
 // Every change is written into the work copy at once; Save copies it back.
 // The generator and the window read and drive the same entries.
 
-#include "Common/datamap/DataConditions.h"
+#include "Common/scriptbuilder/ScriptBuilderLists.h"
 #include "Common/project/EditorSettings.h"
 #include "platform/Notifier.h"
 
@@ -100,11 +100,17 @@ public:
 
     // The execution conditions of the selected task, kept in "Tab
     // Conditions" under keys that begin with the task's list text.
-    TDataConditions TabConditions;
+    TTabConditionList TabConditions;
     int FSelectedTask = -1;
+    // A task of the list was selected: its conditions are shown.
+    void lbOptionsClick(int index);
     void LoadCondition();
     bool SaveCondition();
     bool chOnlyExecuteClick(bool onlyExecute);
+    // The database check lists of the pages "Check Database Values" and
+    // "Final Check Database Values", loaded with the project.
+    TCheckDBList CheckDB{QStringLiteral("Check DB")};
+    TCheckDBList FinalCheckDB{QStringLiteral("Final Check DB")};
 
     // Notes memos: the section name + " Notes".
     QStringList ReadNotes(const QString &name) const;

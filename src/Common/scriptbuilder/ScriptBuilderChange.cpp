@@ -275,24 +275,26 @@ bool TScriptBuilder::UpdateBarcodePreview(QString &error)
     return true;
 }
 
+void TScriptBuilder::lbOptionsClick(int index)
+{
+    FSelectedTask = index;
+    LoadCondition();
+}
+
 void TScriptBuilder::LoadCondition()
 {
-    if (FSelectedTask < 0 || FSelectedTask >= lbOptions.size())
-        TabConditions.Load(-1);
-    else
-        TabConditions.LoadKeyed(lbOptions[FSelectedTask].Caption);
+    const bool selected = FSelectedTask >= 0 && FSelectedTask < lbOptions.size();
+    // No rule of the builder makes a task unavailable, so every selected task's box can be used.
+    TabConditions.Load(selected ? lbOptions[FSelectedTask].Caption : QString(), selected);
 }
 
 bool TScriptBuilder::SaveCondition()
 {
-    if (FUpdating || !FWorkFile || FSelectedTask < 0 || FSelectedTask >= lbOptions.size())
-        return false;
-    TabConditions.SaveKeyed(lbOptions[FSelectedTask].Caption);
-    return flush();
+    return !FUpdating && TabConditions.Store();
 }
 
 bool TScriptBuilder::chOnlyExecuteClick(bool onlyExecute)
 {
-    TabConditions.OnlyExecute = onlyExecute;
+    TabConditions.Ticked = onlyExecute;
     return SaveCondition();
 }

@@ -219,8 +219,13 @@ void TScriptBuilder::loadTasks()
     for (const auto &page : fusePages)
         if (page.Frame->Rows().isEmpty())
             setPage(QLatin1String(page.Page), false);
-    TabConditions.Bind(FWorkFile.get(), QStringLiteral("Tab Conditions"));
+    const auto store = [this] { return !FUpdating && flush(); };
+    TabConditions.Bind(FWorkFile.get(), store);
     if (FSelectedTask < 0)
         FSelectedTask = 0;
     LoadCondition();
+    for (TCheckDBList *list : {&CheckDB, &FinalCheckDB}) {
+        list->Bind(FWorkFile.get(), store);
+        list->Load();
+    }
 }

@@ -96,12 +96,18 @@ QIcon drawIcon(Glyph glyph)
 
 } // namespace
 
-QString TFuseFileDialogs::ChooseFileToOpen(const QString &title, const QString &filter, const QString &,
+QString TFuseFileDialogs::ChooseFileToOpen(const QString &title, const QString &filter, const QString &defaultExt,
                                            const QString &initialFolder)
+{
+    return ChooseFileToOpenAt(title, filter, defaultExt, initialFolder, 0);
+}
+
+QString TFuseFileDialogs::ChooseFileToOpenAt(const QString &title, const QString &filter, const QString &,
+                                             const QString &initialFolder, int filterIndex)
 {
     if (!initialFolder.isEmpty())
         m_folder = initialFolder;
-    const QString path = TFileDialog::OpenFileName(m_parent, title, m_folder, qtFilter(filter));
+    const QString path = TFileDialog::OpenFileName(m_parent, title, m_folder, qtFilter(filter), filterIndex);
     if (!path.isEmpty())
         m_folder = QFileInfo(path).absolutePath();
     return path;

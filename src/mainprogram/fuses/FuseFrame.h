@@ -25,6 +25,8 @@ public:
     explicit TFuseFileDialogs(QWidget *parent) : m_parent(parent) {}
     QString ChooseFileToOpen(const QString &title, const QString &filter, const QString &defaultExt,
                              const QString &initialFolder) override;
+    QString ChooseFileToOpenAt(const QString &title, const QString &filter, const QString &defaultExt,
+                               const QString &initialFolder, int filterIndex) override;
     QString ChooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt) override;
 
 private:

@@ -615,11 +615,17 @@ void TfVextron::actOpenExecute()
         QorMessageDlg(QStringLiteral("Invalid File Type."), mtError, {mbOK});
 }
 
-QString TfVextron::ChooseFileToOpen(const QString &title, const QString &filter, const QString &,
+QString TfVextron::ChooseFileToOpen(const QString &title, const QString &filter, const QString &defaultExt,
                                     const QString &initialFolder)
 {
+    return ChooseFileToOpenAt(title, filter, defaultExt, initialFolder, 0);
+}
+
+QString TfVextron::ChooseFileToOpenAt(const QString &title, const QString &filter, const QString &,
+                                      const QString &initialFolder, int filterIndex)
+{
     const QString folder = initialFolder.isEmpty() ? m_documents->DialogFolder : initialFolder;
-    return TFileDialog::OpenFileName(this, title, folder, qtFilter(filter));
+    return TFileDialog::OpenFileName(this, title, folder, qtFilter(filter), filterIndex);
 }
 
 QStringList TfVextron::ChooseFilesToOpen(const QString &title, const QString &filter, const QString &)

@@ -70,6 +70,8 @@ public:
     void actRunDownloadWizardExecute();
     QString ChooseFileToOpen(const QString &title, const QString &filter, const QString &defaultExt,
                              const QString &initialFolder) override;
+    QString ChooseFileToOpenAt(const QString &title, const QString &filter, const QString &defaultExt,
+                               const QString &initialFolder, int filterIndex) override;
     QString ChooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt) override;
     QStringList ChooseFilesToOpen(const QString &title, const QString &filter, const QString &defaultExt) override;
     void NewFile(int kind);

@@ -2,6 +2,7 @@
 
 #include "Common/project/ZenoFrame.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
+#include "components/widgets/HexEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,6 +131,32 @@ QLineEdit *TEditorPageBinder::Text(const char *name)
             edit->setText(e.Text);
     });
     return edit;
+}
+
+THexEdit *TEditorPageBinder::Hex(const char *name, const THandler &handler)
+{
+    auto *box = new THexEdit;
+    box->SetViewAsHex(true);
+    const QString entry = QLatin1String(name);
+    bind(box, name, [this, box, entry] {
+        const TSettingEntry &e = m_editor.S(entry);
+        // The entry has already clamped and aligned its number.
+        box->SetPageAlign(0);
+        box->SetMinValue(-1);
+        box->SetMaxValue(-1);
+        box->SetDigits(e.Digits > 0 ? e.Digits : 6);
+        if (box->IntValue() != e.Number || box->text().isEmpty())
+            box->SetIntValue(e.Number);
+        if (!e.Hint.isEmpty())
+            box->setToolTip(e.Hint);
+    });
+    QObject::connect(box, &THexEdit::OnExit, box, [this, box, entry, handler] {
+        Act([this, box, entry, handler] {
+            m_editor.S(entry).SetNumber(box->IntValue());
+            handler(entry);
+        });
+    });
+    return box;
 }
 
 void TEditorPageBinder::Follow(QWidget *widget, const char *name)

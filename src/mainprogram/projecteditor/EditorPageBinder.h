@@ -25,6 +25,7 @@ class QDoubleSpinBox;
 class QLineEdit;
 class QRadioButton;
 class QCheckBox;
+class THexEdit;
 class QWidget;
 
 class TEditorPageBinder
@@ -43,6 +44,9 @@ public:
     QComboBox *Combo(const char *name, const THandler &handler);
     // A read-only text box showing the entry's text.
     QLineEdit *Text(const char *name);
+    // A hexadecimal number box (its range, alignment and digits from the
+    // entry); the handler runs when the user leaves it.
+    THexEdit *Hex(const char *name, const THandler &handler);
     // Any widget whose shown and enabled state follows its entry.
     void Follow(QWidget *widget, const char *name);
 

@@ -5,6 +5,8 @@
 #include "mainprogram/projecteditor/InterfacePages.h"
 #include "mainprogram/projecteditor/OscillatorPage.h"
 #include "mainprogram/projecteditor/PowerPages.h"
+#include "mainprogram/projecteditor/MemoryPages.h"
+#include "mainprogram/projecteditor/ErasePages.h"
 #include "mainprogram/projecteditor/SPISettingsPage.h"
 #include "mainprogram/projecteditor/TargetProgPage.h"
 #include "mainprogram/projecteditor/TargetDevicePage.h"
@@ -27,6 +29,8 @@ TEditorPageRegistry &TEditorPageRegistry::instance()
         RegisterOscillatorPage(pages);
         RegisterTargetDevicePage(pages);
         RegisterElfFilePage(pages);
+        RegisterMemoryPages(pages);
+        RegisterErasePages(pages);
         RegisterZensysSPIPage(pages);
         return pages;
     }();

@@ -62,9 +62,9 @@ TEST_F(FusePackingTest, ShippedAtmega328PEntriesCarryTheIspCommands)
     NEW_FUSE_IMAGE block{};
     for (int n = 0; n < 12; ++n)
         ASSERT_TRUE(frame->BuildFuseBytes(0, true, false, n, block));
-    EXPECT_EQ(entryHex(block.PreEraseFuseBytes[0], 10), "ACA00062500000000062");
-    EXPECT_EQ(entryHex(block.PreEraseFuseBytes[1], 10), "ACA800D95808000000D9");
-    EXPECT_EQ(entryHex(block.PreEraseFuseBytes[2], 10), "ACA400FF500800000007");
+    EXPECT_EQ(entryHex(block.PreEraseFuseBytes[0], 10), "ACA0006250000000FF62");
+    EXPECT_EQ(entryHex(block.PreEraseFuseBytes[1], 10), "ACA800D958080000FFD9");
+    EXPECT_EQ(entryHex(block.PreEraseFuseBytes[2], 10), "ACA400FF500800000707");
     EXPECT_EQ(entryHex(block.PreEraseFuseBytes[3], 10), "00000000000000000000");
 }
 
@@ -285,8 +285,8 @@ TEST_F(FusePackingTest, RawAndLabelForms)
     std::array<quint8, 4> out{};
     QString status, raw;
     ASSERT_TRUE(frame->GetFuseString(true, false, out, status, raw, false));
-    EXPECT_EQ(raw, "ACA00062500000000062" "ACA800D95808000000D9" "ACA400FF500800000007" + QString(60, u'0'));
-    EXPECT_EQ(out, (std::array<quint8, 4>{0x62, 0x00, 0xD9, 0x00}));
+    EXPECT_EQ(raw, "ACA0006250000000FF62" "ACA800D958080000FFD9" "ACA400FF500800000707" + QString(60, u'0'));
+    EXPECT_EQ(out, (std::array<quint8, 4>{0x62, 0xFF, 0xD9, 0xFF}));
     EXPECT_EQ(frame->GetVDSFuseDescription("0xE2,0xD9,0xFF"), "LOW:0xE2, HIGH:0xD9, Extended:0xFF");
 
     open(shippedDevice("ATmega328P"), 3);

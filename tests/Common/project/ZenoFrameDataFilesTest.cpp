@@ -250,3 +250,65 @@ TEST_F(DataFilesTest, TxPowerOverlayRenewsTheImageCrcAndStaysInsideSmallAreas)
                             [](quint8 b) { return b == 0xFF; }))
         << "nothing written past the area";
 }
+
+TEST_F(DataFilesTest, HandCutFilesGiveEachPagesStatusAndHint)
+{
+    loadDevice(QStringLiteral("ATmega328P"));
+    frame->FDevice->UserSignatureSize = 0x800;   // no shipped device has a signature row
+    const QByteArray good = vextest::readAll(hexFixture("objcopy-plain.hex"));
+    // A bad second record: the first one decides the file's type.
+    QByteArray badDigit = good;
+    badDigit[badDigit.indexOf('\n') + 12] = 'G';
+    QByteArray badSum = good;
+    const int end = badSum.indexOf('\n') - 2;
+    badSum[end] = badSum[end] == '0' ? '1' : '0';
+    // Three records at 0x100 (inside every page's area), the end, then more.
+    const QByteArray afterEnd = good.left(good.indexOf(":10013000")) + ":00000001FF\n"
+        + ":10020000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFE\n";
+    const struct {
+        const char *name;
+        QByteArray content;
+        const char *flash, *eeprom, *userSig;
+        bool loads;
+    } cases[] = {
+        {"digit.hex", badDigit, "Illegal HEX Format reading", "Illegal HEX Format reading.", "Illegal HEX Format reading",
+         false},
+        {"sum.hex", badSum, "Bad Checksum ", "Bad Checksum.", "Bad Checksum ", false},
+        // Data after the end record: loaded, the status left empty, the hint says why.
+        {"after.hex", afterEnd, "", "", "", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder.filePath(QLatin1String(c.name));
+        vextest::writeFile(file, c.content);
+        EXPECT_EQ(frame->SetFlashDetails(file, false, false, false), c.loads);
+        EXPECT_EQ(frame->SetEEPROMDetails(file, false, false), c.loads);
+        EXPECT_EQ(frame->SetUserSigDetails(file, false, false), c.loads);
+        EXPECT_EQ(text("stFlashStatus"), c.flash);
+        EXPECT_EQ(text("stEepromStatus"), c.eeprom);
+        EXPECT_EQ(text("stUserSigStatus"), c.userSig);
+        for (const char *status : {"stFlashStatus", "stEepromStatus", "stUserSigStatus"}) {
+            const QString hint = frame->S(QLatin1String(status)).Hint;
+            if (c.loads)
+                EXPECT_TRUE(hint.contains(QString::fromUtf8("\u2018EOF\u2019 line, this data has been ignored!")))
+                    << status;
+            else
+                EXPECT_EQ(hint, frame->S(QLatin1String(status)).Text) << status;
+        }
+    }
+
+    // What was loaded sums as python3 sums objcopy's image of the same file.
+    if (!vextest::hasTool(QStringLiteral("objcopy")))
+        GTEST_SKIP() << "objcopy is not installed";
+    const std::optional<QByteArray> image = objcopyImage(hexFixture("srec_cat-gaps.hex"));
+    ASSERT_TRUE(image);
+    const QString dump = folder.filePath(QStringLiteral("gaps.bin"));
+    vextest::writeFile(dump, *image);
+    const std::optional<QByteArray> sum =
+        vextest::python(QStringLiteral("import sys\nprint('0x%04X' % (sum(open(sys.argv[1],'rb').read()) & 0xFFFF))"),
+                        {dump});
+    if (!sum)
+        GTEST_SKIP() << "python3 is not installed";
+    ASSERT_TRUE(frame->SetFlashDetails(hexFixture("srec_cat-gaps.hex"), false, false, false));
+    EXPECT_EQ(text("stFlashCRC"), QString::fromLatin1(*sum));
+}

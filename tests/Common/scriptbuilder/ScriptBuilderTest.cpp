@@ -599,26 +599,36 @@ TEST_F(ScriptBuilderTest, MovedBaseProjectIsFoundThroughTheCollection)
 TEST_F(ScriptBuilderTest, TaskConditionsKeepEveryValue)
 {
     TScriptBuilder &b = open("Line.VSW");
-    b.FSelectedTask = 12;
-    b.TabConditions.Conditions = {{"Long", "ProgStatus.A = 1", "ProgStatus.B = 2", "ProgStatus.C = 3"},
-                                  {"Short", "ProgStatus.D = 4"}};
+    b.lbOptionsClick(12);
+    b.TabConditions.Items = {{"Long", "ProgStatus.A = 1", "ProgStatus.B = 2", "ProgStatus.C = 3"},
+                             {"Short", "ProgStatus.D = 4"}};
     ASSERT_TRUE(b.chOnlyExecuteClick(true));
     EXPECT_EQ(read("Line.VS~", "Tab Conditions", "Chip Erase.ParamCount"), "4");
     EXPECT_EQ(read("Line.VS~", "Tab Conditions", "Chip Erase.Param 0.3"), "ProgStatus.C = 3");
     EXPECT_EQ(read("Line.VS~", "Tab Conditions", "Chip Erase.Enabled"), "1");
 
-    b.FSelectedTask = 7;
-    b.LoadCondition();
-    EXPECT_TRUE(b.TabConditions.Conditions.isEmpty());
-    b.FSelectedTask = 12;
-    b.LoadCondition();
-    EXPECT_TRUE(b.TabConditions.OnlyExecute);
-    EXPECT_EQ(b.TabConditions.Conditions,
+    b.lbOptionsClick(7);
+    EXPECT_TRUE(b.TabConditions.Items.isEmpty());
+    b.lbOptionsClick(12);
+    EXPECT_TRUE(b.TabConditions.Ticked);
+    EXPECT_EQ(b.TabConditions.Items,
               (QList<QStringList>{{"Long", "ProgStatus.A = 1", "ProgStatus.B = 2", "ProgStatus.C = 3"},
                                   {"Short", "ProgStatus.D = 4"}}));
 }
 
-} // namespace
+TEST_F(ScriptBuilderTest, CheckListsLoadWithTheProjectAndStoreIntoItsWorkCopy)
+{
+    TScriptBuilder &b = open("Line.VSW", "[Check DB]\r\nEnabled=1\r\nCount=1\r\nParamCount0=2\r\nParam 0.0=SERIAL\r\n"
+                                         "Param 0.1=Bad\r\n");
+    EXPECT_TRUE(b.CheckDB.Ticked);
+    EXPECT_EQ(b.CheckDB.Items, (QList<QStringList>{{"SERIAL", "Bad"}}));
+    EXPECT_FALSE(b.FinalCheckDB.Ticked);
+    b.CheckDB.Select(0);
+    ASSERT_TRUE(b.FinalCheckDB.Paste(b.CheckDB.CopyText()));
+    EXPECT_EQ(read("Line.VS~", "Final Check DB", "Param 0.1"), "Bad");
+    EXPECT_EQ(read("Line.VS~", "Final Check DB", "ParamCount0"), "8");
+    EXPECT_EQ(read("Line.VSW", "Final Check DB", "Count"), "<none>");
+}
 
 
 TEST_F(ScriptBuilderTest, NewDefaultProjectTakesTheDatabaseVersionDetails)
@@ -676,3 +686,5 @@ TEST_F(ScriptBuilderTest, WritingTheCalibrationByteToFlashProposesTheOscillators
     EXPECT_EQ(read("Dev.VS~", "Calibration Byte", "Write To"), "16382");
     EXPECT_EQ(read("Dev.VS~", "Calibration Byte", "Write To Flash"), "1");
 }
+
+} // namespace

@@ -1,0 +1,102 @@
+// The view buttons of the memory pages, the CRC32 check of the flash area,
+// the device page's EEPROM page size, polling method and block sizes, and
+// the enable rules the memory, erase and lock pages get once a project is
+// loaded.
+#include "Common/project/ZenoFrame.h"
+
+#include "Common/devices/Device.h"
+#include "Common/engine/ZenoScript.h"
+#include "Common/link/ZenoComs.h"
+#include "platform/VXInifiles.h"
+
+void TZenoFrame::sbtnViewFileClick(const QString &sender)
+{
+    if (sender == QLatin1String("sbtnViewEEPROM")) {
+        FEepromFileValid = SetEEPROMDetails(FEepromFileName, true, false);
+        S(sender).Enabled = FEepromFileValid && S(QStringLiteral("grEepromEntries")).Shown;
+    } else if (sender == QLatin1String("sbtnViewUserSig")) {
+        FUserSigFileValid = SetUserSigDetails(FUserSigFileName, true, false);
+        S(sender).Enabled = FUserSigFileValid;
+    } else {
+        FFlashFileValid = SetFlashDetails(FFlashFileName, true, false, sender == QLatin1String("btnPreviewOverlay"));
+        S(QStringLiteral("sbtnViewFlash")).Enabled = FFlashFileValid;
+    }
+}
+
+void TZenoFrame::chValidateCRCClick()
+{
+    if (FLoading || !FWorkFile)
+        return;
+    Controls.Store(QStringLiteral("chValidateCRC"), *FWorkFile);
+    FWorkFile->UpdateFile();
+}
+
+void TZenoFrame::cbEepromPageChange()
+{
+    if (FWorkFile) {
+        Controls.Store(QStringLiteral("cbEepromPage"), *FWorkFile);
+        FWorkFile->UpdateFile();
+    }
+    UpdateBlockSizes();
+    SetEepromAlign();
+}
+
+void TZenoFrame::cbPollingMethodChange()
+{
+    const int method = S(QStringLiteral("cbPollingMethod")).ItemIndex;
+    if (FWorkFile) {
+        Controls.Store(QStringLiteral("cbPollingMethod"), *FWorkFile);
+        FWorkFile->UpdateFile();
+    }
+    for (const char *name : {"cbPollingMethod2", "cbPollingMethod3", "cbPollingMethod4"})
+        S(QLatin1String(name)).Select(method);
+}
+
+void TZenoFrame::UpdateBlockSizes()
+{
+    if (!FScript)
+        return;
+    const int microType = FDevice->MicroType;
+    // A page size that is no number counts as 0, which the engine's rule covers.
+    const int flashPage = S(QStringLiteral("edFlashPage")).Text.toInt();
+    const int eepromPage = S(QStringLiteral("cbEepromPage")).Text.toInt();
+    S(QStringLiteral("edFlashBlockSize")).Text =
+        QString::number(FScript->SetBlockSize(NIMB_FLASH_WRITE, flashPage, microType));
+    S(QStringLiteral("edEepromBlockSize")).Text =
+        QString::number(FScript->SetBlockSize(NIMB_EEPROM_WRITE, eepromPage, microType));
+}
+
+void TZenoFrame::SetEepromAlign()
+{
+    bool number = false;
+    int page = S(QStringLiteral("cbEepromPage")).Text.toInt(&number);
+    if (!number)
+        page = FDevice->EEPROMAlign;
+    // The automatic write range aligns with the same page.
+    FEepromPageSize = page;
+    for (const char *name : {"heEraseEepromFrom", "heEepromFrom"}) {
+        TSettingEntry &box = S(QLatin1String(name));
+        box.Alignment = page;
+        box.Minimum = 0;
+    }
+    for (const char *name : {"heEraseEepromTo", "heEepromTo"}) {
+        TSettingEntry &box = S(QLatin1String(name));
+        box.Alignment = page;
+        box.Minimum = page - 1;
+    }
+}
+
+void TZenoFrame::EnableUserSigPolling(bool polling)
+{
+    EnableAreaPolling(TArea::UserSig, polling);
+}
+
+void TZenoFrame::refreshLoadedPages()
+{
+    EnableFlashPolling(S(QStringLiteral("chFlashPolling")).Checked);
+    EnableEepromPolling(S(QStringLiteral("chEepromPolling")).Checked);
+    EnableUserSigPolling(S(QStringLiteral("chUserSigPolling")).Checked);
+    SetEepromAlign();
+    EnableEraseOptions();
+    UpdateDeviceLockUI();
+}
