@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -141,6 +142,13 @@ TEST_F(DevicePagesTest, SelectDeviceFillsThePageAndTheSignatureBoxesStoreWhatIsT
     EXPECT_EQ(stored("Target", "Device Name"), "ATmega328P");
     EXPECT_TRUE(host->updatesEnabled()) << "drawing resumes after the refresh";
     EXPECT_TRUE(messages.messages().isEmpty());
+
+    // The EEPROM page size is the device page's to choose.
+    auto *eepromPage = find<QComboBox>("cbEepromPage");
+    ASSERT_TRUE(eepromPage->isEnabled());
+    eepromPage->setCurrentIndex(eepromPage->findText("1"));
+    emit eepromPage->activated(eepromPage->currentIndex());
+    EXPECT_EQ(stored("Target", "EepromPageSize"), "1");
 
     // Copy Device Name puts the device code on the clipboard.
     QApplication::clipboard()->clear();

@@ -377,7 +377,10 @@ TEST_F(ZenoFrameFormTest, RegisteredPagesReplaceTheNotBuiltPage)
     open(file, false);
     TEditorPageRegistry::instance().Unregister("tsRetries");
     EXPECT_FALSE(view->Page("tsRetries")->findChild<QLabel *>("labNotBuiltYet"));
-    EXPECT_TRUE(view->Page("tsTarget")->findChild<QLabel *>("labNotBuiltYet"));
+    // A page nobody registered says it is not built yet.
+    const std::unique_ptr<QWidget> unbuilt(
+        TEditorPageRegistry::instance().Make("tsNoSuchPage", "No Such Page", *state).Widget);
+    EXPECT_TRUE(unbuilt->findChild<QLabel *>("labNotBuiltYet"));
 }
 
 } // namespace

@@ -539,8 +539,9 @@ private:
     void refreshMemoryPage(const TMemoryPage &page);
     void EnableAreaPolling(TArea area, bool polling);
     void memoryRangeChange(TArea area, const QString &sender);
-    // A memory page takes fileName as its data file, as Browse does; true when it loaded.
-    bool takeDataFile(TArea area, const QString &fileName);
+    // A memory page takes fileName as its data file, as Browse does (preview:
+    // shown in the buffer preview first); true when it loaded.
+    bool takeDataFile(TArea area, const QString &fileName, bool preview);
 
     // Setting changes.
     void recomputeDelays(double frequency, bool zeno, const QString &dataName, const QString &clockName);

@@ -360,12 +360,13 @@ void TZenoFrame::importElf(const QString &path)
 
 void TZenoFrame::takeSplitFiles()
 {
+    // The split files start at 0 and need no offset chosen in a preview.
     const QString flash = S(QStringLiteral("edELFFlashFile")).Hint;
     if (pageShown(QStringLiteral("tsFlash")) && !flash.isEmpty() && QFileInfo::exists(flash))
-        takeDataFile(TArea::Flash, flash);
+        takeDataFile(TArea::Flash, flash, false);
     const QString eeprom = S(QStringLiteral("edELFEEPROMFile")).Hint;
     if (pageShown(QStringLiteral("tsEeprom")) && !eeprom.isEmpty() && QFileInfo::exists(eeprom))
-        takeDataFile(TArea::Eeprom, eeprom);
+        takeDataFile(TArea::Eeprom, eeprom, false);
     // Devices programmed over their UART take their fuses before the erase.
     TFuseFrame *fuses =
         GetDefaultFuseTab(FDevice->MicroType) == QLatin1String("tsPreLock") ? fFusePreErase : fFusePostErase;

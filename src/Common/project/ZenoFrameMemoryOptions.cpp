@@ -329,7 +329,7 @@ void TZenoFrame::memoryRangeChange(TArea area, const QString &sender)
     FWorkFile->UpdateFile();
 }
 
-bool TZenoFrame::takeDataFile(TArea area, const QString &chosen)
+bool TZenoFrame::takeDataFile(TArea area, const QString &chosen, bool preview)
 {
     const TMemoryPage page = TMemoryPage::of(area);
     if (S(page.operation(0)).Checked)
@@ -341,9 +341,9 @@ bool TZenoFrame::takeDataFile(TArea area, const QString &chosen)
     }
     fileName = chosen;
     bool &valid = areaFileValid(area);
-    valid = area == TArea::Flash ? SetFlashDetails(chosen, true, true, false)
-        : area == TArea::UserSig ? SetUserSigDetails(chosen, true, true)
-                                 : SetEEPROMDetails(chosen, true, true);
+    valid = area == TArea::Flash ? SetFlashDetails(chosen, preview, true, false)
+        : area == TArea::UserSig ? SetUserSigDetails(chosen, preview, true)
+                                 : SetEEPROMDetails(chosen, preview, true);
     S(QStringLiteral("btnNext")).Enabled = valid || S(page.operation(0)).Checked;
     S(page.ViewButton).Enabled = valid && (area != TArea::Eeprom || S(QStringLiteral("grEepromEntries")).Shown);
     tickRadio(page, page.name("radEntire"));
@@ -378,7 +378,7 @@ void TZenoFrame::sbtnSelectFileClick(const QString &sender)
         return;
     }
 
-    const bool valid = takeDataFile(area, chosen);
+    const bool valid = takeDataFile(area, chosen, true);
 
     if (area == TArea::Flash && sigma && S(QStringLiteral("chOverlayPowerSettings")).Checked)
         btnReadSigmaPowerClick();

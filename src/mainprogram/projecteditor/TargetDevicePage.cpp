@@ -120,7 +120,7 @@ QWidget *TTargetDevicePage::makeDevicePanel()
     Bind.Follow(pageSizes, "panEepromAlign");
     auto *pageLayout = new QHBoxLayout(pageSizes);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(Bind.Combo("cbEepromPage", [this](const QString &name) { Editor.chGeneralClick(name); }));
+    pageLayout->addWidget(Bind.Combo("cbEepromPage", [this](const QString &) { Editor.cbEepromPageChange(); }));
     grid->addWidget(pageSizes, row, 3);
     ++row;
     grid->addWidget(Label("labPartID", QStringLiteral("Part ID:")), row, 0);
@@ -134,6 +134,17 @@ QWidget *TTargetDevicePage::makeDevicePanel()
     pod->setReadOnly(true);
     Extras << [this, pod] { pod->setText(Editor.S(QStringLiteral("coTargetPod")).Text); };
     add(QStringLiteral("Programming Interface:"), pod);
+    auto *polling = new QWidget;
+    Bind.Follow(polling, "panPollingMethod");
+    auto *pollingLayout = new QHBoxLayout(polling);
+    pollingLayout->setContentsMargins(0, 0, 0, 0);
+    QComboBox *method = Bind.Combo("cbPollingMethod", [this](const QString &) { Editor.cbPollingMethodChange(); });
+    pollingLayout->addWidget(method);
+    QLabel *methodLabel = Label("labPollingMethod", QStringLiteral("Polling &Method:"));
+    methodLabel->setBuddy(method);
+    grid->addWidget(methodLabel, row, 0);
+    grid->addWidget(polling, row, 1, 1, 3);
+    ++row;
     QComboBox *ams = Bind.Combo("cbAMSDevice", [this](const QString &) { Editor.cbAMSDeviceChange(); });
     QLabel *amsLabel = Label("labAMSDevice", QStringLiteral("AMS Devi&ce:"));
     amsLabel->setBuddy(ams);
