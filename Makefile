@@ -41,6 +41,13 @@ run: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(if $(PROGRAM),$(PROGRAM) vextron_data,vextron_demo)
 	$(if $(PROGRAM),$(BUILD_DIR)/bin/$(PROGRAM) $(ARGS),$(BUILD_DIR)/bin/vexdemo)
 
+# Vextools beside the simulated programmer holding the demo project, in a
+# private settings folder (scripts/vextools-demo); ARGS go to Vextools.
+.PHONY: vextools-demo
+vextools-demo: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target Vextools vexsim Vexconsole vextron_data
+	bash scripts/vextools-demo $(BUILD_DIR)/bin $(ARGS)
+
 # The simulated programmer on a pseudo-terminal (vexsim --help lists ARGS).
 sim: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target vexsim vextron_data

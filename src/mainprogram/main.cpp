@@ -7,6 +7,7 @@
 #include "Common/forms/QorMessageDlg.h"
 #include "mainprogram/core/StartChecks.h"
 #include "mainprogram/ScriptWizard/ScriptWizard.h"
+#include "mainprogram/devsuite/Atrium.h"
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/mainwindow/MainSuite.h"
 #include "mainprogram/mainwindow/ProgrammerMenu.h"
@@ -80,6 +81,7 @@ int main(int argc, char *argv[])
                                     });
     RegisterProjectManagerWindows();
     RegisterHexViewWindows();
+    RegisterAtriumWindows();
     RegisterScriptWizardWindows();
     RegisterProjectBuilderWindows();
     RegisterTextEditorWindows();

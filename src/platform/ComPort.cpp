@@ -28,11 +28,21 @@ int deviceGroup(const QString &path)
     return 2;
 }
 
-QString mappedDevice(int comNumber)
+QString mappedDevice(const TRegIniFile &settings, int comNumber)
 {
-    const TRegIniFile settings(QStringLiteral("Software\\Vextron\\Tools"));
     return settings.ReadString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(comNumber), QString())
         .trimmed();
+}
+
+QString mappedDevice(int comNumber)
+{
+    return mappedDevice(TRegIniFile(QStringLiteral("Software\\Vextron\\Tools")), comNumber);
+}
+
+// An unmapped COM number counts the system's devices from 1.
+QString numberedDevice(const QStringList &system, int comNumber)
+{
+    return comNumber >= 1 && comNumber <= system.size() ? system.at(comNumber - 1) : QString();
 }
 
 } // namespace
@@ -53,9 +63,15 @@ ComPort::~ComPort() = default;
 
 QStringList ComPort::availablePortNames()
 {
+    // The system's devices and the settings are read once: listing the
+    // devices walks /sys, and doing so for each of 99 numbers took seconds.
+    const QStringList system = systemSerialDevices();
+    const TRegIniFile settings(QStringLiteral("Software\\Vextron\\Tools"));
     QStringList ports;
     for (int n = 1; n <= 99; ++n) {
-        const QString device = devicePathFor(n);
+        QString device = mappedDevice(settings, n);
+        if (device.isEmpty())
+            device = numberedDevice(system, n);
         if (!device.isEmpty() && QFileInfo::exists(device))
             ports << QStringLiteral("COM%1").arg(n);
     }
@@ -89,8 +105,7 @@ QString ComPort::devicePathFor(int comNumber)
     const QString mapped = mappedDevice(comNumber);
     if (!mapped.isEmpty())
         return mapped;
-    const QStringList system = systemSerialDevices();
-    return comNumber >= 1 && comNumber <= system.size() ? system.at(comNumber - 1) : QString();
+    return numberedDevice(systemSerialDevices(), comNumber);
 }
 
 QString ComPort::portName() const

@@ -122,6 +122,7 @@ protected:
 
     static constexpr quint8 kGoWaitDisconnect = 51;
     static constexpr quint8 kFuseWrite = 36;
+    static constexpr quint8 kFuseRead = 35;
 
     // A cycle with the board sensed in the socket (connection method auto
     // detect); it leaves the socket once the cycle waits for that.
@@ -313,6 +314,28 @@ TEST_P(GeneratedScript, FuseBytesReadIntoTheRecord)
     // ATmega328P's defaults, low 0x62 and high 0xD9.
     EXPECT_EQ(vextest::engineCsv(*db, QStringLiteral("SELECT Barcode1, Barcode2 FROM ProgStatus")), QStringList{"98|217"});
     EXPECT_EQ(sim.framesReceived(0, kFuseWrite), 3) << "low, high and extended fuse";
+}
+
+// The pre-lock fuses written and verified against the masks of the
+// device's fuse entries.
+TEST_P(GeneratedScript, FuseWriteThenVerify)
+{
+    TFuseFrame &fuses = *builder->fFusePreLock;
+    ASSERT_FALSE(fuses.Rows().isEmpty());
+    S("coConnectMethod").SelectCode(0);
+    tick({"tsPreLock", "tsPreLockFuseVerify"});
+    fuses.SetProgramEnabled(true);
+    fuses.SetProgramChecked(true);
+    fuses.SetSelectedProgramAction(fpaProgramOnly);
+    S("chPreLockFuseVerify").Enabled = true;
+    S("chPreLockFuseVerify").Checked = true;
+    const QString script = generate(4096);
+    if (script.isEmpty() && host.Messages.isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    ASSERT_NE(lines(script).find("NIMBFuseVerify 98 255 217 255"), std::string::npos) << lines(script);
+    const RunResult result = sensedCycle(script);
+    ASSERT_EQ(result.exitCode, 0) << text(result) << "\n" << lines(script);
+    EXPECT_GE(sim.framesReceived(0, kFuseRead), 1) << "the verify reads the fuses back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GeneratedScript,

@@ -46,8 +46,15 @@
 #include "Common/forms/DataLinkProperties.h"
 #include "mainprogram/devsuite/BlockFill.h"
 #include "mainprogram/ScriptWizard/ScriptWizard.h"
+#include "mainprogram/devsuite/Atrium.h"
+#include "mainprogram/devsuite/AtriumBufferPage.h"
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
+#include "Common/forms/ExportNVRParameters.h"
+#include "Common/forms/NVRParametersFrame.h"
+#include "mainprogram/devsuite/MonitorSupply.h"
+#include "mainprogram/devsuite/Atrium.h"
+#include "mainprogram/devsuite/AtriumOperationView.h"
 #include "mainprogram/settings/SetAddress.h"
 #include "mainprogram/tools/DatabaseSelect.h"
 #include "mainprogram/datamap/CheckDBParams.h"
@@ -1315,6 +1322,22 @@ QWidget *programmerInformation(FormStage &stage)
     return shown(&stage.keep<TfProgInfo>(line.engine, 0));
 }
 
+QWidget *monitorSupply(FormStage &stage)
+{
+    auto &line = stage.keep<ProgrammerStage>();
+    line.sim.setVersion(0, vextest::SimProgrammer::versionOfModel(ptTindleMUX));
+    auto &window = stage.keep<TfMonitorSupply>(line.engine, ptTindleMUX, true, true);
+    window.State().Refresh();
+    return shown(&window);
+}
+
+QWidget *exportNVRParameters(FormStage &stage)
+{
+    auto &dialog = stage.keep<TfExportNVRParameters>();
+    dialog.SetRows(TNVRParameters().ExportRows());
+    return shown(&dialog);
+}
+
 template <typename Wizard>
 QWidget *calibrationWizard(FormStage &stage, double volts)
 {
@@ -1356,6 +1379,63 @@ QWidget *projectBuilder(FormStage &stage)
                                "Vextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=ATmega328P\r\n");
     new TfZenoConfig(&area, host, source, false);
     return &area;
+}
+
+// The main window's host with the shipped device library.
+vextest::StandInMainWindowHost &suiteHost(FormStage &stage)
+{
+    auto &host = stage.keep<vextest::StandInMainWindowHost>(stage.path("data"));
+    host.LoadShippedLibrary();
+    return host;
+}
+
+// The development suite on a .VDS whose base project is an ATmega328P
+// project, at its Flash page.
+QWidget *developmentSuite(FormStage &stage)
+{
+    auto &host = suiteHost(stage);
+    QMdiArea &area = workArea(stage);
+    vextest::writeFile(stage.path(QStringLiteral("Board.ZENO")),
+                       "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\n[History]\r\n"
+                       "Vextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=ATmega328P\r\n");
+    const QString vds = stage.path(QStringLiteral("Board.VDS"));
+    vextest::writeFile(vds, "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+    auto *suite = new TfAtrium(&area, host, vds);
+    suite->pcWiz->setCurrentWidget(suite->BufferPages[0]);
+    return &area;
+}
+
+// The development suite on a project for device, showing one of its pages.
+QWidget *atriumPage(FormStage &stage, const QByteArray &device, const char *page)
+{
+    auto &host = suiteHost(stage);
+    QMdiArea &area = workArea(stage);
+    vextest::writeFile(stage.path("Board.ZENO"), "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\n[History]\r\n"
+                                                 "Vextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=" + device + "\r\n");
+    vextest::writeFile(stage.path("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+    auto *suite = new TfAtrium(&area, host, stage.path("Board.VDS"));
+    suite->show();
+    suite->SetBaseProject(stage.path("Board.ZENO"));
+    QWidget *shownPage = suite->pcWiz->findChild<QWidget *>(QLatin1String(page));
+    if (shownPage)
+        suite->pcWiz->setCurrentWidget(shownPage);
+    if (QMdiSubWindow *sub = area.activeSubWindow())
+        sub->showMaximized();
+    return &area;
+}
+
+// The result box of a suite operation with its diagnostic panel open.
+QWidget *atriumResultDiagnostic(FormStage &stage)
+{
+    // The panel belongs to the suite window; the box borrows it.
+    auto &owner = stage.keep<QWidget>();
+    auto &panel = *new TfAtriumDiagnosticPanel(&owner);
+    panel.btnDiagnosticClick();
+    panel.reDiagnostic->setPlainText(QStringLiteral("Flash retries:\t0\nTarget voltage:\t3.30V"));
+    auto &box = stage.keep<TMessageForm>(QStringLiteral("Operation:\tFLASH Read\nResult:\t\tPASS"), mtInformation,
+                                         TMsgDlgButtons{mbOK});
+    box.PlacePanel(&panel, false);
+    return shown(&box);
 }
 
 // The chooser on the shipped library with a device picked, its details shown.
@@ -1540,9 +1620,18 @@ const FormRow kForms[] = {
     {"Common_RepositoryPrompt", repositoryPrompt},
     {"Vextools_GotoAddress", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfGotoAddress>(TGotoAddress(0, 0xFFFF, 0x1234))); }},
     {"Vextools_SetMUXChannel", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfSetMUXChannel>(TSetMUXChannel(3, 8))); }},
+    {"Common_NVRParametersFrame", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfraNVRParameters>()); }},
+    {"Common_ExportNVRParameters", exportNVRParameters},
+    {"Vextools_MonitorSupply", monitorSupply},
+    {"Vextools_AtriumFuses", [](FormStage &s) { return atriumPage(s, "ATmega328P", "tsFuseBytes"); }},
+    {"Vextools_AtriumSecurity", [](FormStage &s) { return atriumPage(s, "ATmega328P", "tsLockBytes"); }},
+    {"Vextools_AtriumTxPower", [](FormStage &s) { return atriumPage(s, "ZM5101", "tsSigmaPowerOptions"); }},
+    {"Vextools_AtriumNVR", [](FormStage &s) { return atriumPage(s, "ZM5101", "tsEeprom"); }},
+    {"Vextools_AtriumResultDiagnostic", atriumResultDiagnostic},
     {"Vextools_BlockFill", blockFill},
     {"Vextools_BinaryPreview", binaryPreview},
     {"Vextools_HexView", hexView},
+    {"Vextools_DevelopmentSuite", developmentSuite},
     {"Vextools_ScriptWizard", scriptWizard},
     {"Vextools_ScriptWizardCompiled", scriptWizardCompiled},
     {"Components_ChannelPanel", channelPanel},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -82,6 +84,24 @@ void whenModalOpens(const std::function<bool(QWidget *dialog)> &wanted, const st
         }
     });
     poll->start();
+}
+
+void whenFileDialogOpens(const QString &path)
+{
+    whenModalOpens([](QWidget *dialog) { return qobject_cast<QFileDialog *>(dialog) != nullptr; },
+                   [path](QWidget *dialog) {
+                       auto *files = static_cast<QFileDialog *>(dialog);
+                       auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                       const bool taken = name && QTest::qWaitFor([&] {
+                           name->setText(path);
+                           QMetaObject::invokeMethod(files, "accept");
+                           return !files->isVisible();
+                       });
+                       if (!taken) {
+                           ADD_FAILURE() << "the file dialog did not take " << path.toStdString();
+                           QMetaObject::invokeMethod(files, "reject");
+                       }
+                   });
 }
 
 } // namespace vextest

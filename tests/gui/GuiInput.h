@@ -26,4 +26,10 @@ void whenModalOpens(const std::function<void(QWidget *dialog)> &answer);
 // The same for the first modal dialog that wanted accepts.
 void whenModalOpens(const std::function<bool(QWidget *dialog)> &wanted, const std::function<void(QWidget *dialog)> &answer);
 
+// Answers the next file dialog with path, typed into its name field as a
+// user types it. The dialog lists its folder in the background and may clear
+// the name meanwhile, so it is typed again until the dialog takes it; one
+// that never does is cancelled with a test failure instead of waiting.
+void whenFileDialogOpens(const QString &path);
+
 } // namespace vextest

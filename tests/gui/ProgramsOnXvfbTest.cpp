@@ -11,7 +11,6 @@
 
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -42,6 +41,9 @@ const ProgramRow kPrograms[] = {
 #ifdef VEXTOOLS_PATH
     // Without the splash and the welcome, as the automatic start runs.
     {"Vextools", VEXTOOLS_PATH, {QStringLiteral("Vextron Vextools")}, {QStringLiteral("/AUTORUN")}},
+    // A first start with no settings of the user's (`make run PROGRAM=Vextools`):
+    // the splash while the library loads, then the main window and the welcome.
+    {"VextoolsFirstStart", VEXTOOLS_PATH, {QStringLiteral("Vextron Vextools"), QStringLiteral("Welcome to Vextools")}},
 #endif
 };
 
@@ -50,24 +52,6 @@ const char *const kScreens[] = {"1024x768", "1280x800"};
 QString tool(const char *name)
 {
     return QStandardPaths::findExecutable(QLatin1String(name));
-}
-
-// What xwininfo tells of the viewable window with that title: its place on
-// the screen, or an empty rectangle.
-QRect viewableWindow(const QString &display, const QString &title)
-{
-    QProcess info;
-    info.start(tool("xwininfo"), {QStringLiteral("-display"), display, QStringLiteral("-name"), title});
-    if (!info.waitForFinished(10000))
-        return {};
-    const QString text = QString::fromLocal8Bit(info.readAllStandardOutput());
-    if (!text.contains(QLatin1String("Map State: IsViewable")))
-        return {};
-    const auto number = [&text](const char *label) {
-        const QRegularExpression pattern(QRegularExpression::escape(QLatin1String(label)) + QStringLiteral(":\\s+(-?\\d+)"));
-        return pattern.match(text).captured(1).toInt();
-    };
-    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
 }
 
 // Colours in a part of the picture: one for a blank area, many where a
@@ -118,7 +102,7 @@ TEST_P(ProgramsOnXvfbTest, WindowsShowWithoutAWindowManager)
     for (const QString &title : program.windows) {
         QRect window;
         EXPECT_TRUE(vextest::waitUntil([&] {
-            window = viewableWindow(server.display(), title);
+            window = server.viewableWindow(title);
             return !window.isEmpty() || process.state() != QProcess::Running;
         }, kStartTimeoutMs) && !window.isEmpty())
             << "no window \"" << title.toStdString() << "\" showed";

@@ -12,8 +12,11 @@ namespace vextest {
 
 QString snapshotFolder()
 {
-    // Test programs run from <build folder>/bin.
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../snapshots"));
+    // Test programs run from <build folder>/bin. Made here, since a test
+    // may write its pictures there itself (a screenshot tool, say).
+    const QString folder = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../snapshots"));
+    QDir().mkpath(folder);
+    return folder;
 }
 
 QString saveSnapshot(QWidget *widget, const QString &name)

@@ -772,6 +772,14 @@ QList<SimRequest> SimProgrammer::requests(int n) const
     return node(n).requests;
 }
 
+int SimProgrammer::requestCount(int n, quint8 command) const
+{
+    int count = 0;
+    for (const SimRequest &request : requests(n))
+        count += request.command == command;
+    return count;
+}
+
 QByteArray SimProgrammer::received() const
 {
     std::lock_guard lock(m_mutex);
@@ -1075,6 +1083,8 @@ std::optional<QByteArray> SimProgrammer::replyFor(Node &node, const SimRequest &
                 node.status[i] = status[i];
         if (status[1] == kRebootedError)
             node.run.reset(); // a re-boot ends whatever ran
+        if (quint8(status[1]) != 0xFF)
+            node.runLeftError = true; // shown until RESET_ZENO
         return reply;
     }
     if (auto handler = node.handlers.find(request.command); handler != node.handlers.end())
@@ -1626,8 +1636,13 @@ QByteArray SimProgrammer::passThroughWritten(int n) const
 
 void SimProgrammer::rebootOn(int n, quint8 command)
 {
+    systemErrorOn(n, command, kRebootedError);
+}
+
+void SimProgrammer::systemErrorOn(int n, quint8 command, quint8 error)
+{
     std::lock_guard lock(m_mutex);
-    const char status[] = {char(0xFF), kRebootedError, char(kStateWaiting), char(0xFF)};
+    const char status[] = {char(0xFF), char(error), char(kStateWaiting), char(0xFF)};
     node(n).statusAfter[command] = QByteArray(status, 4);
 }
 

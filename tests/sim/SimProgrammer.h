@@ -181,6 +181,10 @@ struct SimAutoProgRun {
 // The programmer information block, encoded as programmers store it: serial
 // number and update count little-endian, years big-endian.
 struct SimInfoBlock {
+    static constexpr quint8 kMultiplexerHardware = 'm';
+    // The sub-channels a multiplexer of that type code has.
+    static int subChannelsOf(quint8 muxType) { return muxType == 1 ? 4 : muxType == 2 ? 8 : 2; }
+
     quint8 hardware = 108;   // hardware type; 'm' (109) marks a multiplexer programmer
     char microRevision = 'C';
     char hardwareMajor = '2';
@@ -372,6 +376,9 @@ public:
     // shows the system error 10 until RESET_ZENO), and one whose link fails
     // (its status shows the link error until the errors are cleared).
     void rebootOn(int node, quint8 command);
+    // A node whose status shows that system error once it has taken the
+    // command (41 after NIMB_SIGNATURE_READ), until RESET_ZENO.
+    void systemErrorOn(int node, quint8 command, quint8 error);
     void linkErrorOn(int node, quint8 command, quint8 linkError);
 
     // Internal flash page modes.
@@ -397,6 +404,7 @@ public:
     int stopBursts() const;
     int badFrames() const;               // frames dropped for a bad checksum or framing
     QList<SimRequest> requests(int node) const; // the last 256 requests of the node
+    int requestCount(int node, quint8 command) const; // how many of those carry command
     QByteArray received() const;         // raw bytes from the PC, when captured
     qint64 lineBytes() const;            // bytes carried either way (captured or not)
     SimLineTally lineTally() const;      // the same, each way and per request kind

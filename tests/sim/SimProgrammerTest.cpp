@@ -221,6 +221,24 @@ TEST_F(SimProgrammerTest, PageReadServesTheFlashStore)
     EXPECT_EQ(reply.mid(2, 256), QByteArray(256, 'b'));
 }
 
+TEST_F(SimProgrammerTest, ASystemErrorAfterACommandStaysUntilReset)
+{
+    sim.systemErrorOn(0, 40, 41);
+    line->send(kStatusTo0);
+    line->receive(6);
+    EXPECT_EQ(quint8(sim.status(0)[1]), 0) << "no error before the signature read";
+    // NIMB_SIGNATURE_READ (40) is still answered; the error shows after it.
+    line->send(bytes({0x04, 0x04, 0x30, 0x30, 0x48, 0x02, 0x03}) + "B3");
+    EXPECT_FALSE(line->receive(4).isEmpty());
+    EXPECT_EQ(quint8(sim.status(0)[1]), 41);
+    line->send(kStatusTo0);
+    line->receive(6);
+    EXPECT_EQ(quint8(sim.status(0)[1]), 41) << "a status poll keeps it";
+    line->send(kResetTo0);
+    EXPECT_EQ(line->receive(kAckFrom0.size()), kAckFrom0);
+    EXPECT_EQ(quint8(sim.status(0)[1]), 0);
+}
+
 TEST(SimInfoBlock, SerialAndUpdateCountLittleEndianYearsBigEndian)
 {
     SimInfoBlock block;

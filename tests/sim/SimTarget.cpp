@@ -165,6 +165,7 @@ std::optional<QByteArray> SimTarget::reply(quint8 command, const QByteArray &dat
     case Cmd::OscCalRead:
         return data.size() == 4 ? kAckReply + char(m_oscCal) : kNackReply;
     case Cmd::FuseWrite:
+        return m_fuseWritesFail ? kNackReply : writeRecord(data);
     case Cmd::LockWrite:
         return writeRecord(data);
     case Cmd::FuseRead:

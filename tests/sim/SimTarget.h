@@ -39,7 +39,8 @@
 //   under its bytes 0-2 (byte 3; XMEGA-class families 20 and 21: bytes 1 and
 //   6, keyed by the record with its value bytes 1, 3, 6 and 8 cleared);
 //   the reads (35, 37) and the writes answer 06 and the value stored (0xFF
-//   when none is). On a Z-Wave part (family 25) NIMB_FUSE_READ without data
+//   when none is); a part whose fuses do not take (setFuseWritesFail) NACKs
+//   NIMB_FUSE_WRITE and keeps the values it had. On a Z-Wave part (family 25) NIMB_FUSE_READ without data
 //   answers 06 and the 4-byte home id, high byte first, and NIMB_FUSE_WRITE
 //   of 4 bytes sets it (answer 06 00). On an AMS sensor (family 24) the
 //   second memory is the register file, values high byte first:
@@ -117,6 +118,7 @@ public:
     bool blank() const;
     // The value stored for a fuse or lock record (0xFF when none is).
     QByteArray storedValue(const QByteArray &record) const;
+    void setFuseWritesFail(bool fail) { m_fuseWritesFail = fail; }
 
     quint32 homeId() const { return m_homeId; }
     void setPageLockBits(const QByteArray &five) { m_pageLockBits = five; }
@@ -179,6 +181,7 @@ private:
     std::deque<QByteArray> m_cordicReplies;
     std::deque<quint16> m_gains;
     quint8 m_oscCal = 0x80;
+    bool m_fuseWritesFail = false;
 };
 
 } // namespace vextest

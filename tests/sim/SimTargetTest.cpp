@@ -113,6 +113,17 @@ TEST(SimTarget, FuseAndLockValuesAreKeptByRecord)
     EXPECT_EQ(target.reply(36, QByteArray::fromHex("ACA0")), kNack);
 }
 
+TEST(SimTarget, FusesThatDoNotTakeNackTheirWriteAndKeepTheirValues)
+{
+    SimTarget target;
+    const QByteArray low = QByteArray::fromHex("ACA000E200000000FFE2");
+    target.setFuseWritesFail(true);
+    EXPECT_EQ(target.reply(36, low), kNack);
+    EXPECT_EQ(target.reply(35, low), QByteArray::fromHex("06FF")) << "the verify sees the old value";
+    EXPECT_EQ(target.reply(38, QByteArray::fromHex("ACE0003C00000000FF3C00")), QByteArray::fromHex("063C"))
+        << "lock bits still take";
+}
+
 TEST(SimTarget, EraseLeavesTheMemoriesBlank)
 {
     SimTarget target;

@@ -84,6 +84,35 @@ TEST(Vexsim, ServesItsProgrammersOnAMappedPortUntilTerminated)
     qputenv("VEXTRON_CONFIG_DIR", ownConfig);
 }
 
+TEST(Vexsim, AMultiplexerCodeSetsTheTopFlashByteAndTheSubChannels)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString config = dir.filePath("config");
+    QProcess vexsim;
+    QString path;
+    startVexsim(vexsim, config, {"--com", "9", "--version", "402N", "--mux", "2"}, path);
+    const QByteArray ownConfig = qgetenv("VEXTRON_CONFIG_DIR");
+    qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(config));
+    {
+        TZenoComs link;
+        openLink(link, 9, 2000, 2);
+        std::array<quint8, 64> reply{};
+        quint8 error = 0;
+        ASSERT_TRUE(link.WaitForData(READ_TOP_FLASH, '0', {}, reply, -1, error)) << int(error);
+        EXPECT_EQ(reply[0x17], 2);
+        const quint8 last = 7;
+        ASSERT_TRUE(link.WaitForData(CONTROL_MUX, '0', QByteArrayView(reinterpret_cast<const char *>(&last), 1), reply, -1, error));
+        EXPECT_EQ(reply[0], 0x06);
+        const quint8 beyond = 8;
+        ASSERT_TRUE(link.WaitForData(CONTROL_MUX, '0', QByteArrayView(reinterpret_cast<const char *>(&beyond), 1), reply, -1, error));
+        EXPECT_EQ(reply[0], 0x15);
+    }
+    ::kill(pid_t(vexsim.processId()), SIGTERM);
+    ASSERT_TRUE(vexsim.waitForFinished(10000));
+    qputenv("VEXTRON_CONFIG_DIR", ownConfig);
+}
+
 TEST(Vexsim, BadArgumentsAreNamedWithTheUsage)
 {
     struct Case {
@@ -166,6 +195,43 @@ TEST(Vexsim, StartsInTextModeAndSavesTheEepromAtExit)
     ASSERT_EQ(eeprom.size(), 4096);
     EXPECT_EQ(eeprom.mid(0x0690, 2), QByteArray("\x09\xF6", 2));
     EXPECT_EQ(eeprom.at(0), char(0xFF));
+}
+
+TEST(Vexsim, SavesTheTargetMemoriesAtExit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString flashFile = dir.filePath("flash.bin");
+    const QString eepromFile = dir.filePath("target-eeprom.bin");
+    QProcess vexsim;
+    QString path;
+    startVexsim(vexsim, dir.filePath("config"),
+                {"--com", "6", "--save-target-flash", flashFile, "--save-target-eeprom", eepromFile}, path);
+    const QByteArray ownConfig = qgetenv("VEXTRON_CONFIG_DIR");
+    qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(dir.filePath("config")));
+    {
+        TZenoComs link;
+        openLink(link, 6, 2000, 1);
+        quint8 error = 0;
+        ASSERT_TRUE(link.WaitForAck(NIMB_SET_ADDRESS, '0', QByteArray("\x10\x00", 2), error)) << int(error);
+        ASSERT_TRUE(link.WaitForAck(NIMB_FLASH_WRITE, '0', QByteArray("\x12\x34", 2), error)) << int(error);
+        ASSERT_TRUE(link.WaitForAck(NIMB_SET_ADDRESS, '0', QByteArray("\x00\x20", 2), error)) << int(error);
+        ASSERT_TRUE(link.WaitForAck(NIMB_EEPROM_WRITE, '0', QByteArray("\x56", 1), error)) << int(error);
+    }
+    qputenv("VEXTRON_CONFIG_DIR", ownConfig);
+    ::kill(pid_t(vexsim.processId()), SIGTERM);
+    ASSERT_TRUE(vexsim.waitForFinished(10000));
+    EXPECT_EQ(vexsim.exitCode(), 0);
+    const auto read = [](const QString &name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QByteArray flash(64 * 1024, char(0xFF));
+    flash.replace(0x1000, 2, QByteArray("\x12\x34", 2));
+    EXPECT_EQ(read(flashFile), flash);
+    QByteArray eeprom(4 * 1024, char(0xFF));
+    eeprom[0x20] = char(0x56);
+    EXPECT_EQ(read(eepromFile), eeprom);
 }
 
 } // namespace

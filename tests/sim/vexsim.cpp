@@ -4,7 +4,8 @@
 //
 //   vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC | --demo DIR]
 //          [--run-polls N] [--paced] [--lines [--cable]] [--save-store FILE]
-//          [--text-mode] [--save-eeprom FILE]
+//          [--text-mode] [--save-eeprom FILE] [--mux CODE]
+//          [--save-target-flash FILE] [--save-target-eeprom FILE]
 //          [--updater classic|kodo1|zeno3 [--type N] [--container FILE] [--save-flash FILE]]
 //
 // --com maps COMN to the pseudo-terminal in the [Ports] section of the
@@ -30,7 +31,13 @@
 // programmer's store as page entries of a programmer image when the
 // simulator ends. --text-mode starts every programmer in its ASCII text
 // protocol, as one left there; --save-eeprom writes the first programmer's
-// 4 KB EEPROM to FILE on exit.
+// 4 KB EEPROM to FILE on exit. SIGUSR1 makes every programmer fall silent
+// (a line that died) and the next SIGUSR1 makes them answer again; vexsim
+// prints "programmers silent" or "programmers answer" once it is so. --mux makes every programmer a multiplexer
+// programmer whose information block carries CODE (0, 1 or 2) at byte 0x17,
+// with 2, 4 or 8 sub-channels. --save-target-flash and --save-target-eeprom
+// write the first programmer's target flash and second memory (EEPROM, NVR or
+// sector area) whole, as the part holds them on exit.
 #include "sim/SimDemo.h"
 #include "sim/SimLineServer.h"
 #include "sim/SimProgrammer.h"
@@ -79,12 +86,16 @@ struct Options {
     QString container;
     bool textMode = false;
     QString saveEeprom;
+    std::optional<int> muxCode;
+    QString saveTargetFlash;
+    QString saveTargetEeprom;
 };
 
 constexpr char kUsage[] =
     "usage: vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC | --demo DIR]\n"
     "              [--run-polls N] [--paced] [--lines [--cable]] [--save-store FILE]\n"
-    "              [--text-mode] [--save-eeprom FILE]\n"
+    "              [--text-mode] [--save-eeprom FILE] [--mux CODE]\n"
+    "              [--save-target-flash FILE] [--save-target-eeprom FILE]\n"
     "              [--updater classic|kodo1|zeno3 [--type N] [--container FILE] [--save-flash FILE]]\n";
 
 [[noreturn]] void usage(const QString &problem)
@@ -146,7 +157,8 @@ Options parse(const QStringList &arguments)
         }
         static const QStringList valued = {"--com",  "--node",       "--version", "--serial",    "--updater", "--type",
                                            "--container", "--save-flash", "--store", "--demo", "--run-polls", "--save-store",
-                                           "--save-eeprom"};
+                                           "--save-eeprom", "--mux", "--save-target-flash",
+                                           "--save-target-eeprom"};
         if (!valued.contains(option))
             usage(QStringLiteral("unknown option %1").arg(option));
         if (i + 1 >= arguments.size())
@@ -182,6 +194,12 @@ Options parse(const QStringList &arguments)
             options.runPolls = numberArgument(option, value, 1, 100000);
         } else if (option == QLatin1String("--save-eeprom")) {
             options.saveEeprom = value;
+        } else if (option == QLatin1String("--mux")) {
+            options.muxCode = numberArgument(option, value, 0, 2);
+        } else if (option == QLatin1String("--save-target-flash")) {
+            options.saveTargetFlash = value;
+        } else if (option == QLatin1String("--save-target-eeprom")) {
+            options.saveTargetEeprom = value;
         } else { // --save-store
             options.saveStore = value;
         }
@@ -285,6 +303,7 @@ int main(int argc, char **argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     vextest::SimProgrammer sim;
@@ -293,9 +312,14 @@ int main(int argc, char **argv)
         sim.addNode(node);
         if (!options.version.isEmpty())
             sim.setVersion(node, options.version);
-        if (options.serial) {
+        if (options.serial || options.muxCode) {
             vextest::SimInfoBlock block;
-            block.serial = *options.serial;
+            block.serial = options.serial.value_or(block.serial);
+            if (options.muxCode) {
+                block.hardware = vextest::SimInfoBlock::kMultiplexerHardware;
+                block.muxType = quint8(*options.muxCode);
+                sim.setMux(node, vextest::SimInfoBlock::subChannelsOf(block.muxType));
+            }
             sim.setInfoBlock(node, block);
         }
         if (!store.image.isEmpty())
@@ -350,8 +374,16 @@ int main(int argc, char **argv)
     std::printf("programmers at node %s; Ctrl-C ends\n", qPrintable(nodeTexts.join(QStringLiteral(", "))));
     std::fflush(stdout);
 
+    // SIGUSR1 makes every programmer fall silent, and answer again at the next one.
     int received = 0;
-    sigwait(&stopSignals, &received);
+    bool silent = false;
+    while (sigwait(&stopSignals, &received) == 0 && received == SIGUSR1) {
+        silent = !silent;
+        for (int node : options.nodes)
+            sim.setSilentAfter(node, silent ? 0 : -1);
+        std::printf("%s\n", silent ? "programmers silent" : "programmers answer");
+        std::fflush(stdout);
+    }
 
     if (options.com && settings.ReadString(kPortsSection, comName, QString()) == path)
         settings.DeleteKey(kPortsSection, comName);
@@ -359,7 +391,7 @@ int main(int argc, char **argv)
         settings.DeleteKey(kPortLinesSection, comName);
     lineServer.reset();
     sim.stop();
-    // Both files written whole: a failed write keeps the old one.
+    // Every file written whole: a failed write keeps the old one.
     const auto save = [](const QString &path, const QByteArray &bytes) {
         QString error;
         if (platform::saveWholeFile(path, bytes, error))
@@ -372,6 +404,11 @@ int main(int argc, char **argv)
     if (!options.saveStore.isEmpty() && !save(options.saveStore, sim.storeImage(options.nodes.first())))
         return 1;
     if (!options.saveEeprom.isEmpty() && !save(options.saveEeprom, sim.eeprom(options.nodes.first(), 0, 4096)))
+        return 1;
+    const auto whole = [&](vextest::SimMemory memory) { return sim.targetBytes(options.nodes.first(), memory, 0, -1); };
+    if (!options.saveTargetFlash.isEmpty() && !save(options.saveTargetFlash, whole(vextest::SimMemory::Flash)))
+        return 1;
+    if (!options.saveTargetEeprom.isEmpty() && !save(options.saveTargetEeprom, whole(vextest::SimMemory::Second)))
         return 1;
     return 0;
 }

@@ -3,6 +3,7 @@
 // state (data folder, settings, engine), the save dialog's answer, and what
 // it was asked to open or start.
 
+#include "Common/devices/DeviceList.h"
 #include "mainprogram/core/MainSuite.h"
 #include "mainprogram/core/MainWindowHost.h"
 #include "platform/RegIniFile.h"
@@ -25,6 +26,14 @@ public:
         state.Settings = std::make_unique<platform::TRegIniFile>(TVextron::kToolsKey);
     }
 
+    // The device library shipped in data/Lib, as the main window loads it.
+    void LoadShippedLibrary()
+    {
+        state.DeviceLibrary = std::make_unique<TDeviceList>(
+            nullptr, QDir::cleanPath(QStringLiteral(VEXTRON_FIXTURES_DIR "/../../data/Lib")), true);
+        state.DeviceLibrary->LoadDevices(false);
+    }
+
     TVextron &State() override { return state; }
     Tdm *DataModule() override { return nullptr; }
     TfVxMDI *OpenFile(const QString &fileName) override
@@ -41,7 +50,7 @@ public:
     QStringList ChooseFilesToOpen(const QString &, const QString &, const QString &) override { return {}; }
     QString ChooseFileToOpen(const QString &, const QString &, const QString &, const QString &) override
     {
-        return {};
+        return openAnswer;
     }
     QString ChooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt) override
     {
@@ -49,8 +58,12 @@ public:
         return saveAnswer;
     }
 
+    void NewFile(int kind) override { newKinds << kind; }
+
     TVextron state;
+    QList<int> newKinds;
     QString saveAnswer;
+    QString openAnswer;
     QStringList asked;  // "title|filter|extension" of each save dialog
     QStringList opened;
     QList<QStringList> uploads;

@@ -2,6 +2,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace vextest {
@@ -37,6 +38,23 @@ void XvfbServer::start(const QString &screen)
                 {QStringLiteral("-display"), u':' + number, QStringLiteral("-root")});
     if (!number.isEmpty() && probe.waitForFinished(10000) && probe.exitCode() == 0 && m_server.state() == QProcess::Running)
         m_display = u':' + number;
+}
+
+QRect XvfbServer::viewableWindow(const QString &title) const
+{
+    QProcess info;
+    info.start(QStandardPaths::findExecutable(QStringLiteral("xwininfo")),
+               {QStringLiteral("-display"), m_display, QStringLiteral("-name"), title});
+    if (!info.waitForFinished(10000))
+        return {};
+    const QString text = QString::fromLocal8Bit(info.readAllStandardOutput());
+    if (!text.contains(QLatin1String("Map State: IsViewable")))
+        return {};
+    const auto number = [&text](const char *label) {
+        const QRegularExpression pattern(QRegularExpression::escape(QLatin1String(label)) + QStringLiteral(":\\s+(-?\\d+)"));
+        return pattern.match(text).captured(1).toInt();
+    };
+    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
 }
 
 void XvfbServer::stop()

@@ -4,6 +4,7 @@
 // as the object lives.
 
 #include <QProcess>
+#include <QRect>
 #include <QString>
 
 namespace vextest {
@@ -18,6 +19,10 @@ public:
 
     // ":n", or empty when the server did not start.
     QString display() const { return m_display; }
+
+    // Where the viewable window with that title lies on the screen (what
+    // xwininfo tells), or an empty rectangle.
+    QRect viewableWindow(const QString &title) const;
 
 private:
     void start(const QString &screen);

@@ -22,7 +22,8 @@ QList<TNvrParameter> LoadParameters(const QString &fileName, int missingCount)
                            nef.ValueExists(section, QStringLiteral("Value")),
                            nef.ReadString(section, QStringLiteral("Type"), QString()),
                            nef.ReadInteger(section, QStringLiteral("Location"), -1),
-                           nef.ReadBool(section, QStringLiteral("Import"), false)});
+                           nef.ReadBool(section, QStringLiteral("Import"), false),
+                           nef.ValueExists(section, QStringLiteral("Import"))});
     }
     return parameters;
 }

@@ -14,6 +14,7 @@ struct TNvrParameter {
     QString type; // empty when missing
     int location = -1; // -1 when missing
     bool import = false;
+    bool hasImport = false;
 };
 
 // The parameters of the file, in order; missingCount stands in for a

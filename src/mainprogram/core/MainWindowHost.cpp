@@ -46,6 +46,68 @@ void TMainWindowHost::RemoveMRUEntry(const QString &path)
     State().RemoveMRUEntry(path);
 }
 
+QString TMainWindowHost::DataFolder()
+{
+    return State().DataFolder;
+}
+
+TZenoScript *TMainWindowHost::Engine()
+{
+    return State().ScriptEngine.get();
+}
+
+platform::TRegIniFile *TMainWindowHost::SettingsStore()
+{
+    return State().Settings.get();
+}
+
+TDeviceList *TMainWindowHost::DeviceLibrary()
+{
+    return State().DeviceLibrary.get();
+}
+
+bool TMainWindowHost::AutoRun()
+{
+    return State().AutoRun;
+}
+
+bool TMainWindowHost::ClosingDown()
+{
+    return State().ClosingDown;
+}
+
+void TMainWindowHost::SetTimerRunning(bool running)
+{
+    TVextron &state = State();
+    state.TimerRunning = running;
+    if (running) {
+        state.timerMain.start();
+        return;
+    }
+    state.timerMain.stop();
+    emit state.statusText(2, QString());
+}
+
+void TMainWindowHost::SetSuiteActive(bool active)
+{
+    State().SuiteActive = active;
+}
+
+void TMainWindowHost::ClearStepRequest()
+{
+    State().StepRequest = false;
+}
+
+void TMainWindowHost::ShowStatusText(int panel, const QString &text)
+{
+    emit State().statusText(panel, text);
+}
+
+bool TMainWindowHost::OpenDocument(const QString &fileName)
+{
+    return OpenFile(fileName) != nullptr;
+}
+
 TZenoManagerHost &TMainWindowHost::ManagerHost()
 {
     return *m_manager;

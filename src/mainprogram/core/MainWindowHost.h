@@ -3,6 +3,7 @@
 // window. The main window implements it; the tests use a stand-in. It also
 // answers the Project Manager (ManagerHost) and the frames' file dialogs.
 
+#include "Common/devsuite/AtriumHost.h"
 #include "Common/project/FuseFrame.h"
 #include "Common/project/ZenoManager.h"
 #include "mainprogram/core/Setup.h"
@@ -17,7 +18,7 @@ class Tdm;
 class TfVxMDI;
 class TVextron;
 
-class TMainWindowHost : public TFuseFileChooser {
+class TMainWindowHost : public TFuseFileChooser, public TAtriumHost {
 public:
     TMainWindowHost();
     ~TMainWindowHost() override;
@@ -46,8 +47,22 @@ public:
     // The main window's open dialog with several files allowed.
     virtual QStringList ChooseFilesToOpen(const QString &title, const QString &filter, const QString &defaultExt) = 0;
 
-    void AddMRUEntry(const QString &path);
+    void AddMRUEntry(const QString &path) override;
     void RemoveMRUEntry(const QString &path);
+
+    // The development suite's view of this host, on State().
+    QString DataFolder() override;
+    TZenoScript *Engine() override;
+    platform::TRegIniFile *SettingsStore() override;
+    TDeviceList *DeviceLibrary() override;
+    bool AutoRun() override;
+    bool ClosingDown() override;
+    void SetTimerRunning(bool running) override;
+    void SetSuiteActive(bool active) override;
+    void ClearStepRequest() override;
+    void ShowStatusText(int panel, const QString &text) override;
+    TFuseFileChooser &FileChooser() override { return *this; }
+    bool OpenDocument(const QString &fileName) override;
 
     // The Project Manager's view of this host.
     TZenoManagerHost &ManagerHost();

@@ -57,5 +57,8 @@ TfSplash::TfSplash(QWidget *parent)
 void TfSplash::ShowLibrary(const QString &text)
 {
     labLibrary->setText(text);
+    if (m_painted.isValid() && m_painted.elapsed() < kPaintIntervalMs)
+        return;
     repaint();
+    m_painted.start();
 }

@@ -478,8 +478,10 @@ void TfZenoFrame::Refresh()
     if (!memNotes->hasFocus())
         memNotes->setPlainText(entry("memNotes").Text);
     refreshActions();
-    if (!m_state.FCaption.isEmpty() && window() != this)
-        window()->setWindowTitle(m_state.FCaption);
+    // The caption is the hosting window's: the Project Builder's document
+    // window inside Vextools, not the main window around it.
+    if (!m_state.FCaption.isEmpty() && parentWidget())
+        parentWidget()->setWindowTitle(m_state.FCaption);
     refreshWelcome();
     refreshTasks();
     refreshHeader();

@@ -6,7 +6,6 @@
 #include "mainprogram/core/MainWindowHost.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
-#include "mainprogram/projectmanager/MainManager.h"
 #include "mainprogram/tools/ConnectWiz.h"
 
 #include <QAction>
@@ -20,13 +19,12 @@
 
 TfZenoConfig::TfZenoConfig(QMdiArea *area, TMainWindowHost &host, const QString &fileName, bool development,
                            int screenWidth)
-    : TfVxMDI(area, fileName), m_host(host), m_area(area), m_deviceChooser(this)
+    : TfVxMDI(area, fileName), m_host(host), m_area(area), m_collections(area, host), m_deviceChooser(this)
 {
     setObjectName(QStringLiteral("fZenoConfig"));
     setWindowTitle(QStringLiteral("Project Builder..."));
     FileName = fileName;
-    TZenoCollections &collections = *this;
-    m_state = std::make_unique<TZenoConfig>(host, collections, fileName, development);
+    m_state = std::make_unique<TZenoConfig>(host, m_collections, fileName, development);
     m_state->Frame().FDeviceChooser = &m_deviceChooser;
     m_state->Frame().OnConnectWizard = [this](double &connect, double &disconnect) {
         TZenoFrame &frame = m_state->Frame();
@@ -65,6 +63,10 @@ TfZenoConfig::TfZenoConfig(QMdiArea *area, TMainWindowHost &host, const QString 
         QWidget *frame = parentWidget() ? parentWidget() : this;
         frame->setMaximumHeight(size.maxHeight);
     }
+    // In a shown area the window showed as it joined it, before this
+    // constructor ran and could see that first show.
+    if (isVisible())
+        firstShow();
 }
 
 TfZenoConfig::~TfZenoConfig()
@@ -107,6 +109,11 @@ QAction *TfZenoConfig::RoutedAction(TProjectCommand command)
 void TfZenoConfig::showEvent(QShowEvent *event)
 {
     TfVxMDI::showEvent(event);
+    firstShow();
+}
+
+void TfZenoConfig::firstShow()
+{
     if (m_shown)
         return;
     m_shown = true;
@@ -128,35 +135,6 @@ void TfZenoConfig::closeEvent(QCloseEvent *event)
 void TfZenoConfig::activated(bool active)
 {
     Frame->pcWiz->setEnabled(active);
-}
-
-TZenoManager &TfZenoConfig::NewCollection()
-{
-    auto *manager = new TfZenoManager(m_area, m_host.ManagerHost(), QString());
-    manager->Kind = DocumentKinds::Collection;
-    return manager->State();
-}
-
-TZenoManager *TfZenoConfig::OpenCollection(const QString &path)
-{
-    auto *manager = qobject_cast<TfZenoManager *>(m_host.OpenFile(path));
-    return manager ? &manager->State() : nullptr;
-}
-
-TfZenoManager *TfZenoConfig::windowOf(const TZenoManager &manager) const
-{
-    if (!m_area)
-        return nullptr;
-    for (QMdiSubWindow *window : m_area->subWindowList())
-        if (auto *shown = qobject_cast<TfZenoManager *>(window->widget()); shown && &shown->State() == &manager)
-            return shown;
-    return nullptr;
-}
-
-void TfZenoConfig::CompileCollection(TZenoManager &manager, bool showReport)
-{
-    if (TfZenoManager *window = windowOf(manager))
-        window->actBuildExecute(showReport);
 }
 
 void TfZenoConfig::newVDSProject(const QString &developmentProject, const QString &project)

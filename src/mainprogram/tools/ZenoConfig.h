@@ -10,14 +10,14 @@
 #include "Common/forms/SelectDevice.h"
 #include "mainprogram/VxMDIBase.h"
 #include "mainprogram/core/ZenoConfig.h"
+#include "mainprogram/projectmanager/CollectionWindows.h"
 
 #include <functional>
 #include <memory>
 
 class TfZenoFrame;
-class TfZenoManager;
 
-class TfZenoConfig : public TfVxMDI, private TZenoCollections {
+class TfZenoConfig : public TfVxMDI {
     Q_OBJECT
 public:
     // screenWidth 0: the primary screen's.
@@ -41,15 +41,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    TZenoManager &NewCollection() override;
-    TZenoManager *OpenCollection(const QString &path) override;
-    void CompileCollection(TZenoManager &manager, bool showReport) override;
-    TfZenoManager *windowOf(const TZenoManager &manager) const;
     void newVDSProject(const QString &developmentProject, const QString &project);
     void activated(bool active);
+    // The frame's own start, once, at the window's first show.
+    void firstShow();
 
     TMainWindowHost &m_host;
     QMdiArea *m_area;
+    TCollectionWindows m_collections;
     std::unique_ptr<TZenoConfig> m_state;
     TSelectDeviceChooser m_deviceChooser;
     bool m_shown = false;

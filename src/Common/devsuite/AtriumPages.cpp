@@ -1,0 +1,199 @@
+// The target options that follow the programmer model and the device, the
+// Overview list, the production-signature list and the project frame's
+// change events.
+#include "Common/devsuite/Atrium.h"
+
+#include "Common/ZenoInfo.h"
+#include "Common/devices/Device.h"
+#include "Common/devices/DeviceEnums.h"
+#include "Common/engine/ZenoScript.h"
+#include "Common/project/PreProgState.h"
+#include "Common/project/ZenoFrame.h"
+#include "components/UtilsText.h"
+#include "platform/DelphiFormat.h"
+#include "platform/VXInifiles.h"
+
+namespace {
+
+const char *const kPowerFollowers[] = {"btnEepromPowerUp", "btnUserSigPowerUp", "btnProductionSigPowerUp"};
+const char *const kCheckIdFollowers[] = {"btnEepromCheckSig", "btnCheckSig", "btnUserSigCheckSig"};
+
+// Older model names of project sources.
+QString currentModelName(const QString &name)
+{
+    if (name == QLatin1String("Tindle"))
+        return QStringLiteral("Tindle Series I/II");
+    if (name == QLatin1String("Tindle Series III"))
+        return QStringLiteral("Tindle Series III/IV");
+    return name;
+}
+
+} // namespace
+
+void TAtrium::EnableTargetOptions(bool enable)
+{
+    C(QStringLiteral("sbtnOpenBase")).Enabled = enable;
+    TAtriumControl &powerUp = C(QStringLiteral("btnFlashPowerUp"));
+    powerUp.Enabled = enable;
+    EnableCheckSignatures(enable);
+    if (enable) {
+        const TVXIniFile source(BaseProject);
+        TargetProgrammerType = TZenoScript::ProgDescToType(
+            currentModelName(source.ReadString(QStringLiteral("Project Header"), QStringLiteral("Target Prog"), {})));
+        powerUp.Enabled = source.ReadBool(QStringLiteral("Config Structure"), QStringLiteral("Powered by Zeno"), false)
+            && CanPowerUp(TargetProgrammerType);
+    }
+    // The editor's power buttons as the window shows them.
+    TAtriumControl &voltage = C(QStringLiteral("btnGetVoltage"));
+    const bool current = TZenoScript::CanReadCurrent(TProgTypes(TargetProgrammerType));
+    voltage.Caption = current ? QStringLiteral("&Measure V/I...") : QStringLiteral("&Measure Voltage...");
+    voltage.Hint = current ? QStringLiteral("Measure the Target System Voltage and Current")
+                           : QStringLiteral("Measure the Target System Voltage");
+    for (const char *name : kPowerFollowers)
+        C(QLatin1String(name)).Enabled = powerUp.Enabled;
+    C(QStringLiteral("btnPowerUp")).Enabled = powerUp.Enabled;
+
+    const bool ruvu = IsRuvuFamily(TargetProgrammerType);
+    const bool external = ruvu || TargetProgrammerType == 4 || TargetProgrammerType == 7;
+    C(QStringLiteral("btnPowerUpExternal")).Visible = external;
+    C(QStringLiteral("btnGetVoltageExternal")).Visible = external;
+    ProjectFrame->S(QStringLiteral("grExternalTargetVcc")).Shown = external && ruvu;
+    TAtriumControl &resetExternal = C(QStringLiteral("btnResetExternal"));
+    resetExternal.Visible = external && ruvu;
+    resetExternal.Enabled = external && ruvu;
+}
+
+void TAtrium::EnableCheckSignatures(bool enable)
+{
+    TAtriumControl &leader = C(QStringLiteral("btnFlashCheckSig"));
+    const TDevice *device = Device();
+    leader.Caption = QStringLiteral("&Check ID");
+    if (!enable) {
+        leader.Enabled = false;
+    } else if (device && device->GetIsAMSDevice()) {
+        leader.Enabled = true;
+        leader.Caption = QStringLiteral("&Read ID");
+    } else {
+        leader.Enabled = ExpectedSignatures[0] != 0 || ProjectFrame->S(QStringLiteral("chReadJTAGID")).Checked;
+    }
+    for (const char *name : kCheckIdFollowers) {
+        TAtriumControl &follower = C(QLatin1String(name));
+        follower.Enabled = leader.Enabled;
+        follower.Caption = leader.Caption;
+    }
+    C(QStringLiteral("btnProductionSigCheckID")).Enabled = leader.Enabled;
+}
+
+void TAtrium::UpdateInfo()
+{
+    lvInfo.clear();
+    TZenoFrame &frame = *ProjectFrame;
+    edDescription = frame.fPreProgFrame ? frame.fPreProgFrame->Description() : QString();
+    const TDevice *device = Device();
+    if (!device || !frame.FWorkFile)
+        return;
+    const auto row = [this](const QString &caption, const QString &value = QString()) { lvInfo.append({caption, value}); };
+    const auto text = [&frame](const char *name) { return frame.S(QLatin1String(name)).Text; };
+    row(QStringLiteral("Target Device"), device->DeviceName);
+    row(QStringLiteral("Programming Interface"), text("edELFProgInterface"));
+    row(QStringLiteral("Target Voltage"), platform::FloatToStr(frame.S(QStringLiteral("spPsuVoltage")).Value)
+                                              + QStringLiteral("V +/- ")
+                                              + platform::FloatToStr(frame.S(QStringLiteral("spPsuError")).Value)
+                                              + QStringLiteral("mV"));
+    row(QStringLiteral("Programmer Powers Target"),
+        frame.S(QStringLiteral("cbTargetPoweredByZeno")).ItemIndex == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
+    row(QStringLiteral("Pre-Programming State Machine"), edDescription);
+    const auto fileRow = [&](TAtriumArea area, const QString &caption) {
+        const QString file = Buffer(area).File;
+        row({});
+        row(caption, file.isEmpty() ? QStringLiteral("None selected") : file);
+    };
+    if (C(QStringLiteral("tsFlash")).Visible)
+        fileRow(TAtriumArea::Flash, QStringLiteral("Flash file"));
+    if (C(QStringLiteral("tsEeprom")).Visible)
+        fileRow(TAtriumArea::Eeprom, frame.FEepromAreaName + QStringLiteral(" file"));
+    if (frame.S(QStringLiteral("tsSPISettings")).Shown) {
+        row({});
+        row(QStringLiteral("SPI Settings:"));
+        const bool hardware = frame.S(QStringLiteral("radHardwareSPI")).Checked
+            && frame.S(QStringLiteral("radHardwareSPI")).Enabled;
+        if (hardware) {
+            row(QStringLiteral("Hardware SPI:"));
+            row(QStringLiteral("Medium SPI:"), text("cbFastSPI"));
+            row(QStringLiteral("Slow SPI:"), text("cbSlowSPI"));
+        } else {
+            row(QStringLiteral("Software SPI:"));
+            row(QStringLiteral("Medium SPI:"), text("edMediumSPI"));
+            row(QStringLiteral("Slow SPI:"), text("edSlowSPI"));
+        }
+    }
+    if (frame.S(QStringLiteral("tsJTAGSettings")).Shown) {
+        const bool fast = frame.S(QStringLiteral("radJTAGFast")).Checked;
+        row({});
+        row(QStringLiteral("JTAG Settings:"));
+        row(QStringLiteral("Speed Setting:"), fast ? QStringLiteral("FAST") : QStringLiteral("SLOW"));
+        row(QStringLiteral("JTAG Frequency:"), fast ? text("edJTagFast") : text("edJTAGSlow"));
+        if (frame.S(QStringLiteral("chJTAGChain")).Checked) {
+            row(QStringLiteral("Target Device is part of a JTAG chain"));
+            const auto number = [&frame](const char *name) {
+                return QString::number(qint64(frame.S(QLatin1String(name)).Value));
+            };
+            row(QStringLiteral("Devices Before:"), number("spDevicesBefore"));
+            row(QStringLiteral("Instruction bits before:"), number("spInstructionsBefore"));
+            row(QStringLiteral("Devices After:"), number("spDevicesAfter"));
+            row(QStringLiteral("Instruction bits after:"), number("spInstructionsAfter"));
+        } else {
+            row(QStringLiteral("Target Device is not part of a JTAG chain"));
+        }
+    }
+    if (frame.S(QStringLiteral("tsTargetSettings")).Shown) {
+        row({});
+        row(QStringLiteral("Target Settings:"));
+        row(QStringLiteral("Baud Rate:"), text("cbBaudRate"));
+    }
+}
+
+void TAtrium::AddProductionSigInfo()
+{
+    lvProductionSig.clear();
+    TDevice *device = Device();
+    if (!device)
+        return;
+    const TEnumBits *entries = device->GetSignatureRowEnums();
+    for (int i = 0; entries && i < entries->GetCount(); ++i) {
+        const TEnumBit *entry = entries->GetEnumBit(i);
+        TAtriumSigRow sigRow;
+        sigRow.Location = gIntToHex(QStringLiteral("0x"), 6,
+                                    qint64(device->ProductSignatureOffset) + entry->Value - device->FlashAppSectionOffset);
+        sigRow.Name = entry->Name;
+        sigRow.Description = entry->Text;
+        sigRow.Size = QString::number(entry->Size);
+        sigRow.Offset = entry->Value;
+        lvProductionSig.append(sigRow);
+    }
+}
+
+void TAtrium::DeviceChange()
+{
+    SaveFrame();
+    ProjectFrame->actSaveAndCompileExecute();
+    SetTargetDetails(true, true);
+}
+
+void TAtrium::PowerChange()
+{
+    DeviceChange();
+}
+
+void TAtrium::SignatureChange()
+{
+    DeviceChange();
+    EnableCheckSignatures(true);
+    emit changed();
+}
+
+void TAtrium::ProgActionChange()
+{
+    EnableFusePages();
+    emit changed();
+}

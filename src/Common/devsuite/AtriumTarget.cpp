@@ -1,0 +1,274 @@
+// Setting the suite up from its base project: the project's header values,
+// expected signatures and data files, the reload of changed files, and the
+// pages, buttons, captions and fuse frames the device needs.
+#include "Common/devsuite/Atrium.h"
+
+#include "Common/ZenoInfo.h"
+#include "Common/devices/Device.h"
+#include "Common/devsuite/AtriumHost.h"
+#include "Common/engine/ZenoScript.h"
+#include "Common/project/FuseFrame.h"
+#include "Common/project/ZenoFrame.h"
+#include "components/UtilsText.h"
+#include "platform/FileResolver.h"
+#include "platform/RegIniFile.h"
+#include "platform/VXInifiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+QDateTime fromDays(const QString &text)
+{
+    const double days = gStrToFloat(text, 0);
+    if (days == 0)
+        return QDateTime::currentDateTime();
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(std::llround(days * 86400000.0));
+}
+
+QString hex2(int value)
+{
+    return gIntToHex(QStringLiteral("0x"), 2, value);
+}
+
+bool isNef(const QString &file)
+{
+    return QFileInfo(file).suffix().compare(QLatin1String("NEF"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void TAtrium::SetTargetDetails(bool baseChanged, bool checkReload)
+{
+    const bool baseExists = !BaseProject.isEmpty() && QFileInfo(BaseProject).isFile();
+    edBaseProject = BaseProject;
+    C(QStringLiteral("sbtnOpenBase")).Hint = QStringLiteral("Open base project \"") + BaseProject + u'"';
+    EnableTargetOptions(baseExists);
+    if (!baseExists) {
+        UpdateInfo();
+        emit changed();
+        return;
+    }
+    TVXIniFile source(BaseProject);
+    const QString header = QStringLiteral("Project Header");
+    ProjectCreated = fromDays(source.ReadString(QStringLiteral("History"), QStringLiteral("CreatedFloat"), {}));
+    ProjName = source.ReadString(header, QStringLiteral("File Name"), {});
+    ProjVersion = source.ReadString(header, QStringLiteral("File Version"), {});
+    UniqueIdHint = source.ReadString(header, QStringLiteral("Unique Id Hint"), {});
+    CreationDate = fromDays(source.ReadString(header, QStringLiteral("Creation Date"), {}));
+    Author = source.ReadString(header, QStringLiteral("Author"), {});
+
+    if (!loadFrame()) {
+        emit closeRequested();
+        return;
+    }
+    TZenoFrame &frame = *ProjectFrame;
+    TargetProgrammerType = frame.GetProgrammer();
+    const int previousDevice = DeviceId;
+    const TDevice &device = *Device();
+    DeviceId = device.UniqueId;
+    BlankValue = device.EraseWith0x00 ? 0x00 : 0xFF;
+
+    ExpectedSignatures = {};
+    if (frame.S(QStringLiteral("cbSignature")).Shown)
+        ExpectedSignatures[0] = quint8(source.ReadString(QStringLiteral("Signature 1"), QStringLiteral("I2CValue"),
+                                                         QStringLiteral("A0, I2C address: 0"))
+                                           .section(u',', 0, 0)
+                                           .trimmed()
+                                           .toInt(nullptr, 16));
+    for (int i = 0; i < 3; ++i) {
+        const QString section = QStringLiteral("Signature%1").arg(i + 1);
+        if ((i > 0 || !frame.S(QStringLiteral("cbSignature")).Shown)
+            && source.ReadBool(section, QStringLiteral("Enabled"), false))
+            ExpectedSignatures[i] = source.ReadString(section, QStringLiteral("Value"), QStringLiteral("0")).toULongLong();
+    }
+    EnableCheckSignatures(true);
+    EraseAllowed = source.ReadBool(QStringLiteral("Config Structure"), QStringLiteral("Erase Device"), true);
+
+    const QString projectFolder = QFileInfo(BaseProject).absolutePath();
+    for (TAtriumArea area : {TAtriumArea::Flash, TAtriumArea::Eeprom, TAtriumArea::UserSig}) {
+        TAtriumBuffer &buffer = Buffer(area);
+        const QString section = fileSection(area);
+        buffer.ProjectFile = resolveKeyed(projectFolder, source.ReadString(section, QStringLiteral("Relative Path"), {}),
+                                          source.ReadString(section, QStringLiteral("File"), {}));
+        if (baseChanged) {
+            buffer.File = buffer.ProjectFile;
+            WorkFile->WriteString(section, QStringLiteral("File"), buffer.File);
+        } else if (buffer.File.isEmpty()) {
+            buffer.File = buffer.ProjectFile;
+        }
+    }
+    if (baseChanged)
+        flushWorkFile();
+    if (device.GetIsSigmaDevice() && isNef(Buffer(TAtriumArea::Eeprom).File))
+        Buffer(TAtriumArea::Eeprom).File.clear();
+    UpdateFileInfo();
+    if (checkReload)
+        checkReloads();
+    if (!ReadOnly && Modified && QFileInfo::exists(WorkFile->FileName()))
+        copyWorkCopyOver(QStringLiteral("Failed to save file to disk.\n"));
+    UpdateInfo();
+    if (DeviceId != previousDevice)
+        SetupPages(baseChanged);
+    emit changed();
+}
+
+bool TAtrium::loadFrame()
+{
+    TZenoFrame &frame = *ProjectFrame;
+    frame.Init(BaseProject, true);
+    frame.FormShow();
+    if (!frame.FWorkFile || !frame.FDevice)
+        return false;
+    frame.OnDeviceChange = [this](const QString &) { DeviceChange(); };
+    frame.OnPowerChange = [this](const QString &) { PowerChange(); };
+    frame.OnSignatureChange = [this](const QString &) { SignatureChange(); };
+    frame.S(QStringLiteral("panBlockSizes")).Shown = true;
+    return true;
+}
+
+void TAtrium::checkReloads()
+{
+    for (TAtriumArea area : {TAtriumArea::Flash, TAtriumArea::Eeprom, TAtriumArea::UserSig}) {
+        TAtriumBuffer &buffer = Buffer(area);
+        if (!buffer.Reload || !buffer.FilePanelEnabled)
+            continue;
+        const double last = WorkFile->ReadFloat(reloadSection(area), QStringLiteral("Last Reload"), 0);
+        if (last >= TZenoFrame::DateTimeToDays(buffer.FileDate) - kReloadSlackDays)
+            continue;
+        sbtnReloadClick(area);
+        if (buffer.AutoUpload) {
+            AutoUploading = true;
+            emit writeRequested(area);
+            AutoUploading = false;
+        }
+    }
+}
+
+void TAtrium::SetupPages(bool baseChanged)
+{
+    const TDevice &d = *Device();
+    TZenoFrame &frame = *ProjectFrame;
+    const bool sigma = d.GetIsSigmaDevice();
+    const bool energyMicro = d.GetIsEnergyMicroDevice();
+    const bool ams = d.GetIsAMSDevice();
+
+    C(QStringLiteral("tsFlash")).Visible = d.FlashSize != 0;
+    C(QStringLiteral("chWriteFlash")).Enabled = d.FlashSize != 0;
+    LoadAreaBuffer(TAtriumArea::Flash);
+
+    const bool erasePage = d.GetIsJTAGDevice() || d.MicroType == 14 || d.GetIsATXmegaDevice() || d.GetIsCorvaneDevice()
+        || energyMicro || sigma || d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice()
+        || d.GetIsSAM4LDevice() || d.GetIsSAM345Device() || d.GetIsSDFDevice();
+    frame.S(QStringLiteral("tsErase")).Shown = erasePage;
+    C(QStringLiteral("btnTargetErase")).Visible = erasePage;
+
+    TAtriumControl &crc = C(QStringLiteral("btnFlashReadCRC"));
+    crc.Caption = sigma ? QStringLiteral("Ch&eck CRC") : QStringLiteral("Ca&lc CRC...");
+    crc.Hint = sigma ? QStringLiteral("Validate the device FLASH contents (0x00000 - 0x1FFFB) using CRC32 checksum")
+                     : QStringLiteral("Calculate the CRC (Checksum) of the specified address range in the Target Device");
+
+    C(QStringLiteral("tsSpecial")).Visible = d.MicroType == 14;
+    C(QStringLiteral("tsSAM7")).Visible = d.GetIsSAM7Family() && !d.GetIsSTM32Device() && !energyMicro
+        && frame.fFuseLockBytes && !frame.fFuseLockBytes->Rows().isEmpty();
+    EraseCheckMode = d.MicroType == 10 || d.MicroType == 11 || d.MicroType == 12;
+
+    C(QStringLiteral("tsUserSignatureRow")).Visible = d.UserSignatureSize != 0;
+    if (d.UserSignatureSize != 0)
+        LoadAreaBuffer(TAtriumArea::UserSig);
+    C(QStringLiteral("tsProductionSignatureRow")).Visible = d.ProductSignatureSize != 0;
+
+    C(QStringLiteral("grAMSStatus")).Visible = d.GetCanReadAMSStatus();
+    C(QStringLiteral("grAMSCordic")).Visible = d.GetCanReadAMSCordic();
+    C(QStringLiteral("grReadAGC")).Visible = d.GetCanReadAMSCordic();
+    C(QStringLiteral("tsAMSSettings")).Visible = d.GetCanReadAMSStatus() || d.GetCanReadAMSCordic();
+    const bool cordicDelay = HasCordicDelay(quint8(d.MicroType), d.SubSetAlgorithm);
+    C(QStringLiteral("labAMSCordicDelay")).Visible = cordicDelay;
+    C(QStringLiteral("spAMSCordicDelay")).Visible = cordicDelay;
+
+    C(QStringLiteral("tsSigmaPowerOptions")).Visible = sigma;
+    C(QStringLiteral("chSkip0xFF")).Visible = sigma;
+    Skip0xFF = m_host.SettingsStore()
+        && m_host.SettingsStore()->ReadBool(QStringLiteral("Startup"), QStringLiteral("Skip0xFF"), false);
+    C(QStringLiteral("chSkip0xFF")).Checked = Skip0xFF;
+    if (TZenoScript *engine = m_host.Engine())
+        engine->SkipLeadingAndTrailing0xFF = Skip0xFF;
+
+    const bool canErase = d.CanErase();
+    C(QStringLiteral("btnTargetFlashErase")).Enabled = canErase;
+    C(QStringLiteral("btnTargetEepromErase")).Enabled = canErase;
+    C(QStringLiteral("btnTargetErase")).Enabled = canErase;
+    C(QStringLiteral("btnUserSigTargetErase")).Enabled = canErase && !sigma;
+    C(QStringLiteral("btnBlankCheckFlash")).Enabled = !ams && !sigma;
+    C(QStringLiteral("btnBlankCheckEeprom")).Enabled = !sigma;
+    for (const char *name : {"btnBlankCheckEeprom", "btnBlankCheckFlash"}) {
+        TAtriumControl &blank = C(QLatin1String(name));
+        blank.Caption = EraseCheckMode ? QStringLiteral("&Erase/Check") : QStringLiteral("&Blank Check");
+        blank.Hint = EraseCheckMode
+            ? QStringLiteral("Erase and read back the selected range of the device to make sure it is blank.")
+            : QStringLiteral("Reads back the contents of the device to make sure it is blank (all locations are ")
+                + hex2(BlankValue) + u')';
+    }
+
+    C(QStringLiteral("tsEeprom")).Visible = d.EepromSize != 0;
+    C(QStringLiteral("chWriteEeprom")).Enabled = d.EepromSize != 0;
+    if (d.EepromSize != 0)
+        LoadAreaBuffer(TAtriumArea::Eeprom);
+
+    hostFuseFrame();
+    if (d.UniqueId != 0) {
+        setupFuseFrame(*HostedFuseFrame, QStringLiteral("tsFuseBytes"), QStringLiteral("chWriteFuses"), baseChanged);
+        setupFuseFrame(*frame.fFuseLockBytes, QStringLiteral("tsLockBytes"), QStringLiteral("chWriteSecurity"),
+                       baseChanged);
+    }
+    C(QStringLiteral("btnGetVoltageExternal")).Enabled = true;
+    C(QStringLiteral("btnPowerUpExternal")).Enabled = frame.S(QStringLiteral("chTargetVcc")).Checked;
+    if (C(QStringLiteral("tsProductionSignatureRow")).Visible)
+        AddProductionSigInfo();
+
+    const QString userSig = energyMicro ? QStringLiteral("User Data Page")
+                            : sigma     ? QStringLiteral("SRAM")
+                                        : QStringLiteral("User Signature Row");
+    C(QStringLiteral("tsUserSignatureRow")).Caption = userSig;
+    C(QStringLiteral("tsProductionSignatureRow")).Caption =
+        energyMicro ? QStringLiteral("Device Information Page") : QStringLiteral("Production Signature Row");
+    C(QStringLiteral("lvProductionSig")).Caption =
+        energyMicro ? QStringLiteral("Information") : QStringLiteral("Production Signatures");
+    ProductionSigTitle = energyMicro ? QStringLiteral("Device Information") : QStringLiteral("Production Signature");
+    C(QStringLiteral("labUserSigFile")).Caption =
+        energyMicro ? QStringLiteral("User Data File") : QStringLiteral("User Signature File");
+    for (const char *name : {"btnBlankCheckUserSig", "btnUserSigReadCRC", "btnUserSigErase", "btnUserSigVerify"})
+        C(QLatin1String(name)).Enabled = !sigma;
+
+    C(QStringLiteral("tsEeprom")).Caption = sigma ? QStringLiteral("NVR") : QStringLiteral("Eeprom");
+    C(QStringLiteral("labEepromFile")).Caption = sigma ? QStringLiteral("NVR File") : QStringLiteral("Eeprom File");
+    C(QStringLiteral("chShowNVRDetails")).Visible = sigma;
+    C(QStringLiteral("chShowNVRDetails")).Checked = ShowNVRDetails;
+    C(QStringLiteral("panNVR")).Visible = sigma && ShowNVRDetails;
+    SetupMuxPages();
+}
+
+void TAtrium::hostFuseFrame()
+{
+    const TDevice &d = *Device();
+    TZenoFrame &frame = *ProjectFrame;
+    const bool preLock = d.MicroType == 7 || d.MicroType == 8 || (d.GetIsJTAGDevice() && d.SubSetAlgorithm != 0)
+        || d.GetIsSDFDevice() || d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice();
+    HostedFuseFrame = preLock ? frame.fFusePreLock : frame.fFusePostErase;
+    for (TFuseFrame *fuses : {HostedFuseFrame, frame.fFuseLockBytes})
+        fuses->SetAtrium(true);
+}
+
+void TAtrium::setupFuseFrame(TFuseFrame &fuses, const QString &page, const QString &writeBox, bool baseChanged)
+{
+    const TDevice &d = *Device();
+    fuses.AddFuseItems(baseChanged, QString());
+    const bool shown = !fuses.Rows().isEmpty() && !d.GetIsAMSDevice();
+    C(page).Visible = shown;
+    C(writeBox).Enabled = shown;
+    fuses.ReadData(ProjectFolder, d.MicroType, shown);
+    fuses.SetProgramEnabled(true);
+}

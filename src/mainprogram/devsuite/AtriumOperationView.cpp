@@ -1,0 +1,153 @@
+#include "mainprogram/devsuite/AtriumOperationView.h"
+
+#include "Common/devsuite/Atrium.h"
+#include "Common/devsuite/AtriumHost.h"
+#include "Common/forms/QorMessageDlg.h"
+#include "components/widgets/HexEdit.h"
+#include "mainprogram/devsuite/MonitorSupply.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// View buttons whose name is not the operation's.
+const std::pair<const char *, const char *> kRenamed[] = {
+    {"btnTargetUserSigErase", "btnUserSigTargetErase"}, {"btnAMSSingleRead", "btnReadAMSStatus"},
+    {"btnAMSContinuousRead", "btnAMSContinuous"},       {"btnCordicSingleRead", "btnAMSCordicRead"},
+    {"btnCordicContinuousRead", "btnAMSCordicContinuous"}, {"btnAGCSingleRead", "btnAGCRead"},
+    {"btnAGCContinuousRead", "btnAGCContinuous"},
+};
+
+const char *const kOperations[] = {
+    "btnFlashRead",        "btnEepromRead",       "btnUserSigRead",       "btnProductionSigRead", "btnFlashWrite",
+    "btnEepromWrite",      "btnUserSigWrite",     "btnFlashVerify",       "btnEepromVerify",      "btnUserSigVerify",
+    "btnFlashReadCRC",     "btnEepromReadCRC",    "btnUserSigReadCRC",    "btnBlankCheckFlash",   "btnBlankCheckEeprom",
+    "btnBlankCheckUserSig", "btnBlankCheckDevice", "btnTargetFlashErase", "btnTargetEepromErase", "btnRun",
+    "btnStop",             "btnReadFuseBytes",    "btnWriteFuseBytes",    "btnFuseVerify",        "btnFuseErase",
+    "btnReadLockBytes",    "btnWriteLockBytes",   "btnLockVerify",        "btnSecurityErase",     "btnReadHomeID",
+    "btnWriteHomeID",      "btnReadSigmaPower",   "btnWriteSigmaPower",   "btnReadSAM7LockBits",  "btnAutoProgram",
+    "btnReadOscCal",       "btnWriteOscCal",
+};
+
+const char *const kCheckIds[] = {"btnCheckSig", "btnFlashCheckSig", "btnEepromCheckSig", "btnUserSigCheckSig",
+                                 "btnProductionSigCheckID"};
+const char *const kPowerUps[] = {"btnFlashPowerUp", "btnEepromPowerUp", "btnUserSigPowerUp", "btnProductionSigPowerUp"};
+const char *const kResets[] = {"btnReset", "btnResetExternal", "btnFlashReset", "btnEepromReset", "btnUserSigReset",
+                               "btnProductionSigReset"};
+
+// The operation a view button starts; empty for other buttons.
+QString operationOf(const QString &name)
+{
+    for (const auto &[view, operation] : kRenamed)
+        if (name == QLatin1String(view))
+            return QLatin1String(operation);
+    for (const char *operation : kOperations)
+        if (name == QLatin1String(operation))
+            return name;
+    return {};
+}
+
+bool isOneOf(const QString &name, const auto &names)
+{
+    for (const char *entry : names)
+        if (name == QLatin1String(entry))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void ConnectOperationButtons(QWidget &window, TAtrium &state, QProgressBar *progress)
+{
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        const QString name = button->objectName();
+        if (isOneOf(name, kCheckIds)) {
+            QObject::connect(button, &QPushButton::clicked, &state, [&state] { state.btnCheckSigClick(); });
+        } else if (isOneOf(name, kPowerUps)) {
+            QObject::connect(button, &QPushButton::clicked, &state, [&state] { state.btnPowerUpClick(); });
+        } else if (isOneOf(name, kResets)) {
+            QObject::connect(button, &QPushButton::clicked, &state, [&state] { state.btnResetClick(); });
+        } else if (name == QLatin1String("btnGetVoltage") || name == QLatin1String("btnGetVoltageExternal")) {
+            const bool external = name.endsWith(QLatin1String("External"));
+            QObject::connect(button, &QPushButton::clicked, &state, [&state, external] { state.btnGetVoltageClick(external); });
+        } else if (const QString operation = operationOf(name); !operation.isEmpty()) {
+            QObject::connect(button, &QPushButton::clicked, &state, [&window, &state, operation] {
+                if (operation == QLatin1String("btnWriteHomeID"))
+                    if (auto *edit = window.findChild<THexEdit *>(QStringLiteral("heHomeID")))
+                        state.HomeID = quint64(edit->IntValue());
+                state.btnProcess(operation);
+            });
+        }
+    }
+    // Escape stops an operation from whichever control has the focus.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(escape, &QShortcut::activated, &state, [&state] { state.FormKeyDown(27); });
+
+    state.Dialogs.MonitorSupply = [&window, &state](int type, bool powerUp, bool external) {
+        if (TZenoScript *engine = state.Host().Engine())
+            TfMonitorSupply::Display(*engine, TProgTypes(type), powerUp, external, &window);
+    };
+    // The bar takes room only while an operation reports its pages.
+    if (progress)
+        progress->hide();
+    auto *labProg = window.findChild<QLabel *>(QStringLiteral("labProg"));
+    QObject::connect(&state, &TAtrium::changed, &window, [&state, labProg, progress] {
+        if (labProg && !state.labProg.isEmpty())
+            labProg->setText(state.labProg);
+        if (progress) {
+            progress->setVisible(state.ProgressMax > 0);
+            progress->setMaximum(qMax(1, state.ProgressMax));
+            progress->setValue(state.ProgressPosition);
+        }
+    });
+}
+
+TfAtriumDiagnosticPanel::TfAtriumDiagnosticPanel(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("panExtra"));
+    btnDiagnostic = new QPushButton(QStringLiteral("Diagnostic Info >>"), this);
+    btnDiagnostic->setObjectName(QStringLiteral("btnDiagnostic"));
+    pcInfo = new QTabWidget(this);
+    pcInfo->setObjectName(QStringLiteral("pcInfo"));
+    reTarget = new QTextEdit;
+    reTarget->setObjectName(QStringLiteral("reTarget"));
+    reDiagnostic = new QTextEdit;
+    reDiagnostic->setObjectName(QStringLiteral("reDiagnostic"));
+    for (QTextEdit *edit : {reTarget, reDiagnostic})
+        edit->setReadOnly(true);
+    pcInfo->addTab(reTarget, QStringLiteral("Target Details"));
+    pcInfo->addTab(reDiagnostic, QStringLiteral("Diagnostic Information"));
+    // Both page captions show whole: the panel is at least as wide as its tabs.
+    pcInfo->tabBar()->setUsesScrollButtons(false);
+    pcInfo->tabBar()->setElideMode(Qt::ElideNone);
+    pcInfo->hide();
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnDiagnostic);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->addLayout(buttons);
+    layout->addWidget(pcInfo, 1);
+    setFixedHeight(kClosedHeight);
+    setMinimumWidth(pcInfo->tabBar()->sizeHint().width() + 2 * pcInfo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
+    connect(btnDiagnostic, &QPushButton::clicked, this, &TfAtriumDiagnosticPanel::btnDiagnosticClick);
+}
+
+void TfAtriumDiagnosticPanel::btnDiagnosticClick()
+{
+    const bool open = height() == kClosedHeight;
+    pcInfo->setVisible(open);
+    btnDiagnostic->setText(open ? QStringLiteral("Diagnostic Info <<") : QStringLiteral("Diagnostic Info >>"));
+    setFixedHeight(open ? kClosedHeight + kOpenGrowth : kClosedHeight);
+    ResizeCustomMB(this);
+}

@@ -1,0 +1,187 @@
+// A composed operation run end to end against the simulated programmer: the
+// host's main timer runs the engine and wakes the waiting window each tick;
+// the read lands in its range of the view, failures and an abort are
+// reported, and the window goes back to idle.
+#include "AtriumOnSim.h"
+
+#include "Common/engine/ProgrammerOnSim.h"
+#include "Common/project/ZenoFrame.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace programmertest;
+
+namespace {
+
+// The main window as the suite sees it; its main timer runs channel 0 and
+// tells the suite after each tick.
+class Host : public atriumtest::Host {
+public:
+    Host(const QString &data, TZenoScript &script) : atriumtest::Host(data)
+    {
+        engine = &script;
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            engine->ProcessScriptFile(0);
+            if (onTick)
+                onTick();
+            if (suite)
+                suite->EngineTicked();
+        });
+    }
+    void SetTimerRunning(bool running) override { running ? timer.start() : timer.stop(); }
+
+    QTimer timer;
+    TAtrium *suite = nullptr;
+    std::function<void()> onTick;
+};
+
+class AtriumRun : public ProgrammerOnSim {
+protected:
+    void SetUp() override
+    {
+        ProgrammerOnSim::SetUp();
+        sim.setBaudRate(0, 38400);
+        sim.setTargetPart(0, 0x1E950F);
+        // The part's flash as the engine addresses it: 128-byte pages.
+        sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
+        host = std::make_unique<Host>(dir.filePath(QStringLiteral("data")), engine);
+        QDir().mkpath(host->data);
+        vextest::writeFile(dir.filePath(QStringLiteral("Board.ZENO")),
+                           "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Tindle Series III/IV"
+                           "\r\n[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nSPI Version=1\r\n");
+        const QString vds = dir.filePath(QStringLiteral("Board.VDS"));
+        vextest::writeFile(vds, "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+        suite = std::make_unique<TAtrium>(*host, vds);
+        host->suite = suite.get();
+        suite->FormShow();
+        suite->ShowResultBox = [this](const TAtriumResultBox &box) { boxes << box; };
+        suite->Dialogs.RangeDialog = [](const TBlockFillRequest &, TBlockFillResult &result) {
+            result = TBlockFillResult();
+            result.Start = 0x1000;
+            result.Count = 0x100;
+            return true;
+        };
+    }
+
+    void TearDown() override
+    {
+        host->suite = nullptr;
+        suite.reset();
+    }
+
+    // The button's lines composed, then run to their end.
+    void run(const QString &sender)
+    {
+        suite->btnProcess(sender);
+        ASSERT_EQ(engine.ChannelLines(0).value(engine.ChannelLines(0).size() - 1), QStringLiteral(";FinishedOK"));
+        suite->RunOperation(sender);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Host> host;
+    std::unique_ptr<TAtrium> suite;
+    QList<TAtriumResultBox> boxes;
+};
+
+TEST_F(AtriumRun, AReadFillsOnlyItsRangeOfTheView)
+{
+    QByteArray part(0x100, 0);
+    for (int i = 0; i < part.size(); ++i)
+        part[i] = char(i * 7);
+    sim.setTargetBytes(0, vextest::SimMemory::Flash, 0x1000, part);
+    const QByteArray before = suite->Buffer(TAtriumArea::Flash).Data;
+    run(QStringLiteral("btnFlashRead"));
+    ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
+    EXPECT_FALSE(boxes[0].Error) << boxes[0].Text.toStdString();
+    EXPECT_TRUE(boxes[0].Text.startsWith("Operation:  FLASH Read\nRange:  From 0x1000 to 0x10FF\nResult:  PASS\n"))
+        << boxes[0].Text.toStdString();
+    const QByteArray after = suite->Buffer(TAtriumArea::Flash).Data;
+    EXPECT_EQ(after.mid(0x1000, 0x100), part);
+    EXPECT_EQ(after.left(0x1000), before.left(0x1000));
+    EXPECT_EQ(after.mid(0x1100), before.mid(0x1100));
+    EXPECT_FALSE(host->timer.isActive()) << "the main timer stops with the run";
+    EXPECT_FALSE(engine.OnScriptProgress);
+}
+
+TEST_F(AtriumRun, ARefusedReadFailsKeepsTheViewAndResetsTheProgrammer)
+{
+    sim.setReply(0, NIMB_FLASH_READ, QByteArray(1, char(0x15)));
+    const QByteArray before = suite->Buffer(TAtriumArea::Flash).Data;
+    run(QStringLiteral("btnFlashRead"));
+    ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
+    EXPECT_TRUE(boxes[0].Error);
+    EXPECT_TRUE(boxes[0].Text.startsWith("Operation:  FLASH Read\nRange:  From 0x1000 to 0x10FF\nResult:  FAIL\n\n"))
+        << boxes[0].Text.toStdString();
+    EXPECT_EQ(suite->Buffer(TAtriumArea::Flash).Data, before);
+    sim.settle();
+    EXPECT_EQ(sim.requests(0).last().command, RESET_ZENO) << "the final reset follows a failed run";
+}
+
+TEST_F(AtriumRun, FusesThatDoNotTakeFailWith3036AndAreVerifiedNext)
+{
+    sim.editTarget(0, [](vextest::SimTarget &target) { target.setFuseWritesFail(true); });
+    suite->C(QStringLiteral("btnFuseVerify")).Enabled = true;
+    run(QStringLiteral("btnWriteFuseBytes"));
+    ASSERT_EQ(boxes.size(), 2) << notifier.messages().value(0).text.toStdString();
+    EXPECT_TRUE(boxes[0].Error);
+    EXPECT_TRUE(boxes[0].Text.startsWith("Operation:  FUSE Write\nResult:  FAIL\n")) << boxes[0].Text.toStdString();
+    EXPECT_TRUE(boxes[0].Text.contains("3036"));
+    EXPECT_TRUE(boxes[0].Text.endsWith(
+        "\nNow performing a 'Verify' to determine which fuses have failed to program."));
+    // The follow-on verify reads the unchanged fuses back and names those that differ.
+    EXPECT_TRUE(boxes[1].Error);
+    EXPECT_TRUE(boxes[1].Text.startsWith("Operation:  FUSE Verify\nResult:  FAIL\n\nThe following fuses differ "
+                                         "between the 'Target Device' value and the 'PC Project' value:\n\n"))
+        << boxes[1].Text.toStdString();
+    EXPECT_TRUE(boxes[1].Text.contains(" was read as '"));
+    EXPECT_FALSE(host->timer.isActive());
+}
+
+TEST_F(AtriumRun, AnOperationWithoutARangeDialogSkipsNoBlankPages)
+{
+    kelvo[0].SkipBlankPageWrite = true; // left by an earlier write
+    run(QStringLiteral("btnRun"));
+    EXPECT_FALSE(kelvo[0].SkipBlankPageWrite);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:  Run Target\nResult:  PASS", false}));
+}
+
+TEST_F(AtriumRun, CheckIdMatchesTheReadSignatureOrNamesWhatWasExpected)
+{
+    // The project expects the part's signature, so Check ID is on.
+    const auto checkId = [this] {
+        suite->btnProcess(QStringLiteral("btnCheckSig"));
+        suite->ExpectedSignatures = {0x1E950F, 0, 0};
+        suite->C(QStringLiteral("btnFlashCheckSig")).Enabled = true;
+        suite->RunOperation(QStringLiteral("btnCheckSig"));
+    };
+    checkId();
+    ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
+    EXPECT_EQ(boxes[0].Text, QStringLiteral("Operation:\tSignature Check\nResult:\t\tPASS\n\nSignature Read:\t"
+                                            "0x1E950F\nTarget device:\tATmega328P\nProg. Interface:\t")
+                                 + suite->ProjectFrame->S(QStringLiteral("coTargetPod")).Text + u'\n');
+
+    boxes.clear();
+    sim.setTargetPart(0, 0x1E9514);
+    checkId();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].Error);
+    EXPECT_TRUE(boxes[0].Text.contains("Signature Read:\t\t0x1E9514\n")) << boxes[0].Text.toStdString();
+    EXPECT_TRUE(boxes[0].Text.contains("Expected Signature:\t0x1E950F\nExpected Device:   \tATmega328P\n"));
+}
+
+TEST_F(AtriumRun, EscapeDuringTheRunAbortsWithoutAResult)
+{
+    host->onTick = [this] { suite->FormKeyDown(27); };
+    run(QStringLiteral("btnFlashRead"));
+    EXPECT_TRUE(boxes.isEmpty());
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages()[0].text, QStringLiteral("Aborted!"));
+    EXPECT_FALSE(host->timer.isActive());
+}
+
+} // namespace

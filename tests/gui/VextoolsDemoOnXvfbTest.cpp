@@ -1,0 +1,114 @@
+// `make vextools-demo`'s script on a private Xvfb server: Vextools' main
+// window shows beside the simulated programmer holding the demo, and however
+// the demo ends (Vextools closing, or the script told to stop) the simulator,
+// Vextools and the private folder are gone with it.
+#include "support/TestSupport.h"
+#include "support/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+constexpr int kStartTimeoutMs = 120000;
+
+struct WayOut {
+    const char *name;
+    bool vextoolsCloses; // otherwise the script itself is told to stop
+};
+
+void PrintTo(const WayOut &way, std::ostream *out)
+{
+    *out << way.name;
+}
+
+const WayOut kWaysOut[] = {{"VextoolsCloses", true}, {"ScriptIsStopped", false}};
+
+bool processExists(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
+// What the script said so far, and the process ids and folder it named.
+struct DemoOutput {
+    QString text;
+    qint64 simulator = 0;
+    qint64 vextools = 0;
+    QString folder;
+
+    void read(QProcess &demo)
+    {
+        text += QString::fromLocal8Bit(demo.readAllStandardOutput());
+        const auto captured = [this](const char *pattern) {
+            return QRegularExpression(QLatin1String(pattern)).match(text).captured(1);
+        };
+        simulator = captured("simulated programmer \\(process (\\d+)\\)").toLongLong();
+        vextools = captured("Vextools \\(process (\\d+)\\)").toLongLong();
+        folder = captured("the demo project is in (\\S+) \\(");
+    }
+};
+
+class VextoolsDemoOnXvfbTest : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(VextoolsDemoOnXvfbTest, MainWindowShowsAndTheSimulatorEndsWithTheDemo)
+{
+    for (const char *needed : {"Xvfb", "xwininfo"})
+        if (QStandardPaths::findExecutable(QLatin1String(needed)).isEmpty())
+            GTEST_SKIP() << needed << " is not installed (scripts/install-deps)";
+    vextest::XvfbServer server{QStringLiteral("1280x800")};
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess demo;
+    demo.setProcessEnvironment(environment);
+    demo.start(QStringLiteral("bash"),
+               {QStringLiteral(VEXTOOLS_DEMO_SCRIPT), QFileInfo(QStringLiteral(VEXTOOLS_PATH)).absolutePath()});
+    ASSERT_TRUE(demo.waitForStarted(10000)) << demo.errorString().toStdString();
+    const auto stopDemo = qScopeGuard([&demo] {
+        if (demo.state() != QProcess::NotRunning) {
+            demo.terminate();
+            demo.waitForFinished(30000);
+        }
+    });
+
+    DemoOutput said;
+    ASSERT_TRUE(vextest::waitUntil([&] {
+        demo.waitForReadyRead(50);
+        said.read(demo);
+        return said.vextools != 0 || demo.state() != QProcess::Running;
+    }, kStartTimeoutMs) && said.vextools != 0)
+        << "the demo did not start Vextools:\n" << said.text.toStdString() << demo.readAllStandardError().toStdString();
+    ASSERT_NE(said.simulator, 0);
+    EXPECT_TRUE(QFileInfo::exists(said.folder + QStringLiteral("/Demo.PRJ"))) << said.folder.toStdString();
+
+    EXPECT_TRUE(vextest::waitUntil([&] {
+        return !server.viewableWindow(QStringLiteral("Vextron Vextools")).isEmpty() || demo.state() != QProcess::Running;
+    }, kStartTimeoutMs) && demo.state() == QProcess::Running)
+        << "no main window showed:\n" << said.text.toStdString() << demo.readAllStandardError().toStdString();
+    EXPECT_TRUE(processExists(said.simulator)) << "the simulator ended before Vextools";
+
+    if (GetParam().vextoolsCloses)
+        ::kill(pid_t(said.vextools), SIGTERM);
+    else
+        demo.terminate();
+    ASSERT_TRUE(demo.waitForFinished(30000)) << "the demo did not end";
+    EXPECT_FALSE(processExists(said.simulator)) << "the simulator outlived the demo";
+    EXPECT_FALSE(processExists(said.vextools)) << "Vextools outlived the demo";
+    EXPECT_FALSE(QDir(said.folder).exists()) << "the private folder was left: " << said.folder.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, VextoolsDemoOnXvfbTest, ::testing::ValuesIn(kWaysOut),
+                         [](const ::testing::TestParamInfo<WayOut> &info) { return std::string(info.param.name); });
+
+} // namespace
