@@ -700,6 +700,17 @@ QWidget *projectEditorPage(FormStage &stage, const char *page)
     return &editor.host;
 }
 
+// The ELF page with the panels of every split file shown.
+QWidget *projectEditorElfFile(FormStage &stage)
+{
+    auto &editor = stage.keep<EditorStage>(stage.path(QStringLiteral("Board.ZENO")));
+    for (const char *panel : {"tsELFFile", "panELFFlash", "panELFEEPROM", "panELFFuses", "panELFSecurity"})
+        editor.state.S(QLatin1String(panel)).Shown = true;
+    editor.view->Refresh();
+    editor.view->pcWiz->setCurrentWidget(editor.view->Page(QStringLiteral("tsELFFile")));
+    return &editor.host;
+}
+
 // The wizard's last step: the finish panel with its options.
 QWidget *projectEditorFinish(FormStage &stage)
 {
@@ -1574,6 +1585,8 @@ const FormRow kForms[] = {
     {"Vextools_ProjectEditorPower", [](FormStage &s) { return projectEditorPage(s, "tsZenoPSU"); }},
     {"Vextools_ProjectEditorOscillator", [](FormStage &s) { return projectEditorPage(s, "tsTargetOscillator"); }},
     {"Vextools_ProjectEditorEntryExit", [](FormStage &s) { return projectEditorPage(s, "tsEntryExit"); }},
+    {"Vextools_ProjectEditorTargetDevice", [](FormStage &s) { return projectEditorPage(s, "tsTarget"); }},
+    {"Vextools_ProjectEditorElfFile", projectEditorElfFile},
     {"Vextools_ProjectEditorFlash", [](FormStage &s) { return projectEditorPage(s, "tsFlash"); }},
     {"Vextools_ProjectEditorUserSig", [](FormStage &s) { return projectEditorPage(s, "tsUserSig"); }},
     {"Vextools_ProjectEditorEeprom", [](FormStage &s) { return projectEditorPage(s, "tsEeprom"); }},

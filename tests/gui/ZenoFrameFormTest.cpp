@@ -1,3 +1,4 @@
+#include "mainprogram/projecteditor/TargetDevicePage.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
 
 #include "Common/project/EditorPages.h"
@@ -152,7 +153,7 @@ TEST_F(ZenoFrameFormTest, ANewProjectIsWalkedWithNextAndBack)
         click(view->btnNext);
     EXPECT_EQ(shownPage(), "tsTarget");
     EXPECT_FALSE(view->btnNext->isEnabled()) << "the device page waits for a device";
-    EXPECT_TRUE(view->Page("tsTarget")->findChild<QLabel *>("labNotBuiltYet"));
+    EXPECT_TRUE(qobject_cast<TTargetDevicePage *>(view->Page("tsTarget"))) << "the device page is built";
     messages.clear();
     click(view->btnBack);
     EXPECT_EQ(shownPage(), "tsTarget") << "not left without a device";
@@ -376,7 +377,10 @@ TEST_F(ZenoFrameFormTest, RegisteredPagesReplaceTheNotBuiltPage)
     open(file, false);
     TEditorPageRegistry::instance().Unregister("tsRetries");
     EXPECT_FALSE(view->Page("tsRetries")->findChild<QLabel *>("labNotBuiltYet"));
-    EXPECT_TRUE(view->Page("tsTarget")->findChild<QLabel *>("labNotBuiltYet"));
+    // A page nobody registered says it is not built yet.
+    const std::unique_ptr<QWidget> unbuilt(
+        TEditorPageRegistry::instance().Make("tsNoSuchPage", "No Such Page", *state).Widget);
+    EXPECT_TRUE(unbuilt->findChild<QLabel *>("labNotBuiltYet"));
 }
 
 } // namespace

@@ -75,4 +75,26 @@ QString makeElf64(const QString &folder, const QByteArray &bytes)
     return fromRawBytes(folder, bytes, QStringLiteral("elf64-little"), QStringLiteral("wide.elf"));
 }
 
+QByteArray avrSampleSource()
+{
+    return "#include <avr/io.h>\n#include <avr/eeprom.h>\n#include <avr/fuse.h>\n#include <avr/lock.h>\n"
+           "#include <avr/signature.h>\n"
+           "FUSES = { .low = 0xE2, .high = 0xD9, .extended = 0xFD };\n"
+           "LOCKBITS = 0xFC;\n"
+           "uint8_t EEMEM calibration[4] = {1, 2, 3, 4};\n"
+           "volatile uint8_t table[6] = {10, 20, 30, 40, 50, 60};\n"
+           "int main(void) { DDRB = 0xFF; for (;;) PORTB = table[PINB & 3] + eeprom_read_byte(&calibration[1]); }\n";
+}
+
+QString makeAvrExecutable(const QString &folder, const QString &name, const QByteArray &source)
+{
+    const QString c = QDir(folder).filePath(name + QStringLiteral(".c"));
+    const QString output = QDir(folder).filePath(name);
+    writeFile(c, source);
+    if (!runTool(QStringLiteral("avr-gcc"), {QStringLiteral("-mmcu=atmega328p"), QStringLiteral("-Os"),
+                                             QStringLiteral("-o"), output, c}))
+        return {};
+    return output;
+}
+
 } // namespace vextest

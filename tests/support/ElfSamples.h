@@ -17,5 +17,11 @@ QString makeI386SharedObject(const QString &folder);
 QString makeBigEndianElf(const QString &folder, const QByteArray &bytes);
 // A 64-bit file of raw bytes (objcopy -O elf64-little).
 QString makeElf64(const QString &folder, const QByteArray &bytes);
+// An ATmega328P executable built by avr-gcc from source (a C program),
+// named name in folder.
+QString makeAvrExecutable(const QString &folder, const QString &name, const QByteArray &source);
+// The C source of an ATmega328P program with fuses (0xE2, 0xD9, 0xFD), lock
+// bits (0xFC), the device signature, four EEPROM bytes and initialised data.
+QByteArray avrSampleSource();
 
 } // namespace vextest

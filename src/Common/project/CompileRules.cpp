@@ -494,7 +494,7 @@ void TCompileRules::checkElfRefresh(QString &warnings)
             + QStringLiteral(".\n");
         return;
     }
-    QString unused;
+    quint64 unused = 0;
     if (!f.ExtractFromELF(elfFile, false, unused))
         warnings += QStringLiteral("Warning - Problem were encountered extracting files from ELF file.\n");
 }

@@ -280,29 +280,6 @@ bool TZenoFrame::FileAlreadyOpen(const QString &fileName)
     return OnFileAlreadyOpen && OnFileAlreadyOpen(fileName);
 }
 
-void TZenoFrame::notBuiltYet(const QString &what)
-{
-    CustomMessageDlg(what + QStringLiteral(": not built yet"), mtError, {mbOK}, HelpContext);
-}
-
-void TZenoFrame::SelectDevice()
-{
-    notBuiltYet(QStringLiteral("Device selection"));
-}
-
-bool TZenoFrame::ExtractFromELF(const QString &, bool showErrors, QString &)
-{
-    if (showErrors)
-        notBuiltYet(QStringLiteral("ELF import"));
-    return false;
-}
-
-bool TZenoFrame::SaveAsELF(const QString &)
-{
-    notBuiltYet(QStringLiteral("ELF export"));
-    return false;
-}
-
 bool TZenoFrame::CheckforSpienFuses()
 {
     // All three sets are brought in line, whatever the first ones answer.

@@ -116,7 +116,8 @@ public:
     // TZenoPageRules
     void UpdateDevicePanel(bool writeFuseDefaults, bool resetPreProgramming, bool jtagDefault,
                            bool baudRateDefault) override;
-    void SelectDevice() override;
+    bool SelectDevice(quint64 signatureFilter) override;
+    void btnSelectDeviceClick();
     int GetProgrammer() const override;
     void cbProjectTypeChange(const QString &sender) override;
     void SetProjectTypes() override;
@@ -139,7 +140,7 @@ public:
     void UpdateFlashAddress() override;
     void UpdateUserSigAddress() override;
     void UpdateEepromAddress() override;
-    bool ExtractFromELF(const QString &elfFileName, bool showErrors, QString &value) override;
+    bool ExtractFromELF(const QString &elfFileName, bool interactive, quint64 &signature) override;
     bool SaveAsELF(const QString &fileName) override;
     void btnGetTypeClick() override;
     int CustomMessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext) override;
@@ -253,6 +254,33 @@ public:
     void UpdateTargetClockMemo(bool reset);
     // The standard voltage dialog: the chosen set's index, -1 when cancelled.
     std::function<int(const TDevice &device)> OnSelectVoltage;
+
+    // The signature and JTAG identity controls of the device page (n: 1 to 3).
+    void chSignatureClick(int n);
+    void DisableSignature(int n, bool on);
+    void sbtnSigClick(int n);
+    // The edit's Number is what the user typed; Text follows it.
+    void heSignature1Exit(int n);
+    // sender: chReadJTAGID, heJTAGID, heReadJTAGID or heIRLength.
+    void chJTAGSignatureClick(const QString &sender);
+    void cbSignatureChange();
+    void cbAMSDeviceChange();
+    // The signature edit's text: "0x" and its digits, empty for 0.
+    QString SignatureText(int n) const;
+
+    // The ELF page.
+    void btnBrowseClick();
+    void btnExtractClick();
+    void btnClearClick();
+    void btnPreviewELFClick();
+    void btnViewFlashFileClick();
+    void btnViewEEPROMFileClick();
+    void chELFRefreshOnBuildClick();
+    void EnableELFOptions();
+    void UpdateELFVisibility();
+    static QString LoadFuseString(const QString &fileName);
+    void GetELFFlashPreview(const QString &fileName);
+    void GetELFEepromPreview(const QString &fileName);
 
     // The wizard or the tabbed view, from FWizardMode.
     void SetViewType() override;
@@ -511,6 +539,9 @@ private:
     void refreshMemoryPage(const TMemoryPage &page);
     void EnableAreaPolling(TArea area, bool polling);
     void memoryRangeChange(TArea area, const QString &sender);
+    // A memory page takes fileName as its data file, as Browse does (preview:
+    // shown in the buffer preview first); true when it loaded.
+    bool takeDataFile(TArea area, const QString &fileName, bool preview);
 
     // Setting changes.
     void recomputeDelays(double frequency, bool zeno, const QString &dataName, const QString &clockName);
@@ -559,7 +590,19 @@ private:
     void writeDataFileKeys();
 
     void RebuildTaskList();
-    void notBuiltYet(const QString &what);
+    // Device selection: every default of the new device, through the pages' handlers.
+    void applyDeviceDefaults();
+    void applyDeviceTimings(int timing);
+    void applyMainFusePage();
+    // Stores the entry's key and writes the work copy to disk.
+    void storeAtOnce(const QString &name);
+    // ELF import and export.
+    bool writeSplitFile(const QString &path, const std::function<bool(QString &error)> &write, bool interactive);
+    void setElfFile(const char *control, const char *fullKey, const char *relativeKey, const QString &path);
+    void elfPreview(const QString &fileName, const char *sizeBox, const char *crcBox);
+    void importElf(const QString &path);
+    void takeSplitFiles();
+    void importElfFuses(TFuseFrame *set, const char *fileBox, const char *valuesBox, const QString &what);
     bool loadArea(TArea area, const QString &fileName, bool preview, bool showMessages, bool overlay);
     void updateAreaAddress(TArea area);
     void applyTxPowerOverlay(TDataArea &data);

@@ -295,7 +295,8 @@ void TZenoFrame::updateErasePage()
     TSettingEntry &start = S(QStringLiteral("heWinbondStart"));
     start.Minimum = 0;
     start.Alignment = align;
-    start.Maximum = double(d.EraseSectorSize) - align - 1;
+    // The last sector starts at EraseSectorSize - EraseSectorAlign, and may be erased too.
+    start.Maximum = double(d.EraseSectorSize) - align;
     TSettingEntry &end = S(QStringLiteral("heWinbondEnd"));
     end.Minimum = align - 1;
     end.Alignment = align;
@@ -453,15 +454,17 @@ void TZenoFrame::updateOscillatorFacts()
     FOscCalValid = false;
     S(QStringLiteral("panInternalOscillator")).Shown = FOscCalVisible;
     S(QStringLiteral("radInternalOscillator")).Enabled = FOscCalVisible;
-    if (!FOscCalVisible && !d.GetIsATXmegaDevice())
-        return;
-    QStringList frequencies;
-    for (const TOscCalInfo &entry : d.OscCalInfo)
-        if (entry.OscCal[0] || entry.OscCal[1] || entry.OscCal[2] || entry.OscCal[3])
-            frequencies << FloatToSI(float(entry.Frequency), 6, QStringLiteral("Hz"));
-    S(QStringLiteral("cbOscillatorFrequencies")).SetItems(frequencies);
-    if (!frequencies.isEmpty() && d.GetIsATXmegaDevice())
-        S(QStringLiteral("radInternalOscillator")).Checked = true;
+    if (FOscCalVisible || d.GetIsATXmegaDevice()) {
+        QStringList frequencies;
+        for (const TOscCalInfo &entry : d.OscCalInfo)
+            if (entry.OscCal[0] || entry.OscCal[1] || entry.OscCal[2] || entry.OscCal[3])
+                frequencies << FloatToSI(float(entry.Frequency), 6, QStringLiteral("Hz"));
+        S(QStringLiteral("cbOscillatorFrequencies")).SetItems(frequencies);
+        if (!frequencies.isEmpty() && d.GetIsATXmegaDevice()) {
+            S(QStringLiteral("radInternalOscillator")).Checked = true;
+            radOscillatorClick(QStringLiteral("radInternalOscillator"));
+        }
+    }
 }
 
 void TZenoFrame::updateSubFrames(bool writeFuseDefaults, bool resetPreProgramming)

@@ -350,6 +350,10 @@ void TZenoFrame::loadTargetSections()
             Controls.Load(QStringLiteral("edELFSignature"), ini);
     }
     Controls.Load(QStringLiteral("chELFRefreshOnBuild"), ini);
+    GetELFFlashPreview(S(QStringLiteral("edELFFlashFile")).Hint);
+    GetELFEepromPreview(S(QStringLiteral("edELFEEPROMFile")).Hint);
+    UpdateELFVisibility();
+    EnableELFOptions();
 
     TSettingEntry &baud = S(QStringLiteral("cbBaudRate"));
     const QString rate = Controls.Read(QStringLiteral("cbBaudRate"), ini).remove(QLatin1Char(','));

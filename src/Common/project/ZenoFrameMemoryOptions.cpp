@@ -329,6 +329,29 @@ void TZenoFrame::memoryRangeChange(TArea area, const QString &sender)
     FWorkFile->UpdateFile();
 }
 
+bool TZenoFrame::takeDataFile(TArea area, const QString &chosen, bool preview)
+{
+    const TMemoryPage page = TMemoryPage::of(area);
+    if (S(page.operation(0)).Checked)
+        tickRadio(page, page.operation(1));
+    QString &fileName = areaFileName(area);
+    if (chosen != fileName) {
+        areaData(area).Offset = 0;
+        S(page.name("he", "Offset")).Number = 0;
+    }
+    fileName = chosen;
+    bool &valid = areaFileValid(area);
+    valid = area == TArea::Flash ? SetFlashDetails(chosen, preview, true, false)
+        : area == TArea::UserSig ? SetUserSigDetails(chosen, preview, true)
+                                 : SetEEPROMDetails(chosen, preview, true);
+    S(QStringLiteral("btnNext")).Enabled = valid || S(page.operation(0)).Checked;
+    S(page.ViewButton).Enabled = valid && (area != TArea::Eeprom || S(QStringLiteral("grEepromEntries")).Shown);
+    tickRadio(page, page.name("radEntire"));
+    S(page.name("pan", "AutoRange")).Shown = valid;
+    memoryRangeChange(area, page.name("he", "Count"));
+    return valid;
+}
+
 void TZenoFrame::sbtnSelectFileClick(const QString &sender)
 {
     const TArea area = sender == QLatin1String("sbtnSelectFlash")     ? TArea::Flash
@@ -355,23 +378,7 @@ void TZenoFrame::sbtnSelectFileClick(const QString &sender)
         return;
     }
 
-    const TMemoryPage page = TMemoryPage::of(area);
-    if (S(page.operation(0)).Checked)
-        tickRadio(page, page.operation(1));
-    if (chosen != fileName) {
-        areaData(area).Offset = 0;
-        S(page.name("he", "Offset")).Number = 0;
-    }
-    fileName = chosen;
-    bool &valid = areaFileValid(area);
-    valid = area == TArea::Flash ? SetFlashDetails(chosen, true, true, false)
-        : area == TArea::UserSig ? SetUserSigDetails(chosen, true, true)
-                                 : SetEEPROMDetails(chosen, true, true);
-    S(QStringLiteral("btnNext")).Enabled = valid || S(page.operation(0)).Checked;
-    S(page.ViewButton).Enabled = valid && (area != TArea::Eeprom || S(QStringLiteral("grEepromEntries")).Shown);
-    tickRadio(page, page.name("radEntire"));
-    S(page.name("pan", "AutoRange")).Shown = valid;
-    memoryRangeChange(area, page.name("he", "Count"));
+    const bool valid = takeDataFile(area, chosen, true);
 
     if (area == TArea::Flash && sigma && S(QStringLiteral("chOverlayPowerSettings")).Checked)
         btnReadSigmaPowerClick();

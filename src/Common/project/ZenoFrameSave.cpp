@@ -195,8 +195,7 @@ QString TZenoFrame::SaveAs()
         return QString();
     const QFileInfo chosenInfo(chosen);
     if (chosenInfo.suffix().compare(QLatin1String("ELF"), Qt::CaseInsensitive) == 0) {
-        SaveAsELF(chosen);
-        return chosen;
+        return SaveAsELF(chosen) ? chosen : QString();
     }
     chosen = chosenInfo.path() + QLatin1Char('/') + chosenInfo.completeBaseName()
         + (FVDSMode ? QStringLiteral(".VDS") : QStringLiteral(".ZENO"));

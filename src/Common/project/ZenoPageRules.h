@@ -18,7 +18,9 @@ public:
     // Device panel.
     virtual void UpdateDevicePanel(bool writeFuseDefaults, bool resetPreProgramming, bool jtagDefault,
                                    bool baudRateDefault) = 0;
-    virtual void SelectDevice() = 0;
+    // The device library dialog, narrowed to devices of that signature (all
+    // ones: no filter); true when the pages were refreshed or reloaded.
+    virtual bool SelectDevice(quint64 signatureFilter) = 0;
     virtual int GetProgrammer() const = 0;
 
     // Project types and the pages they show.
@@ -61,7 +63,9 @@ public:
     virtual void UpdateEepromAddress() = 0;
 
     // ELF page and programmer query.
-    virtual bool ExtractFromELF(const QString &elfFileName, bool showErrors, QString &value) = 0;
+    // Splits the ELF file into its data and fuse files; false when it cannot
+    // be read or a file cannot be written. signature: its .signature bytes.
+    virtual bool ExtractFromELF(const QString &elfFileName, bool interactive, quint64 &signature) = 0;
     virtual bool SaveAsELF(const QString &fileName) = 0;
     virtual void btnGetTypeClick() = 0;
 

@@ -9,6 +9,8 @@
 #include "mainprogram/projecteditor/ErasePages.h"
 #include "mainprogram/projecteditor/SPISettingsPage.h"
 #include "mainprogram/projecteditor/TargetProgPage.h"
+#include "mainprogram/projecteditor/TargetDevicePage.h"
+#include "mainprogram/projecteditor/ElfFilePage.h"
 #include "mainprogram/projecteditor/ZensysSPIPage.h"
 
 #include <QLabel>
@@ -25,6 +27,8 @@ TEditorPageRegistry &TEditorPageRegistry::instance()
         RegisterInterfacePages(pages);
         RegisterPowerPages(pages);
         RegisterOscillatorPage(pages);
+        RegisterTargetDevicePage(pages);
+        RegisterElfFilePage(pages);
         RegisterMemoryPages(pages);
         RegisterErasePages(pages);
         RegisterZensysSPIPage(pages);

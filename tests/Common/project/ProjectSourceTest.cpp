@@ -495,14 +495,18 @@ TEST_F(ProjectSourceTest, TheCloseQuestionAsksOnlyForUnsavedEditsAndHonoursEachA
     }
 }
 
-TEST_F(ProjectSourceTest, SaveAsToAnElfNameReportsTheExportAndKeepsTheProject)
+TEST_F(ProjectSourceTest, SaveAsToAnElfNameExportsAndKeepsTheProject)
 {
     const QString source = writeProject(QStringLiteral("Board"), kCurrent);
     openProject(source);
     notifier.clear();
+    QString opened;
+    frame->OnOpenFile = [&opened](const QString &name) { opened = name; };
     chooser.answer = base("image.elf");
     EXPECT_EQ(frame->SaveAs(), base("image.elf"));
-    EXPECT_EQ(texts(), QStringList{"ELF export: not built yet"});
+    EXPECT_TRUE(texts().isEmpty()) << texts().join("|").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(base("image.elf")));
+    EXPECT_EQ(opened, base("image.elf")) << "the export opens in the host";
     EXPECT_EQ(frame->FFileName, source);
     EXPECT_EQ(frame->FProjectName, "Board");
 }

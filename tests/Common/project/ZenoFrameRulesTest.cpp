@@ -259,7 +259,7 @@ TEST_F(RulesTest, SerialFlashSectorBoxesFollowTheLibrarysAlignment)
     frame->FDevice->EraseSectorAlign = 4096;
     choose(ptZeno3MK2, TZenoFrame::ptKeypad);
     EXPECT_TRUE(frame->S("panWinbondEraseOptions").Shown);
-    EXPECT_EQ(frame->S("heWinbondStart").Maximum, 61439);
+    EXPECT_EQ(frame->S("heWinbondStart").Maximum, 61440) << "the last sector can be the first erased";
     EXPECT_EQ(frame->S("heWinbondStart").Alignment, 4096);
     EXPECT_EQ(frame->S("heWinbondEnd").Minimum, 4095);
     EXPECT_EQ(frame->S("heWinbondEnd").Maximum, 65535);

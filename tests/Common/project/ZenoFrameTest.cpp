@@ -325,15 +325,3 @@ TEST_F(ZenoFrameTest, NotesOfAPageAreItsNotesSectionLineByLine)
     EXPECT_EQ(frame->GetNotesList("tsFlash"), "first line\nsecond line\n");
     EXPECT_EQ(frame->GetNotesList("tsEeprom"), "");
 }
-
-TEST_F(ZenoFrameTest, OperationsOfLaterPagesSayTheyAreNotBuiltYet)
-{
-    TZenoFrame frame;
-    frame.SelectDevice();
-    QString value;
-    EXPECT_FALSE(frame.ExtractFromELF(QStringLiteral("/x/app.elf"), true, value));
-    EXPECT_FALSE(frame.SaveAsELF(QStringLiteral("/x/app.elf")));
-    ASSERT_EQ(notifier.messages().size(), 3);
-    for (const auto &message : notifier.messages())
-        EXPECT_TRUE(message.text.endsWith(": not built yet")) << message.text.toStdString();
-}

@@ -1,0 +1,273 @@
+// Binding the project to a device of the library: the identity, signatures
+// and JTAG identity written at once, then either every device default
+// applied through the pages' own handlers or the editor reloaded.
+#include "Common/project/ZenoFrame.h"
+
+#include "Common/devices/Device.h"
+#include "Common/devices/SelectDevice.h"
+#include "Common/project/FuseFrame.h"
+#include "platform/VXInifiles.h"
+
+namespace {
+
+const QString kTarget = QStringLiteral("Target");
+const QString kJtag = QStringLiteral("JTAG");
+const QString kOptions = QStringLiteral("Options");
+
+// Runs at the end of a refresh, also when a step threw.
+class TDeviceChangeGuard
+{
+public:
+    explicit TDeviceChangeGuard(const std::function<void(const QString &)> &event) : m_event(event) {}
+    ~TDeviceChangeGuard()
+    {
+        if (m_event)
+            m_event(QStringLiteral("btnSelectDevice"));
+    }
+    TDeviceChangeGuard(const TDeviceChangeGuard &) = delete;
+    TDeviceChangeGuard &operator=(const TDeviceChangeGuard &) = delete;
+
+private:
+    const std::function<void(const QString &)> &m_event;
+};
+
+} // namespace
+
+void TZenoFrame::btnSelectDeviceClick()
+{
+    SelectDevice(~quint64(0));
+}
+
+bool TZenoFrame::SelectDevice(quint64 signatureFilter)
+{
+    if (!FDeviceChooser || !FDeviceList || !FWorkFile)
+        return false;
+    const int oldId = FDevice->UniqueId;
+    const QString oldName = FDevice->DeviceName;
+    if (!FDeviceChooser->ChooseDevice(*FDeviceList, QStringLiteral("Select Target Device..."), false, FProgrammer,
+                                      qint64(signatureFilter), *FDevice))
+        return false;
+    const TDevice &d = *FDevice;
+    TVXIniFile &ini = *FWorkFile;
+
+    ini.WriteInteger(kTarget, QStringLiteral("UniqueId"), d.UniqueId);
+    ini.WriteString(kTarget, QStringLiteral("Device Name"), d.DeviceName);
+    ini.WriteString(kTarget, QStringLiteral("Device Version"), d.Version);
+    const quint64 values[3] = {d.Signature1, d.Signature2, 0};
+    for (int n = 1; n <= 3; ++n) {
+        FSignature[size_t(n - 1)] = values[n - 1];
+        TSettingEntry &edit = S(QStringLiteral("heSignature%1").arg(n));
+        edit.Number = qint64(values[n - 1]);
+        edit.Text = SignatureText(n);
+        ini.WriteString(QStringLiteral("Signature%1").arg(n), QStringLiteral("Value"), edit.Text);
+    }
+
+    // The signature boxes; a box whose state changes runs its handler.
+    TSettingEntry &first = S(QStringLiteral("chSignature1"));
+    TSettingEntry &second = S(QStringLiteral("chSignature2"));
+    TSettingEntry &third = S(QStringLiteral("chSignature3"));
+    const auto tick = [this](TSettingEntry &box, int n, bool checked) {
+        if (box.Checked == checked)
+            return;
+        box.Checked = checked;
+        chSignatureClick(n);
+    };
+    if (d.Signature1 != 0)
+        tick(first, 1, true);
+    first.Enabled = d.Signature1 != 0 && d.bAllowSignatureEdit;
+    DisableSignature(1, first.Checked);
+    tick(second, 2, d.Signature2 != 0);
+    second.Enabled = first.Checked && first.Enabled;
+    third.Enabled = second.Checked && first.Enabled;
+    DisableSignature(1, first.Checked && first.Enabled);
+    DisableSignature(2, second.Checked && first.Enabled);
+    DisableSignature(3, third.Checked && second.Enabled && second.Checked);
+
+    TSettingEntry &readId = S(QStringLiteral("chReadJTAGID"));
+    if (readId.Checked != d.ReadJTAGId) {
+        readId.Checked = d.ReadJTAGId;
+        chJTAGSignatureClick(QStringLiteral("chReadJTAGID"));
+    }
+    ini.WriteBool(kJtag, QStringLiteral("ReadJTAGID"), readId.Checked);
+    S(QStringLiteral("heReadJTAGID")).Number = d.ReadJTAGCommandID;
+    ini.WriteInteger(kJtag, QStringLiteral("ReadJTAGIDCommand"), d.ReadJTAGCommandID);
+    S(QStringLiteral("heIRLength")).Number = d.JTAGIRLength;
+    ini.WriteInteger(kJtag, QStringLiteral("heIRLength"), d.JTAGIRLength);
+    S(QStringLiteral("heJTAGID")).Number = d.JTAGID;
+    ini.WriteInteger(kJtag, QStringLiteral("ID"), int(d.JTAGID));
+    ini.UpdateFile();
+
+    if (oldId == d.UniqueId)
+        return false;
+    if (oldId != 0) {
+        const int answer = CustomMessageDlg(
+            QStringLiteral("The project device has changed from ") + QuotedText(oldName) + QStringLiteral(" to ")
+                + d.DeviceName
+                + QStringLiteral("\nWould you like to re-initialise the following options to their default values?")
+                + QStringLiteral("\n\n- Target Voltage\n- Target Oscillator and SPI Settings\n- Pre-Program State "
+                                 "Machine\n- All fuses"),
+            mtConfirmation, {mbYes, mbNo}, HelpContext);
+        if (answer != mrYes) {
+            ReadData(true);
+            return true;
+        }
+    }
+    applyDeviceDefaults();
+    return true;
+}
+
+void TZenoFrame::applyDeviceDefaults()
+{
+    const TDeviceChangeGuard fireAtEnd(OnDeviceChange);
+    const TDevice &d = *FDevice;
+    TVXIniFile &ini = *FWorkFile;
+    {
+        const bool wasLoading = FLoading;
+        FLoading = true;
+        try {
+            UpdateDevicePanel(true, true, true, true);
+        } catch (...) {
+            FLoading = wasLoading;
+            throw;
+        }
+        FLoading = wasLoading;
+    }
+
+    TSettingEntry &polling = S(QStringLiteral("cbPollingMethod"));
+    polling.Select(d.ReadyBusy ? 1 : 0);
+    Controls.Store(QStringLiteral("cbPollingMethod"), ini);
+    S(QStringLiteral("btnNext")).Enabled = true;
+
+    if (pageShown(QStringLiteral("tsFlash"))) {
+        if (S(QStringLiteral("chEraseEntireFlash")).Checked) {
+            S(QStringLiteral("heEraseFlashFrom")).SetNumber(d.FlashStartAddress);
+            S(QStringLiteral("heEraseFlashTo")).SetNumber(qint64(d.FlashStartAddress) + d.FlashSize - 1);
+        }
+        if (S(QStringLiteral("radEntireFlash")).Enabled)
+            chFlashClick(QStringLiteral("radEntireFlash"));
+    }
+    if (pageShown(QStringLiteral("tsEeprom"))) {
+        if (S(QStringLiteral("chEraseEntireEeprom")).Checked) {
+            S(QStringLiteral("heEraseEepromFrom")).SetNumber(0);
+            S(QStringLiteral("heEraseEepromTo")).SetNumber(qint64(d.EepromSize) - 1);
+        }
+        if (S(QStringLiteral("radEntireEeprom")).Enabled)
+            chEepromClick(QStringLiteral("radEntireEeprom"));
+    }
+
+    applyDeviceTimings(SetMinimumTargetVoltage());
+
+    btnDefaultTargetOscClick();
+    SetDefaultSPI();
+    S(QStringLiteral("chEraseDevice")).Checked = true;
+    S(QStringLiteral("spErasePause")).SetValue(d.PostEraseDelay);
+    SPISettingChange(QStringLiteral("spErasePause"));
+    chGeneralClick(QStringLiteral("chEraseDevice"));
+
+    for (TFuseFrame *frame : {fFusePreErase, fFusePostErase, fFusePreLock, fFuseLockBytes})
+        if (!frame->Rows().isEmpty())
+            frame->btnDefaultClick(false);
+    if ((d.MicroType == 7 || d.MicroType == 8) && pageShown(QStringLiteral("tsPreLock")))
+        fFusePreLock->SetProgramChecked(true);
+    applyMainFusePage();
+
+    EnableProjectTypeOptions();
+
+    TSettingEntry &hardware = S(QStringLiteral("radHardwareSPI"));
+    TSettingEntry &software = S(QStringLiteral("radSoftwareSPI"));
+    hardware.Enabled = SupportsHardWareSPI();
+    software.Enabled = !(d.GetIsSDFDevice() || d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice()
+                         || d.GetIsSigmaDevice());
+    hardware.Checked = hardware.Enabled && DefaultToHardwareSPI();
+    software.Checked = !hardware.Checked;
+    btnI2CDefaultClick();
+    ini.WriteBool(QStringLiteral("Config Structure"), QStringLiteral("Hardware SPI"), hardware.Checked);
+
+    TSettingEntry &address = S(QStringLiteral("cbSignature"));
+    if (address.Shown && !address.Items.isEmpty()) {
+        address.Select(0);
+        cbSignatureChange();
+    }
+    ini.UpdateFile();
+}
+
+void TZenoFrame::applyDeviceTimings(int timing)
+{
+    const TDevice &d = *FDevice;
+    TVXIniFile &ini = *FWorkFile;
+    TSettingEntry &senseOff = S(QStringLiteral("spTargetSenseOff"));
+    senseOff.SetValue(S(QStringLiteral("spPsuVoltage")).Value);
+    SPISettingChange(QStringLiteral("spTargetSenseOff"));
+    if (!pageShown(QStringLiteral("tsFlash")) && !pageShown(QStringLiteral("tsEeprom"))
+        && !pageShown(QStringLiteral("tsUserSig")))
+        return;
+    const size_t i = size_t(qBound(0, timing, int(d.PollTimings.size()) - 1));
+    const TPollTiming &poll = d.PollTimings[i];
+    const TWriteTiming &write = d.WriteTimings[i];
+    const bool polled = d.bReadBackPollingDefault;
+    const struct
+    {
+        const char *Name;
+        int Value;
+    } timings[] = {
+        {"spMaxFlashWriteTime", polled ? poll.FlashMaxWriteTime : write.FlashTime},
+        {"spMaxEepromWriteTime", polled ? poll.EepromMaxWriteTime : write.EepromTime},
+        {"spMaxUserSigWriteTime", polled ? poll.FlashMaxWriteTime : write.FlashTime},
+        {"spPreFlashPollDelay", poll.FlashDelayBeforePoll},
+        {"spPreUserSigPollDelay", poll.FlashDelayBeforePoll},
+        {"spExtraFlashDelay", poll.FlashPostPollDelay},
+        {"spExtraUserSigDelay", poll.FlashPostPollDelay},
+        {"spPreEepromPollDelay", poll.EepromDelayBeforePoll},
+        {"spExtraEepromDelay", poll.EepromPostPollDelay},
+    };
+    for (const auto &t : timings) {
+        S(QLatin1String(t.Name)).SetValue(t.Value);
+        Controls.Store(QLatin1String(t.Name), ini);
+    }
+    for (const char *name : {"chFlashPolling", "chUserSigPolling", "chEepromPolling"}) {
+        TSettingEntry &box = S(QLatin1String(name));
+        box.Enabled = d.bReadBackPollingEnabled;
+        box.Checked = polled && box.Enabled;
+        Controls.Store(QLatin1String(name), ini);
+    }
+}
+
+void TZenoFrame::applyMainFusePage()
+{
+    const TDevice &d = *FDevice;
+    TVXIniFile &ini = *FWorkFile;
+    const auto option = [&ini](const char *key, bool on) {
+        ini.WriteBool(kOptions, QLatin1String(key), on);
+    };
+    if (FVDSMode) {
+        FOptPreErase = false;
+        option("Pre-Erase Fuse Settings", false);
+        setPage(QStringLiteral("tsPreErase"), false);
+    }
+    struct TFusePage
+    {
+        TFuseFrame *Frame;
+        bool Enabled;
+        const char *Option;
+        const char *Page;
+        bool *Tick;
+    };
+    const TFusePage pages[] = {
+        {fFusePostErase, d.bPostEraseFuseEnabled, "Post-Erase Fuse Settings", "tsPostErase", &FOptPostErase},
+        {fFusePreLock, d.bPreLockFuseEnabled, "Pre-Lock Fuse Settings", "tsPreLock", &FOptPreLock},
+    };
+    const bool preLockMain = GetDefaultFuseTab(d.MicroType) == QLatin1String("tsPreLock");
+    const TFusePage &main = pages[preLockMain ? 1 : 0];
+    const TFusePage &other = pages[preLockMain ? 0 : 1];
+    const bool on = !main.Frame->Rows().isEmpty() && main.Enabled;
+    *main.Tick = on;
+    option(main.Option, on);
+    // The development suite programs only the device's main fuse page.
+    if (FVDSMode) {
+        *other.Tick = false;
+        option(other.Option, false);
+        setPage(QLatin1String(other.Page), false);
+    } else {
+        setPage(QLatin1String(main.Page), on);
+    }
+}

@@ -1,0 +1,145 @@
+// The signature and JTAG identity controls of the device page: the chain of
+// the three signature boxes, their edits and "..." buttons, the I2C address
+// list, the JTAG identity boxes and the AMS device choice.
+#include "Common/project/ZenoFrame.h"
+
+#include "Common/devices/Device.h"
+#include "Common/devices/SelectDevice.h"
+#include "components/UtilsText.h"
+#include "platform/VXInifiles.h"
+
+namespace {
+
+const QString kJtag = QStringLiteral("JTAG");
+
+QString numbered(const char *prefix, int n)
+{
+    return QLatin1String(prefix) + QString::number(n);
+}
+
+QString signatureSection(int n)
+{
+    return numbered("Signature", n);
+}
+
+} // namespace
+
+QString TZenoFrame::SignatureText(int n) const
+{
+    const quint64 value = FSignature[size_t(n - 1)];
+    if (value == 0)
+        return QString();
+    return gIntToHex(QStringLiteral("0x"), qMax(1, S(numbered("heSignature", n)).Digits), qint64(value));
+}
+
+void TZenoFrame::DisableSignature(int n, bool on)
+{
+    const bool enabled = on && FDevice->bAllowSignatureEdit;
+    S(numbered("heSignature", n)).Enabled = enabled;
+    S(numbered("sbtnSig", n)).Enabled = enabled;
+    for (int k = 1; k <= 3; ++k)
+        if (FSignature[size_t(k - 1)] == 0)
+            S(numbered("heSignature", k)).Text.clear();
+}
+
+void TZenoFrame::chSignatureClick(int n)
+{
+    if (FLoading)
+        return;
+    TSettingEntry &box = S(numbered("chSignature", n));
+    DisableSignature(n, box.Checked);
+    if (FWorkFile) {
+        FWorkFile->WriteBool(signatureSection(n), QStringLiteral("Enabled"), box.Checked);
+        FWorkFile->UpdateFile();
+    }
+    // Unticking a box unticks the ones after it, each through this handler.
+    if (!box.Checked && n < 3) {
+        TSettingEntry &next = S(numbered("chSignature", n + 1));
+        if (next.Checked) {
+            next.Checked = false;
+            chSignatureClick(n + 1);
+        }
+    }
+    TSettingEntry &first = S(QStringLiteral("chSignature1"));
+    TSettingEntry &second = S(QStringLiteral("chSignature2"));
+    S(QStringLiteral("cbSignature")).Enabled = S(QStringLiteral("heSignature1")).Enabled;
+    first.Enabled = FDevice->bAllowSignatureEdit;
+    second.Enabled = first.Checked && first.Enabled;
+    S(QStringLiteral("chSignature3")).Enabled = second.Checked && first.Enabled;
+    if (OnSignatureChange)
+        OnSignatureChange(QStringLiteral("chSignature1"));
+}
+
+void TZenoFrame::heSignature1Exit(int n)
+{
+    TSettingEntry &edit = S(numbered("heSignature", n));
+    FSignature[size_t(n - 1)] = quint64(edit.Number);
+    edit.Text = SignatureText(n);
+    if (FWorkFile) {
+        FWorkFile->WriteString(signatureSection(n), QStringLiteral("Value"), edit.Text);
+        FWorkFile->UpdateFile();
+    }
+    if (OnSignatureChange)
+        OnSignatureChange(QStringLiteral("chSignature1"));
+}
+
+void TZenoFrame::sbtnSigClick(int n)
+{
+    if (!FDeviceChooser || !FDeviceList)
+        return;
+    // A scratch device, so that the dialog starts on the project device.
+    TDevice scratch;
+    scratch.UniqueId = FDevice->UniqueId;
+    scratch.DeviceName = FDevice->DeviceName;
+    if (!FDeviceChooser->ChooseDevice(*FDeviceList, QStringLiteral("Select Target Device Signature ") + QString::number(n),
+                                      n != 1, FProgrammer, -1, scratch))
+        return;
+    FSignature[size_t(n - 1)] = scratch.Signature1;
+    TSettingEntry &edit = S(numbered("heSignature", n));
+    edit.Number = qint64(scratch.Signature1);
+    edit.Text = SignatureText(n);
+    if (FWorkFile) {
+        FWorkFile->WriteString(signatureSection(n), QStringLiteral("Value"), edit.Text);
+        FWorkFile->UpdateFile();
+    }
+}
+
+void TZenoFrame::chJTAGSignatureClick(const QString &sender)
+{
+    if (FLoading || !FWorkFile)
+        return;
+    if (sender == QLatin1String("chReadJTAGID")) {
+        FWorkFile->WriteBool(kJtag, QStringLiteral("ReadJTAGID"), S(sender).Checked);
+        FWorkFile->UpdateFile();
+        if (OnSignatureChange)
+            OnSignatureChange(QStringLiteral("chSignature1"));
+        return;
+    }
+    TSettingEntry &edit = S(sender);
+    if (sender == QLatin1String("heJTAGID"))
+        edit.Number |= 1; // a JTAG identity always ends in 1
+    const QString key = sender == QLatin1String("heJTAGID") ? QStringLiteral("ID")
+        : sender == QLatin1String("heReadJTAGID")            ? QStringLiteral("ReadJTAGIDCommand")
+                                                             : QStringLiteral("heIRLength");
+    FWorkFile->WriteInteger(kJtag, key, int(edit.Number));
+    FWorkFile->UpdateFile();
+}
+
+void TZenoFrame::cbSignatureChange()
+{
+    storeAtOnce(QStringLiteral("cbSignature"));
+}
+
+void TZenoFrame::cbAMSDeviceChange()
+{
+    storeAtOnce(QStringLiteral("cbAMSDevice"));
+}
+
+void TZenoFrame::storeAtOnce(const QString &name)
+{
+    // Also during a refresh, and on disk at once.
+    if (!FWorkFile)
+        return;
+    Controls.Store(name, *FWorkFile);
+    FWorkFile->UpdateFile();
+}

@@ -1,0 +1,219 @@
+// The Target Device and Atmel ELF File pages clicked through offscreen: the
+// device picked in the library dialog, the signature and JTAG boxes, Copy
+// Device Name, and an ELF file built by avr-gcc browsed into the project.
+#include "mainprogram/projecteditor/ElfFilePage.h"
+#include "mainprogram/projecteditor/TargetDevicePage.h"
+#include "mainprogram/projecteditor/ZenoFrameForm.h"
+
+#include "Common/devices/DeviceList.h"
+#include "Common/forms/SelectDevice.h"
+#include "Common/project/FuseFrame.h"
+#include "Common/project/ZenoFrame.h"
+#include "Common/project/ZenoFrameFixture.h"
+#include "components/widgets/CBPageControlEx.h"
+#include "components/widgets/HexEdit.h"
+#include "platform/Notifier.h"
+#include "platform/VXInifiles.h"
+#include "support/ElfSamples.h"
+#include "support/ExternalTools.h"
+#include "support/TestSupport.h"
+
+#include "GuiInput.h"
+#include "QStringPrinter.h"
+#include "WidgetSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QByteArray kProject = "[Project Header]\r\nUnique Id=DEVICE\r\nTarget Prog=Zeno3 MK2\r\n"
+                            "[History]\r\nVextools Version=2.0.0.0\r\n";
+
+class ElfChooser final : public TFuseFileChooser
+{
+public:
+    QString ChooseFileToOpen(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return Answer;
+    }
+    QString ChooseFileToSave(const QString &, const QString &, const QString &) override { return {}; }
+    QString Answer;
+};
+
+class DevicePagesTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        library = new TDeviceList(nullptr, QDir::cleanPath(vextest::fixturePath("../../data/Lib")), true);
+        library->LoadDevices(true);
+    }
+    static void TearDownTestSuite()
+    {
+        delete library;
+        library = nullptr;
+    }
+
+    void open(const char *page)
+    {
+        const QString file = folder.filePath(QStringLiteral("Device.ZENO"));
+        vextest::writeFile(file, kProject);
+        state = std::make_unique<TZenoFrame>();
+        state->FDeviceList = library;
+        state->Init(file, false);
+        host = std::make_unique<QWidget>();
+        host->resize(1000, 700);
+        chooser = std::make_unique<TSelectDeviceChooser>(host.get());
+        state->FDeviceChooser = chooser.get();
+        state->FOpenDialog = &files;
+        state->OnOpenFile = [this](const QString &name) { opened << name; };
+        view = new TfZenoFrame(*state, host.get());
+        (new QVBoxLayout(host.get()))->addWidget(view);
+        vextest::showActive(host.get());
+        view->FormShow();
+        state->S(QLatin1String(page)).Shown = true;
+        view->Refresh();
+        view->pcWiz->setCurrentWidget(view->Page(QLatin1String(page)));
+        messages.clear();
+    }
+
+    // Picks the device of that unique id in the library dialog once it opens.
+    void pickInDialog(int uniqueId)
+    {
+        vextest::whenModalOpens([uniqueId](QWidget *) {
+            TfSelectDevice *form = TfSelectDevice::Current();
+            ASSERT_NE(form, nullptr);
+            QTreeWidgetItem *item = form->ItemOf(uniqueId);
+            ASSERT_NE(item, nullptr);
+            form->tvDevices->setCurrentItem(item);
+            QTest::mouseClick(form->btnOK, Qt::LeftButton);
+        });
+    }
+
+    QString stored(const char *section, const char *key) const
+    {
+        return TVXIniFile(state->FWorkFile->FileName()).ReadString(section, key, QStringLiteral("<missing>"));
+    }
+
+    template <class W>
+    W *find(const char *name) const
+    {
+        W *widget = view->findChild<W *>(QLatin1String(name));
+        EXPECT_TRUE(widget) << name;
+        return widget;
+    }
+
+    static TDeviceList *library;
+    QTemporaryDir folder;
+    platform::TestNotifier messages;
+    platform::ScopedNotifier scoped{messages};
+    ElfChooser files;
+    QStringList opened;
+    std::unique_ptr<TZenoFrame> state;
+    std::unique_ptr<QWidget> host;
+    std::unique_ptr<TSelectDeviceChooser> chooser;
+    TfZenoFrame *view = nullptr;
+};
+
+TDeviceList *DevicePagesTest::library = nullptr;
+
+TEST_F(DevicePagesTest, SelectDeviceFillsThePageAndTheSignatureBoxesStoreWhatIsTyped)
+{
+    open("tsTarget");
+    auto *page = qobject_cast<TTargetDevicePage *>(view->Page("tsTarget"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->btnSelectDevice->toolTip(), "Select Device");
+    pickInDialog(101);
+    QTest::mouseClick(page->btnSelectDevice, Qt::LeftButton);
+    EXPECT_EQ(find<QLineEdit>("edName")->text(), "ATmega328P");
+    EXPECT_EQ(page->heSignature[0]->text(), "0x1E950F");
+    EXPECT_EQ(stored("Target", "Device Name"), "ATmega328P");
+    EXPECT_TRUE(host->updatesEnabled()) << "drawing resumes after the refresh";
+    EXPECT_TRUE(messages.messages().isEmpty());
+
+    // The EEPROM page size is the device page's to choose.
+    auto *eepromPage = find<QComboBox>("cbEepromPage");
+    ASSERT_TRUE(eepromPage->isEnabled());
+    eepromPage->setCurrentIndex(eepromPage->findText("1"));
+    emit eepromPage->activated(eepromPage->currentIndex());
+    EXPECT_EQ(stored("Target", "EepromPageSize"), "1");
+
+    // Copy Device Name puts the device code on the clipboard.
+    QApplication::clipboard()->clear();
+    vextest::showActive(host.get()); // the library dialog had the keyboard
+    auto *name = find<QLineEdit>("edName");
+    name->setFocus();
+    ASSERT_TRUE(vextest::waitUntil([name] { return name->hasFocus(); }, 2000));
+    QTest::keyClick(host->windowHandle(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "ATmega328P");
+
+    // A second signature, typed and left, on a device whose signatures may be edited.
+    state->FDevice->bAllowSignatureEdit = true;
+    state->UpdateDevicePanel(false, false, false, false);
+    view->Refresh();
+    auto *second = find<QCheckBox>("chSignature2");
+    ASSERT_TRUE(second->isEnabled());
+    QTest::mouseClick(second, Qt::LeftButton);
+    EXPECT_EQ(stored("Signature2", "Enabled"), "1");
+    ASSERT_TRUE(page->heSignature[1]->isEnabled());
+    vextest::typeInto(page->heSignature[1], "0xFFFFFF");
+    vextest::tabOut(page->heSignature[1]);
+    EXPECT_EQ(stored("Signature2", "Value"), "0xFFFFFF");
+
+    // The JTAG identity ends in 1 whatever is typed.
+    state->S(QStringLiteral("panJTAG")).Shown = true;
+    view->Refresh();
+    vextest::typeInto(page->heJTAGID, "0x4980203E");
+    vextest::tabOut(page->heJTAGID);
+    EXPECT_EQ(page->heJTAGID->text(), "0x4980203F");
+    EXPECT_EQ(stored("JTAG", "ID"), QString::number(0x4980203F));
+    vextest::saveSnapshot(host.get(), "DevicePages_Target");
+}
+
+TEST_F(DevicePagesTest, BrowsingAnElfFileSplitsItAndShowsTheFiles)
+{
+    if (!vextest::hasTool(QStringLiteral("avr-gcc")))
+        GTEST_SKIP() << "the AVR toolchain is not installed (make deps)";
+    open("tsELFFile");
+    auto *page = qobject_cast<TElfFilePage *>(view->Page("tsELFFile"));
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->btnExtract->isEnabled()) << "no ELF file yet";
+    files.Answer = vextest::makeAvrExecutable(folder.path(), QStringLiteral("firmware.elf"), vextest::avrSampleSource());
+    ASSERT_FALSE(files.Answer.isEmpty());
+
+    pickInDialog(101); // the dialog opens filtered by the ELF file's signature
+    QTest::mouseClick(page->btnBrowse, Qt::LeftButton);
+    ASSERT_FALSE(messages.messages().isEmpty());
+    EXPECT_TRUE(messages.messages()[0].text.contains("Device signature:\t0x1E950F"));
+    EXPECT_EQ(state->FDevice->DeviceName, "ATmega328P");
+    EXPECT_EQ(find<QLineEdit>("edELFSignature")->text(), "0x1E950F");
+    EXPECT_EQ(find<QLineEdit>("edELFFuseValues")->text(), "0xE2,0xD9,0xFD");
+    EXPECT_EQ(find<QLineEdit>("edELFFlashFile")->toolTip(), folder.filePath("firmware_Flash.hex"));
+    EXPECT_TRUE(find<QLineEdit>("edELFFlashFile")->text().endsWith("firmware_Flash.hex"));
+    EXPECT_TRUE(find<QLineEdit>("edELFFlashSize")->text().startsWith(" 0x"));
+    EXPECT_TRUE(page->btnViewFlashFile->isVisible() && page->btnExtract->isEnabled());
+    vextest::saveSnapshot(host.get(), "DevicePages_ElfFile");
+
+    QTest::mouseClick(page->btnViewFlashFile, Qt::LeftButton);
+    QTest::mouseClick(page->btnViewEEPROMFile, Qt::LeftButton);
+    EXPECT_EQ(opened, (QStringList{folder.filePath("firmware_Flash.hex"), folder.filePath("firmware_Eeprom.hex")}));
+
+    QTest::mouseClick(page->btnClear, Qt::LeftButton);
+    EXPECT_TRUE(find<QLineEdit>("edELFFile")->text().isEmpty());
+    EXPECT_FALSE(page->btnViewFlashFile->isVisible());
+    EXPECT_EQ(stored("ELF File", "Signature"), "0x1E950F");
+}
+
+} // namespace
