@@ -75,6 +75,7 @@ protected:
                                        + "\r\nEmbedBuildDate=0\r\nCreation Date=46000.5\r\n[History]\r\n"
                                          "Vextools Version=2.0.0.0\r\n[Target]\r\nDevice Name="
                                        + device + "\r\n[Config Structure]\r\nSPI Version=1\r\n[Options]\r\nRetries=1\r\n" + extra);
+        host.reset(); // the old view goes before the state it shows
         state = std::make_unique<TZenoFrame>();
         state->FDeviceList = library;
         state->OnSelectVoltage = [](const TDevice &) { return 0; };

@@ -126,7 +126,7 @@ QString TFuseFileDialogs::ChooseFileToSave(const QString &title, const QString &
 }
 
 TfFuseFrame::TfFuseFrame(TFuseFrame &fuses, QWidget *parent)
-    : QFrame(parent), m_fuses(fuses), m_dialogs(this), m_valueDialogs(this)
+    : QFrame(parent), m_fuses(fuses), m_fusesAlive(&fuses), m_dialogs(this), m_valueDialogs(this)
 {
     m_il[1] = drawIcon(Glyph::Lock);
     m_il[2] = drawIcon(Glyph::Warning);
@@ -244,6 +244,8 @@ TfFuseFrame::TfFuseFrame(TFuseFrame &fuses, QWidget *parent)
 
 TfFuseFrame::~TfFuseFrame()
 {
+    if (!m_fusesAlive)
+        return;
     if (m_fuses.FFileChooser == &m_dialogs)
         m_fuses.FFileChooser = nullptr;
     if (m_fuses.FValueChooser == &m_valueDialogs)

@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QIcon>
+#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -81,6 +82,7 @@ private:
     void lvSelectItem();
 
     TFuseFrame &m_fuses;
+    QPointer<TFuseFrame> m_fusesAlive; // the state may go before its view
     TFuseFileDialogs m_dialogs;
     TFuseValueDialogs m_valueDialogs;
     bool m_selecting = false; // a selection changes the enables, not the rows

@@ -24,7 +24,7 @@ void TEditorPageBinder::bind(QWidget *widget, const char *name, std::function<vo
 
 void TEditorPageBinder::Act(const std::function<void()> &operation)
 {
-    if (m_refreshing)
+    if (m_refreshing || m_detached)
         return;
     operation();
     for (QWidget *parent = m_page.parentWidget(); parent; parent = parent->parentWidget())

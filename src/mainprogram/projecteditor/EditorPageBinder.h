@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QList>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -54,6 +55,8 @@ public:
     // Runs the operation, then refreshes the editor view around the page.
     void Act(const std::function<void()> &operation);
     bool Refreshing() const { return m_refreshing; }
+    // Handlers run no more: the page is going.
+    void Detach() { m_detached = true; }
 
 private:
     struct TBound
@@ -68,6 +71,7 @@ private:
     QWidget &m_page;
     QList<TBound> m_bound;
     bool m_refreshing = false;
+    bool m_detached = false;
 };
 
 // A page whose widgets are bound to the editor's entries; extra runs after
@@ -75,7 +79,14 @@ private:
 class TBoundPage : public QWidget
 {
 public:
-    explicit TBoundPage(TZenoFrame &editor) : Editor(editor), Bind(editor, *this) {}
+    explicit TBoundPage(TZenoFrame &editor) : Editor(editor), Bind(editor, *this), m_editorAlive(&editor) {}
+    // Widgets that lose the focus as they go would otherwise run handlers on
+    // a page that is half destroyed.
+    ~TBoundPage() override
+    {
+        Bind.Detach();
+        qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    }
 
     void Refresh()
     {
@@ -145,9 +156,15 @@ public:
         };
     }
 
+    // The editor's state can go before its pages.
+    bool EditorAlive() const { return !m_editorAlive.isNull(); }
+
     TZenoFrame &Editor;
     TEditorPageBinder Bind;
     QList<std::function<void()>> Extras;
+
+private:
+    QPointer<TZenoFrame> m_editorAlive;
 };
 
 // Runs handler for a widget that loses the focus.

@@ -12,8 +12,8 @@
 TElfFilePage::TElfFilePage(TZenoFrame &editor) : TBoundPage(editor)
 {
     setObjectName(QStringLiteral("panELFFilePage"));
-    const auto act = [this](void (TZenoFrame::*handler)()) {
-        return [this, handler] { (Editor.*handler)(); };
+    const auto act = [&editor = Editor](void (TZenoFrame::*handler)()) {
+        return [&editor, handler] { (editor.*handler)(); };
     };
     btnBrowse = Button("btnBrowse", QStringLiteral("&Browse..."), act(&TZenoFrame::btnBrowseClick));
     btnClear = Button("btnClear", QStringLiteral("Clear"), act(&TZenoFrame::btnClearClick));
@@ -55,7 +55,7 @@ TElfFilePage::TElfFilePage(TZenoFrame &editor) : TBoundPage(editor)
         layout->addWidget(Bind.Text(size), 1, 1);
         layout->addWidget(new QLabel(QStringLiteral("Checksum:")), 1, 2);
         layout->addWidget(Bind.Text(crc), 1, 3);
-        view = Button(viewName, QStringLiteral("View"), [this, handler] { (Editor.*handler)(); });
+        view = Button(viewName, QStringLiteral("View"), [&editor = Editor, handler] { (editor.*handler)(); });
         layout->addWidget(view, 1, 4);
         layout->setColumnStretch(1, 1);
         layout->setColumnStretch(3, 1);

@@ -117,7 +117,7 @@ public:
 
     ~TMemoryPage() override
     {
-        if (Editor.FPreviewer == &m_previewer)
+        if (EditorAlive() && Editor.FPreviewer == &m_previewer)
             Editor.FPreviewer = nullptr;
     }
 
@@ -125,20 +125,22 @@ private:
     const char *n(const char *prefix, const char *suffix = "") { return name(m_names, prefix, m_area.Page, suffix); }
     TEditorPageBinder::THandler click()
     {
-        return [this](const QString &sender) { (Editor.*m_area.Click)(sender); };
+        return [&editor = Editor, handler = m_area.Click](const QString &sender) { (editor.*handler)(sender); };
     }
     TEditorPageBinder::THandler change()
     {
-        return [this](const QString &sender) { (Editor.*m_area.Change)(sender); };
+        return [&editor = Editor, handler = m_area.Change](const QString &sender) { (editor.*handler)(sender); };
     }
     // A radio of a group: the others are unticked before the handler runs.
     QRadioButton *radio(const char *entry, const QString &caption, QList<const char *> group)
     {
-        return Bind.Radio(entry, caption, [this, group](const QString &sender) {
+        TZenoFrame &editor = Editor;
+        const auto handler = m_area.Click;
+        return Bind.Radio(entry, caption, [&editor, handler, group](const QString &sender) {
             for (const char *other : group)
                 if (sender != QLatin1String(other))
-                    Editor.S(QLatin1String(other)).Checked = false;
-            (Editor.*m_area.Click)(sender);
+                    editor.S(QLatin1String(other)).Checked = false;
+            (editor.*handler)(sender);
         });
     }
     QPushButton *button(const char *entry, const QString &caption, const std::function<void()> &operation)
