@@ -12,6 +12,7 @@
 #include "mainprogram/core/MainWindowHost.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/scriptbuilder/EditSig.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderMapPage.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderPages.h"
 #include "mainprogram/projecteditor/EditorTabRows.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
@@ -50,7 +51,10 @@ TfScriptBuilder::TfScriptBuilder(QMdiArea *area, TMainWindowHost &host, const QS
     setObjectName(QStringLiteral("fScriptBuilder"));
     m_state->FWizardView = fileName.isEmpty();
     m_pages = std::make_unique<TScriptBuilderPages>(*m_state, m_choosers->Projects, [this] { Refresh(); });
-    m_pages->Extras = [this](const QString &page, QBoxLayout *layout) { addPickers(page, layout); };
+    m_pages->Extras = [this](const QString &page, QBoxLayout *layout) {
+        addPickers(page, layout);
+        addPagePanels(page, layout);
+    };
     buildLayout();
     buildPanelBuild();
     SetViewType();
@@ -357,6 +361,8 @@ void TfScriptBuilder::Refresh()
     setWindowTitle(m_state->FCaption);
     tabRows->Refresh();
     m_pages->Refresh();
+    if (panMapFile)
+        panMapFile->Refresh();
     m_filling = filling;
 }
 

@@ -23,6 +23,8 @@ class QPushButton;
 class QTabWidget;
 class TEditorTabRows;
 class TMainWindowHost;
+class TScriptBuilderDatabasePage;
+class TScriptBuilderMapPage;
 class TScriptBuilderPages;
 
 class TfScriptBuilder : public TfVxMDI, private TScriptBuilderHost {
@@ -70,6 +72,9 @@ public:
     // Under the text of the compile report.
     QFrame *panBuild;
     QPushButton *sbtnTest, *sbtnViewScript, *sbtnUpload;
+    // The own widgets of the Map file and Database pages.
+    TScriptBuilderMapPage *panMapFile = nullptr;
+    TScriptBuilderDatabasePage *panDatabase = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -89,6 +94,7 @@ private:
     Tdm *DataModule() override;
 
     void addPickers(const QString &page, QBoxLayout *layout);
+    void addPagePanels(const QString &page, QBoxLayout *layout);
     void chooseProject(const QString &button);
     void chooseField(const QString &button);
     void buildLayout();

@@ -8,6 +8,8 @@
 #include "Common/forms/SelectProject.h"
 #include "Common/scriptbuilder/ScriptBuilderChoices.h"
 #include "mainprogram/core/MainWindowHost.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderDatabasePage.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderMapPage.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderPages.h"
 #include "mainprogram/tools/DatabaseSelect.h"
 #include "platform/FileResolver.h"
@@ -80,6 +82,17 @@ void TfScriptBuilder::addPickers(const QString &page, QBoxLayout *layout)
     }
     row->addStretch();
     layout->insertLayout(0, row);
+}
+
+void TfScriptBuilder::addPagePanels(const QString &page, QBoxLayout *layout)
+{
+    if (page == QLatin1String("tsMap")) {
+        panMapFile = new TScriptBuilderMapPage(*m_state, m_host, [this] { Refresh(); });
+        layout->addWidget(panMapFile);
+    } else if (page == QLatin1String("tsDatabase")) {
+        panDatabase = new TScriptBuilderDatabasePage(*m_state, *this, m_host, [this] { Refresh(); });
+        layout->addWidget(panDatabase);
+    }
 }
 
 void TfScriptBuilder::sbtnSelectCollectionClick()

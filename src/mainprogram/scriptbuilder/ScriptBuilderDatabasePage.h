@@ -1,0 +1,37 @@
+#pragma once
+// The Database page's own widgets: the production database's provider and
+// data source as the settings show them, "Database..." that opens those
+// settings, and "Browse..." that picks the main table, checked before the
+// builder stores it.
+
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class TMainWindowHost;
+class TScriptBuilder;
+class TScriptBuilderHost;
+
+class TScriptBuilderDatabasePage : public QWidget {
+    Q_OBJECT
+public:
+    // changed runs after every button that changed the builder.
+    TScriptBuilderDatabasePage(TScriptBuilder &state, TScriptBuilderHost &builderHost, TMainWindowHost &host,
+                               std::function<void()> changed);
+
+    void btnBrowsedbClick();
+    void btnAliasClick();
+    // The provider and data source of the data module's connection.
+    void UpdateDBInfo();
+
+    QLineEdit *edProvider, *edSource;
+    QPushButton *btnBrowsedb, *btnAlias;
+
+private:
+    TScriptBuilder &m_state;
+    TScriptBuilderHost &m_builderHost;
+    TMainWindowHost &m_host;
+    std::function<void()> m_changed;
+};
