@@ -10,6 +10,7 @@
 #include "WidgetSnapshot.h"
 
 #include "Common/database/AdoConnection.h"
+#include "Common/database/DataModule.h"
 #include "Common/devices/DeviceList.h"
 #include "Common/UtilsVCL.h"
 #include "Common/engine/ProgSearch.h"
@@ -1317,6 +1318,24 @@ QWidget *scriptBuilderTabs(FormStage &stage)
 }
 
 
+// An opened script-builder project on one of its pages.
+QWidget *scriptBuilderPage(FormStage &stage, const char *page, const QByteArray &project)
+{
+    auto &host = stage.keep<vextest::StandInMainWindowHost>(stage.path("data"));
+    auto &database = stage.keep<vextest::ProductionTestDatabase>(vextest::DatabaseEngine::SQLite);
+    auto &dm = stage.keep<Tdm>();
+    if (database.skipReason().isEmpty()) {
+        dm.ado.SetConnectionString(database.connectionString());
+        host.dm = &dm;
+    }
+    QMdiArea &area = workArea(stage);
+    QFile::copy(vextest::fixturePath("datamap/Board.MAP"), stage.path("Board.MAP"));
+    vextest::writeFile(stage.path("Line.VSW"), project);
+    auto *builder = new TfScriptBuilder(&area, host, stage.path("Line.VSW"));
+    builder->ShowPage(QLatin1String(page));
+    return &area;
+}
+
 // A programmer on a simulated line, on channel 0 of the engine.
 struct ProgrammerStage : SearchStage {
     ProgrammerStage()
@@ -1657,6 +1676,12 @@ const FormRow kForms[] = {
     {"Vextools_ScriptWizardCompiled", scriptWizardCompiled},
     {"Vextools_ScriptBuilderWizard", scriptBuilderWizard},
     {"Vextools_ScriptBuilderTabs", scriptBuilderTabs},
+    {"Vextools_ScriptBuilderMapFile",
+     [](FormStage &s) {
+         return scriptBuilderPage(s, "tsMap", "[tsMap]\r\nEnable=1\r\n[Map File]\r\nEnable=1\r\nRelative Name=Board.MAP\r\n"
+                                              "Date=01/12/2026 09:30\r\n");
+     }},
+    {"Vextools_ScriptBuilderDatabase", [](FormStage &s) { return scriptBuilderPage(s, "tsDatabase", "[DB]\r\n"); }},
     {"Components_ChannelPanel", channelPanel},
     {"Vextools_GlobalProgrammerSettings", globalProgrammerSettings},
     {"Vextools_TextModeBox", textModeBox},

@@ -139,6 +139,7 @@ TScriptBuilder::TScriptBuilder(TScriptBuilderHost &host, QObject *owner)
     S(QStringLiteral("coValidateRead")).Text = QStringLiteral("CONTINUE");
     S(QStringLiteral("chMapFile")).Caption = QStringLiteral("Use Map file");
     S(QStringLiteral("chValidateDB")).Caption = QStringLiteral("Validate Database Version Details");
+    translateMapLabels();
     for (const char *name : {"spBarcodeFixedLength", "spBarcodeFrom", "spBarcodeLength"}) {
         S(QLatin1String(name)).Minimum = 1;
         S(QLatin1String(name)).Maximum = 1000;

@@ -187,6 +187,7 @@ private:
     void setPage(const QString &page, bool shown);
 
     void bindMapLists(TVXIniFile *ini);
+    void translateMapLabels();
 
     TScriptBuilderHost &m_host;
     QHash<QString, TDataFrame *> m_dataFrames;

@@ -29,33 +29,45 @@ QLineEdit *shownText(const char *name)
 TScriptBuilderDatabasePage::TScriptBuilderDatabasePage(TScriptBuilder &state, TScriptBuilderHost &builderHost,
                                                        TMainWindowHost &host, std::function<void()> changed)
     : edProvider(shownText("edProvider")), edSource(shownText("edSource")),
-      btnBrowsedb(new QPushButton(QStringLiteral("Browse..."))),
-      btnAlias(new QPushButton(QStringLiteral("Database..."))), m_state(state), m_builderHost(builderHost),
-      m_host(host), m_changed(std::move(changed))
+      btnAlias(new QPushButton(QStringLiteral("Database..."))),
+      btnBrowsedb(new QPushButton(QStringLiteral("Browse..."))), btnSetVersion(new QPushButton(QStringLiteral("Update"))),
+      m_state(state), m_builderHost(builderHost), m_host(host), m_changed(std::move(changed))
 {
     setObjectName(QStringLiteral("panDatabase"));
-    btnBrowsedb->setObjectName(QStringLiteral("btnBrowsedb"));
-    btnBrowsedb->setToolTip(QStringLiteral("Select the main table"));
-    btnAlias->setObjectName(QStringLiteral("btnAlias"));
-    btnAlias->setToolTip(QStringLiteral("Select the production database"));
-    for (const auto &[button, click] : {std::pair{btnBrowsedb, &TScriptBuilderDatabasePage::btnBrowsedbClick},
-                                        std::pair{btnAlias, &TScriptBuilderDatabasePage::btnAliasClick}})
-        connect(button, &QPushButton::clicked, this, [this, click = click] {
+    const struct {
+        QPushButton *Button;
+        const char *Name;
+        const char *Hint;
+        std::function<void()> Click;
+    } buttons[] = {
+        {btnAlias, "btnAlias", "Select the production database", [this] { btnAliasClick(); }},
+        {btnBrowsedb, "btnBrowsedb", "Select the main table", [this] { btnBrowsedbClick(); }},
+        {btnSetVersion, "btnSetVersion", "Read the version details", [this] { m_state.btnSetVersionClick(); }},
+    };
+    auto *row = new QHBoxLayout;
+    for (const auto &b : buttons) {
+        b.Button->setObjectName(QLatin1String(b.Name));
+        b.Button->setToolTip(QLatin1String(b.Hint));
+        connect(b.Button, &QPushButton::clicked, this, [this, click = b.Click] {
             if (m_state.FReadOnly)
                 return;
-            (this->*click)();
+            click();
             m_changed();
         });
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnAlias);
-    buttons->addWidget(btnBrowsedb);
-    buttons->addStretch();
+        row->addWidget(b.Button);
+    }
+    row->addStretch();
     auto *form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
     form->addRow(QStringLiteral("Provider"), edProvider);
     form->addRow(QStringLiteral("Data Source"), edSource);
-    form->addRow(buttons);
+    form->addRow(row);
     UpdateDBInfo();
+}
+
+void TScriptBuilderDatabasePage::Refresh()
+{
+    btnSetVersion->setEnabled(m_state.S(QStringLiteral("btnSetVersion")).Enabled);
 }
 
 void TScriptBuilderDatabasePage::btnBrowsedbClick()

@@ -1,8 +1,8 @@
 #pragma once
 // The Database page's own widgets: the production database's provider and
 // data source as the settings show them, "Database..." that opens those
-// settings, and "Browse..." that picks the main table, checked before the
-// builder stores it.
+// settings, "Browse..." that picks the main table, checked before the
+// builder stores it, and "Update" that reads the version details.
 
 #include <QWidget>
 
@@ -21,13 +21,15 @@ public:
     TScriptBuilderDatabasePage(TScriptBuilder &state, TScriptBuilderHost &builderHost, TMainWindowHost &host,
                                std::function<void()> changed);
 
+    void Refresh();
+
     void btnBrowsedbClick();
     void btnAliasClick();
     // The provider and data source of the data module's connection.
     void UpdateDBInfo();
 
     QLineEdit *edProvider, *edSource;
-    QPushButton *btnBrowsedb, *btnAlias;
+    QPushButton *btnAlias, *btnBrowsedb, *btnSetVersion;
 
 private:
     TScriptBuilder &m_state;

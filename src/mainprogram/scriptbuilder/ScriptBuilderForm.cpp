@@ -12,6 +12,7 @@
 #include "mainprogram/core/MainWindowHost.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/scriptbuilder/EditSig.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderDatabasePage.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderMapPage.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderPages.h"
 #include "mainprogram/projecteditor/EditorTabRows.h"
@@ -363,6 +364,8 @@ void TfScriptBuilder::Refresh()
     m_pages->Refresh();
     if (panMapFile)
         panMapFile->Refresh();
+    if (panDatabase)
+        panDatabase->Refresh();
     m_filling = filling;
 }
 

@@ -64,9 +64,6 @@ void TfScriptBuilder::addPickers(const QString &page, QBoxLayout *layout)
                 if (existing(m_state->FBaseCollectionFile))
                     m_host.OpenFile(m_state->FBaseCollectionFile);
             });
-    } else if (page == QLatin1String("tsDatabase")) {
-        add(QStringLiteral("btnSetVersion"), QStringLiteral("Update"), QStringLiteral("Read the version details"),
-            [this] { m_state->btnSetVersionClick(); });
     }
     for (const QString &button : TScriptBuilderChoices::ProjectButtons())
         if (TScriptBuilderPages::PageOf(*m_state, TScriptBuilderChoices::EditOf(button)) == page)
@@ -91,7 +88,7 @@ void TfScriptBuilder::addPagePanels(const QString &page, QBoxLayout *layout)
         layout->addWidget(panMapFile);
     } else if (page == QLatin1String("tsDatabase")) {
         panDatabase = new TScriptBuilderDatabasePage(*m_state, *this, m_host, [this] { Refresh(); });
-        layout->addWidget(panDatabase);
+        layout->insertWidget(0, panDatabase);
     }
 }
 
