@@ -421,9 +421,7 @@ TEST_F(ScriptBuilderFormTest, TheDatabasePagePicksACheckedMainTable)
     SKIP_WITHOUT_DATABASE(database);
     Tdm dm;
     dm.ado.SetConnectionString(database.connectionString());
-    dm.ado.Execute("CREATE TABLE Line2 (Id INTEGER, ZENO VARCHAR(30), Status VARCHAR(50), System_Status INTEGER, "
-                   "System_Error INTEGER, Error_Message VARCHAR(255), System_Message TEXT, "
-                   "Current_Line VARCHAR(255), Update_date TIMESTAMP)");
+    vextest::createMainTable(dm.ado, "Line2");
     dm.ado.Execute("DELETE FROM Version");
     dm.ado.Execute("INSERT INTO Version (VersionID, Description, Update_date) VALUES (9, 'Line two', "
                    "'2026-03-04 05:06:07')");

@@ -7,6 +7,7 @@
 #include "Common/scriptbuilder/ScriptBuilderHost.h"
 #include "mainprogram/core/MainWindowHost.h"
 #include "mainprogram/core/Setup.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderPanels.h"
 #include "mainprogram/tools/DatabaseSelect.h"
 
 #include <QFormLayout>
@@ -14,48 +15,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-QLineEdit *shownText(const char *name)
-{
-    auto *edit = new QLineEdit;
-    edit->setObjectName(QLatin1String(name));
-    edit->setReadOnly(true);
-    return edit;
-}
-
-} // namespace
-
 TScriptBuilderDatabasePage::TScriptBuilderDatabasePage(TScriptBuilder &state, TScriptBuilderHost &builderHost,
-                                                       TMainWindowHost &host, std::function<void()> changed)
-    : edProvider(shownText("edProvider")), edSource(shownText("edSource")),
+                                                       TMainWindowHost &host, const std::function<void()> &changed)
+    : edProvider(ShownText("edProvider")), edSource(ShownText("edSource")),
       btnAlias(new QPushButton(QStringLiteral("Database..."))),
       btnBrowsedb(new QPushButton(QStringLiteral("Browse..."))), btnSetVersion(new QPushButton(QStringLiteral("Update"))),
-      m_state(state), m_builderHost(builderHost), m_host(host), m_changed(std::move(changed))
+      m_state(state), m_builderHost(builderHost), m_host(host)
 {
     setObjectName(QStringLiteral("panDatabase"));
-    const struct {
-        QPushButton *Button;
-        const char *Name;
-        const char *Hint;
-        std::function<void()> Click;
-    } buttons[] = {
-        {btnAlias, "btnAlias", "Select the production database", [this] { btnAliasClick(); }},
-        {btnBrowsedb, "btnBrowsedb", "Select the main table", [this] { btnBrowsedbClick(); }},
-        {btnSetVersion, "btnSetVersion", "Read the version details", [this] { m_state.btnSetVersionClick(); }},
-    };
     auto *row = new QHBoxLayout;
-    for (const auto &b : buttons) {
-        b.Button->setObjectName(QLatin1String(b.Name));
-        b.Button->setToolTip(QLatin1String(b.Hint));
-        connect(b.Button, &QPushButton::clicked, this, [this, click = b.Click] {
-            if (m_state.FReadOnly)
-                return;
-            click();
-            m_changed();
-        });
-        row->addWidget(b.Button);
-    }
+    WirePanelButtons(this, m_state,
+                     {{btnAlias, "btnAlias", "Select the production database", [this] { btnAliasClick(); }},
+                      {btnBrowsedb, "btnBrowsedb", "Select the main table", [this] { btnBrowsedbClick(); }},
+                      {btnSetVersion, "btnSetVersion", "Read the version details",
+                       [this] { m_state.btnSetVersionClick(); }}},
+                     changed, row);
     row->addStretch();
     auto *form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);

@@ -19,7 +19,7 @@ class TScriptBuilderDatabasePage : public QWidget {
 public:
     // changed runs after every button that changed the builder.
     TScriptBuilderDatabasePage(TScriptBuilder &state, TScriptBuilderHost &builderHost, TMainWindowHost &host,
-                               std::function<void()> changed);
+                               const std::function<void()> &changed);
 
     void Refresh();
 
@@ -35,5 +35,4 @@ private:
     TScriptBuilder &m_state;
     TScriptBuilderHost &m_builderHost;
     TMainWindowHost &m_host;
-    std::function<void()> m_changed;
 };

@@ -4,6 +4,7 @@
 #include "components/widgets/ElidedText.h"
 #include "mainprogram/core/MainWindowHost.h"
 #include "mainprogram/datamap/ViewMapFile.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderPanels.h"
 #include "platform/FileResolver.h"
 
 #include <QFileInfo>
@@ -15,14 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLineEdit *shownText(const char *name)
-{
-    auto *edit = new QLineEdit;
-    edit->setObjectName(QLatin1String(name));
-    edit->setReadOnly(true);
-    return edit;
-}
 
 // A button on a row of its own, at the row's start.
 QHBoxLayout *buttonRow(QPushButton *button)
@@ -36,36 +29,22 @@ QHBoxLayout *buttonRow(QPushButton *button)
 } // namespace
 
 TScriptBuilderMapPage::TScriptBuilderMapPage(TScriptBuilder &state, TMainWindowHost &host,
-                                             std::function<void()> changed)
-    : edMapFile(shownText("edMapFile")), edMapDate(shownText("edMapDate")), edMapAuthor(shownText("edMapAuthor")),
+                                             const std::function<void()> &changed)
+    : edMapFile(ShownText("edMapFile")), edMapDate(ShownText("edMapDate")), edMapAuthor(ShownText("edMapAuthor")),
       sbtnMapFile(new QPushButton(QStringLiteral("Map file..."))),
       sbtnOpenMap(new QPushButton(QStringLiteral("View map file"))), btnMerge(new QPushButton(QStringLiteral("Merge"))),
       btnCreateMapFile(new QPushButton(QStringLiteral("Generate..."))), labMergeMap(new QLabel),
-      labMapCurrent(new QLabel), m_state(state), m_host(host), m_changed(std::move(changed))
+      labMapCurrent(new QLabel), m_state(state), m_host(host)
 {
     setObjectName(QStringLiteral("panMapFile"));
-    const struct {
-        QPushButton *Button;
-        const char *Name;
-        const char *Hint;
-        void (TScriptBuilderMapPage::*Click)();
-    } buttons[] = {
-        {sbtnMapFile, "sbtnMapFile", "Select a map file", &TScriptBuilderMapPage::sbtnMapFileClick},
-        {sbtnOpenMap, "sbtnOpenMap", "View map file", &TScriptBuilderMapPage::sbtnOpenMapClick},
-        {btnMerge, "btnMerge", "Merge the map file into the read and write tasks", &TScriptBuilderMapPage::btnMergeClick},
-        {btnCreateMapFile, "btnCreateMapFile", "Generate a map file from the read and write tasks",
-         &TScriptBuilderMapPage::btnCreateMapFileClick},
-    };
-    for (const auto &b : buttons) {
-        b.Button->setObjectName(QLatin1String(b.Name));
-        b.Button->setToolTip(QLatin1String(b.Hint));
-        connect(b.Button, &QPushButton::clicked, this, [this, click = b.Click] {
-            if (m_state.FReadOnly)
-                return;
-            (this->*click)();
-            m_changed();
-        });
-    }
+    WirePanelButtons(this, m_state,
+                     {{sbtnMapFile, "sbtnMapFile", "Select a map file", [this] { sbtnMapFileClick(); }},
+                      {sbtnOpenMap, "sbtnOpenMap", "View map file", [this] { sbtnOpenMapClick(); }},
+                      {btnMerge, "btnMerge", "Merge the map file into the read and write tasks",
+                       [this] { btnMergeClick(); }},
+                      {btnCreateMapFile, "btnCreateMapFile", "Generate a map file from the read and write tasks",
+                       [this] { btnCreateMapFileClick(); }}},
+                     changed);
     labMergeMap->setObjectName(QStringLiteral("labMergeMap"));
     labMapCurrent->setObjectName(QStringLiteral("labMapCurrent"));
 

@@ -18,7 +18,7 @@ class TScriptBuilderMapPage : public QWidget {
     Q_OBJECT
 public:
     // changed runs after every button that changed the builder.
-    TScriptBuilderMapPage(TScriptBuilder &state, TMainWindowHost &host, std::function<void()> changed);
+    TScriptBuilderMapPage(TScriptBuilder &state, TMainWindowHost &host, const std::function<void()> &changed);
 
     void Refresh();
 
@@ -37,5 +37,4 @@ protected:
 private:
     TScriptBuilder &m_state;
     TMainWindowHost &m_host;
-    std::function<void()> m_changed;
 };

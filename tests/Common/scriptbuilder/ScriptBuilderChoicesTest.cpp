@@ -84,9 +84,7 @@ TEST_F(ScriptBuilderChoicesTest, TheMainTableIsStoredOnlyWhenItCanServeAsOne)
     SKIP_WITHOUT_DATABASE(database);
     Tdm dm;
     dm.ado.SetConnectionString(database.connectionString());
-    dm.ado.Execute("CREATE TABLE Line2 (Id INTEGER, ZENO VARCHAR(30), Status VARCHAR(50), System_Status INTEGER, "
-                   "System_Error INTEGER, Error_Message VARCHAR(255), System_Message TEXT, "
-                   "Current_Line VARCHAR(255), Update_date TIMESTAMP)");
+    vextest::createMainTable(dm.ado, "Line2");
     host.Dm = &dm;
     TScriptBuilder &b = open();
     TScriptBuilderChoices choices(b, host);
