@@ -436,6 +436,7 @@ TEST_F(ScriptBuilderFormTest, TheDatabasePagePicksACheckedMainTable)
     EXPECT_EQ(page->edSource->text(), QFileInfo(database.file()).absolutePath() + "/ac_vexdesk.mdb");
     auto *mainTable = builder->findChild<QLineEdit *>("edMainTable");
     ASSERT_NE(mainTable, nullptr);
+    EXPECT_TRUE(mainTable->isReadOnly());
 
     struct Case {
         const char *table;

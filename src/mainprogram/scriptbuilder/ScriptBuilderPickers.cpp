@@ -16,6 +16,7 @@
 
 #include <QBoxLayout>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -89,6 +90,9 @@ void TfScriptBuilder::addPagePanels(const QString &page, QBoxLayout *layout)
     } else if (page == QLatin1String("tsDatabase")) {
         panDatabase = new TScriptBuilderDatabasePage(*m_state, *this, m_host, [this] { Refresh(); });
         layout->insertWidget(0, panDatabase);
+        // The main table is taken through Browse... alone, once it passed its check.
+        if (auto *mainTable = layout->parentWidget()->findChild<QLineEdit *>(QStringLiteral("edMainTable")))
+            mainTable->setReadOnly(true);
     }
 }
 

@@ -154,6 +154,18 @@ TEST_F(ScriptBuilderMapFileTest, LoadingAsksOnceWhenTheMapsStampChanged)
     ASSERT_TRUE(b->Save());
     ASSERT_TRUE(b->ReadData());
     EXPECT_TRUE(host.Messages.isEmpty()) << host.LastMessage().toStdString();
+
+    // A read-only project could store no merge: it is never asked.
+    writeMap("Board.MAP", "06/12/2026 12:00", {{"Lot", "0x000600"}});
+    QFile::setPermissions(path("Board.VSW"), QFileDevice::ReadOwner);
+    builder.reset();
+    builder = std::make_unique<TScriptBuilder>(host);
+    builder->Open(path("Board.VSW"));
+    EXPECT_TRUE(builder->FReadOnly);
+    EXPECT_TRUE(host.Messages.isEmpty()) << host.LastMessage().toStdString();
+    EXPECT_EQ(builder->S("edMapDate").Text, "06/12/2026 12:00");
+    EXPECT_EQ(names("dfFlashRead"), QStringList{"Serial@0x000100"});
+    QFile::setPermissions(path("Board.VSW"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(ScriptBuilderMapFileTest, AMapWithoutHeaderOrFileShowsSoAndUseMapFileMergesAtOnce)
