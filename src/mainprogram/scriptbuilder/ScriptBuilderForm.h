@@ -24,6 +24,7 @@ class QTabWidget;
 class TEditorTabRows;
 class TMainWindowHost;
 class TScriptBuilderPages;
+class TScriptBuilderListPages;
 
 class TfScriptBuilder : public TfVxMDI, private TScriptBuilderHost {
     Q_OBJECT
@@ -67,6 +68,8 @@ public:
     TEditorTabRows *tabRows;
     QListWidget *lbOptions;
     QAction *actBuild, *actCloseApp;
+    // The lists placed on the pages.
+    TScriptBuilderListPages &Lists() { return *m_lists; }
     // Under the text of the compile report.
     QFrame *panBuild;
     QPushButton *sbtnTest, *sbtnViewScript, *sbtnUpload;
@@ -106,6 +109,8 @@ private:
     std::unique_ptr<TScriptBuilder> m_state;
     std::unique_ptr<TChoosers> m_choosers;
     std::unique_ptr<TScriptBuilderPages> m_pages;
+    // Declared after the pages' state: its views go first.
+    std::unique_ptr<TScriptBuilderListPages> m_lists;
     bool m_opened = false;
     bool m_firstActivation = true;
     bool m_filling = false;
