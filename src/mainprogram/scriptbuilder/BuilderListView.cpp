@@ -92,9 +92,10 @@ TfBuilderList::TfBuilderList(TBuilderList &list, const TBuilderListControls &con
     connect(lv, &QTreeWidget::itemSelectionChanged, this, &TfBuilderList::selectItem);
     connect(lv, &QTreeWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pm->popup(lv->viewport()->mapToGlobal(at)); });
-    // Paste follows the clipboard each time the menu opens.
-    connect(pm, &QMenu::aboutToShow, this,
-            [this] { actPaste->setEnabled(TBuilderList::CanPaste(QApplication::clipboard()->text())); });
+    // Paste follows the clipboard.
+    auto pasteUpdate = [this] { actPaste->setEnabled(TBuilderList::CanPaste(QApplication::clipboard()->text())); };
+    connect(pm, &QMenu::aboutToShow, this, pasteUpdate);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, pasteUpdate);
     connect(actCopy, &QAction::triggered, this, [this] {
         if (m_list.CanCopy())
             QApplication::clipboard()->setText(m_list.CopyText());

@@ -135,6 +135,8 @@ void TScriptBuilderListPages::MakeConditions(QListWidget *tasks, QBoxLayout *lay
     m_tasks = tasks;
     m_conditions = new TfBuilderList(m_state.TabConditions, kConditionControls,
                                      [this](bool on) { m_state.chOnlyExecuteClick(on); });
+    // The task list keeps most of the room.
+    layout->setStretchFactor(tasks, 2);
     add(layout, m_conditions);
     QObject::connect(tasks, &QListWidget::currentRowChanged, m_conditions, [this](int row) {
         m_state.lbOptionsClick(row);
