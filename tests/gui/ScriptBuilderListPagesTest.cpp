@@ -57,13 +57,11 @@ protected:
     {
         const QString shipped = QDir::cleanPath(vextest::fixturePath(QStringLiteral("../../data/Lib")));
         QDir().mkpath(dir.filePath("lib"));
-        QFile::copy(shipped + "/ATmega328P.xml", dir.filePath("lib/ATmega328P.xml"));
+        for (const char *device : {"ATmega328P", "ZM5101"})
+            QFile::copy(shipped + "/" + device + ".xml", dir.filePath("lib/") + device + ".xml");
         host.state.DeviceLibrary = std::make_unique<TDeviceList>(nullptr, dir.filePath("lib"), true);
         host.state.DeviceLibrary->LoadDevices(false);
-        vextest::writeFile(path("Board.ZENO"), "[Project Header]\r\nFile Name=Board\r\nUnique Id Hint=Board_1\r\n"
-                                               "Target Prog=Zeno\r\nProject Type=Zeno\r\n[Target]\r\n"
-                                               "Device Name=ATmega328P\r\n[Config Structure]\r\n"
-                                               "Detect Traget Connect=1\r\nDetect Traget Disconnect=1\r\n");
+        writeBase("ATmega328P");
         vextest::ProjectSpec spec;
         spec.uniqueId = "Board_1";
         vextest::writeFile(path("Board.ZNC"), vextest::buildCollection({{1, 1}}, {vextest::buildProject(spec)}));
@@ -73,12 +71,19 @@ protected:
     ~ScriptBuilderListPagesTest() override { area.closeAllSubWindows(); }
 
     QString path(const QString &name) const { return dir.filePath(name); }
+    void writeBase(const QByteArray &device) const
+    {
+        vextest::writeFile(path("Board.ZENO"), "[Project Header]\r\nFile Name=Board\r\nUnique Id Hint=Board_1\r\n"
+                                               "Target Prog=Zeno\r\nProject Type=Zeno\r\n[Target]\r\n"
+                                               "Device Name=" + device + "\r\n[Config Structure]\r\n"
+                                               "Detect Traget Connect=1\r\nDetect Traget Disconnect=1\r\n");
+    }
 
     // Line.VSW on the base project with the given tasks ticked.
-    TfScriptBuilder *open(const QList<QByteArray> &tasks)
+    TfScriptBuilder *open(const QList<QByteArray> &tasks, const QByteArray &more = {})
     {
         QByteArray project = "[Base Project]\r\nRelative Name=Board.ZENO\r\n"
-                             "[Project Collection]\r\nRelative Name=Board.ZNC\r\n";
+                             "[Project Collection]\r\nRelative Name=Board.ZNC\r\n" + more;
         for (const QByteArray &task : tasks)
             project += "[" + task + "]\r\nEnable=1\r\n";
         vextest::writeFile(path("Line.VSW"), project);
@@ -324,6 +329,34 @@ TEST_F(ScriptBuilderListPagesTest, ADataMapRowOfATaskPageAndTheListsReachTheScri
     EXPECT_EQ(section(path("Line.VSW"), "Flash Read Param 0").value("0").toString(), "Cal");
     EXPECT_EQ(section(path("Line.VSW"), "Tab Conditions").value("Post Erase Flash Read.Param 0.1").toString(),
               "Test.Stage=2");
+}
+
+// The second area's tasks are named after the device's area, and so are the
+// keys of their conditions: another device shows the other set.
+TEST_F(ScriptBuilderListPagesTest, AnotherDeviceShowsTheConditionsOfItsAreaName)
+{
+    writeBase("ZM5101");
+    open({"tsPreEraseEepromRead"}, "[Tab Conditions]\r\n"
+                                   "Pre-Erase NVR Read.Enabled=1\r\nPre-Erase NVR Read.Count=1\r\n"
+                                   "Pre-Erase NVR Read.Param 0.0=Sigma\r\nPre-Erase NVR Read.Param 0.1=Test.A=1\r\n"
+                                   "Pre-Erase Eeprom Read.Enabled=1\r\nPre-Erase Eeprom Read.Count=2\r\n");
+    const int preEraseRead = 9;
+    selectTask(preEraseRead);
+    TfBuilderList &list = *builder->Lists().Conditions();
+    TfDataFrame &frame = *builder->Lists().Frame("dfPreEraseEepromRead");
+    EXPECT_EQ(builder->lbOptions->item(preEraseRead)->text(), "Pre-Erase NVR Read");
+    ASSERT_EQ(list.lv->topLevelItemCount(), 1);
+    EXPECT_EQ(row(list.lv, 0).mid(1, 2), QStringList({"Sigma", "Test.A=1"}));
+    EXPECT_EQ(frame.chEnabled->text(), "Read data from NVR");
+
+    // The base project moves to another device, seen when the window is next activated.
+    writeBase("ATmega328P");
+    builder->State().SetTargetDetails(false);
+    builder->Refresh();
+    EXPECT_EQ(builder->lbOptions->item(preEraseRead)->text(), "Pre-Erase Eeprom Read");
+    EXPECT_EQ(list.lv->topLevelItemCount(), 2);
+    EXPECT_TRUE(list.chBox->isChecked());
+    EXPECT_EQ(frame.chEnabled->text(), "Read data from Eeprom");
 }
 
 } // namespace
