@@ -109,7 +109,7 @@ private:
     std::unique_ptr<TScriptBuilder> m_state;
     std::unique_ptr<TChoosers> m_choosers;
     std::unique_ptr<TScriptBuilderPages> m_pages;
-    // Declared after the pages' state: its views go first.
+    // Declared after the builder: its views go before the builder's lists.
     std::unique_ptr<TScriptBuilderListPages> m_lists;
     bool m_opened = false;
     bool m_firstActivation = true;

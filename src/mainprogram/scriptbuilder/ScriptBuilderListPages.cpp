@@ -93,11 +93,9 @@ TScriptBuilderListPages::TScriptBuilderListPages(TScriptBuilder &state, std::fun
 
 TScriptBuilderListPages::~TScriptBuilderListPages()
 {
-    for (TBuilderList *list : {static_cast<TBuilderList *>(&m_state.TabConditions),
-                               static_cast<TBuilderList *>(&m_state.CheckDB),
-                               static_cast<TBuilderList *>(&m_state.FinalCheckDB)})
-        if (list->Editor == &m_conditionEditor || list->Editor == &m_checkEditor)
-            list->Editor = nullptr;
+    for (TBuilderList *list :
+         std::initializer_list<TBuilderList *>{&m_state.TabConditions, &m_state.CheckDB, &m_state.FinalCheckDB})
+        list->Editor = nullptr;
     for (const QPointer<QWidget> &view : m_views)
         delete view.data();
 }
