@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -357,6 +358,24 @@ TEST_F(ScriptBuilderListPagesTest, AnotherDeviceShowsTheConditionsOfItsAreaName)
     EXPECT_EQ(list.lv->topLevelItemCount(), 2);
     EXPECT_TRUE(list.chBox->isChecked());
     EXPECT_EQ(frame.chEnabled->text(), "Read data from Eeprom");
+}
+
+// The read after running serves only to validate from it.
+TEST_F(ScriptBuilderListPagesTest, TheRunTargetReadListWaitsForIgnoringErrors)
+{
+    open({"tsRunTarget"});
+    showPage("tsRunTarget");
+    TfDataFrame &frame = *builder->Lists().Frame("dfTargetRun");
+    EXPECT_FALSE(frame.isEnabled());
+    for (const char *box : {"chRunTarget", "chIgnoreError"}) {
+        auto *check = builder->findChild<QCheckBox *>(box);
+        ASSERT_NE(check, nullptr) << box;
+        tick(check);
+    }
+    EXPECT_TRUE(frame.isEnabled());
+    EXPECT_TRUE(frame.btnAdd->isEnabled());
+    builder->findChild<QScrollArea *>("tsRunTarget")->ensureWidgetVisible(&frame);
+    vextest::saveSnapshot(builder, "ScriptBuilder-lists-runtarget");
 }
 
 } // namespace

@@ -118,6 +118,8 @@ TfDataFrame::TfDataFrame(std::unique_ptr<TDataFrame> own, TDataFrame *shown, QWi
     tbMove->setOrientation(Qt::Vertical);
     tbMove->addAction(actMoveUp);
     tbMove->addAction(actMoveDown);
+    // Both arrows stay in sight however short the frame is.
+    tbMove->setMinimumSize(tbMove->sizeHint());
     pmMove = new QMenu(this);
     pmMove->setObjectName(QStringLiteral("pmMove"));
     pmMove->addAction(actCopy);
