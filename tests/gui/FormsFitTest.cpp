@@ -1317,6 +1317,19 @@ QWidget *scriptBuilderTabs(FormStage &stage)
     return &area;
 }
 
+// A script-builder project on its database check list, with one check.
+QWidget *scriptBuilderCheckDB(FormStage &stage)
+{
+    auto &host = stage.keep<vextest::StandInMainWindowHost>(stage.path("data"));
+    QMdiArea &area = workArea(stage);
+    vextest::writeFile(stage.path("Line.VSW"), "[tsCheckDatabase]\r\nEnable=1\r\n[Check DB]\r\nEnabled=1\r\nCount=1\r\n"
+                                               "ParamCount0=7\r\nParam 0.0=Serial\r\nParam 0.1=Serial used\r\n"
+                                               "Param 0.2=FAIL_ON_TRUE\r\nParam 0.3=Used,Test.Serial=1,|\r\n"
+                                               "Param 0.5=PASS\r\nParam 0.6=FAIL\r\n");
+    (new TfScriptBuilder(&area, host, stage.path("Line.VSW")))->ShowPage(QStringLiteral("tsCheckDatabase"));
+    return &area;
+}
+
 
 // An opened script-builder project on one of its pages.
 QWidget *scriptBuilderPage(FormStage &stage, const char *page, const QByteArray &project)
@@ -1682,6 +1695,7 @@ const FormRow kForms[] = {
                                               "Date=01/12/2026 09:30\r\n");
      }},
     {"Vextools_ScriptBuilderDatabase", [](FormStage &s) { return scriptBuilderPage(s, "tsDatabase", "[DB]\r\n"); }},
+    {"Vextools_ScriptBuilderCheckDB", scriptBuilderCheckDB},
     {"Components_ChannelPanel", channelPanel},
     {"Vextools_GlobalProgrammerSettings", globalProgrammerSettings},
     {"Vextools_TextModeBox", textModeBox},

@@ -523,6 +523,13 @@ TEST_F(ScriptBuilderFormTest, TheMapFilePageChoosesViewsMergesAndGenerates)
     EXPECT_TRUE(page->btnMerge->isEnabled());
     EXPECT_EQ(readNames(), QStringList{"Serial"});
     vextest::saveSnapshot(builder, "ScriptBuilder-map");
+    // The task page's list shows what was merged.
+    builder->ShowPage("tsPostEraseFlashRead");
+    auto *list = builder->findChild<TfDataFrame *>("dfFlashRead");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->lv->topLevelItemCount(), 1);
+    EXPECT_EQ(list->lv->topLevelItem(0)->text(1), "Serial");
+    vextest::saveSnapshot(builder, "ScriptBuilder-map-merged");
 
     // An item renamed in the viewer arrives in the lists on OK.
     vextest::whenModalOpens([&](QWidget *widget) {

@@ -14,6 +14,7 @@
 #include "mainprogram/scriptbuilder/EditSig.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderDatabasePage.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderMapPage.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderListPages.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderPages.h"
 #include "mainprogram/projecteditor/EditorTabRows.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
@@ -56,6 +57,8 @@ TfScriptBuilder::TfScriptBuilder(QMdiArea *area, TMainWindowHost &host, const QS
         addPickers(page, layout);
         addPagePanels(page, layout);
     };
+    m_lists = std::make_unique<TScriptBuilderListPages>(*m_state, [this] { return m_host.DataModule(); }, this);
+    m_pages->Lists = m_lists.get();
     buildLayout();
     buildPanelBuild();
     SetViewType();
@@ -190,6 +193,7 @@ void TfScriptBuilder::buildLayout()
     for (const char *page : {"tsLast", "tsFlashMap", "tsEepromMap"}) {
         auto *sheet = new QWidget;
         sheet->setObjectName(QLatin1String(page));
+        m_lists->Make(QLatin1String(page), new QVBoxLayout(sheet));
         pcWiz->addTab(sheet, page == QLatin1String("tsLast") ? QStringLiteral("Last Page") : QString());
     }
     connect(pcWiz, &QTabWidget::currentChanged, this, [this] {
@@ -271,6 +275,7 @@ QWidget *TfScriptBuilder::buildTaskList()
             ShowPage(m_state->lbOptions[row].Page);
     });
     layout->addWidget(lbOptions);
+    m_lists->MakeConditions(lbOptions, layout);
     return sheet;
 }
 

@@ -26,6 +26,7 @@ class TMainWindowHost;
 class TScriptBuilderDatabasePage;
 class TScriptBuilderMapPage;
 class TScriptBuilderPages;
+class TScriptBuilderListPages;
 
 class TfScriptBuilder : public TfVxMDI, private TScriptBuilderHost {
     Q_OBJECT
@@ -69,6 +70,8 @@ public:
     TEditorTabRows *tabRows;
     QListWidget *lbOptions;
     QAction *actBuild, *actCloseApp;
+    // The lists placed on the pages.
+    TScriptBuilderListPages &Lists() { return *m_lists; }
     // Under the text of the compile report.
     QFrame *panBuild;
     QPushButton *sbtnTest, *sbtnViewScript, *sbtnUpload;
@@ -112,6 +115,8 @@ private:
     std::unique_ptr<TScriptBuilder> m_state;
     std::unique_ptr<TChoosers> m_choosers;
     std::unique_ptr<TScriptBuilderPages> m_pages;
+    // Declared after the builder: its views go before the builder's lists.
+    std::unique_ptr<TScriptBuilderListPages> m_lists;
     bool m_opened = false;
     bool m_firstActivation = true;
     bool m_filling = false;
