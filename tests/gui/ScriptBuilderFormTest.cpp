@@ -21,6 +21,7 @@
 #include "support/TestSupport.h"
 
 #include "GuiInput.h"
+#include "ScriptBuilderWindowFixture.h"
 #include "WidgetSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -40,23 +41,14 @@
 
 namespace {
 
-class ScriptBuilderFormTest : public ::testing::Test {
+class ScriptBuilderFormTest : public ScriptBuilderWindowFixture {
 protected:
-    ScriptBuilderFormTest() : host(dir.filePath("data"))
+    ScriptBuilderFormTest() : ScriptBuilderWindowFixture({"ATmega328P"}, {1000, 700})
     {
-        const QString shipped = QDir::cleanPath(vextest::fixturePath(QStringLiteral("../../data/Lib")));
-        QDir().mkpath(dir.filePath("lib"));
-        QFile::copy(shipped + "/ATmega328P.xml", dir.filePath("lib/ATmega328P.xml"));
-        host.state.DeviceLibrary = std::make_unique<TDeviceList>(nullptr, dir.filePath("lib"), true);
-        host.state.DeviceLibrary->LoadDevices(false);
         // The uploader's arguments carry the engine's link settings.
         host.state.CreateEngine();
-        area.resize(1000, 700);
-        vextest::showActive(&area);
     }
-    ~ScriptBuilderFormTest() override { area.closeAllSubWindows(); }
 
-    QString path(const QString &name) const { return dir.filePath(name); }
     QString data(const QString &name) const { return host.state.DataFolder + name; }
 
     // A base project source with the two detect keys.
@@ -92,28 +84,13 @@ protected:
     QString current() const { return builder->pcWiz->currentWidget()->objectName(); }
     bool tabShown(const QString &page) const { return builder->pcWiz->isTabVisible(pageIndex(page)); }
     void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
-    // A page's check box by its box (its row is wider than box and caption).
+    // A page's check box by its name.
     void tick(const char *name)
     {
         auto *box = builder->findChild<QCheckBox *>(name);
         ASSERT_NE(box, nullptr) << name;
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        ScriptBuilderWindowFixture::tick(box);
     }
-    // Ticks or clears a task by its box, as a user does.
-    void toggleTask(int row)
-    {
-        QListWidget *list = builder->lbOptions;
-        list->scrollToItem(list->item(row));
-        const QRect rect = list->visualItemRect(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 10, rect.center().y()));
-    }
-
-    QTemporaryDir dir;
-    platform::TestNotifier messages;
-    platform::ScopedNotifier scoped{messages};
-    vextest::StandInMainWindowHost host;
-    QMdiArea area;
-    TfScriptBuilder *builder = nullptr;
 };
 
 TEST_F(ScriptBuilderFormTest, ANewProjectWalksTheWizardToFinishAndTurnsIntoTabs)

@@ -19,6 +19,7 @@
 #include "support/TestSupport.h"
 
 #include "GuiInput.h"
+#include "ScriptBuilderWindowFixture.h"
 #include "WidgetSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -52,26 +53,16 @@ inline void PrintTo(const QJsonObject &section, std::ostream *out)
 
 namespace {
 
-class ScriptBuilderListPagesTest : public ::testing::Test {
+class ScriptBuilderListPagesTest : public ScriptBuilderWindowFixture {
 protected:
-    ScriptBuilderListPagesTest() : host(dir.filePath("data"))
+    ScriptBuilderListPagesTest() : ScriptBuilderWindowFixture({"ATmega328P", "ZM5101"}, {1100, 800})
     {
-        const QString shipped = QDir::cleanPath(vextest::fixturePath(QStringLiteral("../../data/Lib")));
-        QDir().mkpath(dir.filePath("lib"));
-        for (const char *device : {"ATmega328P", "ZM5101"})
-            QFile::copy(shipped + "/" + device + ".xml", dir.filePath("lib/") + device + ".xml");
-        host.state.DeviceLibrary = std::make_unique<TDeviceList>(nullptr, dir.filePath("lib"), true);
-        host.state.DeviceLibrary->LoadDevices(false);
         writeBase("ATmega328P");
         vextest::ProjectSpec spec;
         spec.uniqueId = "Board_1";
         vextest::writeFile(path("Board.ZNC"), vextest::buildCollection({{1, 1}}, {vextest::buildProject(spec)}));
-        area.resize(1100, 800);
-        vextest::showActive(&area);
     }
-    ~ScriptBuilderListPagesTest() override { area.closeAllSubWindows(); }
 
-    QString path(const QString &name) const { return dir.filePath(name); }
     void writeBase(const QByteArray &device) const
     {
         vextest::writeFile(path("Board.ZENO"), "[Project Header]\r\nFile Name=Board\r\nUnique Id Hint=Board_1\r\n"
@@ -112,14 +103,6 @@ protected:
     }
     QJsonObject workCopy(const QString &name) const { return section(path("Line.VS~"), name); }
 
-    // Selects a task of the list by its text, not its box.
-    void selectTask(int row)
-    {
-        QListWidget *list = builder->lbOptions;
-        list->scrollToItem(list->item(row));
-        const QRect rect = list->visualItemRect(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 80, rect.center().y()));
-    }
     static void clickItem(QTreeWidget *list, int row, bool twice = false)
     {
         const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
@@ -135,8 +118,6 @@ protected:
         return texts;
     }
     static void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
-    // On its box: the row of a check box is wider than its text.
-    static void tick(QCheckBox *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
 
     // The condition dialog: the name typed, one clause "location = value" added.
     static void enterCondition(const QString &name, const QString &location, const QString &value)
@@ -159,12 +140,6 @@ protected:
         });
     }
 
-    QTemporaryDir dir;
-    platform::TestNotifier messages;
-    platform::ScopedNotifier scoped{messages};
-    vextest::StandInMainWindowHost host;
-    QMdiArea area;
-    TfScriptBuilder *builder = nullptr;
 };
 
 TEST_F(ScriptBuilderListPagesTest, ATasksConditionsAreAddedEditedAndRemovedThroughTheDialogs)
