@@ -27,6 +27,9 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // The sum of the sleeps that passed at once.
+    qint64 skippedMs() const { return m_skipped.load(); }
+
 private:
     platform::SystemClock m_real;
     std::atomic<qint64> m_skipped{0};

@@ -148,6 +148,7 @@ void TAtrium::RunOperation(const QString &sender)
     kelvo.SetCurrentErrorMessage(QString());
 
     waitForRun();
+    m_replyLength = engine.Coms().BytesReturned();
 
     if (kelvo.GetCommsErrorStatus() != 0) {
         CustomMessageDlg(QStringLiteral("Communication Error!\n") + kelvo.GetCurrentErrorMessage(), mtError, {mbOK});
@@ -214,7 +215,7 @@ void TAtrium::RunOperation(const QString &sender)
 void TAtrium::showRunResult(const QString &sender, bool passed, const QString &details, const QString &note)
 {
     if (fuseResult(sender, passed, details) || eraseResult(sender, passed, details)
-        || identityResult(sender, passed, details))
+        || identityResult(sender, passed, details) || specialReadResult(sender, passed, details, note))
         return;
     const TMemoryButton *button = memoryButton(sender);
     if (!button)

@@ -1,0 +1,289 @@
+// The special reads run end to end against the simulated programmer: a radio
+// chip's Tx power bytes, Home ID and calibration byte (with its write-back),
+// an AVR's production-signature row, and an AMS sensor's status, CORDIC and
+// gain reads, which leave the programmer without the final reset.
+#include "AtriumOnSim.h"
+
+#include "Common/devices/Device.h"
+#include "Common/engine/ProgrammerOnSim.h"
+#include "Common/project/ZenoFrame.h"
+#include "platform/Clock.h"
+#include "support/SkippingClock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace programmertest;
+
+namespace {
+
+// The shipped radio chip and AVR, an AVR with a production-signature row and
+// an AMS sensor made from the XMEGA fixture.
+TDeviceList &library()
+{
+    static QTemporaryDir folder;
+    static TDeviceList *devices = [] {
+        const QString shipped = QDir::cleanPath(vextest::fixturePath(QStringLiteral("../../data/Lib")));
+        for (const char *name : {"ATmega328P", "ZM5101"})
+            QFile::copy(shipped + u'/' + QLatin1String(name) + QStringLiteral(".xml"),
+                        folder.filePath(QLatin1String(name) + QStringLiteral(".xml")));
+        QByteArray rowPart = vextest::readAll(shipped + QStringLiteral("/ATmega328P.xml"));
+        rowPart.replace("<UniqueId>101</UniqueId>", "<UniqueId>64101</UniqueId>")
+            .replace("<DeviceName>ATmega328P</DeviceName>", "<DeviceName>RowTest</DeviceName>")
+            .replace("<ProductSignatureSize>0</ProductSignatureSize>", "<ProductSignatureSize>64</ProductSignatureSize>")
+            .replace("<ProductSignatureOffset>0</ProductSignatureOffset>",
+                     "<ProductSignatureOffset>28672</ProductSignatureOffset>")
+            .replace("\t</Device>", "<ProductionSignatureEnums>"
+                                    "<enum name=\"LOTNUM\" offset=\"0x08\" datasize=\"4\" text=\"Lot number\"/>"
+                                    "<enum name=\"ADCACAL\" offset=\"0x20\" datasize=\"2\" text=\"ADC calibration\"/>"
+                                    "<enum name=\"RCOSC\" offset=\"0x30\" text=\"RC oscillator\"/>"
+                                    "</ProductionSignatureEnums>\t</Device>");
+        vextest::writeFile(folder.filePath(QStringLiteral("RowTest.xml")), rowPart);
+        QByteArray ams = vextest::readAll(vextest::fixturePath(QStringLiteral("devices/XmegaTest.xml")));
+        ams.replace("<UniqueId>900</UniqueId>", "<UniqueId>903</UniqueId>")
+            .replace("<DeviceName>XmegaTest</DeviceName>", "<DeviceName>AmsTest</DeviceName>")
+            .replace("<MicroType>20</MicroType>", "<MicroType>24</MicroType>")
+            .replace("<SubSetAlgorithm>0</SubSetAlgorithm>", "<SubSetAlgorithm>129</SubSetAlgorithm>");
+        vextest::writeFile(folder.filePath(QStringLiteral("AmsTest.xml")), ams);
+        auto *list = new TDeviceList(nullptr, folder.path(), true);
+        list->LoadDevices(false);
+        return list;
+    }();
+    return *devices;
+}
+
+// The main window as the suite sees it; its main timer runs channel 0 and
+// tells the suite after each tick.
+class Host : public atriumtest::Host {
+public:
+    Host(const QString &data, TZenoScript &script) : atriumtest::Host(data)
+    {
+        engine = &script;
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            engine->ProcessScriptFile(0);
+            if (suite)
+                suite->EngineTicked();
+        });
+    }
+    void SetTimerRunning(bool running) override { running ? timer.start() : timer.stop(); }
+    TDeviceList *DeviceLibrary() override { return &library(); }
+
+    QTimer timer;
+    TAtrium *suite = nullptr;
+};
+
+class AtriumSpecialReads : public ProgrammerOnSim {
+protected:
+    void SetUp() override
+    {
+        ProgrammerOnSim::SetUp();
+        sim.setBaudRate(0, 38400);
+        host = std::make_unique<Host>(dir.filePath(QStringLiteral("data")), engine);
+        QDir().mkpath(host->data);
+    }
+
+    void TearDown() override
+    {
+        if (host)
+            host->suite = nullptr;
+        suite.reset();
+    }
+
+    // A suite on a base project for device, its dialogs recorded.
+    void open(const QByteArray &device, const QByteArray &config = {})
+    {
+        vextest::writeFile(dir.filePath(QStringLiteral("Board.ZENO")),
+                           "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Tindle Series III/IV"
+                           "\r\n[Target]\r\nDevice Name="
+                               + device + "\r\n[Config Structure]\r\nSPI Version=1\r\n" + config);
+        const QString vds = dir.filePath(QStringLiteral("Board.VDS"));
+        vextest::writeFile(vds, "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+        suite = std::make_unique<TAtrium>(*host, vds);
+        host->suite = suite.get();
+        suite->FormShow();
+        ASSERT_TRUE(suite->Device()) << device.constData();
+        suite->ShowResultBox = [this](const TAtriumResultBox &box) { boxes << box; };
+        suite->Dialogs.ContinuousRead = [this](int mode, int delay, int mask, const QString &first) {
+            continuous << QStringLiteral("%1 %2 %3 ").arg(mode).arg(delay).arg(mask) + first;
+        };
+    }
+
+    // The button's lines composed, then run to their end.
+    void run(const QString &sender)
+    {
+        suite->btnProcess(sender);
+        ASSERT_EQ(engine.ChannelLines(0).value(engine.ChannelLines(0).size() - 1), QStringLiteral(";FinishedOK"))
+            << notifier.messages().value(0).text.toStdString();
+        sim.clearCounters();
+        suite->RunOperation(sender);
+    }
+
+    // Whether the programmer was reset after the run's own lines.
+    bool resetAfterRun()
+    {
+        sim.settle();
+        const QList<vextest::SimRequest> requests = sim.requests(0);
+        return !requests.isEmpty() && requests.last().command == RESET_ZENO;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Host> host;
+    std::unique_ptr<TAtrium> suite;
+    QList<TAtriumResultBox> boxes;
+    QStringList continuous;
+};
+
+TEST_F(AtriumSpecialReads, TxPowerReadFillsTheEditsAndTheFlashBuffer)
+{
+    open("ZM5101");
+    sim.setTargetMemory(0, vextest::SimMemory::Flash, 131072, 1);
+    sim.setTargetBytes(0, vextest::SimMemory::Flash, 0x7FB2, QByteArray("\x3F\x30\x21\x04\x05\x06", 6));
+    run(QStringLiteral("btnReadSigmaPower"));
+    ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
+    EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:\tTx Power Options Read\nResult:\t\tPASS\nBytes Read:\t"
+                                          "0x3F3021040506",
+                                          false}));
+    EXPECT_EQ(suite->TxPowerBytes(), (std::array<quint8, 6>{0x3F, 0x30, 0x21, 4, 5, 6}));
+    EXPECT_EQ(suite->Buffer(TAtriumArea::Flash).Data.mid(0x7FB2, 6), QByteArray("\x3F\x30\x21\x04\x05\x06", 6));
+    EXPECT_TRUE(suite->Buffer(TAtriumArea::Flash).Changed.contains(0x7FB7));
+    EXPECT_TRUE(resetAfterRun());
+}
+
+TEST_F(AtriumSpecialReads, AFailedTxPowerReadLeavesTheEdits)
+{
+    open("ZM5101");
+    sim.setReply(0, NIMB_FLASH_READ, QByteArray(1, char(0x15)));
+    const std::array<quint8, 6> before = suite->TxPowerBytes();
+    run(QStringLiteral("btnReadSigmaPower"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].Error);
+    EXPECT_TRUE(boxes[0].Text.startsWith("Operation:\tTx Power Options Read\nResult:  FAIL\n")) << boxes[0].Text.toStdString();
+    EXPECT_EQ(suite->TxPowerBytes(), before);
+}
+
+TEST_F(AtriumSpecialReads, HomeIdOfAllOnesReadsAsEightFs)
+{
+    open("ZM5101");
+    sim.editTarget(0, [](vextest::SimTarget &target) { target.setHomeId(0xFFFFFFFF); });
+    run(QStringLiteral("btnReadHomeID"));
+    ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
+    EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:  Read Home ID\nResult:  PASS\nRead\t0xFFFFFFFF", false}));
+    EXPECT_EQ(suite->HomeID, 0xFFFFFFFFu);
+
+    // Written back as it was read.
+    boxes.clear();
+    suite->HomeID = 0xC0FFEE01;
+    run(QStringLiteral("btnWriteHomeID"));
+    ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
+    EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:  Write Home ID\nResult:  PASS", false}));
+    sim.settle();
+    quint32 stored = 0;
+    sim.editTarget(0, [&stored](vextest::SimTarget &target) { stored = target.homeId(); });
+    EXPECT_EQ(stored, 0xC0FFEE01u);
+}
+
+TEST_F(AtriumSpecialReads, ACalibrationReadOffersTheWriteAndRunsItNested)
+{
+    open("ATmega328P", "ExternalOscillator=0\r\nInternal Oscillator Index=0\r\nWrite Calibration Byte=1\r\nWrite Calib to Flash=1\r\n"
+                   "Calib Location=8190\r\n");
+    if (suite->Device()->OscCalInfo.empty())
+        GTEST_SKIP() << "the part lists no oscillator";
+    sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
+    sim.editTarget(0, [](vextest::SimTarget &target) { target.setOscCal(0x5C); });
+    notifier.queueAnswer(mrYes);
+    run(QStringLiteral("btnReadOscCal"));
+    ASSERT_GE(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages()[0].text,
+              "Operation:  Read Oscillator Calibration\nResult:  PASS\nRead:\t0x5C\n\nWould you like to write this "
+              "Calibration byte back to Flash location 0x1FFE and 0x1FFF now?");
+    ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(1).text.toStdString();
+    EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:  Calibration Byte FLASH Write\nResult:\tPASS\n\nWritten 0x5C "
+                                          "to: 0x1FFE and 0x1FFF",
+                                          false}));
+    sim.settle();
+    quint8 low = 0, high = 0;
+    sim.editTarget(0, [&](vextest::SimTarget &target) {
+        const QByteArray word = target.bytes(vextest::SimMemory::Flash, 0x1FFE, 2);
+        low = quint8(word[0]), high = quint8(word[1]);
+    });
+    EXPECT_EQ(low, 0x5C);
+    EXPECT_EQ(high, 0x5C);
+    EXPECT_FALSE(host->timer.isActive());
+}
+
+TEST_F(AtriumSpecialReads, ProductionSignatureFieldsFillTheList)
+{
+    open("RowTest");
+    ASSERT_EQ(suite->lvProductionSig.size(), 3);
+    sim.setTargetPart(0, 0x1E950F);
+    sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
+    QByteArray row(64, '\0');
+    row[0x08] = 0x12, row[0x09] = 0x34, row[0x0A] = 0x56, row[0x0B] = 0x78;
+    row[0x20] = 0x34, row[0x21] = 0x12;
+    row[0x30] = char(0xA5);
+    sim.setTargetBytes(0, vextest::SimMemory::Flash, 28672, row);
+    run(QStringLiteral("btnProductionSigRead"));
+    ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
+    EXPECT_FALSE(boxes[0].Error) << boxes[0].Text.toStdString();
+    EXPECT_TRUE(boxes[0].Text.startsWith("Operation:  Production Signature Read\nRange:  From ")) << boxes[0].Text.toStdString();
+    QStringList values;
+    for (const TAtriumSigRow &sigRow : suite->lvProductionSig)
+        values << sigRow.Value;
+    EXPECT_EQ(values, QStringList({"305419896 (0x12345678)", "4660 (0x1234)", "165 (0xA5)"}));
+}
+
+TEST_F(AtriumSpecialReads, AmsReadsFillThePageAndOpenTheContinuousWindowWithoutAReset)
+{
+    open("AmsTest");
+    ASSERT_TRUE(suite->Device()->GetIsAMSDevice());
+    sim.editTarget(0, [](vextest::SimTarget &target) {
+        target.queueCordicReply(QByteArray("\x06\x00\x01\x00\x02\x00\x03\x90\x01", 9));
+        target.setCordic(QByteArray("\xA0\x0F", 2));
+    });
+    run(QStringLiteral("btnReadAMSStatus"));
+    ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
+    EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:\tAMS Status Read\nResult:\t\tPASS\nBytes Read:\t"
+                                          "0x0001000200039001",
+                                          false}));
+    EXPECT_EQ(suite->AmsStatus, (TAtriumAmsStatus{"0x0001000200039001", 1, 2, 3, 62}));
+    EXPECT_FALSE(resetAfterRun());
+
+    boxes.clear();
+    run(QStringLiteral("btnAMSCordicContinuous"));
+    EXPECT_TRUE(boxes.isEmpty());
+    ASSERT_EQ(continuous.size(), 1);
+    EXPECT_TRUE(continuous[0].startsWith("1 ")) << continuous[0].toStdString();
+    EXPECT_TRUE(continuous[0].endsWith(QString::number(suite->CordicMask) + " Cordic Value:\t0x0FA0"))
+        << continuous[0].toStdString();
+    EXPECT_FALSE(resetAfterRun());
+
+    sim.editTarget(0, [](vextest::SimTarget &target) { target.queueGain(0x012A); });
+    run(QStringLiteral("btnAGCRead"));
+    ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
+    EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:  AGC Read\nResult:  PASS\n\nAGC Value:\t0x012A", false}));
+    EXPECT_FALSE(resetAfterRun());
+}
+
+TEST_F(AtriumSpecialReads, AFailedMeasurementIsMeasuredAgainAfter200Ms)
+{
+    open("ZM5101");
+    vextest::SkippingClock clock;
+    platform::ScopedClock scoped(clock);
+    kelvo[0].TargetVoltage = 3.25f;
+    EXPECT_FLOAT_EQ(suite->RunTargetVoltage(0), 3.25f);
+    EXPECT_EQ(clock.skippedMs(), 0) << "the run's own measurement is taken as it is";
+
+    kelvo[0].TargetVoltage = -1;
+    EXPECT_GT(suite->RunTargetVoltage(0), 0.0f);
+    EXPECT_LT(clock.skippedMs(), 200) << "a measurement that works is not repeated";
+
+    sim.setReply(0, READ_A2D_VALUE, QByteArray(1, char(0x15)));
+    const qint64 before = clock.skippedMs();
+    EXPECT_EQ(suite->RunTargetVoltage(0), -1.0f);
+    EXPECT_GE(clock.skippedMs() - before, 200);
+}
+
+} // namespace
