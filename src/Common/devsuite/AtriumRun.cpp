@@ -346,14 +346,11 @@ bool TAtrium::eraseResult(const QString &sender, bool passed, const QString &det
 
 void TAtrium::btnProcessNested(const QString &sender)
 {
+    // The running operation's guard would refuse the follow-on's click.
     const bool running = OperationRunning;
     OperationRunning = false;
-    // btnProcess composes the lines; what it composed runs here.
-    ScriptLines().clear();
     btnProcess(sender);
-    if (ScriptLines().value(ScriptLines().size() - 1) == QLatin1String(";FinishedOK"))
-        RunOperation(sender);
-    OperationRunning = running;
+    OperationRunning = Busy = running;
 }
 
 bool TAtrium::identityResult(const QString &sender, bool passed, const QString &details)
