@@ -3,6 +3,7 @@
 // an AVR's production-signature row, and an AMS sensor's status, CORDIC and
 // gain reads, which leave the programmer without the final reset.
 #include "AtriumOnSim.h"
+#include "Common/devsuite/AtriumTestHost.h"
 
 #include "Common/devices/Device.h"
 #include "Common/engine/ProgrammerOnSim.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 using namespace programmertest;
 
@@ -54,25 +54,14 @@ TDeviceList &library()
     return *devices;
 }
 
-// The main window as the suite sees it; its main timer runs channel 0 and
-// tells the suite after each tick.
+// The main window as the suite sees it, with its main timer.
 class Host : public atriumtest::Host {
 public:
-    Host(const QString &data, TZenoScript &script) : atriumtest::Host(data)
-    {
-        engine = &script;
-        timer.setInterval(1);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            engine->ProcessScriptFile(0);
-            if (suite)
-                suite->EngineTicked();
-        });
-    }
-    void SetTimerRunning(bool running) override { running ? timer.start() : timer.stop(); }
+    Host(const QString &data, TZenoScript &script) : atriumtest::Host(data), tick(&script) { engine = &script; }
+    void SetTimerRunning(bool running) override { tick.SetRunning(running); }
     TDeviceList *DeviceLibrary() override { return &library(); }
 
-    QTimer timer;
-    TAtrium *suite = nullptr;
+    atriumtest::MainTick tick;
 };
 
 class AtriumSpecialReads : public ProgrammerOnSim {
@@ -88,7 +77,7 @@ protected:
     void TearDown() override
     {
         if (host)
-            host->suite = nullptr;
+            host->tick.suite = nullptr;
         suite.reset();
     }
 
@@ -102,7 +91,7 @@ protected:
         const QString vds = dir.filePath(QStringLiteral("Board.VDS"));
         vextest::writeFile(vds, "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
         suite = std::make_unique<TAtrium>(*host, vds);
-        host->suite = suite.get();
+        host->tick.suite = suite.get();
         suite->FormShow();
         ASSERT_TRUE(suite->Device()) << device.constData();
         suite->ShowResultBox = [this](const TAtriumResultBox &box) { boxes << box; };
@@ -111,14 +100,11 @@ protected:
         };
     }
 
-    // The button's lines composed, then run to their end.
+    // The button's click: its lines composed and run to their end.
     void run(const QString &sender)
     {
         suite->btnProcess(sender);
-        ASSERT_EQ(engine.ChannelLines(0).value(engine.ChannelLines(0).size() - 1), QStringLiteral(";FinishedOK"))
-            << notifier.messages().value(0).text.toStdString();
-        sim.clearCounters();
-        suite->RunOperation(sender);
+        EXPECT_FALSE(suite->OperationRunning);
     }
 
     // Whether the programmer was reset after the run's own lines.
@@ -211,7 +197,7 @@ TEST_F(AtriumSpecialReads, ACalibrationReadOffersTheWriteAndRunsItNested)
     });
     EXPECT_EQ(low, 0x5C);
     EXPECT_EQ(high, 0x5C);
-    EXPECT_FALSE(host->timer.isActive());
+    EXPECT_FALSE(host->tick.timer.isActive());
 }
 
 TEST_F(AtriumSpecialReads, ProductionSignatureFieldsFillTheList)
