@@ -27,9 +27,6 @@ public:
         QCoreApplication::processEvents();
     }
 
-    // The sum of the sleeps that passed at once.
-    qint64 skippedMs() const { return m_skipped.load(); }
-
 private:
     platform::SystemClock m_real;
     std::atomic<qint64> m_skipped{0};

@@ -373,9 +373,6 @@ public:
     // The result box with the diagnostic pages (unset: a message box).
     std::function<void(const TAtriumResultBox &box)> ShowResultBox;
     TAtriumRichText TargetDetails;
-    // The target voltage of the run: the channel's, else measured, and once
-    // more 200 ms later when that fails; -1 when none was had.
-    float RunTargetVoltage(int programmerType);
     // The AMS page's status words from the last status read.
     TAtriumAmsStatus AmsStatus;
     TAtriumRichText DiagnosticInformation;

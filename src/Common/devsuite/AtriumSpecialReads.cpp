@@ -10,7 +10,6 @@
 #include "Common/engine/ZenoScript.h"
 #include "Common/project/ZenoFrame.h"
 #include "components/channel/KelvoFrame.h"
-#include "platform/Clock.h"
 
 namespace {
 
@@ -33,20 +32,6 @@ constexpr TAmsButton kAmsButtons[] = {
 };
 
 } // namespace
-
-float TAtrium::RunTargetVoltage(int programmerType)
-{
-    TZenoScript &engine = *m_host.Engine();
-    float volts = engine.ChannelPanels(0)->TargetVoltage;
-    if (volts != -1)
-        return volts;
-    volts = float(engine.MeasureVoltage(0, TProgTypes(programmerType), 0, 2));
-    if (volts != -1)
-        return volts;
-    // The supply may still be settling.
-    platform::currentClock().sleepMs(200);
-    return float(engine.MeasureVoltage(0, TProgTypes(programmerType), 0, 2));
-}
 
 bool TAtrium::specialReadResult(const QString &sender, bool passed, const QString &details, const QString &note)
 {

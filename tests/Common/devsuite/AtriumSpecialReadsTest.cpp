@@ -1,15 +1,13 @@
 // The special reads run end to end against the simulated programmer: a radio
-// chip's Tx power bytes, Home ID and calibration byte (with its write-back),
-// an AVR's production-signature row, and an AMS sensor's status, CORDIC and
-// gain reads, which leave the programmer without the final reset.
+// chip's Tx power bytes and Home ID, an AVR's calibration byte (with its
+// write-back) and production-signature row, and an AMS sensor's status,
+// CORDIC and gain reads, which leave the programmer without the final reset.
 #include "AtriumOnSim.h"
 #include "Common/devsuite/AtriumTestHost.h"
 
 #include "Common/devices/Device.h"
 #include "Common/engine/ProgrammerOnSim.h"
 #include "Common/project/ZenoFrame.h"
-#include "platform/Clock.h"
-#include "support/SkippingClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,25 +249,6 @@ TEST_F(AtriumSpecialReads, AmsReadsFillThePageAndOpenTheContinuousWindowWithoutA
     ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
     EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:  AGC Read\nResult:  PASS\n\nAGC Value:\t0x012A", false}));
     EXPECT_FALSE(resetAfterRun());
-}
-
-TEST_F(AtriumSpecialReads, AFailedMeasurementIsMeasuredAgainAfter200Ms)
-{
-    open("ZM5101");
-    vextest::SkippingClock clock;
-    platform::ScopedClock scoped(clock);
-    kelvo[0].TargetVoltage = 3.25f;
-    EXPECT_FLOAT_EQ(suite->RunTargetVoltage(0), 3.25f);
-    EXPECT_EQ(clock.skippedMs(), 0) << "the run's own measurement is taken as it is";
-
-    kelvo[0].TargetVoltage = -1;
-    EXPECT_GT(suite->RunTargetVoltage(0), 0.0f);
-    EXPECT_LT(clock.skippedMs(), 200) << "a measurement that works is not repeated";
-
-    sim.setReply(0, READ_A2D_VALUE, QByteArray(1, char(0x15)));
-    const qint64 before = clock.skippedMs();
-    EXPECT_EQ(suite->RunTargetVoltage(0), -1.0f);
-    EXPECT_GE(clock.skippedMs() - before, 200);
 }
 
 } // namespace
