@@ -1,12 +1,14 @@
 // The development suite's fuse, Tx power, AMS and Home ID buttons offscreen:
 // each click reaches the suite's operation (its link check answers first),
-// and the AMS and Special Options pages show what a read brought back.
+// the AMS and Special Options pages show what a read brought back, and a
+// continuous read opens its window.
 #include "mainprogram/devsuite/Atrium.h"
 
 #include "Common/devsuite/Atrium.h"
 #include "Common/engine/ZenoScript.h"
 #include "components/widgets/HexEdit.h"
 #include "mainprogram/devsuite/AtriumMuxPages.h"
+#include "mainprogram/tools/ContinuousRead.h"
 #include "platform/Notifier.h"
 #include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
@@ -145,6 +147,17 @@ TEST_F(AtriumSpecialButtons, AmsAndHomeIdPagesShowTheRead)
     EXPECT_TRUE(ams->labTemp->isVisibleTo(ams));
     EXPECT_EQ(ams->heTemperature->IntValue(), 62);
     vextest::saveSnapshot(suite, QStringLiteral("AtriumAMSStatusRead"));
+
+    // A passing continuous read opens the continuous-read window on its kind.
+    QString title;
+    vextest::whenModalOpens([&title](QWidget *dialog) {
+        title = dialog->windowTitle();
+        EXPECT_NE(qobject_cast<TfContinuousRead *>(dialog), nullptr);
+        dialog->close();
+    });
+    ASSERT_TRUE(state.Dialogs.ContinuousRead);
+    state.Dialogs.ContinuousRead(1, 5, 0x0FFF, QStringLiteral("Cordic Value:\t0x0FA0"));
+    EXPECT_EQ(title, QStringLiteral("Cordic (Angular Position)"));
 
     // A Home ID of -1 shows its 32 bits; a typed id is kept for the write.
     state.HomeID = 0xFFFFFFFF;

@@ -136,6 +136,22 @@ TEST_F(AtriumSpecialReads, TxPowerReadFillsTheEditsAndTheFlashBuffer)
     EXPECT_TRUE(resetAfterRun());
 }
 
+TEST_F(AtriumSpecialReads, TxPowerWriteStoresTheBytesAndTheImageCrc)
+{
+    open("ZM5101");
+    sim.setTargetMemory(0, vextest::SimMemory::Flash, 131072, 1);
+    suite->NormalPower = {0x3F, 0x30, 0x21};
+    suite->LowPower = {0x04, 0x05, 0x06};
+    run(QStringLiteral("btnWriteSigmaPower"));
+    ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
+    EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:\tTx Power Options Write\nResult:\t\tPASS", false}));
+    QByteArray target;
+    sim.editTarget(0, [&target](vextest::SimTarget &t) { target = t.bytes(vextest::SimMemory::Flash, 0, 131072); });
+    EXPECT_EQ(target.mid(0x7FB2, 6), QByteArray("\x3F\x30\x21\x04\x05\x06", 6));
+    // The buffer's CRC went along with them.
+    EXPECT_EQ(target.right(4), suite->Buffer(TAtriumArea::Flash).Data.right(4));
+}
+
 TEST_F(AtriumSpecialReads, AFailedTxPowerReadLeavesTheEdits)
 {
     open("ZM5101");
@@ -217,6 +233,16 @@ TEST_F(AtriumSpecialReads, ProductionSignatureFieldsFillTheList)
     for (const TAtriumSigRow &sigRow : suite->lvProductionSig)
         values << sigRow.Value;
     EXPECT_EQ(values, QStringList({"305419896 (0x12345678)", "4660 (0x1234)", "165 (0xA5)"}));
+
+    // A refused read fails and leaves the list as it was.
+    boxes.clear();
+    sim.setTargetBytes(0, vextest::SimMemory::Flash, 28672, QByteArray(64, '\0'));
+    sim.setReply(0, NIMB_FLASH_READ, QByteArray(1, char(0x15)));
+    run(QStringLiteral("btnProductionSigRead"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].Error);
+    EXPECT_TRUE(boxes[0].Text.contains("\nResult:  FAIL\n")) << boxes[0].Text.toStdString();
+    EXPECT_EQ(suite->lvProductionSig.value(0).Value, QStringLiteral("305419896 (0x12345678)"));
 }
 
 TEST_F(AtriumSpecialReads, AmsReadsFillThePageAndOpenTheContinuousWindowWithoutAReset)
