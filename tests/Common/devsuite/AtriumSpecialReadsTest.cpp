@@ -17,47 +17,11 @@ using namespace programmertest;
 
 namespace {
 
-// The shipped radio chip and AVR, an AVR with a production-signature row and
-// an AMS sensor made from the XMEGA fixture.
-TDeviceList &library()
-{
-    static QTemporaryDir folder;
-    static TDeviceList *devices = [] {
-        const QString shipped = QDir::cleanPath(vextest::fixturePath(QStringLiteral("../../data/Lib")));
-        for (const char *name : {"ATmega328P", "ZM5101"})
-            QFile::copy(shipped + u'/' + QLatin1String(name) + QStringLiteral(".xml"),
-                        folder.filePath(QLatin1String(name) + QStringLiteral(".xml")));
-        QByteArray rowPart = vextest::readAll(shipped + QStringLiteral("/ATmega328P.xml"));
-        rowPart.replace("<UniqueId>101</UniqueId>", "<UniqueId>64101</UniqueId>")
-            .replace("<DeviceName>ATmega328P</DeviceName>", "<DeviceName>RowTest</DeviceName>")
-            .replace("<ProductSignatureSize>0</ProductSignatureSize>", "<ProductSignatureSize>64</ProductSignatureSize>")
-            .replace("<ProductSignatureOffset>0</ProductSignatureOffset>",
-                     "<ProductSignatureOffset>28672</ProductSignatureOffset>")
-            .replace("\t</Device>", "<ProductionSignatureEnums>"
-                                    "<enum name=\"LOTNUM\" offset=\"0x08\" datasize=\"4\" text=\"Lot number\"/>"
-                                    "<enum name=\"ADCACAL\" offset=\"0x20\" datasize=\"2\" text=\"ADC calibration\"/>"
-                                    "<enum name=\"RCOSC\" offset=\"0x30\" text=\"RC oscillator\"/>"
-                                    "</ProductionSignatureEnums>\t</Device>");
-        vextest::writeFile(folder.filePath(QStringLiteral("RowTest.xml")), rowPart);
-        QByteArray ams = vextest::readAll(vextest::fixturePath(QStringLiteral("devices/XmegaTest.xml")));
-        ams.replace("<UniqueId>900</UniqueId>", "<UniqueId>903</UniqueId>")
-            .replace("<DeviceName>XmegaTest</DeviceName>", "<DeviceName>AmsTest</DeviceName>")
-            .replace("<MicroType>20</MicroType>", "<MicroType>24</MicroType>")
-            .replace("<SubSetAlgorithm>0</SubSetAlgorithm>", "<SubSetAlgorithm>129</SubSetAlgorithm>");
-        vextest::writeFile(folder.filePath(QStringLiteral("AmsTest.xml")), ams);
-        auto *list = new TDeviceList(nullptr, folder.path(), true);
-        list->LoadDevices(false);
-        return list;
-    }();
-    return *devices;
-}
-
 // The main window as the suite sees it, with its main timer.
 class Host : public atriumtest::Host {
 public:
     Host(const QString &data, TZenoScript &script) : atriumtest::Host(data), tick(&script) { engine = &script; }
     void SetTimerRunning(bool running) override { tick.SetRunning(running); }
-    TDeviceList *DeviceLibrary() override { return &library(); }
 
     atriumtest::MainTick tick;
 };
