@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,13 +116,15 @@ protected:
         QApplication::processEvents();
     }
 
-    // The suite window on a base project for device, its main tick waking it.
+    // The suite window on a base project for device, powered by the
+    // programmer, its main tick waking it.
     TfAtrium &open(const QByteArray &device, quint64 signature)
     {
         sim.setTargetPart(0, signature);
         vextest::writeFile(dir.filePath("Board.ZENO"),
                            "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Tindle Series III/IV"
-                           "\r\n[Target]\r\nDevice Name=" + device + "\r\n[Config Structure]\r\nSPI Version=1\r\n");
+                           "\r\n[Target]\r\nDevice Name=" + device
+                               + "\r\n[Config Structure]\r\nSPI Version=1\r\nPowered by ZENO=1\r\n");
         vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
         suite = new TfAtrium(&area, host, dir.filePath("Board.VDS"));
         suite->show();
@@ -229,6 +232,59 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
         EXPECT_TRUE(notifier.messages()[0].text.contains("Verify Error at byte:\t0x0180\n"));
         EXPECT_EQ(state.Buffer(TAtriumArea::Flash).Changed, QSet<qint64>{0x180});
         vextest::saveSnapshot(&window, QStringLiteral("AtriumOnSim-verify-failed"));
+        area.closeAllSubWindows();
+    }
+}
+
+TEST_F(AtriumOnSim, TheResultBoxOpensTheRunsPagesBehindItsDiagnosticButton)
+{
+    const struct {
+        const char *name;
+        bool refuseRead;
+        bool autoInit; // the diagnostic page is there with the programmer's own start
+    } cases[] = {{"AtriumResult-pass", false, false}, {"AtriumResult-fail", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
+        if (c.refuseRead)
+            sim.setReply(0, NIMB_FLASH_READ, QByteArray(1, char(0x15)));
+        TfAtrium &window = open("ATmega328P", 0x1E950F);
+        host.state.ScriptEngine->UseAutoInit = c.autoInit;
+        TfAtriumBufferPage &flash = page(TAtriumArea::Flash);
+        QString target, diagnostic;
+        bool diagnosticTab = false;
+        answers.box = [&](TMessageForm &form) {
+            auto *panel = form.findChild<TfAtriumDiagnosticPanel *>(QStringLiteral("panExtra"));
+            ASSERT_NE(panel, nullptr);
+            EXPECT_FALSE(panel->pcInfo->isVisible());
+            const int closed = form.height();
+            QTest::mouseClick(panel->btnDiagnostic, Qt::LeftButton);
+            EXPECT_TRUE(panel->pcInfo->isVisible());
+            EXPECT_GE(form.height(), closed + TfAtriumDiagnosticPanel::kOpenGrowth);
+            target = panel->reTarget->toPlainText();
+            diagnostic = panel->reDiagnostic->toPlainText();
+            diagnosticTab = panel->pcInfo->isTabVisible(panel->pcInfo->indexOf(panel->reDiagnostic));
+            if (diagnosticTab)
+                QTest::mouseClick(panel->pcInfo->tabBar(), Qt::LeftButton, {},
+                                  panel->pcInfo->tabBar()->tabRect(panel->pcInfo->indexOf(panel->reDiagnostic)).center());
+            vextest::saveSnapshot(&form, QLatin1String(c.name));
+        };
+        const ModalAnswers::Box box = click(flash.btnRead);
+        answers.box = nullptr;
+        EXPECT_EQ(box.error, c.refuseRead) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(c.refuseRead ? "\nResult:  FAIL\n" : "\nResult:  PASS\n")) << box.text.toStdString();
+        EXPECT_TRUE(target.startsWith("Target Device settings:\nDevice:\t\tATmega328P\nAlgorithm:\tSPI\n"))
+            << target.toStdString();
+        EXPECT_TRUE(target.contains("\nFirmware Version:\t")) << target.toStdString();
+        EXPECT_EQ(diagnosticTab, c.autoInit);
+        if (c.autoInit) {
+            EXPECT_TRUE(diagnostic.contains("\nFlash Retry= ")) << diagnostic.toStdString();
+            EXPECT_TRUE(diagnostic.contains("\nSignature= 0x1E950F\n")) << diagnostic.toStdString();
+        }
+        // The panel goes back to the window, closed, for the next box.
+        auto *panel = window.findChild<TfAtriumDiagnosticPanel *>(QStringLiteral("panExtra"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(panel->isVisible());
         area.closeAllSubWindows();
     }
 }
