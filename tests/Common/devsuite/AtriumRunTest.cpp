@@ -188,4 +188,40 @@ TEST_F(AtriumRun, AClickDuringTheRunIsIgnored)
     EXPECT_TRUE(engine.ChannelLines(0).filter(QStringLiteral("NIMBEepromRead")).isEmpty());
 }
 
+TEST_F(AtriumRun, AProgrammerErrorFailsAndIsFollowedByTheReset)
+{
+    // The programmer reports system error 41 once the signature has been read.
+    sim.systemErrorOn(0, NIMB_SIGNATURE_READ, 41);
+    run(QStringLiteral("btnCheckSig"));
+    ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
+    EXPECT_TRUE(boxes[0].Error);
+    EXPECT_TRUE(boxes[0].Text.contains("FAIL")) << boxes[0].Text.toStdString();
+    sim.settle();
+    EXPECT_EQ(sim.requests(0).last().command, RESET_ZENO);
+    EXPECT_FALSE(host->tick.timer.isActive());
+}
+
+TEST_F(AtriumRun, ALostLinkReportsACommunicationErrorWithoutResetOrResult)
+{
+    // The programmer falls silent as the run starts; the resets it is sent
+    // by then are the engine's own attempts.
+    int resetsAtTheEnd = -1;
+    host->tick.onSwitch = [this, &resetsAtTheEnd](bool running) {
+        if (running) {
+            sim.setSilentAfter(0, 0);
+        } else if (resetsAtTheEnd < 0) {
+            sim.settle();
+            resetsAtTheEnd = sim.requestCount(0, RESET_ZENO);
+        }
+    };
+    run(QStringLiteral("btnFlashRead"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).Text.toStdString();
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    EXPECT_TRUE(notifier.messages().last().text.startsWith(QStringLiteral("Communication Error!\n")))
+        << notifier.messages().last().text.toStdString();
+    sim.settle();
+    EXPECT_EQ(sim.requestCount(0, RESET_ZENO), resetsAtTheEnd) << "no final reset after a lost link";
+    EXPECT_FALSE(host->tick.timer.isActive());
+}
+
 } // namespace
