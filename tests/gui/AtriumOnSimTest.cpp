@@ -289,4 +289,48 @@ TEST_F(AtriumOnSim, TheResultBoxOpensTheRunsPagesBehindItsDiagnosticButton)
     }
 }
 
+// python3's zlib CRC-32 of a file, as hex digits.
+QString pythonCrc32(const QString &file)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {"-c", "import sys, zlib; print('%X' % zlib.crc32(open(sys.argv[1], 'rb').read()))", file});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        return {};
+    return QString::fromLatin1(python.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(AtriumOnSim, TheTargetsCrcIsZlibsAndAnEraseIsFollowedByItsBlankCheck)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
+    TfAtrium &window = open("ATmega328P", 0x1E950F);
+    TfAtriumBufferPage &flash = page(TAtriumArea::Flash);
+    host.openAnswer = vextest::fixturePath("hexfile/objcopy-plain.hex");
+    QTest::mouseClick(flash.btnLoad, Qt::LeftButton);
+    ASSERT_FALSE(click(flash.btnWrite).error);
+
+    const ModalAnswers::Box crc = click(flash.btnReadCRC);
+    EXPECT_TRUE(crc.text.startsWith("Operation:\tCalculate CRC of Device Flash Area\nResult:\t\tPASS\n"))
+        << crc.text.toStdString();
+    const QString memory = dir.filePath("target-flash.bin");
+    vextest::writeFile(memory, targetFlash(0, 32 * 1024));
+    const QString expected = pythonCrc32(memory);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(crc.text.endsWith("\n\nCalculated CRC:\t0x" + expected + ".")) << crc.text.toStdString();
+
+    // "Are you sure ...?" and the blank check after the erase, both answered Yes.
+    notifier.clear();
+    notifier.queueAnswer(mrYes);
+    notifier.queueAnswer(mrYes);
+    const ModalAnswers::Box blank = click(flash.btnTargetErase);
+    EXPECT_EQ(notifier.pendingAnswers(), 0);
+    // An AVR's erase clears the whole device, so the whole device is checked.
+    EXPECT_FALSE(blank.error);
+    EXPECT_EQ(blank.text, QStringLiteral("Operation:   Blank Check Device\nResult:  PASS\nDevice is erased!"));
+    EXPECT_EQ(targetFlash(0, 32 * 1024), QByteArray(32 * 1024, char(0xFF)));
+    EXPECT_FALSE(window.State().Busy);
+}
+
 } // namespace
