@@ -10,6 +10,7 @@
 #include "Common/engine/ProgrammerOnSim.h"
 #include "Common/forms/BinaryPreview.h"
 #include "Common/forms/QorMessageDlg.h"
+#include "components/widgets/HexEdit.h"
 #include "mainprogram/devsuite/AtriumBufferPage.h"
 #include "mainprogram/devsuite/AtriumOperationView.h"
 #include "mainprogram/devsuite/BlockFill.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QProcess>
@@ -183,13 +185,32 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("objcopy")).isEmpty())
         GTEST_SKIP() << "objcopy is not installed";
+    // Each part with the image at 0x100 of its flash, the ranges the image's.
     const struct {
+        const char *device;
+        quint64 signature;
+        int flashSize, pageSize;
         const char *fixture;
-    } cases[] = {{"hexfile/objcopy-plain.hex"}, {"hexfile/srec_cat-s1.srec"}};
+    } cases[] = {
+        {"ATmega328P", 0x1E950F, 32 * 1024, 128, "hexfile/objcopy-plain.hex"},
+        {"ATmega328P", 0x1E950F, 32 * 1024, 128, "hexfile/srec_cat-s1.srec"},
+        {"W25Q128JV", 0xEF4018, 16 * 1024 * 1024, 256, "hexfile/objcopy-plain.hex"},
+        {"ZM5101", 0x7F7F7F7F1F04, 128 * 1024, 256, "hexfile/srec_cat-s1.srec"},
+    };
+    answers.range = [](TfBlockFill &dialog) {
+        if (dialog.chAutoRange->isEnabled() && dialog.chAutoRange->isChecked())
+            dialog.chAutoRange->click();
+        if (!dialog.heFrom->isEnabled())
+            return;
+        vextest::typeInto(dialog.heFrom, QStringLiteral("256"));
+        vextest::tabOut(dialog.heFrom);
+        vextest::typeInto(dialog.heNo, QStringLiteral("1536"));
+        vextest::tabOut(dialog.heNo);
+    };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.fixture);
-        sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
-        TfAtrium &window = open("ATmega328P", 0x1E950F);
+        SCOPED_TRACE(std::string(c.device) + " " + c.fixture);
+        sim.setTargetMemory(0, vextest::SimMemory::Flash, c.flashSize, c.pageSize);
+        TfAtrium &window = open(c.device, c.signature);
         TAtrium &state = window.State();
         TfAtriumBufferPage &flash = page(TAtriumArea::Flash);
 
@@ -200,13 +221,14 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
         const ModalAnswers::Box written = click(flash.btnWrite);
         EXPECT_FALSE(written.error) << written.text.toStdString();
         EXPECT_TRUE(written.text.startsWith("Operation:  FLASH Write")) << written.text.toStdString();
-        EXPECT_TRUE(written.text.contains("\nResult:  PASS\n")) << written.text.toStdString();
+        EXPECT_TRUE(written.text.contains("\nRange:  From 0x0100 to 0x06FF\nResult:  PASS\n"))
+            << written.text.toStdString();
         EXPECT_EQ(targetFlash(0x100, 1536), image());
 
         // The view is emptied, then read back from the target.
-        state.BlockFill(TAtriumArea::Flash, 0, 0xFF, 32 * 1024);
+        state.BlockFill(TAtriumArea::Flash, 0, 0xFF, c.flashSize);
         const ModalAnswers::Box read = click(flash.btnRead);
-        EXPECT_TRUE(read.text.startsWith("Operation:  FLASH Read\nRange:  From 0x0000 to 0x7FFF\nResult:  PASS\n"))
+        EXPECT_TRUE(read.text.startsWith("Operation:  FLASH Read\nRange:  From 0x0100 to 0x06FF\nResult:  PASS\n"))
             << read.text.toStdString();
         EXPECT_EQ(state.Buffer(TAtriumArea::Flash).Data.mid(0x100, 1536), image());
 
@@ -230,7 +252,12 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
         EXPECT_TRUE(notifier.messages()[0].text.startsWith("Operation:  FLASH Verify\nResult:\tFAIL\n"))
             << notifier.messages()[0].text.toStdString();
         EXPECT_TRUE(notifier.messages()[0].text.contains("Verify Error at byte:\t0x0180\n"));
-        EXPECT_EQ(state.Buffer(TAtriumArea::Flash).Changed, QSet<qint64>{0x180});
+        // (A radio chip's buffer also marks the CRC-32 it keeps in its last four bytes.)
+        QSet<qint64> marked;
+        for (qint64 offset : state.Buffer(TAtriumArea::Flash).Changed)
+            if (offset >= 0x100 && offset < 0x700)
+                marked << offset;
+        EXPECT_EQ(marked, QSet<qint64>{0x180});
         vextest::saveSnapshot(&window, QStringLiteral("AtriumOnSim-verify-failed"));
         area.closeAllSubWindows();
     }
