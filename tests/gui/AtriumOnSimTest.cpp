@@ -10,6 +10,7 @@
 #include "Common/engine/ProgrammerOnSim.h"
 #include "Common/forms/BinaryPreview.h"
 #include "Common/forms/QorMessageDlg.h"
+#include "components/widgets/HexEdit.h"
 #include "mainprogram/devsuite/AtriumBufferPage.h"
 #include "mainprogram/devsuite/AtriumOperationView.h"
 #include "mainprogram/devsuite/BlockFill.h"
@@ -23,11 +24,13 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,13 +118,15 @@ protected:
         QApplication::processEvents();
     }
 
-    // The suite window on a base project for device, its main tick waking it.
+    // The suite window on a base project for device, powered by the
+    // programmer, its main tick waking it.
     TfAtrium &open(const QByteArray &device, quint64 signature)
     {
         sim.setTargetPart(0, signature);
         vextest::writeFile(dir.filePath("Board.ZENO"),
                            "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Tindle Series III/IV"
-                           "\r\n[Target]\r\nDevice Name=" + device + "\r\n[Config Structure]\r\nSPI Version=1\r\n");
+                           "\r\n[Target]\r\nDevice Name=" + device
+                               + "\r\n[Config Structure]\r\nSPI Version=1\r\nPowered by ZENO=1\r\n");
         vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
         suite = new TfAtrium(&area, host, dir.filePath("Board.VDS"));
         suite->show();
@@ -180,13 +185,32 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("objcopy")).isEmpty())
         GTEST_SKIP() << "objcopy is not installed";
+    // Each part with the image at 0x100 of its flash, the ranges the image's.
     const struct {
+        const char *device;
+        quint64 signature;
+        int flashSize, pageSize;
         const char *fixture;
-    } cases[] = {{"hexfile/objcopy-plain.hex"}, {"hexfile/srec_cat-s1.srec"}};
+    } cases[] = {
+        {"ATmega328P", 0x1E950F, 32 * 1024, 128, "hexfile/objcopy-plain.hex"},
+        {"ATmega328P", 0x1E950F, 32 * 1024, 128, "hexfile/srec_cat-s1.srec"},
+        {"W25Q128JV", 0xEF4018, 16 * 1024 * 1024, 256, "hexfile/objcopy-plain.hex"},
+        {"ZM5101", 0x7F7F7F7F1F04, 128 * 1024, 256, "hexfile/srec_cat-s1.srec"},
+    };
+    answers.range = [](TfBlockFill &dialog) {
+        if (dialog.chAutoRange->isEnabled() && dialog.chAutoRange->isChecked())
+            dialog.chAutoRange->click();
+        if (!dialog.heFrom->isEnabled())
+            return;
+        vextest::typeInto(dialog.heFrom, QStringLiteral("256"));
+        vextest::tabOut(dialog.heFrom);
+        vextest::typeInto(dialog.heNo, QStringLiteral("1536"));
+        vextest::tabOut(dialog.heNo);
+    };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.fixture);
-        sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
-        TfAtrium &window = open("ATmega328P", 0x1E950F);
+        SCOPED_TRACE(std::string(c.device) + " " + c.fixture);
+        sim.setTargetMemory(0, vextest::SimMemory::Flash, c.flashSize, c.pageSize);
+        TfAtrium &window = open(c.device, c.signature);
         TAtrium &state = window.State();
         TfAtriumBufferPage &flash = page(TAtriumArea::Flash);
 
@@ -197,13 +221,14 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
         const ModalAnswers::Box written = click(flash.btnWrite);
         EXPECT_FALSE(written.error) << written.text.toStdString();
         EXPECT_TRUE(written.text.startsWith("Operation:  FLASH Write")) << written.text.toStdString();
-        EXPECT_TRUE(written.text.contains("\nResult:  PASS\n")) << written.text.toStdString();
+        EXPECT_TRUE(written.text.contains("\nRange:  From 0x0100 to 0x06FF\nResult:  PASS\n"))
+            << written.text.toStdString();
         EXPECT_EQ(targetFlash(0x100, 1536), image());
 
         // The view is emptied, then read back from the target.
-        state.BlockFill(TAtriumArea::Flash, 0, 0xFF, 32 * 1024);
+        state.BlockFill(TAtriumArea::Flash, 0, 0xFF, c.flashSize);
         const ModalAnswers::Box read = click(flash.btnRead);
-        EXPECT_TRUE(read.text.startsWith("Operation:  FLASH Read\nRange:  From 0x0000 to 0x7FFF\nResult:  PASS\n"))
+        EXPECT_TRUE(read.text.startsWith("Operation:  FLASH Read\nRange:  From 0x0100 to 0x06FF\nResult:  PASS\n"))
             << read.text.toStdString();
         EXPECT_EQ(state.Buffer(TAtriumArea::Flash).Data.mid(0x100, 1536), image());
 
@@ -227,10 +252,112 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
         EXPECT_TRUE(notifier.messages()[0].text.startsWith("Operation:  FLASH Verify\nResult:\tFAIL\n"))
             << notifier.messages()[0].text.toStdString();
         EXPECT_TRUE(notifier.messages()[0].text.contains("Verify Error at byte:\t0x0180\n"));
-        EXPECT_EQ(state.Buffer(TAtriumArea::Flash).Changed, QSet<qint64>{0x180});
+        // (A radio chip's buffer also marks the CRC-32 it keeps in its last four bytes.)
+        QSet<qint64> marked;
+        for (qint64 offset : state.Buffer(TAtriumArea::Flash).Changed)
+            if (offset >= 0x100 && offset < 0x700)
+                marked << offset;
+        EXPECT_EQ(marked, QSet<qint64>{0x180});
         vextest::saveSnapshot(&window, QStringLiteral("AtriumOnSim-verify-failed"));
         area.closeAllSubWindows();
     }
+}
+
+TEST_F(AtriumOnSim, TheResultBoxOpensTheRunsPagesBehindItsDiagnosticButton)
+{
+    const struct {
+        const char *name;
+        bool refuseRead;
+        bool autoInit; // the diagnostic page is there with the programmer's own start
+    } cases[] = {{"AtriumResult-pass", false, false}, {"AtriumResult-fail", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
+        if (c.refuseRead)
+            sim.setReply(0, NIMB_FLASH_READ, QByteArray(1, char(0x15)));
+        TfAtrium &window = open("ATmega328P", 0x1E950F);
+        host.state.ScriptEngine->UseAutoInit = c.autoInit;
+        TfAtriumBufferPage &flash = page(TAtriumArea::Flash);
+        QString target, diagnostic;
+        bool diagnosticTab = false;
+        answers.box = [&](TMessageForm &form) {
+            auto *panel = form.findChild<TfAtriumDiagnosticPanel *>(QStringLiteral("panExtra"));
+            ASSERT_NE(panel, nullptr);
+            EXPECT_FALSE(panel->pcInfo->isVisible());
+            const int closed = form.height();
+            QTest::mouseClick(panel->btnDiagnostic, Qt::LeftButton);
+            EXPECT_TRUE(panel->pcInfo->isVisible());
+            EXPECT_GE(form.height(), closed + TfAtriumDiagnosticPanel::kOpenGrowth);
+            target = panel->reTarget->toPlainText();
+            diagnostic = panel->reDiagnostic->toPlainText();
+            diagnosticTab = panel->pcInfo->isTabVisible(panel->pcInfo->indexOf(panel->reDiagnostic));
+            if (diagnosticTab)
+                QTest::mouseClick(panel->pcInfo->tabBar(), Qt::LeftButton, {},
+                                  panel->pcInfo->tabBar()->tabRect(panel->pcInfo->indexOf(panel->reDiagnostic)).center());
+            vextest::saveSnapshot(&form, QLatin1String(c.name));
+        };
+        const ModalAnswers::Box box = click(flash.btnRead);
+        answers.box = nullptr;
+        EXPECT_EQ(box.error, c.refuseRead) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(c.refuseRead ? "\nResult:  FAIL\n" : "\nResult:  PASS\n")) << box.text.toStdString();
+        EXPECT_TRUE(target.startsWith("Target Device settings:\nDevice:\t\tATmega328P\nAlgorithm:\tSPI\n"))
+            << target.toStdString();
+        EXPECT_TRUE(target.contains("\nFirmware Version:\t")) << target.toStdString();
+        EXPECT_EQ(diagnosticTab, c.autoInit);
+        if (c.autoInit) {
+            EXPECT_TRUE(diagnostic.contains("\nFlash Retry= ")) << diagnostic.toStdString();
+            EXPECT_TRUE(diagnostic.contains("\nSignature= 0x1E950F\n")) << diagnostic.toStdString();
+        }
+        // The panel goes back to the window, closed, for the next box.
+        auto *panel = window.findChild<TfAtriumDiagnosticPanel *>(QStringLiteral("panExtra"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(panel->isVisible());
+        area.closeAllSubWindows();
+    }
+}
+
+// python3's zlib CRC-32 of a file, as hex digits.
+QString pythonCrc32(const QString &file)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {"-c", "import sys, zlib; print('%X' % zlib.crc32(open(sys.argv[1], 'rb').read()))", file});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        return {};
+    return QString::fromLatin1(python.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(AtriumOnSim, TheTargetsCrcIsZlibsAndAnEraseIsFollowedByItsBlankCheck)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
+    TfAtrium &window = open("ATmega328P", 0x1E950F);
+    TfAtriumBufferPage &flash = page(TAtriumArea::Flash);
+    host.openAnswer = vextest::fixturePath("hexfile/objcopy-plain.hex");
+    QTest::mouseClick(flash.btnLoad, Qt::LeftButton);
+    ASSERT_FALSE(click(flash.btnWrite).error);
+
+    const ModalAnswers::Box crc = click(flash.btnReadCRC);
+    EXPECT_TRUE(crc.text.startsWith("Operation:\tCalculate CRC of Device Flash Area\nResult:\t\tPASS\n"))
+        << crc.text.toStdString();
+    const QString memory = dir.filePath("target-flash.bin");
+    vextest::writeFile(memory, targetFlash(0, 32 * 1024));
+    const QString expected = pythonCrc32(memory);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(crc.text.endsWith("\n\nCalculated CRC:\t0x" + expected + ".")) << crc.text.toStdString();
+
+    // "Are you sure ...?" and the blank check after the erase, both answered Yes.
+    notifier.clear();
+    notifier.queueAnswer(mrYes);
+    notifier.queueAnswer(mrYes);
+    const ModalAnswers::Box blank = click(flash.btnTargetErase);
+    EXPECT_EQ(notifier.pendingAnswers(), 0);
+    // An AVR's erase clears the whole device, so the whole device is checked.
+    EXPECT_FALSE(blank.error);
+    EXPECT_EQ(blank.text, QStringLiteral("Operation:   Blank Check Device\nResult:  PASS\nDevice is erased!"));
+    EXPECT_EQ(targetFlash(0, 32 * 1024), QByteArray(32 * 1024, char(0xFF)));
+    EXPECT_FALSE(window.State().Busy);
 }
 
 } // namespace

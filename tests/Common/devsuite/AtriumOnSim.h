@@ -3,11 +3,13 @@
 // programmer: vexsim as a program on its pseudo-terminal, mapped to COM30.
 // The device library holds a radio chip (ZM5101), one with too little flash
 // for the Tx power bytes, an AVR, one with a production-signature row
-// (RowTest) and an AMS sensor made from the XMEGA fixture (AmsTest).
+// (RowTest) and an AMS sensor made from the XMEGA fixture (AmsTest). The
+// host's main timer runs channel 0.
 
 #include "Common/devices/DeviceList.h"
 #include "Common/devsuite/Atrium.h"
 #include "Common/devsuite/AtriumHost.h"
+#include "Common/devsuite/AtriumTestHost.h"
 #include "Common/engine/ZenoScript.h"
 #include "Common/project/FuseFrame.h"
 #include "platform/Notifier.h"
@@ -74,7 +76,11 @@ public:
     TDeviceList *DeviceLibrary() override { return &library(); }
     bool AutoRun() override { return false; }
     bool ClosingDown() override { return false; }
-    void SetTimerRunning(bool) override {}
+    void SetTimerRunning(bool running) override
+    {
+        tick.engine = engine;
+        tick.SetRunning(running);
+    }
     void SetSuiteActive(bool) override {}
     void ClearStepRequest() override {}
     void ShowStatusText(int, const QString &) override {}
@@ -93,6 +99,8 @@ public:
     platform::TRegIniFile settings;
     TZenoScript *engine = nullptr;
     QString openAnswer, saveAnswer;
+    // The main timer: each tick runs channel 0 and wakes the suite.
+    MainTick tick;
 };
 
 class AtriumOnSim : public ::testing::Test {
@@ -108,6 +116,7 @@ protected:
 
     void TearDown() override
     {
+        host->tick.suite = nullptr;
         suite.reset();
         if (vexsim.state() == QProcess::Running) {
             ::kill(pid_t(vexsim.processId()), SIGTERM);
@@ -130,7 +139,9 @@ protected:
 
     TAtrium &open(const QByteArray &device, const QByteArray &vdsExtra = {})
     {
+        host->tick.suite = nullptr;
         suite = std::make_unique<TAtrium>(*host, writeSuite(device, vdsExtra));
+        host->tick.suite = suite.get();
         suite->FormShow();
         return *suite;
     }

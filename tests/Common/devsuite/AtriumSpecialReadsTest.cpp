@@ -3,7 +3,6 @@
 // write-back) and production-signature row, and an AMS sensor's status,
 // CORDIC and gain reads, which leave the programmer without the final reset.
 #include "AtriumOnSim.h"
-#include "Common/devsuite/AtriumTestHost.h"
 
 #include "Common/devices/Device.h"
 #include "Common/engine/ProgrammerOnSim.h"
@@ -17,22 +16,14 @@ using namespace programmertest;
 
 namespace {
 
-// The main window as the suite sees it, with its main timer.
-class Host : public atriumtest::Host {
-public:
-    Host(const QString &data, TZenoScript &script) : atriumtest::Host(data), tick(&script) { engine = &script; }
-    void SetTimerRunning(bool running) override { tick.SetRunning(running); }
-
-    atriumtest::MainTick tick;
-};
-
 class AtriumSpecialReads : public ProgrammerOnSim {
 protected:
     void SetUp() override
     {
         ProgrammerOnSim::SetUp();
         sim.setBaudRate(0, 38400);
-        host = std::make_unique<Host>(dir.filePath(QStringLiteral("data")), engine);
+        host = std::make_unique<atriumtest::Host>(dir.filePath(QStringLiteral("data")));
+        host->engine = &engine;
         QDir().mkpath(host->data);
     }
 
@@ -78,7 +69,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<Host> host;
+    std::unique_ptr<atriumtest::Host> host;
     std::unique_ptr<TAtrium> suite;
     QList<TAtriumResultBox> boxes;
     QStringList continuous;

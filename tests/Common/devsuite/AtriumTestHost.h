@@ -31,12 +31,19 @@ public:
                 suite->EngineTicked();
         });
     }
-    void SetRunning(bool running) { running ? timer.start() : timer.stop(); }
+    void SetRunning(bool running)
+    {
+        if (onSwitch)
+            onSwitch(running);
+        running ? timer.start() : timer.stop();
+    }
 
     TZenoScript *engine;
     QTimer timer;
     TAtrium *suite = nullptr;
-    // Runs inside each tick, after the engine (a key or click during the run).
+    // Runs as the timer is switched, and inside each tick after the engine
+    // (a fault, a key or a click during the run).
+    std::function<void(bool running)> onSwitch;
     std::function<void()> onTick;
 };
 
