@@ -1,4 +1,5 @@
-// The development suite's fuse, Tx power, AMS and Home ID buttons offscreen:
+// The development suite's fuse, security, calibration, production-signature,
+// page lock, Tx power, AMS and Home ID buttons offscreen:
 // each click reaches the suite's operation (its link check answers first),
 // the AMS and Special Options pages show what a read brought back, and a
 // continuous read opens its window.
@@ -27,6 +28,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -102,7 +104,9 @@ TEST_F(AtriumSpecialButtons, EachButtonStartsItsOperation)
         QStringList buttons;
     } cases[] = {
         {"ATmega328P", {"btnReadFuseBytes", "btnWriteFuseBytes", "btnFuseVerify", "btnFuseErase", "btnReadLockBytes",
-                        "btnWriteLockBytes", "btnLockVerify", "btnSecurityErase", "btnReadOscCal"}},
+                        "btnWriteLockBytes", "btnLockVerify", "btnSecurityErase", "btnReadOscCal",
+                        "btnProductionSigRead", "btnProductionSigCheckID", "btnProductionSigPowerUp",
+                        "btnReadSAM7LockBits"}},
         {"ZM5101", {"btnReadSigmaPower", "btnWriteSigmaPower", "btnReadHomeID", "btnWriteHomeID", "btnAMSSingleRead",
                     "btnAMSContinuousRead", "btnCordicSingleRead", "btnCordicContinuousRead", "btnAGCSingleRead",
                     "btnAGCContinuousRead"}},
@@ -168,6 +172,21 @@ TEST_F(AtriumSpecialButtons, AmsAndHomeIdPagesShowTheRead)
     emit state.changed();
     EXPECT_EQ(state.HomeID, 0x12345678u);
     EXPECT_EQ(special->heHomeID->text(), QStringLiteral("0x12345678"));
+
+    // The production-signature list shows the values a read filled in.
+    TAtriumSigRow row;
+    row.Location = QStringLiteral("0x000008");
+    row.Name = QStringLiteral("LOTNUM");
+    row.Value = QStringLiteral("305419896 (0x12345678)");
+    row.Description = QStringLiteral("Lot number");
+    row.Size = QStringLiteral("4");
+    state.lvProductionSig = {row};
+    showPage(*suite, suite->tsProductionSignatureRow);
+    ASSERT_EQ(suite->lvProductionSig->topLevelItemCount(), 1);
+    EXPECT_EQ(suite->lvProductionSig->topLevelItem(0)->text(2), QStringLiteral("305419896 (0x12345678)"));
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumProductionSigRead"));
+    showPage(*suite, suite->tsSAM7);
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumSAM7Options"));
 }
 
 } // namespace
