@@ -1,6 +1,6 @@
 // The development suite window against a simulated programmer on a
 // pseudo-terminal, offscreen, through its own buttons: a file written to the
-// target, read back, saved and verified; a changed target byte failing the
+// target of each family, read back, saved and verified; a changed target byte failing the
 // verify and marked in the view; an erase followed by its blank check; and
 // the result box with its diagnostic pages.
 #include "mainprogram/devsuite/Atrium.h"
@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
@@ -98,7 +100,14 @@ protected:
         sim.start();
         sim.setBaudRate(0, 38400);
         programmertest::mapComPort(kCom, sim.portPath());
-        host.LoadShippedLibrary();
+        // The shipped library with the test library's ATxmega and Sigma parts.
+        const QString shipped = QDir::cleanPath(vextest::fixturePath("../../data/Lib"));
+        for (const QString &name : QDir(shipped).entryList({"*.xml"}))
+            QFile::copy(shipped + u'/' + name, library.filePath(name));
+        for (const char *name : {"XmegaTest.xml", "SigmaTest.xml"})
+            QFile::copy(vextest::fixturePath(QStringLiteral("devices/") + QLatin1String(name)), library.filePath(name));
+        host.state.DeviceLibrary = std::make_unique<TDeviceList>(nullptr, library.path(), true);
+        host.state.DeviceLibrary->LoadDevices(false);
         host.state.ScriptEngine = std::make_unique<TZenoScript>();
         TZenoScript &engine = *host.state.ScriptEngine;
         engine.Coms().SetComNumber(kCom);
@@ -155,7 +164,7 @@ protected:
         return sim.target(0).bytes(vextest::SimMemory::Flash, address, count);
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir dir, library;
     platform::TestNotifier notifier;
     platform::ScopedNotifier scoped{notifier};
     vextest::SimProgrammer sim;
@@ -185,17 +194,20 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("objcopy")).isEmpty())
         GTEST_SKIP() << "objcopy is not installed";
-    // Each part with the image at 0x100 of its flash, the ranges the image's.
+    // Each part with the image at 0x100 of its flash, the ranges the image's;
+    // the engine addresses the part's flash in pages of addressUnit bytes.
     const struct {
         const char *device;
         quint64 signature;
-        int flashSize, pageSize;
+        int flashSize, addressUnit;
         const char *fixture;
     } cases[] = {
         {"ATmega328P", 0x1E950F, 32 * 1024, 128, "hexfile/objcopy-plain.hex"},
         {"ATmega328P", 0x1E950F, 32 * 1024, 128, "hexfile/srec_cat-s1.srec"},
         {"W25Q128JV", 0xEF4018, 16 * 1024 * 1024, 256, "hexfile/objcopy-plain.hex"},
         {"ZM5101", 0x7F7F7F7F1F04, 128 * 1024, 256, "hexfile/srec_cat-s1.srec"},
+        {"XmegaTest", 0x1E9441, 4096, 128, "hexfile/objcopy-plain.hex"},
+        {"SigmaTest", 0x7F7F7F7F1F04, 4096, 128, "hexfile/srec_cat-s1.srec"},
     };
     answers.range = [](TfBlockFill &dialog) {
         if (dialog.chAutoRange->isEnabled() && dialog.chAutoRange->isChecked())
@@ -209,7 +221,7 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.device) + " " + c.fixture);
-        sim.setTargetMemory(0, vextest::SimMemory::Flash, c.flashSize, c.pageSize);
+        sim.setTargetMemory(0, vextest::SimMemory::Flash, c.flashSize, c.addressUnit);
         TfAtrium &window = open(c.device, c.signature);
         TAtrium &state = window.State();
         TfAtriumBufferPage &flash = page(TAtriumArea::Flash);
