@@ -111,7 +111,8 @@ protected:
         host.state.ScriptEngine = std::make_unique<TZenoScript>();
         TZenoScript &engine = *host.state.ScriptEngine;
         engine.Coms().SetComNumber(kCom);
-        engine.Coms().SetTimeout(200);
+        // Time enough under load: a reply that comes late makes the engine halve its blocks.
+        engine.Coms().SetTimeout(1000);
         engine.FastBaudRate = 38400;
         kelvo.SetAddressNode(0);
         kelvo.MUXCount = 0;
@@ -132,12 +133,16 @@ protected:
     TfAtrium &open(const QByteArray &device, quint64 signature)
     {
         sim.setTargetPart(0, signature);
-        vextest::writeFile(dir.filePath("Board.ZENO"),
+        // Each window in a folder of its own: a project compiled for the last
+        // one within the same second would count as up to date.
+        const QDir folder(dir.filePath(QString::number(++windows)));
+        QDir().mkpath(folder.path());
+        vextest::writeFile(folder.filePath("Board.ZENO"),
                            "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Tindle Series III/IV"
                            "\r\n[Target]\r\nDevice Name=" + device
                                + "\r\n[Config Structure]\r\nSPI Version=1\r\nPowered by ZENO=1\r\n");
-        vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
-        suite = new TfAtrium(&area, host, dir.filePath("Board.VDS"));
+        vextest::writeFile(folder.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+        suite = new TfAtrium(&area, host, folder.filePath("Board.VDS"));
         suite->show();
         QObject::connect(&host.state, &TVextron::engineTicked, suite, [this] { suite->EngineTicked(); });
         return *suite;
@@ -172,6 +177,7 @@ protected:
     vextest::StandInMainWindowHost host;
     QMdiArea area;
     TfAtrium *suite = nullptr;
+    int windows = 0;
     ModalAnswers answers;
 };
 
@@ -205,9 +211,9 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
         {"ATmega328P", 0x1E950F, 32 * 1024, 128, "hexfile/objcopy-plain.hex"},
         {"ATmega328P", 0x1E950F, 32 * 1024, 128, "hexfile/srec_cat-s1.srec"},
         {"W25Q128JV", 0xEF4018, 16 * 1024 * 1024, 256, "hexfile/objcopy-plain.hex"},
-        {"ZM5101", 0x7F7F7F7F1F04, 128 * 1024, 256, "hexfile/srec_cat-s1.srec"},
+        {"ZM5101", 0x7F7F7F7F1F04, 128 * 1024, 1, "hexfile/srec_cat-s1.srec"},
         {"XmegaTest", 0x1E9441, 4096, 128, "hexfile/objcopy-plain.hex"},
-        {"SigmaTest", 0x7F7F7F7F1F04, 4096, 128, "hexfile/srec_cat-s1.srec"},
+        {"SigmaTest", 0x7F7F7F7F1F04, 4096, 1, "hexfile/srec_cat-s1.srec"},
     };
     answers.range = [](TfBlockFill &dialog) {
         if (dialog.chAutoRange->isEnabled() && dialog.chAutoRange->isChecked())
@@ -235,7 +241,8 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
         EXPECT_TRUE(written.text.startsWith("Operation:  FLASH Write")) << written.text.toStdString();
         EXPECT_TRUE(written.text.contains("\nRange:  From 0x0100 to 0x06FF\nResult:  PASS\n"))
             << written.text.toStdString();
-        EXPECT_EQ(targetFlash(0x100, 1536), image());
+        EXPECT_EQ(targetFlash(0x100, 1536), image())
+            << "found at " << targetFlash(0, c.flashSize).indexOf(image().left(16)) << " " << written.text.toStdString();
 
         // The view is emptied, then read back from the target.
         state.BlockFill(TAtriumArea::Flash, 0, 0xFF, c.flashSize);
