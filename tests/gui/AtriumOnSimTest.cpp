@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QProcess>
+#include <QProgressBar>
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QTabBar>
@@ -377,6 +378,31 @@ TEST_F(AtriumOnSim, TheTargetsCrcIsZlibsAndAnEraseIsFollowedByItsBlankCheck)
     EXPECT_EQ(blank.text, QStringLiteral("Operation:   Blank Check Device\nResult:  PASS\nDevice is erased!"));
     EXPECT_EQ(targetFlash(0, 32 * 1024), QByteArray(32 * 1024, char(0xFF)));
     EXPECT_FALSE(window.State().Busy);
+}
+
+TEST_F(AtriumOnSim, EscapeDuringARunAbortsItWithoutAResult)
+{
+    sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
+    TfAtrium &window = open("ATmega328P", 0x1E950F);
+    TfAtriumBufferPage &flash = page(TAtriumArea::Flash);
+    // The user presses Escape once the run has started.
+    bool pressed = false;
+    // (The range dialog has just closed: the window takes the keys once it is active again.)
+    QObject::connect(&host.state, &TVextron::engineTicked, &window,
+                     [this, &flash, &pressed] {
+                         area.activateWindow();
+                         pressed = QTest::qWaitForWindowActive(&area);
+                         flash.btnRead->setFocus();
+                         QTest::keyClick(flash.btnRead, Qt::Key_Escape);
+                     },
+                     Qt::SingleShotConnection);
+    notifier.clear();
+    EXPECT_EQ(click(flash.btnRead).text, QString());
+    EXPECT_TRUE(pressed);
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    EXPECT_EQ(notifier.messages().last().text, QStringLiteral("Aborted!"));
+    EXPECT_FALSE(host.state.timerMain.isActive()) << "the clean-up stops the main timer";
+    EXPECT_FALSE(window.progress->isVisible());
 }
 
 } // namespace
