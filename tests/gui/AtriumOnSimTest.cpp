@@ -1,6 +1,6 @@
 // The development suite window against a simulated programmer on a
 // pseudo-terminal, offscreen, through its own buttons: a file written to the
-// target, read back, saved and verified; a changed target byte failing the
+// target of each family, read back, saved and verified; a changed target byte failing the
 // verify and marked in the view; an erase followed by its blank check; and
 // the result box with its diagnostic pages.
 #include "mainprogram/devsuite/Atrium.h"
@@ -24,10 +24,13 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QProcess>
+#include <QProgressBar>
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QTabBar>
@@ -98,11 +101,19 @@ protected:
         sim.start();
         sim.setBaudRate(0, 38400);
         programmertest::mapComPort(kCom, sim.portPath());
-        host.LoadShippedLibrary();
+        // The shipped library with the test library's ATxmega and Sigma parts.
+        const QString shipped = QDir::cleanPath(vextest::fixturePath("../../data/Lib"));
+        for (const QString &name : QDir(shipped).entryList({"*.xml"}))
+            QFile::copy(shipped + u'/' + name, library.filePath(name));
+        for (const char *name : {"XmegaTest.xml", "SigmaTest.xml"})
+            QFile::copy(vextest::fixturePath(QStringLiteral("devices/") + QLatin1String(name)), library.filePath(name));
+        host.state.DeviceLibrary = std::make_unique<TDeviceList>(nullptr, library.path(), true);
+        host.state.DeviceLibrary->LoadDevices(false);
         host.state.ScriptEngine = std::make_unique<TZenoScript>();
         TZenoScript &engine = *host.state.ScriptEngine;
         engine.Coms().SetComNumber(kCom);
-        engine.Coms().SetTimeout(200);
+        // Time enough under load: a reply that comes late makes the engine halve its blocks.
+        engine.Coms().SetTimeout(1000);
         engine.FastBaudRate = 38400;
         kelvo.SetAddressNode(0);
         kelvo.MUXCount = 0;
@@ -123,12 +134,16 @@ protected:
     TfAtrium &open(const QByteArray &device, quint64 signature)
     {
         sim.setTargetPart(0, signature);
-        vextest::writeFile(dir.filePath("Board.ZENO"),
+        // Each window in a folder of its own: a project compiled for the last
+        // one within the same second would count as up to date.
+        const QDir folder(dir.filePath(QString::number(++windows)));
+        QDir().mkpath(folder.path());
+        vextest::writeFile(folder.filePath("Board.ZENO"),
                            "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Tindle Series III/IV"
                            "\r\n[Target]\r\nDevice Name=" + device
                                + "\r\n[Config Structure]\r\nSPI Version=1\r\nPowered by ZENO=1\r\n");
-        vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
-        suite = new TfAtrium(&area, host, dir.filePath("Board.VDS"));
+        vextest::writeFile(folder.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+        suite = new TfAtrium(&area, host, folder.filePath("Board.VDS"));
         suite->show();
         QObject::connect(&host.state, &TVextron::engineTicked, suite, [this] { suite->EngineTicked(); });
         return *suite;
@@ -155,7 +170,7 @@ protected:
         return sim.target(0).bytes(vextest::SimMemory::Flash, address, count);
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir dir, library;
     platform::TestNotifier notifier;
     platform::ScopedNotifier scoped{notifier};
     vextest::SimProgrammer sim;
@@ -163,6 +178,7 @@ protected:
     vextest::StandInMainWindowHost host;
     QMdiArea area;
     TfAtrium *suite = nullptr;
+    int windows = 0;
     ModalAnswers answers;
 };
 
@@ -185,17 +201,20 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("objcopy")).isEmpty())
         GTEST_SKIP() << "objcopy is not installed";
-    // Each part with the image at 0x100 of its flash, the ranges the image's.
+    // Each part with the image at 0x100 of its flash, the ranges the image's;
+    // the engine addresses the part's flash in pages of addressUnit bytes.
     const struct {
         const char *device;
         quint64 signature;
-        int flashSize, pageSize;
+        int flashSize, addressUnit;
         const char *fixture;
     } cases[] = {
         {"ATmega328P", 0x1E950F, 32 * 1024, 128, "hexfile/objcopy-plain.hex"},
         {"ATmega328P", 0x1E950F, 32 * 1024, 128, "hexfile/srec_cat-s1.srec"},
         {"W25Q128JV", 0xEF4018, 16 * 1024 * 1024, 256, "hexfile/objcopy-plain.hex"},
-        {"ZM5101", 0x7F7F7F7F1F04, 128 * 1024, 256, "hexfile/srec_cat-s1.srec"},
+        {"ZM5101", 0x7F7F7F7F1F04, 128 * 1024, 1, "hexfile/srec_cat-s1.srec"},
+        {"XmegaTest", 0x1E9441, 4096, 128, "hexfile/objcopy-plain.hex"},
+        {"SigmaTest", 0x7F7F7F7F1F04, 4096, 1, "hexfile/srec_cat-s1.srec"},
     };
     answers.range = [](TfBlockFill &dialog) {
         if (dialog.chAutoRange->isEnabled() && dialog.chAutoRange->isChecked())
@@ -209,7 +228,7 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.device) + " " + c.fixture);
-        sim.setTargetMemory(0, vextest::SimMemory::Flash, c.flashSize, c.pageSize);
+        sim.setTargetMemory(0, vextest::SimMemory::Flash, c.flashSize, c.addressUnit);
         TfAtrium &window = open(c.device, c.signature);
         TAtrium &state = window.State();
         TfAtriumBufferPage &flash = page(TAtriumArea::Flash);
@@ -223,7 +242,8 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
         EXPECT_TRUE(written.text.startsWith("Operation:  FLASH Write")) << written.text.toStdString();
         EXPECT_TRUE(written.text.contains("\nRange:  From 0x0100 to 0x06FF\nResult:  PASS\n"))
             << written.text.toStdString();
-        EXPECT_EQ(targetFlash(0x100, 1536), image());
+        EXPECT_EQ(targetFlash(0x100, 1536), image())
+            << "found at " << targetFlash(0, c.flashSize).indexOf(image().left(16)) << " " << written.text.toStdString();
 
         // The view is emptied, then read back from the target.
         state.BlockFill(TAtriumArea::Flash, 0, 0xFF, c.flashSize);
@@ -358,6 +378,31 @@ TEST_F(AtriumOnSim, TheTargetsCrcIsZlibsAndAnEraseIsFollowedByItsBlankCheck)
     EXPECT_EQ(blank.text, QStringLiteral("Operation:   Blank Check Device\nResult:  PASS\nDevice is erased!"));
     EXPECT_EQ(targetFlash(0, 32 * 1024), QByteArray(32 * 1024, char(0xFF)));
     EXPECT_FALSE(window.State().Busy);
+}
+
+TEST_F(AtriumOnSim, EscapeDuringARunAbortsItWithoutAResult)
+{
+    sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
+    TfAtrium &window = open("ATmega328P", 0x1E950F);
+    TfAtriumBufferPage &flash = page(TAtriumArea::Flash);
+    // The user presses Escape once the run has started.
+    bool pressed = false;
+    // (The range dialog has just closed: the window takes the keys once it is active again.)
+    QObject::connect(&host.state, &TVextron::engineTicked, &window,
+                     [this, &flash, &pressed] {
+                         area.activateWindow();
+                         pressed = QTest::qWaitForWindowActive(&area);
+                         flash.btnRead->setFocus();
+                         QTest::keyClick(flash.btnRead, Qt::Key_Escape);
+                     },
+                     Qt::SingleShotConnection);
+    notifier.clear();
+    EXPECT_EQ(click(flash.btnRead).text, QString());
+    EXPECT_TRUE(pressed);
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    EXPECT_EQ(notifier.messages().last().text, QStringLiteral("Aborted!"));
+    EXPECT_FALSE(host.state.timerMain.isActive()) << "the clean-up stops the main timer";
+    EXPECT_FALSE(window.progress->isVisible());
 }
 
 } // namespace

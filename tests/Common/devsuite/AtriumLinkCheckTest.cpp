@@ -285,6 +285,17 @@ TEST_F(AtriumLinkCheck, EraseAsksFirstAndUnderAutoRunPrintsTheQuestion)
     EXPECT_TRUE(suite->EngineUsed); // the erase went on to the programmer
 }
 
+TEST_F(AtriumLinkCheck, UnderAutoRunTheResultGoesToStandardOutput)
+{
+    open();
+    sim.setTargetPart(0, 0x1E950F);
+    suite->ShowResultBox = [](const TAtriumResultBox &) { ADD_FAILURE() << "no result box under AUTORUN"; };
+    host->autoRun = true;
+    const QString out = standardOutput([this] { suite->btnProcess(QStringLiteral("btnRun")); });
+    EXPECT_TRUE(out.contains(QStringLiteral("Operation:  Run Target\nResult:  PASS\n"))) << out.toStdString();
+    EXPECT_TRUE(notifier.messages().isEmpty());
+}
+
 TEST_F(AtriumLinkCheck, ResetReportsPass)
 {
     open();
