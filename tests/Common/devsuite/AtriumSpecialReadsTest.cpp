@@ -230,6 +230,25 @@ TEST_F(AtriumSpecialReads, AmsReadsFillThePageAndOpenTheContinuousWindowWithoutA
     ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
     EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:  AGC Read\nResult:  PASS\n\nAGC Value:\t0x012A", false}));
     EXPECT_FALSE(resetAfterRun());
+
+    // The continuous status and gain reads open their windows with no delay or mask.
+    sim.editTarget(0, [](vextest::SimTarget &target) {
+        target.queueCordicReply(QByteArray("\x06\x12\x34\x56\x78", 5));
+        target.queueGain(0x0007);
+    });
+    run(QStringLiteral("btnAMSContinuous"));
+    run(QStringLiteral("btnAGCContinuous"));
+    EXPECT_EQ(continuous.mid(1), QStringList({"0 -1 -1 0x12345678", "2 -1 -1 AGC Value:\t0x0007"}))
+        << continuous.join(u'|').toStdString();
+
+    // A refused read fails with its single box and opens no window.
+    boxes.clear();
+    sim.editTarget(0, [](vextest::SimTarget &target) { target.queueCordicReply(QByteArray(1, char(0x15))); });
+    run(QStringLiteral("btnAMSContinuous"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].Error);
+    EXPECT_TRUE(boxes[0].Text.startsWith("Operation:  AMS Status Read\nResult:  FAIL\n")) << boxes[0].Text.toStdString();
+    EXPECT_EQ(continuous.size(), 3);
 }
 
 } // namespace
