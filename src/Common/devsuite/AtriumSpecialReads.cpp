@@ -42,8 +42,9 @@ bool TAtrium::specialReadResult(const QString &sender, bool passed, const QStrin
             for (TAtriumSigRow &row : lvProductionSig)
                 if (const std::optional<QString> value = AtriumProductionSigValue(readData, row.Offset, row.Size))
                     row.Value = *value;
-        showBox(AtriumProductionSigResult(ProductionSigTitle, AtriumRangeText(Op.Start, Op.Count), passed, details,
-                                          note));
+        // The range is the row read, not the selection of a page the row is not on.
+        const QString range = AtriumRangeText(Op.ProductionSigOffset, Device()->ProductSignatureSize);
+        showBox(AtriumProductionSigResult(ProductionSigTitle, range, passed, details, note));
     } else if (sender == QLatin1String("btnReadSigmaPower") || sender == QLatin1String("btnWriteSigmaPower")) {
         const bool write = sender == QLatin1String("btnWriteSigmaPower");
         QString bytesRead;

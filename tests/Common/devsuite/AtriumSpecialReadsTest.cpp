@@ -183,7 +183,10 @@ TEST_F(AtriumSpecialReads, ProductionSignatureFieldsFillTheList)
     run(QStringLiteral("btnProductionSigRead"));
     ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
     EXPECT_FALSE(boxes[0].Error) << boxes[0].Text.toStdString();
-    EXPECT_TRUE(boxes[0].Text.startsWith("Operation:  Production Signature Read\nRange:  From ")) << boxes[0].Text.toStdString();
+    // The range is the row read.
+    EXPECT_TRUE(boxes[0].Text.startsWith("Operation:  Production Signature Read\nRange:  From 0x7000 to 0x703F\n"
+                                         "Result:  PASS\n"))
+        << boxes[0].Text.toStdString();
     QStringList values;
     for (const TAtriumSigRow &sigRow : suite->lvProductionSig)
         values << sigRow.Value;
