@@ -74,7 +74,7 @@ public:
     TZenoScript *Engine() override { return engine; }
     platform::TRegIniFile *SettingsStore() override { return &settings; }
     TDeviceList *DeviceLibrary() override { return &library(); }
-    bool AutoRun() override { return false; }
+    bool AutoRun() override { return autoRun; }
     bool ClosingDown() override { return false; }
     void SetTimerRunning(bool running) override
     {
@@ -99,6 +99,7 @@ public:
     platform::TRegIniFile settings;
     TZenoScript *engine = nullptr;
     QString openAnswer, saveAnswer;
+    bool autoRun = false;
     // The main timer: each tick runs channel 0 and wakes the suite.
     MainTick tick;
 };

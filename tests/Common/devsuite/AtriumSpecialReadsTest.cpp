@@ -140,33 +140,47 @@ TEST_F(AtriumSpecialReads, HomeIdOfAllOnesReadsAsEightFs)
     EXPECT_EQ(stored, 0xC0FFEE01u);
 }
 
-TEST_F(AtriumSpecialReads, ACalibrationReadOffersTheWriteAndRunsItNested)
+TEST_F(AtriumSpecialReads, ACalibrationReadOffersTheWriteAndRunsItNestedOnYes)
 {
-    open("ATmega328P", "ExternalOscillator=0\r\nInternal Oscillator Index=0\r\nWrite Calibration Byte=1\r\nWrite Calib to Flash=1\r\n"
-                   "Calib Location=8190\r\n");
-    if (suite->Device()->OscCalInfo.empty())
-        GTEST_SKIP() << "the part lists no oscillator";
-    sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
-    sim.editTarget(0, [](vextest::SimTarget &target) { target.setOscCal(0x5C); });
-    notifier.queueAnswer(mrYes);
-    run(QStringLiteral("btnReadOscCal"));
-    ASSERT_GE(notifier.messages().size(), 1);
-    EXPECT_EQ(notifier.messages()[0].text,
-              "Operation:  Read Oscillator Calibration\nResult:  PASS\nRead:\t0x5C\n\nWould you like to write this "
-              "Calibration byte back to Flash location 0x1FFE and 0x1FFF now?");
-    ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(1).text.toStdString();
-    EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:  Calibration Byte FLASH Write\nResult:\tPASS\n\nWritten 0x5C "
-                                          "to: 0x1FFE and 0x1FFF",
-                                          false}));
-    sim.settle();
-    quint8 low = 0, high = 0;
-    sim.editTarget(0, [&](vextest::SimTarget &target) {
-        const QByteArray word = target.bytes(vextest::SimMemory::Flash, 0x1FFE, 2);
-        low = quint8(word[0]), high = quint8(word[1]);
-    });
-    EXPECT_EQ(low, 0x5C);
-    EXPECT_EQ(high, 0x5C);
-    EXPECT_FALSE(host->tick.timer.isActive());
+    const QString question = QStringLiteral(
+        "Operation:  Read Oscillator Calibration\nResult:  PASS\nRead:\t0x5C\n\nWould you like to write this "
+        "Calibration byte back to Flash location 0x1FFE and 0x1FFF now?");
+    const struct {
+        const char *name;
+        TModalResult answer;
+        bool autoRun;
+        bool written;
+    } cases[] = {{"Yes", mrYes, false, true}, {"No", mrNo, false, false}, {"AUTORUN", mrNone, true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open("ATmega328P", "ExternalOscillator=0\r\nInternal Oscillator Index=0\r\nWrite Calibration Byte=1\r\n"
+                           "Write Calib to Flash=1\r\nCalib Location=8190\r\n");
+        ASSERT_FALSE(suite->Device()->OscCalInfo.empty());
+        sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
+        sim.editTarget(0, [](vextest::SimTarget &target) { target.setOscCal(0x5C); });
+        notifier.clear();
+        boxes.clear();
+        host->autoRun = c.autoRun;
+        if (!c.autoRun)
+            notifier.queueAnswer(c.answer);
+        run(QStringLiteral("btnReadOscCal"));
+        host->autoRun = false;
+        // Under AUTORUN the question is a console line, answered No.
+        EXPECT_EQ(notifier.messages().value(0).text, c.autoRun ? QString() : question);
+        sim.settle();
+        QByteArray word;
+        sim.editTarget(0, [&word](vextest::SimTarget &target) { word = target.bytes(vextest::SimMemory::Flash, 0x1FFE, 2); });
+        EXPECT_EQ(word, c.written ? QByteArray("\x5C\x5C", 2) : QByteArray("\xFF\xFF", 2));
+        if (c.written) {
+            ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(1).text.toStdString();
+            EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:  Calibration Byte FLASH Write\nResult:\tPASS\n\n"
+                                                  "Written 0x5C to: 0x1FFE and 0x1FFF",
+                                                  false}));
+        } else {
+            EXPECT_TRUE(boxes.isEmpty());
+        }
+        EXPECT_FALSE(host->tick.timer.isActive());
+    }
 }
 
 TEST_F(AtriumSpecialReads, ProductionSignatureFieldsFillTheList)
