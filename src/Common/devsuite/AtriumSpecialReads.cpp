@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kYes = 6;
-
 QByteArrayView viewOf(std::span<const quint8> bytes)
 {
     return QByteArrayView(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
@@ -128,7 +126,7 @@ void TAtrium::oscCalResult(bool read, bool passed, const QString &details)
         showBox(box);
         return;
     }
-    if (CustomMessageDlg(box.Text, mtInformation, {mbYes, mbNo}, 0) != kYes)
+    if (CustomMessageDlg(box.Text, mtInformation, {mbYes, mbNo}, 0) != mrYes)
         return;
     // The write runs at once on the link the read has just used.
     ScriptLines().clear();
