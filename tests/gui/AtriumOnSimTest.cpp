@@ -15,6 +15,7 @@
 #include "mainprogram/devsuite/AtriumOperationView.h"
 #include "mainprogram/devsuite/BlockFill.h"
 #include "sim/SimProgrammer.h"
+#include "support/ExternalTools.h"
 #include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
 
@@ -29,9 +30,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
-#include <QProcess>
 #include <QProgressBar>
-#include <QStandardPaths>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -190,16 +189,14 @@ QByteArray image()
 // objcopy's binary of a HEX file.
 QByteArray hexToBinary(const QString &hex, const QString &binary)
 {
-    QProcess objcopy;
-    objcopy.start(QStringLiteral("objcopy"), {"-I", "ihex", "-O", "binary", hex, binary});
-    if (!objcopy.waitForFinished(30000) || objcopy.exitCode() != 0)
+    if (!vextest::runTool(QStringLiteral("objcopy"), {"-I", "ihex", "-O", "binary", hex, binary}))
         return {};
     return vextest::readAll(binary);
 }
 
 TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("objcopy")).isEmpty())
+    if (!vextest::hasTool(QStringLiteral("objcopy")))
         GTEST_SKIP() << "objcopy is not installed";
     // Each part with the image at 0x100 of its flash, the ranges the image's;
     // the engine addresses the part's flash in pages of addressUnit bytes.
@@ -336,21 +333,18 @@ TEST_F(AtriumOnSim, TheResultBoxOpensTheRunsPagesBehindItsDiagnosticButton)
     }
 }
 
-// python3's zlib CRC-32 of a file, as hex digits.
-QString pythonCrc32(const QString &file)
+// crcmod's CRC-32 (the zlib one) of a file, as hex digits.
+QString crcmodCrc32(const QString &file)
 {
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {"-c", "import sys, zlib; print('%X' % zlib.crc32(open(sys.argv[1], 'rb').read()))", file});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        return {};
-    return QString::fromLatin1(python.readAllStandardOutput()).trimmed();
+    const std::optional<QByteArray> crc = vextest::python(
+        QStringLiteral("import sys, crcmod.predefined\n"
+                       "print('%X' % crcmod.predefined.mkCrcFun('crc-32')(open(sys.argv[1], 'rb').read()))"),
+        {file});
+    return crc ? QString::fromLatin1(*crc) : QString();
 }
 
-TEST_F(AtriumOnSim, TheTargetsCrcIsZlibsAndAnEraseIsFollowedByItsBlankCheck)
+TEST_F(AtriumOnSim, TheTargetsCrcIsCrcmodsAndAnEraseIsFollowedByItsBlankCheck)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
-        GTEST_SKIP() << "python3 is not installed";
     sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
     TfAtrium &window = open("ATmega328P", 0x1E950F);
     TfAtriumBufferPage &flash = page(TAtriumArea::Flash);
@@ -363,8 +357,9 @@ TEST_F(AtriumOnSim, TheTargetsCrcIsZlibsAndAnEraseIsFollowedByItsBlankCheck)
         << crc.text.toStdString();
     const QString memory = dir.filePath("target-flash.bin");
     vextest::writeFile(memory, targetFlash(0, 32 * 1024));
-    const QString expected = pythonCrc32(memory);
-    ASSERT_FALSE(expected.isEmpty());
+    const QString expected = crcmodCrc32(memory);
+    if (expected.isEmpty())
+        GTEST_SKIP() << "python3 with crcmod is not installed";
     EXPECT_TRUE(crc.text.endsWith("\n\nCalculated CRC:\t0x" + expected + ".")) << crc.text.toStdString();
 
     // "Are you sure ...?" and the blank check after the erase, both answered Yes.
