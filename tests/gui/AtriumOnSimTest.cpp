@@ -1,8 +1,9 @@
 // The development suite window against a simulated programmer on a
 // pseudo-terminal, offscreen, through its own buttons: a file written to the
-// target of each family (flash and EEPROM), read back, saved and verified; a changed target byte failing the
-// verify and marked in the view; an erase followed by its blank check; and
-// the result box with its diagnostic pages.
+// flash or EEPROM of each family, read back, saved and verified; a changed
+// target byte failing the verify and marked in the view; the target's CRC;
+// an erase followed by its blank check; Escape during a run; and the result
+// box with its diagnostic pages.
 #include "mainprogram/devsuite/Atrium.h"
 
 #include "Common/devices/DeviceList.h"
