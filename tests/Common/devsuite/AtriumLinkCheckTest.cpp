@@ -293,6 +293,11 @@ TEST_F(AtriumLinkCheck, UnderAutoRunTheResultGoesToStandardOutput)
     host->autoRun = true;
     const QString out = standardOutput([this] { suite->btnProcess(QStringLiteral("btnRun")); });
     EXPECT_TRUE(out.contains(QStringLiteral("Operation:  Run Target\nResult:  PASS\n"))) << out.toStdString();
+
+    // The blank check an erase offers counts as answered No.
+    const QString erased = standardOutput([this] { suite->btnProcess(QStringLiteral("btnTargetFlashErase")); });
+    EXPECT_TRUE(erased.contains(QStringLiteral("Operation:  TARGET Device Erase\nResult:  PASS\n"))) << erased.toStdString();
+    EXPECT_TRUE(erased.endsWith(QStringLiteral("Would you like to blank check now?\n"))) << erased.toStdString();
     EXPECT_TRUE(notifier.messages().isEmpty());
 }
 

@@ -6,11 +6,10 @@
 
 #include "Common/engine/ProgrammerOnSim.h"
 #include "Common/project/ZenoFrame.h"
+#include "support/ExternalTools.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -227,7 +226,7 @@ class AtriumRunOnVexsim : public atriumtest::AtriumOnSim {};
 
 TEST_F(AtriumRunOnVexsim, WrittenFlashAndEepromAreWhatTheSimulatorSavesOfItsTarget)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("objcopy")).isEmpty())
+    if (!vextest::hasTool(QStringLiteral("objcopy")))
         GTEST_SKIP() << "objcopy is not installed";
     const QString flashFile = path(QStringLiteral("target-flash.bin"));
     const QString eepromFile = path(QStringLiteral("target-eeprom.bin"));
@@ -241,10 +240,9 @@ TEST_F(AtriumRunOnVexsim, WrittenFlashAndEepromAreWhatTheSimulatorSavesOfItsTarg
     vextest::writeFile(path(QStringLiteral("Board.VDS")), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
     const QByteArray image = vextest::readAll(vextest::fixturePath(QStringLiteral("hexfile/image.bin")));
     vextest::writeFile(path(QStringLiteral("eeprom.bin")), image.left(512));
-    QProcess objcopy;
-    objcopy.start(QStringLiteral("objcopy"), {"-I", "binary", "-O", "ihex", "--change-addresses", "0x40",
-                                              path(QStringLiteral("eeprom.bin")), path(QStringLiteral("eeprom.hex"))});
-    ASSERT_TRUE(objcopy.waitForFinished(30000) && objcopy.exitCode() == 0);
+    ASSERT_TRUE(vextest::runTool(QStringLiteral("objcopy"),
+                                 {"-I", "binary", "-O", "ihex", "--change-addresses", "0x40",
+                                  path(QStringLiteral("eeprom.bin")), path(QStringLiteral("eeprom.hex"))}));
 
     suite = std::make_unique<TAtrium>(*host, path(QStringLiteral("Board.VDS")));
     host->tick.suite = suite.get();
