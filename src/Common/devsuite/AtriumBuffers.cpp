@@ -629,10 +629,10 @@ void TAtrium::btnLoadClick(TAtriumArea area)
     }
     buffer.BinaryOffset = preview.Info.fileOffset;
     buffer.Record.Info.fileOffset = buffer.BinaryOffset;
-    // The preview may move a binary file and mend a vector checksum in its
-    // copy; other files it leaves as they were read, and reading a large HEX
-    // file again costs as much as the first time.
-    if (previewed && preview.FileType != hfkBinary && checkMode != 1) {
+    // The preview leaves its copy as a new read would make it, a binary file
+    // read again at the offset chosen there, unless it mended a vector
+    // checksum or the area's blank is not the codec's 0xFF.
+    if (previewed && checkMode != 1 && (preview.FileType != hfkBinary || BlankValue == 0xFF)) {
         takeRecord(area, std::move(preview));
         SetCheckSum(area);
     } else if (LoadBuffer(false, chosen, false, area, buffer.Record)) {
@@ -645,7 +645,13 @@ void TAtrium::btnLoadClick(TAtriumArea area)
     if (area == TAtriumArea::Flash) {
         ProjectFrame->S(QStringLiteral("radFlashProgram")).Checked = true;
         ProjectFrame->chFlashClick(QStringLiteral("radFlashProgram"));
-        ProjectFrame->SetFlashDetails(chosen, false, true, false);
+        // The frame's flash page reads the file into an area like the
+        // buffer's, and takes it as the buffer read it when that is the same.
+        const TAtriumRecord &read = buffer.Record;
+        if (read.Info.data && BlankValue == 0xFF)
+            ProjectFrame->SetFlashDetailsRead(chosen, true, read.Info);
+        else
+            ProjectFrame->SetFlashDetails(chosen, false, true, false);
         SaveFrame();
     } else if (area == TAtriumArea::Eeprom) {
         ProjectFrame->S(QStringLiteral("radEepromProgram")).Checked = true;
