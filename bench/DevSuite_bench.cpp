@@ -128,7 +128,7 @@ struct SuiteOnLine {
                   "[Target]\r\nDevice Name=ATmega2560\r\n[Config Structure]\r\nSPI Version=1\r\n");
         writeFile(vds, "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
         suite = std::make_unique<TAtrium>(host, vds);
-        QObject::connect(&state.timerMain, &QTimer::timeout, suite.get(), &TAtrium::EngineTicked);
+        QObject::connect(&state, &TVextron::engineTicked, suite.get(), &TAtrium::EngineTicked);
         suite->FormShow();
         suite->ShowResultBox = [this](const TAtriumResultBox &box) { boxes << box; };
         suite->Dialogs.RangeDialog = [](const TBlockFillRequest &, TBlockFillResult &result) {
