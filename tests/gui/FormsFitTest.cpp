@@ -10,6 +10,7 @@
 #include "WidgetSnapshot.h"
 
 #include "Common/database/AdoConnection.h"
+#include "Common/database/DataModule.h"
 #include "Common/devices/DeviceList.h"
 #include "Common/UtilsVCL.h"
 #include "Common/engine/ProgSearch.h"
@@ -56,6 +57,7 @@
 #include "mainprogram/devsuite/MonitorSupply.h"
 #include "mainprogram/devsuite/Atrium.h"
 #include "mainprogram/devsuite/AtriumOperationView.h"
+#include "mainprogram/devsuite/AtriumResultBox.h"
 #include "mainprogram/settings/SetAddress.h"
 #include "mainprogram/tools/DatabaseSelect.h"
 #include "mainprogram/datamap/CheckDBParams.h"
@@ -1316,6 +1318,37 @@ QWidget *scriptBuilderTabs(FormStage &stage)
     return &area;
 }
 
+// A script-builder project on its database check list, with one check.
+QWidget *scriptBuilderCheckDB(FormStage &stage)
+{
+    auto &host = stage.keep<vextest::StandInMainWindowHost>(stage.path("data"));
+    QMdiArea &area = workArea(stage);
+    vextest::writeFile(stage.path("Line.VSW"), "[tsCheckDatabase]\r\nEnable=1\r\n[Check DB]\r\nEnabled=1\r\nCount=1\r\n"
+                                               "ParamCount0=7\r\nParam 0.0=Serial\r\nParam 0.1=Serial used\r\n"
+                                               "Param 0.2=FAIL_ON_TRUE\r\nParam 0.3=Used,Test.Serial=1,|\r\n"
+                                               "Param 0.5=PASS\r\nParam 0.6=FAIL\r\n");
+    (new TfScriptBuilder(&area, host, stage.path("Line.VSW")))->ShowPage(QStringLiteral("tsCheckDatabase"));
+    return &area;
+}
+
+
+// An opened script-builder project on one of its pages.
+QWidget *scriptBuilderPage(FormStage &stage, const char *page, const QByteArray &project)
+{
+    auto &host = stage.keep<vextest::StandInMainWindowHost>(stage.path("data"));
+    auto &database = stage.keep<vextest::ProductionTestDatabase>(vextest::DatabaseEngine::SQLite);
+    auto &dm = stage.keep<Tdm>();
+    if (database.skipReason().isEmpty()) {
+        dm.ado.SetConnectionString(database.connectionString());
+        host.dm = &dm;
+    }
+    QMdiArea &area = workArea(stage);
+    QFile::copy(vextest::fixturePath("datamap/Board.MAP"), stage.path("Board.MAP"));
+    vextest::writeFile(stage.path("Line.VSW"), project);
+    auto *builder = new TfScriptBuilder(&area, host, stage.path("Line.VSW"));
+    builder->ShowPage(QLatin1String(page));
+    return &area;
+}
 
 // A programmer on a simulated line, on channel 0 of the engine.
 struct ProgrammerStage : SearchStage {
@@ -1456,6 +1489,31 @@ QWidget *atriumResultDiagnostic(FormStage &stage)
     auto &box = stage.keep<TMessageForm>(QStringLiteral("Operation:\tFLASH Read\nResult:\t\tPASS"), mtInformation,
                                          TMsgDlgButtons{mbOK});
     box.PlacePanel(&panel, false);
+    return shown(&box);
+}
+
+// A failed operation's result box with both pages of the run filled.
+QWidget *atriumResultFail(FormStage &stage)
+{
+    auto &owner = stage.keep<QWidget>();
+    auto &panel = *new TfAtriumDiagnosticPanel(&owner);
+    TAtriumTargetFacts target;
+    target.DeviceName = QStringLiteral("ATmega328P");
+    target.SpiTab = target.HardwareSpi = true;
+    target.FastSpi = QStringLiteral("4 MHz");
+    target.SlowSpi = QStringLiteral("125 kHz");
+    target.PsuVoltage = QStringLiteral("5");
+    target.PsuError = QStringLiteral("500");
+    target.Voltage = 3.3f;
+    ShowRichText(panel.reTarget, AtriumTargetDetailsPage(target));
+    TAtriumDiagnosticFacts diagnostic;
+    diagnostic.DiagnosticBytes = QStringLiteral("64 diagnostic bytes returned");
+    ShowRichText(panel.reDiagnostic, AtriumDiagnosticPage(diagnostic));
+    panel.btnDiagnosticClick();
+    auto &box = stage.keep<TMessageForm>(QStringLiteral("Operation:  FLASH Read\nRange:  From 0x0000 to 0x7FFF\n"
+                                                        "Result:  FAIL\n\nFailed to read data from target FLASH memory."),
+                                         mtError, TMsgDlgButtons{mbOK});
+    box.PlacePanel(&panel, true);
     return shown(&box);
 }
 
@@ -1649,6 +1707,7 @@ const FormRow kForms[] = {
     {"Vextools_AtriumTxPower", [](FormStage &s) { return atriumPage(s, "ZM5101", "tsSigmaPowerOptions"); }},
     {"Vextools_AtriumNVR", [](FormStage &s) { return atriumPage(s, "ZM5101", "tsEeprom"); }},
     {"Vextools_AtriumResultDiagnostic", atriumResultDiagnostic},
+    {"Vextools_AtriumResultFail", atriumResultFail},
     {"Vextools_BlockFill", blockFill},
     {"Vextools_BinaryPreview", binaryPreview},
     {"Vextools_HexView", hexView},
@@ -1657,6 +1716,13 @@ const FormRow kForms[] = {
     {"Vextools_ScriptWizardCompiled", scriptWizardCompiled},
     {"Vextools_ScriptBuilderWizard", scriptBuilderWizard},
     {"Vextools_ScriptBuilderTabs", scriptBuilderTabs},
+    {"Vextools_ScriptBuilderMapFile",
+     [](FormStage &s) {
+         return scriptBuilderPage(s, "tsMap", "[tsMap]\r\nEnable=1\r\n[Map File]\r\nEnable=1\r\nRelative Name=Board.MAP\r\n"
+                                              "Date=01/12/2026 09:30\r\n");
+     }},
+    {"Vextools_ScriptBuilderDatabase", [](FormStage &s) { return scriptBuilderPage(s, "tsDatabase", "[DB]\r\n"); }},
+    {"Vextools_ScriptBuilderCheckDB", scriptBuilderCheckDB},
     {"Components_ChannelPanel", channelPanel},
     {"Vextools_GlobalProgrammerSettings", globalProgrammerSettings},
     {"Vextools_TextModeBox", textModeBox},

@@ -1,17 +1,27 @@
 // The script builder window: the wizard walk of a new project, the tabs of
-// an opened one, the close question, a read-only project, and Compile with
-// its refusals and its report, on real builder and base project files.
+// an opened one, the close question, a read-only project, Compile with its
+// refusals and its report, the Database page on the shipped database and
+// the Map file page, on real builder and base project files.
+#include "Common/database/DataModule.h"
 #include "Common/devices/DeviceList.h"
 #include "Common/scriptbuilder/GeneratorFixture.h"
 #include "mainprogram/core/DocumentKinds.h"
+#include "mainprogram/datamap/DataFrame.h"
+#include "mainprogram/datamap/ReadParams.h"
+#include "mainprogram/datamap/ViewMapFile.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/projecteditor/EditorTabRows.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderDatabasePage.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderMapPage.h"
+#include "mainprogram/tools/DatabaseSelect.h"
 #include "platform/Notifier.h"
+#include "support/ProductionTestDatabase.h"
 #include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
 
 #include "GuiInput.h"
+#include "ScriptBuilderWindowFixture.h"
 #include "WidgetSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +29,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,26 +37,18 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
-class ScriptBuilderFormTest : public ::testing::Test {
+class ScriptBuilderFormTest : public ScriptBuilderWindowFixture {
 protected:
-    ScriptBuilderFormTest() : host(dir.filePath("data"))
+    ScriptBuilderFormTest() : ScriptBuilderWindowFixture({"ATmega328P"}, {1000, 700})
     {
-        const QString shipped = QDir::cleanPath(vextest::fixturePath(QStringLiteral("../../data/Lib")));
-        QDir().mkpath(dir.filePath("lib"));
-        QFile::copy(shipped + "/ATmega328P.xml", dir.filePath("lib/ATmega328P.xml"));
-        host.state.DeviceLibrary = std::make_unique<TDeviceList>(nullptr, dir.filePath("lib"), true);
-        host.state.DeviceLibrary->LoadDevices(false);
         // The uploader's arguments carry the engine's link settings.
         host.state.CreateEngine();
-        area.resize(1000, 700);
-        vextest::showActive(&area);
     }
-    ~ScriptBuilderFormTest() override { area.closeAllSubWindows(); }
 
-    QString path(const QString &name) const { return dir.filePath(name); }
     QString data(const QString &name) const { return host.state.DataFolder + name; }
 
     // A base project source with the two detect keys.
@@ -81,21 +84,13 @@ protected:
     QString current() const { return builder->pcWiz->currentWidget()->objectName(); }
     bool tabShown(const QString &page) const { return builder->pcWiz->isTabVisible(pageIndex(page)); }
     void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
-    // Ticks or clears a task by its box, as a user does.
-    void toggleTask(int row)
+    // A page's check box by its name.
+    void tick(const char *name)
     {
-        QListWidget *list = builder->lbOptions;
-        list->scrollToItem(list->item(row));
-        const QRect rect = list->visualItemRect(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 10, rect.center().y()));
+        auto *box = builder->findChild<QCheckBox *>(name);
+        ASSERT_NE(box, nullptr) << name;
+        ScriptBuilderWindowFixture::tick(box);
     }
-
-    QTemporaryDir dir;
-    platform::TestNotifier messages;
-    platform::ScopedNotifier scoped{messages};
-    vextest::StandInMainWindowHost host;
-    QMdiArea area;
-    TfScriptBuilder *builder = nullptr;
 };
 
 TEST_F(ScriptBuilderFormTest, ANewProjectWalksTheWizardToFinishAndTurnsIntoTabs)
@@ -393,6 +388,178 @@ TEST_F(ScriptBuilderFormTest, ACompiledProjectIsViewedAndItsCollectionUploaded)
         }
         qobject_cast<QMdiSubWindow *>(builder->parentWidget())->close();
     }
+}
+
+// The Database page on the shipped database: the database's details, the
+// main table picked and checked, the settings, the version details.
+TEST_F(ScriptBuilderFormTest, TheDatabasePagePicksACheckedMainTable)
+{
+    vextest::ProductionTestDatabase database(vextest::DatabaseEngine::SQLite);
+    SKIP_WITHOUT_DATABASE(database);
+    Tdm dm;
+    dm.ado.SetConnectionString(database.connectionString());
+    vextest::createMainTable(dm.ado, "Line2");
+    dm.ado.Execute("DELETE FROM Version");
+    dm.ado.Execute("INSERT INTO Version (VersionID, Description, Update_date) VALUES (9, 'Line two', "
+                   "'2026-03-04 05:06:07')");
+    host.dm = &dm;
+    writeBase("Board.ZENO");
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+    open(path("Line.VSW"));
+    builder->ShowPage("tsDatabase");
+    TScriptBuilderDatabasePage *page = builder->panDatabase;
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->edProvider->text().contains("Jet")) << page->edProvider->text().toStdString();
+    EXPECT_EQ(page->edSource->text(), QFileInfo(database.file()).absolutePath() + "/ac_vexdesk.mdb");
+    auto *mainTable = builder->findChild<QLineEdit *>("edMainTable");
+    ASSERT_NE(mainTable, nullptr);
+    EXPECT_TRUE(mainTable->isReadOnly());
+
+    struct Case {
+        const char *table;
+        QString shown, message;
+    };
+    const Case cases[] = {
+        {"Line2", "Line2", ""},
+        {"Version", "Line2", "Invalid interface table!\nNo 'Id' field found in table."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        messages.clear();
+        QString caption;
+        vextest::whenModalOpens([&](QWidget *dialog) {
+            auto *picker = qobject_cast<TfDbSelect *>(dialog);
+            ASSERT_NE(picker, nullptr);
+            caption = picker->windowTitle();
+            QTreeWidgetItem *root = picker->tvAliases->topLevelItem(0);
+            for (int i = 0; i < root->childCount(); ++i)
+                if (root->child(i)->text(0) == QLatin1String(c.table)) {
+                    picker->tvAliases->scrollToItem(root->child(i));
+                    QTest::mouseClick(picker->tvAliases->viewport(), Qt::LeftButton, {},
+                                      picker->tvAliases->visualItemRect(root->child(i)).center());
+                }
+            click(picker->btnOK);
+        });
+        click(page->btnBrowsedb);
+        EXPECT_EQ(caption, "Select a table to use as main table");
+        EXPECT_EQ(mainTable->text(), c.shown);
+        EXPECT_EQ(TVXIniFile(path("Line.VS~")).ReadString("DB", "Main table", ""), "Line2");
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.messages().isEmpty());
+        } else {
+            ASSERT_EQ(messages.messages().size(), 1);
+            EXPECT_EQ(messages.messages().first().text, c.message);
+        }
+    }
+
+    click(page->btnAlias);
+    EXPECT_EQ(host.settingsShown, QList<TSetupPage>{TSetupPage::Database});
+    click(page->btnSetVersion);
+    EXPECT_EQ(builder->findChild<QLineEdit *>("edDBVersionID")->text(), "9");
+    EXPECT_EQ(builder->findChild<QLineEdit *>("edDBDate")->text(), "03/04/2026");
+    vextest::saveSnapshot(builder, "ScriptBuilder-database");
+    // Update follows "Validate Database Version Details".
+    tick("chValidateDB");
+    EXPECT_FALSE(page->btnSetVersion->isEnabled());
+    messages.queueAnswer(mrNo);
+}
+
+// The Map file page: a chosen map merged at once, an edit in the viewer
+// merged on OK, Generate writing a map of the ticked lists, and the merge
+// question asked once when a project opens on a changed map.
+TEST_F(ScriptBuilderFormTest, TheMapFilePageChoosesViewsMergesAndGenerates)
+{
+    writeBase("Board.ZENO");
+    ASSERT_TRUE(QFile::copy(vextest::fixturePath("datamap/Board.MAP"), path("Board.MAP")));
+    QFile::setPermissions(path("Board.MAP"), QFile::ReadOwner | QFile::WriteOwner);
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[tsMap]\r\nEnable=1\r\n"
+                                         "[tsPostEraseFlashRead]\r\nEnable=1\r\n[Flash]\r\nRead Data=1\r\n");
+    open(path("Line.VSW"));
+    builder->ShowPage("tsMap");
+    TScriptBuilderMapPage *page = builder->panMapFile;
+    ASSERT_NE(page, nullptr);
+    const TDataFrame &reads = *builder->State().DataFrame("dfFlashRead");
+    auto readNames = [&reads] {
+        QStringList names;
+        for (const TDataRow &row : reads.Rows)
+            names << row.Columns[TDataFrame::colName];
+        return names;
+    };
+    EXPECT_FALSE(page->sbtnMapFile->isEnabled());
+    tick("chMapFile");
+    EXPECT_TRUE(page->sbtnMapFile->isEnabled());
+    EXPECT_FALSE(page->btnMerge->isEnabled());
+
+    messages.clear();
+    host.openAnswer = path("Board.MAP");
+    click(page->sbtnMapFile);
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(page->edMapFile->toolTip(), path("Board.MAP"));
+    EXPECT_EQ(page->edMapDate->text(), "01/12/2026 09:30");
+    EXPECT_EQ(page->edMapAuthor->text(), "Line 3");
+    EXPECT_TRUE(page->btnMerge->isEnabled());
+    EXPECT_EQ(readNames(), QStringList{"Serial"});
+    vextest::saveSnapshot(builder, "ScriptBuilder-map");
+    // The task page's list shows what was merged.
+    builder->ShowPage("tsPostEraseFlashRead");
+    auto *list = builder->findChild<TfDataFrame *>("dfFlashRead");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->lv->topLevelItemCount(), 1);
+    EXPECT_EQ(list->lv->topLevelItem(0)->text(1), "Serial");
+    vextest::saveSnapshot(builder, "ScriptBuilder-map-merged");
+
+    // An item renamed in the viewer arrives in the lists on OK.
+    vextest::whenModalOpens([&](QWidget *widget) {
+        auto *viewer = qobject_cast<TfViewMapFile *>(widget);
+        ASSERT_NE(viewer, nullptr);
+        vextest::whenModalOpens([](QWidget *dialog) { return qobject_cast<TfReadParam *>(dialog) != nullptr; },
+                                [](QWidget *dialog) {
+                                    auto *row = qobject_cast<TfReadParam *>(dialog);
+                                    row->edName->setText(QStringLiteral("Batch"));
+                                    QTest::mouseClick(row->btnOK, Qt::LeftButton);
+                                });
+        QTreeWidget *lv = viewer->dfFlashMap->lv;
+        const QPoint at = lv->visualItemRect(lv->topLevelItem(0)).center();
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(viewer->btnOK, Qt::LeftButton);
+    });
+    click(page->sbtnOpenMap);
+    EXPECT_EQ(readNames(), (QStringList{"Serial", "Batch"}));
+    // Merge again: an item the list has already takes the map's columns only.
+    builder->State().DataFrame("dfFlashRead")->Rows[1].Columns[TDataFrame::colStart] = "0x000500";
+    click(page->btnMerge);
+    EXPECT_EQ(reads.Rows.size(), 2);
+    EXPECT_EQ(reads.Rows[1].Columns[TDataFrame::colStart], "0x000100");
+
+    // Generate: the ticked list's items, the project's map unchanged.
+    host.saveAnswer = path("New.MAP");
+    click(page->btnCreateMapFile);
+    const TVXIniFile made(path("New.MAP"));
+    EXPECT_EQ(made.ReadString("Header", "Author", ""), "Auto Created");
+    EXPECT_EQ(made.ReadInteger("MAP Flash", "Read Count", 0), 2);
+    EXPECT_EQ(made.ReadString("MAP Flash Param 1", "0", ""), "Batch");
+    EXPECT_EQ(TVXIniFile(path("Line.VS~")).ReadString("Map File", "Relative Name", ""), "Board.MAP");
+    EXPECT_EQ(page->edMapDate->text(), "01/12/2026 09:30");
+    ASSERT_TRUE(builder->Save());
+    qobject_cast<QMdiSubWindow *>(builder->parentWidget())->close();
+
+    // The map changed since: opening asks once, Yes merges.
+    TVXIniFile map(path("Board.MAP"));
+    map.WriteString("Header", "Created", "02/12/2026 08:00");
+    map.WriteString("MAP Flash Param 0", "0", "Lot");
+    ASSERT_TRUE(map.UpdateFile());
+    messages.clear();
+    messages.queueAnswer(mrYes);
+    open(path("Line.VSW"));
+    builder->ShowPage("tsMap");
+    builder->ShowPage("tsDatabase");
+    builder->Refresh();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().first().text, "Map file has been updated, do you wish to merge now?");
+    EXPECT_TRUE(builder->State().DataFrame("dfFlashRead")->Rows.size() == 3);
+    EXPECT_EQ(builder->panMapFile->edMapDate->text(), "02/12/2026 08:00");
+    messages.queueAnswer(mrNo);
 }
 
 // Vextools opens builder projects in this window, and File > New makes one.

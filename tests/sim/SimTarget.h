@@ -121,6 +121,7 @@ public:
     void setFuseWritesFail(bool fail) { m_fuseWritesFail = fail; }
 
     quint32 homeId() const { return m_homeId; }
+    void setHomeId(quint32 id) { m_homeId = id; }
     void setPageLockBits(const QByteArray &five) { m_pageLockBits = five; }
     QByteArray testModeData() const { return m_testModeData; }
     void setCordic(const QByteArray &valueBytes) { m_cordic = valueBytes; }

@@ -169,6 +169,15 @@ inline std::optional<QStringList> clientRows(const ProductionTestDatabase &db, c
     return rows;
 }
 
+// A table of that name with the columns a main table needs.
+inline void createMainTable(TADOConnection &connection, const QString &name)
+{
+    connection.Execute(QStringLiteral("CREATE TABLE %1 (Id INTEGER, ZENO VARCHAR(30), Status VARCHAR(50), "
+                                      "System_Status INTEGER, System_Error INTEGER, Error_Message VARCHAR(255), "
+                                      "System_Message TEXT, Current_Line VARCHAR(255), Update_date TIMESTAMP)")
+                           .arg(connection.Quoted(name)));
+}
+
 // Skips the running test when the database of its engine is not there.
 #define SKIP_WITHOUT_DATABASE(database)                                                                               \
     do {                                                                                                              \

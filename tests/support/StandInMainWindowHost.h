@@ -35,7 +35,7 @@ public:
     }
 
     TVextron &State() override { return state; }
-    Tdm *DataModule() override { return nullptr; }
+    Tdm *DataModule() override { return dm; }
     TfVxMDI *OpenFile(const QString &fileName) override
     {
         opened << fileName;
@@ -46,7 +46,7 @@ public:
     void RunVexupload(const QStringList &arguments) override { uploads << arguments; }
     void OnRunVexupload(const QString &file) override { uploads << QStringList{file}; }
     void RunDBExplorer() override {}
-    void ShowSettings(TSetupPage) override {}
+    void ShowSettings(TSetupPage page) override { settingsShown << page; }
     QStringList ChooseFilesToOpen(const QString &, const QString &, const QString &) override { return {}; }
     QString ChooseFileToOpen(const QString &, const QString &, const QString &, const QString &) override
     {
@@ -67,6 +67,8 @@ public:
     QStringList asked;  // "title|filter|extension" of each save dialog
     QStringList opened;
     QList<QStringList> uploads;
+    Tdm *dm = nullptr;                  // the production database, when a test gives one
+    QList<TSetupPage> settingsShown;    // the settings pages asked for
 };
 
 } // namespace vextest

@@ -24,6 +24,12 @@ struct MainTableColumn {
     const char *wrongKind;
 };
 
+// A database failure as the operator reads it: what failed, why, and the database version.
+QString faultWithVersion(Tdm &dm, const QString &lead, const TDatabaseError &error)
+{
+    return lead + error.message() + dm.GetDatabaseVersonString();
+}
+
 } // namespace
 
 TFieldReference TFieldReference::Parse(const QString &reference)
@@ -42,7 +48,7 @@ TCycleRecord::TCycleRecord(Tdm *dm, TCycleRecordHost &host) : m_dm(dm), m_host(h
 
 QString TCycleRecord::databaseMessage(const QString &lead, const TDatabaseError &error)
 {
-    return lead + error.message() + m_dm->GetDatabaseVersonString();
+    return faultWithVersion(*m_dm, lead, error);
 }
 
 void TCycleRecord::setOverride(int channel, TOverrideError state, bool allChannels)
@@ -302,11 +308,16 @@ bool TCycleRecord::CheckMainTable(const QString &table, QString &message)
         return false;
     if (table == m_host.MainTable())
         return true;
+    return ::CheckMainTable(*m_dm, table, message);
+}
+
+bool CheckMainTable(Tdm &dm, const QString &table, QString &message)
+{
     std::optional<TDBTable> shape;
     try {
-        shape = TDBTable::Read(m_dm->ado, table);
+        shape = TDBTable::Read(dm.ado, table);
     } catch (const TDatabaseError &error) {
-        message = databaseMessage(QStringLiteral("Main table '") + table + QStringLiteral("' error - "), error);
+        message = faultWithVersion(dm, QStringLiteral("Main table '") + table + QStringLiteral("' error - "), error);
         return false;
     }
     using enum TColumnKind;

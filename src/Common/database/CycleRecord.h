@@ -75,6 +75,11 @@ private:
     std::optional<TCycleRecordStore> m_store; // with a data module only
 };
 
+// Whether table has the columns and types a main table needs; false with
+// the first fault in message. The engine and the script builder both check
+// through it.
+bool CheckMainTable(Tdm &dm, const QString &table, QString &message);
+
 // A field reference "table.field" split at its first ".", both parts trimmed.
 struct TFieldReference {
     QString table;

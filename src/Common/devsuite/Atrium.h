@@ -12,10 +12,12 @@
 // (loading, checksums, fill, save, swap), AtriumBufferPages (the buffer
 // pages' handlers), AtriumTarget (the set-up from the base project),
 // AtriumPages (target options, Overview and production-signature lists),
-// AtriumSave (Save, Save As, page guards, collections, rebuild).
+// AtriumSave (Save, Save As, page guards, collections, rebuild),
+// AtriumSpecialReads (what the special reads bring back).
 
 #include "Common/files/Hexfile.h"
 #include "Common/devsuite/AtriumRunTexts.h"
+#include "Common/devsuite/AtriumSpecialResults.h"
 #include "Common/devsuite/BlockFill.h"
 #include "Common/devsuite/NVRParameters.h"
 #include "platform/Notifier.h"
@@ -114,6 +116,9 @@ struct TAtriumDialogs {
     std::function<bool(int current, int maximum, quint8 &channel)> SetMUXChannel;
     // The target supply monitor for a programmer model.
     std::function<void(int programmerType, bool powerUp, bool external)> MonitorSupply;
+    // The continuous-read window (mode 0 status, 1 CORDIC, 2 gain; delay and
+    // mask -1 for none), opened on the first read's value text.
+    std::function<void(int mode, int delay, int mask, const QString &firstValue)> ContinuousRead;
 };
 
 class TAtrium : public QObject {
@@ -368,6 +373,8 @@ public:
     // The result box with the diagnostic pages (unset: a message box).
     std::function<void(const TAtriumResultBox &box)> ShowResultBox;
     TAtriumRichText TargetDetails;
+    // The AMS page's status words from the last status read.
+    TAtriumAmsStatus AmsStatus;
     TAtriumRichText DiagnosticInformation;
     bool DiagnosticTab = false;
 
@@ -500,8 +507,19 @@ private:
     bool fuseResult(const QString &sender, bool passed, const QString &details);
     bool eraseResult(const QString &sender, bool passed, const QString &details);
     bool identityResult(const QString &sender, bool passed, const QString &details);
+    // The special reads (AtriumSpecialReads).
+    bool specialReadResult(const QString &sender, bool passed, const QString &details, const QString &note);
+    bool amsResult(const QString &sender, bool passed, const QString &details);
+    void oscCalResult(bool read, bool passed, const QString &details);
+    // Data bytes of the run's last reply, taken before the final reset.
+    int m_replyLength = 0;
     // A follow-on operation, run to its end inside the current one.
     void btnProcessNested(const QString &sender);
+    // The run's pages (AtriumRunPages).
+    TAtriumTargetFacts targetFacts(int attachedType);
+    TAtriumDiagnosticFacts diagnosticFacts(int attachedType) const;
+    // The channel's reading of the run, else measured now (-1: none).
+    float measuredTargetVoltage(int attachedType);
     class QEventLoop *m_runLoop = nullptr;
 
     TAtriumHost &m_host;

@@ -137,6 +137,9 @@ TScriptBuilder::TScriptBuilder(TScriptBuilderHost &host, QObject *owner)
                    QStringLiteral("None"), QStringLiteral("Insert Script")},
                   {0, 1, 2, 12, 3, 7, 9, 5, 8, 4, 11});
     S(QStringLiteral("coValidateRead")).Text = QStringLiteral("CONTINUE");
+    S(QStringLiteral("chMapFile")).Caption = QStringLiteral("Use Map file");
+    S(QStringLiteral("chValidateDB")).Caption = QStringLiteral("Validate Database Version Details");
+    translateMapLabels();
     for (const char *name : {"spBarcodeFixedLength", "spBarcodeFrom", "spBarcodeLength"}) {
         S(QLatin1String(name)).Minimum = 1;
         S(QLatin1String(name)).Maximum = 1000;

@@ -91,6 +91,18 @@ public:
     // The Update button of the Database page: the version details of the
     // interface database's Version table, stored.
     void btnSetVersionClick();
+    // The map file of the Map file page. ChooseMapFile takes a picked .MAP
+    // (false after saying why it cannot), opens and merges it and stores it
+    // as the project's map file. OpenMapFile shows and loads a map into the
+    // two map lists, then merges at once or, with ask set, asks first when
+    // its stamp differs from the one last merged (once per stamp).
+    // CreateMapFile writes a new map from the ticked read and write lists.
+    bool ChooseMapFile(const QString &path);
+    void OpenMapFile(const QString &path, bool ask);
+    void MergeAllMapFiles();
+    bool CreateMapFile(const QString &path);
+    std::unique_ptr<TVXIniFile> FMapIni;
+
     // The source (.ZENO) of the collection's project of that name; false
     // when the collection does not load, no project matches or the file is missing.
     static bool GetProjectFullPath(const QString &collectionFile, const QString &projectName, QString &path);
@@ -174,6 +186,10 @@ private:
     QString resolveCompanion(const QString &section, bool emptyMeansNone) const;
     void setPage(const QString &page, bool shown);
 
+    void bindMapLists(TVXIniFile *ini);
+    void translateMapLabels();
+
     TScriptBuilderHost &m_host;
     QHash<QString, TDataFrame *> m_dataFrames;
+    QString m_declinedMapStamp;
 };

@@ -124,6 +124,8 @@ void TScriptBuilder::applyRules(const QString &sender, const QString &section)
                                  "dfFinalEepromRead", "dfFinalReadFromFile", "dfPostRunEepromRead", "dfFlashWrite",
                                  "dfEepromWrite"})
             DataFrame(QLatin1String(name))->SetReadOnly(on("chMapFile"));
+        if (on("chMapFile"))
+            OpenMapFile(FMapFileName, false);
         if (!on("chMapFile")) {
             S(QStringLiteral("sbtnOpenMap")).Enabled = false;
             S(QStringLiteral("btnMerge")).Enabled = false;

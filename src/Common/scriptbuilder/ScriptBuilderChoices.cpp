@@ -1,5 +1,6 @@
 #include "Common/scriptbuilder/ScriptBuilderChoices.h"
 
+#include "Common/database/CycleRecord.h"
 #include "Common/devices/Device.h"
 #include "Common/scriptbuilder/ScriptBuilder.h"
 #include "Common/scriptbuilder/ScriptBuilderHost.h"
@@ -146,6 +147,19 @@ bool TScriptBuilderChoices::ChooseCollection(const QString &file)
     return writeKey(QStringLiteral("Project Collection"), QStringLiteral("Name"), m_builder.FBaseCollectionFile)
            && writeKey(QStringLiteral("Project Collection"), QStringLiteral("Relative Name"),
                        QDir(m_builder.FProjectFolder).relativeFilePath(m_builder.FBaseCollectionFile));
+}
+
+bool TScriptBuilderChoices::ChooseMainTable(const QString &table)
+{
+    Tdm *dm = m_host.DataModule();
+    if (!dm || table.isEmpty())
+        return false;
+    QString fault;
+    if (!CheckMainTable(*dm, table, fault)) {
+        m_host.ShowMessage(QStringLiteral("Invalid interface table!\n") + fault, mtError, {mbOK});
+        return false;
+    }
+    return m_builder.SetPickedValue(QStringLiteral("edMainTable"), table);
 }
 
 bool TScriptBuilderChoices::ChooseProject(const QString &button, const QString &project)

@@ -1,7 +1,7 @@
 #pragma once
 // What the builder's pickers do with what the user picked: the base project
 // (a compiled project of the collection, whose source sits beside it), the
-// base collection and the database fields of the pages'
+// base collection, the main table and the database fields of the pages'
 // "Select database field" buttons. The dialogs are the window's; every key
 // written goes to the work copy at once.
 
@@ -22,6 +22,10 @@ public:
     // False after "Invalid File Type" when file is no existing collection
     // (the extension compared without case).
     bool ChooseCollection(const QString &file);
+    // The main table picked on the Database page, stored once the interface
+    // database's check passes; false after "Invalid interface table!" with
+    // the fault when it does not, and without a data module.
+    bool ChooseMainTable(const QString &table);
     // A project of the collection for the button's edit; Run Target's name
     // is also stored under its own key.
     bool ChooseProject(const QString &button, const QString &project);

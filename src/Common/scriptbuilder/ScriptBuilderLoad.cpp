@@ -131,6 +131,10 @@ void TScriptBuilder::loadControls()
     for (const char *name : kMapFedFrames)
         DataFrame(QLatin1String(name))->SetReadOnly(map);
     FMapFileName = resolveCompanion(QStringLiteral("Map File"), false);
+    S(QStringLiteral("sbtnOpenMap")).Enabled = false;
+    S(QStringLiteral("btnMerge")).Enabled = false;
+    if (map)
+        OpenMapFile(FMapFileName, true);
 
     UpdateJTAG();
     S(QStringLiteral("spRunInterval")).Shown = S(QStringLiteral("chRunDelay")).Checked;

@@ -220,6 +220,15 @@ void TScriptBuilder::UpdateDevicePanel()
     }
 }
 
+void TScriptBuilder::translateMapLabels()
+{
+    const QString &a = FEepromAreaName;
+    S(QStringLiteral("labMergeMap")).Caption =
+        QStringLiteral("Merge Map file with ") + a + QStringLiteral(" and Flash Tasks click below:");
+    S(QStringLiteral("labMapCurrent")).Caption =
+        QStringLiteral("To generate a Map file from the current ") + a + QStringLiteral(" and Flash options click below:");
+}
+
 void TScriptBuilder::TranslateUI()
 {
     const QString &a = FEepromAreaName;
@@ -248,10 +257,7 @@ void TScriptBuilder::TranslateUI()
         S(QLatin1String(page)).Caption = caption;
     S(QStringLiteral("radEEPROMVerify")).Caption = a;
     S(QStringLiteral("labEEPROMSize")).Caption = a + QStringLiteral(" size (bytes)");
-    S(QStringLiteral("labMergeMap")).Caption =
-        QStringLiteral("Merge Map file with ") + a + QStringLiteral(" and Flash Tasks click below:");
-    S(QStringLiteral("labMapCurrent")).Caption =
-        QStringLiteral("To generate a Map file from the current ") + a + QStringLiteral(" and Flash options click below:");
+    translateMapLabels();
     const bool sigma = FDevice->GetIsSigmaDevice();
     S(QStringLiteral("chFlashCRC")).Caption =
         sigma ? QStringLiteral("Validate Target Flash Checksum") : QStringLiteral("Calculate Target Flash Checksum");

@@ -66,7 +66,12 @@ QList<int> selectedRows(const QTreeWidget *list)
 
 } // namespace
 
-TfDataFrame::TfDataFrame(QWidget *parent) : QFrame(parent)
+TfDataFrame::TfDataFrame(QWidget *parent) : TfDataFrame(std::make_unique<TDataFrame>(), nullptr, parent) {}
+
+TfDataFrame::TfDataFrame(TDataFrame &state, QWidget *parent) : TfDataFrame(nullptr, &state, parent) {}
+
+TfDataFrame::TfDataFrame(std::unique_ptr<TDataFrame> own, TDataFrame *shown, QWidget *parent)
+    : QFrame(parent), m_own(std::move(own)), m_state(shown ? *shown : *m_own)
 {
     setObjectName(QStringLiteral("TfDataFrame"));
     m_dbChooser.Owner = this;
@@ -113,6 +118,8 @@ TfDataFrame::TfDataFrame(QWidget *parent) : QFrame(parent)
     tbMove->setOrientation(Qt::Vertical);
     tbMove->addAction(actMoveUp);
     tbMove->addAction(actMoveDown);
+    // Both arrows stay in sight however short the frame is.
+    tbMove->setMinimumSize(tbMove->sizeHint());
     pmMove = new QMenu(this);
     pmMove->setObjectName(QStringLiteral("pmMove"));
     pmMove->addAction(actCopy);
@@ -156,6 +163,13 @@ TfDataFrame::TfDataFrame(QWidget *parent) : QFrame(parent)
     });
     connect(actPaste, &QAction::triggered, this, [this] { m_state.Paste(QApplication::clipboard()->text()); });
     EnableUI();
+}
+
+TfDataFrame::~TfDataFrame()
+{
+    // A list held elsewhere outlives its view and its dialogs.
+    if (m_state.RowEditor == &m_rowDialogs)
+        m_state.RowEditor = nullptr;
 }
 
 QWidget *TfDataFrame::buildStrip()

@@ -11,6 +11,8 @@
 
 #include <QFrame>
 
+#include <memory>
+
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -27,6 +29,10 @@ class TfDataFrame : public QFrame
 
 public:
     explicit TfDataFrame(QWidget *parent = nullptr);
+    // A view of a list another object holds (the script builder's); the
+    // list must outlive the view.
+    explicit TfDataFrame(TDataFrame &state, QWidget *parent = nullptr);
+    ~TfDataFrame() override;
 
     TDataFrame &State() { return m_state; }
     // The production database the field pickers browse.
@@ -66,6 +72,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    TfDataFrame(std::unique_ptr<TDataFrame> own, TDataFrame *shown, QWidget *parent);
     QWidget *buildStrip();
     QWidget *buildNVRPanel();
     QWidget *buildConditionPanel();
@@ -81,7 +88,8 @@ private:
     void conditionsChanged();
     int selectedCondition() const;
 
-    TDataFrame m_state;
+    std::unique_ptr<TDataFrame> m_own;
+    TDataFrame &m_state;
     TDbFieldChooser m_dbChooser;
     TFieldChooser *m_chooser = &m_dbChooser;
     TDialogFileChooser m_fileChooser;

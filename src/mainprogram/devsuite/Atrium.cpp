@@ -12,6 +12,7 @@
 #include "mainprogram/devsuite/AtriumFusePage.h"
 #include "mainprogram/devsuite/AtriumMuxPages.h"
 #include "mainprogram/devsuite/AtriumOperationView.h"
+#include "mainprogram/devsuite/AtriumResultBox.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
 #include "mainprogram/devsuite/BlockFill.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
@@ -144,6 +145,7 @@ TfAtrium::TfAtrium(QMdiArea *area, TMainWindowHost &host, const QString &fileNam
     new TfAtriumSpecialPage(*m_state, tsSpecial);
     new TfAtriumTxPowerPage(*m_state, tsSigmaPowerOptions);
     new TfAtriumNVRPanel(*m_state, BufferPages[size_t(TAtriumArea::Eeprom)]);
+    fillSAM7Page();
     MoveTabs(true);
     const std::pair<QWidget *, int> helpContexts[] = {
         {tsFirst, 71}, {BufferPages[0], 72}, {BufferPages[1], 73}, {tsFuseBytes, 74}, {tsLockBytes, 75}};
@@ -165,6 +167,7 @@ TfAtrium::TfAtrium(QMdiArea *area, TMainWindowHost &host, const QString &fileNam
     progress->setObjectName(QStringLiteral("progress"));
     layout->addWidget(progress);
     ConnectOperationButtons(*this, *m_state, progress);
+    BindResultBox(*this, *m_state);
 
     bindDialogs();
     connect(m_state.get(), &TAtrium::changed, this, &TfAtrium::Refresh);
@@ -285,6 +288,17 @@ QWidget *TfAtrium::makeOverview()
     return tsFirst;
 }
 
+void TfAtrium::fillSAM7Page()
+{
+    auto *group = new QGroupBox(QStringLiteral("AT91SAM7 FLASH Page Lock Bits"));
+    btnReadSAM7LockBits = namedButton(QStringLiteral("&Read Lock Bits"), QStringLiteral("btnReadSAM7LockBits"));
+    auto *groupLayout = new QHBoxLayout(group);
+    groupLayout->addWidget(btnReadSAM7LockBits);
+    groupLayout->addStretch();
+    tsSAM7->layout()->addWidget(group);
+    static_cast<QVBoxLayout *>(tsSAM7->layout())->addStretch();
+}
+
 QWidget *TfAtrium::makeProductionSigPage()
 {
     tsProductionSignatureRow = new QWidget;
@@ -293,14 +307,15 @@ QWidget *TfAtrium::makeProductionSigPage()
     lvProductionSig->setHeaderLabels({QStringLiteral("Location"), QStringLiteral("Production Signatures"),
                                       QStringLiteral("Value"), QStringLiteral("Description")});
     lvProductionSig->setRootIsDecorated(false);
+    // A read's values are long ("305419896 (0x12345678)"): columns fit what they hold.
+    lvProductionSig->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    btnProductionSigRead = namedButton(QStringLiteral("&Read"), QStringLiteral("btnProductionSigRead"));
     btnProductionSigCheckID = namedButton(QStringLiteral("&Check ID"), QStringLiteral("btnProductionSigCheckID"));
     btnProductionSigPowerUp = namedButton(QStringLiteral("&Power Up"), QStringLiteral("btnProductionSigPowerUp"));
+    // The operations' own wiring (ConnectOperationButtons) serves them.
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *operation : {btnProductionSigCheckID, btnProductionSigPowerUp}) {
+    for (QPushButton *operation : {btnProductionSigRead, btnProductionSigCheckID, btnProductionSigPowerUp})
         buttons->addWidget(operation);
-        connect(operation, &QPushButton::clicked, this,
-                [operation] { ShowNotBuiltYet(operation->text().remove(u'&').trimmed()); });
-    }
     buttons->addStretch();
     auto *layout = new QVBoxLayout(tsProductionSignatureRow);
     layout->addWidget(lvProductionSig, 1);
@@ -471,7 +486,8 @@ void TfAtrium::Refresh()
     const TAtriumControl openBase = state.Controls.value(QStringLiteral("sbtnOpenBase"));
     sbtnOpenBase->setEnabled(openBase.Enabled);
     sbtnOpenBase->setToolTip(openBase.Hint);
-    for (QPushButton *button : {btnCheckSig, btnProductionSigCheckID, btnProductionSigPowerUp}) {
+    for (QPushButton *button :
+         {btnCheckSig, btnProductionSigRead, btnProductionSigCheckID, btnProductionSigPowerUp, btnReadSAM7LockBits}) {
         const TAtriumControl control = state.Controls.value(button->objectName());
         button->setEnabled(control.Enabled);
         if (!control.Caption.isEmpty())

@@ -42,6 +42,7 @@ public:
     bool Save() override;
     QString SaveAs() override;
     QAction *RoutedAction(TProjectCommand command) override;
+    void EngineTicked() override { m_state->EngineTicked(); }
 
     // Shows the state: caption, pages, controls, lists.
     void Refresh();
@@ -62,7 +63,8 @@ public:
     std::array<TfAtriumBufferPage *, 3> BufferPages{};
     QWidget *tsProductionSignatureRow;
     QTreeWidget *lvProductionSig;
-    QPushButton *btnProductionSigCheckID, *btnProductionSigPowerUp;
+    QPushButton *btnProductionSigRead, *btnProductionSigCheckID, *btnProductionSigPowerUp;
+    QPushButton *btnReadSAM7LockBits;
     // Pages whose controls follow the device (their own units fill them).
     QWidget *tsFuseBytes, *tsLockBytes, *tsSpecial, *tsSAM7, *tsAutoProgram, *tsAMSSettings, *tsSigmaPowerOptions;
     QMenu *pmSwap;
@@ -75,6 +77,8 @@ protected:
 private:
     QWidget *makeOverview();
     QWidget *makeProductionSigPage();
+    // The Options page of AT91SAM7 parts: the page lock bits read.
+    void fillSAM7Page();
     QWidget *emptyPage(const QString &name);
     void addPage(QWidget *page, const QString &name, const QString &caption);
     void bindDialogs();

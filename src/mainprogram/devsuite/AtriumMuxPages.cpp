@@ -68,7 +68,9 @@ TfAtriumAMSPage::TfAtriumAMSPage(TAtrium &state, QWidget *page)
     statusLayout->addRow(QStringLiteral("Bi:"), heBi);
     statusLayout->addRow(QStringLiteral("Bj:"), heBj);
     statusLayout->addRow(QStringLiteral("Bk:"), heBk);
-    statusLayout->addRow(QStringLiteral("Temperature:"), heTemperature);
+    labTemp = new QLabel(QStringLiteral("Temperature:"));
+    labTemp->setObjectName(QStringLiteral("labTemp"));
+    statusLayout->addRow(labTemp, heTemperature);
     auto *statusButtons = new QHBoxLayout;
     statusButtons->addWidget(btnAMSSingleRead);
     statusButtons->addWidget(btnAMSContinuousRead);
@@ -127,12 +129,21 @@ void TfAtriumAMSPage::Refresh()
     heAMSCordicMask->SetIntValue(m_state.CordicMask);
     for (QWidget *widget : {grAMSStatus, grAMSCordic, grReadAGC, static_cast<QWidget *>(spAMSCordicDelay)})
         widget->setVisible(m_state.Controls.value(widget->objectName()).Visible);
+    // The last status read: its words, and the temperature only when the reply had one.
+    const TAtriumAmsStatus &status = m_state.AmsStatus;
+    edAMSStatus->setText(status.Hex);
+    const std::pair<THexEdit *, const std::optional<int> &> words[] = {
+        {heBi, status.Bi}, {heBj, status.Bj}, {heBk, status.Bk}, {heTemperature, status.Temperature}};
+    for (const auto &[edit, value] : words)
+        if (value)
+            edit->SetIntValue(*value);
+    heTemperature->setVisible(status.Temperature.has_value());
+    labTemp->setVisible(status.Temperature.has_value());
 }
 
 TfAtriumSpecialPage::TfAtriumSpecialPage(TAtrium &state, QWidget *page)
-    : QWidget(page)
+    : QWidget(page), m_state(state)
 {
-    Q_UNUSED(state);
     auto *group = new QGroupBox(QStringLiteral("Zensys Home ID"));
     heHomeID = hexEdit(QStringLiteral("heHomeID"), 8, 4294967295LL);
     btnReadHomeID = button(QStringLiteral("&Read"), QStringLiteral("btnReadHomeID"));
@@ -142,11 +153,20 @@ TfAtriumSpecialPage::TfAtriumSpecialPage(TAtrium &state, QWidget *page)
     layout->addWidget(heHomeID);
     layout->addWidget(btnReadHomeID);
     layout->addWidget(btnWriteHomeID);
-    // heHomeIDExit: the edit checks its own text when it is left.
+    // heHomeIDExit: the edit checks its own text when it is left; the state
+    // keeps what it holds, so a refresh never loses a typed id.
+    connect(heHomeID, &THexEdit::OnValueChange, this, [this] { m_state.HomeID = quint64(heHomeID->IntValue()); });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(group);
     fill(page, this);
+    connect(&state, &TAtrium::changed, this, &TfAtriumSpecialPage::Refresh);
+    Refresh();
+}
+
+void TfAtriumSpecialPage::Refresh()
+{
+    heHomeID->SetIntValue(qint64(m_state.HomeID));
 }
 
 TfAtriumTxPowerPage::TfAtriumTxPowerPage(TAtrium &state, QWidget *page)

@@ -10,6 +10,7 @@
 #include <array>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -29,6 +30,7 @@ public:
     QWidget *grAMSStatus, *grAMSCordic, *grReadAGC;
     QLineEdit *edAMSStatus;
     THexEdit *heBi, *heBj, *heBk, *heTemperature;
+    QLabel *labTemp;
     QSpinBox *spAMSCordicDelay;
     THexEdit *heAMSCordicMask;
     QPushButton *btnAMSSingleRead, *btnAMSContinuousRead, *btnCordicSingleRead, *btnCordicContinuousRead;
@@ -43,9 +45,13 @@ class TfAtriumSpecialPage : public QWidget
     Q_OBJECT
 public:
     TfAtriumSpecialPage(TAtrium &state, QWidget *page);
+    void Refresh();
 
     THexEdit *heHomeID;
     QPushButton *btnReadHomeID, *btnWriteHomeID;
+
+private:
+    TAtrium &m_state;
 };
 
 class TfAtriumTxPowerPage : public QWidget

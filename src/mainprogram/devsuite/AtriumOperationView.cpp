@@ -1,10 +1,12 @@
 #include "mainprogram/devsuite/AtriumOperationView.h"
 
+#include "Common/devices/Device.h"
 #include "Common/devsuite/Atrium.h"
 #include "Common/devsuite/AtriumHost.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "components/widgets/HexEdit.h"
 #include "mainprogram/devsuite/MonitorSupply.h"
+#include "mainprogram/tools/ContinuousRead.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,6 +98,11 @@ void ConnectOperationButtons(QWidget &window, TAtrium &state, QProgressBar *prog
     state.Dialogs.MonitorSupply = [&window, &state](int type, bool powerUp, bool external) {
         if (TZenoScript *engine = state.Host().Engine())
             TfMonitorSupply::Display(*engine, TProgTypes(type), powerUp, external, &window);
+    };
+    state.Dialogs.ContinuousRead = [&window, &state](int mode, int delay, int mask, const QString &firstValue) {
+        TZenoScript *engine = state.Host().Engine();
+        if (engine && state.Device())
+            TfContinuousRead::Display(mode, *engine, firstValue, state.Device()->SubSetAlgorithm, mask, delay, &window);
     };
     // The bar takes room only while an operation reports its pages.
     if (progress)

@@ -12,6 +12,9 @@
 #include "mainprogram/core/MainWindowHost.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/scriptbuilder/EditSig.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderDatabasePage.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderMapPage.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderListPages.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderPages.h"
 #include "mainprogram/projecteditor/EditorTabRows.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
@@ -50,7 +53,12 @@ TfScriptBuilder::TfScriptBuilder(QMdiArea *area, TMainWindowHost &host, const QS
     setObjectName(QStringLiteral("fScriptBuilder"));
     m_state->FWizardView = fileName.isEmpty();
     m_pages = std::make_unique<TScriptBuilderPages>(*m_state, m_choosers->Projects, [this] { Refresh(); });
-    m_pages->Extras = [this](const QString &page, QBoxLayout *layout) { addPickers(page, layout); };
+    m_pages->Extras = [this](const QString &page, QBoxLayout *layout) {
+        addPickers(page, layout);
+        addPagePanels(page, layout);
+    };
+    m_lists = std::make_unique<TScriptBuilderListPages>(*m_state, [this] { return m_host.DataModule(); }, this);
+    m_pages->Lists = m_lists.get();
     buildLayout();
     buildPanelBuild();
     SetViewType();
@@ -185,6 +193,7 @@ void TfScriptBuilder::buildLayout()
     for (const char *page : {"tsLast", "tsFlashMap", "tsEepromMap"}) {
         auto *sheet = new QWidget;
         sheet->setObjectName(QLatin1String(page));
+        m_lists->Make(QLatin1String(page), new QVBoxLayout(sheet));
         pcWiz->addTab(sheet, page == QLatin1String("tsLast") ? QStringLiteral("Last Page") : QString());
     }
     connect(pcWiz, &QTabWidget::currentChanged, this, [this] {
@@ -266,6 +275,7 @@ QWidget *TfScriptBuilder::buildTaskList()
             ShowPage(m_state->lbOptions[row].Page);
     });
     layout->addWidget(lbOptions);
+    m_lists->MakeConditions(lbOptions, layout);
     return sheet;
 }
 
@@ -357,6 +367,10 @@ void TfScriptBuilder::Refresh()
     setWindowTitle(m_state->FCaption);
     tabRows->Refresh();
     m_pages->Refresh();
+    if (panMapFile)
+        panMapFile->Refresh();
+    if (panDatabase)
+        panDatabase->Refresh();
     m_filling = filling;
 }
 

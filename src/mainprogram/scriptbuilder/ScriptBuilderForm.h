@@ -23,7 +23,10 @@ class QPushButton;
 class QTabWidget;
 class TEditorTabRows;
 class TMainWindowHost;
+class TScriptBuilderDatabasePage;
+class TScriptBuilderMapPage;
 class TScriptBuilderPages;
+class TScriptBuilderListPages;
 
 class TfScriptBuilder : public TfVxMDI, private TScriptBuilderHost {
     Q_OBJECT
@@ -67,9 +70,14 @@ public:
     TEditorTabRows *tabRows;
     QListWidget *lbOptions;
     QAction *actBuild, *actCloseApp;
+    // The lists placed on the pages.
+    TScriptBuilderListPages &Lists() { return *m_lists; }
     // Under the text of the compile report.
     QFrame *panBuild;
     QPushButton *sbtnTest, *sbtnViewScript, *sbtnUpload;
+    // The own widgets of the Map file and Database pages.
+    TScriptBuilderMapPage *panMapFile = nullptr;
+    TScriptBuilderDatabasePage *panDatabase = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -89,6 +97,7 @@ private:
     Tdm *DataModule() override;
 
     void addPickers(const QString &page, QBoxLayout *layout);
+    void addPagePanels(const QString &page, QBoxLayout *layout);
     void chooseProject(const QString &button);
     void chooseField(const QString &button);
     void buildLayout();
@@ -106,6 +115,8 @@ private:
     std::unique_ptr<TScriptBuilder> m_state;
     std::unique_ptr<TChoosers> m_choosers;
     std::unique_ptr<TScriptBuilderPages> m_pages;
+    // Declared after the builder: its views go before the builder's lists.
+    std::unique_ptr<TScriptBuilderListPages> m_lists;
     bool m_opened = false;
     bool m_firstActivation = true;
     bool m_filling = false;

@@ -6,6 +6,7 @@
 #include "mainprogram/core/MainSuite.h"
 #include "mainprogram/fuses/FuseFrame.h"
 #include "mainprogram/scriptbuilder/ProgSigFrame.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderListPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,6 +169,8 @@ QWidget *TScriptBuilderPages::Make(const QString &page)
         layout->addWidget(new TfProgSigFrame(*m_state.fProgSigFrame, m_choosers));
     else if (page == QLatin1String("tsCheckSignature") && m_state.fBaseProgSigFrame)
         layout->addWidget(new TfProgSigFrame(*m_state.fBaseProgSigFrame, m_choosers));
+    if (Lists)
+        Lists->Make(page, layout);
     if (Extras)
         Extras(page, layout);
     layout->addStretch();
@@ -328,5 +331,7 @@ void TScriptBuilderPages::Refresh()
         bound.Widget->setEnabled(entry.Enabled && !m_state.FReadOnly);
         bound.Widget->blockSignals(blocked);
     }
+    if (Lists)
+        Lists->Refresh();
     m_refreshing = false;
 }

@@ -14,6 +14,7 @@
 class QBoxLayout;
 class QWidget;
 class TScriptBuilder;
+class TScriptBuilderListPages;
 class TSignatureChoosers;
 
 class TScriptBuilderPages {
@@ -27,6 +28,8 @@ public:
     void Refresh();
     // Adds the window's own buttons to a page while it is made.
     std::function<void(const QString &page, QBoxLayout *layout)> Extras;
+    // The lists a page holds, placed and refreshed with it.
+    TScriptBuilderListPages *Lists = nullptr;
 
     // The caption shown for an entry: its own, else its key, else its name.
     static QString CaptionOf(const TScriptBuilder &state, const QString &name);

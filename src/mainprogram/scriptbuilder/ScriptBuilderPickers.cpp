@@ -8,12 +8,15 @@
 #include "Common/forms/SelectProject.h"
 #include "Common/scriptbuilder/ScriptBuilderChoices.h"
 #include "mainprogram/core/MainWindowHost.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderDatabasePage.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderMapPage.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderPages.h"
 #include "mainprogram/tools/DatabaseSelect.h"
 #include "platform/FileResolver.h"
 
 #include <QBoxLayout>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -62,9 +65,6 @@ void TfScriptBuilder::addPickers(const QString &page, QBoxLayout *layout)
                 if (existing(m_state->FBaseCollectionFile))
                     m_host.OpenFile(m_state->FBaseCollectionFile);
             });
-    } else if (page == QLatin1String("tsDatabase")) {
-        add(QStringLiteral("btnSetVersion"), QStringLiteral("Update"), QStringLiteral("Read the version details"),
-            [this] { m_state->btnSetVersionClick(); });
     }
     for (const QString &button : TScriptBuilderChoices::ProjectButtons())
         if (TScriptBuilderPages::PageOf(*m_state, TScriptBuilderChoices::EditOf(button)) == page)
@@ -80,6 +80,20 @@ void TfScriptBuilder::addPickers(const QString &page, QBoxLayout *layout)
     }
     row->addStretch();
     layout->insertLayout(0, row);
+}
+
+void TfScriptBuilder::addPagePanels(const QString &page, QBoxLayout *layout)
+{
+    if (page == QLatin1String("tsMap")) {
+        panMapFile = new TScriptBuilderMapPage(*m_state, m_host, [this] { Refresh(); });
+        layout->addWidget(panMapFile);
+    } else if (page == QLatin1String("tsDatabase")) {
+        panDatabase = new TScriptBuilderDatabasePage(*m_state, *this, m_host, [this] { Refresh(); });
+        layout->insertWidget(0, panDatabase);
+        // The main table is taken through Browse... alone, once it passed its check.
+        if (auto *mainTable = layout->parentWidget()->findChild<QLineEdit *>(QStringLiteral("edMainTable")))
+            mainTable->setReadOnly(true);
+    }
 }
 
 void TfScriptBuilder::sbtnSelectCollectionClick()

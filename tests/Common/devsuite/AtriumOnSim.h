@@ -2,11 +2,14 @@
 // A development suite on real files whose engine talks to a simulated
 // programmer: vexsim as a program on its pseudo-terminal, mapped to COM30.
 // The device library holds a radio chip (ZM5101), one with too little flash
-// for the Tx power bytes, and an AVR.
+// for the Tx power bytes, an AVR, one with a production-signature row
+// (RowTest) and an AMS sensor made from the XMEGA fixture (AmsTest). The
+// host's main timer runs channel 0.
 
 #include "Common/devices/DeviceList.h"
 #include "Common/devsuite/Atrium.h"
 #include "Common/devsuite/AtriumHost.h"
+#include "Common/devsuite/AtriumTestHost.h"
 #include "Common/engine/ZenoScript.h"
 #include "Common/project/FuseFrame.h"
 #include "platform/Notifier.h"
@@ -39,6 +42,24 @@ inline TDeviceList &library()
             .replace("<DeviceName>ZM5101</DeviceName>", "<DeviceName>ZM5101Small</DeviceName>")
             .replace("<FlashSize>131072</FlashSize>", "<FlashSize>32695</FlashSize>");
         vextest::writeFile(folder.filePath(QStringLiteral("ZM5101Small.xml")), small);
+        QByteArray rowPart = vextest::readAll(shipped + QStringLiteral("/ATmega328P.xml"));
+        rowPart.replace("<UniqueId>101</UniqueId>", "<UniqueId>64101</UniqueId>")
+            .replace("<DeviceName>ATmega328P</DeviceName>", "<DeviceName>RowTest</DeviceName>")
+            .replace("<ProductSignatureSize>0</ProductSignatureSize>", "<ProductSignatureSize>64</ProductSignatureSize>")
+            .replace("<ProductSignatureOffset>0</ProductSignatureOffset>",
+                     "<ProductSignatureOffset>28672</ProductSignatureOffset>")
+            .replace("\t</Device>", "<ProductionSignatureEnums>"
+                                    "<enum name=\"LOTNUM\" offset=\"0x08\" datasize=\"4\" text=\"Lot number\"/>"
+                                    "<enum name=\"ADCACAL\" offset=\"0x20\" datasize=\"2\" text=\"ADC calibration\"/>"
+                                    "<enum name=\"RCOSC\" offset=\"0x30\" text=\"RC oscillator\"/>"
+                                    "</ProductionSignatureEnums>\t</Device>");
+        vextest::writeFile(folder.filePath(QStringLiteral("RowTest.xml")), rowPart);
+        QByteArray ams = vextest::readAll(vextest::fixturePath(QStringLiteral("devices/XmegaTest.xml")));
+        ams.replace("<UniqueId>900</UniqueId>", "<UniqueId>903</UniqueId>")
+            .replace("<DeviceName>XmegaTest</DeviceName>", "<DeviceName>AmsTest</DeviceName>")
+            .replace("<MicroType>20</MicroType>", "<MicroType>24</MicroType>")
+            .replace("<SubSetAlgorithm>0</SubSetAlgorithm>", "<SubSetAlgorithm>129</SubSetAlgorithm>");
+        vextest::writeFile(folder.filePath(QStringLiteral("AmsTest.xml")), ams);
         auto *list = new TDeviceList(nullptr, folder.path(), true);
         list->LoadDevices(false);
         return list;
@@ -53,9 +74,13 @@ public:
     TZenoScript *Engine() override { return engine; }
     platform::TRegIniFile *SettingsStore() override { return &settings; }
     TDeviceList *DeviceLibrary() override { return &library(); }
-    bool AutoRun() override { return false; }
+    bool AutoRun() override { return autoRun; }
     bool ClosingDown() override { return false; }
-    void SetTimerRunning(bool) override {}
+    void SetTimerRunning(bool running) override
+    {
+        tick.engine = engine;
+        tick.SetRunning(running);
+    }
     void SetSuiteActive(bool) override {}
     void ClearStepRequest() override {}
     void ShowStatusText(int, const QString &) override {}
@@ -74,6 +99,9 @@ public:
     platform::TRegIniFile settings;
     TZenoScript *engine = nullptr;
     QString openAnswer, saveAnswer;
+    bool autoRun = false;
+    // The main timer: each tick runs channel 0 and wakes the suite.
+    MainTick tick;
 };
 
 class AtriumOnSim : public ::testing::Test {
@@ -89,6 +117,7 @@ protected:
 
     void TearDown() override
     {
+        host->tick.suite = nullptr;
         suite.reset();
         if (vexsim.state() == QProcess::Running) {
             ::kill(pid_t(vexsim.processId()), SIGTERM);
@@ -111,7 +140,9 @@ protected:
 
     TAtrium &open(const QByteArray &device, const QByteArray &vdsExtra = {})
     {
+        host->tick.suite = nullptr;
         suite = std::make_unique<TAtrium>(*host, writeSuite(device, vdsExtra));
+        host->tick.suite = suite.get();
         suite->FormShow();
         return *suite;
     }

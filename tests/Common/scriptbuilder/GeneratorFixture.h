@@ -52,13 +52,15 @@ public:
     QStringList Pages;
     QStringList Opened;
     int Raised = 0;
+    Tdm *Dm = nullptr;
+    QList<TModalResult> Answers; // the answers to questions, mrOk once they run out
 
     QString DataFolder() const override { return Folder; }
     const TDeviceList *DeviceLibrary() const override { return Library; }
     TModalResult ShowMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons) override
     {
         Messages.append({text, type});
-        return mrOk;
+        return Answers.isEmpty() ? mrOk : Answers.takeFirst();
     }
     QString ChooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
     void AddMRUEntry(const QString &) override {}
@@ -66,6 +68,7 @@ public:
     void ActivatePage(const QString &page) override { Pages << page; }
     void BringToFront() override { ++Raised; }
     void OpenFile(const QString &path) override { Opened << path; }
+    Tdm *DataModule() override { return Dm; }
 
     QString LastMessage() const { return Messages.isEmpty() ? QString() : Messages.last().Text; }
 };

@@ -1,8 +1,11 @@
 // What the builder's pickers store: the base project found beside the
 // chosen compiled project, the collection (extension without case), the
-// database fields of the field buttons and the projects of the collection.
+// database fields of the field buttons, the projects of the collection and
+// the main table, checked on the shipped database.
+#include "Common/database/DataModule.h"
 #include "Common/scriptbuilder/GeneratorFixture.h"
 #include "Common/scriptbuilder/ScriptBuilderChoices.h"
+#include "support/ProductionTestDatabase.h"
 
 namespace {
 
@@ -73,6 +76,30 @@ TEST_F(ScriptBuilderChoicesTest, FieldButtonsWriteTheirKeys)
     ASSERT_TRUE(choices.ChooseProject("sbtnBrowseRunTarget", "Runner"));
     EXPECT_EQ(work("Run Target", "Name"), "Runner");
     EXPECT_EQ(b.S("edAutoProgProjTargetRun").Text, "Runner");
+}
+
+TEST_F(ScriptBuilderChoicesTest, TheMainTableIsStoredOnlyWhenItCanServeAsOne)
+{
+    vextest::ProductionTestDatabase database(vextest::DatabaseEngine::SQLite);
+    SKIP_WITHOUT_DATABASE(database);
+    Tdm dm;
+    dm.ado.SetConnectionString(database.connectionString());
+    vextest::createMainTable(dm.ado, "Line2");
+    host.Dm = &dm;
+    TScriptBuilder &b = open();
+    TScriptBuilderChoices choices(b, host);
+    ASSERT_TRUE(choices.ChooseMainTable("Line2"));
+    EXPECT_TRUE(host.Messages.isEmpty()) << host.LastMessage().toStdString();
+    EXPECT_EQ(b.S("edMainTable").Text, "Line2");
+    EXPECT_EQ(work("DB", "Main table"), "Line2");
+    // A table without the main table's columns is refused with the fault.
+    EXPECT_FALSE(choices.ChooseMainTable("Version"));
+    EXPECT_EQ(host.LastMessage(), "Invalid interface table!\nNo 'Id' field found in table.");
+    EXPECT_EQ(host.Messages.last().Type, mtError);
+    EXPECT_EQ(work("DB", "Main table"), "Line2");
+    host.Dm = nullptr;
+    EXPECT_FALSE(choices.ChooseMainTable("ProgStatus"));
+    EXPECT_EQ(work("DB", "Main table"), "Line2");
 }
 
 } // namespace
