@@ -161,7 +161,6 @@ struct SuiteOnLine {
     {
         boxes.clear();
         suite->btnProcess(button);
-        suite->RunOperation(button);
         return boxes.size() == 1 && !boxes[0].Error ? boxes[0].Text : QString();
     }
 
