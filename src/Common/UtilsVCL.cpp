@@ -721,25 +721,29 @@ bool SetDefaultScanners()
         {3, "Custom Scanner", false, false},
     };
 
-    bool written = barcode.WriteInteger(scanners, QStringLiteral("Supported"), 4);
+    // One write of the file: at a first start this runs before the main
+    // window shows, and each value written alone replaced the whole file.
+    QList<platform::TRegIniFile::TValue> values{{scanners, QStringLiteral("Supported"), QStringLiteral("4")}};
+    const auto add = [&values](const QString &section, const QString &ident, const QString &value) {
+        values.append({section, ident, value});
+    };
     for (const SerialScanner &scanner : kSerialScanners) {
         const QString section = QStringLiteral("Scanner %1").arg(scanner.section);
-        written = barcode.WriteString(section, QStringLiteral("Name"), QLatin1String(scanner.name)) && written;
-        written = barcode.WriteInteger(section, QStringLiteral("Baud"), 4800) && written;
-        written = barcode.WriteInteger(section, QStringLiteral("DataBits"), 8) && written;
-        written = barcode.WriteInteger(section, QStringLiteral("StopBits"), 1) && written;
-        written = barcode.WriteString(section, QStringLiteral("Parity"), QStringLiteral("None")) && written;
-        written = barcode.WriteString(section, QStringLiteral("Command"), QStringLiteral("<1>")) && written;
-        written = barcode.WriteInteger(section, QStringLiteral("Ack Char"), 13) && written;
-        written = barcode.WriteBool(section, QStringLiteral("Send Command"), scanner.sendCommand) && written;
+        add(section, QStringLiteral("Name"), QLatin1String(scanner.name));
+        add(section, QStringLiteral("Baud"), QStringLiteral("4800"));
+        add(section, QStringLiteral("DataBits"), QStringLiteral("8"));
+        add(section, QStringLiteral("StopBits"), QStringLiteral("1"));
+        add(section, QStringLiteral("Parity"), QStringLiteral("None"));
+        add(section, QStringLiteral("Command"), QStringLiteral("<1>"));
+        add(section, QStringLiteral("Ack Char"), QStringLiteral("13"));
+        add(section, QStringLiteral("Send Command"), scanner.sendCommand ? QStringLiteral("1") : QStringLiteral("0"));
         if (scanner.ignoresReplies) {
-            written = barcode.WriteInteger(section, QStringLiteral("Ignore Bytes"), 2) && written;
-            written = barcode.WriteString(section, QStringLiteral("Ignore If"), QStringLiteral("1 NR")) && written;
+            add(section, QStringLiteral("Ignore Bytes"), QStringLiteral("2"));
+            add(section, QStringLiteral("Ignore If"), QStringLiteral("1 NR"));
         }
     }
     const QString usbScanner = QStringLiteral("Scanner 2");
-    written = barcode.WriteString(usbScanner, QStringLiteral("Name"), QStringLiteral("Motorola DS457 Barcode Scanner"))
-              && written;
-    written = barcode.WriteString(usbScanner, QStringLiteral("ScannerID"), QStringLiteral("1")) && written;
-    return written;
+    add(usbScanner, QStringLiteral("Name"), QStringLiteral("Motorola DS457 Barcode Scanner"));
+    add(usbScanner, QStringLiteral("ScannerID"), QStringLiteral("1"));
+    return barcode.WriteStrings(values);
 }

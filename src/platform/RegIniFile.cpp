@@ -130,6 +130,15 @@ bool TRegIniFile::WriteString(const QString &section, const QString &ident, cons
     });
 }
 
+bool TRegIniFile::WriteStrings(const QList<TValue> &values)
+{
+    return modify([&](TVXIniFile &ini) {
+        for (const TValue &value : values)
+            ini.WriteString(value.Section, value.Ident, value.Value);
+        return true;
+    });
+}
+
 bool TRegIniFile::ReplaceString(const QString &section, const QString &ident, const QString &expected,
                                 const QString &value, bool &replaced)
 {

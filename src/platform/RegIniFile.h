@@ -56,6 +56,11 @@ public:
     bool WriteInteger(const QString &section, const QString &ident, int value);
     bool WriteBool(const QString &section, const QString &ident, bool value);
     bool WriteBinaryData(const QString &section, const QString &ident, const QByteArray &data);
+    // Several values in one change of the file: all of them or none.
+    struct TValue {
+        QString Section, Ident, Value;
+    };
+    bool WriteStrings(const QList<TValue> &values);
     // Writes value only while the stored value (empty when absent) is still
     // expected, all under the key's lock, so that programs sharing a counter
     // never both move it on from the same value; replaced tells whether it

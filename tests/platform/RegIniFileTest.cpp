@@ -152,6 +152,22 @@ TEST_F(RegIniFile, ListsErasesAndDeletes)
     EXPECT_EQ(tools.ReadString("General", "B", ""), "2");
 }
 
+TEST_F(RegIniFile, SeveralValuesAreWrittenTogetherOrNotAtAll)
+{
+    TRegIniFile store(toolsKey);
+    ASSERT_TRUE(store.WriteString("B", "kept", "old"));
+    ASSERT_TRUE(store.WriteStrings({{"A", "x", "1"}, {"B", "y", "2"}, {"A", "x", "3"}}));
+    EXPECT_EQ(store.ReadString("A", "x", ""), "3") << "a later value of the same name wins";
+    EXPECT_EQ(store.ReadString("B", "y", ""), "2");
+    EXPECT_EQ(store.ReadString("B", "kept", ""), "old");
+
+    vextest::writeFile(file("Tools"), "a file where the folder of subkeys should be");
+    TRegIniFile below(QStringLiteral("Software\\Vextron\\Tools\\Startup"));
+    EXPECT_FALSE(below.WriteStrings({{"S", "K", "V"}, {"S", "L", "W"}}));
+    EXPECT_FALSE(below.errorString().isEmpty());
+    EXPECT_EQ(below.ReadString("S", "K", "none"), "none");
+}
+
 TEST_F(RegIniFile, KeyThatCannotBeAFileIsRefused)
 {
     for (const char *key : {"Software\\Vextron\\..\\Evil", "Software\\Vextron\\a/b", "Software"}) {

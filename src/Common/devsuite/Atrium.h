@@ -453,6 +453,13 @@ private:
     static QString fileSection(TAtriumArea area);
     static QString reloadSection(TAtriumArea area);
     bool openWorkFile(const QString &path, bool keepWorkCopy);
+    // The device address of the area's first byte.
+    qint32 areaBase(TAtriumArea area) const;
+    // A record read for the preview becomes the area's, shown in its view.
+    void takeRecord(TAtriumArea area, TAtriumRecord &&record);
+    // The view's bytes from record: the whole area, or only the loaded range
+    // when the page keeps its buffer on load.
+    void showRecord(TAtriumArea area, const TAtriumRecord &record);
     bool openDefault();
     void readSettings();
     // A name from a .VDS or project key: the relative one (resolved against

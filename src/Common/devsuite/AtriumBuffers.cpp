@@ -145,9 +145,7 @@ bool TAtrium::LoadBuffer(bool previewOnly, const QString &fileName, bool showMes
     record.Info.bufferSize = size;
     record.Info.data = record.Block.data();
     record.Info.fileOffset = binaryOffset;
-    const qint32 base = device && area == TAtriumArea::UserSig && device->GetIsSTM32Device()
-        ? qint32(device->UserSignatureOffset)
-        : device ? qint32(device->FlashStartAddress) : 0;
+    const qint32 base = areaBase(area);
     TAtriumBuffer &buffer = Buffer(area);
     if (!previewOnly)
         buffer.DisplayOffset = base;
@@ -205,19 +203,41 @@ bool TAtrium::LoadBuffer(bool previewOnly, const QString &fileName, bool showMes
     }
 
     record.Info.modified = false;
-    if (previewOnly)
-        return true;
-    const QByteArray loaded(reinterpret_cast<const char *>(record.Block.data()), size);
+    if (!previewOnly)
+        showRecord(area, record);
+    return true;
+}
+
+qint32 TAtrium::areaBase(TAtriumArea area) const
+{
+    const TDevice *device = Device();
+    if (device && area == TAtriumArea::UserSig && device->GetIsSTM32Device())
+        return qint32(device->UserSignatureOffset);
+    return device ? qint32(device->FlashStartAddress) : 0;
+}
+
+void TAtrium::takeRecord(TAtriumArea area, TAtriumRecord &&record)
+{
+    TAtriumBuffer &buffer = Buffer(area);
+    buffer.Record = std::move(record);
+    buffer.DisplayOffset = areaBase(area);
+    buffer.BinaryFile = buffer.Record.FileType == hfkBinary;
+    showRecord(area, buffer.Record);
+}
+
+void TAtrium::showRecord(TAtriumArea area, const TAtriumRecord &record)
+{
+    TAtriumBuffer &buffer = Buffer(area);
+    const qint32 size = AreaSize(area);
     if (buffer.EraseOnLoad || buffer.Data.size() != size || !record.Info.data) {
-        buffer.Data = loaded;
+        buffer.Data = QByteArray(reinterpret_cast<const char *>(record.Block.data()), size);
     } else {
         const qint32 from = std::clamp(record.Info.lowOffset, 0, size);
         const qint32 to = std::clamp(record.Info.highOffset, from, size);
-        buffer.Data.replace(from, to - from, loaded.mid(from, to - from));
+        buffer.Data.replace(from, to - from, reinterpret_cast<const char *>(record.Block.data()) + from, to - from);
     }
     buffer.Changed.clear();
     emit bufferChanged(area);
-    return true;
 }
 
 void TAtrium::LoadAreaBuffer(TAtriumArea area)
@@ -595,11 +615,12 @@ void TAtrium::btnLoadClick(TAtriumArea area)
     }
     TAtriumRecord preview;
     preview.Info.fileOffset = buffer.BinaryOffset;
-    if (LoadBuffer(true, chosen, true, area, preview) && Dialogs.Preview) {
-        const int checkMode = area == TAtriumArea::Flash && device->NXP_LPC_FlashChecksum ? 1
-                              : area == TAtriumArea::Flash && device->GetIsSigmaDevice()  ? 2
-                              : area == TAtriumArea::Eeprom && device->GetIsSigmaDevice() ? 3
-                                                                                          : 0;
+    const bool previewed = LoadBuffer(true, chosen, true, area, preview);
+    const int checkMode = area == TAtriumArea::Flash && device->NXP_LPC_FlashChecksum ? 1
+                          : area == TAtriumArea::Flash && device->GetIsSigmaDevice()  ? 2
+                          : area == TAtriumArea::Eeprom && device->GetIsSigmaDevice() ? 3
+                                                                                      : 0;
+    if (previewed && Dialogs.Preview) {
         const QString title = area == TAtriumArea::Flash ? QStringLiteral("FLASH area - file preview")
                               : area == TAtriumArea::UserSig ? QStringLiteral("User Signature Row area - file preview")
                                                              : areaName + QStringLiteral(" area - file preview");
@@ -608,8 +629,15 @@ void TAtrium::btnLoadClick(TAtriumArea area)
     }
     buffer.BinaryOffset = preview.Info.fileOffset;
     buffer.Record.Info.fileOffset = buffer.BinaryOffset;
-    if (LoadBuffer(false, chosen, false, area, buffer.Record))
+    // The preview leaves its copy as a new read would make it, a binary file
+    // read again at the offset chosen there, unless it mended a vector
+    // checksum or the area's blank is not the codec's 0xFF.
+    if (previewed && checkMode != 1 && (preview.FileType != hfkBinary || BlankValue == 0xFF)) {
+        takeRecord(area, std::move(preview));
         SetCheckSum(area);
+    } else if (LoadBuffer(false, chosen, false, area, buffer.Record)) {
+        SetCheckSum(area);
+    }
     buffer.File = chosen;
     WorkFile->WriteString(fileSection(area), QStringLiteral("File"), chosen);
     WorkFile->WriteInteger(fileSection(area), QStringLiteral("Binary Offset"), buffer.BinaryOffset);
@@ -617,7 +645,13 @@ void TAtrium::btnLoadClick(TAtriumArea area)
     if (area == TAtriumArea::Flash) {
         ProjectFrame->S(QStringLiteral("radFlashProgram")).Checked = true;
         ProjectFrame->chFlashClick(QStringLiteral("radFlashProgram"));
-        ProjectFrame->SetFlashDetails(chosen, false, true, false);
+        // The frame's flash page reads the file into an area like the
+        // buffer's, and takes it as the buffer read it when that is the same.
+        const TAtriumRecord &read = buffer.Record;
+        if (read.Info.data && BlankValue == 0xFF)
+            ProjectFrame->SetFlashDetailsRead(chosen, true, read.Info);
+        else
+            ProjectFrame->SetFlashDetails(chosen, false, true, false);
         SaveFrame();
     } else if (area == TAtriumArea::Eeprom) {
         ProjectFrame->S(QStringLiteral("radEepromProgram")).Checked = true;

@@ -295,16 +295,24 @@ void TfBinaryPreview::RefreshData()
     for (int i = 0; i < status.size(); ++i)
         sbPanels[i]->setText(status[i]);
     edfileType->setText(m_state.FileTypeText());
-    bool text = m_state.FileType != hfkBinary;
-    if (text) {
-        QFile file(m_state.FileName);
-        text = file.open(QIODevice::ReadOnly);
-        if (text)
-            memFile->setPlainText(QString::fromLatin1(file.readAll()));
-    }
+    // The file's text goes into the memo when the Hex view first shows: a
+    // large HEX file takes seconds to lay out there.
+    const bool text = m_state.FileType != hfkBinary && QFile(m_state.FileName).open(QIODevice::ReadOnly);
     m_hexAction->setVisible(text);
     if (!text && tbHex->isChecked())
         tbHexClick(tbBinary);
+    else if (tbHex->isChecked())
+        showFileText();
+}
+
+void TfBinaryPreview::showFileText()
+{
+    if (m_textShown)
+        return;
+    QFile file(m_state.FileName);
+    if (file.open(QIODevice::ReadOnly))
+        memFile->setPlainText(QString::fromLatin1(file.readAll()));
+    m_textShown = true;
 }
 
 void TfBinaryPreview::showChecksum()
@@ -342,6 +350,8 @@ void TfBinaryPreview::chClick(QCheckBox *clicked)
 void TfBinaryPreview::tbHexClick(QToolButton *clicked)
 {
     const bool hex = clicked == tbHex;
+    if (hex)
+        showFileText();
     tbHex->setChecked(hex);
     tbBinary->setChecked(!hex);
     memFile->setVisible(hex);

@@ -68,10 +68,13 @@ private:
     void fill();
     void chClick(QCheckBox *clicked);
     void tbHexClick(QToolButton *clicked);
+    // The file's text into memFile, once.
+    void showFileText();
     void heBinaryOffsetExit(THexEdit64 *left);
     void showChecksum();
 
     TBinaryPreview m_state;
     QAction *m_hexAction = nullptr;
     bool m_shown = false;
+    bool m_textShown = false; // memFile holds the file's text
 };

@@ -135,6 +135,12 @@ public:
     void CalculateOscCalLocations(int index, bool setDefaults) override;
     bool CheckforSpienFuses() override;
     bool SetFlashDetails(const QString &fileName, bool preview, bool showMessages, bool overlay) override;
+    // SetFlashDetails without preview or overlay of a file that the caller
+    // has just read into an area of the flash size preset to 0xFF: when it
+    // was read as the page would read it (a binary file at the page's
+    // offset, any other at the flash's base) its bytes are copied instead
+    // of reading the file again.
+    bool SetFlashDetailsRead(const QString &fileName, bool showMessages, const HexFileBuffer &read);
     bool SetUserSigDetails(const QString &fileName, bool preview, bool showMessages) override;
     bool SetEEPROMDetails(const QString &fileName, bool preview, bool showMessages) override;
     void UpdateFlashAddress() override;
@@ -603,7 +609,9 @@ private:
     void importElf(const QString &path);
     void takeSplitFiles();
     void importElfFuses(TFuseFrame *set, const char *fileBox, const char *valuesBox, const QString &what);
-    bool loadArea(TArea area, const QString &fileName, bool preview, bool showMessages, bool overlay);
+    // read: the file as the caller read it, when it fits the area.
+    bool loadArea(TArea area, const QString &fileName, bool preview, bool showMessages, bool overlay,
+                  const HexFileBuffer *read = nullptr);
     void updateAreaAddress(TArea area);
     void applyTxPowerOverlay(TDataArea &data);
     bool loadNvrExport(const QString &fileName);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -92,6 +93,21 @@ const TPowerByte kPowerBytes[] = {{"heNormalPower0", 0x7FB2}, {"heNormalPower1",
                                   {"heNormalPower2", 0x7FB4}, {"heLowlPower0", 0x7FB5},
                                   {"heLowlPower1", 0x7FB6},   {"heLowlPower2", 0x7FB7}};
 
+// A file read by another page into an area like info's: its bytes and what
+// the codec told of them.
+void takeRead(const HexFileBuffer &read, HexFileBuffer &info)
+{
+    std::copy_n(read.data, info.bufferSize, info.data);
+    info.lowOffset = read.lowOffset;
+    info.highOffset = read.highOffset;
+    info.bytesLoaded = read.bytesLoaded;
+    info.flags = read.flags;
+    info.minAddress = read.minAddress;
+    info.maxAddress = read.maxAddress;
+    info.skippedLines = read.skippedLines;
+    info.firstSkippedLine = read.firstSkippedLine;
+}
+
 } // namespace
 
 struct TZenoFrame::TAreaTraits
@@ -155,6 +171,11 @@ bool TZenoFrame::SetFlashDetails(const QString &fileName, bool preview, bool sho
     return loadArea(TArea::Flash, fileName, preview, showMessages, overlay);
 }
 
+bool TZenoFrame::SetFlashDetailsRead(const QString &fileName, bool showMessages, const HexFileBuffer &read)
+{
+    return loadArea(TArea::Flash, fileName, false, showMessages, false, &read);
+}
+
 bool TZenoFrame::SetUserSigDetails(const QString &fileName, bool preview, bool showMessages)
 {
     return loadArea(TArea::UserSig, fileName, preview, showMessages, false);
@@ -165,7 +186,8 @@ bool TZenoFrame::SetEEPROMDetails(const QString &fileName, bool preview, bool sh
     return loadArea(TArea::Eeprom, fileName, preview, showMessages, false);
 }
 
-bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, bool showMessages, bool overlay)
+bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, bool showMessages, bool overlay,
+                          const HexFileBuffer *read)
 {
     const TDevice &device = *FDevice;
     const TAreaTraits traits = TAreaTraits::of(area, device);
@@ -240,7 +262,11 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
     info.baseAddress = qint32(traits.Base);
     info.fileOffset = data.Offset;
     const bool binary = data.FileType == hfkBinary;
-    if (!(binary ? LoadBinaryFile(path, info) : loadHexFile(path, info))) {
+    // A binary file lies at its offset, any other at the area's base.
+    if (read && read->data && read->bufferSize == info.bufferSize
+        && (binary ? read->fileOffset == info.fileOffset : read->baseAddress == info.baseAddress)) {
+        takeRead(*read, info);
+    } else if (!(binary ? LoadBinaryFile(path, info) : loadHexFile(path, info))) {
         const QString text = errorText(*traits.Errors, info.error, binary, fileName);
         data.Buffer.clear();
         info.data = nullptr;

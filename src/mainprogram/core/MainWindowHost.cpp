@@ -7,6 +7,8 @@
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
 
+#include <QTimer>
+
 class TMainWindowHost::ManagerAdapter final : public TZenoManagerHost {
 public:
     explicit ManagerAdapter(TMainWindowHost &host) : m_host(host) {}
@@ -112,6 +114,12 @@ void TMainWindowHost::SetTimerRunning(bool running)
     state.TimerRunning = running;
     if (running) {
         state.timerMain.start();
+        // The first tick at once, not an interval later: an operation's
+        // lines start when it is clicked.
+        QTimer::singleShot(0, &state, [&state] {
+            if (state.TimerRunning)
+                state.timerMainTimer();
+        });
         return;
     }
     state.timerMain.stop();

@@ -7,6 +7,7 @@
 #include "Common/devices/Device.h"
 #include "Common/devices/DeviceList.h"
 #include "Common/devsuite/AtriumHost.h"
+#include "Common/devsuite/BinaryPreview.h"
 #include "Common/files/DefaultDocuments.h"
 #include "Common/project/FuseFrame.h"
 #include "Common/files/ZNCReader.h"
@@ -498,6 +499,75 @@ TEST_F(AtriumTest, LoadingWithoutEraseReplacesOnlyTheFilesRange)
     flash.EraseOnLoad = true;
     ASSERT_TRUE(state.LoadBuffer(false, path("a/small.srec"), true, TAtriumArea::Flash, flash.Record));
     EXPECT_EQ(flash.Data.left(0x30), QByteArray(0x10, char(0xFF)) + QByteArray(0x10, 0x11) + QByteArray(0x10, char(0xFF)));
+}
+
+// File Open takes the file as the preview left it, into the buffer and the
+// base project's flash page, as reading it afresh would: a HEX file into a
+// buffer kept outside its range, a binary file moved in the preview.
+TEST_F(AtriumTest, FileOpenGivesTheBufferAndTheFlashPageWhatAFreshReadGives)
+{
+    QDir().mkpath(path("a"));
+    ASSERT_TRUE(tool("srec_cat", {"-generate", "0x100", "0x180", "-repeat-string", "VDS", "-o", path("a/fw.hex"),
+                                  "-intel"}));
+    vextest::writeFile(path("a/fw.bin"), QByteArray(0x40, 0x5A));
+    ASSERT_TRUE(tool("objcopy", {"-I", "ihex", "-O", "binary", path("a/fw.hex"), path("fw.hex.bin")}));
+    struct Case {
+        const char *file;
+        bool eraseOnLoad;
+        qint64 moveTo;  // where the preview moves a binary file; -1 stays
+        qint64 at;      // where the file's bytes land in the buffer
+        const char *image;
+    };
+    const Case cases[] = {
+        {"a/fw.hex", false, -1, 0x100, "fw.hex.bin"},
+        {"a/fw.bin", true, 0x200, 0x200, "a/fw.bin"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        TAtrium &state = open(writeSuite("a", "ATmega328P"));
+        TAtriumBuffer &flash = state.Buffer(TAtriumArea::Flash);
+        const qint32 size = state.AreaSize(TAtriumArea::Flash);
+        state.BlockFill(TAtriumArea::Flash, 0, 0x77, size);
+        flash.EraseOnLoad = c.eraseOnLoad;
+        int previews = 0;
+        state.Dialogs.Preview = [&](const QString &, const QString &name, HexFileBuffer &buffer, int type, int kind) {
+            ++previews;
+            if (c.moveTo >= 0)
+                EXPECT_TRUE(TBinaryPreview(name, buffer, type, kind).Relocate(c.moveTo));
+            return true;
+        };
+        host->openAnswer = path(QLatin1String(c.file));
+        state.btnLoadClick(TAtriumArea::Flash);
+        EXPECT_EQ(previews, 1);
+
+        const QByteArray image = vextest::readAll(path(QLatin1String(c.image)));
+        QByteArray expected(size, c.eraseOnLoad ? char(0xFF) : char(0x77));
+        expected.replace(c.at, image.size(), image);
+        EXPECT_EQ(flash.Data, expected);
+        EXPECT_EQ(flash.BinaryOffset, std::max<qint64>(c.moveTo, 0));
+        EXPECT_EQ(flash.File, host->openAnswer);
+
+        TZenoFrame &frame = *state.ProjectFrame;
+        const QStringList pageTexts = {"stFlashStatus", "stFlashSize", "stFlashFile", "stFlashCRC",
+                                       "stFlashFileType", "stFlashMinAdd", "stFlashMaxAdd"};
+        const auto shown = [&] {
+            QStringList texts;
+            for (const QString &name : pageTexts)
+                texts << frame.S(name).Text;
+            return texts << flash.Panels[1] << flash.Panels[3];
+        };
+        const QStringList opened = shown();
+        const std::vector<quint8> pageBytes = frame.FFlashData.Buffer;
+        EXPECT_EQ(frame.S("stFlashStatus").Text, "Loaded OK");
+
+        ASSERT_TRUE(state.LoadBuffer(false, host->openAnswer, false, TAtriumArea::Flash, flash.Record));
+        state.SetCheckSum(TAtriumArea::Flash);
+        ASSERT_TRUE(frame.SetFlashDetails(host->openAnswer, false, false, false));
+        EXPECT_EQ(flash.Data, expected);
+        EXPECT_EQ(shown(), opened);
+        EXPECT_TRUE(frame.FFlashData.Buffer == pageBytes);
+        suite.reset();
+    }
 }
 
 TEST_F(AtriumTest, SavesAreWholeHexSplitHexOrBinaryAsTheToolsReadThem)

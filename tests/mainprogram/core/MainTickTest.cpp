@@ -12,8 +12,10 @@
 #include "platform/Clock.h"
 #include "sim/SimDemo.h"
 #include "support/ProductionTestDatabase.h"
+#include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -93,6 +95,35 @@ TEST_F(MainTickTest, TheTimerRunsOnExactlyWhileTimerRunningIsSetAtTheTicksEnd)
     state.timerMainTimer();
     EXPECT_FALSE(state.timerMain.isActive());
     EXPECT_FALSE(state.TickBusy);
+}
+
+// An operation of the suite switches the timer on through the main
+// window: its first tick comes at once, not an interval later, and every
+// tick tells that it has run; one switched off before it came never runs.
+TEST_F(MainTickTest, TheTimerSwitchedOnTicksAtOnceAndEachTickIsTold)
+{
+    struct Host : vextest::StandInMainWindowHost {
+        Host(const QString &data, TVextron &main) : StandInMainWindowHost(data), main(main) {}
+        TVextron &State() override { return main; }
+        TVextron &main;
+    };
+    QTemporaryDir data;
+    Host host(data.path(), state);
+    state.timerMain.setInterval(60000);
+    int ticks = 0;
+    QObject::connect(&state, &TVextron::engineTicked, [&ticks] { ++ticks; });
+
+    host.SetTimerRunning(true);
+    ASSERT_TRUE(vextest::waitUntil([&ticks] { return ticks == 1; }));
+    EXPECT_EQ(framesOf(kStatus), 1);
+    EXPECT_TRUE(state.timerMain.isActive());
+
+    host.SetTimerRunning(false);
+    host.SetTimerRunning(true);
+    host.SetTimerRunning(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ticks, 1);
+    EXPECT_FALSE(state.timerMain.isActive());
 }
 
 TEST_F(MainTickTest, AStepRequestRunsTheLoopOnceAndEnablesStepOver)
