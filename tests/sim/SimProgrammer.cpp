@@ -1345,6 +1345,14 @@ QByteArray SimProgrammer::diagnosticBlock(const Node &node) const
     const QByteArray signature = node.target.signatureReply();
     if (node.status[2] == kStateNimboMode && signature.size() == 9 && signature[0] == '\x06')
         block.replace(16, 7, signature.mid(2));
+    else if (node.status[2] == kStateNimboMode && signature.size() == 10 && signature[0] == '\x06') {
+        constexpr int kSubFamilyByte = 73;
+        const QByteArray config = node.target.loadedConfig();
+        const quint8 family = node.target.family();
+        const quint8 sub = config.size() > kSubFamilyByte ? quint8(config[kSubFamilyByte]) : 0;
+        const bool wide = IsASTM32Device(family, sub) || IsAnEnergyMicroDevice(family, sub);
+        block.replace(15, wide ? 8 : 7, signature.mid(wide ? 2 : 3));
+    }
     block.truncate(d.length);
     for (const auto &[at, value] : d.bytes)
         if (at < block.size())
