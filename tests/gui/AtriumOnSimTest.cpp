@@ -2,8 +2,8 @@
 // pseudo-terminal, offscreen, through its own buttons: a file written to the
 // flash or EEPROM of each family, read back, saved and verified; a changed
 // target byte failing the verify and marked in the view; the target's CRC;
-// an erase followed by its blank check; Escape during a run; and the result
-// box with its diagnostic pages.
+// an erase followed by its blank check; Check ID on a JTAG part; Escape
+// during a run; and the result box with its diagnostic pages.
 #include "mainprogram/devsuite/Atrium.h"
 
 #include "Common/devices/DeviceList.h"
@@ -317,28 +317,36 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
 
 TEST_F(AtriumOnSim, CheckIdOnAJtagPartComparesItsJtagIdAndTakesRevisionZeroForAny)
 {
-    // Revision 2, part 0x9801, maker 0x01F.
+    // Revision 2, part 0x9801, maker 0x01F; the part's signature 0x1E9801.
     constexpr quint32 kRead = 0x2980103F;
+    constexpr quint64 kPart = 0x1E9801;
+    const QString jtagCheck = "Operation:\tJTAG ID Check\nResult:\t\t";
     const struct {
         quint32 read, expected;
-        bool good;
-        QString shown;
+        quint64 signature; // the part's, when the project checks it too
+        QString head, shown;
     } cases[] = {
-        {kRead, kRead, true, "\nJTAG ID:  \t0x2980103F\nRevision: \t2\nPart Number:\t0x9801\nManufacturer:\t0x001F\n"},
-        {kRead, 0x0980103F, true, "\nJTAG ID:  \t0x2980103F\nRevision: \t2\n"},
-        {0x0980103F, 0x0980103F, true, "\nJTAG ID:  \t0x0980103F\nRevision: \t0\n"},
-        {kRead, 0x3980103F, false, "\nRevision\t\t2\t\t3\n"},
-        {kRead, 0x2980203F, false, "\nPart Number\t0x9801\t\t0x9802\n"},
+        {kRead, kRead, 0, jtagCheck + "PASS\n",
+         "\nJTAG ID:  \t0x2980103F\nRevision: \t2\nPart Number:\t0x9801\nManufacturer:\t0x001F\n"},
+        {kRead, 0x0980103F, 0, jtagCheck + "PASS\n", "\nJTAG ID:  \t0x2980103F\nRevision: \t2\n"},
+        {0x0980103F, 0x0980103F, 0, jtagCheck + "PASS\n", "\nJTAG ID:  \t0x0980103F\nRevision: \t0\n"},
+        {kRead, 0x3980103F, 0, jtagCheck + "FAIL\n", "\nRevision\t\t2\t\t3\n"},
+        {kRead, 0x2980203F, 0, jtagCheck + "FAIL\n", "\nPart Number\t0x9801\t\t0x9802\n"},
+        {kRead, kRead, kPart, "Operation:\tSignature and JTAG ID Check\nResult:\t\tPASS\n", "\n\nSignature Read:\t0x1E9801\n\nJTAG ID:  \t0x2980103F\n"},
+        // (The run itself fails on the wrong signature.)
+        {kRead, kRead, 0x1E9702, "Operation:\tSignature Check\nResult:\t\tFAIL\n",
+         "\n\nSignature Read:\t\t0x1E9702\nExpected Signature:\t0x1E9801\nExpected Device:   \tJtagTest\n"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(QString::number(c.expected, 16).toStdString());
+        SCOPED_TRACE(QString::number(c.expected, 16).toStdString() + " " + QString::number(c.signature, 16).toStdString());
         sim.setTargetMemory(0, vextest::SimMemory::Flash, 256 * 1024, 256);
-        TfAtrium &window = open(vextest::kJtagTwinName, 0x1E9801, c.read, jtagSection(c.expected));
+        const QByteArray signatureSection =
+            c.signature ? QByteArray("[Signature1]\r\nEnabled=1\r\nValue=0x1E9801\r\n") : QByteArray();
+        TfAtrium &window = open(vextest::kJtagTwinName, c.signature ? c.signature : kPart, c.read,
+                                jtagSection(c.expected) + signatureSection);
         const ModalAnswers::Box box = click(window.btnCheckSig);
-        EXPECT_EQ(box.error, !c.good) << box.text.toStdString();
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Operation:\tJTAG ID Check\nResult:\t\t")
-                                        + (c.good ? "PASS\n" : "FAIL\n")))
-            << box.text.toStdString();
+        EXPECT_EQ(box.error, !c.head.endsWith(QLatin1String("PASS\n"))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.startsWith(c.head)) << box.text.toStdString();
         EXPECT_TRUE(box.text.contains(c.shown)) << box.text.toStdString();
         area.closeAllSubWindows();
     }
