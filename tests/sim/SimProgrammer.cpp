@@ -1343,9 +1343,10 @@ QByteArray SimProgrammer::diagnosticBlock(const Node &node) const
     block.replace(13, 2, a2dReading(node, 2));
     // In Nimbo mode the programmer has read the part's signature on entry.
     const QByteArray signature = node.target.signatureReply();
-    if (node.status[2] == kStateNimboMode && signature.size() == 9 && signature[0] == '\x06')
+    const bool answered = node.status[2] == kStateNimboMode && signature.startsWith('\x06');
+    if (answered && signature.size() == 9) {
         block.replace(16, 7, signature.mid(2));
-    else if (node.status[2] == kStateNimboMode && signature.size() == 10 && signature[0] == '\x06') {
+    } else if (answered && signature.size() == 10) { // a JTAG part: signature, then JTAG id
         constexpr int kSubFamilyByte = 73;
         const QByteArray config = node.target.loadedConfig();
         const quint8 family = node.target.family();
