@@ -2,8 +2,8 @@
 // pseudo-terminal, offscreen, through its own buttons: a file written to the
 // flash or EEPROM of each family, read back, saved and verified; a changed
 // target byte failing the verify and marked in the view; the target's CRC;
-// an erase followed by its blank check; Escape during a run; and the result
-// box with its diagnostic pages.
+// an erase followed by its blank check; Check ID on a JTAG part; Escape
+// during a run; and the result box with its diagnostic pages.
 #include "mainprogram/devsuite/Atrium.h"
 
 #include "Common/devices/DeviceList.h"
@@ -17,6 +17,7 @@
 #include "mainprogram/devsuite/BlockFill.h"
 #include "sim/SimProgrammer.h"
 #include "support/ExternalTools.h"
+#include "support/JtagTwin.h"
 #include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
 
@@ -101,12 +102,14 @@ protected:
         sim.start();
         sim.setBaudRate(0, 38400);
         programmertest::mapComPort(kCom, sim.portPath());
-        // The shipped library with the test library's ATxmega and Sigma parts.
+        // The shipped library with the test library's ATxmega and Sigma parts
+        // and the JTAG twin.
         const QString shipped = QDir::cleanPath(vextest::fixturePath("../../data/Lib"));
         for (const QString &name : QDir(shipped).entryList({"*.xml"}))
             QFile::copy(shipped + u'/' + name, library.filePath(name));
         for (const char *name : {"XmegaTest.xml", "SigmaTest.xml"})
             QFile::copy(vextest::fixturePath(QStringLiteral("devices/") + QLatin1String(name)), library.filePath(name));
+        vextest::writeJtagTwin(library.path());
         host.state.DeviceLibrary = std::make_unique<TDeviceList>(nullptr, library.path(), true);
         host.state.DeviceLibrary->LoadDevices(false);
         host.state.ScriptEngine = std::make_unique<TZenoScript>();
@@ -129,11 +132,11 @@ protected:
         QApplication::processEvents();
     }
 
-    // The suite window on a base project for device, powered by the
-    // programmer, its main tick waking it.
-    TfAtrium &open(const QByteArray &device, quint64 signature)
+    // The suite window on a base project for device (its project sections
+    // followed by extra), powered by the programmer, its main tick waking it.
+    TfAtrium &open(const QByteArray &device, quint64 signature, quint32 jtagId = 0, const QByteArray &extra = {})
     {
-        sim.setTargetPart(0, signature);
+        sim.setTargetPart(0, signature, jtagId);
         // Each window in a folder of its own: a project compiled for the last
         // one within the same second would count as up to date.
         const QDir folder(dir.filePath(QString::number(++windows)));
@@ -141,7 +144,7 @@ protected:
         vextest::writeFile(folder.filePath("Board.ZENO"),
                            "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Tindle Series III/IV"
                            "\r\n[Target]\r\nDevice Name=" + device
-                               + "\r\n[Config Structure]\r\nSPI Version=1\r\nPowered by ZENO=1\r\n");
+                               + "\r\n[Config Structure]\r\nSPI Version=1\r\nPowered by ZENO=1\r\n" + extra);
         vextest::writeFile(folder.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
         suite = new TfAtrium(&area, host, folder.filePath("Board.VDS"));
         suite->show();
@@ -195,6 +198,12 @@ QByteArray hexToBinary(const QString &hex, const QString &binary)
     return vextest::readAll(binary);
 }
 
+// A project's JTAG section: the id expected, read on entry.
+QByteArray jtagSection(quint32 expected)
+{
+    return "[JTAG]\r\nID=" + QByteArray::number(expected) + "\r\nReadJTAGID=1\r\n";
+}
+
 TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
 {
     if (!vextest::hasTool(QStringLiteral("objcopy")) || !vextest::hasTool(QStringLiteral("srec_cat")))
@@ -220,6 +229,7 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
         QString file;
         int start, count;
         const char *range;
+        quint32 jtagId = 0; // and the project reads it
     } cases[] = {
         {"ATmega328P", 0x1E950F, Flash, 32 * 1024, 128, plainHex, 0x100, 1536, "From 0x0100 to 0x06FF"},
         {"ATmega328P", 0x1E950F, Flash, 32 * 1024, 128, plainSrec, 0x100, 1536, "From 0x0100 to 0x06FF"},
@@ -229,6 +239,7 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
         {"ZM5101", 0x7F7F7F7F1F04, Flash, 128 * 1024, 1, plainSrec, 0x100, 1536, "From 0x0100 to 0x06FF"},
         {"XmegaTest", 0x1E9441, Flash, 4096, 128, plainHex, 0x100, 1536, "From 0x0100 to 0x06FF"},
         {"SigmaTest", 0x7F7F7F7F1F04, Flash, 4096, 1, plainSrec, 0x100, 1536, "From 0x0100 to 0x06FF"},
+        {"JtagTest", 0x1E9801, Flash, 256 * 1024, 256, plainHex, 0x100, 1536, "From 0x0100 to 0x06FF", 0x2980103F},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.device) + " " + c.file.toStdString());
@@ -249,7 +260,7 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
             vextest::tabOut(dialog.heNo);
         };
         sim.setTargetMemory(0, memory, c.size, c.addressUnit);
-        TfAtrium &window = open(c.device, c.signature);
+        TfAtrium &window = open(c.device, c.signature, c.jtagId, c.jtagId ? jtagSection(c.jtagId) : QByteArray());
         TAtrium &state = window.State();
         TfAtriumBufferPage &view = page(c.area);
 
@@ -300,6 +311,43 @@ TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
                 marked << offset;
         EXPECT_EQ(marked, QSet<qint64>{changed});
         vextest::saveSnapshot(&window, QStringLiteral("AtriumOnSim-verify-failed"));
+        area.closeAllSubWindows();
+    }
+}
+
+TEST_F(AtriumOnSim, CheckIdOnAJtagPartComparesItsJtagIdAndTakesRevisionZeroForAny)
+{
+    // Revision 2, part 0x9801, maker 0x01F; the part's signature 0x1E9801.
+    constexpr quint32 kRead = 0x2980103F;
+    constexpr quint64 kPart = 0x1E9801;
+    const QString jtagCheck = "Operation:\tJTAG ID Check\nResult:\t\t";
+    const struct {
+        quint32 read, expected;
+        quint64 signature; // the part's, when the project checks it too
+        QString head, shown;
+    } cases[] = {
+        {kRead, kRead, 0, jtagCheck + "PASS\n",
+         "\nJTAG ID:  \t0x2980103F\nRevision: \t2\nPart Number:\t0x9801\nManufacturer:\t0x001F\n"},
+        {kRead, 0x0980103F, 0, jtagCheck + "PASS\n", "\nJTAG ID:  \t0x2980103F\nRevision: \t2\n"},
+        {0x0980103F, 0x0980103F, 0, jtagCheck + "PASS\n", "\nJTAG ID:  \t0x0980103F\nRevision: \t0\n"},
+        {kRead, 0x3980103F, 0, jtagCheck + "FAIL\n", "\nRevision\t\t2\t\t3\n"},
+        {kRead, 0x2980203F, 0, jtagCheck + "FAIL\n", "\nPart Number\t0x9801\t\t0x9802\n"},
+        {kRead, kRead, kPart, "Operation:\tSignature and JTAG ID Check\nResult:\t\tPASS\n", "\n\nSignature Read:\t0x1E9801\n\nJTAG ID:  \t0x2980103F\n"},
+        // (The run itself fails on the wrong signature.)
+        {kRead, kRead, 0x1E9702, "Operation:\tSignature Check\nResult:\t\tFAIL\n",
+         "\n\nSignature Read:\t\t0x1E9702\nExpected Signature:\t0x1E9801\nExpected Device:   \tJtagTest\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::number(c.expected, 16).toStdString() + " " + QString::number(c.signature, 16).toStdString());
+        sim.setTargetMemory(0, vextest::SimMemory::Flash, 256 * 1024, 256);
+        const QByteArray signatureSection =
+            c.signature ? QByteArray("[Signature1]\r\nEnabled=1\r\nValue=0x1E9801\r\n") : QByteArray();
+        TfAtrium &window = open(vextest::kJtagTwinName, c.signature ? c.signature : kPart, c.read,
+                                jtagSection(c.expected) + signatureSection);
+        const ModalAnswers::Box box = click(window.btnCheckSig);
+        EXPECT_EQ(box.error, !c.head.endsWith(QLatin1String("PASS\n"))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.startsWith(c.head)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(c.shown)) << box.text.toStdString();
         area.closeAllSubWindows();
     }
 }

@@ -15,6 +15,7 @@
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
 #include "sim/SimProgrammer.h"
+#include "support/JtagTwin.h"
 #include "support/TestSupport.h"
 
 #include "GuiInput.h"
@@ -48,13 +49,7 @@ protected:
         libraryDir = new QTemporaryDir;
         for (const QString &file : {editortest::shippedDevice("ATmega328P"), vextest::fixturePath("devices/XmegaTest.xml")})
             QFile::copy(file, libraryDir->filePath(QFileInfo(file).fileName()));
-        // No shipped part is programmed over JTAG: the ATmega2560 as its JTAG twin.
-        const QByteArray mega = vextest::readAll(editortest::shippedDevice("ATmega2560"));
-        vextest::writeFile(libraryDir->filePath("JtagTest.xml"),
-                           QByteArray(mega)
-                               .replace("<UniqueId>103</UniqueId>", "<UniqueId>9103</UniqueId>")
-                               .replace("<DeviceName>ATmega2560</DeviceName>", "<DeviceName>JtagTest</DeviceName>")
-                               .replace("<MicroType>0</MicroType>", "<MicroType>9</MicroType>"));
+        vextest::writeJtagTwin(libraryDir->path());
         library = new TDeviceList(nullptr, libraryDir->path(), true);
         library->LoadDevices(false);
     }

@@ -1343,8 +1343,17 @@ QByteArray SimProgrammer::diagnosticBlock(const Node &node) const
     block.replace(13, 2, a2dReading(node, 2));
     // In Nimbo mode the programmer has read the part's signature on entry.
     const QByteArray signature = node.target.signatureReply();
-    if (node.status[2] == kStateNimboMode && signature.size() == 9 && signature[0] == '\x06')
+    const bool answered = node.status[2] == kStateNimboMode && signature.startsWith('\x06');
+    if (answered && signature.size() == 9) {
         block.replace(16, 7, signature.mid(2));
+    } else if (answered && signature.size() == 10) { // a JTAG part: signature, then JTAG id
+        constexpr int kSubFamilyByte = 73;
+        const QByteArray config = node.target.loadedConfig();
+        const quint8 family = node.target.family();
+        const quint8 sub = config.size() > kSubFamilyByte ? quint8(config[kSubFamilyByte]) : 0;
+        const bool wide = IsASTM32Device(family, sub) || IsAnEnergyMicroDevice(family, sub);
+        block.replace(15, wide ? 8 : 7, signature.mid(wide ? 2 : 3));
+    }
     block.truncate(d.length);
     for (const auto &[at, value] : d.bytes)
         if (at < block.size())

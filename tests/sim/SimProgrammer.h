@@ -82,8 +82,10 @@
 //   external inputs of the Tindle family; 0.533 mA a count).
 // - READ_DIAGNOSTICS (48): the node's diagnostic block (setDiagnostics), its
 //   target voltage and current the raw counts of the modelled supply; in
-//   Nimbo mode bytes 16 to 22 hold the signature of a part that answers (not
-//   a JTAG family), high first, as NIMB_SIGNATURE_READ gives it.
+//   Nimbo mode bytes 16 to 22 hold the signature of a part that answers,
+//   high first, as NIMB_SIGNATURE_READ gives it; on a JTAG family bytes 15
+//   to 17 hold its low 3 signature bytes (15 to 18 all 4 on an STM32 or
+//   Energy Micro row, configuration byte 73) and the JTAG id follows.
 // - TIME_ELAPSED (26): the run's times, 14 bytes (total and flash time, a
 //   flash wait byte, EEPROM time, an EEPROM wait byte), all 0 on this model.
 // - COMMS_PASSTHROUGH_INIT (22) with a two-byte setting, _WRITE (23), _READ

@@ -11,6 +11,7 @@
 #include "Common/project/ZenoFrame.h"
 #include "components/UtilsText.h"
 #include "platform/FileResolver.h"
+#include "platform/IntegerText.h"
 #include "platform/RegIniFile.h"
 #include "platform/VXInifiles.h"
 
@@ -83,7 +84,9 @@ void TAtrium::SetTargetDetails(bool baseChanged, bool checkReload)
         const QString section = QStringLiteral("Signature%1").arg(i + 1);
         if ((i > 0 || !frame.S(QStringLiteral("cbSignature")).Shown)
             && source.ReadBool(section, QStringLiteral("Enabled"), false))
-            ExpectedSignatures[i] = source.ReadString(section, QStringLiteral("Value"), QStringLiteral("0")).toULongLong();
+            ExpectedSignatures[i] =
+                quint64(platform::textToInt64(source.ReadString(section, QStringLiteral("Value"), QStringLiteral("0")))
+                            .value_or(0));
     }
     EnableCheckSignatures(true);
     EraseAllowed = source.ReadBool(QStringLiteral("Config Structure"), QStringLiteral("Erase Device"), true);

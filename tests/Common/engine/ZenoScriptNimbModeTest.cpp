@@ -173,6 +173,30 @@ TEST_F(NimbModeTest, JTAGRepliesAreDecodedByWhatTheProjectAsks)
     EXPECT_EQ(kelvo.JTAGReadID, 0u) << "the read clears it first";
 }
 
+TEST_F(NimbModeTest, TheAutoInitEntryTakesAJTAGPartsSignatureAndIdFromTheDiagnosticBlock)
+{
+    engine.UseAutoInit = true;
+    // An AVR's 3 signature bytes; an STM32 row's 4.
+    const struct {
+        quint8 family, subFamily;
+        quint64 signature;
+    } cases[] = {{9, 3, 0x1E9801}, {18, 5, 0x06414041}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.family));
+        TZenoScript::ClearCache(); // the project changes within the second
+        projectFor(c.family, 0x0008, c.subFamily);
+        sim.setTargetPart(0, c.signature, 0x2980103F);
+        kelvo.Signature = 0;
+        kelvo.JTAGReadID = 0;
+        sim.setStatus(0, 0, 0, 1, 0); // out of Nimbo mode, so the entry runs again
+        load({QStringLiteral(";VSFHeader"), kOverride, QStringLiteral("PUTINNIMBMODE")});
+        runToEnd(40);
+        EXPECT_FALSE(kelvo.FailDisconnected) << failure().toStdString();
+        EXPECT_EQ(kelvo.Signature, c.signature);
+        EXPECT_EQ(kelvo.JTAGReadID, 0x2980103Fu);
+    }
+}
+
 TEST_F(NimbModeTest, JTAGIdsCompareFieldByField)
 {
     const struct {
