@@ -51,6 +51,8 @@ public:
     virtual QString SaveAs();
     // The window's own action for a project command; null when it has none.
     virtual QAction *RoutedAction(TProjectCommand command);
+    // The main tick has run the engine (a window waiting on its run looks again).
+    virtual void EngineTicked() {}
 
     // The document kind the main window made this window for; -1 until then.
     int Kind = -1;

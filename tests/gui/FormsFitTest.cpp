@@ -56,6 +56,7 @@
 #include "mainprogram/devsuite/MonitorSupply.h"
 #include "mainprogram/devsuite/Atrium.h"
 #include "mainprogram/devsuite/AtriumOperationView.h"
+#include "mainprogram/devsuite/AtriumResultBox.h"
 #include "mainprogram/settings/SetAddress.h"
 #include "mainprogram/tools/DatabaseSelect.h"
 #include "mainprogram/datamap/CheckDBParams.h"
@@ -1459,6 +1460,31 @@ QWidget *atriumResultDiagnostic(FormStage &stage)
     return shown(&box);
 }
 
+// A failed operation's result box with both pages of the run filled.
+QWidget *atriumResultFail(FormStage &stage)
+{
+    auto &owner = stage.keep<QWidget>();
+    auto &panel = *new TfAtriumDiagnosticPanel(&owner);
+    TAtriumTargetFacts target;
+    target.DeviceName = QStringLiteral("ATmega328P");
+    target.SpiTab = target.HardwareSpi = true;
+    target.FastSpi = QStringLiteral("4 MHz");
+    target.SlowSpi = QStringLiteral("125 kHz");
+    target.PsuVoltage = QStringLiteral("5");
+    target.PsuError = QStringLiteral("500");
+    target.Voltage = 3.3f;
+    ShowRichText(panel.reTarget, AtriumTargetDetailsPage(target));
+    TAtriumDiagnosticFacts diagnostic;
+    diagnostic.DiagnosticBytes = QStringLiteral("64 diagnostic bytes returned");
+    ShowRichText(panel.reDiagnostic, AtriumDiagnosticPage(diagnostic));
+    panel.btnDiagnosticClick();
+    auto &box = stage.keep<TMessageForm>(QStringLiteral("Operation:  FLASH Read\nRange:  From 0x0000 to 0x7FFF\n"
+                                                        "Result:  FAIL\n\nFailed to read data from target FLASH memory."),
+                                         mtError, TMsgDlgButtons{mbOK});
+    box.PlacePanel(&panel, true);
+    return shown(&box);
+}
+
 // The chooser on the shipped library with a device picked, its details shown.
 struct ChooserStage {
     ChooserStage()
@@ -1649,6 +1675,7 @@ const FormRow kForms[] = {
     {"Vextools_AtriumTxPower", [](FormStage &s) { return atriumPage(s, "ZM5101", "tsSigmaPowerOptions"); }},
     {"Vextools_AtriumNVR", [](FormStage &s) { return atriumPage(s, "ZM5101", "tsEeprom"); }},
     {"Vextools_AtriumResultDiagnostic", atriumResultDiagnostic},
+    {"Vextools_AtriumResultFail", atriumResultFail},
     {"Vextools_BlockFill", blockFill},
     {"Vextools_BinaryPreview", binaryPreview},
     {"Vextools_HexView", hexView},

@@ -42,6 +42,7 @@ struct StandInLog {
     QString saveAsAnswer;
     QString refuseClose; // the file whose window stays open
     QList<bool> development;
+    QStringList ticked;
 };
 
 class StandInWindow : public TfVxMDI {
@@ -58,6 +59,7 @@ public:
         return true;
     }
     QString SaveAs() override { return m_log.saveAsAnswer; }
+    void EngineTicked() override { m_log.ticked << FileName; }
 
 protected:
     void closeEvent(QCloseEvent *event) override
@@ -280,6 +282,17 @@ TEST_F(VextoolsDocumentsTest, FileActionsRunOverTheOpenWindows)
     window->actCloseAll->trigger();
     EXPECT_EQ(windowCount(), 0);
     EXPECT_TRUE(vextest::waitUntil([this] { return !enabled(window->actSave); }));
+}
+
+TEST_F(VextoolsDocumentsTest, TheMainTickReachesEveryDocumentWindow)
+{
+    registerStandIn(Text);
+    const QString a = made("a.txt"), b = made("b.txt");
+    for (const QString &file : {a, b})
+        window->OpenFile(file);
+    window->State().timerMainTimer();
+    log.ticked.sort();
+    EXPECT_EQ(log.ticked, (QStringList{a, b}));
 }
 
 TEST_F(VextoolsDocumentsTest, NewDocumentsAndTheReopenMenu)

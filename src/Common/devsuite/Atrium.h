@@ -495,6 +495,11 @@ private:
     bool identityResult(const QString &sender, bool passed, const QString &details);
     // A follow-on operation, run to its end inside the current one.
     void btnProcessNested(const QString &sender);
+    // The run's pages (AtriumRunPages).
+    TAtriumTargetFacts targetFacts(int attachedType);
+    TAtriumDiagnosticFacts diagnosticFacts(int attachedType) const;
+    // The channel's reading of the run, else measured now (-1: none).
+    float measuredTargetVoltage(int attachedType);
     class QEventLoop *m_runLoop = nullptr;
 
     TAtriumHost &m_host;

@@ -162,8 +162,9 @@ void TAtrium::btnProcess(const QString &sender)
         WorkFile->UpdateFile();
         QString message;
         bool stay = false;
-        if (!RebuildBaseProject() || engine.ProcessLine(0, QStringLiteral("RESETZENO"), message, stay))
-            ProcessClick(sender);
+        if ((!RebuildBaseProject() || engine.ProcessLine(0, QStringLiteral("RESETZENO"), message, stay))
+            && ProcessClick(sender))
+            RunOperation(sender);
     }
     OperationRunning = false;
     Busy = false;

@@ -175,26 +175,14 @@ void TAtrium::RunOperation(const QString &sender)
     facts.EepromRetry = kelvo.EepromRetry;
     facts.EepromAreaName = ProjectFrame->FEepromAreaName;
     facts.Sigma = device.GetIsSigmaDevice();
+    facts.SpiSettings = ProjectFrame->S(QStringLiteral("tsSPISettings")).Shown;
+    facts.HardwareSpi = ProjectFrame->S(QStringLiteral("radHardwareSPI")).Checked;
+    facts.TargetMaxSpi = ProjectFrame->S(QStringLiteral("edTargetMaxSPI")).Text;
     const TAtriumRunDetails details = AtriumFailureDetails(facts);
 
-    TAtriumDiagnosticFacts diagnostics;
-    diagnostics.DiagnosticBytes = kelvo.DiagnosticBytes;
-    std::array<quint8, 256> record{};
-    TZenoScript::DiagnosticsBytesToBuffer(kelvo.DiagnosticBytes, record);
-    diagnostics.Record = QByteArray(reinterpret_cast<const char *>(record.data()), int(record.size()));
-    diagnostics.FlashRetry = kelvo.FlashRetry;
-    diagnostics.EepromRetry = kelvo.EepromRetry;
-    diagnostics.ProgRetry = kelvo.ProgRetry;
-    diagnostics.EepromAreaName = facts.EepromAreaName;
-    diagnostics.TargetVoltage = kelvo.TargetVoltage;
-    diagnostics.TargetCurrent = kelvo.TargetCurrent;
-    diagnostics.ReadSignature = kelvo.ReadSignature;
-    diagnostics.Signature = kelvo.Signature;
-    diagnostics.ReadJTAGID = kelvo.ReadJTAGID;
-    diagnostics.JTAGReadID = kelvo.JTAGReadID;
-    diagnostics.Xmega = device.GetIsATXmegaDevice();
     DiagnosticTab = engine.UseAutoInit;
-    DiagnosticInformation = AtriumDiagnosticPage(diagnostics);
+    TargetDetails = AtriumTargetDetailsPage(targetFacts(Op.AttachedType));
+    DiagnosticInformation = AtriumDiagnosticPage(diagnosticFacts(Op.AttachedType));
 
     const bool continuous = sender == QLatin1String("btnAMSCordicContinuous")
                             || sender == QLatin1String("btnAGCContinuous") || sender == QLatin1String("btnAMSContinuous");
@@ -345,14 +333,11 @@ bool TAtrium::eraseResult(const QString &sender, bool passed, const QString &det
 
 void TAtrium::btnProcessNested(const QString &sender)
 {
+    // The running operation's guard would refuse the follow-on's click.
     const bool running = OperationRunning;
     OperationRunning = false;
-    // btnProcess composes the lines; what it composed runs here.
-    ScriptLines().clear();
     btnProcess(sender);
-    if (ScriptLines().value(ScriptLines().size() - 1) == QLatin1String(";FinishedOK"))
-        RunOperation(sender);
-    OperationRunning = running;
+    OperationRunning = Busy = running;
 }
 
 bool TAtrium::identityResult(const QString &sender, bool passed, const QString &details)

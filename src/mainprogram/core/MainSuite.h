@@ -194,6 +194,8 @@ signals:
     void importDevice(const QString &text);
     // Panel 0 (programmer status) or 1 (current activity) of the status bar.
     void statusText(int panel, const QString &text);
+    // The main tick has run channel 0.
+    void engineTicked();
     // A programmer search chose another node address (the settings dialog's
     // address follows it).
     void nodeAddressChanged(int address);

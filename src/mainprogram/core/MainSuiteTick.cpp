@@ -62,6 +62,7 @@ void TVextron::timerMainTimer()
         }
     } end{*this};
     tickChannel(0);
+    emit engineTicked();
 }
 
 void TVextron::tickChannel(int channel)

@@ -12,6 +12,7 @@
 #include "mainprogram/devsuite/AtriumFusePage.h"
 #include "mainprogram/devsuite/AtriumMuxPages.h"
 #include "mainprogram/devsuite/AtriumOperationView.h"
+#include "mainprogram/devsuite/AtriumResultBox.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
 #include "mainprogram/devsuite/BlockFill.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
@@ -165,6 +166,7 @@ TfAtrium::TfAtrium(QMdiArea *area, TMainWindowHost &host, const QString &fileNam
     progress->setObjectName(QStringLiteral("progress"));
     layout->addWidget(progress);
     ConnectOperationButtons(*this, *m_state, progress);
+    BindResultBox(*this, *m_state);
 
     bindDialogs();
     connect(m_state.get(), &TAtrium::changed, this, &TfAtrium::Refresh);

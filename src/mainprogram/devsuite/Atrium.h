@@ -42,6 +42,7 @@ public:
     bool Save() override;
     QString SaveAs() override;
     QAction *RoutedAction(TProjectCommand command) override;
+    void EngineTicked() override { m_state->EngineTicked(); }
 
     // Shows the state: caption, pages, controls, lists.
     void Refresh();

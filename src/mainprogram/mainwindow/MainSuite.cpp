@@ -82,6 +82,10 @@ TfVextron::TfVextron(const QStringList &arguments, QWidget *parent) : QMainWindo
     connect(&m_state, &TVextron::statusText, this, [this](int panel, const QString &text) {
         sbPanels[size_t(panel)]->setText(text);
     });
+    connect(&m_state, &TVextron::engineTicked, this, [this] {
+        for (TfVxMDI *window : m_documents->Windows())
+            window->EngineTicked();
+    });
 
     const QScreen *screen = QGuiApplication::primaryScreen();
     ApplyScreenWidth(screen ? screen->geometry().width() : 1280);

@@ -69,7 +69,11 @@ protected:
         QDir().mkpath(host->data);
     }
 
-    void TearDown() override { suite.reset(); }
+    void TearDown() override
+    {
+        host->tick.suite = nullptr;
+        suite.reset();
+    }
 
     TAtrium &open(const QByteArray &programmer = "Tindle Series III/IV")
     {
@@ -78,7 +82,9 @@ protected:
                                + "\r\n[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nSPI Version=1\r\n");
         const QString vds = dir.filePath(QStringLiteral("Board.VDS"));
         vextest::writeFile(vds, "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+        host->tick.suite = nullptr;
         suite = std::make_unique<TAtrium>(*host, vds);
+        host->tick.suite = suite.get();
         suite->FormShow();
         return *suite;
     }
@@ -243,6 +249,10 @@ TEST_F(AtriumLinkCheck, ChangedBaseProjectIsRebuiltAndTheProgrammerResetFirst)
     EXPECT_FALSE(suite->OperationRunning);
     EXPECT_FALSE(suite->Busy);
     EXPECT_TRUE(suite->EngineUsed);
+    // The click ran the lines it composed.
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    EXPECT_EQ(notifier.messages().last().text, QStringLiteral("Operation:  Run Target\nResult:  PASS"));
+    EXPECT_FALSE(host->tick.timer.isActive());
 }
 
 TEST_F(AtriumLinkCheck, AClickDuringAnOperationIsRefused)

@@ -3,6 +3,7 @@
 // the read lands in its range of the view, failures and an abort are
 // reported, and the window goes back to idle.
 #include "AtriumOnSim.h"
+#include "Common/devsuite/AtriumTestHost.h"
 
 #include "Common/engine/ProgrammerOnSim.h"
 #include "Common/project/ZenoFrame.h"
@@ -12,31 +13,19 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <utility>
+
 using namespace programmertest;
 
 namespace {
 
-// The main window as the suite sees it; its main timer runs channel 0 and
-// tells the suite after each tick.
+// The main window as the suite sees it, with its main timer.
 class Host : public atriumtest::Host {
 public:
-    Host(const QString &data, TZenoScript &script) : atriumtest::Host(data)
-    {
-        engine = &script;
-        timer.setInterval(1);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            engine->ProcessScriptFile(0);
-            if (onTick)
-                onTick();
-            if (suite)
-                suite->EngineTicked();
-        });
-    }
-    void SetTimerRunning(bool running) override { running ? timer.start() : timer.stop(); }
+    Host(const QString &data, TZenoScript &script) : atriumtest::Host(data), tick(&script) { engine = &script; }
+    void SetTimerRunning(bool running) override { tick.SetRunning(running); }
 
-    QTimer timer;
-    TAtrium *suite = nullptr;
-    std::function<void()> onTick;
+    atriumtest::MainTick tick;
 };
 
 class AtriumRun : public ProgrammerOnSim {
@@ -56,7 +45,7 @@ protected:
         const QString vds = dir.filePath(QStringLiteral("Board.VDS"));
         vextest::writeFile(vds, "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
         suite = std::make_unique<TAtrium>(*host, vds);
-        host->suite = suite.get();
+        host->tick.suite = suite.get();
         suite->FormShow();
         suite->ShowResultBox = [this](const TAtriumResultBox &box) { boxes << box; };
         suite->Dialogs.RangeDialog = [](const TBlockFillRequest &, TBlockFillResult &result) {
@@ -69,16 +58,16 @@ protected:
 
     void TearDown() override
     {
-        host->suite = nullptr;
+        host->tick.suite = nullptr;
         suite.reset();
     }
 
-    // The button's lines composed, then run to their end.
+    // The button's click: its lines composed and run to their end.
     void run(const QString &sender)
     {
         suite->btnProcess(sender);
-        ASSERT_EQ(engine.ChannelLines(0).value(engine.ChannelLines(0).size() - 1), QStringLiteral(";FinishedOK"));
-        suite->RunOperation(sender);
+        EXPECT_FALSE(suite->OperationRunning);
+        EXPECT_FALSE(suite->Busy);
     }
 
     QTemporaryDir dir;
@@ -103,7 +92,7 @@ TEST_F(AtriumRun, AReadFillsOnlyItsRangeOfTheView)
     EXPECT_EQ(after.mid(0x1000, 0x100), part);
     EXPECT_EQ(after.left(0x1000), before.left(0x1000));
     EXPECT_EQ(after.mid(0x1100), before.mid(0x1100));
-    EXPECT_FALSE(host->timer.isActive()) << "the main timer stops with the run";
+    EXPECT_FALSE(host->tick.timer.isActive()) << "the main timer stops with the run";
     EXPECT_FALSE(engine.OnScriptProgress);
 }
 
@@ -138,7 +127,7 @@ TEST_F(AtriumRun, FusesThatDoNotTakeFailWith3036AndAreVerifiedNext)
                                          "between the 'Target Device' value and the 'PC Project' value:\n\n"))
         << boxes[1].Text.toStdString();
     EXPECT_TRUE(boxes[1].Text.contains(" was read as '"));
-    EXPECT_FALSE(host->timer.isActive());
+    EXPECT_FALSE(host->tick.timer.isActive());
 }
 
 TEST_F(AtriumRun, AnOperationWithoutARangeDialogSkipsNoBlankPages)
@@ -153,11 +142,12 @@ TEST_F(AtriumRun, AnOperationWithoutARangeDialogSkipsNoBlankPages)
 TEST_F(AtriumRun, CheckIdMatchesTheReadSignatureOrNamesWhatWasExpected)
 {
     // The project expects the part's signature, so Check ID is on.
+    // The project is compiled first, so the click re-reads no signatures.
+    suite->RebuildBaseProject();
     const auto checkId = [this] {
-        suite->btnProcess(QStringLiteral("btnCheckSig"));
         suite->ExpectedSignatures = {0x1E950F, 0, 0};
         suite->C(QStringLiteral("btnFlashCheckSig")).Enabled = true;
-        suite->RunOperation(QStringLiteral("btnCheckSig"));
+        run(QStringLiteral("btnCheckSig"));
     };
     checkId();
     ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
@@ -176,12 +166,62 @@ TEST_F(AtriumRun, CheckIdMatchesTheReadSignatureOrNamesWhatWasExpected)
 
 TEST_F(AtriumRun, EscapeDuringTheRunAbortsWithoutAResult)
 {
-    host->onTick = [this] { suite->FormKeyDown(27); };
+    host->tick.onTick = [this] { suite->FormKeyDown(27); };
     run(QStringLiteral("btnFlashRead"));
     EXPECT_TRUE(boxes.isEmpty());
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_EQ(notifier.messages()[0].text, QStringLiteral("Aborted!"));
-    EXPECT_FALSE(host->timer.isActive());
+    EXPECT_FALSE(host->tick.timer.isActive());
+}
+
+TEST_F(AtriumRun, AClickDuringTheRunIsIgnored)
+{
+    bool clicked = false;
+    host->tick.onTick = [this, &clicked] {
+        if (!std::exchange(clicked, true))
+            suite->btnProcess(QStringLiteral("btnEepromRead"));
+    };
+    run(QStringLiteral("btnFlashRead"));
+    EXPECT_TRUE(clicked);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].Text.startsWith("Operation:  FLASH Read\n")) << boxes[0].Text.toStdString();
+    EXPECT_TRUE(engine.ChannelLines(0).filter(QStringLiteral("NIMBEepromRead")).isEmpty());
+}
+
+TEST_F(AtriumRun, AProgrammerErrorFailsAndIsFollowedByTheReset)
+{
+    // The programmer reports system error 41 once the signature has been read.
+    sim.systemErrorOn(0, NIMB_SIGNATURE_READ, 41);
+    run(QStringLiteral("btnCheckSig"));
+    ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
+    EXPECT_TRUE(boxes[0].Error);
+    EXPECT_TRUE(boxes[0].Text.contains("FAIL")) << boxes[0].Text.toStdString();
+    sim.settle();
+    EXPECT_EQ(sim.requests(0).last().command, RESET_ZENO);
+    EXPECT_FALSE(host->tick.timer.isActive());
+}
+
+TEST_F(AtriumRun, ALostLinkReportsACommunicationErrorWithoutResetOrResult)
+{
+    // The programmer falls silent as the run starts; the resets it is sent
+    // by then are the engine's own attempts.
+    int resetsAtTheEnd = -1;
+    host->tick.onSwitch = [this, &resetsAtTheEnd](bool running) {
+        if (running) {
+            sim.setSilentAfter(0, 0);
+        } else if (resetsAtTheEnd < 0) {
+            sim.settle();
+            resetsAtTheEnd = sim.requestCount(0, RESET_ZENO);
+        }
+    };
+    run(QStringLiteral("btnFlashRead"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).Text.toStdString();
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    EXPECT_TRUE(notifier.messages().last().text.startsWith(QStringLiteral("Communication Error!\n")))
+        << notifier.messages().last().text.toStdString();
+    sim.settle();
+    EXPECT_EQ(sim.requestCount(0, RESET_ZENO), resetsAtTheEnd) << "no final reset after a lost link";
+    EXPECT_FALSE(host->tick.timer.isActive());
 }
 
 } // namespace
