@@ -20,6 +20,11 @@
 #include "components/widgets/CBPageControlEx.h"
 #include "components/channel/KelvoFrame.h"
 #include "mainprogram/core/DocumentKinds.h"
+#include "mainprogram/devsuite/Atrium.h"
+#include "mainprogram/devsuite/AtriumBufferPage.h"
+#include "mainprogram/devsuite/AtriumFusePage.h"
+#include "mainprogram/devsuite/BlockFill.h"
+#include "mainprogram/fuses/FuseFrame.h"
 #include "mainprogram/core/StartChecks.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/mainwindow/Documents.h"
@@ -53,6 +58,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -65,11 +71,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -78,6 +86,7 @@ namespace {
 constexpr int kCom = 27;
 const QString kUniqueId = QStringLiteral("BOARD");
 constexpr int kFlashBytes = 1000; // not a whole page: the compile fills the last one
+constexpr int kTargetFlashBytes = 32 * 1024;
 
 // The script the debugger steps through: its first five lines run, the
 // programming after them does not.
@@ -115,6 +124,8 @@ protected:
         db.emplace(GetParam());
         SKIP_WITHOUT_DATABASE(*db);
         sim.addNode(0);
+        sim.setTargetPart(0, 0x1E950F);
+        sim.setTargetMemory(0, vextest::SimMemory::Flash, kTargetFlashBytes, 128);
         sim.start();
         programmertest::useSimulatorPort(kCom, sim.portPath(), 150);
         platform::TRegIniFile tools(TVextron::kToolsKey);
@@ -128,6 +139,7 @@ protected:
         RegisterWelcomeWindow();
         RegisterProjectManagerWindows();
         RegisterScriptBuilderWindows();
+        RegisterAtriumWindows();
     }
     void TearDown() override
     {
@@ -143,7 +155,7 @@ protected:
     // the Welcome dialog, answered by welcome.
     void startVextools(const std::function<void(TfWelcome &)> &welcome)
     {
-        window = std::make_unique<TfVextron>(QStringList{"/AUTORUN"});
+        window = std::make_unique<TfVextron>(QStringList{});
         window->SetDataModule(&dm);
         setup = std::make_unique<TfSetup>(window->State(), &dm);
         window->SetSetupDialog(setup.get());
@@ -185,6 +197,11 @@ public:
     // Step 2: Compile: PASS, the .PRJ's flash pages are objcopy's image, the
     // build log opens.
     void compile();
+    // Step 3: Test in VDS opens the development suite on the project: the
+    // flash file written, verified and read back through its buttons, the
+    // read-back saved and cmp-equal to the image; the fuses written, read
+    // back and verified.
+    void developmentSuite();
     // Step 4: the compiled project in a collection (the Collection window),
     // and the script builder on it: a serial number from a repository slot,
     // the signature checked, the project programmed; Finish saves, Compile
@@ -401,6 +418,124 @@ void FirstProjectTest::compile()
     TfVxMDI *log = window->Documents().FileAlreadyOpen(dir.filePath(kUniqueId + QStringLiteral(".RTF")));
     ASSERT_NE(log, nullptr) << "the build log did not open";
     snapshot(2, window.get(), "BuildLog");
+    // Read, the log is closed again.
+    qobject_cast<QMdiSubWindow *>(log->parentWidget())->close();
+    EXPECT_EQ(window->Documents().FileAlreadyOpen(dir.filePath(kUniqueId + QStringLiteral(".RTF"))), nullptr);
+}
+
+// Answers the development suite's dialogs as a user does while it is alive:
+// the file preview and the range with OK, the result box read and OK.
+class SuiteAnswers
+{
+public:
+    SuiteAnswers()
+    {
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { answer(); });
+        m_poll.start();
+    }
+    // The text of the result box the click showed (empty when none).
+    QString click(QPushButton *button)
+    {
+        m_result.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        return m_result;
+    }
+
+private:
+    void answer()
+    {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->property("answered").toBool())
+            return;
+        if (auto *preview = qobject_cast<TfBinaryPreview *>(dialog)) {
+            preview->btnOK->click();
+        } else if (auto *range = qobject_cast<TfBlockFill *>(dialog)) {
+            range->btnOK->click();
+        } else if (auto *box = qobject_cast<TMessageForm *>(dialog)) {
+            m_result = box->Message()->text();
+            box->Button(mbOK)->click();
+        } else {
+            return;
+        }
+        dialog->setProperty("answered", true);
+    }
+
+    QTimer m_poll;
+    QString m_result;
+};
+
+void FirstProjectTest::developmentSuite()
+{
+    auto *builder = documentWindow<TfZenoConfig>();
+    ASSERT_NE(builder, nullptr);
+    window->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(builder->parentWidget()));
+    window->findChild<QAction *>("actTestInVDS")->trigger();
+    auto *suite = documentWindow<TfAtrium>();
+    ASSERT_NE(suite, nullptr) << "Test in VDS opened no development suite";
+    // The project builder hands its project over and closes.
+    ASSERT_TRUE(vextest::waitUntil([this] { return documentWindow<TfZenoConfig>() == nullptr; }))
+        << "the project builder stayed open";
+    // The suite's runs go on with the main tick.
+    TVextron &state = window->State();
+    state.timerMain.setInterval(1);
+    const auto slow = qScopeGuard([&state] { state.timerMain.setInterval(3600 * 1000); });
+    SuiteAnswers answers;
+    const auto passed = [this](const QString &result, const char *operation) {
+        std::string said;
+        for (const auto &m : messages.messages())
+            said += "\n[" + m.text.toStdString() + "]";
+        EXPECT_TRUE(result.startsWith(QLatin1String(operation))) << result.toStdString() << said;
+        EXPECT_TRUE(result.contains(QRegularExpression(QStringLiteral("\nResult:\\s+PASS(\n|$)")))) << result.toStdString();
+        messages.clear();
+    };
+
+    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
+    suite->pcWiz->setCurrentWidget(&flash);
+    // The suite opens with the project's flash file in its buffer.
+    const QByteArray firmware = vextest::readAll(binFile);
+    ASSERT_EQ(suite->State().Buffer(TAtriumArea::Flash).Data.left(kFlashBytes), firmware)
+        << "the project's flash file is not in the suite";
+    passed(answers.click(flash.btnWrite), "Operation:  FLASH Write");
+    EXPECT_EQ(sim.targetBytes(0, vextest::SimMemory::Flash, 0, kFlashBytes), firmware);
+    passed(answers.click(flash.btnVerify), "Operation:  FLASH Verify");
+    // The view emptied, then read back from the target and saved.
+    suite->State().BlockFill(TAtriumArea::Flash, 0, 0xFF, kTargetFlashBytes);
+    passed(answers.click(flash.btnRead), "Operation:  FLASH Read");
+    snapshot(3, window.get(), "FlashReadBack");
+    const QString readBack = dir.filePath(QStringLiteral("readback.hex"));
+    vextest::whenFileDialogOpens(readBack);
+    QTest::mouseClick(flash.btnSave, Qt::LeftButton);
+    ASSERT_TRUE(QFileInfo::exists(readBack)) << "the read-back was not saved";
+    const QString readBackImage = dir.filePath(QStringLiteral("readback.bin"));
+    ASSERT_TRUE(vextest::runTool("objcopy", {"-I", "ihex", "-O", "binary", readBack, readBackImage}));
+    EXPECT_TRUE(vextest::runTool("cmp", {readBackImage, binFile})) << "the read-back differs from the image";
+
+    suite->pcWiz->setCurrentWidget(suite->tsFuseBytes);
+    auto *fuses = suite->tsFuseBytes->findChild<TfAtriumFusePage *>();
+    ASSERT_NE(fuses, nullptr);
+    // The device's fuses, as the project holds them, are to be programmed.
+    ASSERT_NE(fuses->Editor(), nullptr) << "the suite shows no fuses of the project";
+    if (!fuses->Editor()->chProgram->isChecked())
+        clickBox(fuses->Editor()->chProgram);
+    ASSERT_TRUE(fuses->btnWrite->isEnabled());
+    const int fuseWrites = sim.requestCount(0, NIMB_FUSE_WRITE), fuseReads = sim.requestCount(0, NIMB_FUSE_READ);
+    // The ATmega328P's fuses as the project holds them: low, high, extended.
+    const QString values = QStringLiteral("0x62, 0xD9, 0xFF");
+    const QString written = answers.click(fuses->btnWrite);
+    passed(written, "Operation:  FUSE Write");
+    EXPECT_TRUE(written.contains("Fuses Values Read Back:  " + values)) << written.toStdString();
+    EXPECT_GT(sim.requestCount(0, NIMB_FUSE_WRITE), fuseWrites) << "no fuse was written";
+    const QString read = answers.click(fuses->btnRead);
+    passed(read, "Operation:  FUSE Read");
+    EXPECT_TRUE(read.contains("Fuses Values Read:  " + values)) << read.toStdString();
+    passed(answers.click(fuses->btnVerify), "Operation:  FUSE Verify");
+    EXPECT_GT(sim.requestCount(0, NIMB_FUSE_READ), fuseReads) << "no fuse was read back";
+    snapshot(3, window.get(), "Fuses");
+
+    messages.queueAnswer(mrNo);
+    qobject_cast<QMdiSubWindow *>(suite->parentWidget())->close();
+    EXPECT_EQ(documentWindow<TfAtrium>(), nullptr) << "the development suite stayed open";
 }
 
 void FirstProjectTest::buildScript()
@@ -412,6 +547,7 @@ void FirstProjectTest::buildScript()
     ASSERT_NE(manager, nullptr) << "File > New made no Collection window";
     vextest::whenFileDialogOpens(dir.filePath(kUniqueId + QStringLiteral(".PRJ")));
     manager->actAddZenoProject->trigger();
+    ASSERT_EQ(manager->lvProjects->topLevelItemCount(), 1) << "the compiled project was not added ";
     collection = dir.filePath(QStringLiteral("Line1.ZNC"));
     vextest::whenFileDialogOpens(collection);
     manager->actSave->trigger();
@@ -475,7 +611,7 @@ void FirstProjectTest::buildScript()
 
     QStringList walked;
     while (current() != QLatin1String("tsLast")) {
-        ASSERT_TRUE(builder->btnNext->isEnabled()) << "Next stays off on " << current().toStdString();
+        ASSERT_TRUE(builder->btnNext->isEnabled()) << "Next stays off on " << current().toStdString() << ": " << messages.messages().value(0).text.toStdString();
         click(builder->btnNext);
         walked << current();
         ASSERT_LT(walked.size(), 12) << walked.join(' ').toStdString();
@@ -546,7 +682,6 @@ void FirstProjectTest::runScriptTwice()
     // the socket leaves it once a cycle waits for that.
     ASSERT_NO_THROW(vextest::storeSimCollection(sim, 0, collection, 4));
     const int autoProgsBefore = sim.requestCount(0, TARGET_AUTOPROG);
-    sim.setTargetPart(0, 0x1E950F);
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         sim.setTargetConnected(0, true);
@@ -650,8 +785,13 @@ TEST_P(FirstProjectTest, NewProjectCompiledAndItsScriptStepped)
     const Step steps[] = {
         {1, "new project from the Welcome dialog", &FirstProjectTest::newProject},
         {2, "compile", &FirstProjectTest::compile},
+        // The line runs before the bench: once the suite has used the
+        // programmer, Vextools keeps its port until it hands it to a program
+        // it starts itself, and the suite saves and rebuilds the project it
+        // tests under the name "VDSTest".
         {4, "script builder", &FirstProjectTest::buildScript},
         {5, "the script run twice by Vexconsole", &FirstProjectTest::runScriptTwice},
+        {3, "development suite", &FirstProjectTest::developmentSuite},
         {6, "script editor and debugger", &FirstProjectTest::debugScript},
     };
     for (const Step &step : steps) {
