@@ -1,7 +1,10 @@
 // A new user's first project in Vextools' real windows, step by step, on the
 // simulated programmer and a copy of the shipped database (SQLite and
 // PostgreSQL): the project made from the Welcome dialog through the wizard
-// and saved, compiled, and its script stepped in the debugger. Each step is
+// and saved, compiled, put in a collection and turned into a production
+// script by the script builder, the script run twice by Vexconsole as the
+// line runs it, the project tried in the development suite, and a script
+// stepped in the debugger. Each step is
 // checked by what it wrote, leaves a picture (FirstProject-N-<step>.png) and
 // names itself when it fails; the steps after a failed one do not run.
 #include "Common/UtilsVCL.h"
