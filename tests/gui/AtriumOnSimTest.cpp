@@ -1,8 +1,9 @@
 // The development suite window against a simulated programmer on a
 // pseudo-terminal, offscreen, through its own buttons: a file written to the
-// target, read back, saved and verified; a changed target byte failing the
-// verify and marked in the view; an erase followed by its blank check; and
-// the result box with its diagnostic pages.
+// flash or EEPROM of each family, read back, saved and verified; a changed
+// target byte failing the verify and marked in the view; the target's CRC;
+// an erase followed by its blank check; Escape during a run; and the result
+// box with its diagnostic pages.
 #include "mainprogram/devsuite/Atrium.h"
 
 #include "Common/devices/DeviceList.h"
@@ -15,6 +16,7 @@
 #include "mainprogram/devsuite/AtriumOperationView.h"
 #include "mainprogram/devsuite/BlockFill.h"
 #include "sim/SimProgrammer.h"
+#include "support/ExternalTools.h"
 #include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
 
@@ -24,11 +26,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -98,11 +101,19 @@ protected:
         sim.start();
         sim.setBaudRate(0, 38400);
         programmertest::mapComPort(kCom, sim.portPath());
-        host.LoadShippedLibrary();
+        // The shipped library with the test library's ATxmega and Sigma parts.
+        const QString shipped = QDir::cleanPath(vextest::fixturePath("../../data/Lib"));
+        for (const QString &name : QDir(shipped).entryList({"*.xml"}))
+            QFile::copy(shipped + u'/' + name, library.filePath(name));
+        for (const char *name : {"XmegaTest.xml", "SigmaTest.xml"})
+            QFile::copy(vextest::fixturePath(QStringLiteral("devices/") + QLatin1String(name)), library.filePath(name));
+        host.state.DeviceLibrary = std::make_unique<TDeviceList>(nullptr, library.path(), true);
+        host.state.DeviceLibrary->LoadDevices(false);
         host.state.ScriptEngine = std::make_unique<TZenoScript>();
         TZenoScript &engine = *host.state.ScriptEngine;
         engine.Coms().SetComNumber(kCom);
-        engine.Coms().SetTimeout(200);
+        // Time enough under load: a reply that comes late makes the engine halve its blocks.
+        engine.Coms().SetTimeout(1000);
         engine.FastBaudRate = 38400;
         kelvo.SetAddressNode(0);
         kelvo.MUXCount = 0;
@@ -123,12 +134,16 @@ protected:
     TfAtrium &open(const QByteArray &device, quint64 signature)
     {
         sim.setTargetPart(0, signature);
-        vextest::writeFile(dir.filePath("Board.ZENO"),
+        // Each window in a folder of its own: a project compiled for the last
+        // one within the same second would count as up to date.
+        const QDir folder(dir.filePath(QString::number(++windows)));
+        QDir().mkpath(folder.path());
+        vextest::writeFile(folder.filePath("Board.ZENO"),
                            "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Tindle Series III/IV"
                            "\r\n[Target]\r\nDevice Name=" + device
                                + "\r\n[Config Structure]\r\nSPI Version=1\r\nPowered by ZENO=1\r\n");
-        vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
-        suite = new TfAtrium(&area, host, dir.filePath("Board.VDS"));
+        vextest::writeFile(folder.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+        suite = new TfAtrium(&area, host, folder.filePath("Board.VDS"));
         suite->show();
         QObject::connect(&host.state, &TVextron::engineTicked, suite, [this] { suite->EngineTicked(); });
         return *suite;
@@ -155,7 +170,7 @@ protected:
         return sim.target(0).bytes(vextest::SimMemory::Flash, address, count);
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir dir, library;
     platform::TestNotifier notifier;
     platform::ScopedNotifier scoped{notifier};
     vextest::SimProgrammer sim;
@@ -163,6 +178,7 @@ protected:
     vextest::StandInMainWindowHost host;
     QMdiArea area;
     TfAtrium *suite = nullptr;
+    int windows = 0;
     ModalAnswers answers;
 };
 
@@ -174,90 +190,115 @@ QByteArray image()
 // objcopy's binary of a HEX file.
 QByteArray hexToBinary(const QString &hex, const QString &binary)
 {
-    QProcess objcopy;
-    objcopy.start(QStringLiteral("objcopy"), {"-I", "ihex", "-O", "binary", hex, binary});
-    if (!objcopy.waitForFinished(30000) || objcopy.exitCode() != 0)
+    if (!vextest::runTool(QStringLiteral("objcopy"), {"-I", "ihex", "-O", "binary", hex, binary}))
         return {};
     return vextest::readAll(binary);
 }
 
 TEST_F(AtriumOnSim, AFileWrittenReadBackSavedAndVerifiedMatchesItsSource)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("objcopy")).isEmpty())
-        GTEST_SKIP() << "objcopy is not installed";
-    // Each part with the image at 0x100 of its flash, the ranges the image's.
+    if (!vextest::hasTool(QStringLiteral("objcopy")) || !vextest::hasTool(QStringLiteral("srec_cat")))
+        GTEST_SKIP() << "objcopy or srec_cat is not installed";
+    // An EEPROM's files: the image's first 512 bytes at 0x40.
+    const QString part = dir.filePath("part.bin");
+    vextest::writeFile(part, image().left(512));
+    const QString eepromHex = dir.filePath("eeprom.hex"), eepromSrec = dir.filePath("eeprom.srec");
+    ASSERT_TRUE(vextest::runTool("objcopy", {"-I", "binary", "-O", "ihex", "--change-addresses", "0x40", part, eepromHex}));
+    ASSERT_TRUE(vextest::runTool("srec_cat", {part, "-binary", "-offset", "0x40", "-o", eepromSrec, "-motorola"}));
+    const QString plainHex = vextest::fixturePath("hexfile/objcopy-plain.hex");
+    const QString plainSrec = vextest::fixturePath("hexfile/srec_cat-s1.srec");
+
+    // Each part with the file's bytes at start of its area; the engine
+    // addresses the area in pages of addressUnit bytes.
+    constexpr auto Flash = TAtriumArea::Flash;
+    constexpr auto Eeprom = TAtriumArea::Eeprom;
     const struct {
         const char *device;
         quint64 signature;
-        int flashSize, pageSize;
-        const char *fixture;
+        TAtriumArea area;
+        int size, addressUnit;
+        QString file;
+        int start, count;
+        const char *range;
     } cases[] = {
-        {"ATmega328P", 0x1E950F, 32 * 1024, 128, "hexfile/objcopy-plain.hex"},
-        {"ATmega328P", 0x1E950F, 32 * 1024, 128, "hexfile/srec_cat-s1.srec"},
-        {"W25Q128JV", 0xEF4018, 16 * 1024 * 1024, 256, "hexfile/objcopy-plain.hex"},
-        {"ZM5101", 0x7F7F7F7F1F04, 128 * 1024, 256, "hexfile/srec_cat-s1.srec"},
-    };
-    answers.range = [](TfBlockFill &dialog) {
-        if (dialog.chAutoRange->isEnabled() && dialog.chAutoRange->isChecked())
-            dialog.chAutoRange->click();
-        if (!dialog.heFrom->isEnabled())
-            return;
-        vextest::typeInto(dialog.heFrom, QStringLiteral("256"));
-        vextest::tabOut(dialog.heFrom);
-        vextest::typeInto(dialog.heNo, QStringLiteral("1536"));
-        vextest::tabOut(dialog.heNo);
+        {"ATmega328P", 0x1E950F, Flash, 32 * 1024, 128, plainHex, 0x100, 1536, "From 0x0100 to 0x06FF"},
+        {"ATmega328P", 0x1E950F, Flash, 32 * 1024, 128, plainSrec, 0x100, 1536, "From 0x0100 to 0x06FF"},
+        {"ATmega328P", 0x1E950F, Eeprom, 1024, 1, eepromHex, 0x40, 512, "From 0x0040 to 0x023F"},
+        {"ATmega328P", 0x1E950F, Eeprom, 1024, 1, eepromSrec, 0x40, 512, "From 0x0040 to 0x023F"},
+        {"W25Q128JV", 0xEF4018, Flash, 16 * 1024 * 1024, 256, plainHex, 0x100, 1536, "From 0x0100 to 0x06FF"},
+        {"ZM5101", 0x7F7F7F7F1F04, Flash, 128 * 1024, 1, plainSrec, 0x100, 1536, "From 0x0100 to 0x06FF"},
+        {"XmegaTest", 0x1E9441, Flash, 4096, 128, plainHex, 0x100, 1536, "From 0x0100 to 0x06FF"},
+        {"SigmaTest", 0x7F7F7F7F1F04, Flash, 4096, 1, plainSrec, 0x100, 1536, "From 0x0100 to 0x06FF"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.device) + " " + c.fixture);
-        sim.setTargetMemory(0, vextest::SimMemory::Flash, c.flashSize, c.pageSize);
+        SCOPED_TRACE(std::string(c.device) + " " + c.file.toStdString());
+        const vextest::SimMemory memory = c.area == Flash ? vextest::SimMemory::Flash : vextest::SimMemory::Second;
+        const QString name = c.area == Flash ? QStringLiteral("FLASH") : QStringLiteral("EEPROM");
+        // The engine's verify question names the second area its own way.
+        const QString verifyName = c.area == Flash ? name : QStringLiteral("Eeprom");
+        const QByteArray source = image().left(c.count);
+        const QString range = QStringLiteral("Range:  ") + QLatin1String(c.range) + u'\n';
+        answers.range = [&c](TfBlockFill &dialog) {
+            if (dialog.chAutoRange->isEnabled() && dialog.chAutoRange->isChecked())
+                dialog.chAutoRange->click();
+            if (!dialog.heFrom->isEnabled())
+                return;
+            vextest::typeInto(dialog.heFrom, QString::number(c.start));
+            vextest::tabOut(dialog.heFrom);
+            vextest::typeInto(dialog.heNo, QString::number(c.count));
+            vextest::tabOut(dialog.heNo);
+        };
+        sim.setTargetMemory(0, memory, c.size, c.addressUnit);
         TfAtrium &window = open(c.device, c.signature);
         TAtrium &state = window.State();
-        TfAtriumBufferPage &flash = page(TAtriumArea::Flash);
+        TfAtriumBufferPage &view = page(c.area);
 
-        host.openAnswer = vextest::fixturePath(QLatin1String(c.fixture));
-        QTest::mouseClick(flash.btnLoad, Qt::LeftButton);
-        ASSERT_EQ(state.Buffer(TAtriumArea::Flash).Data.mid(0x100, 1536), image());
+        host.openAnswer = c.file;
+        QTest::mouseClick(view.btnLoad, Qt::LeftButton);
+        ASSERT_EQ(state.Buffer(c.area).Data.mid(c.start, c.count), source);
 
-        const ModalAnswers::Box written = click(flash.btnWrite);
+        const ModalAnswers::Box written = click(view.btnWrite);
         EXPECT_FALSE(written.error) << written.text.toStdString();
-        EXPECT_TRUE(written.text.startsWith("Operation:  FLASH Write")) << written.text.toStdString();
-        EXPECT_TRUE(written.text.contains("\nRange:  From 0x0100 to 0x06FF\nResult:  PASS\n"))
-            << written.text.toStdString();
-        EXPECT_EQ(targetFlash(0x100, 1536), image());
+        EXPECT_TRUE(written.text.startsWith("Operation:  " + name + " Write")) << written.text.toStdString();
+        EXPECT_TRUE(written.text.contains("\n" + range + "Result:  PASS\n")) << written.text.toStdString();
+        EXPECT_EQ(sim.target(0).bytes(memory, c.start, c.count), source);
 
         // The view is emptied, then read back from the target.
-        state.BlockFill(TAtriumArea::Flash, 0, 0xFF, c.flashSize);
-        const ModalAnswers::Box read = click(flash.btnRead);
-        EXPECT_TRUE(read.text.startsWith("Operation:  FLASH Read\nRange:  From 0x0100 to 0x06FF\nResult:  PASS\n"))
+        state.BlockFill(c.area, 0, 0xFF, c.size);
+        const ModalAnswers::Box read = click(view.btnRead);
+        EXPECT_TRUE(read.text.startsWith("Operation:  " + name + " Read\n" + range + "Result:  PASS\n"))
             << read.text.toStdString();
-        EXPECT_EQ(state.Buffer(TAtriumArea::Flash).Data.mid(0x100, 1536), image());
+        EXPECT_EQ(state.Buffer(c.area).Data.mid(c.start, c.count), source);
 
         // Saved as HEX, the buffer is the source again for objcopy.
         host.saveAnswer = dir.filePath("saved.hex");
-        QTest::mouseClick(flash.btnSave, Qt::LeftButton);
+        QTest::mouseClick(view.btnSave, Qt::LeftButton);
         // objcopy's binary starts at the first address the file holds.
-        EXPECT_EQ(hexToBinary(host.saveAnswer, dir.filePath("saved.bin")), image());
+        EXPECT_EQ(hexToBinary(host.saveAnswer, dir.filePath("saved.bin")), source);
 
-        const ModalAnswers::Box verified = click(flash.btnVerify);
+        const ModalAnswers::Box verified = click(view.btnVerify);
         EXPECT_FALSE(verified.error) << verified.text.toStdString();
-        EXPECT_TRUE(verified.text.startsWith("Operation:  FLASH Verify\n")) << verified.text.toStdString();
+        EXPECT_TRUE(verified.text.startsWith("Operation:  " + name + " Verify\n")) << verified.text.toStdString();
 
         // One changed target byte fails the verify; answered Yes, the
         // differences are read back and marked in the view, and no box follows.
-        sim.setTargetBytes(0, vextest::SimMemory::Flash, 0x180, QByteArray(1, char(~image()[0x80])));
+        const int changed = c.start + 0x80;
+        sim.setTargetBytes(0, memory, changed, QByteArray(1, char(~source[0x80])));
         notifier.clear();
         notifier.queueAnswer(mrYes);
-        EXPECT_EQ(click(flash.btnVerify).text, QString());
+        EXPECT_EQ(click(view.btnVerify).text, QString());
         ASSERT_FALSE(notifier.messages().isEmpty());
-        EXPECT_TRUE(notifier.messages()[0].text.startsWith("Operation:  FLASH Verify\nResult:\tFAIL\n"))
+        EXPECT_TRUE(notifier.messages()[0].text.startsWith("Operation:  " + verifyName + " Verify\nResult:\tFAIL\n"))
             << notifier.messages()[0].text.toStdString();
-        EXPECT_TRUE(notifier.messages()[0].text.contains("Verify Error at byte:\t0x0180\n"));
+        EXPECT_TRUE(notifier.messages()[0].text.contains(QStringLiteral("Verify Error at byte:\t0x%1\n")
+                                                             .arg(QString::number(changed, 16).toUpper().rightJustified(4, u'0'))))
+            << notifier.messages()[0].text.toStdString();
         // (A radio chip's buffer also marks the CRC-32 it keeps in its last four bytes.)
         QSet<qint64> marked;
-        for (qint64 offset : state.Buffer(TAtriumArea::Flash).Changed)
-            if (offset >= 0x100 && offset < 0x700)
+        for (qint64 offset : state.Buffer(c.area).Changed)
+            if (offset >= c.start && offset < c.start + c.count)
                 marked << offset;
-        EXPECT_EQ(marked, QSet<qint64>{0x180});
+        EXPECT_EQ(marked, QSet<qint64>{changed});
         vextest::saveSnapshot(&window, QStringLiteral("AtriumOnSim-verify-failed"));
         area.closeAllSubWindows();
     }
@@ -316,21 +357,18 @@ TEST_F(AtriumOnSim, TheResultBoxOpensTheRunsPagesBehindItsDiagnosticButton)
     }
 }
 
-// python3's zlib CRC-32 of a file, as hex digits.
-QString pythonCrc32(const QString &file)
+// crcmod's CRC-32 (the zlib one) of a file, as hex digits.
+QString crcmodCrc32(const QString &file)
 {
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {"-c", "import sys, zlib; print('%X' % zlib.crc32(open(sys.argv[1], 'rb').read()))", file});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        return {};
-    return QString::fromLatin1(python.readAllStandardOutput()).trimmed();
+    const std::optional<QByteArray> crc = vextest::python(
+        QStringLiteral("import sys, crcmod.predefined\n"
+                       "print('%X' % crcmod.predefined.mkCrcFun('crc-32')(open(sys.argv[1], 'rb').read()))"),
+        {file});
+    return crc ? QString::fromLatin1(*crc) : QString();
 }
 
-TEST_F(AtriumOnSim, TheTargetsCrcIsZlibsAndAnEraseIsFollowedByItsBlankCheck)
+TEST_F(AtriumOnSim, TheTargetsCrcIsCrcmodsAndAnEraseIsFollowedByItsBlankCheck)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
-        GTEST_SKIP() << "python3 is not installed";
     sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
     TfAtrium &window = open("ATmega328P", 0x1E950F);
     TfAtriumBufferPage &flash = page(TAtriumArea::Flash);
@@ -343,8 +381,9 @@ TEST_F(AtriumOnSim, TheTargetsCrcIsZlibsAndAnEraseIsFollowedByItsBlankCheck)
         << crc.text.toStdString();
     const QString memory = dir.filePath("target-flash.bin");
     vextest::writeFile(memory, targetFlash(0, 32 * 1024));
-    const QString expected = pythonCrc32(memory);
-    ASSERT_FALSE(expected.isEmpty());
+    const QString expected = crcmodCrc32(memory);
+    if (expected.isEmpty())
+        GTEST_SKIP() << "python3 with crcmod is not installed";
     EXPECT_TRUE(crc.text.endsWith("\n\nCalculated CRC:\t0x" + expected + ".")) << crc.text.toStdString();
 
     // "Are you sure ...?" and the blank check after the erase, both answered Yes.
@@ -358,6 +397,31 @@ TEST_F(AtriumOnSim, TheTargetsCrcIsZlibsAndAnEraseIsFollowedByItsBlankCheck)
     EXPECT_EQ(blank.text, QStringLiteral("Operation:   Blank Check Device\nResult:  PASS\nDevice is erased!"));
     EXPECT_EQ(targetFlash(0, 32 * 1024), QByteArray(32 * 1024, char(0xFF)));
     EXPECT_FALSE(window.State().Busy);
+}
+
+TEST_F(AtriumOnSim, EscapeDuringARunAbortsItWithoutAResult)
+{
+    sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
+    TfAtrium &window = open("ATmega328P", 0x1E950F);
+    TfAtriumBufferPage &flash = page(TAtriumArea::Flash);
+    // The user presses Escape once the run has started.
+    bool pressed = false;
+    // (The range dialog has just closed: the window takes the keys once it is active again.)
+    QObject::connect(&host.state, &TVextron::engineTicked, &window,
+                     [this, &flash, &pressed] {
+                         area.activateWindow();
+                         pressed = QTest::qWaitForWindowActive(&area);
+                         flash.btnRead->setFocus();
+                         QTest::keyClick(flash.btnRead, Qt::Key_Escape);
+                     },
+                     Qt::SingleShotConnection);
+    notifier.clear();
+    EXPECT_EQ(click(flash.btnRead).text, QString());
+    EXPECT_TRUE(pressed);
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    EXPECT_EQ(notifier.messages().last().text, QStringLiteral("Aborted!"));
+    EXPECT_FALSE(host.state.timerMain.isActive()) << "the clean-up stops the main timer";
+    EXPECT_FALSE(window.progress->isVisible());
 }
 
 } // namespace

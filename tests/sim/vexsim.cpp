@@ -5,7 +5,7 @@
 //   vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC | --demo DIR]
 //          [--run-polls N] [--paced] [--lines [--cable]] [--save-store FILE]
 //          [--text-mode] [--save-eeprom FILE] [--mux CODE]
-//          [--save-target-flash FILE] [--save-target-eeprom FILE]
+//          [--save-target-flash FILE] [--save-target-eeprom FILE] [--target-page N]
 //          [--updater classic|kodo1|zeno3 [--type N] [--container FILE] [--save-flash FILE]]
 //
 // --com maps COMN to the pseudo-terminal in the [Ports] section of the
@@ -37,7 +37,8 @@
 // programmer whose information block carries CODE (0, 1 or 2) at byte 0x17,
 // with 2, 4 or 8 sub-channels. --save-target-flash and --save-target-eeprom
 // write the first programmer's target flash and second memory (EEPROM, NVR or
-// sector area) whole, as the part holds them on exit.
+// sector area) whole, as the part holds them on exit. --target-page makes the
+// target's flash addressed in pages of N bytes, as an AVR's is (default 1).
 #include "sim/SimDemo.h"
 #include "sim/SimLineServer.h"
 #include "sim/SimProgrammer.h"
@@ -89,13 +90,14 @@ struct Options {
     std::optional<int> muxCode;
     QString saveTargetFlash;
     QString saveTargetEeprom;
+    std::optional<int> targetPage;
 };
 
 constexpr char kUsage[] =
     "usage: vexsim [--com N] [--node N]... [--version VVVM] [--serial N] [--store FILE.ZNC | --demo DIR]\n"
     "              [--run-polls N] [--paced] [--lines [--cable]] [--save-store FILE]\n"
     "              [--text-mode] [--save-eeprom FILE] [--mux CODE]\n"
-    "              [--save-target-flash FILE] [--save-target-eeprom FILE]\n"
+    "              [--save-target-flash FILE] [--save-target-eeprom FILE] [--target-page N]\n"
     "              [--updater classic|kodo1|zeno3 [--type N] [--container FILE] [--save-flash FILE]]\n";
 
 [[noreturn]] void usage(const QString &problem)
@@ -158,7 +160,7 @@ Options parse(const QStringList &arguments)
         static const QStringList valued = {"--com",  "--node",       "--version", "--serial",    "--updater", "--type",
                                            "--container", "--save-flash", "--store", "--demo", "--run-polls", "--save-store",
                                            "--save-eeprom", "--mux", "--save-target-flash",
-                                           "--save-target-eeprom"};
+                                           "--save-target-eeprom", "--target-page"};
         if (!valued.contains(option))
             usage(QStringLiteral("unknown option %1").arg(option));
         if (i + 1 >= arguments.size())
@@ -200,6 +202,8 @@ Options parse(const QStringList &arguments)
             options.saveTargetFlash = value;
         } else if (option == QLatin1String("--save-target-eeprom")) {
             options.saveTargetEeprom = value;
+        } else if (option == QLatin1String("--target-page")) {
+            options.targetPage = numberArgument(option, value, 1, 65536);
         } else { // --save-store
             options.saveStore = value;
         }
@@ -326,6 +330,8 @@ int main(int argc, char **argv)
             sim.setFlashImage(node, store.image);
         for (int page : store.pages)
             sim.setAutoProgRun(node, page, vextest::simRunOfLength(options.runPolls));
+        if (options.targetPage)
+            sim.setTargetMemory(node, vextest::SimMemory::Flash, 64 * 1024, *options.targetPage);
         sim.setCableConnected(node, options.cable);
         sim.setTextMode(node, options.textMode);
     }

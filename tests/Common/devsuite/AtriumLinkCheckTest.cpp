@@ -285,6 +285,22 @@ TEST_F(AtriumLinkCheck, EraseAsksFirstAndUnderAutoRunPrintsTheQuestion)
     EXPECT_TRUE(suite->EngineUsed); // the erase went on to the programmer
 }
 
+TEST_F(AtriumLinkCheck, UnderAutoRunTheResultGoesToStandardOutput)
+{
+    open();
+    sim.setTargetPart(0, 0x1E950F);
+    suite->ShowResultBox = [](const TAtriumResultBox &) { ADD_FAILURE() << "no result box under AUTORUN"; };
+    host->autoRun = true;
+    const QString out = standardOutput([this] { suite->btnProcess(QStringLiteral("btnRun")); });
+    EXPECT_TRUE(out.contains(QStringLiteral("Operation:  Run Target\nResult:  PASS\n"))) << out.toStdString();
+
+    // The blank check an erase offers counts as answered No.
+    const QString erased = standardOutput([this] { suite->btnProcess(QStringLiteral("btnTargetFlashErase")); });
+    EXPECT_TRUE(erased.contains(QStringLiteral("Operation:  TARGET Device Erase\nResult:  PASS\n"))) << erased.toStdString();
+    EXPECT_TRUE(erased.endsWith(QStringLiteral("Would you like to blank check now?\n"))) << erased.toStdString();
+    EXPECT_TRUE(notifier.messages().isEmpty());
+}
+
 TEST_F(AtriumLinkCheck, ResetReportsPass)
 {
     open();

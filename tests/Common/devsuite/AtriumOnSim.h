@@ -2,11 +2,12 @@
 // A development suite on real files whose engine talks to a simulated
 // programmer: vexsim as a program on its pseudo-terminal, mapped to COM30.
 // The device library holds a radio chip (ZM5101), one with too little flash
-// for the Tx power bytes, and an AVR.
+// for the Tx power bytes, and an AVR. The host's main timer runs channel 0.
 
 #include "Common/devices/DeviceList.h"
 #include "Common/devsuite/Atrium.h"
 #include "Common/devsuite/AtriumHost.h"
+#include "Common/devsuite/AtriumTestHost.h"
 #include "Common/engine/ZenoScript.h"
 #include "Common/project/FuseFrame.h"
 #include "platform/Notifier.h"
@@ -55,7 +56,11 @@ public:
     TDeviceList *DeviceLibrary() override { return &library(); }
     bool AutoRun() override { return false; }
     bool ClosingDown() override { return false; }
-    void SetTimerRunning(bool) override {}
+    void SetTimerRunning(bool running) override
+    {
+        tick.engine = engine;
+        tick.SetRunning(running);
+    }
     void SetSuiteActive(bool) override {}
     void ClearStepRequest() override {}
     void ShowStatusText(int, const QString &) override {}
@@ -74,6 +79,8 @@ public:
     platform::TRegIniFile settings;
     TZenoScript *engine = nullptr;
     QString openAnswer, saveAnswer;
+    // The main timer: each tick runs channel 0 and wakes the suite.
+    MainTick tick;
 };
 
 class AtriumOnSim : public ::testing::Test {
@@ -89,6 +96,7 @@ protected:
 
     void TearDown() override
     {
+        host->tick.suite = nullptr;
         suite.reset();
         if (vexsim.state() == QProcess::Running) {
             ::kill(pid_t(vexsim.processId()), SIGTERM);
@@ -111,7 +119,9 @@ protected:
 
     TAtrium &open(const QByteArray &device, const QByteArray &vdsExtra = {})
     {
+        host->tick.suite = nullptr;
         suite = std::make_unique<TAtrium>(*host, writeSuite(device, vdsExtra));
+        host->tick.suite = suite.get();
         suite->FormShow();
         return *suite;
     }

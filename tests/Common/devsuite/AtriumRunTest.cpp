@@ -3,10 +3,10 @@
 // the read lands in its range of the view, failures and an abort are
 // reported, and the window goes back to idle.
 #include "AtriumOnSim.h"
-#include "Common/devsuite/AtriumTestHost.h"
 
 #include "Common/engine/ProgrammerOnSim.h"
 #include "Common/project/ZenoFrame.h"
+#include "support/ExternalTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,10 +22,7 @@ namespace {
 // The main window as the suite sees it, with its main timer.
 class Host : public atriumtest::Host {
 public:
-    Host(const QString &data, TZenoScript &script) : atriumtest::Host(data), tick(&script) { engine = &script; }
-    void SetTimerRunning(bool running) override { tick.SetRunning(running); }
-
-    atriumtest::MainTick tick;
+    Host(const QString &data, TZenoScript &script) : atriumtest::Host(data) { engine = &script; }
 };
 
 class AtriumRun : public ProgrammerOnSim {
@@ -222,6 +219,65 @@ TEST_F(AtriumRun, ALostLinkReportsACommunicationErrorWithoutResetOrResult)
     sim.settle();
     EXPECT_EQ(sim.requestCount(0, RESET_ZENO), resetsAtTheEnd) << "no final reset after a lost link";
     EXPECT_FALSE(host->tick.timer.isActive());
+}
+
+// The suite on vexsim, which writes its target's memories to files as it ends.
+class AtriumRunOnVexsim : public atriumtest::AtriumOnSim {};
+
+TEST_F(AtriumRunOnVexsim, WrittenFlashAndEepromAreWhatTheSimulatorSavesOfItsTarget)
+{
+    if (!vextest::hasTool(QStringLiteral("objcopy")))
+        GTEST_SKIP() << "objcopy is not installed";
+    const QString flashFile = path(QStringLiteral("target-flash.bin"));
+    const QString eepromFile = path(QStringLiteral("target-eeprom.bin"));
+    // An AVR's flash, addressed in its 128-byte pages.
+    startProgrammer({QStringLiteral("--target-page"), QStringLiteral("128"), QStringLiteral("--save-target-flash"),
+                     flashFile, QStringLiteral("--save-target-eeprom"), eepromFile});
+    // A part powered by the programmer, and an EEPROM file objcopy makes of the image's first 512 bytes.
+    vextest::writeFile(path(QStringLiteral("Board.ZENO")),
+                       "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Tindle Series III/IV\r\n"
+                       "[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nSPI Version=1\r\nPowered by ZENO=1\r\n");
+    vextest::writeFile(path(QStringLiteral("Board.VDS")), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+    const QByteArray image = vextest::readAll(vextest::fixturePath(QStringLiteral("hexfile/image.bin")));
+    vextest::writeFile(path(QStringLiteral("eeprom.bin")), image.left(512));
+    ASSERT_TRUE(vextest::runTool(QStringLiteral("objcopy"),
+                                 {"-I", "binary", "-O", "ihex", "--change-addresses", "0x40",
+                                  path(QStringLiteral("eeprom.bin")), path(QStringLiteral("eeprom.hex"))}));
+
+    suite = std::make_unique<TAtrium>(*host, path(QStringLiteral("Board.VDS")));
+    host->tick.suite = suite.get();
+    suite->FormShow();
+    QList<TAtriumResultBox> boxes;
+    suite->ShowResultBox = [&boxes](const TAtriumResultBox &box) { boxes << box; };
+    const struct {
+        TAtriumArea area;
+        QString file, button;
+        int start, count;
+    } writes[] = {
+        {TAtriumArea::Flash, vextest::fixturePath(QStringLiteral("hexfile/objcopy-plain.hex")), "btnFlashWrite", 0x100, 1536},
+        {TAtriumArea::Eeprom, path(QStringLiteral("eeprom.hex")), "btnEepromWrite", 0x40, 512},
+    };
+    for (const auto &w : writes) {
+        SCOPED_TRACE(w.button.toStdString());
+        host->openAnswer = w.file;
+        suite->ActivePage = w.area == TAtriumArea::Flash ? QStringLiteral("tsFlash") : QStringLiteral("tsEeprom");
+        suite->btnLoadClick(w.area);
+        suite->Dialogs.RangeDialog = [&w](const TBlockFillRequest &, TBlockFillResult &result) {
+            result = TBlockFillResult();
+            result.Start = w.start;
+            result.Count = w.count;
+            return true;
+        };
+        boxes.clear();
+        suite->btnProcess(w.button);
+        ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
+        EXPECT_FALSE(boxes[0].Error) << boxes[0].Text.toStdString();
+    }
+    suite.reset();
+    ::kill(pid_t(vexsim.processId()), SIGTERM);
+    ASSERT_TRUE(vexsim.waitForFinished(10000));
+    EXPECT_EQ(vextest::readAll(flashFile).mid(0x100, 1536), image);
+    EXPECT_EQ(vextest::readAll(eepromFile).mid(0x40, 512), image.left(512));
 }
 
 } // namespace
