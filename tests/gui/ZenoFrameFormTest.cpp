@@ -29,6 +29,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -351,6 +354,32 @@ TEST_F(ZenoFrameFormTest, CtrlShiftDShowsTheDebugPage)
     QTest::keyClick(view->lbOptions, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(view->pcWiz->isTabVisible(debug));
     EXPECT_TRUE(view->tabRows->Tab(debug)->isVisible());
+}
+
+// The editor closing its host (after Test in VDS): in the main window that
+// is its document's sub-window, never the main window.
+TEST_F(ZenoFrameFormTest, ClosingTheHostClosesTheDocumentNotTheMainWindow)
+{
+    open(QString(), false);
+    QMainWindow main;
+    auto *area = new QMdiArea;
+    main.setCentralWidget(area);
+    auto *document = new QWidget;
+    (new QVBoxLayout(document))->addWidget(view);
+    QMdiSubWindow *sub = area->addSubWindow(document);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    vextest::showActive(&main);
+    sub->show();
+    ASSERT_TRUE(state->OnCloseHost);
+    state->OnCloseHost();
+    EXPECT_FALSE(sub->isVisible()) << "the document stayed open";
+    EXPECT_TRUE(main.isVisible()) << "the main window was closed";
+
+    // A host of its own is closed itself.
+    host->layout()->addWidget(view);
+    host->show();
+    state->OnCloseHost();
+    EXPECT_FALSE(host->isVisible());
 }
 
 TEST_F(ZenoFrameFormTest, TheDevelopmentSuiteViewLeavesOutTasksAndHeader)

@@ -167,4 +167,13 @@ void storeSimDemo(SimProgrammer &sim, int node, const SimDemo &demo, int runPoll
     sim.setAutoProgRun(node, demo.page, simRunOfLength(runPolls));
 }
 
+void storeSimCollection(SimProgrammer &sim, int node, const QString &collectionFile, int runPolls)
+{
+    TZNCReader collection;
+    if (!collection.LoadFromFile(collectionFile, false) || collection.NumProjects() == 0)
+        throw std::runtime_error(QStringLiteral("the collection %1 does not load").arg(collectionFile).toStdString());
+    sim.setFlashImage(node, collection.CreateUploadBuffer());
+    sim.setAutoProgRun(node, collection.GetProjectStartAddress(0) + 1, simRunOfLength(runPolls));
+}
+
 } // namespace vextest

@@ -37,6 +37,11 @@ SimDemo writeSimDemo(const QString &folder, const QString &console = QString());
 // polls for its project.
 void storeSimDemo(SimProgrammer &sim, int node, const SimDemo &demo, int runPolls);
 
+// A collection file in the node's store as an upload leaves it, with a run
+// of that many status polls for its first project; throws
+// std::runtime_error when the file does not load.
+void storeSimCollection(SimProgrammer &sim, int node, const QString &collectionFile, int runPolls);
+
 // A run of that many polls through the states of a programming run.
 SimAutoProgRun simRunOfLength(int polls);
 

@@ -138,6 +138,9 @@ public:
     TSettingEntry &S(const QString &name) { return Controls[name]; }
     const TSettingEntry &S(const QString &name) const { return Controls[name]; }
     QList<TScriptTask> lbOptions;
+    // The tick of task index as the work copy stores it; a task never
+    // ticked or cleared keeps the tick it starts with.
+    bool StoredTick(int index) const;
     QHash<QString, QStringList> Notes;
 
     // Shared with the generator and the window.

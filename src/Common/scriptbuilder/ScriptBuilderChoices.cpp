@@ -112,12 +112,13 @@ bool TScriptBuilderChoices::ChooseBaseProject(const QString &uniqueId, const QSt
     }
     m_builder.FBaseProjectFile = QFileInfo(platform::resolveFileName(source)).absoluteFilePath();
     m_builder.SetTargetDetails(true);
-    // The pages follow the ticks stored for them.
-    for (qsizetype i = 0; i + 1 < m_builder.lbOptions.size(); ++i) {
+    // The pages follow the ticks stored for them; the tasks that start
+    // ticked stay so until cleared.
+    for (int i = 0; i + 1 < m_builder.lbOptions.size(); ++i) {
         TScriptTask &task = m_builder.lbOptions[i];
         if (task.Fixed)
             continue;
-        task.Checked = m_builder.FWorkFile->ReadBool(task.Page, QStringLiteral("Enable"), false);
+        task.Checked = m_builder.StoredTick(i);
         m_builder.S(task.Page).Shown = task.Checked;
     }
     const QString relative = QDir(m_builder.FProjectFolder).relativeFilePath(m_builder.FBaseProjectFile);

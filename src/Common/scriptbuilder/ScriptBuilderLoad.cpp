@@ -205,14 +205,18 @@ void TScriptBuilder::loadControls()
     }
 }
 
+bool TScriptBuilder::StoredTick(int index) const
+{
+    const TScriptTask &task = lbOptions[index];
+    return FWorkFile->ReadBool(task.Page, QStringLiteral("Enable"), ScriptTasks()[size_t(index)].DefaultOn);
+}
+
 void TScriptBuilder::loadTasks()
 {
-    const TVXIniFile &ini = *FWorkFile;
-    const auto tasks = ScriptTasks();
     for (int i = 0; i < lbOptions.size(); ++i) {
         TScriptTask &task = lbOptions[i];
         if (!task.Fixed)
-            task.Checked = ini.ReadBool(task.Page, QStringLiteral("Enable"), tasks[i].DefaultOn);
+            task.Checked = StoredTick(i);
         setPage(task.Page, task.Checked);
     }
     // A fuse page needs fuses of its set as well as its tick.

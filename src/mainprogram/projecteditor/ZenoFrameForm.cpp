@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -184,8 +185,15 @@ void TfZenoFrame::bindHost()
     };
     m_state.OnHideReport = [] { HideCustomMB(); };
     // A host that closes itself binds this first.
+    // In the main window the host is the document's sub-window: window()
+    // would be the main window itself.
     if (!m_state.OnCloseHost)
         m_state.OnCloseHost = [this] {
+            for (QWidget *up = parentWidget(); up; up = up->parentWidget())
+                if (auto *document = qobject_cast<QMdiSubWindow *>(up)) {
+                    document->close();
+                    return;
+                }
             if (window() != this)
                 window()->close();
         };

@@ -35,6 +35,25 @@ TEST_F(ScriptBuilderChoicesTest, TheBaseProjectIsTheSourceBesideTheChosenProject
     EXPECT_EQ(b.FBaseProjectFile, path("Motor.ZENO"));
 }
 
+// The ticks follow what the work copy stores; a task that starts ticked
+// and was never cleared keeps its tick and its page.
+TEST_F(ScriptBuilderChoicesTest, ChoosingTheBaseProjectKeepsTheTicksShown)
+{
+    TScriptBuilder &b = open(QStringLiteral("[tsAutoProg]\r\nEnable=0\r\n[tsChipErase]\r\nEnable=1\r\n"));
+    const auto ticked = [&b](const char *page) {
+        for (const TScriptTask &task : b.lbOptions)
+            if (task.Page == QLatin1String(page))
+                return task.Checked && b.S(task.Page).Shown;
+        return false;
+    };
+    ASSERT_TRUE(ticked("tsCheckSignature")) << "on by default";
+    ASSERT_TRUE(TScriptBuilderChoices(b, host).ChooseBaseProject("Board_1", folder.path()));
+    EXPECT_TRUE(ticked("tsCheckSignature"));
+    EXPECT_TRUE(ticked("tsChipErase"));
+    EXPECT_FALSE(ticked("tsAutoProg")) << "cleared by the user";
+    EXPECT_FALSE(ticked("tsBarcode"));
+}
+
 TEST_F(ScriptBuilderChoicesTest, ACollectionIsTakenWhateverTheCaseOfItsExtension)
 {
     TScriptBuilder &b = open();
