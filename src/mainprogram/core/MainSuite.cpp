@@ -23,6 +23,7 @@
 #include "platform/RegIniFile.h"
 #include "platform/TextTrim.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +102,11 @@ void TVextron::CreateEngine()
     SuiteActive = false;
 }
 
+static bool isAutoRunSwitch(const QString &argument)
+{
+    return argument == QLatin1String("/AUTORUN") || argument == QLatin1String("-AUTORUN");
+}
+
 void TVextron::ReadCommandLine(const QStringList &arguments)
 {
     IspMode = false;
@@ -117,11 +123,12 @@ void TVextron::ReadCommandLine(const QStringList &arguments)
             // The joining blank after the last argument is no part of the name.
             IspIniPath = platform::trimBlanksAndControls(joined.mid(at + 5));
             CommandLineFile = first.left(at);
-        } else {
+        } else if (!isAutoRunSwitch(first)) {
+            // The switch alone names no document: the saved windows reopen.
             CommandLineFile = first;
         }
     }
-    AutoRun = arguments.contains(QStringLiteral("/AUTORUN")) || arguments.contains(QStringLiteral("-AUTORUN"));
+    AutoRun = std::any_of(arguments.cbegin(), arguments.cend(), isAutoRunSwitch);
 }
 
 void TVextron::ReadStartSettings()

@@ -117,7 +117,8 @@ TEST_F(MainSuiteTest, CommandLineChoosesTheDocumentTheSetUpFileAndAutoRun)
     } cases[] = {
         {{}, false, "", "", false},
         {{"/work/Board.zeno", "/AUTORUN"}, false, "/work/Board.zeno", "", true},
-        {{"-AUTORUN"}, false, "-AUTORUN", "", true},
+        {{"-AUTORUN"}, false, "", "", true},
+        {{"/AUTORUN", "/work/Board.zeno"}, false, "", "", true},
         {{"/autorun"}, false, "/autorun", "", false},
         {{"AUTORUN"}, false, "AUTORUN", "", false},
         // The rest of the command line names the file; no blank trails it.
