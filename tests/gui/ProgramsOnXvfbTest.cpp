@@ -80,6 +80,19 @@ QImage screenshot(const QString &display, const QString &file)
     return QImage(file);
 }
 
+// SIGTERM, and a kill when the program does not end (a question waiting,
+// say): false then.
+bool endWhenTold(QProcess &process)
+{
+    process.terminate();
+    if (process.waitForFinished(30000))
+        return true;
+    ADD_FAILURE() << "the program did not end when told";
+    process.kill();
+    process.waitForFinished(10000);
+    return false;
+}
+
 class ProgramsOnXvfbTest : public ::testing::TestWithParam<std::tuple<ProgramRow, const char *>> {};
 
 TEST_P(ProgramsOnXvfbTest, WindowsShowWithoutAWindowManager)
@@ -129,12 +142,7 @@ TEST_P(ProgramsOnXvfbTest, WindowsShowWithoutAWindowManager)
     }, kStartTimeoutMs)) << "the screen stayed blank where the windows are: " << file.toStdString();
 
     ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
-    process.terminate();
-    if (!process.waitForFinished(10000)) {
-        ADD_FAILURE() << "the program did not end when told";
-        process.kill();
-        process.waitForFinished(10000);
-    }
+    endWhenTold(process);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramsOnXvfbTest,
@@ -209,13 +217,8 @@ TEST(VextoolsOnXvfbTest, ProjectSuiteAndBuilderReopenOnTheMainWindow)
     }, kStartTimeoutMs)) << "the screen stayed blank: " << file.toStdString();
 
     ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
-    process.terminate();
-    if (!process.waitForFinished(30000)) {
-        ADD_FAILURE() << "Vextools did not end when told (a question on closing?)";
-        process.kill();
-        process.waitForFinished(10000);
+    if (!endWhenTold(process))
         return;
-    }
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit)
         << "Vextools was killed instead of closing: " << process.readAllStandardError().toStdString();
     QStringList reopened;
