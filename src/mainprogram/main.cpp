@@ -1,7 +1,7 @@
 // Vextools: one main window per user. A second start asks the running one to
 // show itself and ends; a start whose temp folder, default documents or
-// state-machine library is unusable ends after saying why. Every end is exit
-// code 0.
+// state-machine library is unusable ends after saying why. SIGTERM, SIGINT and
+// SIGHUP close the main window first. Every end is exit code 0.
 #include "Common/database/DataModule.h"
 #include "Common/forms/DialogOperatorPrompts.h"
 #include "Common/forms/QorMessageDlg.h"
@@ -21,6 +21,7 @@
 #include "mainprogram/tools/ScriptEdit.h"
 #include "mainprogram/tools/Terminal.h"
 #include "mainprogram/tools/ProgrammerToolWindows.h"
+#include "platform/ControlSignals.h"
 #include "platform/CrashHandler.h"
 #include "platform/ProgramFolders.h"
 #include "platform/WindowBeacon.h"
@@ -100,6 +101,14 @@ int main(int argc, char *argv[])
         app.OnException = [&window](const std::exception &e) { window.AppException(e); };
         TfSetup setup(window.State(), &dm, &window);
         window.SetSetupDialog(&setup);
+        // A session ending (or a kill) closes the main window as the user
+        // would, so the open documents are kept for the next start; also
+        // while a message of the first show still waits.
+        platform::ControlSignals controlSignals;
+        QObject::connect(&controlSignals, &platform::ControlSignals::received, &window, [&window] {
+            window.close();
+            QApplication::quit();
+        });
         window.show();
         window.Announce();
         app.exec();

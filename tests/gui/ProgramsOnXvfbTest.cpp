@@ -1,18 +1,23 @@
 // Each GUI program started as a process under its own Xvfb server, with no
 // window manager: its windows appear, the screen shows them (a picture lands
 // among the snapshots as Xvfb-<screen>-<program>.png), and it ends when told.
+#include "QStringPrinter.h"
 #include "WidgetSnapshot.h"
 
 #include "support/ProductionTestDatabase.h"
 #include "support/TestSupport.h"
 #include "support/XvfbServer.h"
 
+#include "platform/VXInifiles.h"
+
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -75,6 +80,19 @@ QImage screenshot(const QString &display, const QString &file)
     return QImage(file);
 }
 
+// SIGTERM, and a kill when the program does not end (a question waiting,
+// say): false then.
+bool endWhenTold(QProcess &process)
+{
+    process.terminate();
+    if (process.waitForFinished(30000))
+        return true;
+    ADD_FAILURE() << "the program did not end when told";
+    process.kill();
+    process.waitForFinished(10000);
+    return false;
+}
+
 class ProgramsOnXvfbTest : public ::testing::TestWithParam<std::tuple<ProgramRow, const char *>> {};
 
 TEST_P(ProgramsOnXvfbTest, WindowsShowWithoutAWindowManager)
@@ -124,12 +142,7 @@ TEST_P(ProgramsOnXvfbTest, WindowsShowWithoutAWindowManager)
     }, kStartTimeoutMs)) << "the screen stayed blank where the windows are: " << file.toStdString();
 
     ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
-    process.terminate();
-    if (!process.waitForFinished(10000)) {
-        ADD_FAILURE() << "the program did not end when told";
-        process.kill();
-        process.waitForFinished(10000);
-    }
+    endWhenTold(process);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramsOnXvfbTest,
@@ -137,5 +150,82 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramsOnXvfbTest,
                          [](const ::testing::TestParamInfo<std::tuple<ProgramRow, const char *>> &info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
                          });
+
+#ifdef VEXTOOLS_PATH
+// The first project's three documents reopened by Vextools on a real screen,
+// as the saved open windows bring them back: a picture for a person to look
+// at (Xvfb-1280x800-VextoolsFirstProject.png). Told to end, Vextools closes
+// as the user would and keeps the three for its next start.
+TEST(VextoolsOnXvfbTest, ProjectSuiteAndBuilderReopenOnTheMainWindow)
+{
+    for (const char *needed : {"Xvfb", "xwininfo", "import"})
+        if (tool(needed).isEmpty())
+            GTEST_SKIP() << needed << " is not installed (scripts/install-deps)";
+    vextest::XvfbServer server{QStringLiteral("1280x800")};
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString config = home.filePath(QStringLiteral("config"));
+    QDir().mkpath(config);
+    const QString project = home.filePath(QStringLiteral("Board.ZENO"));
+    // A suite named as its project would take the Project Builder's place.
+    const QString suite = home.filePath(QStringLiteral("Bench.VDS"));
+    const QString builder = home.filePath(QStringLiteral("Line.VSW"));
+    // As Vextools saves it: nothing to upgrade or fill in, so closing asks nothing.
+    vextest::writeFile(project, "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\n"
+                                "Project Type=Standalone - Keypad Control\r\n[History]\r\n"
+                                "Vextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=ATmega328P\r\n"
+                                "[Config Structure]\r\nSPI Version=2\r\n[JTAG]\r\nReadJTAGID=0\r\nID=0\r\n");
+    vextest::writeFile(suite, "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+    vextest::writeFile(builder, "[tsChipErase]\r\nEnable=1\r\n");
+    const QStringList documents = {project, suite, builder};
+    QByteArray settings = "[Startup]\r\nReloadWindows=1\r\n[StartupForm]\r\n";
+    for (int i = 0; i < documents.size(); ++i)
+        settings += QByteArray::number(i) + '=' + QFile::encodeName(documents.at(i)) + "\r\n";
+    vextest::writeFile(config + QStringLiteral("/Tools.ini"), settings);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("VEXTRON_CONFIG_DIR"), config);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VEXTOOLS_PATH), {});
+    ASSERT_TRUE(process.waitForStarted(10000)) << process.errorString().toStdString();
+
+    QRect window;
+    ASSERT_TRUE(vextest::waitUntil([&] {
+        window = server.viewableWindow(QStringLiteral("Vextron Vextools"));
+        return !window.isEmpty() || process.state() != QProcess::Running;
+    }, kStartTimeoutMs) && !window.isEmpty()) << "no main window showed";
+
+    // The documents open on the first show; the record of them is gone from
+    // the settings once they have.
+    const auto openWindow = [&config](int i) {
+        return TVXIniFile(config + QStringLiteral("/Tools.ini"))
+            .ReadString(QStringLiteral("StartupForm"), QString::number(i), QString());
+    };
+    EXPECT_TRUE(vextest::waitUntil([&] { return openWindow(0).isEmpty(); }, kStartTimeoutMs))
+        << "the saved open windows were not read";
+
+    const QString file = vextest::snapshotFolder() + QStringLiteral("/Xvfb-1280x800-VextoolsFirstProject.png");
+    QImage picture;
+    EXPECT_TRUE(vextest::waitUntil([&] {
+        picture = screenshot(server.display(), file);
+        return !picture.isNull() && coloursIn(picture, window) >= 8;
+    }, kStartTimeoutMs)) << "the screen stayed blank: " << file.toStdString();
+
+    ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
+    if (!endWhenTold(process))
+        return;
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit)
+        << "Vextools was killed instead of closing: " << process.readAllStandardError().toStdString();
+    QStringList reopened;
+    for (int i = 0; i < documents.size(); ++i)
+        reopened << openWindow(i);
+    EXPECT_EQ(reopened, documents) << "the three windows were not all open when Vextools closed";
+}
+#endif
 
 } // namespace
