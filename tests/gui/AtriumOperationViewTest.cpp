@@ -14,6 +14,7 @@
 #include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
 
+#include "AtriumWindowFixture.h"
 #include "GuiInput.h"
 #include "WidgetSnapshot.h"
 
@@ -58,31 +59,13 @@ TEST(AtriumDiagnosticPanel, GrowsInTheResultBoxAndShrinksBack)
     EXPECT_EQ(CustomMB(QStringLiteral("Operation:\tFLASH Read\nResult:\t\tPASS"), mtInformation, panel, false), mrOk);
 }
 
-class AtriumOperationView : public ::testing::Test {
+class AtriumOperationView : public AtriumWindowFixture {
 protected:
-    AtriumOperationView() : scoped(notifier), host(dir.filePath("data")) {}
-
     void SetUp() override
     {
-        host.state.DeviceLibrary =
-            std::make_unique<TDeviceList>(nullptr, QDir::cleanPath(vextest::fixturePath("../../data/Lib")), true);
-        host.state.DeviceLibrary->LoadDevices(false);
-        host.state.ScriptEngine = std::make_unique<TZenoScript>();
-        host.state.ScriptEngine->SetChannelPanels(0, &kelvo);
-        vextest::writeFile(dir.filePath("Board.ZENO"),
-                           "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Zeno3 MK2\r\n"
-                           "[History]\r\nVextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=ATmega328P\r\n");
-        vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
-        area.resize(1024, 700);
-        vextest::showActive(&area);
+        AtriumWindowFixture::SetUp();
+        writeBoard("ATmega328P");
     }
-
-    QTemporaryDir dir;
-    platform::TestNotifier notifier;
-    platform::ScopedNotifier scoped;
-    TKelvo kelvo;
-    vextest::StandInMainWindowHost host;
-    QMdiArea area;
 };
 
 TEST_F(AtriumOperationView, ButtonsReachTheLinkCheckEscapeStopsAndProgressShows)

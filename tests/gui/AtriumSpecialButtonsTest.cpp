@@ -14,6 +14,7 @@
 #include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
 
+#include "AtriumWindowFixture.h"
 #include "GuiInput.h"
 #include "WidgetSnapshot.h"
 
@@ -32,29 +33,18 @@
 
 namespace {
 
-class AtriumSpecialButtons : public ::testing::Test {
+class AtriumSpecialButtons : public AtriumWindowFixture {
 protected:
-    AtriumSpecialButtons() : scoped(notifier), host(dir.filePath("data")) {}
-
     void SetUp() override
     {
-        host.LoadShippedLibrary();
-        host.state.ScriptEngine = std::make_unique<TZenoScript>();
-        host.state.ScriptEngine->SetChannelPanels(0, &kelvo);
+        AtriumWindowFixture::SetUp();
         // No serial port is set up: an operation's link check refuses first.
         host.state.ScriptEngine->Coms().SetComNumber(0);
-        area.resize(1024, 700);
-        vextest::showActive(&area);
     }
 
     TfAtrium *suiteFor(const QByteArray &device)
     {
-        vextest::writeFile(dir.filePath("Board.ZENO"),
-                           "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Zeno3 MK2\r\n"
-                           "[History]\r\nVextools Version=2.0.0.0\r\n[Target]\r\nDevice Name="
-                               + device + "\r\n");
-        vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
-        auto *suite = new TfAtrium(&area, host, dir.filePath("Board.VDS"));
+        auto *suite = new TfAtrium(&area, host, writeBoard(device));
         suite->show();
         return suite;
     }
@@ -89,12 +79,6 @@ protected:
         suite.pcWiz->setCurrentWidget(page);
     }
 
-    QTemporaryDir dir;
-    platform::TestNotifier notifier;
-    platform::ScopedNotifier scoped;
-    TKelvo kelvo;
-    vextest::StandInMainWindowHost host;
-    QMdiArea area;
 };
 
 TEST_F(AtriumSpecialButtons, EachButtonStartsItsOperation)
