@@ -120,7 +120,6 @@ protected:
         return generator.ScriptFile();
     }
 
-    static constexpr quint8 kGoWaitDisconnect = 51;
     static constexpr quint8 kFuseWrite = 36;
     static constexpr quint8 kFuseRead = 35;
 
@@ -130,13 +129,7 @@ protected:
     {
         sim.setTargetPart(0, 0x1E950F);
         sim.setTargetConnected(0, true);
-        QProcess process;
-        start(process, {QStringLiteral("/SCRIPT=") + script});
-        const QDeadlineTimer deadline(60000);
-        while (!process.waitForFinished(20) && !deadline.hasExpired())
-            if (sim.framesReceived(0, kGoWaitDisconnect) > 0)
-                sim.setTargetConnected(0, false);
-        return finish(process);
+        return runUntilBoardLeaves({QStringLiteral("/SCRIPT=") + script});
     }
 
     RunResult runCycle(const QString &script)

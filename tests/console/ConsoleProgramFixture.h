@@ -2,12 +2,14 @@
 // Vexconsole as the production line starts it: a child process on private
 // settings, talking to the simulated programmer on a pseudo-terminal.
 
+#include "Common/link/ZenoComs.h"
 #include "platform/RegIniFile.h"
 #include "sim/SimProgrammer.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -80,6 +82,20 @@ protected:
     {
         QProcess process;
         start(process, arguments, unset);
+        return finish(process);
+    }
+
+    // A cycle on the board in the socket, which leaves it once the cycle
+    // waits for that.
+    RunResult runUntilBoardLeaves(const QStringList &arguments)
+    {
+        const int waitsBefore = sim.framesReceived(0, GO_WAIT_DISCONNECT);
+        QProcess process;
+        start(process, arguments);
+        const QDeadlineTimer deadline(60000);
+        while (!process.waitForFinished(20) && !deadline.hasExpired())
+            if (sim.framesReceived(0, GO_WAIT_DISCONNECT) > waitsBefore)
+                sim.setTargetConnected(0, false);
         return finish(process);
     }
 

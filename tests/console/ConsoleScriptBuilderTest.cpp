@@ -14,8 +14,6 @@
 namespace consoletest {
 namespace {
 
-constexpr quint8 kGoWaitDisconnect = 51;
-
 class ConsoleScriptBuilder : public ConsoleProgram, public ::testing::WithParamInterface<vextest::DatabaseEngine> {
 protected:
     void SetUp() override
@@ -34,16 +32,7 @@ protected:
     QString compile(const QString &settings) { return generatortest::compileOnDemo(workDir.path(), settings); }
 
     // Runs the script; the target leaves the socket once the cycle waits for that.
-    RunResult runScript(const QString &script)
-    {
-        QProcess process;
-        start(process, {QStringLiteral("/SCRIPT=") + script});
-        const QDeadlineTimer deadline(60000);
-        while (!process.waitForFinished(20) && !deadline.hasExpired())
-            if (sim.framesReceived(0, kGoWaitDisconnect) > 0)
-                sim.setTargetConnected(0, false);
-        return finish(process);
-    }
+    RunResult runScript(const QString &script) { return runUntilBoardLeaves({QStringLiteral("/SCRIPT=") + script}); }
 
     QString status()
     {

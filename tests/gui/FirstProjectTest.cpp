@@ -106,7 +106,6 @@ const QString kSerialField = QStringLiteral("ProgStatus.Barcode1");
 // The builder's tasks of one cycle: the serial number, the signature
 // verified, the project programmed.
 const char *const kScriptTasks[] = {"Generate Serial Number", "Read and Check Signature", "Target AutoProgram1"};
-constexpr quint8 kGoWaitDisconnect = 51;
 
 // Clicks a check box on its box: one stretched over a form row takes no
 // click in the empty space right of its caption.
@@ -688,7 +687,7 @@ void FirstProjectTest::runScriptTwice()
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         sim.setTargetConnected(0, true);
-        const int waitsBefore = sim.framesReceived(0, kGoWaitDisconnect);
+        const int waitsBefore = sim.framesReceived(0, GO_WAIT_DISCONNECT);
         QProcess console;
         console.setProcessChannelMode(QProcess::MergedChannels);
         console.setWorkingDirectory(dir.path());
@@ -696,7 +695,7 @@ void FirstProjectTest::runScriptTwice()
         ASSERT_TRUE(console.waitForStarted(10000));
         const QDeadlineTimer deadline(60000);
         while (!console.waitForFinished(20) && !deadline.hasExpired())
-            if (sim.framesReceived(0, kGoWaitDisconnect) > waitsBefore)
+            if (sim.framesReceived(0, GO_WAIT_DISCONNECT) > waitsBefore)
                 sim.setTargetConnected(0, false);
         if (console.state() != QProcess::NotRunning) {
             console.kill();
