@@ -18,6 +18,7 @@
 #include "support/ExternalTools.h"
 #include "support/TestSupport.h"
 
+#include "EditorViewFixture.h"
 #include "GuiInput.h"
 #include "QStringPrinter.h"
 #include "WidgetSnapshot.h"
@@ -52,7 +53,7 @@ public:
     QString Answer;
 };
 
-class DevicePagesTest : public ::testing::Test
+class DevicePagesTest : public EditorViewFixture
 {
 protected:
     static void SetUpTestSuite()
@@ -79,14 +80,8 @@ protected:
         state->FDeviceChooser = chooser.get();
         state->FOpenDialog = &files;
         state->OnOpenFile = [this](const QString &name) { opened << name; };
-        view = new TfZenoFrame(*state, host.get());
-        (new QVBoxLayout(host.get()))->addWidget(view);
-        vextest::showActive(host.get());
-        view->FormShow();
-        state->S(QLatin1String(page)).Shown = true;
-        view->Refresh();
-        view->pcWiz->setCurrentWidget(view->Page(QLatin1String(page)));
-        messages.clear();
+        showView();
+        showPage(page);
     }
 
     // Picks the device of that unique id in the library dialog once it opens.
@@ -102,29 +97,10 @@ protected:
         });
     }
 
-    QString stored(const char *section, const char *key) const
-    {
-        return TVXIniFile(state->FWorkFile->FileName()).ReadString(section, key, QStringLiteral("<missing>"));
-    }
-
-    template <class W>
-    W *find(const char *name) const
-    {
-        W *widget = view->findChild<W *>(QLatin1String(name));
-        EXPECT_TRUE(widget) << name;
-        return widget;
-    }
-
     static TDeviceList *library;
-    QTemporaryDir folder;
-    platform::TestNotifier messages;
-    platform::ScopedNotifier scoped{messages};
     ElfChooser files;
     QStringList opened;
-    std::unique_ptr<TZenoFrame> state;
-    std::unique_ptr<QWidget> host;
     std::unique_ptr<TSelectDeviceChooser> chooser;
-    TfZenoFrame *view = nullptr;
 };
 
 TDeviceList *DevicePagesTest::library = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/VXInifiles.h"
 #include "support/TestSupport.h"
 
+#include "EditorViewFixture.h"
 #include "GuiInput.h"
 #include "QStringPrinter.h"
 #include "WidgetSnapshot.h"
@@ -42,7 +43,7 @@ namespace {
 const QByteArray kProject = "[Project Header]\r\nUnique Id=PAGES\r\nTarget Prog=Zeno3 MK2\r\n"
                             "[History]\r\nVextools Version=2.0.0.0\r\n";
 
-class EditorPagesTest : public ::testing::Test {
+class EditorPagesTest : public EditorViewFixture {
 protected:
     // The editor in tabs on a project for device, showing page.
     void open(const char *device, const char *page)
@@ -53,42 +54,15 @@ protected:
         state->Init(file, false);
         host = std::make_unique<QWidget>();
         host->resize(900, 640);
-        view = new TfZenoFrame(*state, host.get());
-        (new QVBoxLayout(host.get()))->addWidget(view);
-        vextest::showActive(host.get());
-        view->FormShow();
+        showView();
         TDeviceXmlDocument document;
         ASSERT_EQ(LoadDeviceFile(document, editortest::shippedDevice(QLatin1String(device)), false, false,
                                  *state->FDevice),
                   DeviceLoadOutcome::Read);
         state->UpdateDevicePanel(true, true, true, true);
         view->Refresh();
-        // Pages the device or project type would hide are shown for the test.
-        state->S(QLatin1String(page)).Shown = true;
-        view->Refresh();
-        view->pcWiz->setCurrentWidget(view->Page(QLatin1String(page)));
-        messages.clear();
+        showPage(page);
     }
-
-    QString stored(const char *section, const char *key) const
-    {
-        return TVXIniFile(state->FWorkFile->FileName()).ReadString(section, key, QStringLiteral("<missing>"));
-    }
-
-    template <class W>
-    W *find(const char *name) const
-    {
-        W *widget = view->findChild<W *>(QLatin1String(name));
-        EXPECT_TRUE(widget) << name;
-        return widget;
-    }
-
-    QTemporaryDir folder;
-    platform::TestNotifier messages;
-    platform::ScopedNotifier scoped{messages};
-    std::unique_ptr<TZenoFrame> state;
-    std::unique_ptr<QWidget> host;
-    TfZenoFrame *view = nullptr;
 };
 
 TEST_F(EditorPagesTest, SPIRatesAreTypedIntoTheirOverlaysAndSetDefaultRestoresTheDevicesChoice)
