@@ -103,11 +103,12 @@ int main(int argc, char *argv[])
         window.SetSetupDialog(&setup);
         // A session ending (or a kill) closes the main window as the user
         // would, so the open documents are kept for the next start; also
-        // while a message of the first show still waits.
+        // while a message of the first show still waits. A close the user
+        // cancels at a save question keeps the program running.
         platform::ControlSignals controlSignals;
         QObject::connect(&controlSignals, &platform::ControlSignals::received, &window, [&window] {
-            window.close();
-            QApplication::quit();
+            if (window.close())
+                QApplication::quit();
         });
         window.show();
         window.Announce();
