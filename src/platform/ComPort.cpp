@@ -302,6 +302,8 @@ char ComPort::GetChar()
 void ComPort::PutBlock(QByteArrayView bytes)
 {
     ensureOpen();
+    if (m_lineHook)
+        m_lineHook->confirmChanges();
     if (m_port->write(bytes.data(), bytes.size()) != bytes.size())
         fail(QStringLiteral("failed to write %1 bytes").arg(bytes.size()));
     m_bytesWritten += bytes.size();

@@ -40,16 +40,25 @@ public:
     void setLine(ModemLine line, bool on, qint64 bytesWrittenBefore) override
     {
         send(QStringLiteral("%1 %2 %3\n").arg(modemLineName(line)).arg(on ? 1 : 0).arg(bytesWrittenBefore));
+        m_unconfirmed = true;
     }
 
     void setFormat(int dataBits, bool evenParity) override
     {
         send(QStringLiteral("FORMAT %1 %2\n").arg(dataBits).arg(evenParity ? QLatin1Char('E') : QLatin1Char('N')));
+        m_unconfirmed = true;
+    }
+
+    void confirmChanges() override
+    {
+        if (m_unconfirmed)
+            status();
     }
 
     ModemStatus status() override
     {
         send(QStringLiteral("STATUS\n"));
+        m_unconfirmed = false;
         while (!m_socket.canReadLine()) {
             if (!m_socket.waitForReadyRead(kSocketTimeoutMs))
                 return {}; // a hook that went away shows no lines
@@ -70,6 +79,7 @@ private:
     }
 
     QLocalSocket m_socket;
+    bool m_unconfirmed = false;
 };
 
 } // namespace

@@ -12,7 +12,9 @@
 // "RTS 0 <n>\n" or "BREAK 1 <n>\n" (n: bytes written since the port opened,
 // so the far end can order the change among the bytes), "FORMAT 7 E\n" or
 // "FORMAT 8 N\n", and "STATUS\n", which is answered
-// "CTS <0|1> DSR <0|1> DCD <0|1>\n".
+// "CTS <0|1> DSR <0|1> DCD <0|1>\n". The far end answers STATUS after every
+// change sent before it, so the port asks for one before writing bytes that
+// follow a change: a real port's line is set before its next byte leaves.
 
 #include <QString>
 #include <QtGlobal>
@@ -38,6 +40,8 @@ public:
     virtual ModemStatus status() = 0;
     // The character format the port was set to.
     virtual void setFormat(int dataBits, bool evenParity) = 0;
+    // Returns once every change made so far has taken effect at the far end.
+    virtual void confirmChanges() {}
 };
 
 // Makes hook known by name to the ports of this process (nullptr forgets the

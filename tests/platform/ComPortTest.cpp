@@ -10,6 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace platform;
 using vextest::SimProgrammer;
@@ -208,6 +216,63 @@ TEST(ComPortRealLines, FollowTheLoopbackPlug)
     port.PutBlock(QByteArrayView("\x02\x24\x03" "D9\x04"));
     port.Drain();
     EXPECT_EQ(readBytes(port, 6), QByteArray("\x02\x24\x03" "D9\x04"));
+}
+
+// Lines served over a socket by a far end slow to read them: a byte written
+// after a line change must not reach the device before the change does, as
+// on a real port, else a programmer still held in reset misses it.
+TEST(ComPortSocketLines, BytesWrittenAfterALineChangeFollowIt)
+{
+    vextest::PtyPair line;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray socketPath = QFile::encodeName(dir.filePath(QStringLiteral("lines.sock")));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(socketPath.size()), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    TRegIniFile settings(QStringLiteral("Software\\Vextron\\Tools"));
+    ASSERT_TRUE(settings.WriteString(QStringLiteral("Ports"), QStringLiteral("COM42"), line.slavePath()));
+    ASSERT_TRUE(settings.WriteString(QStringLiteral("PortLines"), QStringLiteral("COM42"),
+                                     QStringLiteral("unix:") + QFile::decodeName(socketPath)));
+
+    std::atomic<bool> overtaken = false;
+    QByteArray received;
+    std::thread farEnd([&] {
+        const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            return;
+        overtaken = line.waitForBytes(300); // reads the lines only after this
+        QByteArray pending;
+        char buffer[256];
+        ssize_t count = 0;
+        while ((count = ::read(client, buffer, sizeof buffer)) > 0) {
+            pending.append(buffer, count);
+            for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
+                received += pending.left(end + 1);
+                if (pending.startsWith("STATUS\n")) {
+                    EXPECT_EQ(::write(client, "CTS 0 DSR 0 DCD 0\n", 18), 18);
+                }
+            }
+        }
+        ::close(client);
+    });
+
+    ComPort port;
+    port.SetComNumber(42);
+    port.SetOpen(true);
+    port.SetDtr(false);
+    port.PutBlock(QByteArrayView("x"));
+    port.SetOpen(false);
+    farEnd.join();
+    ::close(listener);
+
+    EXPECT_FALSE(overtaken);
+    EXPECT_TRUE(received.contains("DTR 0 0\nSTATUS\n")) << received.toStdString();
+    EXPECT_EQ(line.readAvailable(), "x");
 }
 
 // The data trigger: the bytes before the terminator go to the data-available

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
@@ -51,6 +52,15 @@ QByteArray PtyPair::readAvailable()
     while ((count = ::read(m_master, buffer, sizeof buffer)) > 0)
         got.append(buffer, count);
     return got;
+}
+
+bool PtyPair::waitForBytes(int timeoutMs) const
+{
+    pollfd ready{m_master, POLLIN, 0};
+    int result = 0;
+    while ((result = ::poll(&ready, 1, timeoutMs)) < 0 && errno == EINTR) {
+    }
+    return result > 0 && (ready.revents & POLLIN);
 }
 
 } // namespace vextest

@@ -18,6 +18,9 @@ public:
     void write(const QByteArray &bytes);
     // What the other side wrote so far and the test has not read yet.
     QByteArray readAvailable();
+    // True once the other side has written something unread, false when
+    // timeoutMs passed without.
+    bool waitForBytes(int timeoutMs) const;
 
 private:
     int m_master = -1;
