@@ -1,6 +1,7 @@
 // Vexdbview's windows offscreen on a copy of the shipped database, driven
 // as a user drives them; pictures of the forms under snapshots/.
 #include "Common/database/ConnectionItems.h"
+#include "components/widgets/StatusPanels.h"
 #include "dbexplorer/core/TableModel.h"
 #include "dbexplorer/core/VexdbviewDataModule.h"
 #include "dbexplorer/core/VexdbviewShared.h"

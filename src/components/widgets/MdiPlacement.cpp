@@ -1,5 +1,6 @@
 #include "components/widgets/MdiPlacement.h"
 
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
@@ -28,4 +29,26 @@ void PlaceSubWindow(QMdiSubWindow *child, const QSize &contents)
     const int steps = qMin(work.width() - size.width(), work.height() - size.height()) / step + 1;
     const int at = (open % qMax(1, steps)) * step;
     child->setGeometry(QRect(work.topLeft() + QPoint(at, at), size));
+}
+
+void WidenSubWindowToFit(QWidget *inside)
+{
+    QMdiSubWindow *child = nullptr;
+    for (QWidget *w = inside; w && !child; w = w->parentWidget())
+        child = qobject_cast<QMdiSubWindow *>(w);
+    if (child == nullptr || child->mdiArea() == nullptr || child->widget() == nullptr || child->isMaximized()
+        || child->isMinimized())
+        return;
+    if (QLayout *layout = child->widget()->layout())
+        layout->activate(); // measures the new text, not the one before
+    const QRect work = child->mdiArea()->viewport()->rect();
+    const QMargins frame = child->contentsMargins();
+    const int width = qMin(child->widget()->minimumSizeHint().width() + frame.left() + frame.right(), work.width());
+    if (width <= child->width())
+        return;
+    QRect placed = child->geometry();
+    placed.setWidth(width);
+    if (placed.right() > work.right())
+        placed.moveRight(work.right());
+    child->setGeometry(placed);
 }

@@ -6,5 +6,12 @@
 class QMdiSubWindow;
 class QSize;
 
+class QWidget;
+
 // Sizes and moves child, a sub-window of an area, for contents of that size.
 void PlaceSubWindow(QMdiSubWindow *child, const QSize &contents);
+
+// Widens the sub-window holding inside (if any) to the width its contents
+// need now, as far as the area's work area allows, moving it left when its
+// right edge would leave the work area.
+void WidenSubWindowToFit(QWidget *inside);

@@ -1,10 +1,36 @@
 #include "components/widgets/StatusPanels.h"
 
-#include <QLabel>
+#include "components/widgets/MdiPlacement.h"
 
-void SetPanelText(QLabel *panel, const QString &text, int designedWidth)
+// The widths are hints, never an explicit minimum: a widget is kept at its
+// explicit minimum even where its layout has less room, which overlaps.
+TStatusPanel::TStatusPanel(int designedWidth, QWidget *parent)
+    : QLabel(parent)
+    , m_designedWidth(designedWidth)
 {
-    panel->setText(text);
-    // The label's own measure of the text, with its frame and margins.
-    panel->setMinimumWidth(qMax(designedWidth, panel->minimumSizeHint().width()));
+}
+
+void TStatusPanel::ShowText(const QString &text)
+{
+    setText(text);
+    WidenSubWindowToFit(this);
+}
+
+// A text shown while the window was still hidden counts once it shows.
+void TStatusPanel::showEvent(QShowEvent *event)
+{
+    QLabel::showEvent(event);
+    WidenSubWindowToFit(this);
+}
+
+QSize TStatusPanel::sizeHint() const
+{
+    const QSize text = QLabel::sizeHint();
+    return {qMax(m_designedWidth, text.width()), text.height()};
+}
+
+QSize TStatusPanel::minimumSizeHint() const
+{
+    const QSize text = QLabel::minimumSizeHint();
+    return {qMax(m_designedWidth, text.width()), text.height()};
 }

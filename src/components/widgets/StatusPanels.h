@@ -1,8 +1,23 @@
 #pragma once
-// Panels of the suite's status bars: a label kept at its designed width and
-// widened whenever its text needs more, so the text always shows whole.
+// A panel of the suite's status bars: at least its designed width and as
+// wide as its text; a longer text widens the MDI window it is in as far as
+// the area has room. A window narrower still (a small area) narrows the
+// panels, clipping their texts rather than painting one over the next.
 
-class QLabel;
-class QString;
+#include <QLabel>
 
-void SetPanelText(QLabel *panel, const QString &text, int designedWidth);
+class TStatusPanel : public QLabel {
+public:
+    explicit TStatusPanel(int designedWidth, QWidget *parent = nullptr);
+
+    void ShowText(const QString &text);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    int m_designedWidth;
+};

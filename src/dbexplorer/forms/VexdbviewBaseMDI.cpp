@@ -59,12 +59,11 @@ TfBaseMDI::TfBaseMDI(TfVexdbview &owner, TDataSet *dataSet, QWidget *parent) : Q
 
     sb = new QStatusBar(this);
     sb->setSizeGripEnabled(false);
-    sbSource = new QLabel(sb);
-    SetPanelText(sbSource, owner.fLogin->edSource->text(), 250);
-    sbUser = new QLabel(sb);
-    SetPanelText(sbUser, owner.fLogin->edUserName->text(), 120);
-    sbPosition = new QLabel(sb);
-    SetPanelText(sbPosition, QString(), 50);
+    sbSource = new TStatusPanel(250, sb);
+    sbSource->ShowText(owner.fLogin->edSource->text());
+    sbUser = new TStatusPanel(120, sb);
+    sbUser->ShowText(owner.fLogin->edUserName->text());
+    sbPosition = new TStatusPanel(50, sb);
     sbReadOnly = new QLabel(sb);
     sbReadOnly->setVisible(false);
     sb->addWidget(sbSource);
@@ -143,12 +142,10 @@ bool TfBaseMDI::Editing() const
 void TfBaseMDI::ShowRecordPosition()
 {
     // Until the last row is read the count is only a floor.
-    SetPanelText(sbPosition,
-                 QStringLiteral("Record %1 of %2%3")
+    sbPosition->ShowText(QStringLiteral("Record %1 of %2%3")
                      .arg(CurrentRecord() + 1)
                      .arg(DataSet->RecordCount())
-                     .arg(DataSet->AllRecordsRead() ? QString() : QStringLiteral("+")),
-                 50);
+                     .arg(DataSet->AllRecordsRead() ? QString() : QStringLiteral("+")));
 }
 
 void TfBaseMDI::LimitDisplayWidths()

@@ -10,6 +10,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QStatusBar;
+class TStatusPanel;
 
 namespace vexdbview {
 
@@ -49,9 +50,9 @@ public:
     TDataSet *DataSet;
     TDataGrid *grid;
     QStatusBar *sb;
-    QLabel *sbSource;
-    QLabel *sbUser;
-    QLabel *sbPosition;
+    TStatusPanel *sbSource;
+    TStatusPanel *sbUser;
+    TStatusPanel *sbPosition;
     QLabel *sbReadOnly;
     QAction *actRefresh;
     QAction *actAdd;

@@ -40,8 +40,8 @@ QMdiArea *areaOf(QWidget *widget)
 } // namespace
 
 TfZenoManager::TfZenoManager(QMdiArea *area, TZenoManagerHost &host, const QString &fileName)
-    : TfVxMDI(area, fileName), pcMain(new QTabWidget(this)), sbProgrammer(new QLabel(this)),
-      sbUsage(new QLabel(this)), sbPageSize(new QLabel(this)), m_host(host)
+    : TfVxMDI(area, fileName), pcMain(new QTabWidget(this)), sbProgrammer(new TStatusPanel(200, this)),
+      sbUsage(new TStatusPanel(400, this)), sbPageSize(new TStatusPanel(0, this)), m_host(host)
 {
     setObjectName(QStringLiteral("fZenoManager"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -139,7 +139,7 @@ TfZenoManager::TfZenoManager(QMdiArea *area, TZenoManagerHost &host, const QStri
     bottom->addStretch();
     auto *status = new QHBoxLayout;
     sbUsage->setToolTip("Size of project collection");
-    for (QLabel *label : {sbProgrammer, sbUsage, sbPageSize}) {
+    for (TStatusPanel *label : {sbProgrammer, sbUsage, sbPageSize}) {
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         status->addWidget(label);
@@ -430,9 +430,9 @@ void TfZenoManager::drawRows()
 
 void TfZenoManager::setTotals()
 {
-    SetPanelText(sbProgrammer, m_state->ProgrammerText(), 200);
-    SetPanelText(sbUsage, m_state->UsageText(), 400);
-    SetPanelText(sbPageSize, m_state->PageSizeText(), 0);
+    sbProgrammer->ShowText(m_state->ProgrammerText());
+    sbUsage->ShowText(m_state->UsageText());
+    sbPageSize->ShowText(m_state->PageSizeText());
 }
 
 void TfZenoManager::lvProjectsSelectItem()

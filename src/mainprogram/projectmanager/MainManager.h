@@ -9,12 +9,12 @@
 
 class QAction;
 class QComboBox;
-class QLabel;
 class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 class QWidget;
+class TStatusPanel;
 
 class TfZenoManager : public TfVxMDI {
     Q_OBJECT
@@ -51,9 +51,9 @@ public:
     QTreeWidget *lvRetries;
     QTreeWidget *lvMemoryMap;
     QTreeWidget *lvSigmaDetails;
-    QLabel *sbProgrammer;
-    QLabel *sbUsage;
-    QLabel *sbPageSize;
+    TStatusPanel *sbProgrammer;
+    TStatusPanel *sbUsage;
+    TStatusPanel *sbPageSize;
     QPushButton *btnEdit;
     QPushButton *btnTest;
     QPushButton *btnUpload;

@@ -143,8 +143,7 @@ TfAnalyseDatabase::TfAnalyseDatabase(TADOConnection &connection, QWidget *parent
     layout->addWidget(grid, 1);
 
     sb = new QStatusBar;
-    sbRecord = new QLabel;
-    sbRecord->setMinimumWidth(150);
+    sbRecord = new TStatusPanel(150);
     sb->addWidget(sbRecord);
     auto *second = new QLabel;
     second->setMinimumWidth(100);
@@ -298,11 +297,9 @@ void TfAnalyseDatabase::SavePreferences()
 void TfAnalyseDatabase::showRecordPanel()
 {
     const int count = m_model->rowCount();
-    SetPanelText(sbRecord,
-                 m_model->query().isActive() || count > 0
+    sbRecord->ShowText(m_model->query().isActive() || count > 0
                      ? QStringLiteral("Record %1 of %2").arg(grid->currentIndex().row() + 1).arg(count)
-                     : QString(),
-                 150);
+                     : QString());
 }
 
 void TfAnalyseDatabase::actClearExecute()

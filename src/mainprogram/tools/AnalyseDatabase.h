@@ -19,6 +19,7 @@ class QRadioButton;
 class QStatusBar;
 class QTableView;
 class QTimer;
+class TStatusPanel;
 class TADOConnection;
 class TAnalyseModel;
 
@@ -61,7 +62,7 @@ public:
     QPushButton *btnClear = nullptr;
     QTableView *grid = nullptr;
     QStatusBar *sb = nullptr;
-    QLabel *sbRecord = nullptr;
+    TStatusPanel *sbRecord = nullptr;
     QTimer *typingPause = nullptr; // the error text refreshes once typing pauses
 
 protected:
