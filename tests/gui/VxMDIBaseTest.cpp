@@ -41,10 +41,24 @@ TEST(VxMDIBase, WindowsOpenInsideTheWorkAreaCascaded)
     EXPECT_EQ(step.x(), step.y());
     EXPECT_EQ(children.at(2)->pos() - children.at(1)->pos(), step);
 
-    // Too big for the area: as much as fits, in the corner.
+    // Too big for the area: as much as fits from its place in the cascade,
+    // its title below the others'.
     auto *big = new TfVxMDI(&area, QString());
     big->PlaceInArea(QSize(2000, 1500));
-    EXPECT_EQ(area.subWindowList().last()->geometry(), work);
+    const QRect placed = area.subWindowList().last()->geometry();
+    EXPECT_EQ(placed.topLeft(), children.at(2)->pos() + step);
+    EXPECT_EQ(placed.bottomRight(), work.bottomRight());
+
+    // Once a step would leave too little of the area: the corner again.
+    for (int i = 0; i < 20; ++i)
+        (new TfVxMDI(&area, QString()))->PlaceInArea(QSize(2000, 1500));
+    int inCorner = 0;
+    for (QMdiSubWindow *child : area.subWindowList().mid(children.size())) {
+        EXPECT_TRUE(work.contains(child->geometry()));
+        EXPECT_GE(child->width(), work.width() * 3 / 4 - 1);
+        inCorner += child->pos() == work.topLeft();
+    }
+    EXPECT_GE(inCorner, 2);
 }
 
 } // namespace

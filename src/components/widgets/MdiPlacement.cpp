@@ -23,12 +23,14 @@ void PlaceSubWindow(QMdiSubWindow *child, const QSize &contents)
     int open = 0;
     for (const QMdiSubWindow *other : area->subWindowList())
         open += other != child && other->isVisible() && !other->isMinimized() ? 1 : 0;
-    // Each window one title bar lower and further right; back to the corner
-    // when the next step would leave the work area.
+    // Each window one title bar lower and further right, so every title
+    // shows; one as large as the area gives up to a quarter of it for that.
+    // Back to the corner when the next step would leave the work area.
+    const QSize least = child->minimumSizeHint().expandedTo(work.size() * 3 / 4).boundedTo(size);
     const int step = qMax(1, child->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, child));
-    const int steps = qMin(work.width() - size.width(), work.height() - size.height()) / step + 1;
+    const int steps = qMin(work.width() - least.width(), work.height() - least.height()) / step + 1;
     const int at = (open % qMax(1, steps)) * step;
-    child->setGeometry(QRect(work.topLeft() + QPoint(at, at), size));
+    child->setGeometry(QRect(work.topLeft() + QPoint(at, at), size.boundedTo(work.size() - QSize(at, at))));
 }
 
 void WidenSubWindowToFit(QWidget *inside)
