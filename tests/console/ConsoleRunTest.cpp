@@ -288,8 +288,9 @@ TEST_F(ConsoleRun, ACycleOnALineGivesEveryProgrammerTheSameExchanges)
             }
             const std::map<quint8, int> expected = node < programmers ? perProgrammer : std::map<quint8, int>();
             EXPECT_EQ(frames, expected) << programmers << " programmers, node " << node;
-            if (node < programmers)
+            if (node < programmers) {
                 EXPECT_TRUE(result.has(QStringLiteral("Vexconsole>CH%1\t\tPASS\tNone").arg(node))) << node;
+            }
         }
         records += programmers;
         const QStringList rows = tableRows(db->connectionString(), "SELECT Status, AutoProgram1 FROM ProgStatus");
