@@ -140,18 +140,6 @@ void TKeywordTree::Build(const std::vector<QString> &texts)
     }
 }
 
-int TKeywordTree::child(int node, QChar c) const
-{
-    const Node &here = m_nodes[size_t(node)];
-    const char16_t code = c.unicode();
-    if (code < 128 ? !(here.ascii[code / 64] & (quint64(1) << (code % 64))) : !here.beyondAscii)
-        return -1;
-    const auto begin = m_edges.begin() + here.firstEdge;
-    const auto end = begin + here.edgeCount;
-    const auto edge = std::lower_bound(begin, end, c.unicode(), [](const Edge &e, char16_t v) { return e.c < v; });
-    return edge != end && edge->c == c.unicode() ? edge->node : -1;
-}
-
 // ---------------------------------------------------------------------------
 
 TColorRule::TColorRule(TDrawRules *collection) : FCollection(collection) {}

@@ -11,6 +11,7 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <functional>
@@ -117,6 +118,18 @@ private:
     std::vector<int> m_ends;
     std::array<int, 128> m_rootAscii{}; // the root's child per ASCII character, -1: none
 };
+
+inline int TKeywordTree::child(int node, QChar c) const
+{
+    const Node &here = m_nodes[size_t(node)];
+    const char16_t code = c.unicode();
+    if (code < 128 ? !(here.ascii[code / 64] & (quint64(1) << (code % 64))) : !here.beyondAscii)
+        return -1;
+    const auto begin = m_edges.begin() + here.firstEdge;
+    const auto end = begin + here.edgeCount;
+    const auto edge = std::lower_bound(begin, end, code, [](const Edge &e, char16_t v) { return e.c < v; });
+    return edge != end && edge->c == code ? edge->node : -1;
+}
 
 template <typename Found> void TKeywordTree::FindAll(QStringView text, Found found) const
 {

@@ -121,8 +121,8 @@ void TColorMemo::Paint(bool currentLineOnly)
     QTextBlock cut = first;
     for (int i = 0; i < whole && cut.isValid(); ++i, cut = cut.next())
         m_painted.push_back({cut, 0});
-    if (!currentLineOnly && cut.isValid())
-        setBlockFormats(cut, cut.position(), {}); // a line cut by the bottom edge shows no colour
+    if (!currentLineOnly && cut.isValid() && setBlockFormats(cut, {}))
+        document()->markContentsDirty(cut.position(), cut.length()); // a line cut by the bottom edge shows no colour
     if (m_painted.empty())
         return;
 
@@ -168,8 +168,21 @@ void TColorMemo::Paint(bool currentLineOnly)
     if (m_pass.MinLeft >= 0 && high >= low)
         resolveRuns(index, low, high);
     size_t firstRun = 0;
-    for (const Line &line : m_painted)
-        applyRuns(line, firstRun);
+    // Changed lines side by side are marked for drawing at once.
+    int dirtyFrom = 0;
+    int dirtyEnd = -1;
+    for (const Line &line : m_painted) {
+        if (!applyRuns(line, firstRun))
+            continue;
+        if (line.position != dirtyEnd) {
+            if (dirtyEnd >= 0)
+                document()->markContentsDirty(dirtyFrom, dirtyEnd - dirtyFrom);
+            dirtyFrom = line.position;
+        }
+        dirtyEnd = line.position + line.block.length();
+    }
+    if (dirtyEnd >= 0)
+        document()->markContentsDirty(dirtyFrom, dirtyEnd - dirtyFrom);
     m_lastPassLines = int(m_painted.size());
     ++m_passCount;
 }
@@ -240,7 +253,7 @@ void TColorMemo::resolveRuns(int count, int low, int high)
     }
 }
 
-void TColorMemo::applyRuns(const Line &line, size_t &firstRun)
+bool TColorMemo::applyRuns(const Line &line, size_t &firstRun)
 {
     const int blockStart = line.position;
     const int blockEnd = blockStart + line.block.length() - 1; // the line break is not drawn
@@ -262,7 +275,7 @@ void TColorMemo::applyRuns(const Line &line, size_t &firstRun)
         range.format = formatOf(run.cell);
         formats.append(range);
     }
-    setBlockFormats(line.block, line.position, formats);
+    return setBlockFormats(line.block, formats);
 }
 
 const QTextCharFormat &TColorMemo::formatOf(const Cell &cell)
@@ -287,14 +300,13 @@ const QTextCharFormat &TColorMemo::formatOf(const Cell &cell)
     return m_formats.emplace_back(KnownFormat{color, kind, format}).format;
 }
 
-void TColorMemo::setBlockFormats(const QTextBlock &block, int position,
-                                 const QList<QTextLayout::FormatRange> &formats)
+bool TColorMemo::setBlockFormats(const QTextBlock &block, const QList<QTextLayout::FormatRange> &formats)
 {
     QTextLayout *layout = block.layout();
     if (!layout || layout->formats() == formats)
-        return;
+        return false;
     layout->setFormats(formats);
-    document()->markContentsDirty(position, block.length());
+    return true;
 }
 
 // ---------------------------------------------------------------------------

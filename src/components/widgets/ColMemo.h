@@ -120,10 +120,11 @@ private:
     int calcTabs(int index, QStringView scanned, int fromPos);
     void addRange(int &index, int left, int right, TColor color, quint8 zOrder);
     void resolveRuns(int count, int low, int high);
-    void applyRuns(const Line &line, size_t &firstRun);
+    // Both true when the line's formats changed; it is then to be marked for drawing.
+    bool applyRuns(const Line &line, size_t &firstRun);
     // The format of a run's colour, made once per colour and kind.
     const QTextCharFormat &formatOf(const Cell &cell);
-    void setBlockFormats(const QTextBlock &block, int position, const QList<QTextLayout::FormatRange> &formats);
+    bool setBlockFormats(const QTextBlock &block, const QList<QTextLayout::FormatRange> &formats);
     // The hot spot under a point; its text when there is one.
     bool hotSpotAt(const QPoint &point, QString *text) const;
 
