@@ -3,6 +3,17 @@
 // against reading it (load, unscramble, checksum); a keystroke at line 50,000 against one on a 100-line script;
 // opening it in the colour memo and painting the first screen against
 // reading the same lines into a plain QPlainTextEdit.
+//
+// Release build, median of three runs: scrolling 570 ms coloured, 294 ms
+// without rules, so colouring costs 276 ms against a 39.0 ms read (ratio
+// 7.1, aim 3; it was 650 ms while the rule tables were rebuilt every other
+// pass and each keyword was looked for over the page in turn). What is left
+// is mostly the text engine's: coloured lines are shaped in two or three
+// pieces, the line cut by the bottom edge loses and regains its colours each
+// page, and each line's text is read out of the document's tree. A
+// keystroke 123 us at line 50,000 against 80.4 us on 100 lines (ratio 1.53,
+// aim 1.2: the document's own insert and layout of the longer line);
+// opening and the first screen 323 ms against 281 ms (ratio 1.15, aim 1.3).
 #include "Common/engine/ScriptEdit.h"
 #include "components/ScriptColouring.h"
 #include "components/widgets/ColMemo.h"

@@ -1,6 +1,7 @@
 #include "components/ColorRules.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 namespace {
@@ -91,6 +92,56 @@ void TColorPass::Widen(const TKeyDescr &descr)
 
 // ---------------------------------------------------------------------------
 
+void TKeywordTree::Build(const std::vector<QString> &texts)
+{
+    // Built as a tree of maps, then laid out flat with each node's edges
+    // side by side.
+    struct Building {
+        std::map<char16_t, int> children;
+        std::vector<int> ends;
+    };
+    std::vector<Building> built(1);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        int node = 0;
+        for (const QChar c : texts[i]) {
+            const auto known = built[size_t(node)].children.find(c.unicode());
+            if (known != built[size_t(node)].children.end()) {
+                node = known->second;
+                continue;
+            }
+            built[size_t(node)].children.emplace(c.unicode(), int(built.size()));
+            node = int(built.size());
+            built.emplace_back();
+        }
+        built[size_t(node)].ends.push_back(int(i));
+    }
+    m_nodes.assign(built.size(), Node());
+    m_edges.clear();
+    m_ends.clear();
+    for (size_t n = 0; n < built.size(); ++n) {
+        Node &node = m_nodes[n];
+        node.firstEdge = int(m_edges.size());
+        node.edgeCount = int(built[n].children.size());
+        for (const auto &[c, child] : built[n].children) {
+            m_edges.push_back({c, child});
+            if (c < 128)
+                node.ascii[c / 64] |= quint64(1) << (c % 64);
+            else
+                node.beyondAscii = true;
+        }
+        node.firstEnd = int(m_ends.size());
+        node.endCount = int(built[n].ends.size());
+        m_ends.insert(m_ends.end(), built[n].ends.begin(), built[n].ends.end());
+    }
+    m_rootAscii.fill(-1);
+    for (const auto &[c, child] : built[0].children) {
+        if (c < m_rootAscii.size())
+            m_rootAscii[c] = child;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
 TColorRule::TColorRule(TDrawRules *collection) : FCollection(collection) {}
 
 void TColorRule::Assign(const TColorRule &source)
@@ -112,6 +163,7 @@ void TColorRule::Assign(const TColorRule &source)
 
 void TColorRule::SetKeywords(const QStringList &value)
 {
+    m_builtFrom.reset();
     if (&value != &FKeywords)
         FKeywords = value;
     parseKeywords();
@@ -119,6 +171,7 @@ void TColorRule::SetKeywords(const QStringList &value)
 
 void TColorRule::SetKeyBegEnd(const QStringList &value)
 {
+    m_builtFrom.reset();
     if (&value != &FKeyBegEnd)
         FKeyBegEnd = value;
     parseBegEnd();
@@ -126,6 +179,7 @@ void TColorRule::SetKeyBegEnd(const QStringList &value)
 
 void TColorRule::SetKeyLineEnd(const QStringList &value)
 {
+    m_builtFrom.reset();
     if (&value != &FKeyLineEnd)
         FKeyLineEnd = value;
     parseLineEnd();
@@ -133,8 +187,10 @@ void TColorRule::SetKeyLineEnd(const QStringList &value)
 
 void TColorRule::SetMaxDescr(int n)
 {
-    if (n != MaxBegEndDescr())
-        BegEnd.assign(size_t(std::max(n, 0)), TBeginEndDescr());
+    if (n == MaxBegEndDescr())
+        return;
+    BegEnd.assign(size_t(std::max(n, 0)), TBeginEndDescr());
+    m_builtFrom.reset();
 }
 
 TColor TColorRule::colorOf(const QString &text) const
@@ -184,6 +240,11 @@ void TColorRule::parseKeywords()
         }
         FKeywordTable.push_back({group, DefKeyColor});
     }
+    std::vector<QString> texts;
+    texts.reserve(FKeywordTable.size());
+    for (const Keyword &keyword : FKeywordTable)
+        texts.push_back(keyword.text);
+    m_keywordTree.Build(texts);
 }
 
 void TColorRule::parseBegEnd()
@@ -232,8 +293,17 @@ void TColorRule::parseLineEnd()
     }
 }
 
+bool TColorRule::builtFromCurrent() const
+{
+    return m_builtFrom && m_builtFrom->keywords == FKeywords && m_builtFrom->begEnd == FKeyBegEnd &&
+           m_builtFrom->lineEnd == FKeyLineEnd && m_builtFrom->keyCase == FKeyCase &&
+           m_builtFrom->defKeyColor == DefKeyColor && m_builtFrom->drawingType == KeyDrawingType;
+}
+
 bool TColorRule::UpdateKeyParams()
 {
+    if (builtFromCurrent())
+        return m_builtFrom->hasKeys;
     bool hasKeys = !FKeyBegEnd.isEmpty();
     parseBegEnd();
     if (KeyDrawingType == dtKeyShow) {
@@ -243,6 +313,7 @@ bool TColorRule::UpdateKeyParams()
         parseLineEnd();
         hasKeys = hasKeys || !FKeyLineEnd.isEmpty();
     }
+    m_builtFrom = BuiltFrom{FKeywords, FKeyBegEnd, FKeyLineEnd, FKeyCase, DefKeyColor, KeyDrawingType, hasKeys};
     return hasKeys;
 }
 
@@ -274,23 +345,36 @@ int TColorRule::scanKeywords(int index, QStringView scanned, int fromPos, TKeyDe
         text = CaseBuf;
     }
     const qsizetype size = text.size();
-    for (const Keyword &keyword : FKeywordTable) {
-        const qsizetype length = keyword.text.size();
-        qsizetype from = 0;
-        for (qsizetype at; (at = text.indexOf(keyword.text, from)) >= 0; from = at + length) {
-            const bool wholeWord = (at == 0 || !isWordLetter(text[at - 1])) &&
-                                   (at + length >= size || !isWordLetter(text[at + length]));
-            if (!PartWord && !wholeWord)
-                continue;
-            TKeyDescr &descr = list.Slot(index);
-            descr.ZOrder = ZOrder;
-            descr.Left = fromPos + int(at);
-            descr.Right = descr.Left + int(length) - 1;
-            descr.KeyColor = keyword.color;
-            descr.DrawKey = true;
-            pass.Widen(descr);
-            ++index;
+    // Every place each keyword stands, found in one walk over the text.
+    m_hits.clear();
+    m_keywordTree.FindAll(text, [this](int keyword, qsizetype at) { m_hits.emplace_back(keyword, int(at)); });
+    // Keyword by keyword as the table lists them, each place after the
+    // previous one of the same keyword.
+    std::sort(m_hits.begin(), m_hits.end());
+    int keywordFrom = -1;
+    qsizetype from = 0;
+    for (const auto &[k, at] : m_hits) {
+        if (k != keywordFrom) {
+            keywordFrom = k;
+            from = 0;
         }
+        if (at < from)
+            continue;
+        const Keyword &keyword = FKeywordTable[size_t(k)];
+        const qsizetype length = keyword.text.size();
+        from = at + length;
+        const bool wholeWord = (at == 0 || !isWordLetter(text[at - 1])) &&
+                               (at + length >= size || !isWordLetter(text[at + length]));
+        if (!PartWord && !wholeWord)
+            continue;
+        TKeyDescr &descr = list.Slot(index);
+        descr.ZOrder = ZOrder;
+        descr.Left = fromPos + int(at);
+        descr.Right = descr.Left + int(length) - 1;
+        descr.KeyColor = keyword.color;
+        descr.DrawKey = true;
+        pass.Widen(descr);
+        ++index;
     }
     return index;
 }

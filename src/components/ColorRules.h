@@ -11,10 +11,13 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // A colour as the class library keeps it: red in the low byte, then green
@@ -86,6 +89,67 @@ struct TBeginEndDescr {
     int Pos = 0;
 };
 
+// Texts in a tree of their characters, so one walk over a text finds every
+// place each of them stands.
+class TKeywordTree {
+public:
+    void Build(const std::vector<QString> &texts);
+    // Calls found(index into the texts, position) for each text that stands
+    // at position, from position 0 to the end.
+    template <typename Found> void FindAll(QStringView text, Found found) const;
+
+private:
+    struct Node {
+        int firstEdge = 0; // the node's edges are edges[firstEdge .. firstEdge + edgeCount)
+        int edgeCount = 0;
+        int firstEnd = 0;  // the texts ending here are ends[firstEnd .. firstEnd + endCount)
+        int endCount = 0;
+        std::array<quint64, 2> ascii{}; // the ASCII characters of the edges, one bit each
+        bool beyondAscii = false;       // an edge has a character beyond ASCII
+    };
+    struct Edge {
+        char16_t c;
+        int node;
+    };
+    int child(int node, QChar c) const;
+
+    std::vector<Node> m_nodes;
+    std::vector<Edge> m_edges;
+    std::vector<int> m_ends;
+    std::array<int, 128> m_rootAscii{}; // the root's child per ASCII character, -1: none
+};
+
+inline int TKeywordTree::child(int node, QChar c) const
+{
+    const Node &here = m_nodes[size_t(node)];
+    const char16_t code = c.unicode();
+    if (code < 128 ? !(here.ascii[code / 64] & (quint64(1) << (code % 64))) : !here.beyondAscii)
+        return -1;
+    const auto begin = m_edges.begin() + here.firstEdge;
+    const auto end = begin + here.edgeCount;
+    const auto edge = std::lower_bound(begin, end, code, [](const Edge &e, char16_t v) { return e.c < v; });
+    return edge != end && edge->c == code ? edge->node : -1;
+}
+
+template <typename Found> void TKeywordTree::FindAll(QStringView text, Found found) const
+{
+    if (m_nodes.empty())
+        return;
+    const qsizetype size = text.size();
+    for (qsizetype at = 0; at < size; ++at) {
+        const QChar first = text[at];
+        int node = first.unicode() < m_rootAscii.size() ? m_rootAscii[first.unicode()] : child(0, first);
+        for (qsizetype next = at + 1; node >= 0; ++next) {
+            const Node &here = m_nodes[size_t(node)];
+            for (int i = 0; i < here.endCount; ++i)
+                found(m_ends[size_t(here.firstEnd + i)], at);
+            if (next == size)
+                break;
+            node = child(node, text[next]);
+        }
+    }
+}
+
 class TDrawRules;
 
 class TColorRule {
@@ -119,6 +183,8 @@ public:
     TDrawRules *Collection() const { return FCollection; }
 
     // Rebuilds the tables from the rule's own lists; true when it has keys.
+    // Lists and settings unchanged since the last rebuild leave the tables
+    // as they are.
     bool UpdateKeyParams();
 
     // Appends this rule's descriptors for the scanned text, which starts at
@@ -142,6 +208,17 @@ private:
         QString text;
         TColor color;
     };
+    // What the tables were last rebuilt from.
+    struct BuiltFrom {
+        QStringList keywords;
+        QStringList begEnd;
+        QStringList lineEnd;
+        bool keyCase;
+        TColor defKeyColor;
+        TKeyDrawingType drawingType;
+        bool hasKeys;
+    };
+    bool builtFromCurrent() const;
 
     void parseBegEnd();
     void parseLineEnd();
@@ -163,6 +240,9 @@ private:
     QString KeywStr;
     std::vector<TColor> KeywClr;
     std::vector<Keyword> FKeywordTable; // KeywStr taken apart once per rebuild
+    TKeywordTree m_keywordTree; // FKeywordTable's texts
+    std::vector<std::pair<int, int>> m_hits; // keyword index and position, one scan's
+    std::optional<BuiltFrom> m_builtFrom;
     QString CaseBuf;
 };
 

@@ -91,6 +91,30 @@ TEST(ColorRules, KeywordsMatchWholeWordsInAnyCase)
     EXPECT_EQ(scan(caseSensitive, QStringLiteral("wait WAIT")), (QList<Range>{{5, 8, kBlue}}));
 }
 
+TEST(ColorRules, KeywordsSharingCharactersAreFoundKeywordByKeyword)
+{
+    // Part words: every keyword's places in list order, a keyword listed
+    // twice twice, and each place of a keyword after the end of its last one.
+    TColorRule rule = keywordRule({"WAITDB;Red", "WAIT;Blue", "AIT;Green", "WAIT;Purple", "AA;Green"}, true);
+    EXPECT_EQ(scan(rule, QStringLiteral("waitdb wait")), (QList<Range>{{0, 5, kRed},
+                                                                       {0, 3, kBlue},
+                                                                       {7, 10, kBlue},
+                                                                       {1, 3, kGreen},
+                                                                       {8, 10, kGreen},
+                                                                       {0, 3, kPurple},
+                                                                       {7, 10, kPurple}}));
+    EXPECT_EQ(scan(rule, QStringLiteral("aaaaa")), (QList<Range>{{0, 1, kGreen}, {2, 3, kGreen}}));
+
+    // Whole words: of the same keywords only those standing alone.
+    TColorRule whole = keywordRule({"WAITDB;Red", "WAIT;Blue", "AIT;Green"});
+    EXPECT_EQ(scan(whole, QStringLiteral("waitdb wait ait")),
+              (QList<Range>{{0, 5, kRed}, {7, 10, kBlue}, {12, 14, kGreen}}));
+
+    // A rebuilt list is searched as it now stands.
+    rule.SetKeywords({"DB;Red"});
+    EXPECT_EQ(scan(rule, QStringLiteral("waitdb")), (QList<Range>{{4, 5, kRed}}));
+}
+
 TEST(ColorRules, KeywordListParsing)
 {
     // A line without ";" takes DefKeyColor; blank keywords are skipped.
@@ -219,6 +243,20 @@ TEST(ColorRules, RulesRebuildOnEveryOtherPassOnceTheyHaveKeys)
     EXPECT_EQ(rule.KeywordLookup(), QStringLiteral("*GO*+\x01*"));
     rules.UpdRules();
     EXPECT_EQ(rule.KeywordLookup(), QStringLiteral("*GO*+\x01*STOP*+\x01*"));
+}
+
+TEST(ColorRules, ARebuildFollowsSettingsAsWellAsLists)
+{
+    TColorRule rule = keywordRule({"GO"});
+    EXPECT_EQ(scan(rule, QStringLiteral("go")), (QList<Range>{{0, 1, clRed}}));
+    rule.DefKeyColor = kGreen;
+    EXPECT_EQ(scan(rule, QStringLiteral("go")), (QList<Range>{{0, 1, kGreen}}));
+    rule.SetKeyCase(true);
+    EXPECT_EQ(scan(rule, QStringLiteral("go GO")), (QList<Range>{{3, 4, kGreen}}));
+    rule.KeyDrawingType = dtBeginLineEnd;
+    rule.KeyLineEndLines() << QStringLiteral("G;Purple");
+    EXPECT_EQ(scan(rule, QStringLiteral("a go")), (QList<Range>{}));
+    EXPECT_EQ(scan(rule, QStringLiteral("a GO")), (QList<Range>{{2, 3, kPurple}}));
 }
 
 TEST(ScriptColouring, TwoRulesReplaceAnyOthers)

@@ -107,30 +107,40 @@ void TColorMemo::Paint(bool currentLineOnly)
     if (!first.isValid())
         return;
     QTextBlock scanStart = first;
+    int linesAbove = 0;
     if (m_rules.Count() > 0) {
-        for (int above = m_rules.GetRule(0).KeyMaxHeight - 1; above > 0 && scanStart.previous().isValid(); --above)
+        for (int above = m_rules.GetRule(0).KeyMaxHeight - 1; above > 0 && scanStart.previous().isValid(); --above) {
             scanStart = scanStart.previous();
+            ++linesAbove;
+        }
     }
 
     // The lines to colour: those that show whole, one only for the caret's.
-    std::vector<QTextBlock> painted;
     const int whole = currentLineOnly ? std::min(1, wholeLinesFrom(first)) : wholeLinesFrom(first);
+    m_painted.clear();
     QTextBlock cut = first;
     for (int i = 0; i < whole && cut.isValid(); ++i, cut = cut.next())
-        painted.push_back(cut);
-    if (!currentLineOnly && cut.isValid())
-        setBlockFormats(cut, {}); // a line cut by the bottom edge shows no colour
-    if (painted.empty())
+        m_painted.push_back({cut, 0});
+    if (!currentLineOnly && cut.isValid() && setBlockFormats(cut, {}))
+        document()->markContentsDirty(cut.position(), cut.length()); // a line cut by the bottom edge shows no colour
+    if (m_painted.empty())
         return;
 
+    // Positions follow from the first one and the lengths: looking each up
+    // walks the document's tree.
+    const int fromPos = scanStart.position();
     m_scanned.clear();
-    for (QTextBlock block = scanStart;; block = block.next()) {
+    int position = fromPos;
+    QTextBlock block = scanStart;
+    for (int line = 0;; ++line, block = block.next()) {
+        if (line >= linesAbove)
+            m_painted[size_t(line - linesAbove)].position = position;
         m_scanned += block.text();
-        if (block == painted.back())
+        if (line - linesAbove == int(m_painted.size()) - 1)
             break;
         m_scanned += u'\n';
+        position += block.length();
     }
-    const int fromPos = scanStart.position();
 
     m_descrs.MarkAllUnused();
     m_pass.MinLeft = m_pass.MaxRight = -1;
@@ -158,9 +168,22 @@ void TColorMemo::Paint(bool currentLineOnly)
     if (m_pass.MinLeft >= 0 && high >= low)
         resolveRuns(index, low, high);
     size_t firstRun = 0;
-    for (const QTextBlock &block : painted)
-        applyRuns(block, firstRun);
-    m_lastPassLines = int(painted.size());
+    // Changed lines side by side are marked for drawing at once.
+    int dirtyFrom = 0;
+    int dirtyEnd = -1;
+    for (const Line &line : m_painted) {
+        if (!applyRuns(line, firstRun))
+            continue;
+        if (line.position != dirtyEnd) {
+            if (dirtyEnd >= 0)
+                document()->markContentsDirty(dirtyFrom, dirtyEnd - dirtyFrom);
+            dirtyFrom = line.position;
+        }
+        dirtyEnd = line.position + line.block.length();
+    }
+    if (dirtyEnd >= 0)
+        document()->markContentsDirty(dirtyFrom, dirtyEnd - dirtyFrom);
+    m_lastPassLines = int(m_painted.size());
     ++m_passCount;
 }
 
@@ -230,39 +253,60 @@ void TColorMemo::resolveRuns(int count, int low, int high)
     }
 }
 
-void TColorMemo::applyRuns(const QTextBlock &block, size_t &firstRun)
+bool TColorMemo::applyRuns(const Line &line, size_t &firstRun)
 {
-    const int blockStart = block.position();
-    const int blockEnd = blockStart + block.length() - 1; // the line break is not drawn
+    const int blockStart = line.position;
+    const int blockEnd = blockStart + line.block.length() - 1; // the line break is not drawn
     // Runs come in text order: those ending before this line are done with.
     while (firstRun < m_runs.size() && m_runs[firstRun].right < blockStart)
         ++firstRun;
+    size_t lastRun = firstRun;
+    while (lastRun < m_runs.size() && m_runs[lastRun].left < blockEnd)
+        ++lastRun;
     QList<QTextLayout::FormatRange> formats;
-    for (size_t i = firstRun; i < m_runs.size() && m_runs[i].left < blockEnd; ++i) {
+    formats.reserve(qsizetype(lastRun - firstRun));
+    for (size_t i = firstRun; i < lastRun; ++i) {
         const Run &run = m_runs[i];
         if (run.cell.zOrder >= kSelection)
             continue;
         QTextLayout::FormatRange range;
         range.start = std::max(run.left, blockStart) - blockStart;
         range.length = std::min(run.right + 1, blockEnd) - blockStart - range.start;
-        const QColor color = ToQColor(run.cell.color);
-        range.format.setForeground(color);
-        if (run.cell.zOrder == kHotSpotMarker)
-            range.format.setBackground(color);
-        else if (run.cell.zOrder == kHotSpotText && HotSpot.Underlined)
-            range.format.setFontUnderline(true);
+        range.format = formatOf(run.cell);
         formats.append(range);
     }
-    setBlockFormats(block, formats);
+    return setBlockFormats(line.block, formats);
 }
 
-void TColorMemo::setBlockFormats(const QTextBlock &block, const QList<QTextLayout::FormatRange> &formats)
+const QTextCharFormat &TColorMemo::formatOf(const Cell &cell)
+{
+    const QColor color = ToQColor(cell.color);
+    const FormatKind kind = cell.zOrder == kHotSpotMarker                       ? FormatKind::Marker
+                            : cell.zOrder == kHotSpotText && HotSpot.Underlined ? FormatKind::Underlined
+                                                                                : FormatKind::Plain;
+    for (const KnownFormat &known : m_formats) {
+        if (known.kind == kind && known.color == color)
+            return known.format;
+    }
+    // Colours a handler makes up are not kept without end.
+    if (m_formats.size() >= kKnownFormats)
+        m_formats.clear();
+    QTextCharFormat format;
+    format.setForeground(color);
+    if (kind == FormatKind::Marker)
+        format.setBackground(color);
+    else if (kind == FormatKind::Underlined)
+        format.setFontUnderline(true);
+    return m_formats.emplace_back(KnownFormat{color, kind, format}).format;
+}
+
+bool TColorMemo::setBlockFormats(const QTextBlock &block, const QList<QTextLayout::FormatRange> &formats)
 {
     QTextLayout *layout = block.layout();
     if (!layout || layout->formats() == formats)
-        return;
+        return false;
     layout->setFormats(formats);
-    document()->markContentsDirty(block.position(), block.length());
+    return true;
 }
 
 // ---------------------------------------------------------------------------

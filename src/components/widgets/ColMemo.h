@@ -12,11 +12,12 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextBlock>
+#include <QTextCharFormat>
 
 #include <functional>
 #include <vector>
 
-class QTextBlock;
 
 // The hot-spot settings: text between BeginChar and EndChar shows in Color,
 // underlined, and can be clicked; the markers take MarkerColor.
@@ -100,6 +101,17 @@ private:
         int right;
         Cell cell;
     };
+    struct Line {
+        QTextBlock block;
+        int position;
+    };
+    enum class FormatKind : quint8 { Plain, Marker, Underlined };
+    struct KnownFormat {
+        QColor color;
+        FormatKind kind;
+        QTextCharFormat format;
+    };
+    static constexpr size_t kKnownFormats = 64;
 
     void change();
     // How many lines from first show whole.
@@ -108,8 +120,11 @@ private:
     int calcTabs(int index, QStringView scanned, int fromPos);
     void addRange(int &index, int left, int right, TColor color, quint8 zOrder);
     void resolveRuns(int count, int low, int high);
-    void applyRuns(const QTextBlock &block, size_t &firstRun);
-    void setBlockFormats(const QTextBlock &block, const QList<QTextLayout::FormatRange> &formats);
+    // Both true when the line's formats changed; it is then to be marked for drawing.
+    bool applyRuns(const Line &line, size_t &firstRun);
+    // The format of a run's colour, made once per colour and kind.
+    const QTextCharFormat &formatOf(const Cell &cell);
+    bool setBlockFormats(const QTextBlock &block, const QList<QTextLayout::FormatRange> &formats);
     // The hot spot under a point; its text when there is one.
     bool hotSpotAt(const QPoint &point, QString *text) const;
 
@@ -119,6 +134,8 @@ private:
     std::vector<TKeyDescr> m_drawBuffer;
     std::vector<Cell> m_cells;
     std::vector<Run> m_runs;
+    std::vector<Line> m_painted;
+    std::vector<KnownFormat> m_formats;
     QString m_scanned;
     int m_lineCount = 0;
     int m_charCount = 0;
