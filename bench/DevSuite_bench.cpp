@@ -18,14 +18,17 @@
 // read, HEX within 1.5x `loadHexFile`, the last screens as cheap as the
 // first.
 //
-// Figures (debug build, load average 8 to 10):
+// Figures (transfers: debug build, load average 8 to 10):
 //   transfers at 38400 / 76800 baud: the suite 89.8 / 88.8% write, 89.5 /
 //   88.6% read, 89.3 / 88.5% verify; the engine 91.5 / 90.8%, 90.7 / 90.2%,
 //   90.7 / 90.1%: ratio 0.98 to 0.99
-//   Flash page: binary 206 ms beside the read's 16.3 ms (the byte sums of the
-//   debug libraries dominate); HEX 711 ms beside `loadHexFile`'s 614 ms
-//   (1.16); viewer 60 ms / 608 ms; a screen 6.8 ms at the top, 7.1 ms at the
-//   end (1.05)
+//   Flash page (release build, load average 4 to 5, median of ten runs):
+//   binary 49.6 ms beside the read's 15.1 ms (ratio 3.5; 77.4 ms and 5.4
+//   before the preview showed and summed its bytes in place and the flash
+//   page took the read in one copy with its sum); HEX 122 ms beside
+//   `loadHexFile`'s 90.6 ms (1.33; 1.69 before); the rest is the project
+//   files' synced saves and the windows, not the image's bytes. Viewer
+//   and screens as in the README.
 #include "Common/devices/DeviceList.h"
 #include "Common/devsuite/Atrium.h"
 #include "Common/engine/ZenoScript.h"

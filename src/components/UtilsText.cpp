@@ -6,8 +6,10 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -255,8 +257,23 @@ quint8 chckSum(const quint8 *bytes, int count)
 
 quint16 w_chckSum(const quint8 *bytes, int count)
 {
+    // Eight bytes at a time, as four 16-bit lanes of byte pairs; images of
+    // many MiB are summed on every load.
+    constexpr quint64 kLowBytes = 0x00FF00FF00FF00FFull;
+    constexpr int kWordsPerFold = 128; // 128 * 2 * 255 still fits a lane
     quint16 sum = 0;
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+    while (count - i >= 8) {
+        const int words = std::min((count - i) / 8, kWordsPerFold);
+        quint64 lanes = 0;
+        for (int w = 0; w < words; ++w, i += 8) {
+            quint64 word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            lanes += (word & kLowBytes) + ((word >> 8) & kLowBytes);
+        }
+        sum = quint16(sum + lanes + (lanes >> 16) + (lanes >> 32) + (lanes >> 48));
+    }
+    for (; i < count; ++i)
         sum = quint16(sum + bytes[i]);
     return sum;
 }

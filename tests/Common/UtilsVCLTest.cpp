@@ -15,6 +15,7 @@
 #include <climits>
 #include <limits>
 #include <ostream>
+#include <vector>
 
 static void PrintTo(const QString &text, std::ostream *out)
 {
@@ -418,6 +419,15 @@ TEST(UtilsVCLBuffers, SumsWrapAround)
     EXPECT_EQ(w_chckSum(full.data(), 300), quint16(300 * 0xFF));
     // 258 bytes of 0xFF overflow 16 bits: 258 * 255 = 65790.
     EXPECT_EQ(w_chckSum(full.data(), 258), quint16(65790 - 65536));
+
+    // Long runs of the largest byte, from odd starts and with odd tails.
+    std::vector<quint8> large(5000, 0xFF);
+    for (int start : {0, 1, 7})
+        for (int count : {7, 8, 1023, 1024, 1025, 2048 + 9, 4993})
+            EXPECT_EQ(w_chckSum(large.data() + start, count), quint16(count * 0xFF)) << start << "+" << count;
+    large[4999] = 0x01;
+    large[0] = 0x00;
+    EXPECT_EQ(w_chckSum(large.data(), 5000), quint16(4998 * 0xFF + 1));
 }
 
 TEST(UtilsVCLBuffers, ByteOrderSwaps)

@@ -183,8 +183,8 @@ public:
     // record's used range. Empty text when the view has no such bytes.
     QString CalcChecksum(TAtriumArea area, qint32 start, qint32 count, quint32 &computed, quint32 &stored,
                          TAtriumRecord &record);
-    // Panels 1 and 3 of the area's status bar.
-    void SetCheckSum(TAtriumArea area);
+    // Panels 1 and 3 of the area's status bar; the checksum computed.
+    quint32 SetCheckSum(TAtriumArea area);
     // A key in the view (code below 48 does nothing): checksum, address, edited.
     void heKeyDown(TAtriumArea area, int key);
     // The cursor moved to position: panel 2.

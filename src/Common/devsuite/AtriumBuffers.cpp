@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -294,7 +295,7 @@ void TAtrium::fillNVRReport(QByteArrayView block)
     }
 }
 
-void TAtrium::SetCheckSum(TAtriumArea area)
+quint32 TAtrium::SetCheckSum(TAtriumArea area)
 {
     TAtriumBuffer &buffer = Buffer(area);
     quint32 computed = 0, stored = 0;
@@ -308,6 +309,7 @@ void TAtrium::SetCheckSum(TAtriumArea area)
         + QStringLiteral(" (") + hex4(buffer.Record.Info.endAddress + base) + u')';
     if (area == TAtriumArea::Eeprom)
         RefreshNVRFields();
+    return computed;
 }
 
 void TAtrium::heSelectCell(TAtriumArea area, qint64 position)
@@ -632,11 +634,12 @@ void TAtrium::btnLoadClick(TAtriumArea area)
     // The preview leaves its copy as a new read would make it, a binary file
     // read again at the offset chosen there, unless it mended a vector
     // checksum or the area's blank is not the codec's 0xFF.
+    std::optional<quint32> shownSum;
     if (previewed && checkMode != 1 && (preview.FileType != hfkBinary || BlankValue == 0xFF)) {
         takeRecord(area, std::move(preview));
-        SetCheckSum(area);
+        shownSum = SetCheckSum(area);
     } else if (LoadBuffer(false, chosen, false, area, buffer.Record)) {
-        SetCheckSum(area);
+        shownSum = SetCheckSum(area);
     }
     buffer.File = chosen;
     WorkFile->WriteString(fileSection(area), QStringLiteral("File"), chosen);
@@ -648,8 +651,13 @@ void TAtrium::btnLoadClick(TAtriumArea area)
         // The frame's flash page reads the file into an area like the
         // buffer's, and takes it as the buffer read it when that is the same.
         const TAtriumRecord &read = buffer.Record;
+        // A file over the whole area is all the buffer shows, so the page's
+        // byte sum of it is the buffer's.
+        const bool sameSum = shownSum && !device->GetIsSigmaDevice() && read.Info.lowOffset == 0
+                             && read.Info.highOffset == AreaSize(area);
         if (read.Info.data && BlankValue == 0xFF)
-            ProjectFrame->SetFlashDetailsRead(chosen, true, read.Info);
+            ProjectFrame->SetFlashDetailsRead(chosen, true, read.Info,
+                                              sameSum ? std::optional<quint16>(quint16(*shownSum)) : std::nullopt);
         else
             ProjectFrame->SetFlashDetails(chosen, false, true, false);
         SaveFrame();

@@ -54,10 +54,11 @@ qint64 TBinaryPreview::ViewLength() const
 QByteArray TBinaryPreview::ViewBytes() const
 {
     const qint64 length = ViewLength();
-    QByteArray bytes(length, char(0xFF));
-    if (m_buffer.data && length > 0)
-        std::memcpy(bytes.data(), m_buffer.data + ViewStart(), size_t(length));
-    return bytes;
+    if (!m_buffer.data)
+        return QByteArray(length, char(0xFF));
+    // Read in place: an image of many MiB is neither copied for the grid nor
+    // for its checksum.
+    return QByteArray::fromRawData(reinterpret_cast<const char *>(m_buffer.data) + ViewStart(), length);
 }
 
 void TBinaryPreview::SetViewEntire(bool checked)

@@ -43,7 +43,8 @@ public:
     qint64 ViewStart() const;
     qint64 ViewLength() const;
     qint64 DisplayOffset() const { return qint64(m_buffer.baseAddress) + ViewStart(); }
-    // The bytes shown.
+    // The bytes shown, read in place from the buffer: valid while the
+    // buffer lives, and showing what it holds when reloaded.
     QByteArray ViewBytes() const;
 
     // The view options, each as the user's click leaves the others.

@@ -690,8 +690,10 @@ bool LoadBinaryFile(const QString &fileName, HexFileBuffer &buffer)
         return fail(buffer, hfeRead);
     file.close();
 
-    std::memset(buffer.data, 0xFF, size_t(buffer.bufferSize));
+    // Only the bytes around the file's are preset.
+    std::memset(buffer.data, 0xFF, size_t(offset));
     std::memcpy(buffer.data + offset, staging.get(), size_t(wanted));
+    std::memset(buffer.data + offset + wanted, 0xFF, size_t(buffer.bufferSize - offset - wanted));
     buffer.bytesLoaded = qint32(wanted);
     buffer.highOffset = cut ? buffer.bufferSize : qint32(offset + length);
     buffer.lowOffset = qint32(offset);

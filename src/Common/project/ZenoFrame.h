@@ -20,6 +20,7 @@
 #include <utility>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QDateTime;
@@ -139,8 +140,10 @@ public:
     // has just read into an area of the flash size preset to 0xFF: when it
     // was read as the page would read it (a binary file at the page's
     // offset, any other at the flash's base) its bytes are copied instead
-    // of reading the file again.
-    bool SetFlashDetailsRead(const QString &fileName, bool showMessages, const HexFileBuffer &read);
+    // of reading the file again. loadedSum: the byte sum of the read's loaded
+    // extent, when the caller has it, so those bytes are not summed again.
+    bool SetFlashDetailsRead(const QString &fileName, bool showMessages, const HexFileBuffer &read,
+                             std::optional<quint16> loadedSum = std::nullopt);
     bool SetUserSigDetails(const QString &fileName, bool preview, bool showMessages) override;
     bool SetEEPROMDetails(const QString &fileName, bool preview, bool showMessages) override;
     void UpdateFlashAddress() override;
@@ -609,9 +612,10 @@ private:
     void importElf(const QString &path);
     void takeSplitFiles();
     void importElfFuses(TFuseFrame *set, const char *fileBox, const char *valuesBox, const QString &what);
-    // read: the file as the caller read it, when it fits the area.
+    // read: the file as the caller read it, when it fits the area, with the
+    // byte sum of its loaded extent when known.
     bool loadArea(TArea area, const QString &fileName, bool preview, bool showMessages, bool overlay,
-                  const HexFileBuffer *read = nullptr);
+                  const HexFileBuffer *read = nullptr, std::optional<quint16> readSum = std::nullopt);
     void updateAreaAddress(TArea area);
     void applyTxPowerOverlay(TDataArea &data);
     bool loadNvrExport(const QString &fileName);

@@ -93,11 +93,10 @@ const TPowerByte kPowerBytes[] = {{"heNormalPower0", 0x7FB2}, {"heNormalPower1",
                                   {"heNormalPower2", 0x7FB4}, {"heLowlPower0", 0x7FB5},
                                   {"heLowlPower1", 0x7FB6},   {"heLowlPower2", 0x7FB7}};
 
-// A file read by another page into an area like info's: its bytes and what
-// the codec told of them.
+// What the codec told of a file read by another page into an area like
+// info's; its bytes are taken when the area is made.
 void takeRead(const HexFileBuffer &read, HexFileBuffer &info)
 {
-    std::copy_n(read.data, info.bufferSize, info.data);
     info.lowOffset = read.lowOffset;
     info.highOffset = read.highOffset;
     info.bytesLoaded = read.bytesLoaded;
@@ -171,9 +170,10 @@ bool TZenoFrame::SetFlashDetails(const QString &fileName, bool preview, bool sho
     return loadArea(TArea::Flash, fileName, preview, showMessages, overlay);
 }
 
-bool TZenoFrame::SetFlashDetailsRead(const QString &fileName, bool showMessages, const HexFileBuffer &read)
+bool TZenoFrame::SetFlashDetailsRead(const QString &fileName, bool showMessages, const HexFileBuffer &read,
+                                     std::optional<quint16> loadedSum)
 {
-    return loadArea(TArea::Flash, fileName, false, showMessages, false, &read);
+    return loadArea(TArea::Flash, fileName, false, showMessages, false, &read, loadedSum);
 }
 
 bool TZenoFrame::SetUserSigDetails(const QString &fileName, bool preview, bool showMessages)
@@ -187,7 +187,7 @@ bool TZenoFrame::SetEEPROMDetails(const QString &fileName, bool preview, bool sh
 }
 
 bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, bool showMessages, bool overlay,
-                          const HexFileBuffer *read)
+                          const HexFileBuffer *read, std::optional<quint16> readSum)
 {
     const TDevice &device = *FDevice;
     const TAreaTraits traits = TAreaTraits::of(area, device);
@@ -238,14 +238,26 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
 
     data.Buffer.clear();
     data.Size = int(traits.Size);
+    const int fileType = GetHexFileType(path);
+    const bool binary = fileType == hfkBinary;
+    // A binary file lies at its offset, any other at the area's base.
+    const bool takesRead = read && read->data && read->bufferSize == data.Size
+        && (binary ? read->fileOffset == data.Offset : read->baseAddress == qint32(traits.Base));
     try {
-        data.Buffer.assign(size_t(data.Size) + 256, 0xFF);
+        // A read taken is copied in once, not over a preset area.
+        if (takesRead) {
+            data.Buffer.reserve(size_t(data.Size) + 256);
+            data.Buffer.assign(read->data, read->data + data.Size);
+            data.Buffer.resize(size_t(data.Size) + 256, 0xFF);
+        } else {
+            data.Buffer.assign(size_t(data.Size) + 256, 0xFF);
+        }
     } catch (const std::bad_alloc &) {
         const QString text = QStringLiteral("Unable to allocate data buffer.");
         return fail(text, text, mtError);
     }
 
-    data.FileType = GetHexFileType(path);
+    data.FileType = fileType;
     if (area == TArea::Eeprom) {
         const bool nef = device.GetIsSigmaDevice() && QFileInfo(path).suffix().toUpper() == QLatin1String("NEF");
         S(QStringLiteral("grEepromEntries")).Shown = !nef;
@@ -261,10 +273,7 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
     info.data = data.Buffer.data();
     info.baseAddress = qint32(traits.Base);
     info.fileOffset = data.Offset;
-    const bool binary = data.FileType == hfkBinary;
-    // A binary file lies at its offset, any other at the area's base.
-    if (read && read->data && read->bufferSize == info.bufferSize
-        && (binary ? read->fileOffset == info.fileOffset : read->baseAddress == info.baseAddress)) {
+    if (takesRead) {
         takeRead(*read, info);
     } else if (!(binary ? LoadBinaryFile(path, info) : loadHexFile(path, info))) {
         const QString text = errorText(*traits.Errors, info.error, binary, fileName);
@@ -340,7 +349,8 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
 
     // The byte sum covers the loaded extent: records may leave gaps or
     // overlap, so a count of loaded bytes says nothing about where they lie.
-    const QString byteSum = hex4(w_chckSum(data.Buffer.data() + info.lowOffset, extent - info.lowOffset));
+    const QString byteSum = hex4(takesRead && readSum && !overlay ? *readSum
+                                                      : w_chckSum(data.Buffer.data() + info.lowOffset, extent - info.lowOffset));
     if (area == TArea::Flash) {
         if (!S(QStringLiteral("grSigmaPowerOptions")).Shown || overlay) {
             QString checksum = byteSum;

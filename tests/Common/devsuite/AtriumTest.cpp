@@ -510,6 +510,11 @@ TEST_F(AtriumTest, FileOpenGivesTheBufferAndTheFlashPageWhatAFreshReadGives)
     ASSERT_TRUE(tool("srec_cat", {"-generate", "0x100", "0x180", "-repeat-string", "VDS", "-o", path("a/fw.hex"),
                                   "-intel"}));
     vextest::writeFile(path("a/fw.bin"), QByteArray(0x40, 0x5A));
+    // A file filling the ATmega328P's 32 KiB flash, so its byte sum is the buffer's.
+    QByteArray whole(0x8000, '\0');
+    for (qsizetype i = 0; i < whole.size(); ++i)
+        whole[i] = char(i * 7 + i / 251);
+    vextest::writeFile(path("a/whole.bin"), whole);
     ASSERT_TRUE(tool("objcopy", {"-I", "ihex", "-O", "binary", path("a/fw.hex"), path("fw.hex.bin")}));
     struct Case {
         const char *file;
@@ -521,6 +526,7 @@ TEST_F(AtriumTest, FileOpenGivesTheBufferAndTheFlashPageWhatAFreshReadGives)
     const Case cases[] = {
         {"a/fw.hex", false, -1, 0x100, "fw.hex.bin"},
         {"a/fw.bin", true, 0x200, 0x200, "a/fw.bin"},
+        {"a/whole.bin", false, -1, 0, "a/whole.bin"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
