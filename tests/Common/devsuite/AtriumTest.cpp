@@ -538,8 +538,9 @@ TEST_F(AtriumTest, FileOpenGivesTheBufferAndTheFlashPageWhatAFreshReadGives)
         int previews = 0;
         state.Dialogs.Preview = [&](const QString &, const QString &name, HexFileBuffer &buffer, int type, int kind) {
             ++previews;
-            if (c.moveTo >= 0)
+            if (c.moveTo >= 0) {
                 EXPECT_TRUE(TBinaryPreview(name, buffer, type, kind).Relocate(c.moveTo));
+            }
             return true;
         };
         host->openAnswer = path(QLatin1String(c.file));

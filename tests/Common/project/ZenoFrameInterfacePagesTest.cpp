@@ -93,8 +93,9 @@ TEST_F(InterfacePagesTest, TheFastClockNeedsAProgrammerOrModuleThatHasOne)
         EXPECT_EQ(S("radJTAGFast").Enabled, c.fast);
         EXPECT_EQ(S("radJTAGFast").Checked, c.fast);
         EXPECT_EQ(S("radJTAGSlow").Checked, !c.fast);
-        if (!c.fast)
+        if (!c.fast) {
             EXPECT_EQ(storedIn("JTAG", "Fast frequency"), "0");
+        }
     }
 }
 
