@@ -12,12 +12,14 @@
 #include <QString>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <linux/input.h>
 #include <pthread.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -48,7 +50,9 @@ public:
     // Types the keys once the service listens. The records go in one
     // write, which a FIFO takes whole: the service stops reading at Enter.
     // An open that meets the service's look at the device (opened for its
-    // name and closed again) finds no reader at the write and tries again.
+    // name and closed again) finds no reader at the write and tries again;
+    // a write that came before the look closed stays in the FIFO while this
+    // end holds it open, until the listener has read it.
     void typeWhenListening(const Keys &keys)
     {
         QByteArray records;
@@ -73,11 +77,25 @@ public:
                 if (fd < 0)
                     return;
                 const ssize_t put = ::write(fd, records.constData(), size_t(records.size()));
+                const int error = errno;
+                if (put >= 0)
+                    waitUntilRead(fd);
                 ::close(fd);
-                if (put >= 0 || errno != EPIPE)
+                if (put >= 0 || error != EPIPE)
                     return;
             }
         });
+    }
+
+    // Until nothing written is left in the FIFO (20 seconds at most).
+    static void waitUntilRead(int fd)
+    {
+        for (int waited = 0; waited < 20000; ++waited) {
+            int unread = 0;
+            if (::ioctl(fd, FIONREAD, &unread) != 0 || unread == 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     // A key pressed and let go.
