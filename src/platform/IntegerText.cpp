@@ -1,5 +1,7 @@
 #include "platform/IntegerText.h"
 
+#include <QtNumeric>
+
 namespace platform {
 
 int hexDigitValue(QChar c)
@@ -42,9 +44,9 @@ std::optional<quint64> integerBits(QStringView text, int bits, HexMarkers marker
     quint64 magnitude = 0;
     for (const QChar c : digits) {
         const int digit = hexDigitValue(c);
-        if (digit < 0 || digit >= base || magnitude > (limit - quint64(digit)) / quint64(base))
+        if (digit < 0 || digit >= base || qMulOverflow(magnitude, quint64(base), &magnitude) ||
+            qAddOverflow(magnitude, quint64(digit), &magnitude) || magnitude > limit)
             return std::nullopt;
-        magnitude = magnitude * quint64(base) + quint64(digit);
     }
     return negative ? 0 - magnitude : magnitude;
 }
