@@ -4,19 +4,26 @@
 
 namespace platform {
 
-int hexDigitValue(QChar c)
+namespace {
+
+bool isX(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
+    return c == u'x' || c == u'X';
 }
 
-namespace {
+// Adds the digits to magnitude; false at a character that is no digit of
+// base or when the value passes limit.
+template <quint64 Base>
+bool accumulate(QStringView digits, quint64 limit, quint64 &magnitude)
+{
+    for (const QChar c : digits) {
+        const auto digit = quint64(unsigned(hexDigitValue(c))); // no digit: far above any base
+        if (digit >= Base || qMulOverflow(magnitude, Base, &magnitude) || qAddOverflow(magnitude, digit, &magnitude) ||
+            magnitude > limit)
+            return false;
+    }
+    return true;
+}
 
 // The two's complement of the number in text, in its low bits bits.
 std::optional<quint64> integerBits(QStringView text, int bits, HexMarkers markers)
@@ -29,25 +36,22 @@ std::optional<quint64> integerBits(QStringView text, int bits, HexMarkers marker
         negative = text[at++] == u'-';
     QStringView digits = text.mid(at);
     const bool allMarkers = markers == HexMarkers::DollarXOr0x;
-    int base = 16;
-    if (digits.startsWith(u'$') || (allMarkers && digits.startsWith(u'x', Qt::CaseInsensitive)))
+    bool hex = true;
+    if (!digits.isEmpty() && (digits.front() == u'$' || (allMarkers && isX(digits.front()))))
         digits = digits.mid(1);
-    else if (allMarkers && digits.startsWith(u"0x", Qt::CaseInsensitive))
+    else if (allMarkers && digits.size() >= 2 && digits.front() == u'0' && isX(digits[1]))
         digits = digits.mid(2);
     else
-        base = 10;
+        hex = false;
     if (digits.isEmpty())
         return std::nullopt;
 
     const quint64 allOnes = ~quint64(0) >> (64 - bits);
-    const quint64 limit = base == 16 ? allOnes : (allOnes >> 1) + (negative ? 1 : 0);
     quint64 magnitude = 0;
-    for (const QChar c : digits) {
-        const int digit = hexDigitValue(c);
-        if (digit < 0 || digit >= base || qMulOverflow(magnitude, quint64(base), &magnitude) ||
-            qAddOverflow(magnitude, quint64(digit), &magnitude) || magnitude > limit)
-            return std::nullopt;
-    }
+    const bool read = hex ? accumulate<16>(digits, allOnes, magnitude)
+                          : accumulate<10>(digits, (allOnes >> 1) + (negative ? 1 : 0), magnitude);
+    if (!read)
+        return std::nullopt;
     return negative ? 0 - magnitude : magnitude;
 }
 

@@ -81,16 +81,16 @@ bool TDataMapCheck::Place(int index, const QString &name, const QString &start, 
         if (from >= end)
             return true;
     }
-    if (const std::optional<TPlacedIntervals::TMet> met = m_placed.Place(from, end, index)) {
+    if (TPlacedIntervals::TMet met; m_placed.Place(from, end, index, met)) {
         if (m_overlaps.isEmpty())
             m_overlaps = QStringLiteral("Warning the folllowing overlaps have been found:\n\n");
         m_overlaps += name;
         m_overlaps += u" is overlapping ";
-        m_overlaps += m_names.value(met->index);
+        m_overlaps += m_names.value(met.index);
         m_overlaps += u" at location ";
-        appendNumber(m_overlaps, met->at, 10, 0);
+        appendNumber(m_overlaps, met.at, 10, 0);
         m_overlaps += u" (0x";
-        appendNumber(m_overlaps, met->at, 16, 4);
+        appendNumber(m_overlaps, met.at, 16, 4);
         m_overlaps += u").\n";
     }
     return true;

@@ -6,7 +6,6 @@
 
 #include <QtGlobal>
 
-#include <optional>
 #include <vector>
 
 class TPlacedIntervals {
@@ -16,8 +15,8 @@ public:
         int index;
     };
     // Places row index's [from, end) up to the first byte an earlier row
-    // holds and returns that byte and its row; empty when nothing is met.
-    std::optional<TMet> Place(qint64 from, qint64 end, int index);
+    // holds; true when there is one, met then names that byte and its row.
+    bool Place(qint64 from, qint64 end, int index, TMet &met);
 
 private:
     struct TInterval {
