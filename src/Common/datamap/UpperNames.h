@@ -3,25 +3,26 @@
 // ASCII characters only is kept as it is and compared with its letters
 // folded, so the common name costs no upper-case copy.
 
-#include <QSet>
 #include <QString>
+
+#include <vector>
 
 class TUpperNames {
 public:
-    bool IsEmpty() const { return m_keys.isEmpty(); }
-    void Reserve(qsizetype count) { m_keys.reserve(count); }
+    bool IsEmpty() const { return m_keys.empty(); }
+    void Reserve(qsizetype count);
     // False when a name of the same upper-case form was added before.
     bool Add(const QString &name);
 
 private:
-    // The name itself when it is ASCII, else its upper-case form; either way
-    // holding no lower-case ASCII letter once folded.
-    struct TKey {
-        QString text;
-        static bool same(const TKey &a, const TKey &b) noexcept;
-        static size_t hash(const TKey &key, size_t seed) noexcept;
-        friend bool operator==(const TKey &a, const TKey &b) noexcept { return same(a, b); }
-        friend size_t qHash(const TKey &key, size_t seed) noexcept { return hash(key, seed); }
+    struct TSlot {
+        size_t hash;
+        qsizetype key; // into m_keys; -1 when free
     };
-    QSet<TKey> m_keys;
+    void rehash(size_t slotCount);
+
+    // Each the name itself when it is ASCII, else its upper-case form; either
+    // way holding no lower-case ASCII letter once folded.
+    std::vector<QString> m_keys;
+    std::vector<TSlot> m_slots; // open addressing, a power of two, at most half used
 };
