@@ -25,8 +25,9 @@ bool accumulate(QStringView digits, quint64 limit, quint64 &magnitude)
     return true;
 }
 
-// The two's complement of the number in text, in its low bits bits.
-std::optional<quint64> integerBits(QStringView text, int bits, HexMarkers markers)
+// The two's complement of the number in text, in its low bits bits; false
+// when the text is no number of that width.
+bool integerBits(QStringView text, int bits, HexMarkers markers, quint64 &value)
 {
     qsizetype at = 0;
     while (at < text.size() && text[at] == u' ')
@@ -44,30 +45,31 @@ std::optional<quint64> integerBits(QStringView text, int bits, HexMarkers marker
     else
         hex = false;
     if (digits.isEmpty())
-        return std::nullopt;
+        return false;
 
     const quint64 allOnes = ~quint64(0) >> (64 - bits);
     quint64 magnitude = 0;
     const bool read = hex ? accumulate<16>(digits, allOnes, magnitude)
                           : accumulate<10>(digits, (allOnes >> 1) + (negative ? 1 : 0), magnitude);
-    if (!read)
-        return std::nullopt;
-    return negative ? 0 - magnitude : magnitude;
+    value = negative ? 0 - magnitude : magnitude;
+    return read;
 }
 
 } // namespace
 
 std::optional<qint64> textToInt64(QStringView text, HexMarkers markers)
 {
-    if (const std::optional<quint64> bits = integerBits(text, 64, markers))
-        return qint64(*bits);
+    quint64 bits = 0;
+    if (integerBits(text, 64, markers, bits))
+        return qint64(bits);
     return std::nullopt;
 }
 
 std::optional<int> textToInt(QStringView text, HexMarkers markers)
 {
-    if (const std::optional<quint64> bits = integerBits(text, 32, markers))
-        return int(quint32(*bits));
+    quint64 bits = 0;
+    if (integerBits(text, 32, markers, bits))
+        return int(quint32(bits));
     return std::nullopt;
 }
 

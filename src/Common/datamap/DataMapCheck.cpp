@@ -42,13 +42,15 @@ bool mayNeedTrim(QStringView text)
 
 } // namespace
 
-std::optional<qint64> TDataMapCheck::number(const QString &text)
+bool TDataMapCheck::number(const QString &text, qint64 &value)
 {
     const QStringView view(text);
-    const std::optional<qint64> value = platform::textToInt64(mayNeedTrim(view) ? view.trimmed() : view);
-    if (!value)
-        m_error = QStringLiteral("'%1' is not a valid integer value").arg(text);
-    return value;
+    if (const std::optional<qint64> read = platform::textToInt64(mayNeedTrim(view) ? view.trimmed() : view)) {
+        value = *read;
+        return true;
+    }
+    m_error = QStringLiteral("'%1' is not a valid integer value").arg(text);
+    return false;
 }
 
 bool TDataMapCheck::Place(int index, const QString &name, const QString &start, const QString &size)
@@ -60,16 +62,14 @@ bool TDataMapCheck::Place(int index, const QString &name, const QString &start, 
             m_names.resize(index + 1);
         m_names[index] = name;
     }
-    const std::optional<qint64> first = number(start);
-    if (!first)
+    qint64 first = 0;
+    qint64 count = 0;
+    if (!number(start, first) || !number(size, count))
         return false;
-    const std::optional<qint64> count = number(size);
-    if (!count)
-        return false;
-    if (*first < 0 || *count <= 0)
+    if (first < 0 || count <= 0)
         return true; // an automatic start, or no bytes
-    qint64 from = *first;
-    qint64 end = *first + *count;
+    qint64 from = first;
+    qint64 end = first + count;
     if (from < m_first || end > m_end) {
         if (m_outside.isEmpty())
             m_outside = QStringLiteral("The following items lie outside the memory area (0x%1 to 0x%2):\n\n")

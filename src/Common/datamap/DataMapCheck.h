@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <QtGlobal>
 
-#include <optional>
 
 class TDataMapCheck {
 public:
@@ -31,7 +30,8 @@ public:
     QString Report() const;
 
 private:
-    std::optional<qint64> number(const QString &text);
+    // False, with Error() naming the text, when it is no whole number.
+    bool number(const QString &text, qint64 &value);
 
     qint64 m_first;
     qint64 m_end;

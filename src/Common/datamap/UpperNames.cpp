@@ -24,7 +24,7 @@ bool sameFolded(QStringView a, QStringView b)
 
 // FNV-1a over the folded characters, its bits mixed so that the low ones
 // serve as the slot.
-size_t foldedHash(QStringView text)
+quint32 foldedHash(QStringView text)
 {
     quint64 hash = 0xcbf29ce484222325u;
     for (const QChar c : text)
@@ -32,7 +32,7 @@ size_t foldedHash(QStringView text)
     hash ^= hash >> 33;
     hash *= 0xff51afd7ed558ccdu;
     hash ^= hash >> 33;
-    return size_t(hash);
+    return quint32(hash);
 }
 
 } // namespace
@@ -65,14 +65,14 @@ void TUpperNames::rehash(size_t slotCount)
 bool TUpperNames::Add(const QString &name)
 {
     const QString key = isAscii(name) ? name : name.toUpper();
-    const size_t hash = foldedHash(key);
+    const quint32 hash = foldedHash(key);
     if ((m_keys.size() + 1) * 2 > m_slots.size())
         rehash(std::max<size_t>(16, m_slots.size() * 2));
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         TSlot &slot = m_slots[i];
         if (slot.key < 0) {
-            slot = {hash, qsizetype(m_keys.size())};
+            slot = {hash, qint32(m_keys.size())};
             m_keys.push_back(key);
             return true;
         }

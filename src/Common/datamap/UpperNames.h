@@ -16,8 +16,8 @@ public:
 
 private:
     struct TSlot {
-        size_t hash;
-        qsizetype key; // into m_keys; -1 when free
+        quint32 hash;
+        qint32 key; // into m_keys; -1 when free
     };
     void rehash(size_t slotCount);
 
