@@ -25,9 +25,10 @@ bool accumulate(QStringView digits, quint64 limit, quint64 &magnitude)
     return true;
 }
 
-// The two's complement of the number in text, in its low bits bits; false
+// The two's complement of the number in text, in its low Bits bits; false
 // when the text is no number of that width.
-bool integerBits(QStringView text, int bits, HexMarkers markers, quint64 &value)
+template <int Bits>
+bool integerBits(QStringView text, HexMarkers markers, quint64 &value)
 {
     qsizetype at = 0;
     while (at < text.size() && text[at] == u' ')
@@ -47,7 +48,7 @@ bool integerBits(QStringView text, int bits, HexMarkers markers, quint64 &value)
     if (digits.isEmpty())
         return false;
 
-    const quint64 allOnes = ~quint64(0) >> (64 - bits);
+    constexpr quint64 allOnes = ~quint64(0) >> (64 - Bits);
     quint64 magnitude = 0;
     const bool read = hex ? accumulate<16>(digits, allOnes, magnitude)
                           : accumulate<10>(digits, (allOnes >> 1) + (negative ? 1 : 0), magnitude);
@@ -60,7 +61,7 @@ bool integerBits(QStringView text, int bits, HexMarkers markers, quint64 &value)
 std::optional<qint64> textToInt64(QStringView text, HexMarkers markers)
 {
     quint64 bits = 0;
-    if (integerBits(text, 64, markers, bits))
+    if (integerBits<64>(text, markers, bits))
         return qint64(bits);
     return std::nullopt;
 }
@@ -68,7 +69,7 @@ std::optional<qint64> textToInt64(QStringView text, HexMarkers markers)
 std::optional<int> textToInt(QStringView text, HexMarkers markers)
 {
     quint64 bits = 0;
-    if (integerBits(text, 32, markers, bits))
+    if (integerBits<32>(text, markers, bits))
         return int(quint32(bits));
     return std::nullopt;
 }

@@ -6,7 +6,7 @@ namespace {
 
 // A full block is split in halves; short enough that an insertion's move is
 // cheap, long enough that the block index stays small.
-constexpr std::size_t kBlockLength = 64;
+constexpr std::size_t kBlockLength = 32;
 
 // How many of the count sorted items have a key at or before address; a
 // search without branches on the keys, which are in no predictable order.
