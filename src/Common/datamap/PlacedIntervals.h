@@ -2,10 +2,11 @@
 // TPlacedIntervals: the disjoint address intervals of the rows placed so far,
 // in address order. They are kept in sorted blocks of a bounded length, so a
 // placement moves a few entries, never the whole list, and a search stays
-// within two short arrays.
+// within two short arrays of addresses.
 
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
 
 class TPlacedIntervals {
@@ -19,15 +20,18 @@ public:
     bool Place(qint64 from, qint64 end, int index, TMet &met);
 
 private:
-    struct TInterval {
-        qint64 first;
-        qint64 end;
-        int index;
+    // A full block is split in halves; short enough that an insertion's move
+    // is cheap, long enough that the block index stays small.
+    static constexpr std::size_t kBlockLength = 32;
+    struct TBlock {
+        std::size_t count;
+        qint64 firsts[kBlockLength + 1];
+        qint64 ends[kBlockLength + 1];
+        int indices[kBlockLength + 1];
     };
-    using TBlock = std::vector<TInterval>;
 
-    void insert(std::size_t block, TBlock::const_iterator at, const TInterval &interval);
+    void insert(std::size_t block, std::size_t at, qint64 from, qint64 end, int index);
 
-    std::vector<TBlock> m_blocks; // in address order, none empty
-    std::vector<qint64> m_firsts; // each block's first address
+    std::vector<std::unique_ptr<TBlock>> m_blocks; // in address order, none empty
+    std::vector<qint64> m_firsts;                  // each block's first address
 };
