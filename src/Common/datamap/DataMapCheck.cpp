@@ -6,7 +6,7 @@
 
 namespace {
 
-// value in base 10 or 16 (upper-case digits), zero-padded to width.
+// Appends value in base 10 or 16 (upper-case digits), zero-padded to width.
 void appendNumber(QString &out, qint64 value, int base, int width)
 {
     if (value < 0) {

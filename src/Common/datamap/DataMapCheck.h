@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <QtGlobal>
 
-
 class TDataMapCheck {
 public:
     // The area's addresses: first to first + size - 1.
