@@ -5,6 +5,11 @@
 // intervals as plain numbers, the floor the check is measured against: the
 // counter x_sort is the check's time over the sort's. The check keeps one
 // entry per placed row, never a table of the area's bytes.
+// Release build, load average 5 to 6: the check about 2.4 ms against the
+// sort's 0.6 ms, x_sort 3.9 to 4.3 (aim 3); 8.5 ms and x_sort 13.9 to 14.8
+// in the same build before. What remains is reading 20,000 number texts from
+// as many separate strings and one hash probe per name, each mostly a cache
+// miss, against a sort of one contiguous array.
 #include "Common/datamap/DataMapCheck.h"
 #include "Common/devices/Device.h"
 #include "Common/devices/DeviceXmlDocument.h"

@@ -1,23 +1,34 @@
 #include "platform/IntegerText.h"
 
-namespace platform {
+#include <QtNumeric>
 
-int hexDigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
+namespace platform {
 
 namespace {
 
-// The two's complement of the number in text, in its low bits bits.
-std::optional<quint64> integerBits(QStringView text, int bits, HexMarkers markers)
+bool isX(QChar c)
+{
+    return c == u'x' || c == u'X';
+}
+
+// Adds the digits to magnitude; false at a character that is no digit of
+// base or when the value passes limit.
+template <quint64 Base>
+bool accumulate(QStringView digits, quint64 limit, quint64 &magnitude)
+{
+    for (const QChar c : digits) {
+        const auto digit = quint64(unsigned(hexDigitValue(c))); // no digit: far above any base
+        if (digit >= Base || qMulOverflow(magnitude, Base, &magnitude) || qAddOverflow(magnitude, digit, &magnitude) ||
+            magnitude > limit)
+            return false;
+    }
+    return true;
+}
+
+// The two's complement of the number in text, in its low Bits bits; false
+// when the text is no number of that width.
+template <int Bits>
+bool integerBits(QStringView text, HexMarkers markers, quint64 &value)
 {
     qsizetype at = 0;
     while (at < text.size() && text[at] == u' ')
@@ -27,41 +38,39 @@ std::optional<quint64> integerBits(QStringView text, int bits, HexMarkers marker
         negative = text[at++] == u'-';
     QStringView digits = text.mid(at);
     const bool allMarkers = markers == HexMarkers::DollarXOr0x;
-    int base = 16;
-    if (digits.startsWith(u'$') || (allMarkers && digits.startsWith(u'x', Qt::CaseInsensitive)))
+    bool hex = true;
+    if (!digits.isEmpty() && (digits.front() == u'$' || (allMarkers && isX(digits.front()))))
         digits = digits.mid(1);
-    else if (allMarkers && digits.startsWith(u"0x", Qt::CaseInsensitive))
+    else if (allMarkers && digits.size() >= 2 && digits.front() == u'0' && isX(digits[1]))
         digits = digits.mid(2);
     else
-        base = 10;
+        hex = false;
     if (digits.isEmpty())
-        return std::nullopt;
+        return false;
 
-    const quint64 allOnes = ~quint64(0) >> (64 - bits);
-    const quint64 limit = base == 16 ? allOnes : (allOnes >> 1) + (negative ? 1 : 0);
+    constexpr quint64 allOnes = ~quint64(0) >> (64 - Bits);
     quint64 magnitude = 0;
-    for (const QChar c : digits) {
-        const int digit = hexDigitValue(c);
-        if (digit < 0 || digit >= base || magnitude > (limit - quint64(digit)) / quint64(base))
-            return std::nullopt;
-        magnitude = magnitude * quint64(base) + quint64(digit);
-    }
-    return negative ? 0 - magnitude : magnitude;
+    const bool read = hex ? accumulate<16>(digits, allOnes, magnitude)
+                          : accumulate<10>(digits, (allOnes >> 1) + (negative ? 1 : 0), magnitude);
+    value = negative ? 0 - magnitude : magnitude;
+    return read;
 }
 
 } // namespace
 
 std::optional<qint64> textToInt64(QStringView text, HexMarkers markers)
 {
-    if (const std::optional<quint64> bits = integerBits(text, 64, markers))
-        return qint64(*bits);
+    quint64 bits = 0;
+    if (integerBits<64>(text, markers, bits))
+        return qint64(bits);
     return std::nullopt;
 }
 
 std::optional<int> textToInt(QStringView text, HexMarkers markers)
 {
-    if (const std::optional<quint64> bits = integerBits(text, 32, markers))
-        return int(quint32(*bits));
+    quint64 bits = 0;
+    if (integerBits<32>(text, markers, bits))
+        return int(quint32(bits));
     return std::nullopt;
 }
 

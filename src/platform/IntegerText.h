@@ -17,7 +17,18 @@ enum class HexMarkers {
 };
 
 // 0 to 15 for a hexadecimal digit in either case, -1 for any other character.
-int hexDigitValue(QChar c);
+// Inline: number reading calls it for every character.
+inline int hexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
 
 // Empty when the text is no number or does not fit 64 bits.
 std::optional<qint64> textToInt64(QStringView text, HexMarkers markers = HexMarkers::DollarXOr0x);

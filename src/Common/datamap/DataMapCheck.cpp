@@ -6,37 +6,70 @@
 
 namespace {
 
+// Appends value in base 10 or 16 (upper-case digits), zero-padded to width.
+void appendNumber(QString &out, qint64 value, int base, int width)
+{
+    if (value < 0) {
+        out += QString::number(value, base).toUpper().rightJustified(width, u'0');
+        return;
+    }
+    char16_t digits[24];
+    char16_t *first = std::end(digits);
+    do {
+        *--first = u"0123456789ABCDEF"[value % base];
+        value /= base;
+    } while (value > 0);
+    while (std::end(digits) - first < width)
+        *--first = u'0';
+    out.append(QStringView(first, std::end(digits)));
+}
+
 // Upper-case hexadecimal digits, at least four.
 QString hex4(qint64 value)
 {
-    return QString::number(value, 16).toUpper().rightJustified(4, u'0');
+    QString text;
+    appendNumber(text, value, 16, 4);
+    return text;
+}
+
+// Whether trimming could change text: it starts or ends with a blank or a
+// character beyond ASCII.
+bool mayNeedTrim(QStringView text)
+{
+    const auto outsidePrintable = [](QChar c) { return c.unicode() <= u' ' || c.unicode() >= 0x7f; };
+    return !text.isEmpty() && (outsidePrintable(text.front()) || outsidePrintable(text.back()));
 }
 
 } // namespace
 
-std::optional<qint64> TDataMapCheck::number(const QString &text)
+bool TDataMapCheck::number(const QString &text, qint64 &value)
 {
-    const std::optional<qint64> value = platform::textToInt64(QStringView(text).trimmed());
-    if (!value)
-        m_error = QStringLiteral("'%1' is not a valid integer value").arg(text);
-    return value;
+    const QStringView view(text);
+    if (const std::optional<qint64> read = platform::textToInt64(mayNeedTrim(view) ? view.trimmed() : view)) {
+        value = *read;
+        return true;
+    }
+    m_error = QStringLiteral("'%1' is not a valid integer value").arg(text);
+    return false;
 }
 
 bool TDataMapCheck::Place(int index, const QString &name, const QString &start, const QString &size)
 {
-    if (m_names.size() <= index)
-        m_names.resize(index + 1);
-    m_names[index] = name;
-    const std::optional<qint64> first = number(start);
-    if (!first)
+    if (index == m_names.size()) {
+        m_names.append(name);
+    } else {
+        if (m_names.size() <= index)
+            m_names.resize(index + 1);
+        m_names[index] = name;
+    }
+    qint64 first = 0;
+    qint64 count = 0;
+    if (!number(start, first) || !number(size, count))
         return false;
-    const std::optional<qint64> count = number(size);
-    if (!count)
-        return false;
-    if (*first < 0 || *count <= 0)
+    if (first < 0 || count <= 0)
         return true; // an automatic start, or no bytes
-    qint64 from = *first;
-    qint64 end = *first + *count;
+    qint64 from = first;
+    qint64 end = first + count;
     if (from < m_first || end > m_end) {
         if (m_outside.isEmpty())
             m_outside = QStringLiteral("The following items lie outside the memory area (0x%1 to 0x%2):\n\n")
@@ -48,45 +81,31 @@ bool TDataMapCheck::Place(int index, const QString &name, const QString &start, 
         if (from >= end)
             return true;
     }
-    // The first byte of [from, end) that an earlier row holds.
-    std::optional<qint64> met;
-    int owner = -1;
-    auto after = m_placed.upper_bound(from);
-    if (after != m_placed.begin()) {
-        const auto before = std::prev(after);
-        if (before->second.end > from) {
-            met = from;
-            owner = before->second.index;
-        }
-    }
-    if (!met && after != m_placed.end() && after->first < end) {
-        met = after->first;
-        owner = after->second.index;
-    }
-    if (met) {
+    if (TPlacedIntervals::TMet met; m_placed.Place(from, end, index, met)) {
         if (m_overlaps.isEmpty())
             m_overlaps = QStringLiteral("Warning the folllowing overlaps have been found:\n\n");
-        m_overlaps += QStringLiteral("%1 is overlapping %2 at location %3 (0x%4).\n")
-                          .arg(name, m_names.value(owner))
-                          .arg(*met)
-                          .arg(hex4(*met));
-        end = *met;
+        m_overlaps += name;
+        m_overlaps += u" is overlapping ";
+        m_overlaps += m_names.value(met.index);
+        m_overlaps += u" at location ";
+        appendNumber(m_overlaps, met.at, 10, 0);
+        m_overlaps += u" (0x";
+        appendNumber(m_overlaps, met.at, 16, 4);
+        m_overlaps += u").\n";
     }
-    if (from < end)
-        m_placed.emplace(from, TPlaced{end, index});
     return true;
 }
 
 void TDataMapCheck::AddName(const QString &name)
 {
-    const QString key = name.toUpper();
-    if (!m_seenNames.contains(key)) {
-        m_seenNames.insert(key);
+    if (m_seenNames.IsEmpty())
+        m_seenNames.Reserve(m_names.size()); // usually every row's name follows
+    if (m_seenNames.Add(name))
         return;
-    }
     if (m_duplicates.isEmpty())
         m_duplicates = QStringLiteral("The following duplicate item names have been found:\n\n");
-    m_duplicates += name + u'\n';
+    m_duplicates += name;
+    m_duplicates += u'\n';
 }
 
 QString TDataMapCheck::Report() const

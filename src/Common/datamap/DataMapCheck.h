@@ -6,14 +6,12 @@
 // not placed; rows reaching outside the area are reported and placed with
 // their bytes inside it. The memory needed grows with the rows, not the area.
 
+#include "Common/datamap/PlacedIntervals.h"
+#include "Common/datamap/UpperNames.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-
-#include <QSet>
-
-#include <map>
-#include <optional>
 
 class TDataMapCheck {
 public:
@@ -31,17 +29,14 @@ public:
     QString Report() const;
 
 private:
-    struct TPlaced {
-        qint64 end;
-        int index;
-    };
-    std::optional<qint64> number(const QString &text);
+    // False, with Error() naming the text, when it is no whole number.
+    bool number(const QString &text, qint64 &value);
 
     qint64 m_first;
     qint64 m_end;
-    std::map<qint64, TPlaced> m_placed; // by first address; never overlapping
-    QStringList m_names;                 // of the rows, by index
-    QSet<QString> m_seenNames;           // upper-cased
+    TPlacedIntervals m_placed;
+    QStringList m_names; // of the rows, by index
+    TUpperNames m_seenNames;
     QString m_overlaps;
     QString m_outside;
     QString m_duplicates;

@@ -1,6 +1,7 @@
 // The overlap and duplicate check: areas that start above 0, automatic
-// starts, rows past the end, the first shared byte of a later row, names
-// that differ in case, and a database field that stops the check.
+// starts, rows past the end, the first shared byte of a later row in short
+// and long lists, names that differ in case (beyond ASCII too) or hold a
+// percent sign, and a database field that stops the check.
 #include "Common/datamap/DataMapCheck.h"
 
 #include "DataMapFixture.h"
@@ -58,6 +59,43 @@ TEST(DataMapCheck, NamesThatDifferInCaseAreDuplicates)
     for (const char *name : {"Serial", "Mac", "SERIAL", "serial"})
         check.AddName(name);
     EXPECT_EQ(check.Report(), "The following duplicate item names have been found:\n\nSERIAL\nserial\n");
+}
+
+TEST(DataMapCheck, ALongListFindsEachRowsOwnerWhereverItWasPlaced)
+{
+    constexpr int kCount = 1000;
+    TDataMapCheck check(0, 4 * kCount);
+    int owner[kCount];
+    for (int i = 0; i < kCount; ++i) {
+        const int slot = i * 7919 % kCount; // every slot once, out of order
+        owner[slot] = i;
+        ASSERT_TRUE(check.Place(i, QStringLiteral("R%1").arg(i), QString::number(4 * slot), "4"));
+    }
+    QString expected = kOverlaps;
+    for (int slot = 0; slot < kCount; ++slot) {
+        const int at = 4 * slot + 2;
+        ASSERT_TRUE(check.Place(kCount + slot, QStringLiteral("S%1").arg(slot), QString::number(at), "1"));
+        expected += QStringLiteral("S%1 is overlapping R%2 at location %3 (0x%4).\n")
+                        .arg(slot)
+                        .arg(owner[slot])
+                        .arg(at)
+                        .arg(QString::number(at, 16).toUpper().rightJustified(4, u'0'));
+    }
+    ASSERT_TRUE(check.Place(2 * kCount, "T", "1", "3999"));
+    expected += QStringLiteral("T is overlapping R%1 at location 1 (0x0001).\n").arg(owner[0]);
+    EXPECT_EQ(check.Report(), expected);
+}
+
+TEST(DataMapCheck, NamesAreReportedAsWrittenAndComparedByTheirFullUpperCase)
+{
+    TDataMapCheck check(0, 16);
+    ASSERT_TRUE(check.Place(0, "Cal%1", "0", "8"));
+    ASSERT_TRUE(check.Place(1, "Serial%2", "4", "8"));
+    for (const char *name : {"Straße", "STRASSE", "Ünit", "üNIT", "Serial", "ſerial", "i", "ı"})
+        check.AddName(QString::fromUtf8(name));
+    EXPECT_EQ(check.Report(), kOverlaps + "Serial%2 is overlapping Cal%1 at location 4 (0x0004).\n"
+                                          "The following duplicate item names have been found:\n\n"
+                                          "STRASSE\n\u00fcNIT\n\u017ferial\n\u0131\n");
 }
 
 TEST(DataMapCheck, TheFrameShowsTheResultOrStopsAtADatabaseField)
