@@ -313,7 +313,9 @@ TEST_F(ZenoComsTest, AReplyLaterThanItsTimeOutIsNeverTakenForAnotherRequest)
     link.SetDebug(true);
     link.SetLogFile(vextest::sandboxRoot() + "/guard.log");
     link.SetAttempts(1);
-    for (const double late : {1.1, 1.5, 2.0}) {
+    // Late by at least 45 ms: a PC that wakes later than that from its
+    // wait finds the reply there and rightly takes it as its own.
+    for (const double late : {1.3, 1.6, 2.0}) {
         SCOPED_TRACE(late);
         sim.injectFault(0, SimFault::late(int(late * kTimeoutMs)));
         EXPECT_FALSE(request(VERSION, 4));
