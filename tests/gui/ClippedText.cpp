@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -275,6 +276,8 @@ private:
 
 QList<ClippedText> findClippedTexts(QWidget *window)
 {
+    // Measured as laid out: a text set last may still wait for its layout.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     Finder finder;
     QList<QWidget *> widgets = {window};
     widgets += window->findChildren<QWidget *>();

@@ -76,7 +76,7 @@ TEST_F(ToolWindowsTest, ConnectionWizardMeasuresBothThresholds)
     EXPECT_EQ(wizard.edConnectVoltage->text(), QStringLiteral("5.0"));
     EXPECT_EQ(wizard.edConnectNew->text(), QStringLiteral("5.5"));
     vextest::saveSnapshot(&wizard, QStringLiteral("ConnectWiz_connect"));
-    EXPECT_TRUE(vextest::findClippedTexts(&wizard).isEmpty());
+    EXPECT_EQ(vextest::describeClippedTexts(vextest::findClippedTexts(&wizard)), QString());
     click(wizard.btnNext);
     ASSERT_EQ(wizard.CurrentStep(), TfConnectWiz::Step::Disconnect);
     sim.setTargetSupply(0, vextest::SimSupply{0.4});
@@ -218,7 +218,7 @@ TEST_F(ToolWindowsTest, SpotCalibrationStoresThePointAndResetsOnClose)
     click(wizard.btnUp);
     EXPECT_EQ(requestsOf(0, ADJUST_PSU_VALUE).size(), 2);
     vextest::saveSnapshot(&wizard, QStringLiteral("SpotVoltageCalib_measure"));
-    EXPECT_TRUE(vextest::findClippedTexts(&wizard).isEmpty());
+    EXPECT_EQ(vextest::describeClippedTexts(vextest::findClippedTexts(&wizard)), QString());
     click(wizard.btnNext);
     EXPECT_EQ(wizard.pcWiz->ActivePage(), wizard.tsFinish);
     EXPECT_EQ(requestsOf(0, STORE_ABSOLUTE_PSU_CAL).constLast().data, bytes({12}));
@@ -297,7 +297,7 @@ TEST_F(ToolWindowsTest, ContinuousStatusReadShowsEachReply)
     EXPECT_TRUE(window.heTemperature->isVisible());
     EXPECT_EQ(window.heTemperature->text(), QStringLiteral("0"));
     vextest::saveSnapshot(&window, QStringLiteral("ContinuousRead_status"));
-    EXPECT_TRUE(vextest::findClippedTexts(&window).isEmpty());
+    EXPECT_EQ(vextest::describeClippedTexts(vextest::findClippedTexts(&window)), QString());
     window.spInterval->setValue(10);
     EXPECT_EQ(window.State().Interval(), 10);
     ASSERT_TRUE(reads.wait(5000));
@@ -339,7 +339,7 @@ TEST_F(ToolWindowsTest, CreditsToggledEditedAndSet)
     EXPECT_FALSE(dialog.spCredits->isVisible());
     EXPECT_EQ(grid->item(2, 6)->text(), QStringLiteral("Unlimited"));
     vextest::saveSnapshot(&dialog, QStringLiteral("ProgCredits"));
-    EXPECT_TRUE(vextest::findClippedTexts(&dialog).isEmpty());
+    EXPECT_EQ(vextest::describeClippedTexts(vextest::findClippedTexts(&dialog)), QString());
 
     sim.injectFault(0, vextest::SimFault::drop()); // every attempt of the write is lost
     sim.injectFault(0, vextest::SimFault::drop());
