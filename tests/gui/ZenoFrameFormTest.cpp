@@ -14,6 +14,7 @@
 #include "platform/Notifier.h"
 #include "support/TestSupport.h"
 
+#include "EditorViewFixture.h"
 #include "GuiInput.h"
 #include "QStringPrinter.h"
 #include "WidgetSnapshot.h"
@@ -59,7 +60,7 @@ private:
     QString m_answer;
 };
 
-class ZenoFrameFormTest : public ::testing::Test {
+class ZenoFrameFormTest : public EditorViewFixture {
 protected:
     // The editor as the project builder hosts it: state, view and a window.
     void open(const QString &fileName, bool vdsMode)
@@ -70,29 +71,14 @@ protected:
         state->Init(fileName, vdsMode);
         host = std::make_unique<QWidget>();
         host->resize(760, 560);
-        view = new TfZenoFrame(*state, host.get());
-        (new QVBoxLayout(host.get()))->addWidget(view);
-        vextest::showActive(host.get());
-        view->FormShow();
+        showView();
         ASSERT_TRUE(state->FWorkFile);
         messages.clear();
-    }
-
-    QString stored(const char *section, const char *key) const
-    {
-        return TVXIniFile(state->FWorkFile->FileName()).ReadString(section, key, QStringLiteral("<missing>"));
     }
 
     QString shownPage() const { return view->pcWiz->isVisible() ? view->pcWiz->currentWidget()->objectName() : QString(); }
 
     void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
-
-    QTemporaryDir folder;
-    platform::TestNotifier messages;
-    platform::ScopedNotifier scoped{messages};
-    std::unique_ptr<TZenoFrame> state;
-    std::unique_ptr<QWidget> host;
-    TfZenoFrame *view = nullptr;
 };
 
 TEST_F(ZenoFrameFormTest, ANewProjectIsWalkedWithNextAndBack)
