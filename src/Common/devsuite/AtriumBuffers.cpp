@@ -618,6 +618,7 @@ void TAtrium::btnLoadClick(TAtriumArea area)
     TAtriumRecord preview;
     preview.Info.fileOffset = buffer.BinaryOffset;
     const bool previewed = LoadBuffer(true, chosen, true, area, preview);
+    const qint32 previewedAt = preview.Info.fileOffset;
     const int checkMode = area == TAtriumArea::Flash && device->NXP_LPC_FlashChecksum ? 1
                           : area == TAtriumArea::Flash && device->GetIsSigmaDevice()  ? 2
                           : area == TAtriumArea::Eeprom && device->GetIsSigmaDevice() ? 3
@@ -631,11 +632,11 @@ void TAtrium::btnLoadClick(TAtriumArea area)
     }
     buffer.BinaryOffset = preview.Info.fileOffset;
     buffer.Record.Info.fileOffset = buffer.BinaryOffset;
-    // The preview leaves its copy as a new read would make it, a binary file
-    // read again at the offset chosen there, unless it mended a vector
-    // checksum or the area's blank is not the codec's 0xFF.
+    // The preview's copy is what a new read would make, unless the preview
+    // moved a binary file to another offset (read again there, it may have
+    // failed) or mended a vector checksum.
     std::optional<quint32> shownSum;
-    if (previewed && checkMode != 1 && (preview.FileType != hfkBinary || BlankValue == 0xFF)) {
+    if (previewed && checkMode != 1 && preview.Info.fileOffset == previewedAt) {
         takeRecord(area, std::move(preview));
         shownSum = SetCheckSum(area);
     } else if (LoadBuffer(false, chosen, false, area, buffer.Record)) {
