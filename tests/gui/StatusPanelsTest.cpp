@@ -105,3 +105,24 @@ TEST(StatusPanels, ALongerTextWidensItsMdiWindowAsFarAsTheAreaAllows)
             EXPECT_LT(panels[i]->geometry().right(), panels[i + 1]->geometry().left()) << i;
     }
 }
+
+TEST(StatusPanels, AWindowTheUserNarrowedStaysSoWhileTheTextsKeepTheirLength)
+{
+    QMdiArea area;
+    area.resize(1024, 500);
+    area.show();
+    auto *contents = new QWidget;
+    auto *row = new QHBoxLayout(contents);
+    auto *panel = new TStatusPanel(50, contents);
+    row->addWidget(panel);
+    QMdiSubWindow *child = area.addSubWindow(contents);
+    child->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    panel->ShowText(QStringLiteral("Record 1 of 3000"));
+    const int fitted = child->width();
+    child->resize(fitted - 40, child->height());
+    panel->ShowText(QStringLiteral("Record 2 of 3000"));
+    EXPECT_EQ(child->width(), fitted - 40);
+    panel->ShowText(QStringLiteral("Record 2 of 3000 and a longer text"));
+    EXPECT_GT(child->width(), fitted);
+}

@@ -10,17 +10,23 @@ TStatusPanel::TStatusPanel(int designedWidth, QWidget *parent)
 {
 }
 
+// Only a text that needs more room widens the window: one the user made
+// narrower stays so while the texts keep their length.
 void TStatusPanel::ShowText(const QString &text)
 {
+    const int before = minimumSizeHint().width();
     setText(text);
-    WidenSubWindowToFit(this);
+    if (minimumSizeHint().width() > before)
+        WidenSubWindowToFit(this);
 }
 
-// A text shown while the window was still hidden counts once it shows.
+// A text shown while the window was still hidden counts once it first shows.
 void TStatusPanel::showEvent(QShowEvent *event)
 {
     QLabel::showEvent(event);
-    WidenSubWindowToFit(this);
+    if (!m_shown)
+        WidenSubWindowToFit(this);
+    m_shown = true;
 }
 
 QSize TStatusPanel::sizeHint() const

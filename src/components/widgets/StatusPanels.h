@@ -20,4 +20,5 @@ protected:
 
 private:
     int m_designedWidth;
+    bool m_shown = false;
 };
