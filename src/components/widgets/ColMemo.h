@@ -18,7 +18,6 @@
 #include <functional>
 #include <vector>
 
-
 // The hot-spot settings: text between BeginChar and EndChar shows in Color,
 // underlined, and can be clicked; the markers take MarkerColor.
 struct THotSpot {
