@@ -87,15 +87,15 @@ TEST_F(ConsoleEditorProject, APageSetProjectCompilesReadsBackAndProgramsWithoutS
         editor.S(QLatin1String(discard)).Checked = true;
         editor.chFlashClick(QLatin1String(discard));
     }
-    ASSERT_EQ(editor.S("heFlashFrom").Number, 0x180);
-    ASSERT_EQ(editor.S("heFlashTo").Number, 0x77F);
+    ASSERT_EQ(editor.S(ectl::heFlashFrom).Number, 0x180);
+    ASSERT_EQ(editor.S(ectl::heFlashTo).Number, 0x77F);
     // Erase page: the device erased before it is programmed.
-    editor.S("chEraseDevice").Checked = true;
+    editor.S(ectl::chEraseDevice).Checked = true;
     editor.chGeneralClick(QStringLiteral("chEraseDevice"));
     // Lock page: a password for a locked part.
-    editor.S("cbLockDevice").Select(1);
+    editor.S(ectl::cbLockDevice).Select(1);
     editor.cbLockDeviceChange(QStringLiteral("cbLockDevice"));
-    editor.S("heLockPassword").SetNumber(qint64(kPassword));
+    editor.S(ectl::heLockPassword).SetNumber(qint64(kPassword));
     editor.cbLockDeviceChange(QStringLiteral("heLockPassword"));
     ASSERT_TRUE(editor.Save());
 

@@ -91,7 +91,7 @@ TEST_F(ConsoleProgram, AProjectMadeFromAnElfFileIsProgrammedIntoTheTarget)
         ASSERT_EQ(editor.FDevice->DeviceName, "ATmega328P");
         ASSERT_TRUE(editor.FFlashFileValid);
         // The programmer powers the target on the socket.
-        editor.S(QStringLiteral("cbTargetPoweredByZeno")).Select(1);
+        editor.S(ectl::cbTargetPoweredByZeno).Select(1);
         editor.SPISettingChange(QStringLiteral("cbTargetPoweredByZeno"));
         ASSERT_TRUE(editor.Save());
     }

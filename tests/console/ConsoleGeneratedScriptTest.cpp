@@ -55,19 +55,19 @@ protected:
         builder->Open(workDir.filePath(QStringLiteral("Line.VSW")));
         // The base project as the collection holds it; the line starts each
         // cycle itself, with no target to wait for.
-        S("edUniqueId").Text = QStringLiteral("DEMO");
-        S("chValidateDB").Checked = false;
-        S("coConnectMethod").SelectCode(4);
+        S(ectl::edUniqueId).Text = QStringLiteral("DEMO");
+        S(sbctl::chValidateDB).Checked = false;
+        S(sbctl::coConnectMethod).SelectCode(4);
         tick({"tsChipErase", "chChipErase", "tsAutoProg", "chAutoProg1", "radProgByName1", "radFixedProject",
               "tsFlashWrite", "tsFlashChecksum", "chFlashCRC", "chFlashCRCValidate", "tsSuccessMessage",
               "radScriptMessage"});
         for (const char *name : {"radGlobalMessage", "chLogDiagnostics1", "chFlashCRCtoDb"})
             S(name).Checked = false;
-        S("edAutoProgProj1").Text = QStringLiteral("DEMO");
-        S("edAutoProgDesc1").Text = QStringLiteral("Main");
-        S("heFlashFrom").Number = 0;
-        S("heFlashTo").Number = kFlashSize - 1;
-        S("memScriptMessage").Text = QStringLiteral("Board done");
+        S(sbctl::edAutoProgProj1).Text = QStringLiteral("DEMO");
+        S(sbctl::edAutoProgDesc1).Text = QStringLiteral("Main");
+        S(ectl::heFlashFrom).Number = 0;
+        S(ectl::heFlashTo).Number = kFlashSize - 1;
+        S(sbctl::memScriptMessage).Text = QStringLiteral("Board done");
         TDataFrame &writes = *builder->DataFrame(QStringLiteral("dfFlashWrite"));
         writes.Enabled = true;
         TDataRow serial;
@@ -112,7 +112,7 @@ protected:
         const std::optional<quint64> checksum = expectedChecksum(serial);
         if (!checksum)
             return {};
-        S("heFlashValidate").Number = qint64(*checksum);
+        S(sbctl::heFlashValidate).Number = qint64(*checksum);
         TScriptGenerator generator(*builder, host);
         QString warning;
         if (!generator.BuildScript(warning))
@@ -239,7 +239,7 @@ TEST_P(GeneratedScript, FalseSectionConditionSkipsItsSection)
             .arg(kSerialAddress));
     if (!checksum)
         GTEST_SKIP() << "python3 is not installed";
-    S("heFlashValidate").Number = qint64(checksum->toULongLong());
+    S(sbctl::heFlashValidate).Number = qint64(checksum->toULongLong());
     TScriptGenerator generator(*builder, host);
     QString warning;
     ASSERT_TRUE(generator.BuildScript(warning)) << host.LastMessage().toStdString();
@@ -253,12 +253,12 @@ TEST_P(GeneratedScript, FalseSectionConditionSkipsItsSection)
 // the programming project is reloaded for the serial number and checksum.
 TEST_P(GeneratedScript, RunTargetThenTheWritesAfterIt)
 {
-    S("chAutoProg1").Checked = false;
+    S(sbctl::chAutoProg1).Checked = false;
     tick({"tsRunTarget", "chRunTarget", "radRunTargetBaseCollection"});
     for (const char *name : {"radProgByDBTargetRun", "radProgByGlobalTargetRun", "chIgnoreError", "chRunDelay"})
         S(name).Checked = false;
-    S("edAutoProgProjTargetRun").Text = QStringLiteral("DEMO");
-    S("edAutoProgDescTargetRun").Text = QStringLiteral("Test");
+    S(sbctl::edAutoProgProjTargetRun).Text = QStringLiteral("DEMO");
+    S(sbctl::edAutoProgDescTargetRun).Text = QStringLiteral("Test");
     const QString script = generate(4096);
     if (script.isEmpty() && host.Messages.isEmpty())
         GTEST_SKIP() << "python3 is not installed";
@@ -272,9 +272,9 @@ TEST_P(GeneratedScript, RunTargetThenTheWritesAfterIt)
 // With the target sensed the cycle has a record: the checksum goes into it.
 TEST_P(GeneratedScript, AutoConnectedCycleRecordsTheFlashChecksum)
 {
-    S("coConnectMethod").SelectCode(0);
+    S(sbctl::coConnectMethod).SelectCode(0);
     tick({"chFlashCRCtoDb"});
-    S("edFlashCRCField").Text = QStringLiteral("ProgStatus.Flash_CRC");
+    S(sbctl::edFlashCRCField).Text = QStringLiteral("ProgStatus.Flash_CRC");
     const QString script = generate(4096);
     if (script.isEmpty() && host.Messages.isEmpty())
         GTEST_SKIP() << "python3 is not installed";
@@ -290,14 +290,14 @@ TEST_P(GeneratedScript, FuseBytesReadIntoTheRecord)
 {
     TFuseFrame &fuses = *builder->fFusePreLock;
     ASSERT_FALSE(fuses.Rows().isEmpty());
-    S("coConnectMethod").SelectCode(0);
+    S(sbctl::coConnectMethod).SelectCode(0);
     tick({"tsPreLock", "tsFuseRead", "chReadFuses", "chFuseRead0", "chFuseRead1"});
     fuses.SetProgramEnabled(true);
     fuses.SetProgramChecked(true);
     fuses.SetSelectedProgramAction(fpaProgramOnly);
-    S("chPreLockFuseVerify").Checked = false;
-    S("edFuseReadLoc0").Text = QStringLiteral("ProgStatus.Barcode1");
-    S("edFuseReadLoc1").Text = QStringLiteral("ProgStatus.Barcode2");
+    S(sbctl::chPreLockFuseVerify).Checked = false;
+    S(sbctl::edFuseReadLoc0).Text = QStringLiteral("ProgStatus.Barcode1");
+    S(sbctl::edFuseReadLoc1).Text = QStringLiteral("ProgStatus.Barcode2");
     const QString script = generate(4096);
     if (script.isEmpty() && host.Messages.isEmpty())
         GTEST_SKIP() << "python3 is not installed";
@@ -315,13 +315,13 @@ TEST_P(GeneratedScript, FuseWriteThenVerify)
 {
     TFuseFrame &fuses = *builder->fFusePreLock;
     ASSERT_FALSE(fuses.Rows().isEmpty());
-    S("coConnectMethod").SelectCode(0);
+    S(sbctl::coConnectMethod).SelectCode(0);
     tick({"tsPreLock", "tsPreLockFuseVerify"});
     fuses.SetProgramEnabled(true);
     fuses.SetProgramChecked(true);
     fuses.SetSelectedProgramAction(fpaProgramOnly);
-    S("chPreLockFuseVerify").Enabled = true;
-    S("chPreLockFuseVerify").Checked = true;
+    S(sbctl::chPreLockFuseVerify).Enabled = true;
+    S(sbctl::chPreLockFuseVerify).Checked = true;
     const QString script = generate(4096);
     if (script.isEmpty() && host.Messages.isEmpty())
         GTEST_SKIP() << "python3 is not installed";

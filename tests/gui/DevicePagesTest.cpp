@@ -149,7 +149,7 @@ TEST_F(DevicePagesTest, SelectDeviceFillsThePageAndTheSignatureBoxesStoreWhatIsT
     EXPECT_EQ(stored("Signature2", "Value"), "0xFFFFFF");
 
     // The JTAG identity ends in 1 whatever is typed.
-    state->S(QStringLiteral("panJTAG")).Shown = true;
+    state->S(ectl::panJTAG).Shown = true;
     view->Refresh();
     vextest::typeInto(page->heJTAGID, "0x4980203E");
     vextest::tabOut(page->heJTAGID);

@@ -149,7 +149,7 @@ TEST_F(EditorPagesTest, WaitForStateAndRetriesStoreAsTheyChange)
     EXPECT_TRUE(find<QLabel>("labRunTarget")->isVisible());
     vextest::saveSnapshot(host.get(), "EditorPages_WaitFor");
 
-    state->S("tsRetries").Shown = true;
+    state->S(ectl::tsRetries).Shown = true;
     view->Refresh();
     view->pcWiz->setCurrentWidget(view->Page("tsRetries"));
     auto *full = find<QDoubleSpinBox>("spFullRetries");
@@ -193,7 +193,7 @@ TEST_F(EditorPagesTest, PowerIsTypedLeftChosenAndResetAndSensingFollowsIt)
     EXPECT_EQ(stored("Config Structure", "Powered by Zeno"), "0");
     EXPECT_FALSE(find<QDoubleSpinBox>("spCurrentLimit")->isEnabled());
 
-    state->S("tsEntryExit").Shown = true;
+    state->S(ectl::tsEntryExit).Shown = true;
     view->Refresh();
     view->pcWiz->setCurrentWidget(view->Page("tsEntryExit"));
     QTest::mouseClick(find<QPushButton>("btnEntryDefault"), Qt::LeftButton);
@@ -208,7 +208,7 @@ TEST_F(EditorPagesTest, TheOscillatorIsChosenItsCalibrationPlacedAndSetDefaultRe
     open("ATmega328P", "tsTargetOscillator");
     // A device whose internal oscillator carries a calibration value.
     state->FDevice->OscCalInfo[0].OscCal[0] = 0x80;
-    state->S("radInternalOscillator").Enabled = true;
+    state->S(ectl::radInternalOscillator).Enabled = true;
     view->Refresh();
     QTest::mouseClick(find<QRadioButton>("radInternalOscillator"), Qt::LeftButton);
     EXPECT_EQ(stored("Config Structure", "ExternalOscillator"), "0");
@@ -288,13 +288,13 @@ TEST_F(EditorPagesTest, BrowseLoadsTheFlashFileAndAutoRangeAndDiscardTicksMoveTh
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
     };
     pick("radFlashNone");
-    state->S("btnNext").Enabled = false;
+    state->S(ectl::btnNext).Enabled = false;
     QTest::mouseClick(find<QPushButton>("sbtnSelectFlash"), Qt::LeftButton);
     EXPECT_EQ(preview.Shown, 1) << "Browse previews the file";
     EXPECT_EQ(find<QLineEdit>("stFlashStatus")->text(), "Loaded OK");
     EXPECT_EQ(find<QLineEdit>("stFlashFile")->toolTip(), chooser.File) << "the whole path in the hint";
     EXPECT_TRUE(find<QRadioButton>("radFlashProgram")->isChecked());
-    EXPECT_TRUE(state->S("btnNext").Enabled) << "Next follows the load";
+    EXPECT_TRUE(state->S(ectl::btnNext).Enabled) << "Next follows the load";
     EXPECT_TRUE(find<QPushButton>("sbtnViewFlash")->isEnabled());
     EXPECT_EQ(stored("Flash", "Radio"), "1");
 
@@ -373,7 +373,7 @@ TEST_F(EditorPagesTest, TheTxPowerGroupSetsDefaultsStoresAnEditedByteAndPreviews
     EXPECT_TRUE(find<QLineEdit>("stFlashCRC")->text().size() == 10) << "the image CRC, eight digits";
     vextest::saveSnapshot(host.get(), "EditorPages_FlashTxPower");
 
-    state->S("tsCRC32").Shown = true;
+    state->S(ectl::tsCRC32).Shown = true;
     view->Refresh();
     view->pcWiz->setCurrentWidget(view->Page("tsCRC32"));
     auto *crc = find<QCheckBox>("chValidateCRC");
@@ -402,7 +402,7 @@ TEST_F(EditorPagesTest, AnNvrExportIsListedOnTheEepromPageAndASignatureFileOnIts
     EXPECT_FALSE(find<QGroupBox>("grEepromEntries")->isVisible());
     vextest::saveSnapshot(host.get(), "EditorPages_EepromNVR");
 
-    state->S("tsUserSig").Shown = true;
+    state->S(ectl::tsUserSig).Shown = true;
     view->Refresh();
     view->pcWiz->setCurrentWidget(view->Page("tsUserSig"));
     vextest::saveSnapshot(host.get(), "EditorPages_UserSig");
@@ -473,7 +473,7 @@ TEST_F(EditorPagesTest, TheLockPasswordOpensWithItsOperationAndIsMaskedOutsideIt
 TEST_F(EditorPagesTest, TheRadioChipsPageTypesTheOscillatorAndStoresTheWriteTime)
 {
     open("ZM5101", "tsZensysSPI");
-    state->S("radExternalOscillator").Checked = true; // the frequency is stored for an external one
+    state->S(ectl::radExternalOscillator).Checked = true; // the frequency is stored for an external one
     view->Refresh();
     auto *frequency = find<QLineEdit>("edZensysTargetFreq");
     auto *overlay = find<QDoubleSpinBox>("spZensysTargetFreq");
@@ -489,7 +489,7 @@ TEST_F(EditorPagesTest, TheRadioChipsPageTypesTheOscillatorAndStoresTheWriteTime
     auto *pageTime = find<QDoubleSpinBox>("spZensysSPIFlashPageTime");
     pageTime->setFocus();
     EXPECT_FALSE(overlay->isVisible()) << "leaving the overlay closes it";
-    EXPECT_EQ(frequency->text(), state->S("edTargetFreq").Text);
+    EXPECT_EQ(frequency->text(), state->S(ectl::edTargetFreq).Text);
     EXPECT_FALSE(frequency->text().isEmpty());
     pageTime->selectAll();
     QTest::keyClicks(pageTime, "24");
@@ -517,7 +517,7 @@ TEST_F(EditorPagesTest, ASpinEditIsBlankOnlyWhileItHasTheFocus)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.spin);
         state->S(QLatin1String(c.page)).Shown = true;
-        state->S("radSoftwareSPI").Checked = true;
+        state->S(ectl::radSoftwareSPI).Checked = true;
         view->Refresh();
         view->pcWiz->setCurrentWidget(view->Page(QLatin1String(c.page)));
         auto *spin = find<QDoubleSpinBox>(c.spin);

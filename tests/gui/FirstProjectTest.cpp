@@ -333,8 +333,8 @@ void FirstProjectTest::newProject()
     while (shownPage() != QLatin1String("tsFlash") && view.btnNext->isEnabled())
         next();
     ASSERT_EQ(shownPage(), "tsFlash");
-    frame.S(QStringLiteral("radFlashNone")).Checked = false;
-    frame.S(QStringLiteral("radFlashProgram")).Checked = true;
+    frame.S(ectl::radFlashNone).Checked = false;
+    frame.S(ectl::radFlashProgram).Checked = true;
     frame.chFlashClick(QStringLiteral("radFlashProgram"));
     vextest::whenFileDialogOpens(hexFile);
     // The chosen file is shown in its preview before it is taken.
@@ -342,14 +342,14 @@ void FirstProjectTest::newProject()
                             [](QWidget *shown) { static_cast<QDialog *>(shown)->accept(); });
     frame.sbtnSelectFileClick(QStringLiteral("sbtnSelectFlash"));
     view.Refresh();
-    ASSERT_TRUE(frame.FFlashFileValid) << frame.S(QStringLiteral("stFlashStatus")).Text.toStdString();
+    ASSERT_TRUE(frame.FFlashFileValid) << frame.S(ectl::stFlashStatus).Text.toStdString();
     snapshot(1, window.get(), "FlashFile");
 
     // No EEPROM data: its page waits for "None".
     for (bool eepromNone = false; view.btnNext->isEnabled() || (!eepromNone && shownPage() == "tsEeprom");) {
         if (!view.btnNext->isEnabled()) {
             eepromNone = true;
-            frame.S(QStringLiteral("radEepromNone")).Checked = true;
+            frame.S(ectl::radEepromNone).Checked = true;
             frame.chEepromClick(QStringLiteral("radEepromNone"));
             view.Refresh();
             continue;

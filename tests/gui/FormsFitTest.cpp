@@ -1085,13 +1085,13 @@ struct PreProgStage {
         EXPECT_EQ(LoadDeviceFile(document, fusetest::shippedDevice(QStringLiteral("ATmega328P")), false, false, *state.FDevice),
                   DeviceLoadOutcome::Read);
         state.FDevice->MicroType = 7;
-        TSettingEntry &programmer = state.S(QStringLiteral("cbTargetProgrammer"));
+        TSettingEntry &programmer = state.S(ectl::cbTargetProgrammer);
         programmer.SetItems({QStringLiteral("model")}, {model});
         programmer.Select(0);
         state.FProgrammer = model;
         state.UpdateDevicePanel(false, true, false, false);
         state.FActivePage = page;
-        state.S(QStringLiteral("tsDebug")).Shown = true;
+        state.S(ectl::tsDebug).Shown = true;
         host.resize(900, 600);
         view = new TfZenoFrame(state, &host);
         (new QVBoxLayout(&host))->addWidget(view);

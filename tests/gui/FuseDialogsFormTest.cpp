@@ -263,7 +263,7 @@ TEST(EraseFrameFormTest, TicksAreStoredByDescriptionAndCompiledIntoTheEraseBytes
     editor.Init(source, false);
     editor.FormShow();
     ASSERT_EQ(editor.FDevice->DeviceName, "W25Q128JV");
-    ASSERT_TRUE(editor.S("panCustomEraseOptions").Shown);
+    ASSERT_TRUE(editor.S(ectl::panCustomEraseOptions).Shown);
 
     QWidget host;
     auto *frame = new TfEraseFrame(*editor.EraseFrame, &host);

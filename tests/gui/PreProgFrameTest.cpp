@@ -73,13 +73,13 @@ protected:
                   DeviceLoadOutcome::Read);
         if (microType >= 0)
             state->FDevice->MicroType = microType;
-        TSettingEntry &programmer = state->S(QStringLiteral("cbTargetProgrammer"));
+        TSettingEntry &programmer = state->S(ectl::cbTargetProgrammer);
         programmer.SetItems({QStringLiteral("model")}, {model});
         programmer.Select(0);
         state->FProgrammer = model;
         state->UpdateDevicePanel(false, true, false, false);
         state->FActivePage = QStringLiteral("tsPreProg");
-        state->S(QStringLiteral("tsDebug")).Shown = true;
+        state->S(ectl::tsDebug).Shown = true;
         host = std::make_unique<QWidget>();
         host->resize(900, 600);
         view = new TfZenoFrame(*state, host.get());
@@ -418,10 +418,10 @@ TEST_F(PreProgFrameTest, TheDebugPageSetsDefaultsAndFeedsTheBuild)
 
     state->FDevice->MicroType = 0;
     QTest::mouseClick(debug->chDebug, Qt::LeftButton);
-    ASSERT_TRUE(state->S(QStringLiteral("chDebug")).Checked);
+    ASSERT_TRUE(state->S(ectl::chDebug).Checked);
     for (const char *none : {"radFlashNone", "radUserSigNone", "radEepromNone"})
         state->S(QLatin1String(none)).Checked = true;
-    state->S(QStringLiteral("spPsuVoltage")).Value = 5;
+    state->S(ectl::spPsuVoltage).Value = 5;
     QString errors, warnings;
     ASSERT_TRUE(state->BuildImage(errors, warnings)) << errors.toStdString();
     TPRJReader reader;

@@ -317,7 +317,7 @@ TEST_F(ScriptBuilderFormTest, CompileRefusesABaseProjectThatCannotServeTheConnec
         ASSERT_TRUE(base.UpdateFile());
         vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
         open(path("Line.VSW"));
-        ASSERT_TRUE(builder->State().S("coConnectMethod").SelectCode(c.method));
+        ASSERT_TRUE(builder->State().S(sbctl::coConnectMethod).SelectCode(c.method));
         builder->State().edChange("coConnectMethod");
         host.opened.clear();
         messages.clear();

@@ -163,7 +163,7 @@ TEST_F(ZenoFrameFormTest, ANewProjectIsWalkedToFinishSavedAndOpenedInTabs)
     auto *page = qobject_cast<TTargetProgPage *>(view->Page("tsTargetProg"));
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->cbTargetProgrammer->isVisible());
-    EXPECT_EQ(page->cbTargetProgrammer->currentText(), state->S("cbTargetProgrammer").Text);
+    EXPECT_EQ(page->cbTargetProgrammer->currentText(), state->S(ectl::cbTargetProgrammer).Text);
     page->cbTargetProgrammer->setCurrentIndex(-1);
     page->cbTargetProgrammer->setFocus();
     const int zeno3 = page->cbTargetProgrammer->findText("Zeno3 MK2");
@@ -189,7 +189,7 @@ TEST_F(ZenoFrameFormTest, ANewProjectIsWalkedToFinishSavedAndOpenedInTabs)
     state->UpdateDevicePanel(true, true, true, true);
     for (const char *none : {"radFlashNone", "radUserSigNone", "radEepromNone"})
         state->S(QLatin1String(none)).Checked = true;
-    state->S("btnNext").Enabled = true;
+    state->S(ectl::btnNext).Enabled = true;
     view->Refresh();
     while (view->btnNext->isEnabled())
         click(view->btnNext);
@@ -212,7 +212,7 @@ TEST_F(ZenoFrameFormTest, NotesTypedOnTwoPagesStayWithTheirPages)
     const QString file = folder.filePath("Notes.ZENO");
     vextest::writeFile(file, kProject);
     open(file, false);
-    state->S("panNotes").Shown = true;
+    state->S(ectl::panNotes).Shown = true;
     view->Refresh();
     ASSERT_TRUE(view->memNotes->isVisible());
     const auto tabOf = [this](const char *name) {

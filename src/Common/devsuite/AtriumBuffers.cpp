@@ -647,7 +647,7 @@ void TAtrium::btnLoadClick(TAtriumArea area)
     WorkFile->WriteInteger(fileSection(area), QStringLiteral("Binary Offset"), buffer.BinaryOffset);
     flushWorkFile();
     if (area == TAtriumArea::Flash) {
-        ProjectFrame->S(QStringLiteral("radFlashProgram")).Checked = true;
+        ProjectFrame->S(ectl::radFlashProgram).Checked = true;
         ProjectFrame->chFlashClick(QStringLiteral("radFlashProgram"));
         // The frame's flash page reads the file into an area like the
         // buffer's, and takes it as the buffer read it when that is the same.
@@ -663,7 +663,7 @@ void TAtrium::btnLoadClick(TAtriumArea area)
             ProjectFrame->SetFlashDetails(chosen, false, true, false);
         SaveFrame();
     } else if (area == TAtriumArea::Eeprom) {
-        ProjectFrame->S(QStringLiteral("radEepromProgram")).Checked = true;
+        ProjectFrame->S(ectl::radEepromProgram).Checked = true;
         ProjectFrame->chEepromClick(QStringLiteral("radEepromProgram"));
         ProjectFrame->SetEEPROMDetails(chosen, false, true);
         SaveFrame();

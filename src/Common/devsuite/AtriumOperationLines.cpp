@@ -102,15 +102,15 @@ QString TAtrium::EraseQuestion(const QString &sender) const
                                   "section of the IC.\n\nAre you sure you want to perform this Erase?");
     } else if (d.GetIsSigmaDevice()) {
         return QStringLiteral("Operation: Chip Erase\n\nThis operation will erase the entire:\n")
-            + (frame.S(QStringLiteral("chBackupNVR")).Checked ? QStringLiteral("- Backup NVR Area\n") : QString())
+            + (frame.S(ectl::chBackupNVR).Checked ? QStringLiteral("- Backup NVR Area\n") : QString())
             + QStringLiteral("- Erase FLASH Area\n- Chip Erase\n")
-            + (frame.S(QStringLiteral("chRestoreNVR")).Checked ? QStringLiteral("- Restore NVR Area\n") : QString())
+            + (frame.S(ectl::chRestoreNVR).Checked ? QStringLiteral("- Restore NVR Area\n") : QString())
             + QStringLiteral("\n\nAre you sure you want to perform a Chip Erase?");
     } else if ((d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice())
-               && frame.S(QStringLiteral("cbdWinbondErase")).ItemIndex == 1) {
+               && frame.S(ectl::cbdWinbondErase).ItemIndex == 1) {
         return QStringLiteral("Are you sure you want to do a Sector Erase from ")
-            + hex6(quint64(frame.S(QStringLiteral("heWinbondStart")).Number)) + QStringLiteral(" to ")
-            + hex6(quint64(frame.S(QStringLiteral("heWinbondEnd")).Number)) + u'?';
+            + hex6(quint64(frame.S(ectl::heWinbondStart).Number)) + QStringLiteral(" to ")
+            + hex6(quint64(frame.S(ectl::heWinbondEnd).Number)) + u'?';
     }
     return QStringLiteral("Are you sure you want to Erase the Device?");
 }
@@ -131,7 +131,7 @@ void TAtrium::AddPreamble(const QString &sender)
     const QString project = CompiledProject();
     const auto yesNo = [](bool on) { return on ? QStringLiteral("YES") : QStringLiteral("NO"); };
     const bool canPower = C(QStringLiteral("btnFlashPowerUp")).Enabled;
-    lines << QStringLiteral("SetFlashAlign ") + ProjectFrame->S(QStringLiteral("edFlashPage")).Text
+    lines << QStringLiteral("SetFlashAlign ") + ProjectFrame->S(ectl::edFlashPage).Text
           << QStringLiteral("SetBaseProject # ") + project << QStringLiteral("ManualConnect YES")
           << QStringLiteral("CanGoWaitDisconnect NO") << QStringLiteral("CanPowerTarget ") + yesNo(canPower)
           << QStringLiteral("SwapFlashBytes ") + yesNo(d.SwapFlashBytes);
@@ -139,7 +139,7 @@ void TAtrium::AddPreamble(const QString &sender)
         lines << QStringLiteral("SwapEepromBytes ") + yesNo(d.SwapEepromBytes);
 
     const bool checks = isChecksumOrBlankCheck(sender);
-    const bool external = sender == QLatin1String("btnPowerUpExternal");
+    const bool external = sender == ectl::btnPowerUpExternal;
     const bool powerUp = external || sender == QLatin1String("btnFlashPowerUp");
     if (kelvo.GetSystemStatus() != 33) {
         lines << kSetConfigOverride;
@@ -186,8 +186,8 @@ bool TAtrium::AddEraseScript(const QString &sender)
     const TDevice &d = *Device();
     const TZenoFrame &frame = *ProjectFrame;
     const bool sigma = d.GetIsSigmaDevice();
-    const bool backup = sigma && frame.S(QStringLiteral("chBackupNVR")).Checked;
-    const bool restore = sigma && frame.S(QStringLiteral("chRestoreNVR")).Checked
+    const bool backup = sigma && frame.S(ectl::chBackupNVR).Checked;
+    const bool restore = sigma && frame.S(ectl::chRestoreNVR).Checked
         && sender != QLatin1String("btnEepromWrite");
     // The restore writes the calibration back from the file the backup of
     // the same script wrote; without it the file may be another chip's.
@@ -225,11 +225,11 @@ bool TAtrium::AddEraseScript(const QString &sender)
     const QString nvr = TempFile(QStringLiteral("nvr.tmp"));
     if (backup)
         lines << QStringLiteral("NIMBEepromRead 0 256 FILE #") + nvr;
-    const TSettingEntry &start = frame.S(QStringLiteral("heWinbondStart"));
+    const TSettingEntry &start = frame.S(ectl::heWinbondStart);
     if ((d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice())
-        && frame.S(QStringLiteral("cbdWinbondErase")).ItemIndex == 1) {
+        && frame.S(ectl::cbdWinbondErase).ItemIndex == 1) {
         const qint64 sector = qMax(1, start.Alignment);
-        const qint64 end = frame.S(QStringLiteral("heWinbondEnd")).Number;
+        const qint64 end = frame.S(ectl::heWinbondEnd).Number;
         lines << QStringLiteral("EraseFlashSector ") + num(start.Number / sector) + u',' + num((end + 1) / sector);
     } else {
         lines << QStringLiteral("TargetErase");
@@ -279,9 +279,9 @@ QString TAtrium::GetEraseDescription() const
     const TDevice *d = Device();
     const TZenoFrame &frame = *ProjectFrame;
     if (d && (d->GetIsWinbondDevice() || d->GetIsMacronixOrSpansionOrMicronDevice())
-        && frame.S(QStringLiteral("cbdWinbondErase")).ItemIndex == 1)
-        return QStringLiteral("Erase Sector from ") + hex6(quint64(frame.S(QStringLiteral("heWinbondStart")).Number))
-            + QStringLiteral(" to ") + hex6(quint64(frame.S(QStringLiteral("heWinbondEnd")).Number));
+        && frame.S(ectl::cbdWinbondErase).ItemIndex == 1)
+        return QStringLiteral("Erase Sector from ") + hex6(quint64(frame.S(ectl::heWinbondStart).Number))
+            + QStringLiteral(" to ") + hex6(quint64(frame.S(ectl::heWinbondEnd).Number));
     return QStringLiteral("Electronic Chip Erase");
 }
 
@@ -403,7 +403,7 @@ bool TAtrium::readLines(const QString &sender)
     } else if (sender == QLatin1String("btnProductionSigRead")) {
         lines << QStringLiteral("NIMBFlashRead ") + num(Op.ProductionSigOffset) + u' ' + num(d.ProductSignatureSize)
                 + QStringLiteral(" BUFFER");
-    } else if (sender == QLatin1String("btnReadSigmaPower")) {
+    } else if (sender == ectl::btnReadSigmaPower) {
         lines << QStringLiteral("NIMBFlashRead 32690 6 BUFFER");
     } else if (isOneOf(sender, {"btnReadAMSStatus", "btnAMSContinuous"})) {
         lines << QStringLiteral("ReadAMSCordic ") + GetAMSCordicParameters(d.SubSetAlgorithm, QString(), true, -1, -1);
@@ -776,8 +776,8 @@ bool TAtrium::otherLines(const QString &sender)
         lines << QStringLiteral("SetHomeID ") + QString::number(HomeID) << kWaitNimbo;
     } else if (sender == QLatin1String("btnReadSAM7LockBits")) {
         lines << QStringLiteral("NIMBReadPageLockBits");
-    } else if (sender == QLatin1String("btnReadOscCal")) {
-        const int chosen = frame.S(QStringLiteral("cbOscillatorFrequencies")).ItemIndex;
+    } else if (sender == ectl::btnReadOscCal) {
+        const int chosen = frame.S(ectl::cbOscillatorFrequencies).ItemIndex;
         if (chosen < 0 || chosen >= int(d.OscCalInfo.size()))
             return false;
         QString bytes;
@@ -786,8 +786,8 @@ bool TAtrium::otherLines(const QString &sender)
         lines << QStringLiteral("NIMBOSCALREAD $") + bytes;
     } else if (sender == QLatin1String("btnWriteOscCal")) {
         const quint8 b = m_host.Engine()->ChannelPanels(0)->OscCalByte;
-        const QString address = num(frame.S(QStringLiteral("edOscCalAddress0")).Number);
-        if (frame.S(QStringLiteral("radOscCalFlash")).Checked)
+        const QString address = num(frame.S(ectl::edOscCalAddress0).Number);
+        if (frame.S(ectl::radOscCalFlash).Checked)
             lines << QStringLiteral("NIMBFlashWrite ") + address + QStringLiteral(" 2 WORD ") + num(b * 257);
         else
             lines << QStringLiteral("NIMBEepromWrite ") + address + QStringLiteral(" 1 BYTE ") + num(b);

@@ -57,7 +57,7 @@ void TAtrium::EnableTargetOptions(bool enable)
     const bool external = ruvu || TargetProgrammerType == 4 || TargetProgrammerType == 7;
     C(QStringLiteral("btnPowerUpExternal")).Visible = external;
     C(QStringLiteral("btnGetVoltageExternal")).Visible = external;
-    ProjectFrame->S(QStringLiteral("grExternalTargetVcc")).Shown = external && ruvu;
+    ProjectFrame->S(ectl::grExternalTargetVcc).Shown = external && ruvu;
     TAtriumControl &resetExternal = C(QStringLiteral("btnResetExternal"));
     resetExternal.Visible = external && ruvu;
     resetExternal.Enabled = external && ruvu;
@@ -74,7 +74,7 @@ void TAtrium::EnableCheckSignatures(bool enable)
         leader.Enabled = true;
         leader.Caption = QStringLiteral("&Read ID");
     } else {
-        leader.Enabled = ExpectedSignatures[0] != 0 || ProjectFrame->S(QStringLiteral("chReadJTAGID")).Checked;
+        leader.Enabled = ExpectedSignatures[0] != 0 || ProjectFrame->S(ectl::chReadJTAGID).Checked;
     }
     for (const char *name : kCheckIdFollowers) {
         TAtriumControl &follower = C(QLatin1String(name));
@@ -96,12 +96,12 @@ void TAtrium::UpdateInfo()
     const auto text = [&frame](const char *name) { return frame.S(QLatin1String(name)).Text; };
     row(QStringLiteral("Target Device"), device->DeviceName);
     row(QStringLiteral("Programming Interface"), text("edELFProgInterface"));
-    row(QStringLiteral("Target Voltage"), platform::FloatToStr(frame.S(QStringLiteral("spPsuVoltage")).Value)
+    row(QStringLiteral("Target Voltage"), platform::FloatToStr(frame.S(ectl::spPsuVoltage).Value)
                                               + QStringLiteral("V +/- ")
-                                              + platform::FloatToStr(frame.S(QStringLiteral("spPsuError")).Value)
+                                              + platform::FloatToStr(frame.S(ectl::spPsuError).Value)
                                               + QStringLiteral("mV"));
     row(QStringLiteral("Programmer Powers Target"),
-        frame.S(QStringLiteral("cbTargetPoweredByZeno")).ItemIndex == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
+        frame.S(ectl::cbTargetPoweredByZeno).ItemIndex == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
     row(QStringLiteral("Pre-Programming State Machine"), edDescription);
     const auto fileRow = [&](TAtriumArea area, const QString &caption) {
         const QString file = Buffer(area).File;
@@ -112,11 +112,11 @@ void TAtrium::UpdateInfo()
         fileRow(TAtriumArea::Flash, QStringLiteral("Flash file"));
     if (C(QStringLiteral("tsEeprom")).Visible)
         fileRow(TAtriumArea::Eeprom, frame.FEepromAreaName + QStringLiteral(" file"));
-    if (frame.S(QStringLiteral("tsSPISettings")).Shown) {
+    if (frame.S(ectl::tsSPISettings).Shown) {
         row({});
         row(QStringLiteral("SPI Settings:"));
-        const bool hardware = frame.S(QStringLiteral("radHardwareSPI")).Checked
-            && frame.S(QStringLiteral("radHardwareSPI")).Enabled;
+        const bool hardware = frame.S(ectl::radHardwareSPI).Checked
+            && frame.S(ectl::radHardwareSPI).Enabled;
         if (hardware) {
             row(QStringLiteral("Hardware SPI:"));
             row(QStringLiteral("Medium SPI:"), text("cbFastSPI"));
@@ -127,13 +127,13 @@ void TAtrium::UpdateInfo()
             row(QStringLiteral("Slow SPI:"), text("edSlowSPI"));
         }
     }
-    if (frame.S(QStringLiteral("tsJTAGSettings")).Shown) {
-        const bool fast = frame.S(QStringLiteral("radJTAGFast")).Checked;
+    if (frame.S(ectl::tsJTAGSettings).Shown) {
+        const bool fast = frame.S(ectl::radJTAGFast).Checked;
         row({});
         row(QStringLiteral("JTAG Settings:"));
         row(QStringLiteral("Speed Setting:"), fast ? QStringLiteral("FAST") : QStringLiteral("SLOW"));
         row(QStringLiteral("JTAG Frequency:"), fast ? text("edJTagFast") : text("edJTAGSlow"));
-        if (frame.S(QStringLiteral("chJTAGChain")).Checked) {
+        if (frame.S(ectl::chJTAGChain).Checked) {
             row(QStringLiteral("Target Device is part of a JTAG chain"));
             const auto number = [&frame](const char *name) {
                 return QString::number(qint64(frame.S(QLatin1String(name)).Value));
@@ -146,7 +146,7 @@ void TAtrium::UpdateInfo()
             row(QStringLiteral("Target Device is not part of a JTAG chain"));
         }
     }
-    if (frame.S(QStringLiteral("tsTargetSettings")).Shown) {
+    if (frame.S(ectl::tsTargetSettings).Shown) {
         row({});
         row(QStringLiteral("Target Settings:"));
         row(QStringLiteral("Baud Rate:"), text("cbBaudRate"));

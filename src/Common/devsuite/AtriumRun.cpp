@@ -83,7 +83,7 @@ TAtriumRunKind runKind(const QString &sender)
         return TAtriumRunKind::UserSigWrite;
     if (sender == QLatin1String("btnEepromWrite"))
         return TAtriumRunKind::EepromWrite;
-    return sender == QLatin1String("btnCheckSig") ? TAtriumRunKind::CheckId : TAtriumRunKind::Other;
+    return sender == ectl::btnCheckSig ? TAtriumRunKind::CheckId : TAtriumRunKind::Other;
 }
 
 } // namespace
@@ -157,7 +157,7 @@ void TAtrium::RunOperation(const QString &sender)
     const bool passed = kelvo.GetOverrideError() != oeScriptError && kelvo.GetSystemErrorStatus() == 0;
     m_host.SetTimerRunning(false);
     const TDevice &device = *Device();
-    const bool powerUp = sender == QLatin1String("btnFlashPowerUp") || sender == QLatin1String("btnPowerUpExternal");
+    const bool powerUp = sender == QLatin1String("btnFlashPowerUp") || sender == ectl::btnPowerUpExternal;
     const bool checkIdEnabled = C(QStringLiteral("btnFlashCheckSig")).Enabled;
 
     TAtriumRunFacts facts;
@@ -176,9 +176,9 @@ void TAtrium::RunOperation(const QString &sender)
     facts.EepromRetry = kelvo.EepromRetry;
     facts.EepromAreaName = ProjectFrame->FEepromAreaName;
     facts.Sigma = device.GetIsSigmaDevice();
-    facts.SpiSettings = ProjectFrame->S(QStringLiteral("tsSPISettings")).Shown;
-    facts.HardwareSpi = ProjectFrame->S(QStringLiteral("radHardwareSPI")).Checked;
-    facts.TargetMaxSpi = ProjectFrame->S(QStringLiteral("edTargetMaxSPI")).Text;
+    facts.SpiSettings = ProjectFrame->S(ectl::tsSPISettings).Shown;
+    facts.HardwareSpi = ProjectFrame->S(ectl::radHardwareSPI).Checked;
+    facts.TargetMaxSpi = ProjectFrame->S(ectl::edTargetMaxSPI).Text;
     const TAtriumRunDetails details = AtriumFailureDetails(facts);
 
     DiagnosticTab = engine.UseAutoInit;
@@ -307,10 +307,10 @@ bool TAtrium::eraseResult(const QString &sender, bool passed, const QString &det
     run.Details = details;
     run.EepromAreaName = frame.FEepromAreaName;
     run.UserSigAreaName = frame.FUserSigAreaName;
-    run.RestoreNvr = frame.S(QStringLiteral("chRestoreNVR")).Checked;
-    run.SectorErase = frame.S(QStringLiteral("cbdWinbondErase")).ItemIndex == 1;
-    run.SectorStart = qint64(frame.S(QStringLiteral("heWinbondStart")).Number);
-    run.SectorEnd = qint64(frame.S(QStringLiteral("heWinbondEnd")).Number);
+    run.RestoreNvr = frame.S(ectl::chRestoreNVR).Checked;
+    run.SectorErase = frame.S(ectl::cbdWinbondErase).ItemIndex == 1;
+    run.SectorStart = qint64(frame.S(ectl::heWinbondStart).Number);
+    run.SectorEnd = qint64(frame.S(ectl::heWinbondEnd).Number);
     run.Device = device.GetIsATXmegaDevice() ? TAtriumEraseDevice::Xmega
                  : device.GetIsSigmaDevice() ? TAtriumEraseDevice::Sigma
                  : device.GetIsWinbondDevice() || device.GetIsMacronixOrSpansionOrMicronDevice()
@@ -383,16 +383,16 @@ bool TAtrium::identityResult(const QString &sender, bool passed, const QString &
     f.ExpectedDevice = device.DeviceName;
     f.ReadJTAGID = kelvo.ReadJTAGID;
     f.JTAGReadID = kelvo.JTAGReadID;
-    f.ExpectedJTAGID = quint32(frame.S(QStringLiteral("heJTAGID")).Number);
-    f.JtagChain = frame.S(QStringLiteral("chJTAGChain")).Checked;
-    f.DevicesBefore = int(frame.S(QStringLiteral("spDevicesBefore")).Value);
-    f.InstructionsBefore = int(frame.S(QStringLiteral("spInstructionsBefore")).Value);
-    f.DevicesAfter = int(frame.S(QStringLiteral("spDevicesAfter")).Value);
-    f.InstructionsAfter = int(frame.S(QStringLiteral("spInstructionsAfter")).Value);
-    f.IRLength = quint32(frame.S(QStringLiteral("heIRLength")).Number);
-    f.ReadJTAGIDOpcode = quint32(frame.S(QStringLiteral("heReadJTAGID")).Number);
+    f.ExpectedJTAGID = quint32(frame.S(ectl::heJTAGID).Number);
+    f.JtagChain = frame.S(ectl::chJTAGChain).Checked;
+    f.DevicesBefore = int(frame.S(ectl::spDevicesBefore).Value);
+    f.InstructionsBefore = int(frame.S(ectl::spInstructionsBefore).Value);
+    f.DevicesAfter = int(frame.S(ectl::spDevicesAfter).Value);
+    f.InstructionsAfter = int(frame.S(ectl::spInstructionsAfter).Value);
+    f.IRLength = quint32(frame.S(ectl::heIRLength).Number);
+    f.ReadJTAGIDOpcode = quint32(frame.S(ectl::heReadJTAGID).Number);
     f.DeviceName = device.DeviceName;
-    f.TargetPod = frame.S(QStringLiteral("coTargetPod")).Text;
+    f.TargetPod = frame.S(ectl::coTargetPod).Text;
     f.Details = details;
     showBox(AtriumCheckIdResult(f));
     return true;

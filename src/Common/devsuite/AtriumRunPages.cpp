@@ -56,10 +56,10 @@ TAtriumTargetFacts TAtrium::targetFacts(int attachedType)
     f.JtagFastText = text("edJTagFast");
     f.JtagSlowText = text("edJTAGSlow");
     f.JtagChain = checked("chJTAGChain");
-    f.DevicesBefore = int(frame.S(QStringLiteral("spDevicesBefore")).Value);
-    f.InstructionsBefore = int(frame.S(QStringLiteral("spInstructionsBefore")).Value);
-    f.DevicesAfter = int(frame.S(QStringLiteral("spDevicesAfter")).Value);
-    f.InstructionsAfter = int(frame.S(QStringLiteral("spInstructionsAfter")).Value);
+    f.DevicesBefore = int(frame.S(ectl::spDevicesBefore).Value);
+    f.InstructionsBefore = int(frame.S(ectl::spInstructionsBefore).Value);
+    f.DevicesAfter = int(frame.S(ectl::spDevicesAfter).Value);
+    f.InstructionsAfter = int(frame.S(ectl::spInstructionsAfter).Value);
     f.Pdi = device.MicroType == 20;
     f.Ams = device.GetIsAMSDevice();
     f.Xmega = device.GetIsATXmegaDevice();
@@ -76,12 +76,12 @@ TAtriumTargetFacts TAtrium::targetFacts(int attachedType)
     f.ExternalOscillator = checked("radExternalOscillator");
     f.TargetFrequency = text("edTargetFreq");
     f.InternalFrequency = text("cbOscillatorFrequencies");
-    const TSettingEntry &power = frame.S(QStringLiteral("cbTargetPoweredByZeno"));
+    const TSettingEntry &power = frame.S(ectl::cbTargetPoweredByZeno);
     f.TargetPower = power.ItemIndex == 1 ? TAtriumTargetFacts::Power::On
                     : power.Enabled      ? TAtriumTargetFacts::Power::Off
                                          : TAtriumTargetFacts::Power::NotAvailable;
-    f.PsuVoltage = QString::number(frame.S(QStringLiteral("spPsuVoltage")).Value);
-    f.PsuError = QString::number(frame.S(QStringLiteral("spPsuError")).Value);
+    f.PsuVoltage = QString::number(frame.S(ectl::spPsuVoltage).Value);
+    f.PsuError = QString::number(frame.S(ectl::spPsuError).Value);
     f.Voltage = measuredTargetVoltage(attachedType);
     f.CanReadCurrent = TZenoScript::CanReadCurrent(TProgTypes(attachedType));
     if (f.CanReadCurrent)
@@ -123,6 +123,6 @@ TAtriumDiagnosticFacts TAtrium::diagnosticFacts(int attachedType) const
     d.TargetClockMode = ProjectFrame->TargetClockFrame ? ProjectFrame->TargetClockFrame->Text() : QString();
     d.Xmega = device.GetIsATXmegaDevice();
     d.RuvuFamily = IsRuvuFamily(attachedType);
-    d.TargetVcc = ProjectFrame->S(QStringLiteral("chTargetVcc")).Checked;
+    d.TargetVcc = ProjectFrame->S(ectl::chTargetVcc).Checked;
     return d;
 }

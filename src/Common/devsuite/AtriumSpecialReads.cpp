@@ -43,7 +43,7 @@ bool TAtrium::specialReadResult(const QString &sender, bool passed, const QStrin
         // The range is the row read, not the selection of a page the row is not on.
         const QString range = AtriumRangeText(Op.ProductionSigOffset, Device()->ProductSignatureSize);
         showBox(AtriumProductionSigResult(ProductionSigTitle, range, passed, details, note));
-    } else if (sender == QLatin1String("btnReadSigmaPower") || sender == QLatin1String("btnWriteSigmaPower")) {
+    } else if (sender == ectl::btnReadSigmaPower || sender == QLatin1String("btnWriteSigmaPower")) {
         const bool write = sender == QLatin1String("btnWriteSigmaPower");
         QString bytesRead;
         if (passed && !write) {
@@ -63,8 +63,8 @@ bool TAtrium::specialReadResult(const QString &sender, bool passed, const QStrin
             HomeID = quint32(homeId);
         showBox(*AtriumSpecialResult(read ? TAtriumSpecialOp::HomeIdRead : TAtriumSpecialOp::HomeIdWrite, passed,
                                      details, homeId));
-    } else if (sender == QLatin1String("btnReadOscCal") || sender == QLatin1String("btnWriteOscCal")) {
-        oscCalResult(sender == QLatin1String("btnReadOscCal"), passed, details);
+    } else if (sender == ectl::btnReadOscCal || sender == QLatin1String("btnWriteOscCal")) {
+        oscCalResult(sender == ectl::btnReadOscCal, passed, details);
     } else {
         return amsResult(sender, passed, details);
     }
@@ -112,7 +112,7 @@ void TAtrium::oscCalResult(bool read, bool passed, const QString &details)
     };
     TAtriumOscCal cal;
     cal.Byte = m_host.Engine()->ChannelPanels(0)->OscCalByte;
-    cal.Flash = frame.S(QStringLiteral("radOscCalFlash")).Checked;
+    cal.Flash = frame.S(ectl::radOscCalFlash).Checked;
     cal.Address0 = address("edOscCalAddress0");
     cal.Address1 = address("edOscCalAddress1");
     cal.AreaName = frame.FEepromAreaName;
@@ -120,7 +120,7 @@ void TAtrium::oscCalResult(bool read, bool passed, const QString &details)
         showBox(AtriumOscCalWriteResult(cal, passed, details));
         return;
     }
-    const bool ask = passed && frame.S(QStringLiteral("chWriteCalibrationByte")).Checked;
+    const bool ask = passed && frame.S(ectl::chWriteCalibrationByte).Checked;
     const TAtriumResultBox box = AtriumOscCalReadResult(cal, passed, ask, details);
     if (!ask) {
         showBox(box);

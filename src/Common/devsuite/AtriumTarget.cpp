@@ -74,7 +74,7 @@ void TAtrium::SetTargetDetails(bool baseChanged, bool checkReload)
     BlankValue = device.EraseWith0x00 ? 0x00 : 0xFF;
 
     ExpectedSignatures = {};
-    if (frame.S(QStringLiteral("cbSignature")).Shown)
+    if (frame.S(ectl::cbSignature).Shown)
         ExpectedSignatures[0] = quint8(source.ReadString(QStringLiteral("Signature 1"), QStringLiteral("I2CValue"),
                                                          QStringLiteral("A0, I2C address: 0"))
                                            .section(u',', 0, 0)
@@ -82,7 +82,7 @@ void TAtrium::SetTargetDetails(bool baseChanged, bool checkReload)
                                            .toInt(nullptr, 16));
     for (int i = 0; i < 3; ++i) {
         const QString section = QStringLiteral("Signature%1").arg(i + 1);
-        if ((i > 0 || !frame.S(QStringLiteral("cbSignature")).Shown)
+        if ((i > 0 || !frame.S(ectl::cbSignature).Shown)
             && source.ReadBool(section, QStringLiteral("Enabled"), false))
             ExpectedSignatures[i] =
                 quint64(platform::textToInt64(source.ReadString(section, QStringLiteral("Value"), QStringLiteral("0")))
@@ -129,7 +129,7 @@ bool TAtrium::loadFrame()
     frame.OnDeviceChange = [this](const QString &) { DeviceChange(); };
     frame.OnPowerChange = [this](const QString &) { PowerChange(); };
     frame.OnSignatureChange = [this](const QString &) { SignatureChange(); };
-    frame.S(QStringLiteral("panBlockSizes")).Shown = true;
+    frame.S(ectl::panBlockSizes).Shown = true;
     return true;
 }
 
@@ -166,7 +166,7 @@ void TAtrium::SetupPages(bool baseChanged)
     const bool erasePage = d.GetIsJTAGDevice() || d.MicroType == 14 || d.GetIsATXmegaDevice() || d.GetIsCorvaneDevice()
         || energyMicro || sigma || d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice()
         || d.GetIsSAM4LDevice() || d.GetIsSAM345Device() || d.GetIsSDFDevice();
-    frame.S(QStringLiteral("tsErase")).Shown = erasePage;
+    frame.S(ectl::tsErase).Shown = erasePage;
     C(QStringLiteral("btnTargetErase")).Visible = erasePage;
 
     TAtriumControl &crc = C(QStringLiteral("btnFlashReadCRC"));
@@ -228,7 +228,7 @@ void TAtrium::SetupPages(bool baseChanged)
                        baseChanged);
     }
     C(QStringLiteral("btnGetVoltageExternal")).Enabled = true;
-    C(QStringLiteral("btnPowerUpExternal")).Enabled = frame.S(QStringLiteral("chTargetVcc")).Checked;
+    C(QStringLiteral("btnPowerUpExternal")).Enabled = frame.S(ectl::chTargetVcc).Checked;
     if (C(QStringLiteral("tsProductionSignatureRow")).Visible)
         AddProductionSigInfo();
 

@@ -114,7 +114,7 @@ void TCompileRules::selectNoEeprom()
 {
     for (const char *radio : {"radEepromProgram", "radEepromVerify", "radEepromProgramOnly"})
         f.S(QString::fromLatin1(radio)).Checked = false;
-    f.S(QStringLiteral("radEepromNone")).Checked = true;
+    f.S(ectl::radEepromNone).Checked = true;
     f.chEepromClick(QStringLiteral("radEepromNone"));
 }
 

@@ -95,20 +95,20 @@ TZenoFrame::TZenoFrame(QObject *owner)
 
     QStringList pods;
     AddTargetProgrammerInterfaces(pods, true);
-    S(QStringLiteral("coTargetPod")).SetItems(pods);
+    S(ectl::coTargetPod).SetItems(pods);
 
-    S(QStringLiteral("radLogic0")).Caption = QStringLiteral("Logic 0");
-    S(QStringLiteral("radLogic1")).Caption = QStringLiteral("Logic 1");
-    S(QStringLiteral("rad2kHz")).Caption = QStringLiteral("2 kHz");
-    S(QStringLiteral("labRunTarget")).Caption = QStringLiteral("Project remains in Run Target mode forever");
+    S(ectl::radLogic0).Caption = QStringLiteral("Logic 0");
+    S(ectl::radLogic1).Caption = QStringLiteral("Logic 1");
+    S(ectl::rad2kHz).Caption = QStringLiteral("2 kHz");
+    S(ectl::labRunTarget).Caption = QStringLiteral("Project remains in Run Target mode forever");
 
     FActivePage = kOptionsPage;
     FFirstPage = kOptionsPage;
-    S(QStringLiteral("tsZensysSPI")).Shown = false;
-    S(QStringLiteral("tsDebug")).Shown = false;
+    S(ectl::tsZensysSPI).Shown = false;
+    S(ectl::tsDebug).Shown = false;
     // The frequency overlays show only while a rate is typed.
-    S(QStringLiteral("spSlowSPIFreq")).Shown = false;
-    S(QStringLiteral("spMediumSPIFreq")).Shown = false;
+    S(ectl::spSlowSPIFreq).Shown = false;
+    S(ectl::spMediumSPIFreq).Shown = false;
     for (const char *overlay : {"spJTAG", "spTargetOscillatorFreq", "spSAM7TargetFreq", "edSAM7TargetFreqSI"})
         S(QLatin1String(overlay)).Shown = false;
     RebuildTaskList();
@@ -150,8 +150,8 @@ void TZenoFrame::Init(const QString &fileName, bool vdsMode)
 
     const bool viewNotes =
         FSettings && FSettings->ReadBool(QStringLiteral("ZenoConfig"), QStringLiteral("View Notes"), false);
-    S(QStringLiteral("panNotes")).Shown = viewNotes && FWideScreen;
-    S(QStringLiteral("chBootLoader")).Shown = true;
+    S(ectl::panNotes).Shown = viewNotes && FWideScreen;
+    S(ectl::chBootLoader).Shown = true;
     FSwitchingView = false;
     FCheckVoltageOnce = true;
 
@@ -161,7 +161,7 @@ void TZenoFrame::Init(const QString &fileName, bool vdsMode)
         if (inspect)
             FSettings->WriteBool(QStringLiteral("Startup"), QStringLiteral("Inspect Projects"), true);
     }
-    S(QStringLiteral("actInspect")).Shown = inspect;
+    S(ectl::actInspect).Shown = inspect;
     // The commands on the compiled project wait for a compile.
     for (const char *action : {"actAddToCollection", "actUpdateCollection", "actTestInVDS", "actInspect",
                                "actViewLogFile"})
@@ -192,23 +192,23 @@ void TZenoFrame::SetViewType()
     FFirstPage = FVDSMode ? QStringLiteral("tsTargetProg") : kOptionsPage;
     FLastPage = FVDSMode ? QStringLiteral("tsEeprom") : QStringLiteral("tsLast");
     FActivePage = FFirstPage;
-    S(QStringLiteral("actBuild")).Enabled = !FWizardMode;
+    S(ectl::actBuild).Enabled = !FWizardMode;
     for (const char *name : {"panWizardButtons", "panBitmap", "tsLast"})
         S(QLatin1String(name)).Shown = FWizardMode;
     if (FWizardMode) {
         ShowWelcome(true);
-        S(QStringLiteral("btnNext")).Enabled = true;
+        S(ectl::btnNext).Enabled = true;
     } else {
-        S(QStringLiteral("panWelcome")).Shown = false;
+        S(ectl::panWelcome).Shown = false;
         ShowWelcome(false);
     }
 }
 
 void TZenoFrame::FormShow()
 {
-    S(QStringLiteral("btnNext")).Enabled = true;
-    S(QStringLiteral("btnBack")).Enabled = false;
-    S(QStringLiteral("btnClose")).Caption = QStringLiteral("&Close");
+    S(ectl::btnNext).Enabled = true;
+    S(ectl::btnBack).Enabled = false;
+    S(ectl::btnClose).Caption = QStringLiteral("&Close");
 
     if (!FFileName.isEmpty()) {
         const QFileInfo info(FFileName);
@@ -225,13 +225,13 @@ void TZenoFrame::FormShow()
     if (!FVDSMode) {
         FFirstPage = kOptionsPage;
         FLastPage = QStringLiteral("tsLast");
-        S(QStringLiteral("grOP4")).Enabled = true;
-        S(QStringLiteral("panBlockSizes")).Shown = false;
-        S(QStringLiteral("btnCheckSig")).Shown = false;
+        S(ectl::grOP4).Enabled = true;
+        S(ectl::panBlockSizes).Shown = false;
+        S(ectl::btnCheckSig).Shown = false;
         return;
     }
 
-    S(QStringLiteral("edUniqueId")).Text = QStringLiteral("VDSTest");
+    S(ectl::edUniqueId).Text = QStringLiteral("VDSTest");
     edHeaderChange(QStringLiteral("edUniqueId"));
     const TDevice &d = *FDevice;
     setPage(QStringLiteral("tsErase"),
@@ -243,9 +243,9 @@ void TZenoFrame::FormShow()
         setPage(QLatin1String(page), false);
     FFirstPage = QStringLiteral("tsTargetProg");
     FLastPage = QStringLiteral("tsEeprom");
-    S(QStringLiteral("btnCheckSig")).Shown = true;
-    S(QStringLiteral("grOP4")).Enabled = !FWizardMode;
-    S(QStringLiteral("panBlockSizes")).Shown = !FWizardMode;
+    S(ectl::btnCheckSig).Shown = true;
+    S(ectl::grOP4).Enabled = !FWizardMode;
+    S(ectl::panBlockSizes).Shown = !FWizardMode;
 }
 
 void TZenoFrame::SetReadOnly(bool readOnly)
@@ -254,7 +254,7 @@ void TZenoFrame::SetReadOnly(bool readOnly)
     for (const QString &name : Controls.names())
         if (Controls[name].Kind == TSettingKind::Page)
             Controls[name].Enabled = !readOnly;
-    S(QStringLiteral("actSaveAndCompile")).Enabled = !readOnly;
+    S(ectl::actSaveAndCompile).Enabled = !readOnly;
     if (FWorkFile)
         FWorkFile->setReadOnly(readOnly);
 }

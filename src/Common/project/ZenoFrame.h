@@ -10,7 +10,7 @@
 
 #include "Common/ZenoInfo.h"
 #include "Common/files/Hexfile.h"
-#include "Common/project/EditorSettings.h"
+#include "Common/project/EditorControls.h"
 #include "Common/project/ZenoPageRules.h"
 
 #include <QObject>
@@ -405,9 +405,9 @@ public:
     bool FileAlreadyOpen(const QString &fileName);
 
     // The setting entries and the task list.
-    TEditorSettings Controls;
-    TSettingEntry &S(const QString &name) { return Controls[name]; }
-    const TSettingEntry &S(const QString &name) const { return Controls[name]; }
+    TEditorControls Controls{EditorControls()};
+    TSettingEntry &S(TEditorControl name) { return Controls[name]; }
+    const TSettingEntry &S(TEditorControl name) const { return Controls[name]; }
     QList<TTaskItem> lbOptions;
     // The parameters an NVR export marks for import: name and value.
     QList<std::pair<QString, QString>> lvNVRPreview;

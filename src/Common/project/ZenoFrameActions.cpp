@@ -58,7 +58,7 @@ void TZenoFrame::actNewExecute()
 
 void TZenoFrame::actCloseAppExecute()
 {
-    const QString caption = S(QStringLiteral("btnClose")).Caption;
+    const QString caption = S(ectl::btnClose).Caption;
     if (caption != QLatin1String("&Finish") && caption != QLatin1String("&Test")) {
         closeHost();
         return;
@@ -74,7 +74,7 @@ void TZenoFrame::actCloseAppExecute()
         FWorkFile->UpdateFile();
     if (SaveAs().isEmpty())
         return;
-    TSettingEntry &close = S(QStringLiteral("btnClose"));
+    TSettingEntry &close = S(ectl::btnClose);
     close.Enabled = false;
     actSaveAndCompileExecute();
     actTestInVDSExecute();
@@ -209,8 +209,8 @@ void TZenoFrame::sbtnWizClick()
     double disconnect = 0;
     if (!OnConnectWizard || !OnConnectWizard(connect, disconnect))
         return;
-    S(QStringLiteral("spTargetSenseOn")).SetValue(connect);
+    S(ectl::spTargetSenseOn).SetValue(connect);
     SPISettingChange(QStringLiteral("spTargetSenseOn"));
-    S(QStringLiteral("spTargetSenseOff")).SetValue(disconnect);
+    S(ectl::spTargetSenseOff).SetValue(disconnect);
     SPISettingChange(QStringLiteral("spTargetSenseOff"));
 }

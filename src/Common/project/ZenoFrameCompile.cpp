@@ -68,7 +68,7 @@ void TZenoFrame::writeBuildLog(TImageData &data, const QString &warnings)
                                                                                sizeof FConfigImage.VersionText));
     input.ProgramFlags[0] = FConfigImage.ProgramFlags[0];
     input.ProgramFlags[1] = FConfigImage.ProgramFlags[1];
-    if (!S(QStringLiteral("radFlashNone")).Checked && !data.Flash.Buffer.empty()) {
+    if (!S(ectl::radFlashNone).Checked && !data.Flash.Buffer.empty()) {
         input.FlashImage = data.Flash.Buffer.data();
         input.FlashLoadedEnd = int(data.Flash.LoadedEnd);
         input.FlashProgramStart = int(data.Flash.Start);
@@ -89,12 +89,12 @@ bool TZenoFrame::actBuildExecute()
     if (deviceChosen && !(FDevice->ProgrammerSupport & (1u << (FProgrammer & 31)))) {
         CustomMessageDlg(QStringLiteral("The selected device ") + FDevice->DeviceName
                              + QStringLiteral(" is not supported by the chosen programmer (")
-                             + S(QStringLiteral("cbTargetProgrammer")).Text
+                             + S(ectl::cbTargetProgrammer).Text
                              + QStringLiteral(").\nPlease re-select device or programmer!"),
                          mtError, {mbOK}, HelpContext);
         return false;
     }
-    if (!FVDSMode && S(QStringLiteral("panWelcome")).Shown) {
+    if (!FVDSMode && S(ectl::panWelcome).Shown) {
         FWizardMode = false;
         SetViewType();
         ReadData(true);
@@ -110,7 +110,7 @@ bool TZenoFrame::actBuildExecute()
     const bool imageWritten = QFileInfo::exists(ImageFileName());
     for (const char *action : {"actAddToCollection", "actUpdateCollection", "actTestInVDS", "actInspect"})
         S(QLatin1String(action)).Enabled = imageWritten;
-    S(QStringLiteral("actViewLogFile")).Enabled = QFileInfo::exists(TBuildLog::LogFileName(FFileName));
+    S(ectl::actViewLogFile).Enabled = QFileInfo::exists(TBuildLog::LogFileName(FFileName));
     if (FVDSMode || FQuietCompile)
         return true;
 
@@ -131,14 +131,14 @@ bool TZenoFrame::actBuildExecute()
 
 bool TZenoFrame::actSaveAndCompileExecute()
 {
-    TSettingEntry &buildDate = S(QStringLiteral("edBuildDate"));
+    TSettingEntry &buildDate = S(ectl::edBuildDate);
     buildDate.Text = platform::FormatDateTime(QStringLiteral("mmddyy"), QDateTime::currentDateTime());
     SPISettingChange(QStringLiteral("edBuildDate"));
-    if (S(QStringLiteral("chAutoInc")).Checked) {
-        TSettingEntry &build = S(QStringLiteral("spBuildVersion"));
+    if (S(ectl::chAutoInc).Checked) {
+        TSettingEntry &build = S(ectl::spBuildVersion);
         if (build.Value >= 255) {
             build.Value = 0;
-            TSettingEntry &release = S(QStringLiteral("spReleaseVersion"));
+            TSettingEntry &release = S(ectl::spReleaseVersion);
             release.SetValue(release.Value + 1);
             spVersionChange(QStringLiteral("spReleaseVersion"));
         } else {
@@ -151,8 +151,8 @@ bool TZenoFrame::actSaveAndCompileExecute()
             return false;
     }
     bool passed = false;
-    if (S(QStringLiteral("actBuild")).Enabled)
+    if (S(ectl::actBuild).Enabled)
         passed = actBuildExecute();
-    S(QStringLiteral("actViewLogFile")).Enabled = QFileInfo::exists(TBuildLog::LogFileName(FFileName));
+    S(ectl::actViewLogFile).Enabled = QFileInfo::exists(TBuildLog::LogFileName(FFileName));
     return passed;
 }

@@ -591,15 +591,15 @@ void TZenoFrame::FinishImageBlocks()
 
     quint8 *wait = FFuseImage.WaitTargetRun;
     std::memset(wait, 0, sizeof FFuseImage.WaitTargetRun);
-    if (!S(QStringLiteral("tsWaitFor")).Shown)
+    if (!S(ectl::tsWaitFor).Shown)
         return;
     c.ProgramFlags[1] |= bit(10);
     static constexpr quint8 kInputMasks[] = {0x01, 0x02, 0x04, 0x10};
-    const int input = S(QStringLiteral("cbInput")).ItemIndex;
+    const int input = S(ectl::cbInput).ItemIndex;
     wait[0] = input >= 0 && input < 4 ? kInputMasks[input] : 0x01;
-    wait[1] = S(QStringLiteral("rad2kHz")).Checked ? 7 : S(QStringLiteral("radLogic1")).Checked ? wait[0] : 0;
-    const quint16 debounce = wordCode(S(QStringLiteral("spDebounce")).Value);
-    const quint16 timeout = wordCode(S(QStringLiteral("spTimeout")).Value);
+    wait[1] = S(ectl::rad2kHz).Checked ? 7 : S(ectl::radLogic1).Checked ? wait[0] : 0;
+    const quint16 debounce = wordCode(S(ectl::spDebounce).Value);
+    const quint16 timeout = wordCode(S(ectl::spTimeout).Value);
     wait[2] = quint8(debounce >> 8);
     wait[3] = quint8(debounce);
     wait[4] = quint8(timeout >> 8);

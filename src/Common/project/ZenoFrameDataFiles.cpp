@@ -214,10 +214,10 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
     S(traits.control("ch", "DiscardTrailingFF")).Enabled = exists && autoRange;
 
     if (area == TArea::Eeprom) {
-        const bool pcControl = S(QStringLiteral("cbProjectType")).SelectedCode(-1) == ptPCControl;
-        S(QStringLiteral("chValidateNVR")).Enabled = device.GetIsSigmaDevice() && pcControl && !FVDSMode
+        const bool pcControl = S(ectl::cbProjectType).SelectedCode(-1) == ptPCControl;
+        S(ectl::chValidateNVR).Enabled = device.GetIsSigmaDevice() && pcControl && !FVDSMode
             ? false
-            : !S(QStringLiteral("radEepromNone")).Checked;
+            : !S(ectl::radEepromNone).Checked;
     }
 
     if (!exists || device.DeviceName.isEmpty()) {
@@ -260,9 +260,9 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
     data.FileType = fileType;
     if (area == TArea::Eeprom) {
         const bool nef = device.GetIsSigmaDevice() && QFileInfo(path).suffix().toUpper() == QLatin1String("NEF");
-        S(QStringLiteral("grEepromEntries")).Shown = !nef;
-        S(QStringLiteral("labNVRPreview")).Shown = nef;
-        S(QStringLiteral("lvNVRPreview")).Shown = nef;
+        S(ectl::grEepromEntries).Shown = !nef;
+        S(ectl::labNVRPreview).Shown = nef;
+        S(ectl::lvNVRPreview).Shown = nef;
         if (nef)
             return loadNvrExport(path);
     }
@@ -352,7 +352,7 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
     const QString byteSum = hex4(takesRead && readSum && !overlay ? *readSum
                                                       : w_chckSum(data.Buffer.data() + info.lowOffset, extent - info.lowOffset));
     if (area == TArea::Flash) {
-        if (!S(QStringLiteral("grSigmaPowerOptions")).Shown || overlay) {
+        if (!S(ectl::grSigmaPowerOptions).Shown || overlay) {
             QString checksum = byteSum;
             // Where the overlay writes it: the area's last four bytes.
             const int crcAt = data.Size - 4;
@@ -362,8 +362,8 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
                                      quint32(crc[0]) | quint32(crc[1]) << 8 | quint32(crc[2]) << 16
                                          | quint32(crc[3]) << 24);
             }
-            S(QStringLiteral("stFlashCRC")).Text = checksum;
-            S(QStringLiteral("stFlashCRC32")).Text = checksum;
+            S(ectl::stFlashCRC).Text = checksum;
+            S(ectl::stFlashCRC32).Text = checksum;
         }
     } else {
         S(traits.control("st", "CRC")).Text = byteSum;
@@ -390,7 +390,7 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
     updateAreaAddress(area);
     if (preview && area == TArea::Flash) {
         previewArea(area, fileName);
-        S(QStringLiteral("heFlashOffset")).Number = data.Offset;
+        S(ectl::heFlashOffset).Number = data.Offset;
         updateAreaAddress(area);
     }
     return true;
@@ -424,13 +424,13 @@ void TZenoFrame::previewArea(TArea area, const QString &fileName)
 
 bool TZenoFrame::loadNvrExport(const QString &fileName)
 {
-    S(QStringLiteral("stEepromFileType")).Text = QStringLiteral("Vextron NVR Export");
-    S(QStringLiteral("labEepromOffset")).Shown = false;
-    S(QStringLiteral("heEepromOffset")).Shown = false;
+    S(ectl::stEepromFileType).Text = QStringLiteral("Vextron NVR Export");
+    S(ectl::labEepromOffset).Shown = false;
+    S(ectl::heEepromOffset).Shown = false;
     lvNVRPreview.clear();
     for (const TNvrParameter &parameter : ImportedParameters(LoadParameters(fileName, 0)))
         lvNVRPreview.append({parameter.name, parameter.value});
-    S(QStringLiteral("stEepromStatus")).Text = QString::number(lvNVRPreview.size())
+    S(ectl::stEepromStatus).Text = QString::number(lvNVRPreview.size())
         + QStringLiteral(" overlay parameters found");
     return true;
 }

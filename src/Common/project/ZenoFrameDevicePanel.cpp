@@ -53,40 +53,40 @@ void TZenoFrame::UpdateDevicePanel(bool writeFuseDefaults, bool resetPreProgramm
     updateDeviceFacts();
     updateMemoryPages();
     updateFamilyPanels();
-    if (S(QStringLiteral("panEraseContainer")).Shown)
+    if (S(ectl::panEraseContainer).Shown)
         updateErasePage();
-    S(QStringLiteral("radEraseAll")).Shown = d.MicroType == 14 || d.MicroType == 25;
-    S(QStringLiteral("radProgErase")).Shown = S(QStringLiteral("radEraseAll")).Shown;
+    S(ectl::radEraseAll).Shown = d.MicroType == 14 || d.MicroType == 25;
+    S(ectl::radProgErase).Shown = S(ectl::radEraseAll).Shown;
 
     FJTAGDevice = d.GetIsJTAGDevice();
     FI2CDevice = IsAnI2CDevice(d.MicroType);
     FSAM7Device = d.GetIsSAM7Family();
-    S(QStringLiteral("panOsc")).Shown = !FSAM7Device;
-    S(QStringLiteral("panSAM7")).Shown = FSAM7Device;
+    S(ectl::panOsc).Shown = !FSAM7Device;
+    S(ectl::panSAM7).Shown = FSAM7Device;
 
     updateEepromPageList();
     UpdateBlockSizes();
     updatePolling();
-    S(QStringLiteral("spMaxFlashWriteTime")).Maximum = d.MicroType == 14 ? 8 : 255;
+    S(ectl::spMaxFlashWriteTime).Maximum = d.MicroType == 14 ? 8 : 255;
     updateAreaNames();
 
-    TSettingEntry &pod = S(QStringLiteral("coTargetPod"));
+    TSettingEntry &pod = S(ectl::coTargetPod);
     pod.Select(d.ProgrammingInterface < pod.Items.size() ? d.ProgrammingInterface : 0);
-    S(QStringLiteral("edELFProgInterface")).Text = pod.Text;
+    S(ectl::edELFProgInterface).Text = pod.Text;
 
     updateTargetSettings(baudRateDefault);
 
     const bool sigma = d.GetIsSigmaDevice();
-    S(QStringLiteral("chBlankCheckFlash")).Caption =
+    S(ectl::chBlankCheckFlash).Caption =
         FI2CDevice ? QStringLiteral("Erase/Blank Check") : QStringLiteral("Blank Check Flash");
-    S(QStringLiteral("chBlankCheckEeprom")).Caption = FI2CDevice ? QStringLiteral("Erase/Blank Check")
+    S(ectl::chBlankCheckEeprom).Caption = FI2CDevice ? QStringLiteral("Erase/Blank Check")
         : sigma                                                   ? QStringLiteral("Blank Check NVR")
                                                                   : QStringLiteral("Blank Check Eeprom");
 
     updateInterfacePages();
 
     FFlashPageSize = d.FlashAlign;
-    S(QStringLiteral("labFlashperbyte")).Caption =
+    S(ectl::labFlashperbyte).Caption =
         FFlashPageSize < 256 ? QStringLiteral("ms per byte") : QStringLiteral("ms per page");
 
     updateSignatureFirst();
@@ -99,34 +99,34 @@ void TZenoFrame::UpdateDevicePanel(bool writeFuseDefaults, bool resetPreProgramm
 
     for (const char *name : {"labFlash", "edFlashSize", "edFlashPage", "labFlashPageSize"})
         S(QLatin1String(name)).Shown = !FI2CDevice;
-    S(QStringLiteral("panJTAG")).Shown = FJTAGDevice;
+    S(ectl::panJTAG).Shown = FJTAGDevice;
     const bool lpc = d.GetIsLPC2xDevice();
     for (const char *name : {"labFlashSectors", "edFlashSectors", "labPartID", "edPartID"})
         S(QLatin1String(name)).Shown = lpc;
     if (lpc) {
-        S(QStringLiteral("edFlashSectors")).Text = QString::number(d.JTAGParameter);
-        S(QStringLiteral("edPartID")).Text = gIntToHex(QStringLiteral("0x"), 8, d.PartID);
+        S(ectl::edFlashSectors).Text = QString::number(d.JTAGParameter);
+        S(ectl::edPartID).Text = gIntToHex(QStringLiteral("0x"), 8, d.PartID);
     }
 
     TargetClockFrame->Initialise(d.MicroType, d.SubSetAlgorithm);
-    TSettingEntry &clockMode = S(QStringLiteral("cbTargetClockMode"));
+    TSettingEntry &clockMode = S(ectl::cbTargetClockMode);
     clockMode.Enabled = !lpc;
     if (lpc) {
         TargetClockFrame->SetItemIndex(2);
         TargetClockFrame->cbTargetClockModeChange(TargetClockFrame->SelectedIndex());
     }
 
-    S(QStringLiteral("sbtnSig1")).Shown =
-        !S(QStringLiteral("panJTAG")).Shown && !S(QStringLiteral("cbSignature")).Shown;
-    TSettingEntry &signature1 = S(QStringLiteral("chSignature1"));
+    S(ectl::sbtnSig1).Shown =
+        !S(ectl::panJTAG).Shown && !S(ectl::cbSignature).Shown;
+    TSettingEntry &signature1 = S(ectl::chSignature1);
     signature1.Caption = FJTAGDevice ? QStringLiteral("Check &Signature") : QStringLiteral("Signature &1");
     signature1.Hint = FJTAGDevice
         ? QStringLiteral("Checks the Device Signature (ID). This is independent of the JTAG ID.")
         : QString();
 
     const bool lineDrivers = IsTindleFamily(FProgrammer);
-    S(QStringLiteral("grExternalTargetVcc")).Shown = lineDrivers;
-    S(QStringLiteral("grTargetDischarge")).Shown =
+    S(ectl::grExternalTargetVcc).Shown = lineDrivers;
+    S(ectl::grTargetDischarge).Shown =
         lineDrivers || FProgrammer == ptZeno3MK2 || FProgrammer == ptZeno4MK1;
 
     const bool pollingPossible = d.bReadBackPollingEnabled && !d.ReadyBusy;
@@ -140,21 +140,21 @@ void TZenoFrame::UpdateDevicePanel(bool writeFuseDefaults, bool resetPreProgramm
     updateJTAGLimits(jtagDefault);
     EraseFrame->Initalise(FDevice.get(), FWorkFile.get());
     updateTaskList();
-    S(QStringLiteral("grOP4")).Shown = FProgrammer != ptKodo1A;
+    S(ectl::grOP4).Shown = FProgrammer != ptKodo1A;
     updateSPIMode();
 }
 
 void TZenoFrame::updateDeviceFacts()
 {
     const TDevice &d = *FDevice;
-    S(QStringLiteral("edManufacturer")).Text = d.Manufacturer;
-    S(QStringLiteral("edFamily")).Text = d.Family;
-    S(QStringLiteral("edFamily")).Hint = d.Family;
-    S(QStringLiteral("edName")).Text = d.DeviceName;
-    S(QStringLiteral("edELFDeviceCode")).Text = d.DeviceName;
-    S(QStringLiteral("edFlashSize")).Text = sizeText(d.FlashSize);
-    S(QStringLiteral("edFlashPage")).Text = QString::number(d.FlashAlign);
-    S(QStringLiteral("edEepromSize")).Text = sizeText(d.EepromSize);
+    S(ectl::edManufacturer).Text = d.Manufacturer;
+    S(ectl::edFamily).Text = d.Family;
+    S(ectl::edFamily).Hint = d.Family;
+    S(ectl::edName).Text = d.DeviceName;
+    S(ectl::edELFDeviceCode).Text = d.DeviceName;
+    S(ectl::edFlashSize).Text = sizeText(d.FlashSize);
+    S(ectl::edFlashPage).Text = QString::number(d.FlashAlign);
+    S(ectl::edEepromSize).Text = sizeText(d.EepromSize);
 
     const double eepromLast = double(d.EepromSize) - 1;
     const double flashFirst = d.FlashStartAddress;
@@ -177,7 +177,7 @@ void TZenoFrame::updateDeviceFacts()
         box.Maximum = flashLast;
         box.Alignment = d.FlashAlign;
     }
-    S(QStringLiteral("heFlashCount")).Maximum = flashLast + 1;
+    S(ectl::heFlashCount).Maximum = flashLast + 1;
 }
 
 void TZenoFrame::updateMemoryPages()
@@ -187,7 +187,7 @@ void TZenoFrame::updateMemoryPages()
     setPage(QStringLiteral("tsFlash"), d.FlashSize != 0 && !FTypeTargetRun);
     setPage(QStringLiteral("tsEeprom"),
             d.EepromSize != 0 && !FTypeTargetRun && !(sigma && (FVDSMode || FWizardMode)));
-    S(QStringLiteral("spErasePause")).Maximum =
+    S(ectl::spErasePause).Maximum =
         d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice() ? 655350 : 65535;
 
     struct TBlankCheck
@@ -213,13 +213,13 @@ void TZenoFrame::updateMemoryPages()
     const QString hint = sigma ? QStringLiteral("Select required programming operation for FLASH File.")
                                : QStringLiteral("Select required programming / verify operation for FLASH File.");
     const QString programVerify = QStringLiteral("&Program/Verify");
-    S(QStringLiteral("radFlashProgram")).Caption = sigma ? QStringLiteral("&Program only") : programVerify;
-    S(QStringLiteral("radEepromProgram")).Caption = sigma ? QStringLiteral("Program only") : programVerify;
-    S(QStringLiteral("radFlashProgram")).Hint = hint;
-    S(QStringLiteral("radEepromProgram")).Hint = hint;
-    S(QStringLiteral("radFlashVerify")).Shown = !sigma;
-    S(QStringLiteral("radEepromVerify")).Shown = !sigma;
-    S(QStringLiteral("labFlashCRC")).Caption = sigma ? QStringLiteral("CRC32") : QStringLiteral("CRC");
+    S(ectl::radFlashProgram).Caption = sigma ? QStringLiteral("&Program only") : programVerify;
+    S(ectl::radEepromProgram).Caption = sigma ? QStringLiteral("Program only") : programVerify;
+    S(ectl::radFlashProgram).Hint = hint;
+    S(ectl::radEepromProgram).Hint = hint;
+    S(ectl::radFlashVerify).Shown = !sigma;
+    S(ectl::radEepromVerify).Shown = !sigma;
+    S(ectl::labFlashCRC).Caption = sigma ? QStringLiteral("CRC32") : QStringLiteral("CRC");
     setPage(QStringLiteral("tsCRC32"), sigma && !FTypeTargetRun && FWorkFile
                                            && FWorkFile->ReadBool(kOptions, QStringLiteral("CRC32"), false));
 
@@ -227,55 +227,55 @@ void TZenoFrame::updateMemoryPages()
     for (const char *name : {"labEepromSize", "edEepromSize", "labEepromPage", "cbEepromPage", "edEepromBlockSize",
                              "labEepromBlockSize"})
         S(QLatin1String(name)).Shown = eeprom;
-    S(QStringLiteral("cbAMSDevice")).Shown = d.GetCanSelectAMSDevice();
-    S(QStringLiteral("labAMSDevice")).Shown = d.GetCanSelectAMSDevice();
+    S(ectl::cbAMSDevice).Shown = d.GetCanSelectAMSDevice();
+    S(ectl::labAMSDevice).Shown = d.GetCanSelectAMSDevice();
 }
 
 void TZenoFrame::updateFamilyPanels()
 {
     const TDevice &d = *FDevice;
     if (pageShown(QStringLiteral("tsSPISettings"))) {
-        S(QStringLiteral("panZensys")).Shown = d.MicroType == 13 || d.MicroType == 14;
-        S(QStringLiteral("panZensysErase")).Shown = d.MicroType == 14;
+        S(ectl::panZensys).Shown = d.MicroType == 13 || d.MicroType == 14;
+        S(ectl::panZensysErase).Shown = d.MicroType == 14;
     }
-    S(QStringLiteral("panSigmaErase")).Shown = d.GetIsSigmaDevice() && FVDSMode;
-    S(QStringLiteral("panValidateNVR")).Shown = d.GetIsSigmaDevice() && !FVDSMode;
+    S(ectl::panSigmaErase).Shown = d.GetIsSigmaDevice() && FVDSMode;
+    S(ectl::panValidateNVR).Shown = d.GetIsSigmaDevice() && !FVDSMode;
     const bool armErase = d.GetIsEnergyMicroDevice() || d.GetIsSAM4LDevice() || d.GetIsSAM345Device();
     const bool serialFlash = d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice();
-    S(QStringLiteral("panEraseContainer")).Shown =
+    S(ectl::panEraseContainer).Shown =
         d.GetIsATXmegaDevice() || d.GetIsCorvaneDevice() || d.GetIsSDFDevice() || armErase || serialFlash;
-    S(QStringLiteral("panMicroEnergyEraseOptions")).Shown = armErase;
-    S(QStringLiteral("panWinbondEraseOptions")).Shown = serialFlash;
+    S(ectl::panMicroEnergyEraseOptions).Shown = armErase;
+    S(ectl::panWinbondEraseOptions).Shown = serialFlash;
 }
 
 void TZenoFrame::updateErasePage()
 {
     const TDevice &d = *FDevice;
-    S(QStringLiteral("chEraseEEPROMSection")).Shown = d.EepromSize != 0;
-    S(QStringLiteral("chEraseEEPROMAsProgrammed")).Shown = d.EepromSize != 0;
-    S(QStringLiteral("chEraseSignatureSection")).Shown = d.UserSignatureSize != 0;
+    S(ectl::chEraseEEPROMSection).Shown = d.EepromSize != 0;
+    S(ectl::chEraseEEPROMAsProgrammed).Shown = d.EepromSize != 0;
+    S(ectl::chEraseSignatureSection).Shown = d.UserSignatureSize != 0;
 
     const TEraseFlags *flags = d.ExistingEraseFlags();
     const bool custom = flags && flags->GetCount() > 0;
-    S(QStringLiteral("panCustomEraseOptions")).Shown = custom;
-    S(QStringLiteral("panCorvaneEraseCheckboxes")).Shown = !custom && d.GetIsCorvaneDevice();
-    S(QStringLiteral("panATtinyEraseCheckboxes")).Shown = !custom && d.XMEGADataType == 2;
+    S(ectl::panCustomEraseOptions).Shown = custom;
+    S(ectl::panCorvaneEraseCheckboxes).Shown = !custom && d.GetIsCorvaneDevice();
+    S(ectl::panATtinyEraseCheckboxes).Shown = !custom && d.XMEGADataType == 2;
     const bool xmega = !custom && d.XMEGADataType == 1;
-    S(QStringLiteral("panXMEGAEraseCheckboxes")).Shown = xmega;
-    S(QStringLiteral("grEraseOptions")).Shown = xmega;
+    S(ectl::panXMEGAEraseCheckboxes).Shown = xmega;
+    S(ectl::grEraseOptions).Shown = xmega;
     if (xmega) {
-        S(QStringLiteral("radChipErase")).Hint = QStringLiteral("Erases FLASH area. (FLASH: 0x000000 to ")
+        S(ectl::radChipErase).Hint = QStringLiteral("Erases FLASH area. (FLASH: 0x000000 to ")
             + hexHint(d.FlashSize) + QStringLiteral(").\nErases EEPROM area if EESAVE fuse is set to 1.");
-        S(QStringLiteral("chEraseApplicationSection")).Hint =
+        S(ectl::chEraseApplicationSection).Hint =
             QStringLiteral("Erase - Application Table Section (FLASH: ") + hexHint(d.FlashAppTableSectionStart)
             + QStringLiteral(" - ") + hexHint(qint64(d.FlashAppTableSectionStart) + d.FlashAppTableSectionSize)
             + QStringLiteral(").");
-        S(QStringLiteral("chEraseBootSection")).Hint = QStringLiteral("Erase - Boot Section (FLASH: ")
+        S(ectl::chEraseBootSection).Hint = QStringLiteral("Erase - Boot Section (FLASH: ")
             + hexHint(d.FlashBootSectionStart) + QStringLiteral(" - ")
             + hexHint(qint64(d.FlashBootSectionStart) + d.FlashBootSectionSize) + QStringLiteral(").");
-        S(QStringLiteral("chEraseEEPROMSection")).Hint = QStringLiteral("Erase - EEPROM Section (EEPROM: ")
+        S(ectl::chEraseEEPROMSection).Hint = QStringLiteral("Erase - EEPROM Section (EEPROM: ")
             + hexHint(0) + QStringLiteral(" - ") + hexHint(d.EepromSize) + QStringLiteral(").");
-        S(QStringLiteral("chEraseSignatureSection")).Hint = QStringLiteral("Erase - User Signature Section (")
+        S(ectl::chEraseSignatureSection).Hint = QStringLiteral("Erase - User Signature Section (")
             + hexHint(d.UserSignatureStart) + QStringLiteral(" - ")
             + hexHint(qint64(d.UserSignatureStart) + d.UserSignatureSize) + QStringLiteral(").");
     }
@@ -292,22 +292,22 @@ void TZenoFrame::updateErasePage()
                          mtError, {mbOK}, HelpContext);
         align = 1;
     }
-    TSettingEntry &start = S(QStringLiteral("heWinbondStart"));
+    TSettingEntry &start = S(ectl::heWinbondStart);
     start.Minimum = 0;
     start.Alignment = align;
     // The last sector starts at EraseSectorSize - EraseSectorAlign, and may be erased too.
     start.Maximum = double(d.EraseSectorSize) - align;
-    TSettingEntry &end = S(QStringLiteral("heWinbondEnd"));
+    TSettingEntry &end = S(ectl::heWinbondEnd);
     end.Minimum = align - 1;
     end.Alignment = align;
     end.Maximum = double(d.EraseSectorSize) - 1;
-    S(QStringLiteral("heWinbondSectorSize")).Number = align;
+    S(ectl::heWinbondSectorSize).Number = align;
 }
 
 void TZenoFrame::updateEepromPageList()
 {
     const TDevice &d = *FDevice;
-    TSettingEntry &pages = S(QStringLiteral("cbEepromPage"));
+    TSettingEntry &pages = S(ectl::cbEepromPage);
     const QString align = QString::number(d.EEPROMAlign);
     if (d.EEPROMAlign == 1) {
         pages.SetItems({QStringLiteral("1")});
@@ -325,7 +325,7 @@ void TZenoFrame::updateEepromPageList()
         pages.SetItems(d.GetIsAMSDevice() ? QStringList{align} : QStringList{QStringLiteral("1"), align});
         pages.SelectText(FJTAGDevice || d.GetIsAMSDevice() ? align : wanted);
     }
-    S(QStringLiteral("panEepromAlign")).Enabled =
+    S(ectl::panEepromAlign).Enabled =
         d.EEPROMAlign != 1
         && (d.MicroType == 0 || d.MicroType == 19 || d.MicroType == 24 || d.MicroType == 250 || d.GetIsAT25xxDevice());
     bool number = false;
@@ -341,8 +341,8 @@ void TZenoFrame::updatePolling()
                              "labUserSigPoll", "cbPollingMethod4", "labEepromPoll", "cbPollingMethod2"})
         S(QLatin1String(name)).Shown = shown;
     const bool enabled = d.ReadyBusy && !FJTAGDevice;
-    S(QStringLiteral("panPollingMethod")).Enabled = enabled;
-    TSettingEntry &method = S(QStringLiteral("cbPollingMethod"));
+    S(ectl::panPollingMethod).Enabled = enabled;
+    TSettingEntry &method = S(ectl::cbPollingMethod);
     method.Enabled = enabled;
     if (!enabled)
         method.Select(d.ReadyBusy ? 1 : 0);
@@ -350,8 +350,8 @@ void TZenoFrame::updatePolling()
         S(QLatin1String(name)).Select(method.ItemIndex);
     for (const char *name : {"chFlashPolling", "grFlashPolling", "chEepromPolling", "grEepromPolling"})
         S(QLatin1String(name)).Shown = !FI2CDevice;
-    S(QStringLiteral("radFlashProgramOnly")).Shown = FI2CDevice;
-    S(QStringLiteral("radEepromProgramOnly")).Shown = FI2CDevice;
+    S(ectl::radFlashProgramOnly).Shown = FI2CDevice;
+    S(ectl::radEepromProgramOnly).Shown = FI2CDevice;
 }
 
 void TZenoFrame::updateAreaNames()
@@ -362,11 +362,11 @@ void TZenoFrame::updateAreaNames()
         : sigma                                   ? QStringLiteral("SRAM")
                                                   : QStringLiteral("User Signature Row");
     FEepromAreaName = sigma ? QStringLiteral("NVR") : QStringLiteral("EEPROM");
-    S(QStringLiteral("labEepromSize")).Caption = sigma ? QStringLiteral("NVR Size:") : QStringLiteral("Eeprom Size:");
-    S(QStringLiteral("labEepromPage")).Caption = sigma ? QStringLiteral("NVR Page:") : QStringLiteral("Eeprom Page:");
-    S(QStringLiteral("tsEeprom")).Caption = sigma ? QStringLiteral("NVR") : QStringLiteral("Eeprom");
-    S(QStringLiteral("tsEepromFile")).Caption = sigma ? QStringLiteral("NVR File") : QStringLiteral("Eeprom File");
-    S(QStringLiteral("radEraseAll")).Caption = sigma
+    S(ectl::labEepromSize).Caption = sigma ? QStringLiteral("NVR Size:") : QStringLiteral("Eeprom Size:");
+    S(ectl::labEepromPage).Caption = sigma ? QStringLiteral("NVR Page:") : QStringLiteral("Eeprom Page:");
+    S(ectl::tsEeprom).Caption = sigma ? QStringLiteral("NVR") : QStringLiteral("Eeprom");
+    S(ectl::tsEepromFile).Caption = sigma ? QStringLiteral("NVR File") : QStringLiteral("Eeprom File");
+    S(ectl::radEraseAll).Caption = sigma
         ? QStringLiteral("Full Chip Erase (FLASH area is erased, NVR is erased but then automatically replaced)")
         : QStringLiteral("Full Chip Erase - All FLASH and EEPROM (if present) areas is erased. Security Fuses are also "
                          "erased");
@@ -378,7 +378,7 @@ void TZenoFrame::updateTargetSettings(bool baudRateDefault)
     FUARTDevice = (d.MicroType == 7 || d.MicroType == 8) && !FTypeTargetRun;
     const bool needsBaudRate =
         FUARTDevice || d.GetIsATXmegaDevice() || d.GetIsAMSUARTDevice() || d.GetIsSigmaUARTDevice();
-    TSettingEntry &baud = S(QStringLiteral("cbBaudRate"));
+    TSettingEntry &baud = S(ectl::cbBaudRate);
     QStringList rates;
     for (int rate : BaudRateOptions(d.MicroType))
         rates << QString::number(rate);
@@ -394,7 +394,7 @@ void TZenoFrame::updateTargetSettings(bool baudRateDefault)
     const bool targetSettings = needsBaudRate && !(FVDSMode && FWizardMode);
     setPage(QStringLiteral("tsTargetSettings"), targetSettings);
     // The external oscillator panel sits on the Target Settings page when that is shown.
-    S(QStringLiteral("panExtOsc")).Shown = !targetSettings || !d.GetIsAMSUARTDevice();
+    S(ectl::panExtOsc).Shown = !targetSettings || !d.GetIsAMSUARTDevice();
 
     if (FTypeTargetRun) {
         setPage(QStringLiteral("tsTargetOscillator"), false);
@@ -421,7 +421,7 @@ void TZenoFrame::updateInterfacePages()
 {
     const TDevice &d = *FDevice;
     if (FI2CDevice)
-        S(QStringLiteral("edMaxI2C")).Text = FloatToSI(float(d.MaxSPIFrequency), 2, QStringLiteral("Hz"));
+        S(ectl::edMaxI2C).Text = FloatToSI(float(d.MaxSPIFrequency), 2, QStringLiteral("Hz"));
     if (FVDSMode && FWizardMode) {
         setPage(QStringLiteral("tsSPISettings"), false);
         setPage(QStringLiteral("tsJTAGSettings"), false);
@@ -429,7 +429,7 @@ void TZenoFrame::updateInterfacePages()
         setPage(QStringLiteral("tsSPISettings"), FShowSPITab && !d.GetIsAMSDevice());
         setPage(QStringLiteral("tsJTAGSettings"), FShowJTAGTab);
     }
-    S(QStringLiteral("tsJTAGSettings")).Caption =
+    S(ectl::tsJTAGSettings).Caption =
         d.GetIsSWDOnly() ? QStringLiteral("SWD Settings") : QStringLiteral("JTAG Settings");
     if (pageShown(QStringLiteral("tsJTAGSettings"))) {
         const bool misc = d.SubSetAlgorithm == 0;
@@ -441,27 +441,27 @@ void TZenoFrame::updateInterfacePages()
 void TZenoFrame::updateOscillatorFacts()
 {
     const TDevice &d = *FDevice;
-    S(QStringLiteral("edMaxOsc")).Text = FloatToSI(d.MaxOscFreq, 1, QStringLiteral("Hz"));
-    S(QStringLiteral("edMinOsc")).Text = FloatToSI(d.MinOscFreq, 1, QStringLiteral("Hz"));
-    S(QStringLiteral("edMaxTargetFreq")).Text = S(QStringLiteral("edMaxOsc")).Text;
-    S(QStringLiteral("edMinTargetFreq")).Text = S(QStringLiteral("edMinOsc")).Text;
-    S(QStringLiteral("edSiliconRevision")).Text =
+    S(ectl::edMaxOsc).Text = FloatToSI(d.MaxOscFreq, 1, QStringLiteral("Hz"));
+    S(ectl::edMinOsc).Text = FloatToSI(d.MinOscFreq, 1, QStringLiteral("Hz"));
+    S(ectl::edMaxTargetFreq).Text = S(ectl::edMaxOsc).Text;
+    S(ectl::edMinTargetFreq).Text = S(ectl::edMinOsc).Text;
+    S(ectl::edSiliconRevision).Text =
         d.SiliconRevision ? QString(QLatin1Char(d.SiliconRevision)) : QString();
-    S(QStringLiteral("edDeviceVersion")).Text = d.Version;
+    S(ectl::edDeviceVersion).Text = d.Version;
 
     const auto &first = d.OscCalInfo[0].OscCal;
     FOscCalVisible = first[0] || first[1] || first[2] || first[3];
     FOscCalValid = false;
-    S(QStringLiteral("panInternalOscillator")).Shown = FOscCalVisible;
-    S(QStringLiteral("radInternalOscillator")).Enabled = FOscCalVisible;
+    S(ectl::panInternalOscillator).Shown = FOscCalVisible;
+    S(ectl::radInternalOscillator).Enabled = FOscCalVisible;
     if (FOscCalVisible || d.GetIsATXmegaDevice()) {
         QStringList frequencies;
         for (const TOscCalInfo &entry : d.OscCalInfo)
             if (entry.OscCal[0] || entry.OscCal[1] || entry.OscCal[2] || entry.OscCal[3])
                 frequencies << FloatToSI(float(entry.Frequency), 6, QStringLiteral("Hz"));
-        S(QStringLiteral("cbOscillatorFrequencies")).SetItems(frequencies);
+        S(ectl::cbOscillatorFrequencies).SetItems(frequencies);
         if (!frequencies.isEmpty() && d.GetIsATXmegaDevice()) {
-            S(QStringLiteral("radInternalOscillator")).Checked = true;
+            S(ectl::radInternalOscillator).Checked = true;
             radOscillatorClick(QStringLiteral("radInternalOscillator"));
         }
     }
@@ -504,7 +504,7 @@ void TZenoFrame::updateSubFrames(bool writeFuseDefaults, bool resetPreProgrammin
 
 void TZenoFrame::updateSignatureFirst()
 {
-    TSettingEntry &signature1 = S(QStringLiteral("chSignature1"));
+    TSettingEntry &signature1 = S(ectl::chSignature1);
     signature1.Enabled = FDevice->Signature1 != 0;
     if (!signature1.Enabled)
         signature1.Checked = false;
@@ -513,8 +513,8 @@ void TZenoFrame::updateSignatureFirst()
 void TZenoFrame::updateSignatureLayout()
 {
     const TDevice &d = *FDevice;
-    TSettingEntry &list = S(QStringLiteral("cbSignature"));
-    S(QStringLiteral("heSignature1")).Shown = !FI2CDevice;
+    TSettingEntry &list = S(ectl::cbSignature);
+    S(ectl::heSignature1).Shown = !FI2CDevice;
     list.Shown = FI2CDevice;
     if (FI2CDevice) {
         const QString shown = list.Text;
@@ -530,9 +530,9 @@ void TZenoFrame::updateSignatureLayout()
             list.Select(0);
     }
 
-    TSettingEntry &signature1 = S(QStringLiteral("chSignature1"));
-    TSettingEntry &signature2 = S(QStringLiteral("chSignature2"));
-    TSettingEntry &signature3 = S(QStringLiteral("chSignature3"));
+    TSettingEntry &signature1 = S(ectl::chSignature1);
+    TSettingEntry &signature2 = S(ectl::chSignature2);
+    TSettingEntry &signature3 = S(ectl::chSignature3);
     signature1.Enabled = true;
     signature2.Shown = !singleSignatureType(d.MicroType);
     int digits = 6;
@@ -540,7 +540,7 @@ void TZenoFrame::updateSignatureLayout()
     if (d.MicroType == 23) {
         digits = 2;
         third = false;
-        S(QStringLiteral("heSignature2")).Digits = 2;
+        S(ectl::heSignature2).Digits = 2;
     } else if (d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionDevice()) {
         digits = 4;
         third = false;
@@ -550,11 +550,11 @@ void TZenoFrame::updateSignatureLayout()
     } else if (d.GetIsSTM32Device() || d.GetIsEnergyMicroDevice()) {
         digits = 8;
     }
-    S(QStringLiteral("heSignature1")).Digits = digits;
+    S(ectl::heSignature1).Digits = digits;
     for (const char *name : {"chSignature3", "heSignature3", "sbtnSig3"})
         S(QLatin1String(name)).Shown = third && signature2.Shown;
-    S(QStringLiteral("heSignature2")).Shown = signature2.Shown;
-    S(QStringLiteral("sbtnSig2")).Shown = signature2.Shown;
+    S(ectl::heSignature2).Shown = signature2.Shown;
+    S(ectl::sbtnSig2).Shown = signature2.Shown;
     signature1.Enabled = d.bAllowSignatureEdit;
     signature2.Enabled = signature1.Checked && signature1.Enabled;
     signature3.Enabled = signature2.Checked && signature1.Enabled;
@@ -562,7 +562,7 @@ void TZenoFrame::updateSignatureLayout()
 
 void TZenoFrame::updateI2CClockList()
 {
-    TSettingEntry &clocks = S(QStringLiteral("cbI2CFrequency"));
+    TSettingEntry &clocks = S(ectl::cbI2CFrequency);
     const QString remembered = clocks.Text;
     const TVXIniFile maker(MakerIniFileName(FProgramFolder));
     const QString section = QStringLiteral("Programmer ") + QString::number(FProgrammer);
@@ -606,12 +606,12 @@ void TZenoFrame::updateJTAGLimits(bool jtagDefault)
         }
         break;
     }
-    TSettingEntry &slow = S(QStringLiteral("spJTAG"));
+    TSettingEntry &slow = S(ectl::spJTAG);
     slow.Maximum = maximum;
-    S(QStringLiteral("edJTagFast")).Text = fast;
-    S(QStringLiteral("edMaxSlowJTAG")).Text = FloatToSI(float(maximum), 0, QStringLiteral("Hz"));
+    S(ectl::edJTagFast).Text = fast;
+    S(ectl::edMaxSlowJTAG).Text = FloatToSI(float(maximum), 0, QStringLiteral("Hz"));
     if (jtagDefault && FDevice->GetIsJTAGDevice()) {
-        S(QStringLiteral("radJTAGSlow")).Checked = true;
+        S(ectl::radJTAGSlow).Checked = true;
         slow.SetValue(double(qint64(maximum)));
         SPISettingChange(QStringLiteral("spJTAG"));
     }
@@ -630,7 +630,7 @@ void TZenoFrame::updateTaskList()
     if (pageShown(QStringLiteral("tsTargetOscillator")))
         AddItemToListBox(QStringLiteral("Target Oscillator"), true, false);
     if (pageShown(QStringLiteral("tsSPISettings")))
-        AddItemToListBox(S(QStringLiteral("cbSignature")).Shown ? QStringLiteral("I2C Settings")
+        AddItemToListBox(S(ectl::cbSignature).Shown ? QStringLiteral("I2C Settings")
                                                                  : QStringLiteral("SPI Settings"),
                          true, false);
     else if (pageShown(QStringLiteral("tsJTAGSettings")))
@@ -690,8 +690,8 @@ void TZenoFrame::updateTaskList()
 void TZenoFrame::updateSPIMode()
 {
     const TDevice &d = *FDevice;
-    TSettingEntry &hardware = S(QStringLiteral("radHardwareSPI"));
-    TSettingEntry &software = S(QStringLiteral("radSoftwareSPI"));
+    TSettingEntry &hardware = S(ectl::radHardwareSPI);
+    TSettingEntry &software = S(ectl::radSoftwareSPI);
     hardware.Enabled = SupportsHardWareSPI();
     software.Enabled = !(d.GetIsSDFDevice() || d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice()
                          || d.GetIsSigmaDevice());
@@ -714,26 +714,26 @@ void TZenoFrame::clearDevicePanel()
     FJTAGDevice = false;
     FI2CDevice = false;
     FSAM7Device = false;
-    TSettingEntry &signature1 = S(QStringLiteral("chSignature1"));
+    TSettingEntry &signature1 = S(ectl::chSignature1);
     signature1.Enabled = false;
     signature1.Checked = false;
     for (const char *name : {"edManufacturer", "edFamily", "edName", "edELFDeviceCode", "edFlashSize", "edFlashPage",
                              "edEepromSize", "cbEepromPage", "edSiliconRevision", "edDeviceVersion"})
         S(QLatin1String(name)).Text.clear();
-    S(QStringLiteral("edFamily")).Hint.clear();
+    S(ectl::edFamily).Hint.clear();
     for (const char *name : {"heSignature1", "heSignature2", "heSignature3"})
         S(QLatin1String(name)).Number = 0;
     for (const char *name : {"tsFlash", "tsEeprom", "tsUserSig", "tsTargetSettings", "tsJTAGSettings"})
         setPage(QLatin1String(name), false);
     for (const char *name : {"panZensys", "grOP4", "cbSignature"})
         S(QLatin1String(name)).Shown = false;
-    S(QStringLiteral("panOsc")).Shown = true;
-    S(QStringLiteral("panSAM7")).Shown = false;
-    TSettingEntry &pod = S(QStringLiteral("coTargetPod"));
+    S(ectl::panOsc).Shown = true;
+    S(ectl::panSAM7).Shown = false;
+    TSettingEntry &pod = S(ectl::coTargetPod);
     pod.Select(0);
-    S(QStringLiteral("edELFProgInterface")).Text = pod.Text;
+    S(ectl::edELFProgInterface).Text = pod.Text;
     FDevice->Clear();
     for (const char *name : {"cbPollingMethod", "cbPollingMethod2", "cbPollingMethod3", "cbPollingMethod4"})
         S(QLatin1String(name)).Select(0);
-    S(QStringLiteral("panPollingMethod")).Enabled = false;
+    S(ectl::panPollingMethod).Enabled = false;
 }

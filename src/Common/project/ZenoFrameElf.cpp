@@ -177,7 +177,7 @@ bool TZenoFrame::ExtractFromELF(const QString &elfFileName, bool interactive, qu
         }
     }
     setElfFile("edELFFuses", "Fuse File", "Relative Fuse File", fuseName);
-    S(QStringLiteral("edELFFuseValues")).Text = LoadFuseString(fuseName);
+    S(ectl::edELFFuseValues).Text = LoadFuseString(fuseName);
 
     QString lockName;
     const std::optional<QByteArray> locks = elf.section(".lock");
@@ -186,7 +186,7 @@ bool TZenoFrame::ExtractFromELF(const QString &elfFileName, bool interactive, qu
         lockName = split(lockFile, fuseForm(lockFile, *locks));
     }
     setElfFile("edELFSecurity", "Lock File", "Relative Lock File", lockName);
-    S(QStringLiteral("edELFSecurityValues")).Text = LoadFuseString(lockName);
+    S(ectl::edELFSecurityValues).Text = LoadFuseString(lockName);
     if (FWorkFile)
         FWorkFile->UpdateFile();
     UpdateELFVisibility();
@@ -217,7 +217,7 @@ void TZenoFrame::UpdateELFVisibility()
 
 void TZenoFrame::EnableELFOptions()
 {
-    const QString &file = S(QStringLiteral("edELFFile")).Hint;
+    const QString &file = S(ectl::edELFFile).Hint;
     const bool exists = !file.isEmpty() && QFileInfo::exists(file);
     for (const char *name : {"btnPreviewELF", "btnClear", "btnExtract"})
         S(QLatin1String(name)).Enabled = exists;
@@ -277,7 +277,7 @@ void TZenoFrame::importElfFuses(TFuseFrame *set, const char *fileBox, const char
         const QString lower = what.toLower();
         platform::currentNotifier().showMessage(
             QStringLiteral("Action:\tImport Fuse Bytes from ELF File\nResult:\tFAIL\n\n") + QStringLiteral("File Name:\t\t\t")
-                + S(QStringLiteral("edELFFile")).Hint + QStringLiteral("\n") + what + QStringLiteral(" Bytes from ELF File:\t\t")
+                + S(ectl::edELFFile).Hint + QStringLiteral("\n") + what + QStringLiteral(" Bytes from ELF File:\t\t")
                 + S(QLatin1String(valuesBox)).Text + QStringLiteral("\n\nNumber of ") + lower + QStringLiteral(" bytes:\t\t")
                 + QString::number(count) + QStringLiteral("\nNumber of ") + lower + QStringLiteral(" bytes expected:\t")
                 + QString::number(expected) + QStringLiteral("\n\nThe ELF File contains too many ") + what
@@ -315,7 +315,7 @@ void TZenoFrame::importElf(const QString &path)
                        "which device to use for this project.\n");
     if (signature != 0) {
         const QString text = FormatSignature(qint64(signature));
-        S(QStringLiteral("edELFSignature")).Text = text;
+        S(ectl::edELFSignature).Text = text;
         if (FWorkFile)
             FWorkFile->WriteString(kElf, QStringLiteral("Signature"), text);
         CustomMessageDlg(preface + QStringLiteral("The ELF file does specify the following signature:\n\n")
@@ -327,12 +327,12 @@ void TZenoFrame::importElf(const QString &path)
                          mtInformation, {mbOK}, HelpContext);
         SelectDevice(signature);
     } else if (FDevice->UniqueId != 0) {
-        const QString device = S(QStringLiteral("edELFDeviceCode")).Text;
+        const QString device = S(ectl::edELFDeviceCode).Text;
         const int answer = CustomMessageDlg(
             QStringLiteral("Warning: No 'Target Device' is defined in selected ELF file.\n") + preface
                 + QStringLiteral("\nHowever, the programming project is already set up for the following device:\n")
                 + QStringLiteral("Device:\t\t\t") + device + QStringLiteral("\nProgramming Interface:\t")
-                + S(QStringLiteral("edELFProgInterface")).Text
+                + S(ectl::edELFProgInterface).Text
                 + QStringLiteral("\n\nDo you want to use the existing target device ") + QuotedText(device)
                 + QStringLiteral(" and settings in this project?"),
             mtInformation, {mbYes, mbNo}, HelpContext);
@@ -348,10 +348,10 @@ void TZenoFrame::importElf(const QString &path)
 
     if (FDevice->UniqueId != 0)
         takeSplitFiles();
-    GetELFFlashPreview(S(QStringLiteral("edELFFlashFile")).Hint);
-    GetELFEepromPreview(S(QStringLiteral("edELFEEPROMFile")).Hint);
+    GetELFFlashPreview(S(ectl::edELFFlashFile).Hint);
+    GetELFEepromPreview(S(ectl::edELFEEPROMFile).Hint);
     const QString text = signature ? FormatSignature(qint64(signature)) : QString();
-    S(QStringLiteral("edELFSignature")).Text = text;
+    S(ectl::edELFSignature).Text = text;
     if (FWorkFile) {
         FWorkFile->WriteString(kElf, QStringLiteral("Signature"), text);
         FWorkFile->UpdateFile();
@@ -361,10 +361,10 @@ void TZenoFrame::importElf(const QString &path)
 void TZenoFrame::takeSplitFiles()
 {
     // The split files start at 0 and need no offset chosen in a preview.
-    const QString flash = S(QStringLiteral("edELFFlashFile")).Hint;
+    const QString flash = S(ectl::edELFFlashFile).Hint;
     if (pageShown(QStringLiteral("tsFlash")) && !flash.isEmpty() && QFileInfo::exists(flash))
         takeDataFile(TArea::Flash, flash, false);
-    const QString eeprom = S(QStringLiteral("edELFEEPROMFile")).Hint;
+    const QString eeprom = S(ectl::edELFEEPROMFile).Hint;
     if (pageShown(QStringLiteral("tsEeprom")) && !eeprom.isEmpty() && QFileInfo::exists(eeprom))
         takeDataFile(TArea::Eeprom, eeprom, false);
     // Devices programmed over their UART take their fuses before the erase.
@@ -377,7 +377,7 @@ void TZenoFrame::takeSplitFiles()
 void TZenoFrame::btnExtractClick()
 {
     quint64 unused = 0;
-    ExtractFromELF(S(QStringLiteral("edELFFile")).Hint, true, unused);
+    ExtractFromELF(S(ectl::edELFFile).Hint, true, unused);
     EnableELFOptions();
 }
 
@@ -404,23 +404,23 @@ void TZenoFrame::btnClearClick()
 
 void TZenoFrame::btnPreviewELFClick()
 {
-    OpenFile(S(QStringLiteral("edELFFile")).Hint);
+    OpenFile(S(ectl::edELFFile).Hint);
 }
 
 void TZenoFrame::btnViewFlashFileClick()
 {
-    OpenFile(S(QStringLiteral("edELFFlashFile")).Hint);
+    OpenFile(S(ectl::edELFFlashFile).Hint);
 }
 
 void TZenoFrame::btnViewEEPROMFileClick()
 {
-    OpenFile(S(QStringLiteral("edELFEEPROMFile")).Hint);
+    OpenFile(S(ectl::edELFEEPROMFile).Hint);
 }
 
 void TZenoFrame::chELFRefreshOnBuildClick()
 {
     if (FLoading || !FWorkFile)
         return;
-    Controls.Store(QStringLiteral("chELFRefreshOnBuild"), *FWorkFile);
+    Controls.Store(ectl::chELFRefreshOnBuild, *FWorkFile);
     FWorkFile->UpdateFile();
 }

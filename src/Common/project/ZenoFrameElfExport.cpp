@@ -77,7 +77,7 @@ bool TZenoFrame::SaveAsELF(const QString &fileName)
             elf.addSection(QLatin1String(set.Name), kProgBits, kData, set.Address, 2, fuseBytes(values));
     }
     elf.addSection(QStringLiteral(".signature"), kProgBits, kData, 0x840000, 1,
-                   signatureBytes(quint64(S(QStringLiteral("heSignature1")).Number)));
+                   signatureBytes(quint64(S(ectl::heSignature1).Number)));
     elf.addNote(QStringLiteral(".note"),
                 QStringLiteral("Created by Vextools on ") + platform::FormatDateTime(QStringLiteral("c"), QDateTime::currentDateTime()),
                 1);

@@ -31,8 +31,8 @@ void TZenoFrame::chEraseClick(const QString &sender)
         return;
     if (kChipEraseChoice.contains(sender)) {
         selectRadio(sender, kChipEraseChoice);
-        Controls.Store(QStringLiteral("radChipErase"), *FWorkFile);
-        if (sender == QLatin1String("radEraseNone"))
+        Controls.Store(ectl::radChipErase, *FWorkFile);
+        if (sender == ectl::radEraseNone)
             for (const char *name : kSectionBoxes) {
                 S(QLatin1String(name)).Checked = false;
                 Controls.Store(QLatin1String(name), *FWorkFile);
@@ -43,7 +43,7 @@ void TZenoFrame::chEraseClick(const QString &sender)
     } else {
         // The derived sector boxes have no key and store nothing.
         Controls.Store(sender, *FWorkFile);
-        if (sender == QLatin1String("cbdWinbondErase"))
+        if (sender == ectl::cbdWinbondErase)
             EnableWinbondUI();
     }
     EnableEraseOptions();
@@ -52,8 +52,8 @@ void TZenoFrame::chEraseClick(const QString &sender)
 
 void TZenoFrame::EnableEraseOptions()
 {
-    const bool erase = S(QStringLiteral("chEraseDevice")).Checked;
-    const bool individual = S(QStringLiteral("radEraseIndividual")).Checked;
+    const bool erase = S(ectl::chEraseDevice).Checked;
+    const bool individual = S(ectl::radEraseIndividual).Checked;
     for (const char *name : {"radEraseAll", "radProgErase", "grEraseMemoryAreas", "cbdWinbondErase",
                              "chWinbondBlankCheck", "chWinbondSkipBlank"})
         S(QLatin1String(name)).Enabled = erase;
@@ -69,28 +69,28 @@ void TZenoFrame::EnableEraseOptions()
         box.Shown = box.Enabled;
     }
     // A device without EEPROM never shows its section.
-    S(QStringLiteral("chEraseEEPROMSection")).Shown &= FDevice->EepromSize != 0;
+    S(ectl::chEraseEEPROMSection).Shown &= FDevice->EepromSize != 0;
 }
 
 void TZenoFrame::EnableWinbondUI()
 {
-    const int option = S(QStringLiteral("cbdWinbondErase")).ItemIndex;
-    const bool sectors = option == kSectorErase && S(QStringLiteral("chEraseDevice")).Checked;
+    const int option = S(ectl::cbdWinbondErase).ItemIndex;
+    const bool sectors = option == kSectorErase && S(ectl::chEraseDevice).Checked;
     for (const char *name : {"heWinbondStart", "heWinbondEnd", "heWinbondSize", "heWinbondStart2", "heWinbondEnd2",
                              "heWinbondSize2", "heWinbondSectorSize", "chWinbondBlankCheck", "chWinbondSkipBlank"})
         S(QLatin1String(name)).Enabled = sectors;
-    S(QStringLiteral("labPauseAfterErase")).Shown = option == 0;
-    S(QStringLiteral("spErasePause")).Shown = option == 0;
+    S(ectl::labPauseAfterErase).Shown = option == 0;
+    S(ectl::spErasePause).Shown = option == 0;
 
-    const TSettingEntry &start = S(QStringLiteral("heWinbondStart"));
-    const TSettingEntry &end = S(QStringLiteral("heWinbondEnd"));
-    S(QStringLiteral("heWinbondSize")).Number = end.Number - start.Number + 1;
+    const TSettingEntry &start = S(ectl::heWinbondStart);
+    const TSettingEntry &end = S(ectl::heWinbondEnd);
+    S(ectl::heWinbondSize).Number = end.Number - start.Number + 1;
     if (end.Alignment > 0) {
         const qint64 endSector = end.Number / end.Alignment;
         const qint64 startSector = start.Alignment > 0 ? start.Number / start.Alignment : 0;
-        S(QStringLiteral("heWinbondStart2")).Number = startSector;
-        S(QStringLiteral("heWinbondEnd2")).Number = endSector;
-        S(QStringLiteral("heWinbondSize2")).Number = endSector - startSector + 1;
+        S(ectl::heWinbondStart2).Number = startSector;
+        S(ectl::heWinbondEnd2).Number = endSector;
+        S(ectl::heWinbondSize2).Number = endSector - startSector + 1;
     }
 }
 
@@ -98,7 +98,7 @@ void TZenoFrame::cbLockDeviceChange(const QString &sender)
 {
     // Stored also while loading: the box is filled from the file it goes back to.
     if (FWorkFile) {
-        if (sender == QLatin1String("heLockPassword")) {
+        if (sender == ectl::heLockPassword) {
             TSettingEntry &password = S(sender);
             password.Text = QStringLiteral("0x")
                 + QString::number(quint64(password.Number), 16).toUpper().rightJustified(16, u'0');
@@ -111,7 +111,7 @@ void TZenoFrame::cbLockDeviceChange(const QString &sender)
 
 void TZenoFrame::UpdateDeviceLockUI()
 {
-    const bool password = S(QStringLiteral("cbLockDevice")).ItemIndex == kPasswordOperation;
-    S(QStringLiteral("labLockPassword")).Enabled = password;
-    S(QStringLiteral("heLockPassword")).Enabled = password;
+    const bool password = S(ectl::cbLockDevice).ItemIndex == kPasswordOperation;
+    S(ectl::labLockPassword).Enabled = password;
+    S(ectl::heLockPassword).Enabled = password;
 }

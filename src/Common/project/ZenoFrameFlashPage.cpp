@@ -11,15 +11,15 @@
 
 void TZenoFrame::sbtnViewFileClick(const QString &sender)
 {
-    if (sender == QLatin1String("sbtnViewEEPROM")) {
+    if (sender == ectl::sbtnViewEEPROM) {
         FEepromFileValid = SetEEPROMDetails(FEepromFileName, true, false);
-        S(sender).Enabled = FEepromFileValid && S(QStringLiteral("grEepromEntries")).Shown;
-    } else if (sender == QLatin1String("sbtnViewUserSig")) {
+        S(sender).Enabled = FEepromFileValid && S(ectl::grEepromEntries).Shown;
+    } else if (sender == ectl::sbtnViewUserSig) {
         FUserSigFileValid = SetUserSigDetails(FUserSigFileName, true, false);
         S(sender).Enabled = FUserSigFileValid;
     } else {
-        FFlashFileValid = SetFlashDetails(FFlashFileName, true, false, sender == QLatin1String("btnPreviewOverlay"));
-        S(QStringLiteral("sbtnViewFlash")).Enabled = FFlashFileValid;
+        FFlashFileValid = SetFlashDetails(FFlashFileName, true, false, sender == ectl::btnPreviewOverlay);
+        S(ectl::sbtnViewFlash).Enabled = FFlashFileValid;
     }
 }
 
@@ -27,14 +27,14 @@ void TZenoFrame::chValidateCRCClick()
 {
     if (FLoading || !FWorkFile)
         return;
-    Controls.Store(QStringLiteral("chValidateCRC"), *FWorkFile);
+    Controls.Store(ectl::chValidateCRC, *FWorkFile);
     FWorkFile->UpdateFile();
 }
 
 void TZenoFrame::cbEepromPageChange()
 {
     if (FWorkFile) {
-        Controls.Store(QStringLiteral("cbEepromPage"), *FWorkFile);
+        Controls.Store(ectl::cbEepromPage, *FWorkFile);
         FWorkFile->UpdateFile();
     }
     UpdateBlockSizes();
@@ -43,9 +43,9 @@ void TZenoFrame::cbEepromPageChange()
 
 void TZenoFrame::cbPollingMethodChange()
 {
-    const int method = S(QStringLiteral("cbPollingMethod")).ItemIndex;
+    const int method = S(ectl::cbPollingMethod).ItemIndex;
     if (FWorkFile) {
-        Controls.Store(QStringLiteral("cbPollingMethod"), *FWorkFile);
+        Controls.Store(ectl::cbPollingMethod, *FWorkFile);
         FWorkFile->UpdateFile();
     }
     for (const char *name : {"cbPollingMethod2", "cbPollingMethod3", "cbPollingMethod4"})
@@ -58,18 +58,18 @@ void TZenoFrame::UpdateBlockSizes()
         return;
     const int microType = FDevice->MicroType;
     // A page size that is no number counts as 0, which the engine's rule covers.
-    const int flashPage = S(QStringLiteral("edFlashPage")).Text.toInt();
-    const int eepromPage = S(QStringLiteral("cbEepromPage")).Text.toInt();
-    S(QStringLiteral("edFlashBlockSize")).Text =
+    const int flashPage = S(ectl::edFlashPage).Text.toInt();
+    const int eepromPage = S(ectl::cbEepromPage).Text.toInt();
+    S(ectl::edFlashBlockSize).Text =
         QString::number(FScript->SetBlockSize(NIMB_FLASH_WRITE, flashPage, microType));
-    S(QStringLiteral("edEepromBlockSize")).Text =
+    S(ectl::edEepromBlockSize).Text =
         QString::number(FScript->SetBlockSize(NIMB_EEPROM_WRITE, eepromPage, microType));
 }
 
 void TZenoFrame::SetEepromAlign()
 {
     bool number = false;
-    int page = S(QStringLiteral("cbEepromPage")).Text.toInt(&number);
+    int page = S(ectl::cbEepromPage).Text.toInt(&number);
     if (!number)
         page = FDevice->EEPROMAlign;
     // The automatic write range aligns with the same page.
@@ -93,9 +93,9 @@ void TZenoFrame::EnableUserSigPolling(bool polling)
 
 void TZenoFrame::refreshLoadedPages()
 {
-    EnableFlashPolling(S(QStringLiteral("chFlashPolling")).Checked);
-    EnableEepromPolling(S(QStringLiteral("chEepromPolling")).Checked);
-    EnableUserSigPolling(S(QStringLiteral("chUserSigPolling")).Checked);
+    EnableFlashPolling(S(ectl::chFlashPolling).Checked);
+    EnableEepromPolling(S(ectl::chEepromPolling).Checked);
+    EnableUserSigPolling(S(ectl::chUserSigPolling).Checked);
     SetEepromAlign();
     EnableEraseOptions();
     UpdateDeviceLockUI();

@@ -46,13 +46,13 @@ bool TZenoFrame::BuildFuseImage(QString &errors)
         return false;
     };
 
-    const TSettingEntry &internal = S(QStringLiteral("radInternalOscillator"));
-    const TSettingEntry &writeCal = S(QStringLiteral("chWriteCalibrationByte"));
-    const int osc = S(QStringLiteral("cbOscillatorFrequencies")).ItemIndex;
+    const TSettingEntry &internal = S(ectl::radInternalOscillator);
+    const TSettingEntry &writeCal = S(ectl::chWriteCalibrationByte);
+    const int osc = S(ectl::cbOscillatorFrequencies).ItemIndex;
     if (internal.Enabled && internal.Checked && writeCal.Enabled && writeCal.Checked && osc >= 0
         && osc < int(d.OscCalInfo.size())) {
         std::memcpy(fuses.OscCal, d.OscCalInfo[size_t(osc)].OscCal.data(), 4);
-        const quint32 address = quint32(S(QStringLiteral("edOscCalAddress0")).Number);
+        const quint32 address = quint32(S(ectl::edOscCalAddress0).Number);
         for (int i = 0; i < 4; ++i)
             fuses.OscCal[4 + i] = quint8(address >> (8 * (3 - i)));
     }
@@ -75,7 +75,7 @@ bool TZenoFrame::BuildFuseImage(QString &errors)
                             "tsLockBytes");
     }
 
-    const TSettingEntry &bootLoader = S(QStringLiteral("chBootLoader"));
+    const TSettingEntry &bootLoader = S(ectl::chBootLoader);
     if (bootLoader.Shown && bootLoader.Checked)
         std::memcpy(fuses.BootLoader, "VtX!", sizeof fuses.BootLoader);
     return true;

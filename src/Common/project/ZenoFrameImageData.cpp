@@ -273,7 +273,7 @@ bool TZenoFrame::TImageDataStage::flash()
     const TLoadTexts texts = flashTexts();
     if (!load(data.Flash, f.FFlashFileName, d.FlashSize, d.FlashStartAddress, "heFlashOffset", texts))
         return false;
-    if (d.GetIsSigmaDevice() && f.S(QStringLiteral("chOverlayPowerSettings")).Checked)
+    if (d.GetIsSigmaDevice() && f.S(ectl::chOverlayPowerSettings).Checked)
         overlayTxPower();
     qint64 start = 0;
     qint64 end = 0;
@@ -297,9 +297,9 @@ bool TZenoFrame::TImageDataStage::flash()
 void TZenoFrame::TImageDataStage::overlayTxPower()
 {
     // The overlay programs the whole flash.
-    f.S(QStringLiteral("radEntireFlash")).Checked = true;
-    f.S(QStringLiteral("radCustomFlash")).Checked = false;
-    const TSettingEntry &from = f.S(QStringLiteral("heFlashFrom"));
+    f.S(ectl::radEntireFlash).Checked = true;
+    f.S(ectl::radCustomFlash).Checked = false;
+    const TSettingEntry &from = f.S(ectl::heFlashFrom);
     setEdit(QStringLiteral("heFlashFrom"), qint64(from.Minimum));
     setEdit(QStringLiteral("heFlashTo"), qint64(from.Maximum));
 
@@ -421,8 +421,8 @@ bool TZenoFrame::TImageDataStage::eeprom()
 
 bool TZenoFrame::TImageDataStage::sectorErase()
 {
-    const TSettingEntry &first = f.S(QStringLiteral("heWinbondStart"));
-    const TSettingEntry &last = f.S(QStringLiteral("heWinbondEnd"));
+    const TSettingEntry &first = f.S(ectl::heWinbondStart);
+    const TSettingEntry &last = f.S(ectl::heWinbondEnd);
     if (first.Number >= last.Number) {
         errors = QStringLiteral(
             "ERROR - The Winbond Start sector erase address must be less than the End sector erase address");
@@ -465,14 +465,14 @@ bool TZenoFrame::TImageDataStage::blankChecks()
     };
     qint64 start = 0;
     qint64 end = 0;
-    if (f.S(QStringLiteral("chBlankCheckFlash")).Checked) {
+    if (f.S(ectl::chBlankCheckFlash).Checked) {
         if (!blankRange("Flash", d.FlashAlign, d.FlashStartAddress, qint64(d.FlashStartAddress) + d.FlashSize,
                         QString(), QStringLiteral("Blank Check End Address outside flash area.\n"),
                         QStringLiteral("Blank Check Start Address rounded down to %d byte boundary.\n"), start, end)
             || !field16(&NEW_CONFIG_IMAGE::FlashBlankStart, start / d.FlashAlign, "FlashBlankStart")
             || !field16(&NEW_CONFIG_IMAGE::FlashBlankEnd, end / d.FlashAlign, "FlashBlankEnd"))
             return false;
-    } else if (f.S(QStringLiteral("chBlankCheckUserSig")).Checked) {
+    } else if (f.S(ectl::chBlankCheckUserSig).Checked) {
         const QString prefix = f.FUserSigAreaName + QLatin1Char(' ');
         const qint64 base = qint64(d.UserSignatureOffset) - d.FlashAppSectionOffset;
         if (!blankRange("UserSig", d.FlashAlign, d.UserSignatureStart,
@@ -483,7 +483,7 @@ bool TZenoFrame::TImageDataStage::blankChecks()
             || !field16(&NEW_CONFIG_IMAGE::FlashBlankEnd, (base + end) / d.FlashAlign, "FlashBlankEnd"))
             return false;
     }
-    if (f.S(QStringLiteral("chBlankCheckEeprom")).Checked) {
+    if (f.S(ectl::chBlankCheckEeprom).Checked) {
         const QString prefix = f.FEepromAreaName + QLatin1Char(' ');
         if (!blankRange("Eeprom", ep, 0, d.EepromSize, prefix,
                         QStringLiteral("Blank Check End Address outside area.\n"),
@@ -506,10 +506,10 @@ bool TZenoFrame::TImageDataStage::run()
     const bool userSigProgrammed = programmed("radUserSigNone", "tsUserSig");
     const bool eepromProgrammed = programmed("radEepromNone", "tsEeprom");
     const bool sectors = !eepromProgrammed && (d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice())
-        && f.S(QStringLiteral("chEraseDevice")).Checked && f.S(QStringLiteral("cbdWinbondErase")).ItemIndex == 1;
+        && f.S(ectl::chEraseDevice).Checked && f.S(ectl::cbdWinbondErase).ItemIndex == 1;
     // FlashAlign also divides the base page of every project with a device.
     if ((!d.DeviceName.isEmpty() && !checkPageSize(d.FlashAlign, QStringLiteral("Flash")))
-        || ((eepromProgrammed || f.S(QStringLiteral("chBlankCheckEeprom")).Checked)
+        || ((eepromProgrammed || f.S(ectl::chBlankCheckEeprom).Checked)
             && !checkPageSize(ep, f.FEepromAreaName)))
         return false;
 
@@ -517,12 +517,12 @@ bool TZenoFrame::TImageDataStage::run()
         return false;
     if (userSigProgrammed && !userSig())
         return false;
-    const TSettingEntry &bootLoader = f.S(QStringLiteral("chBootLoader"));
+    const TSettingEntry &bootLoader = f.S(ectl::chBootLoader);
     if (bootLoader.Shown && bootLoader.Checked && config.FlashProgEnd < 0x100)
         return fail(QStringLiteral("Invalid Boot Loader Project, FlashProgEnd < 0x0100\n"));
 
-    const bool userSigUsed = f.S(QStringLiteral("tsUserSig")).Shown
-        && (f.S(QStringLiteral("chBlankCheckUserSig")).Checked || !f.S(QStringLiteral("radUserSigNone")).Checked);
+    const bool userSigUsed = f.S(ectl::tsUserSig).Shown
+        && (f.S(ectl::chBlankCheckUserSig).Checked || !f.S(ectl::radUserSigNone).Checked);
     const quint32 baseAddress = userSigUsed && d.GetIsEnergyMicroDevice() ? d.UserSignatureOffset : d.FlashStartAddress;
     const quint32 basePage = d.FlashAlign > 0 ? baseAddress / d.FlashAlign : 0;
     config.ExtraConfig.areaStart = quint16(basePage);
@@ -544,7 +544,7 @@ bool TZenoFrame::TImageDataStage::run()
 int TZenoFrame::EepromPageSize() const
 {
     bool number = false;
-    const int size = S(QStringLiteral("cbEepromPage")).Text.trimmed().toInt(&number);
+    const int size = S(ectl::cbEepromPage).Text.trimmed().toInt(&number);
     return number ? size : FDevice->EEPROMAlign;
 }
 

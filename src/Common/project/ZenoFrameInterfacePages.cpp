@@ -19,11 +19,11 @@ void TZenoFrame::JTAGChange(const QString &sender)
 {
     if (FLoading || !FWorkFile)
         return;
-    S(QStringLiteral("edJTAGSlow")).Enabled = S(QStringLiteral("radJTAGSlow")).Checked;
-    Controls.Store(QStringLiteral("radJTAGFast"), *FWorkFile);
-    if (sender == QLatin1String("spJTAG")) {
+    S(ectl::edJTAGSlow).Enabled = S(ectl::radJTAGSlow).Checked;
+    Controls.Store(ectl::radJTAGFast, *FWorkFile);
+    if (sender == ectl::spJTAG) {
         Controls.Store(sender, *FWorkFile);
-        S(QStringLiteral("edJTAGSlow")).Text = FloatToSI(float(S(sender).Value), 2, QStringLiteral("Hz"));
+        S(ectl::edJTAGSlow).Text = FloatToSI(float(S(sender).Value), 2, QStringLiteral("Hz"));
     }
     FWorkFile->UpdateFile();
 }
@@ -32,7 +32,7 @@ void TZenoFrame::edJTAGSlowEnter()
 {
     if (FLoading)
         return;
-    S(QStringLiteral("spJTAG")).Shown = true;
+    S(ectl::spJTAG).Shown = true;
     FFocusControl = QStringLiteral("spJTAG");
 }
 
@@ -41,10 +41,10 @@ void TZenoFrame::JTAGChainClick(const QString &sender)
     if (FLoading || !FWorkFile)
         return;
     QString changed = sender;
-    if (sender.isEmpty() || sender == QLatin1String("chJTAGChain")) {
-        Controls.Store(QStringLiteral("chJTAGChain"), *FWorkFile);
+    if (sender.isEmpty() || sender == ectl::chJTAGChain) {
+        Controls.Store(ectl::chJTAGChain, *FWorkFile);
         EnableDaisyChain();
-        if (!S(QStringLiteral("chJTAGChain")).Checked)
+        if (!S(ectl::chJTAGChain).Checked)
             for (const char *count : kChainCounts)
                 S(QLatin1String(count)).SetValue(0);
         changed.clear();
@@ -58,9 +58,9 @@ void TZenoFrame::JTAGChainClick(const QString &sender)
 void TZenoFrame::EnableDaisyChain()
 {
     const bool device = FDevice->UniqueId != 0;
-    TSettingEntry &chain = S(QStringLiteral("chJTAGChain"));
+    TSettingEntry &chain = S(ectl::chJTAGChain);
     chain.Enabled = device;
-    S(QStringLiteral("grJTAGChain")).Caption = device
+    S(ectl::grJTAGChain).Caption = device
         ? QStringLiteral("JTAG Daisy Chain Mode - supported by ") + FDevice->DeviceName
         : QStringLiteral("JTAG Daisy Chain Mode");
     const bool counts = chain.Enabled && chain.Checked;
@@ -71,12 +71,12 @@ void TZenoFrame::EnableDaisyChain()
 
 void TZenoFrame::btnJTAGDefaultClick()
 {
-    S(QStringLiteral("chJTAGChain")).Checked = false;
+    S(ectl::chJTAGChain).Checked = false;
     for (const char *count : kChainCounts)
         S(QLatin1String(count)).SetValue(0);
-    S(QStringLiteral("radJTAGFast")).Checked = true;
-    S(QStringLiteral("radJTAGSlow")).Checked = false;
-    TSettingEntry &slow = S(QStringLiteral("spJTAG"));
+    S(ectl::radJTAGFast).Checked = true;
+    S(ectl::radJTAGSlow).Checked = false;
+    TSettingEntry &slow = S(ectl::spJTAG);
     slow.SetValue(double(qint64(slow.Maximum)));
     JTAGChange(QStringLiteral("spJTAG"));
     JTAGChainClick(QString());
@@ -86,7 +86,7 @@ bool TZenoFrame::FastModuleSelected() const
 {
     switch (FProgrammer) {
     case ptZeno3MK2: case ptZeno4MK1: {
-        const int module = S(QStringLiteral("cbSpecialModule")).ItemIndex;
+        const int module = S(ectl::cbSpecialModule).ItemIndex;
         return module == 2 || module == 3;
     }
     case ptOstrel5: case ptKodo3: case ptKodo9: case ptOstrel5MK3: case ptOstrel5MK4:
@@ -99,11 +99,11 @@ bool TZenoFrame::FastModuleSelected() const
 
 void TZenoFrame::EnableFastFrequency()
 {
-    TSettingEntry &fast = S(QStringLiteral("radJTAGFast"));
+    TSettingEntry &fast = S(ectl::radJTAGFast);
     fast.Enabled = FastModuleSelected();
     if (!fast.Enabled && fast.Checked) {
         fast.Checked = false;
-        S(QStringLiteral("radJTAGSlow")).Checked = true;
+        S(ectl::radJTAGSlow).Checked = true;
         JTAGChange(QStringLiteral("radJTAGSlow"));
     }
     UpdateSPIEstimate();
@@ -112,10 +112,10 @@ void TZenoFrame::EnableFastFrequency()
 void TZenoFrame::UpdateJTAGCaptions()
 {
     const bool swd = FDevice->GetIsSWDOnly();
-    S(QStringLiteral("tsJTAGSettings")).Caption = swd ? QStringLiteral("SWD Settings") : QStringLiteral("JTAG Settings");
-    S(QStringLiteral("grJTAGFrequency")).Caption = swd ? QStringLiteral("SWD Frequency") : QStringLiteral("JTAG Frequency");
-    S(QStringLiteral("grJTAGChain")).Shown = !swd;
-    S(QStringLiteral("grJTAGMisc")).Shown = !swd;
+    S(ectl::tsJTAGSettings).Caption = swd ? QStringLiteral("SWD Settings") : QStringLiteral("JTAG Settings");
+    S(ectl::grJTAGFrequency).Caption = swd ? QStringLiteral("SWD Frequency") : QStringLiteral("JTAG Frequency");
+    S(ectl::grJTAGChain).Shown = !swd;
+    S(ectl::grJTAGMisc).Shown = !swd;
 }
 
 void TZenoFrame::spDevicesBeforeExit()
@@ -130,7 +130,7 @@ void TZenoFrame::spDevicesAfterExit()
 
 void TZenoFrame::chainCountExit(bool before)
 {
-    if (FLoading || !S(QStringLiteral("chJTAGChain")).Checked)
+    if (FLoading || !S(ectl::chJTAGChain).Checked)
         return;
     const int devices = int(S(before ? QStringLiteral("spDevicesBefore") : QStringLiteral("spDevicesAfter")).Value);
     const int bits =
@@ -153,13 +153,13 @@ void TZenoFrame::cbI2CFrequencyChange()
 {
     if (FLoading || !FWorkFile)
         return;
-    Controls.Store(QStringLiteral("cbI2CFrequency"), *FWorkFile);
+    Controls.Store(ectl::cbI2CFrequency, *FWorkFile);
     FWorkFile->UpdateFile();
 }
 
 void TZenoFrame::btnI2CDefaultClick()
 {
-    TSettingEntry &clock = S(QStringLiteral("cbI2CFrequency"));
+    TSettingEntry &clock = S(ectl::cbI2CFrequency);
     if (clock.Items.isEmpty())
         return;
     if (!clock.SelectText(QStringLiteral("100 kHz")))
@@ -171,7 +171,7 @@ void TZenoFrame::cbBaudRateChange()
 {
     if (FLoading || !FWorkFile)
         return;
-    TSettingEntry &baud = S(QStringLiteral("cbBaudRate"));
+    TSettingEntry &baud = S(ectl::cbBaudRate);
     const int maximum = FDevice->MaxBaudRate;
     // A maximum outside the list sets no limit.
     if (maximum >= 0 && maximum < baud.Items.size() && baud.ItemIndex >= 0
@@ -180,13 +180,13 @@ void TZenoFrame::cbBaudRateChange()
                          {mbOK}, HelpContext);
         baud.Select(maximum);
     }
-    Controls.Store(QStringLiteral("cbBaudRate"), *FWorkFile);
+    Controls.Store(ectl::cbBaudRate, *FWorkFile);
     FWorkFile->UpdateFile();
 }
 
 void TZenoFrame::btnDefaultBaudRateClick()
 {
-    TSettingEntry &baud = S(QStringLiteral("cbBaudRate"));
+    TSettingEntry &baud = S(ectl::cbBaudRate);
     QStringList rates;
     for (int rate : BaudRateOptions(FDevice->MicroType))
         rates << QString::number(rate);
@@ -203,18 +203,18 @@ void TZenoFrame::radIPClick(const QString &sender)
     if (FLoading || !FWorkFile)
         return;
     const QString section = QStringLiteral("Wait For State");
-    FWorkFile->WriteInteger(section, QStringLiteral("IP"), S(QStringLiteral("cbInput")).ItemIndex);
+    FWorkFile->WriteInteger(section, QStringLiteral("IP"), S(ectl::cbInput).ItemIndex);
     const char *const logicRadios[] = {"radLogic0", "radLogic1", "rad2kHz"};
     for (int logic = 0; logic < 3; ++logic)
         if (S(QLatin1String(logicRadios[logic])).Checked) {
             FWorkFile->WriteInteger(section, QStringLiteral("Logic"), logic);
             break;
         }
-    if (sender == QLatin1String("spDebounce"))
+    if (sender == ectl::spDebounce)
         Controls.Store(sender, *FWorkFile);
-    if (sender == QLatin1String("spTimeout")) {
+    if (sender == ectl::spTimeout) {
         Controls.Store(sender, *FWorkFile);
-        S(QStringLiteral("labRunTarget")).Shown = S(sender).Value == 0;
+        S(ectl::labRunTarget).Shown = S(sender).Value == 0;
     }
     FWorkFile->UpdateFile();
 }

@@ -114,7 +114,7 @@ bool TZenoFrame::loadProject(bool reload)
     FFileName = IsDefaultProject() ? QString() : source;
 
     // Step 5: identity and caption.
-    TSettingEntry &uniqueId = S(QStringLiteral("edUniqueId"));
+    TSettingEntry &uniqueId = S(ectl::edUniqueId);
     const QString projectPath = FProjectFolder + FProjectName + QStringLiteral(".ZENO");
     if (IsDefaultProject()) {
         const QString title = reload ? uniqueId.Text : QStringLiteral("Untitled");
@@ -127,7 +127,7 @@ bool TZenoFrame::loadProject(bool reload)
         else
             FCaption = QStringLiteral("Project Builder... - ") + title;
     } else {
-        if (Controls.Read(QStringLiteral("edUniqueId"), ini).isEmpty()) {
+        if (Controls.Read(ectl::edUniqueId, ini).isEmpty()) {
             CustomMessageDlg(QStringLiteral("This Project source file '") + FProjectName
                                  + QStringLiteral("' was created with ZenoVexflash and is no longer supported.\n"
                                                   "Please re-create the project source file."),
@@ -149,7 +149,7 @@ bool TZenoFrame::loadProject(bool reload)
                 + projectPath;
         if (FReadOnly)
             FCaption += QStringLiteral(" (Read Only)");
-        S(QStringLiteral("panWizardTop")).Hint = QStringLiteral("Details for Project: '") + FProjectName
+        S(ectl::panWizardTop).Hint = QStringLiteral("Details for Project: '") + FProjectName
             + QStringLiteral(".ZENO'\nFound in ") + FProjectFolder;
     }
 
@@ -173,7 +173,7 @@ bool TZenoFrame::loadProject(bool reload)
     }
     // Step 7.
     if (FActivePage == QLatin1String("tsHeader"))
-        S(QStringLiteral("btnNext")).Enabled = !uniqueId.Text.isEmpty();
+        S(ectl::btnNext).Enabled = !uniqueId.Text.isEmpty();
 
     loadHeader();
     chooseProgrammer();
@@ -264,10 +264,10 @@ void TZenoFrame::loadHeader()
     const TVXIniFile &ini = *FWorkFile;
     for (const char *name : kHeaderEntries)
         Controls.Load(QLatin1String(name), ini);
-    S(QStringLiteral("edBuildDate")).Enabled = S(QStringLiteral("chAppendDate")).Checked;
-    S(QStringLiteral("edProjVersion")).Enabled = S(QStringLiteral("chAppendVersion")).Checked;
-    S(QStringLiteral("edAppendCustom")).Enabled = S(QStringLiteral("chAppendCustom")).Checked;
-    TSettingEntry &created = S(QStringLiteral("dtCreationDate"));
+    S(ectl::edBuildDate).Enabled = S(ectl::chAppendDate).Checked;
+    S(ectl::edProjVersion).Enabled = S(ectl::chAppendVersion).Checked;
+    S(ectl::edAppendCustom).Enabled = S(ectl::chAppendCustom).Checked;
+    TSettingEntry &created = S(ectl::dtCreationDate);
     if (created.Value == 0)
         created.Value = DateTimeToDays(QDateTime::currentDateTime());
 }
@@ -276,7 +276,7 @@ void TZenoFrame::loadHeader()
 void TZenoFrame::chooseProgrammer()
 {
     TVXIniFile &ini = *FWorkFile;
-    TSettingEntry &programmer = S(QStringLiteral("cbTargetProgrammer"));
+    TSettingEntry &programmer = S(ectl::cbTargetProgrammer);
     CodedTextList models;
     AddSupportedProg(models, true, FProgramFolder);
     QStringList texts;
@@ -287,7 +287,7 @@ void TZenoFrame::chooseProgrammer()
     }
     programmer.SetItems(texts, codes);
 
-    const QString stored = Controls.Read(QStringLiteral("cbTargetProgrammer"), ini);
+    const QString stored = Controls.Read(ectl::cbTargetProgrammer, ini);
     const QString fallback =
         FSettings ? FSettings->ReadString(kStartup, QStringLiteral("Default Programmer"), QString()) : QString();
     if (stored == QLatin1String("Tindle"))
@@ -317,7 +317,7 @@ int TZenoFrame::defaultModule() const
 
 void TZenoFrame::SetSpecialModule(int index)
 {
-    TSettingEntry &module = S(QStringLiteral("cbSpecialModule"));
+    TSettingEntry &module = S(ectl::cbSpecialModule);
     module.Select(index >= 0 && index < module.Items.size() ? index : 0);
 }
 
@@ -347,27 +347,27 @@ void TZenoFrame::loadTargetSections()
             edit.Hint = path;
         }
         if (file.Control == std::string_view("edELFFlashFile"))
-            Controls.Load(QStringLiteral("edELFSignature"), ini);
+            Controls.Load(ectl::edELFSignature, ini);
     }
-    Controls.Load(QStringLiteral("chELFRefreshOnBuild"), ini);
-    GetELFFlashPreview(S(QStringLiteral("edELFFlashFile")).Hint);
-    GetELFEepromPreview(S(QStringLiteral("edELFEEPROMFile")).Hint);
+    Controls.Load(ectl::chELFRefreshOnBuild, ini);
+    GetELFFlashPreview(S(ectl::edELFFlashFile).Hint);
+    GetELFEepromPreview(S(ectl::edELFEEPROMFile).Hint);
     UpdateELFVisibility();
     EnableELFOptions();
 
-    TSettingEntry &baud = S(QStringLiteral("cbBaudRate"));
-    const QString rate = Controls.Read(QStringLiteral("cbBaudRate"), ini).remove(QLatin1Char(','));
+    TSettingEntry &baud = S(ectl::cbBaudRate);
+    const QString rate = Controls.Read(ectl::cbBaudRate, ini).remove(QLatin1Char(','));
     if (!selectTextCaseBlind(baud, rate) && !baud.SelectText(QStringLiteral("2400")))
         baud.SelectText(QStringLiteral("57600"));
 
-    TSettingEntry &page = S(QStringLiteral("cbEepromPage"));
+    TSettingEntry &page = S(ectl::cbEepromPage);
     const QString deviceAlign = QString::number(FDevice->EEPROMAlign);
-    const QString size = Controls.Read(QStringLiteral("cbEepromPage"), ini);
-    if (!S(QStringLiteral("panEepromAlign")).Enabled || !selectTextCaseBlind(page, size.isEmpty() ? deviceAlign : size))
+    const QString size = Controls.Read(ectl::cbEepromPage, ini);
+    if (!S(ectl::panEepromAlign).Enabled || !selectTextCaseBlind(page, size.isEmpty() ? deviceAlign : size))
         page.SelectText(deviceAlign);
-    Controls.Load(QStringLiteral("cbAMSDevice"), ini);
-    Controls.Load(QStringLiteral("cbPollingMethod"), ini);
-    const int polling = S(QStringLiteral("cbPollingMethod")).ItemIndex;
+    Controls.Load(ectl::cbAMSDevice, ini);
+    Controls.Load(ectl::cbPollingMethod, ini);
+    const int polling = S(ectl::cbPollingMethod).ItemIndex;
     for (const char *name : {"cbPollingMethod2", "cbPollingMethod3", "cbPollingMethod4"})
         S(QLatin1String(name)).Select(polling);
 }
@@ -377,8 +377,8 @@ void TZenoFrame::loadProjectType()
 {
     TVXIniFile &ini = *FWorkFile;
     SetSpecialModule(ini.ReadInteger(kHeader, QStringLiteral("Special Module Type"), defaultModule()));
-    TSettingEntry &types = S(QStringLiteral("cbProjectType"));
-    QString stored = Controls.Read(QStringLiteral("cbProjectType"), ini);
+    TSettingEntry &types = S(ectl::cbProjectType);
+    QString stored = Controls.Read(ectl::cbProjectType, ini);
     if (stored == QLatin1String("Vexdesk - End in programming Mode"))
         stored = QStringLiteral("PC Control - Project ends in Programming Mode");
     else if (stored == QLatin1String("Standalone - Remote I/O Control"))
@@ -391,10 +391,10 @@ void TZenoFrame::loadProjectType()
         ini.WriteString(kHeader, QStringLiteral("Project Type"), types.Text);
     }
     EnableProjectTypeOptions();
-    Controls.Load(QStringLiteral("spMinFirmwareVersion"), ini,
+    Controls.Load(ectl::spMinFirmwareVersion, ini,
                   QString::number(GetMinVersion(FProgrammer, FProgramFolder), 'g', 15));
-    Controls.Load(QStringLiteral("edComments"), ini);
-    Controls.Load(QStringLiteral("chSkipImageCheck"), ini);
+    Controls.Load(ectl::edComments, ini);
+    Controls.Load(ectl::chSkipImageCheck, ini);
 }
 
 // Step 13: the optional tasks.
@@ -438,7 +438,7 @@ void TZenoFrame::applyTaskTicks()
     const bool energyMicro = d.GetIsEnergyMicroDevice();
     const QString userSigTask = energyMicro ? QStringLiteral("User Data Page Programming Options")
                                             : QStringLiteral("User Signature Row Area Programming Options");
-    S(QStringLiteral("tsUserSig")).Caption =
+    S(ectl::tsUserSig).Caption =
         energyMicro ? QStringLiteral("User Data Page") : QStringLiteral("User Signature Row");
     const bool userSig = d.UserSignatureSize != 0 && !d.GetIsSigmaDevice();
     setPage(QStringLiteral("tsUserSig"), userSig);
@@ -455,7 +455,7 @@ void TZenoFrame::warnLibraryChanged(const QString &storedVersion)
         updated = d.UpdateDate.time() == QTime(0, 0)
             ? platform::FormatDateTime(QStringLiteral("ddddd"), d.UpdateDate)
             : platform::FormatDateTime(QStringLiteral("ddddd tt"), d.UpdateDate);
-    QString text = QStringLiteral("Operation:\tOpen Project\nProject name:\t") + S(QStringLiteral("edUniqueId")).Text
+    QString text = QStringLiteral("Operation:\tOpen Project\nProject name:\t") + S(ectl::edUniqueId).Text
         + QStringLiteral("\n\nWarning the Target Device selected in this project was created using an older Device "
                          "Library.\n\n")
         + QStringLiteral("Target Device:\t") + d.DeviceName + QStringLiteral("\n") + QStringLiteral("Device ID:\t")

@@ -90,13 +90,13 @@ void TZenoFrame::loadConfigSections()
 
     // Step 3: projects from before the JTAG id check.
     int jtagId = ini.ReadInteger(kJtag, QStringLiteral("ID"), -1);
-    TSettingEntry &readJtagId = S(QStringLiteral("chReadJTAGID"));
+    TSettingEntry &readJtagId = S(ectl::chReadJTAGID);
     if (jtagId == -1) {
         readJtagId.Checked = false;
         ini.WriteBool(kJtag, QStringLiteral("ReadJTAGID"), false);
         jtagId = int(d.JTAGID);
         ini.WriteInteger(kJtag, QStringLiteral("ID"), jtagId);
-        if (S(QStringLiteral("panJTAG")).Shown)
+        if (S(ectl::panJTAG).Shown)
             CustomMessageDlg(
                 QStringLiteral("Warning, a new feature has been introduced to programmer firmware 3.07 and above "
                                "allowing the 'JTAG ID' of the target IC to be read back and verified.\n")
@@ -109,32 +109,32 @@ void TZenoFrame::loadConfigSections()
                     + QStringLiteral("- Make sure the 'JTAG ID' is correct\n"),
                 mtWarning, {mbOK}, HelpContext);
     } else {
-        Controls.Load(QStringLiteral("chReadJTAGID"), ini);
+        Controls.Load(ectl::chReadJTAGID, ini);
     }
-    Controls.Load(QStringLiteral("heReadJTAGID"), ini);
-    S(QStringLiteral("heIRLength")).SetNumber(ini.ReadInteger(kJtag, QStringLiteral("heIRLength"), 4) & 0xFF);
-    S(QStringLiteral("heJTAGID")).SetNumber(qint64(quint32(jtagId)));
+    Controls.Load(ectl::heReadJTAGID, ini);
+    S(ectl::heIRLength).SetNumber(ini.ReadInteger(kJtag, QStringLiteral("heIRLength"), 4) & 0xFF);
+    S(ectl::heJTAGID).SetNumber(qint64(quint32(jtagId)));
 
     // Steps 4 to 6: power supply, with the maker's defaults.
     const TVXIniFile maker(MakerIniFileName(FProgramFolder));
     auto makerDefault = [&](const char *key, int fallback) {
         return QString::number(maker.ReadInteger(kMakerConfig, QLatin1String(key), fallback));
     };
-    Controls.Load(QStringLiteral("spPsuVoltage"), ini);
-    Controls.Load(QStringLiteral("spPsuError"), ini, makerDefault("PsuError", 500));
-    Controls.Load(QStringLiteral("spPsuStableTime"), ini, makerDefault("PsuStableTime", 200));
-    Controls.Load(QStringLiteral("cbTargetPoweredByZeno"), ini);
-    TSettingEntry &zensys = S(QStringLiteral("spZensysFlashPageTime"));
+    Controls.Load(ectl::spPsuVoltage, ini);
+    Controls.Load(ectl::spPsuError, ini, makerDefault("PsuError", 500));
+    Controls.Load(ectl::spPsuStableTime, ini, makerDefault("PsuStableTime", 200));
+    Controls.Load(ectl::cbTargetPoweredByZeno, ini);
+    TSettingEntry &zensys = S(ectl::spZensysFlashPageTime);
     zensys.Minimum = maker.ReadFloat(kZensys, QStringLiteral("Min"), 20.0);
     zensys.Maximum = maker.ReadFloat(kZensys, QStringLiteral("Max"), 28.0);
     FZensysPageWrite = float(maker.ReadFloat(kZensys, QStringLiteral("Default"), 20.0));
     for (const char *name : {"chVerifyBufferVoltage", "chCheckTargetVoltage", "cbLeavePowerOn", "chTargetVcc"})
         Controls.Load(QLatin1String(name), ini);
-    TSettingEntry &leftOn = S(QStringLiteral("chVCCLeftOn"));
-    leftOn.Enabled = S(QStringLiteral("chTargetVcc")).Checked;
-    Controls.Load(QStringLiteral("chVCCLeftOn"), ini);
+    TSettingEntry &leftOn = S(ectl::chVCCLeftOn);
+    leftOn.Enabled = S(ectl::chTargetVcc).Checked;
+    Controls.Load(ectl::chVCCLeftOn, ini);
     leftOn.Checked = leftOn.Checked && leftOn.Enabled;
-    Controls.Load(QStringLiteral("chTargetDischarge"), ini);
+    Controls.Load(ectl::chTargetDischarge, ini);
     EnableTargetDischarge();
     CanPowerTarget();
 
@@ -142,31 +142,31 @@ void TZenoFrame::loadConfigSections()
     const bool hardwareSPI = upgradeSPI
         ? ini.ReadBool(kConfig, QStringLiteral("Fast SPI"), false)
         : ini.ReadBool(kConfig, QStringLiteral("Hardware SPI"), DefaultToHardwareSPI());
-    S(QStringLiteral("radHardwareSPI")).Checked = hardwareSPI && SupportsHardWareSPI();
-    S(QStringLiteral("radSoftwareSPI")).Checked = !S(QStringLiteral("radHardwareSPI")).Checked;
+    S(ectl::radHardwareSPI).Checked = hardwareSPI && SupportsHardWareSPI();
+    S(ectl::radSoftwareSPI).Checked = !S(ectl::radHardwareSPI).Checked;
     if (upgradeSPI)
-        Controls.Store(QStringLiteral("radHardwareSPI"), ini);
+        Controls.Store(ectl::radHardwareSPI, ini);
 
-    Controls.Load(QStringLiteral("spZensysFlashPageTime"), ini, QString::number(FZensysPageWrite, 'g', 15));
-    Controls.Load(QStringLiteral("spCurrentLimit"), ini, makerDefault("CurrentLimit", 100));
-    Controls.Load(QStringLiteral("spPowerDownTime"), ini, makerDefault("PowerDownTime", 1000));
-    Controls.Load(QStringLiteral("spPsuChargeTime"), ini, makerDefault("PsuChargeTime", 100));
-    Controls.Load(QStringLiteral("spPsuOutrushTime"), ini, makerDefault("PsuOutrushTime", 100));
-    Controls.Load(QStringLiteral("spPsuOutOkDelay"), ini, makerDefault("PsuOutOkDelay", 500));
-    Controls.Load(QStringLiteral("spDischargePowerDownTime"), ini,
-                  QString::number(int(S(QStringLiteral("spPowerDownTime")).Value)));
-    Controls.Load(QStringLiteral("spDischargeVoltage"), ini);
+    Controls.Load(ectl::spZensysFlashPageTime, ini, QString::number(FZensysPageWrite, 'g', 15));
+    Controls.Load(ectl::spCurrentLimit, ini, makerDefault("CurrentLimit", 100));
+    Controls.Load(ectl::spPowerDownTime, ini, makerDefault("PowerDownTime", 1000));
+    Controls.Load(ectl::spPsuChargeTime, ini, makerDefault("PsuChargeTime", 100));
+    Controls.Load(ectl::spPsuOutrushTime, ini, makerDefault("PsuOutrushTime", 100));
+    Controls.Load(ectl::spPsuOutOkDelay, ini, makerDefault("PsuOutOkDelay", 500));
+    Controls.Load(ectl::spDischargePowerDownTime, ini,
+                  QString::number(int(S(ectl::spPowerDownTime).Value)));
+    Controls.Load(ectl::spDischargeVoltage, ini);
 
     // Step 7: target sense.
     for (const char *name : {"spTargetSenseOn", "spTargetSenseOff", "spTargetSenseDelay", "chDetectTargetConnect",
                              "chDetectTargetDisconnect"})
         Controls.Load(QLatin1String(name), ini);
-    const TSettingEntry &connect = S(QStringLiteral("chDetectTargetConnect"));
-    const TSettingEntry &disconnect = S(QStringLiteral("chDetectTargetDisconnect"));
-    S(QStringLiteral("labPresent")).Enabled = connect.Checked && connect.Enabled;
-    S(QStringLiteral("spTargetSenseOn")).Enabled = S(QStringLiteral("labPresent")).Enabled;
-    S(QStringLiteral("labAbsent")).Enabled = disconnect.Checked && disconnect.Enabled;
-    S(QStringLiteral("spTargetSenseOff")).Enabled = S(QStringLiteral("labAbsent")).Enabled;
+    const TSettingEntry &connect = S(ectl::chDetectTargetConnect);
+    const TSettingEntry &disconnect = S(ectl::chDetectTargetDisconnect);
+    S(ectl::labPresent).Enabled = connect.Checked && connect.Enabled;
+    S(ectl::spTargetSenseOn).Enabled = S(ectl::labPresent).Enabled;
+    S(ectl::labAbsent).Enabled = disconnect.Checked && disconnect.Enabled;
+    S(ectl::spTargetSenseOff).Enabled = S(ectl::labAbsent).Enabled;
 
     // Step 8.
     for (const char *name : {"spSlowDataDelay", "spSlowSpiDelay", "spMediumDataDelay", "spMediumSpiDelay", "spErasePause"})
@@ -174,13 +174,13 @@ void TZenoFrame::loadConfigSections()
 
     // Step 9: target oscillator and clock mode.
     FTargetOscFreq = ini.ReadFloat(kConfig, QStringLiteral("TargetOscillatorFreq"), 1000000.0);
-    S(QStringLiteral("spTargetOscillatorFreq")).SetValue(FTargetOscFreq);
+    S(ectl::spTargetOscillatorFreq).SetValue(FTargetOscFreq);
     TargetClockFrame->SetItemIndex(
         ini.ReadInteger(kConfig, QStringLiteral("SAM7ClockModeIndex"), d.GetIsCorvaneDevice() ? 4 : 0));
-    TSettingEntry &sam7 = S(QStringLiteral("spSAM7TargetFreq"));
-    Controls.Load(QStringLiteral("spSAM7TargetFreq"), ini);
+    TSettingEntry &sam7 = S(ectl::spSAM7TargetFreq);
+    Controls.Load(ectl::spSAM7TargetFreq, ini);
     sam7.Hint = sam7.Value != 0 ? FloatToSI(float(sam7.Value), 1, QStringLiteral("Hz")) : QStringLiteral("Please select");
-    S(QStringLiteral("edSAM7TargetFreq")).Text = sam7.Hint;
+    S(ectl::edSAM7TargetFreq).Text = sam7.Hint;
     UpdateSPIEstimate();
 
     // Step 10: SPI clocks.
@@ -192,21 +192,21 @@ void TZenoFrame::loadConfigSections()
 
     // Step 11: JTAG clock and chain.
     const bool fast = ini.ReadBool(kJtag, QStringLiteral("Fast frequency"), true);
-    S(QStringLiteral("radJTAGFast")).Checked = fast && S(QStringLiteral("radJTAGFast")).Enabled;
-    S(QStringLiteral("radJTAGSlow")).Checked = !S(QStringLiteral("radJTAGFast")).Checked;
-    S(QStringLiteral("edJTAGSlow")).Enabled = S(QStringLiteral("radJTAGSlow")).Checked;
-    Controls.Load(QStringLiteral("spJTAG"), ini);
-    S(QStringLiteral("edJTAGSlow")).Text = FloatToSI(float(S(QStringLiteral("spJTAG")).Value), 0, QStringLiteral("Hz"));
+    S(ectl::radJTAGFast).Checked = fast && S(ectl::radJTAGFast).Enabled;
+    S(ectl::radJTAGSlow).Checked = !S(ectl::radJTAGFast).Checked;
+    S(ectl::edJTAGSlow).Enabled = S(ectl::radJTAGSlow).Checked;
+    Controls.Load(ectl::spJTAG, ini);
+    S(ectl::edJTAGSlow).Text = FloatToSI(float(S(ectl::spJTAG).Value), 0, QStringLiteral("Hz"));
     for (const char *name : {"chJTAGChain", "spDevicesBefore", "spDevicesAfter", "spInstructionsBefore",
                              "spInstructionsAfter"})
         Controls.Load(QLatin1String(name), ini);
 
     // Step 12: maximum SPI clock.
     if (d.UniqueId != 0) {
-        const double oscillator = S(QStringLiteral("spTargetOscillatorFreq")).Value;
+        const double oscillator = S(ectl::spTargetOscillatorFreq).Value;
         FMaxSPIFreq = d.SPISystemClockRatio != 0 ? oscillator / d.SPISystemClockRatio : oscillator;
     }
-    S(QStringLiteral("edTargetMaxSPI")).Text = FloatToSI(float(FMaxSPIFreq), 2, QStringLiteral("Hz"));
+    S(ectl::edTargetMaxSPI).Text = FloatToSI(float(FMaxSPIFreq), 2, QStringLiteral("Hz"));
 
     // Step 13: programming timings.
     for (const char *name : {"spMaxFlashWriteTime", "spPreFlashPollDelay", "spExtraFlashDelay", "chFlashPolling",
@@ -226,39 +226,39 @@ void TZenoFrame::loadConfigSections()
     const bool log = !FFileName.isEmpty() && QFileInfo::exists(platform::resolveFileName(base + QStringLiteral(".RTF")));
     const bool image =
         !FFileName.isEmpty() && QFileInfo::exists(platform::resolveFileName(base + QStringLiteral(".PRJ")));
-    S(QStringLiteral("actViewLogFile")).Enabled = log;
+    S(ectl::actViewLogFile).Enabled = log;
     for (const char *name : {"actAddToCollection", "actUpdateCollection", "actTestInVDS", "actInspect"})
         S(QLatin1String(name)).Enabled = image;
 
     // Steps 17 and 18.
     for (const char *name : {"spFullRetries", "spFlashRetries", "spEepromRetries", "cbLockDevice"})
         Controls.Load(QLatin1String(name), ini);
-    TSettingEntry &password = S(QStringLiteral("heLockPassword"));
-    Controls.Load(QStringLiteral("heLockPassword"), ini);
+    TSettingEntry &password = S(ectl::heLockPassword);
+    Controls.Load(ectl::heLockPassword, ini);
     password.Number = password.Text.isEmpty() ? 0 : qint64(signatureValue(password.Text));
-    S(QStringLiteral("heLockPassword")).Enabled = S(QStringLiteral("cbLockDevice")).ItemIndex == 1;
+    S(ectl::heLockPassword).Enabled = S(ectl::cbLockDevice).ItemIndex == 1;
     for (const char *name : kPreProgram)
         Controls.Load(QLatin1String(name), ini);
 
     // Step 19: oscillator choice and calibration byte.
-    Controls.Load(QStringLiteral("radExternalOscillator"), ini);
-    S(QStringLiteral("radInternalOscillator")).Checked = !S(QStringLiteral("radExternalOscillator")).Checked;
+    Controls.Load(ectl::radExternalOscillator, ini);
+    S(ectl::radInternalOscillator).Checked = !S(ectl::radExternalOscillator).Checked;
     for (const char *name : {"cbOP4", "cbOscillatorFrequencies", "chWriteCalibrationByte", "radOscCalFlash"})
         Controls.Load(QLatin1String(name), ini);
-    S(QStringLiteral("radOscCalEeprom")).Checked = !S(QStringLiteral("radOscCalFlash")).Checked;
+    S(ectl::radOscCalEeprom).Checked = !S(ectl::radOscCalFlash).Checked;
     if (pageShown(QStringLiteral("tsTargetOscillator"))) {
-        Controls.Load(QStringLiteral("edOscCalAddress0"), ini);
-        S(QStringLiteral("edOscCalAddress1")).SetNumber(S(QStringLiteral("edOscCalAddress0")).Number + 1);
-        const TSettingEntry &internal = S(QStringLiteral("radInternalOscillator"));
+        Controls.Load(ectl::edOscCalAddress0, ini);
+        S(ectl::edOscCalAddress1).SetNumber(S(ectl::edOscCalAddress0).Number + 1);
+        const TSettingEntry &internal = S(ectl::radInternalOscillator);
         if (internal.Checked && internal.Enabled)
-            CalculateOscCalLocations(S(QStringLiteral("cbOscillatorFrequencies")).ItemIndex, false);
+            CalculateOscCalLocations(S(ectl::cbOscillatorFrequencies).ItemIndex, false);
     }
     // Step 20.
     const QString stored = FloatToSI(float(FTargetOscFreq), 2, QStringLiteral("Hz"));
-    S(QStringLiteral("spTargetOscillatorFreq")).Hint = stored;
-    S(QStringLiteral("edTargetFreq")).Text = stored;
-    S(QStringLiteral("edTargetFreq2")).Text =
-        FloatToSI(float(S(QStringLiteral("spTargetOscillatorFreq")).Value), 2, QStringLiteral("Hz"));
+    S(ectl::spTargetOscillatorFreq).Hint = stored;
+    S(ectl::edTargetFreq).Text = stored;
+    S(ectl::edTargetFreq2).Text =
+        FloatToSI(float(S(ectl::spTargetOscillatorFreq).Value), 2, QStringLiteral("Hz"));
 
     loadWaitAndI2C();
     checkFuseTasks();
@@ -275,25 +275,25 @@ void TZenoFrame::loadSignatures()
         edit.Number = qint64(FSignature[n]);
         edit.Text = FSignature[n] ? Controls.Read(box, ini) : QString();
     }
-    TSettingEntry &first = S(QStringLiteral("chSignature1"));
-    TSettingEntry &second = S(QStringLiteral("chSignature2"));
-    TSettingEntry &third = S(QStringLiteral("chSignature3"));
-    Controls.Load(QStringLiteral("chSignature1"), ini);
+    TSettingEntry &first = S(ectl::chSignature1);
+    TSettingEntry &second = S(ectl::chSignature2);
+    TSettingEntry &third = S(ectl::chSignature3);
+    Controls.Load(ectl::chSignature1, ini);
     if (!first.Checked) {
         FSignature[0] = 0;
-        S(QStringLiteral("heSignature1")).Number = 0;
-        S(QStringLiteral("heSignature1")).Text.clear();
+        S(ectl::heSignature1).Number = 0;
+        S(ectl::heSignature1).Text.clear();
     }
     second.Enabled = first.Checked;
-    Controls.Load(QStringLiteral("chSignature2"), ini);
+    Controls.Load(ectl::chSignature2, ini);
     third.Enabled = second.Checked;
-    Controls.Load(QStringLiteral("chSignature3"), ini);
+    Controls.Load(ectl::chSignature3, ini);
 
-    TSettingEntry &address = S(QStringLiteral("cbSignature"));
-    if (address.Shown && !address.SelectText(Controls.Read(QStringLiteral("cbSignature"), ini))
+    TSettingEntry &address = S(ectl::cbSignature);
+    if (address.Shown && !address.SelectText(Controls.Read(ectl::cbSignature, ini))
         && !address.Items.isEmpty()) {
         address.Select(0);
-        Controls.Store(QStringLiteral("cbSignature"), ini);
+        Controls.Store(ectl::cbSignature, ini);
     }
 }
 
@@ -303,15 +303,15 @@ void TZenoFrame::loadEraseSettings()
     const TVXIniFile &ini = *FWorkFile;
     for (const char *name : {"chEraseDevice", "chValidateNVR", "radEraseAll", "chValidateCRC"})
         Controls.Load(QLatin1String(name), ini);
-    S(QStringLiteral("radProgErase")).Checked = !S(QStringLiteral("radEraseAll")).Checked;
-    const bool erase = S(QStringLiteral("chEraseDevice")).Checked;
-    S(QStringLiteral("labPauseAfterErase")).Enabled = erase;
-    S(QStringLiteral("spErasePause")).Enabled = erase;
+    S(ectl::radProgErase).Checked = !S(ectl::radEraseAll).Checked;
+    const bool erase = S(ectl::chEraseDevice).Checked;
+    S(ectl::labPauseAfterErase).Enabled = erase;
+    S(ectl::spErasePause).Enabled = erase;
     for (const char *name : kEraseOptionsFirst)
         Controls.Load(QLatin1String(name), ini);
-    if (!S(QStringLiteral("radChipErase")).Checked) {
-        const bool anySection = S(QStringLiteral("chEraseApplicationSection")).Checked
-            || S(QStringLiteral("chEraseBootSection")).Checked || S(QStringLiteral("chEraseEEPROMSection")).Checked;
+    if (!S(ectl::radChipErase).Checked) {
+        const bool anySection = S(ectl::chEraseApplicationSection).Checked
+            || S(ectl::chEraseBootSection).Checked || S(ectl::chEraseEEPROMSection).Checked;
         S(anySection ? QStringLiteral("radEraseIndividual") : QStringLiteral("radEraseNone")).Checked = true;
     }
     for (const char *name : {"radMicroEnergyChipErase", "radMicroEnergyProgramErase", "radMicroEnergyUserErase",
@@ -325,22 +325,22 @@ void TZenoFrame::loadEraseSettings()
 void TZenoFrame::loadWaitAndI2C()
 {
     TVXIniFile &ini = *FWorkFile;
-    TSettingEntry &input = S(QStringLiteral("cbInput"));
+    TSettingEntry &input = S(ectl::cbInput);
     input.Select(ini.ReadInteger(QStringLiteral("Wait For State"), QStringLiteral("IP"), 0));
     const int logic = ini.ReadInteger(QStringLiteral("Wait For State"), QStringLiteral("Logic"), 0);
     const char *const logicRadios[] = {"radLogic0", "radLogic1", "rad2kHz"};
     if (logic >= 0 && logic < 3)
         S(QLatin1String(logicRadios[logic])).Checked = true;
-    Controls.Load(QStringLiteral("spDebounce"), ini);
-    S(QStringLiteral("spTimeout")).Minimum = 0;
-    Controls.Load(QStringLiteral("spTimeout"), ini);
-    S(QStringLiteral("labRunTarget")).Shown = S(QStringLiteral("spTimeout")).Value == 0;
+    Controls.Load(ectl::spDebounce, ini);
+    S(ectl::spTimeout).Minimum = 0;
+    Controls.Load(ectl::spTimeout, ini);
+    S(ectl::labRunTarget).Shown = S(ectl::spTimeout).Value == 0;
 
-    TSettingEntry &i2c = S(QStringLiteral("cbI2CFrequency"));
-    if (!i2c.SelectText(Controls.Read(QStringLiteral("cbI2CFrequency"), ini)) && !i2c.Items.isEmpty()) {
+    TSettingEntry &i2c = S(ectl::cbI2CFrequency);
+    if (!i2c.SelectText(Controls.Read(ectl::cbI2CFrequency, ini)) && !i2c.Items.isEmpty()) {
         if (!i2c.SelectText(QStringLiteral("100 kHz")))
             i2c.Select(0);
-        Controls.Store(QStringLiteral("cbI2CFrequency"), ini);
+        Controls.Store(ectl::cbI2CFrequency, ini);
     }
 }
 
@@ -445,10 +445,10 @@ void TZenoFrame::loadMemoryArea(TArea which)
     Controls.Load(control("chBlankCheck", area), ini);
 
     if (eeprom) {
-        const bool pcControl = S(QStringLiteral("cbProjectType")).SelectedCode(-1) == ptPCControl;
+        const bool pcControl = S(ectl::cbProjectType).SelectedCode(-1) == ptPCControl;
         const bool locked = sigma && pcControl && !FVDSMode;
-        S(QStringLiteral("chEraseDevice")).Enabled = !locked;
-        S(QStringLiteral("chValidateNVR")).Enabled = !locked && !operation(0).Checked;
+        S(ectl::chEraseDevice).Enabled = !locked;
+        S(ectl::chValidateNVR).Enabled = !locked && !operation(0).Checked;
     }
 
     // The data file, loaded at its binary offset.
@@ -461,12 +461,12 @@ void TZenoFrame::loadMemoryArea(TArea which)
 
     bool overlay = false;
     if (flash) {
-        TSettingEntry &overlayBox = S(QStringLiteral("chOverlayPowerSettings"));
+        TSettingEntry &overlayBox = S(ectl::chOverlayPowerSettings);
         overlayBox.Shown = sigma;
-        Controls.Load(QStringLiteral("chOverlayPowerSettings"), ini);
+        Controls.Load(ectl::chOverlayPowerSettings, ini);
         overlay = sigma && overlayBox.Checked;
-        S(QStringLiteral("grSigmaPowerOptions")).Shown = overlay;
-        S(QStringLiteral("grFlashBuffer")).Shown = !overlay;
+        S(ectl::grSigmaPowerOptions).Shown = overlay;
+        S(ectl::grFlashBuffer).Shown = !overlay;
         for (const char *name : {"heNormalPower0", "heNormalPower1", "heNormalPower2", "heLowlPower0", "heLowlPower1",
                                  "heLowlPower2"})
             Controls.Load(QLatin1String(name), ini);
@@ -480,7 +480,7 @@ void TZenoFrame::loadMemoryArea(TArea which)
     if (!eeprom)
         S(control("sbtnView", area)).Enabled = valid;
     else
-        S(QStringLiteral("sbtnViewEEPROM")).Enabled = valid && S(QStringLiteral("grEepromEntries")).Shown;
+        S(ectl::sbtnViewEEPROM).Enabled = valid && S(ectl::grEepromEntries).Shown;
 
     for (const char *suffix : {"DiscardLeadingFF", "DiscardTrailingFF"})
         Controls.Load(control("ch", area, suffix), ini);
@@ -493,7 +493,7 @@ void TZenoFrame::loadMemoryArea(TArea which)
         }
     }
     if (eeprom)
-        Controls.Load(QStringLiteral("chEepromPolling"), ini);
+        Controls.Load(ectl::chEepromPolling, ini);
 
     // Range mode.
     const int mode = flash && overlay ? 1 : ini.ReadInteger(section, QStringLiteral("AutoRange"), 0);

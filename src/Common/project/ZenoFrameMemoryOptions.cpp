@@ -131,7 +131,7 @@ bool TZenoFrame::userSigConflict(const TMemoryPage &page)
     const TMemoryPage flash = TMemoryPage::of(TArea::Flash);
     const TMemoryPage userSig = TMemoryPage::of(TArea::UserSig);
     const bool flashInUse = S(flash.blankCheck()).Checked || !S(flash.operation(kNone)).Checked;
-    const bool userSigInUse = S(QStringLiteral("tsUserSig")).Shown
+    const bool userSigInUse = S(ectl::tsUserSig).Shown
         && (S(userSig.blankCheck()).Checked || !S(userSig.operation(kNone)).Checked);
     if (!flashInUse || !userSigInUse)
         return false;
@@ -201,17 +201,17 @@ void TZenoFrame::memoryOptionClick(TArea area, const QString &sender)
     const TDevice &d = *FDevice;
     TSettingEntry &control = S(sender);
     const bool flash = area == TArea::Flash;
-    if (sender == QLatin1String("chOverlayPowerSettings")) {
+    if (sender == ectl::chOverlayPowerSettings) {
         Controls.Store(sender, *FWorkFile);
         if (control.Checked) {
             tickRadio(page, QStringLiteral("radEntireFlash"));
-            TSettingEntry &from = S(QStringLiteral("heFlashFrom"));
+            TSettingEntry &from = S(ectl::heFlashFrom);
             from.SetNumber(qint64(from.Minimum));
-            S(QStringLiteral("heFlashTo")).SetNumber(qint64(from.Maximum));
+            S(ectl::heFlashTo).SetNumber(qint64(from.Maximum));
             btnReadSigmaPowerClick();
         }
-        S(QStringLiteral("grSigmaPowerOptions")).Shown = d.GetIsSigmaDevice() && control.Checked;
-        S(QStringLiteral("grFlashBuffer")).Shown = !S(QStringLiteral("grSigmaPowerOptions")).Shown;
+        S(ectl::grSigmaPowerOptions).Shown = d.GetIsSigmaDevice() && control.Checked;
+        S(ectl::grFlashBuffer).Shown = !S(ectl::grSigmaPowerOptions).Shown;
     } else if (sender == page.blankCheck()) {
         Controls.Store(sender, *FWorkFile);
         S(page.eraseEntire()).Enabled = control.Checked;
@@ -264,11 +264,11 @@ void TZenoFrame::refreshMemoryPage(const TMemoryPage &page)
     entirePanel.Shown = eraseEntire.Enabled;
     const bool automatic = S(page.name("radEntire")).Checked;
     S(page.name("pan", "AutoRange")).Enabled = S(page.name("radCustom")).Checked && valid;
-    S(page.ViewButton).Enabled = valid && (page.Area != TArea::Eeprom || S(QStringLiteral("grEepromEntries")).Shown);
+    S(page.ViewButton).Enabled = valid && (page.Area != TArea::Eeprom || S(ectl::grEepromEntries).Shown);
     S(page.name("radEntire")).Enabled = valid;
     S(page.discard("DiscardLeadingFF")).Enabled = valid && automatic;
     S(page.discard("DiscardTrailingFF")).Enabled = valid && automatic;
-    S(QStringLiteral("btnNext")).Enabled = valid || none;
+    S(ectl::btnNext).Enabled = valid || none;
 }
 
 void TZenoFrame::EnableAreaPolling(TArea area, bool polling)
@@ -314,7 +314,7 @@ void TZenoFrame::memoryRangeChange(TArea area, const QString &sender)
     const qint64 step = area == TArea::Eeprom ? 1 : FFlashPageSize;
     const QStringList stored = {page.name("spMax", "WriteTime"), page.name("spPre", "PollDelay"),
                                 page.name("spExtra", "Delay"), page.name("he", "From"), page.name("he", "To")};
-    if (stored.contains(sender) || (area == TArea::Flash && sender == QLatin1String("edBuildDate"))) {
+    if (stored.contains(sender) || (area == TArea::Flash && sender == ectl::edBuildDate)) {
         Controls.Store(sender, *FWorkFile);
     } else if (sender == page.name("heErase", "From")) {
         Controls.Store(sender, *FWorkFile);
@@ -344,8 +344,8 @@ bool TZenoFrame::takeDataFile(TArea area, const QString &chosen, bool preview)
     valid = area == TArea::Flash ? SetFlashDetails(chosen, preview, true, false)
         : area == TArea::UserSig ? SetUserSigDetails(chosen, preview, true)
                                  : SetEEPROMDetails(chosen, preview, true);
-    S(QStringLiteral("btnNext")).Enabled = valid || S(page.operation(0)).Checked;
-    S(page.ViewButton).Enabled = valid && (area != TArea::Eeprom || S(QStringLiteral("grEepromEntries")).Shown);
+    S(ectl::btnNext).Enabled = valid || S(page.operation(0)).Checked;
+    S(page.ViewButton).Enabled = valid && (area != TArea::Eeprom || S(ectl::grEepromEntries).Shown);
     tickRadio(page, page.name("radEntire"));
     S(page.name("pan", "AutoRange")).Shown = valid;
     memoryRangeChange(area, page.name("he", "Count"));
@@ -354,8 +354,8 @@ bool TZenoFrame::takeDataFile(TArea area, const QString &chosen, bool preview)
 
 void TZenoFrame::sbtnSelectFileClick(const QString &sender)
 {
-    const TArea area = sender == QLatin1String("sbtnSelectFlash")     ? TArea::Flash
-        : sender == QLatin1String("sbtnSelectUserSig")                 ? TArea::UserSig
+    const TArea area = sender == ectl::sbtnSelectFlash     ? TArea::Flash
+        : sender == ectl::sbtnSelectUserSig                 ? TArea::UserSig
                                                                        : TArea::Eeprom;
     if (!FOpenDialog)
         return;
@@ -380,13 +380,13 @@ void TZenoFrame::sbtnSelectFileClick(const QString &sender)
 
     const bool valid = takeDataFile(area, chosen, true);
 
-    if (area == TArea::Flash && sigma && S(QStringLiteral("chOverlayPowerSettings")).Checked)
+    if (area == TArea::Flash && sigma && S(ectl::chOverlayPowerSettings).Checked)
         btnReadSigmaPowerClick();
     if (area == TArea::UserSig) {
         // A signature-row file is programmed with the signature section
         // erased alone.
         chEraseClick(QStringLiteral("radEraseNone"));
-        S(QStringLiteral("chEraseSignatureSection")).Checked = true;
+        S(ectl::chEraseSignatureSection).Checked = true;
         chEraseClick(QStringLiteral("chEraseSignatureSection"));
         if (valid) {
             CustomMessageDlg(QStringLiteral("Operation:\tSet ") + FUserSigAreaName
@@ -396,8 +396,8 @@ void TZenoFrame::sbtnSelectFileClick(const QString &sender)
             setPage(QStringLiteral("tsErase"), true);
         }
     }
-    if (area == TArea::Eeprom && S(QStringLiteral("lvNVRPreview")).Shown && !S(QStringLiteral("chValidateNVR")).Checked) {
-        S(QStringLiteral("chValidateNVR")).Checked = true;
+    if (area == TArea::Eeprom && S(ectl::lvNVRPreview).Shown && !S(ectl::chValidateNVR).Checked) {
+        S(ectl::chValidateNVR).Checked = true;
         chGeneralClick(QStringLiteral("chValidateNVR"));
     }
 }

@@ -69,7 +69,7 @@ bool TZenoFrame::IsValidName(const QString &name)
 
 void TZenoFrame::UpdateUniqueIdHint()
 {
-    QString full = S(QStringLiteral("edUniqueId")).Text;
+    QString full = S(ectl::edUniqueId).Text;
     struct TAppend
     {
         const char *Tick;
@@ -81,7 +81,7 @@ void TZenoFrame::UpdateUniqueIdHint()
         if (S(QLatin1String(append.Tick)).Checked)
             full += QLatin1Char('_') + S(QLatin1String(append.Box)).Text;
     FImageName = full.left(kMaxImageNameLength);
-    S(QStringLiteral("edUniqueId")).Hint = FImageName;
+    S(ectl::edUniqueId).Hint = FImageName;
     if (FWorkFile) {
         FWorkFile->WriteString(kHeader, QStringLiteral("Unique Id Hint"), FImageName);
         FWorkFile->UpdateFile();
@@ -96,7 +96,7 @@ void TZenoFrame::spVersionChange(const QString &sender)
     for (const char *spin : kVersionSpins)
         parts << QString::number(uint(S(QLatin1String(spin)).Value));
     const QString version = parts.join(QLatin1Char('.'));
-    S(QStringLiteral("edProjVersion")).Text = version;
+    S(ectl::edProjVersion).Text = version;
     if (FWorkFile) {
         FWorkFile->WriteString(kHeader, QStringLiteral("File Version"), version);
         for (int i = 0; i < 4; ++i)
@@ -112,7 +112,7 @@ void TZenoFrame::spMinFirmwareVersionChange()
     if (FLoading || !FWorkFile)
         return;
     FWorkFile->WriteFloat(kHeader, QStringLiteral("Minimum Firmware Version:"),
-                          S(QStringLiteral("spMinFirmwareVersion")).Value);
+                          S(ectl::spMinFirmwareVersion).Value);
     FWorkFile->UpdateFile();
 }
 

@@ -26,12 +26,12 @@ void TZenoFrame::radOscillatorClick(const QString &sender)
 {
     if (FLoading || !FWorkFile)
         return;
-    TSettingEntry &external = S(QStringLiteral("radExternalOscillator"));
-    TSettingEntry &internal = S(QStringLiteral("radInternalOscillator"));
-    TSettingEntry &frequencies = S(QStringLiteral("cbOscillatorFrequencies"));
-    TSettingEntry &address0 = S(QStringLiteral("edOscCalAddress0"));
-    TSettingEntry &address1 = S(QStringLiteral("edOscCalAddress1"));
-    if (sender == QLatin1String("cbOP4"))
+    TSettingEntry &external = S(ectl::radExternalOscillator);
+    TSettingEntry &internal = S(ectl::radInternalOscillator);
+    TSettingEntry &frequencies = S(ectl::cbOscillatorFrequencies);
+    TSettingEntry &address0 = S(ectl::edOscCalAddress0);
+    TSettingEntry &address1 = S(ectl::edOscCalAddress1);
+    if (sender == ectl::cbOP4)
         Controls.Store(sender, *FWorkFile);
     if (!internal.Enabled) {
         external.Checked = true;
@@ -40,41 +40,41 @@ void TZenoFrame::radOscillatorClick(const QString &sender)
     if (isOneOf(sender, {"radExternalOscillator", "radInternalOscillator"})) {
         FWorkFile->WriteBool(kConfig, QStringLiteral("ExternalOscillator"), external.Checked);
         if (external.Checked) {
-            S(QStringLiteral("spTargetOscillatorFreq")).SetValue(FTargetOscFreq);
+            S(ectl::spTargetOscillatorFreq).SetValue(FTargetOscFreq);
             SPISettingChange(QStringLiteral("spTargetOscillatorFreq"));
         }
-        if (sender == QLatin1String("radInternalOscillator") && !frequencies.Items.isEmpty()) {
+        if (sender == ectl::radInternalOscillator && !frequencies.Items.isEmpty()) {
             frequencies.Select(0);
-            Controls.Store(QStringLiteral("cbOscillatorFrequencies"), *FWorkFile);
+            Controls.Store(ectl::cbOscillatorFrequencies, *FWorkFile);
         }
         if (internal.Checked && internal.Enabled)
             CalculateOscCalLocations(frequencies.ItemIndex, false);
     }
-    if (sender == QLatin1String("cbOscillatorFrequencies")) {
+    if (sender == ectl::cbOscillatorFrequencies) {
         Controls.Store(sender, *FWorkFile);
         CalculateOscCalLocations(frequencies.ItemIndex, false);
     }
-    if (sender == QLatin1String("chWriteCalibrationByte"))
+    if (sender == ectl::chWriteCalibrationByte)
         Controls.Store(sender, *FWorkFile);
     if (isOneOf(sender, {"radOscCalFlash", "radOscCalEeprom"})) {
-        const bool flash = S(QStringLiteral("radOscCalFlash")).Checked;
+        const bool flash = S(ectl::radOscCalFlash).Checked;
         FWorkFile->WriteBool(kConfig, QStringLiteral("Write Calib to Flash"), flash);
         CalculateOscCalLocations(frequencies.ItemIndex, false);
         address0.Minimum = 0;
         address0.Maximum = flash ? double(FDevice->FlashSize) - 2 : double(FDevice->EepromSize) - 1;
         if (!flash) {
             address0.SetNumber(0);
-            Controls.Store(QStringLiteral("edOscCalAddress0"), *FWorkFile);
+            Controls.Store(ectl::edOscCalAddress0, *FWorkFile);
         } else if (FDevice->OscCalLocation == 0) {
             const int entry = std::max(frequencies.ItemIndex, 0);
             address0.SetNumber((qint64(FDevice->OscCalInfo[size_t(entry) % FDevice->OscCalInfo.size()].Location) * 2)
                                & ~qint64(1));
             address1.Number = address0.Number + 1;
-            Controls.Store(QStringLiteral("edOscCalAddress0"), *FWorkFile);
+            Controls.Store(ectl::edOscCalAddress0, *FWorkFile);
         }
     }
-    if (sender == QLatin1String("edOscCalAddress0") && address0.Enabled) {
-        if (S(QStringLiteral("radOscCalFlash")).Checked)
+    if (sender == ectl::edOscCalAddress0 && address0.Enabled) {
+        if (S(ectl::radOscCalFlash).Checked)
             address0.Number &= ~qint64(1);
         address1.Number = address0.Number + 1;
         Controls.Store(sender, *FWorkFile);
@@ -88,9 +88,9 @@ void TZenoFrame::radOscillatorClick(const QString &sender)
 
 void TZenoFrame::oscillatorWarning()
 {
-    const TSettingEntry &frequencies = S(QStringLiteral("cbOscillatorFrequencies"));
+    const TSettingEntry &frequencies = S(ectl::cbOscillatorFrequencies);
     QString text = QStringLiteral("Operation: Select Target Device Oscillator\n");
-    if (FDevice->DefaultInternalOscillator && S(QStringLiteral("radInternalOscillator")).Enabled
+    if (FDevice->DefaultInternalOscillator && S(ectl::radInternalOscillator).Enabled
         && !frequencies.Items.isEmpty())
         text += QStringLiteral("Factory Default Setting: Internal Oscillator - ") + frequencies.Items.first();
     else
@@ -114,20 +114,20 @@ void TZenoFrame::oscillatorWarning()
 
 void TZenoFrame::EnabledOscillator()
 {
-    const TSettingEntry &external = S(QStringLiteral("radExternalOscillator"));
-    const TSettingEntry &internal = S(QStringLiteral("radInternalOscillator"));
+    const TSettingEntry &external = S(ectl::radExternalOscillator);
+    const TSettingEntry &internal = S(ectl::radInternalOscillator);
     for (const char *name : {"labTargetOscFreq", "edTargetFreq"})
         S(QLatin1String(name)).Enabled = external.Checked;
     const bool internalOn = internal.Checked && internal.Enabled;
     for (const char *name : {"cbOscillatorFrequencies", "labInternalRCFreq", "btnReadOscCal"})
         S(QLatin1String(name)).Enabled = internalOn;
-    TSettingEntry &write = S(QStringLiteral("chWriteCalibrationByte"));
+    TSettingEntry &write = S(ectl::chWriteCalibrationByte);
     write.Enabled = internal.Checked && FOscCalValid;
     const bool location = write.Enabled && write.Checked;
     for (const char *name : {"radOscCalFlash", "radOscCalEeprom", "labOscCal0", "labOscCal1", "edOscCalAddress0",
                              "edOscCalAddress1"})
         S(QLatin1String(name)).Enabled = location;
-    const bool flash = S(QStringLiteral("radOscCalFlash")).Checked;
+    const bool flash = S(ectl::radOscCalFlash).Checked;
     for (const char *name : {"chWriteCalibrationByte", "radOscCalFlash", "radOscCalEeprom", "labOscCal0",
                              "edOscCalAddress0", "labOscCal1", "edOscCalAddress1"}) {
         const bool second = QLatin1String(name).endsWith(QLatin1Char('1'));
@@ -137,10 +137,10 @@ void TZenoFrame::EnabledOscillator()
 
 void TZenoFrame::btnDefaultTargetOscClick()
 {
-    TSettingEntry &internal = S(QStringLiteral("radInternalOscillator"));
-    TSettingEntry &external = S(QStringLiteral("radExternalOscillator"));
-    TSettingEntry &frequencies = S(QStringLiteral("cbOscillatorFrequencies"));
-    TSettingEntry &spin = S(QStringLiteral("spTargetOscillatorFreq"));
+    TSettingEntry &internal = S(ectl::radInternalOscillator);
+    TSettingEntry &external = S(ectl::radExternalOscillator);
+    TSettingEntry &frequencies = S(ectl::cbOscillatorFrequencies);
+    TSettingEntry &spin = S(ectl::spTargetOscillatorFreq);
     if (FDevice->DefaultInternalOscillator && internal.Enabled && !frequencies.Items.isEmpty()) {
         internal.Checked = true;
         external.Checked = false;
@@ -148,11 +148,11 @@ void TZenoFrame::btnDefaultTargetOscClick()
         CalculateOscCalLocations(0, true);
         FTargetOscFreq = FDevice->OscCalInfo[0].Frequency;
         if (FWorkFile) {
-            Controls.Store(QStringLiteral("cbOscillatorFrequencies"), *FWorkFile);
+            Controls.Store(ectl::cbOscillatorFrequencies, *FWorkFile);
             FWorkFile->WriteFloat(kConfig, QStringLiteral("TargetOscillatorFreq"), FTargetOscFreq);
         }
         spin.Hint = FloatToSI(float(FTargetOscFreq), 2, QStringLiteral("Hz"));
-        S(QStringLiteral("edTargetFreq")).Text = spin.Hint;
+        S(ectl::edTargetFreq).Text = spin.Hint;
     } else {
         external.Checked = true;
         internal.Checked = false;
@@ -163,18 +163,18 @@ void TZenoFrame::btnDefaultTargetOscClick()
     }
     const float ratio = FDevice->SPISystemClockRatio;
     FMaxSPIFreq = ratio != 0 ? FTargetOscFreq / ratio : FTargetOscFreq;
-    S(QStringLiteral("cbOP4")).Select(0);
+    S(ectl::cbOP4).Select(0);
     if (FWorkFile)
-        Controls.Store(QStringLiteral("cbOP4"), *FWorkFile);
-    if (S(QStringLiteral("panSAM7")).Shown) {
-        TSettingEntry &mode = S(QStringLiteral("cbTargetClockMode"));
+        Controls.Store(ectl::cbOP4, *FWorkFile);
+    if (S(ectl::panSAM7).Shown) {
+        TSettingEntry &mode = S(ectl::cbTargetClockMode);
         if (FDevice->GetIsCorvaneDevice()) {
             TargetClockFrame->SetItemIndex(4);
         } else if (mode.Enabled) {
             TargetClockFrame->SetItemIndex(0);
             cbTargetClockModeChange();
         } else if (TargetClockFrame->GetItemIndex() == 2) {
-            TSettingEntry &sam7 = S(QStringLiteral("spSAM7TargetFreq"));
+            TSettingEntry &sam7 = S(ectl::spSAM7TargetFreq);
             sam7.Minimum = 0;
             sam7.SetValue(FWizardMode ? 0 : FDevice->DefaultTargetOsc);
             spSAM7TargetFreqChange();
@@ -189,7 +189,7 @@ void TZenoFrame::edTargetFreqEnter()
 {
     if (FLoading)
         return;
-    TSettingEntry &spin = S(QStringLiteral("spTargetOscillatorFreq"));
+    TSettingEntry &spin = S(ectl::spTargetOscillatorFreq);
     spin.Value = FTargetOscFreq;
     spin.Shown = true;
     FFocusControl = QStringLiteral("spTargetOscillatorFreq");
@@ -197,7 +197,7 @@ void TZenoFrame::edTargetFreqEnter()
 
 void TZenoFrame::targetFrequencyExit()
 {
-    TSettingEntry &spin = S(QStringLiteral("spTargetOscillatorFreq"));
+    TSettingEntry &spin = S(ectl::spTargetOscillatorFreq);
     spin.Shown = false;
     if (FDevice->UniqueId == 0)
         return;
@@ -213,9 +213,9 @@ void TZenoFrame::edSAM7TargetFreqEnter()
 {
     if (FLoading)
         return;
-    TSettingEntry &spin = S(QStringLiteral("spSAM7TargetFreq"));
+    TSettingEntry &spin = S(ectl::spSAM7TargetFreq);
     spin.Shown = true;
-    TSettingEntry &si = S(QStringLiteral("edSAM7TargetFreqSI"));
+    TSettingEntry &si = S(ectl::edSAM7TargetFreqSI);
     si.Shown = true;
     si.Text = FloatToSI(float(spin.Value), 1, QStringLiteral("Hz"));
     FFocusControl = QStringLiteral("spSAM7TargetFreq");
@@ -225,19 +225,19 @@ void TZenoFrame::spSAM7TargetFreqChange()
 {
     if (FLoading || !FWorkFile)
         return;
-    TSettingEntry &spin = S(QStringLiteral("spSAM7TargetFreq"));
+    TSettingEntry &spin = S(ectl::spSAM7TargetFreq);
     const QString si = FloatToSI(float(spin.Value), 1, QStringLiteral("Hz"));
-    S(QStringLiteral("edSAM7TargetFreqSI")).Text = si;
+    S(ectl::edSAM7TargetFreqSI).Text = si;
     spin.Hint = spin.Value == 0 ? QStringLiteral("Please select") : si;
-    S(QStringLiteral("edSAM7TargetFreq")).Text = spin.Hint;
-    Controls.Store(QStringLiteral("spSAM7TargetFreq"), *FWorkFile);
+    S(ectl::edSAM7TargetFreq).Text = spin.Hint;
+    Controls.Store(ectl::spSAM7TargetFreq, *FWorkFile);
     FWorkFile->UpdateFile();
 }
 
 void TZenoFrame::spSAM7TargetFreqExit()
 {
-    S(QStringLiteral("spSAM7TargetFreq")).Shown = false;
-    S(QStringLiteral("edSAM7TargetFreqSI")).Shown = false;
+    S(ectl::spSAM7TargetFreq).Shown = false;
+    S(ectl::edSAM7TargetFreqSI).Shown = false;
 }
 
 void TZenoFrame::cbTargetClockModeChange()
@@ -251,9 +251,9 @@ void TZenoFrame::cbTargetClockModeChange()
 
 void TZenoFrame::UpdateTargetClockMemo(bool reset)
 {
-    TSettingEntry &label = S(QStringLiteral("labTargetFreq"));
-    TSettingEntry &spin = S(QStringLiteral("spSAM7TargetFreq"));
-    TSettingEntry &memo = S(QStringLiteral("memTargetClock"));
+    TSettingEntry &label = S(ectl::labTargetFreq);
+    TSettingEntry &spin = S(ectl::spSAM7TargetFreq);
+    TSettingEntry &memo = S(ectl::memTargetClock);
     label.Shown = false;
     const int mode = TargetClockFrame->GetItemIndex();
     const TDevice &d = *FDevice;
@@ -277,8 +277,8 @@ void TZenoFrame::UpdateTargetClockMemo(bool reset)
         label.Shown = true;
         spin.Minimum = mode == 2 ? d.MinOscFreq : 0;
         spin.Maximum = mode == 2 ? d.MaxOscFreq : d.OscCalInfo[1].Frequency;
-        S(QStringLiteral("edMinTargetFreq")).Text = FloatToSI(float(spin.Minimum), 1, QStringLiteral("Hz"));
-        S(QStringLiteral("edMaxTargetFreq")).Text = FloatToSI(float(spin.Maximum), 1, QStringLiteral("Hz"));
+        S(ectl::edMinTargetFreq).Text = FloatToSI(float(spin.Minimum), 1, QStringLiteral("Hz"));
+        S(ectl::edMaxTargetFreq).Text = FloatToSI(float(spin.Maximum), 1, QStringLiteral("Hz"));
         if (reset)
             spin.Value = 0;
     } else if (mode >= 4) {
@@ -306,6 +306,6 @@ void TZenoFrame::UpdateTargetClockMemo(bool reset)
     for (const char *name : {"edSAM7TargetFreq", "edMinTargetFreq", "edMaxTargetFreq", "labMinTargetFreq",
                              "labMaxTargetFreq"})
         S(QLatin1String(name)).Shown = label.Shown;
-    S(QStringLiteral("edSAM7TargetFreq")).Enabled = enabled;
+    S(ectl::edSAM7TargetFreq).Enabled = enabled;
     spSAM7TargetFreqChange();
 }

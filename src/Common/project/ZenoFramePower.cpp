@@ -67,19 +67,19 @@ void TZenoFrame::CanPowerTarget()
     const int model = FProgrammer;
     const bool can = CanPowerUp(model);
     FCanPowerTarget = can;
-    S(QStringLiteral("grPowerSupply")).Caption = can
+    S(ectl::grPowerSupply).Caption = can
         ? QStringLiteral("Programmer Controlled Power Supply")
         : QStringLiteral("Programmer Controlled Power Supply - NOT SUPPORTED");
-    S(QStringLiteral("chVerifyBufferVoltage")).Shown = !can;
-    S(QStringLiteral("labVerifyBufferVoltage")).Shown = !can;
+    S(ectl::chVerifyBufferVoltage).Shown = !can;
+    S(ectl::labVerifyBufferVoltage).Shown = !can;
 
-    TSettingEntry &poweredBy = S(QStringLiteral("cbTargetPoweredByZeno"));
+    TSettingEntry &poweredBy = S(ectl::cbTargetPoweredByZeno);
     poweredBy.Enabled = can;
     if (!can)
         poweredBy.Select(0);
     const bool powered = can && poweredBy.ItemIndex == 1;
 
-    const bool detect = powered && !S(QStringLiteral("chTargetDischarge")).Checked;
+    const bool detect = powered && !S(ectl::chTargetDischarge).Checked;
     for (const char *name : {"chDetectTargetConnect", "chDetectTargetDisconnect"}) {
         TSettingEntry &box = S(QLatin1String(name));
         box.Enabled = detect;
@@ -92,12 +92,12 @@ void TZenoFrame::CanPowerTarget()
         S(QLatin1String(name)).Enabled = can;
 
     UpdateSPIEstimate();
-    S(QStringLiteral("spSlowSpiDelay")).TruncateToStep();
-    S(QStringLiteral("spSlowDataDelay")).TruncateToStep();
+    S(ectl::spSlowSpiDelay).TruncateToStep();
+    S(ectl::spSlowDataDelay).TruncateToStep();
 
     const bool lineDrivers = IsTindleFamily(model);
-    S(QStringLiteral("chCheckTargetVoltage")).Shown = lineDrivers && !powered;
-    TSettingEntry &leaveOn = S(QStringLiteral("cbLeavePowerOn"));
+    S(ectl::chCheckTargetVoltage).Shown = lineDrivers && !powered;
+    TSettingEntry &leaveOn = S(ectl::cbLeavePowerOn);
     if (lineDrivers && !leaveOn.Enabled) {
         leaveOn.Items[1] = QStringLiteral("Programmer Line Driver voltage is permanently enabled");
         leaveOn.Select(1);
@@ -114,12 +114,12 @@ void TZenoFrame::CanPowerTarget()
 
 void TZenoFrame::EnableTargetDischarge()
 {
-    const bool discharge = S(QStringLiteral("chTargetDischarge")).Checked;
-    S(QStringLiteral("spDischargePowerDownTime")).Enabled = discharge;
-    S(QStringLiteral("spDischargeVoltage")).Enabled = discharge;
+    const bool discharge = S(ectl::chTargetDischarge).Checked;
+    S(ectl::spDischargePowerDownTime).Enabled = discharge;
+    S(ectl::spDischargeVoltage).Enabled = discharge;
     if (FDevice->GetIsSigmaDevice())
         return;
-    TSettingEntry &leaveOn = S(QStringLiteral("cbLeavePowerOn"));
+    TSettingEntry &leaveOn = S(ectl::cbLeavePowerOn);
     if (discharge && leaveOn.ItemIndex == 1) {
         leaveOn.Select(0);
         SPISettingChange(QStringLiteral("cbLeavePowerOn"));
@@ -137,7 +137,7 @@ bool TZenoFrame::SupportsHardWareSPI()
             break;
         }
     }
-    S(QStringLiteral("panOscTop")).Shown =
+    S(ectl::panOscTop).Shown =
         !(d.GetIsSDFDevice() || d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice());
     return FProgrammer != ptKodo1A;
 }
@@ -149,10 +149,10 @@ bool TZenoFrame::DefaultToHardwareSPI() const
 
 void TZenoFrame::UpdateSPIEstimate()
 {
-    TSettingEntry &slowClock = S(QStringLiteral("spSlowSpiDelay"));
-    TSettingEntry &slowData = S(QStringLiteral("spSlowDataDelay"));
-    TSettingEntry &mediumClock = S(QStringLiteral("spMediumSpiDelay"));
-    TSettingEntry &mediumData = S(QStringLiteral("spMediumDataDelay"));
+    TSettingEntry &slowClock = S(ectl::spSlowSpiDelay);
+    TSettingEntry &slowData = S(ectl::spSlowDataDelay);
+    TSettingEntry &mediumClock = S(ectl::spMediumSpiDelay);
+    TSettingEntry &mediumData = S(ectl::spMediumDataDelay);
 
     if (const TSoftwareSPI *timing = softwareSPI(FProgrammer)) {
         auto frequency = [timing](double clock, double data) {
@@ -160,9 +160,9 @@ void TZenoFrame::UpdateSPIEstimate()
             return period > 0 ? 1000000.0 / period : 0.0;
         };
         FSPIEstimateB = frequency(slowClock.Value, slowData.Value);
-        S(QStringLiteral("edSlowSPI")).Text = FloatToSI(float(FSPIEstimateB), 2, QStringLiteral("Hz"));
+        S(ectl::edSlowSPI).Text = FloatToSI(float(FSPIEstimateB), 2, QStringLiteral("Hz"));
         FSPIEstimateA = frequency(mediumClock.Value, mediumData.Value);
-        S(QStringLiteral("edMediumSPI")).Text = FloatToSI(float(FSPIEstimateA), 2, QStringLiteral("Hz"));
+        S(ectl::edMediumSPI).Text = FloatToSI(float(FSPIEstimateA), 2, QStringLiteral("Hz"));
         FSlowSPILimit = FFastSPILimit = timing->Fastest;
         for (TSettingEntry *spin : {&slowClock, &slowData}) {
             spin->Increment = timing->Step;
@@ -178,12 +178,12 @@ void TZenoFrame::UpdateSPIEstimate()
         to->SetValue(to->Value);
     }
     const QString fastest = FloatToSI(FSlowSPILimit, 2, QStringLiteral("Hz"));
-    S(QStringLiteral("edMaxSlowSPI")).Text = fastest;
-    S(QStringLiteral("edMaxMediumSPI")).Text = fastest;
-    S(QStringLiteral("spZensysPreReadDelay")).SetValue(FTargetOscFreq > 0 ? 15 * 1000000.0 / FTargetOscFreq : 0);
+    S(ectl::edMaxSlowSPI).Text = fastest;
+    S(ectl::edMaxMediumSPI).Text = fastest;
+    S(ectl::spZensysPreReadDelay).SetValue(FTargetOscFreq > 0 ? 15 * 1000000.0 / FTargetOscFreq : 0);
 
-    TSettingEntry &fast = S(QStringLiteral("cbFastSPI"));
-    TSettingEntry &slow = S(QStringLiteral("cbSlowSPI"));
+    TSettingEntry &fast = S(ectl::cbFastSPI);
+    TSettingEntry &slow = S(ectl::cbSlowSPI);
     const QString fastText = fast.Text;
     const QString slowText = slow.Text;
     const QStringList frequencies = hardwareSPIFrequencies(FProgrammer);
@@ -213,8 +213,8 @@ void TZenoFrame::SetDefaultSPI()
     if (setDelays(FDevice->SlowDefaultSPIFrequency, "spSlowSpiDelay", "spSlowDataDelay"))
         setDelays(FDevice->MediumDefaultSPIFrequency, "spMediumSpiDelay", "spMediumDataDelay");
 
-    TSettingEntry &hardware = S(QStringLiteral("radHardwareSPI"));
-    TSettingEntry &software = S(QStringLiteral("radSoftwareSPI"));
+    TSettingEntry &hardware = S(ectl::radHardwareSPI);
+    TSettingEntry &software = S(ectl::radSoftwareSPI);
     if (FDevice->GetIsAMSDevice()) {
         software.Checked = true;
         hardware.Checked = false;
@@ -225,44 +225,44 @@ void TZenoFrame::SetDefaultSPI()
         software.Checked = !possible;
     }
     SPISettingChange(QStringLiteral("radHardwareSPI"));
-    reselect(S(QStringLiteral("cbFastSPI")), FDevice->FastDefaultHardwareSPI);
+    reselect(S(ectl::cbFastSPI), FDevice->FastDefaultHardwareSPI);
     SPISettingChange(QStringLiteral("cbFastSPI"));
-    S(QStringLiteral("cbSlowSPI")).SelectText(kDefaultHardwareSPI);
+    S(ectl::cbSlowSPI).SelectText(kDefaultHardwareSPI);
     SPISettingChange(QStringLiteral("cbSlowSPI"));
-    S(QStringLiteral("spZensysFlashPageTime")).SetValue(FZensysPageWrite);
+    S(ectl::spZensysFlashPageTime).SetValue(FZensysPageWrite);
     SPISettingChange(QStringLiteral("spZensysFlashPageTime"));
 }
 
 void TZenoFrame::CalculateOscCalLocations(int index, bool setDefaults)
 {
-    const TSettingEntry &internal = S(QStringLiteral("radInternalOscillator"));
+    const TSettingEntry &internal = S(ectl::radInternalOscillator);
     if (!internal.Checked || !internal.Enabled || index < 0 || index >= int(FDevice->OscCalInfo.size()))
         return;
     const TOscCalInfo &entry = FDevice->OscCalInfo[size_t(index)];
     FOscCalValid = !(entry.OscCal[0] == 0xFF && entry.OscCal[1] == 0xFF && entry.OscCal[2] == 0xFF);
 
-    TSettingEntry &address = S(QStringLiteral("edOscCalAddress0"));
+    TSettingEntry &address = S(ectl::edOscCalAddress0);
     auto setAddressLimit = [&] {
         address.Minimum = 0;
-        address.Maximum = S(QStringLiteral("radOscCalFlash")).Checked ? double(FDevice->FlashSize) - 2
+        address.Maximum = S(ectl::radOscCalFlash).Checked ? double(FDevice->FlashSize) - 2
                                                                        : double(FDevice->EepromSize) - 1;
     };
     setAddressLimit();
-    S(QStringLiteral("spTargetOscillatorFreq")).SetValue(entry.Frequency);
+    S(ectl::spTargetOscillatorFreq).SetValue(entry.Frequency);
     SPISettingChange(QStringLiteral("spTargetOscillatorFreq"));
     if (!setDefaults)
         return;
 
     const bool inFlash = FDevice->OscCalLocation == 0;
-    S(QStringLiteral("radOscCalFlash")).Checked = inFlash;
-    S(QStringLiteral("radOscCalEeprom")).Checked = !inFlash;
+    S(ectl::radOscCalFlash).Checked = inFlash;
+    S(ectl::radOscCalEeprom).Checked = !inFlash;
     FOscCalInEeprom = !inFlash;
     if (FWorkFile)
         FWorkFile->WriteBool(kConfig, QStringLiteral("Write Calib to Flash"), inFlash);
     setAddressLimit();
     address.SetNumber(qint64(entry.Location) * 2);
     address.Number &= ~qint64(1);
-    S(QStringLiteral("edOscCalAddress1")).Number = address.Number + 1;
+    S(ectl::edOscCalAddress1).Number = address.Number + 1;
     if (FWorkFile) {
         FWorkFile->WriteInteger(kConfig, QStringLiteral("Calib Location"), int(address.Number));
         FWorkFile->UpdateFile();

@@ -45,7 +45,7 @@ int TZenoFrame::SetMinimumTargetVoltage()
         start = 3.3;
     else if (has50)
         start = 5.0;
-    TSettingEntry &voltage = S(QStringLiteral("spPsuVoltage"));
+    TSettingEntry &voltage = S(ectl::spPsuVoltage);
     voltage.SetValue(start);
     SPISettingChange(QStringLiteral("spPsuVoltage"));
     // A device made for low voltages only is told at once that 3.3 V is above it.
@@ -75,9 +75,9 @@ void TZenoFrame::btnPowerDefaultClick()
         SPISettingChange(QLatin1String(value.Spin));
     }
     // Stored as it is, without the power change's own tolerance.
-    S(QStringLiteral("cbTargetPoweredByZeno")).Select(0);
+    S(ectl::cbTargetPoweredByZeno).Select(0);
     if (FWorkFile) {
-        Controls.Store(QStringLiteral("cbTargetPoweredByZeno"), *FWorkFile);
+        Controls.Store(ectl::cbTargetPoweredByZeno, *FWorkFile);
         FWorkFile->UpdateFile();
     }
     CanPowerTarget();
@@ -85,7 +85,7 @@ void TZenoFrame::btnPowerDefaultClick()
 
 void TZenoFrame::btnEntryDefaultClick()
 {
-    const double target = S(QStringLiteral("spPsuVoltage")).Value;
+    const double target = S(ectl::spPsuVoltage).Value;
     const std::pair<const char *, double> values[] = {
         {"spTargetSenseOn", 2.0}, {"spTargetSenseOff", target}, {"spTargetSenseDelay", 500}};
     for (const auto &[spin, value] : values) {
@@ -119,7 +119,7 @@ void TZenoFrame::sbtnPowerSupplyClick(const QString &sender)
                          mtError, {mbOK}, HelpContext);
         return;
     }
-    S(QStringLiteral("spPsuVoltage")).SetValue(voltage);
+    S(ectl::spPsuVoltage).SetValue(voltage);
     SPISettingChange(QStringLiteral("spPsuVoltage"));
     const TPollTiming &poll = FDevice->PollTimings[size_t(chosen)];
     struct TArea
@@ -157,7 +157,7 @@ void TZenoFrame::chVerifyBufferVoltageClick()
 {
     if (!FWorkFile)
         return;
-    Controls.Store(QStringLiteral("chVerifyBufferVoltage"), *FWorkFile);
+    Controls.Store(ectl::chVerifyBufferVoltage, *FWorkFile);
     FWorkFile->UpdateFile();
 }
 
@@ -165,13 +165,13 @@ void TZenoFrame::chCheckTargetVoltageClick()
 {
     if (FLoading || !FWorkFile)
         return;
-    Controls.Store(QStringLiteral("chCheckTargetVoltage"), *FWorkFile);
+    Controls.Store(ectl::chCheckTargetVoltage, *FWorkFile);
     FWorkFile->UpdateFile();
 }
 
 void TZenoFrame::powerBoxExit(const QString &sender)
 {
-    if (sender == QLatin1String("spPsuVoltage")) {
+    if (sender == ectl::spPsuVoltage) {
         if (FDevice->UniqueId == 0 || FActivePage != QLatin1String("tsZenoPSU") || !FCheckVoltageOnce)
             return;
         FCheckVoltageOnce = false;
@@ -185,13 +185,13 @@ void TZenoFrame::powerBoxExit(const QString &sender)
             CustomMessageDlg(warning, mtWarning, {mbOK}, HelpContext);
             FFocusControl = sender;
         }
-    } else if (sender == QLatin1String("spPsuChargeTime") || sender == QLatin1String("spPsuOutrushTime")) {
-        TSettingEntry &okDelay = S(QStringLiteral("spPsuOutOkDelay"));
+    } else if (sender == ectl::spPsuChargeTime || sender == ectl::spPsuOutrushTime) {
+        TSettingEntry &okDelay = S(ectl::spPsuOutOkDelay);
         if (okDelay.Value < S(sender).Value) {
             okDelay.SetValue(S(sender).Value);
             SPISettingChange(QStringLiteral("spPsuOutOkDelay"));
         }
-    } else if (sender == QLatin1String("spPsuError")) {
+    } else if (sender == ectl::spPsuError) {
         TSettingEntry &tolerance = S(sender);
         tolerance.SetValue(double(qint64(tolerance.Value) / 10 * 10));
         SPISettingChange(sender);

@@ -54,7 +54,7 @@ void TZenoFrame::GetNotes()
         FWorkFile->WriteString(kPreProgNotes, QString::number(i), lines[i]);
     FWorkFile->UpdateFile();
     if (FActivePage == QLatin1String("tsPreProg"))
-        S(QStringLiteral("memNotes")).Text = lines.join(u'\n');
+        S(ectl::memNotes).Text = lines.join(u'\n');
 }
 
 void TZenoFrame::fPreProgFramebtnSelectClick()

@@ -59,7 +59,7 @@ void TZenoFrame::btnGetTypeClick()
     // The editor offers the multiplexer model as its base model.
     if (model == ptTindleMUX)
         model = ptTindle3;
-    TSettingEntry &programmer = S(QStringLiteral("cbTargetProgrammer"));
+    TSettingEntry &programmer = S(ectl::cbTargetProgrammer);
     programmer.SelectCode(int(model));   // none selected when the list lacks it
     cbProjectTypeChange(QStringLiteral("cbTargetProgrammer"));
 }

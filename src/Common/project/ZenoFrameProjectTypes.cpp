@@ -74,7 +74,7 @@ const char *const kTargetRunHiddenPages[] = {
 
 int TZenoFrame::GetProgrammer() const
 {
-    return S(QStringLiteral("cbTargetProgrammer")).SelectedCode(ptUnknownProgrammer);
+    return S(ectl::cbTargetProgrammer).SelectedCode(ptUnknownProgrammer);
 }
 
 void TZenoFrame::cbProjectTypeChange(const QString &sender)
@@ -85,7 +85,7 @@ void TZenoFrame::cbProjectTypeChange(const QString &sender)
         if (FSettings)
             FSettings->WriteString(kStartup, key, value);
     };
-    if (sender == QLatin1String("cbTargetProgrammer")) {
+    if (sender == ectl::cbTargetProgrammer) {
         const TSettingEntry &programmer = S(sender);
         if (programmer.ItemIndex >= 0)
             remember(QStringLiteral("Default Programmer"), programmer.Text);
@@ -98,13 +98,13 @@ void TZenoFrame::cbProjectTypeChange(const QString &sender)
                 UpdateDevicePanel(false, true, false, false);
         }
         SetProjectTypes();
-        S(QStringLiteral("spMinFirmwareVersion")).SetValue(GetMinVersion(FProgrammer));
+        S(ectl::spMinFirmwareVersion).SetValue(GetMinVersion(FProgrammer));
         spMinFirmwareVersionChange();
         UpdateSPIEstimate();
         CanPowerTarget();
         if (OnDeviceChange)
             OnDeviceChange(QStringLiteral("btnSelectDevice"));
-    } else if (sender == QLatin1String("cbProjectType")) {
+    } else if (sender == ectl::cbProjectType) {
         const TSettingEntry &type = S(sender);
         if (type.ItemIndex >= 0)
             remember(QStringLiteral("Default Project Type"), type.Text);
@@ -113,11 +113,11 @@ void TZenoFrame::cbProjectTypeChange(const QString &sender)
             FWorkFile->UpdateFile();
         }
         if (FTypeTargetRun) {
-            S(QStringLiteral("chEraseDevice")).Checked = false;
+            S(ectl::chEraseDevice).Checked = false;
             chGeneralClick(QStringLiteral("chEraseDevice"));
         }
         ReadData(true);
-    } else if (sender == QLatin1String("cbSpecialModule")) {
+    } else if (sender == ectl::cbSpecialModule) {
         const int module = S(sender).ItemIndex;
         if (FWorkFile)
             FWorkFile->WriteInteger(kHeader, QStringLiteral("Special Module Type"), module);
@@ -133,12 +133,12 @@ void TZenoFrame::SetProjectTypes()
 {
     const int model = GetProgrammer();
     const bool moduleChoice = model == ptZeno3MK2 || model == ptZeno4MK1;
-    S(QStringLiteral("cbSpecialModule")).Shown = moduleChoice;
-    S(QStringLiteral("labSpecialModule")).Shown = moduleChoice;
-    S(QStringLiteral("chLockKeypad")).Shown = !(model == ptOstrel5 || model == ptWendle || model == ptOstrel5MK3);
+    S(ectl::cbSpecialModule).Shown = moduleChoice;
+    S(ectl::labSpecialModule).Shown = moduleChoice;
+    S(ectl::chLockKeypad).Shown = !(model == ptOstrel5 || model == ptWendle || model == ptOstrel5MK3);
     FCanPowerTarget = CanPowerUp(model);
 
-    TSettingEntry &types = S(QStringLiteral("cbProjectType"));
+    TSettingEntry &types = S(ectl::cbProjectType);
     const int noted = types.ItemIndex >= 0 ? types.Codes.value(types.ItemIndex) : -1;
     QStringList texts;
     QList<int> codes;
@@ -158,7 +158,7 @@ void TZenoFrame::SetProjectTypes()
 
 void TZenoFrame::EnableProjectTypeOptions()
 {
-    const int type = S(QStringLiteral("cbProjectType")).SelectedCode(ptKeypad);
+    const int type = S(ectl::cbProjectType).SelectedCode(ptKeypad);
     FTypeNotKeypad = type >= ptRemoteTTL && type <= ptPCControl;
     FTypePCControl = type == ptPCControl;
     FTypeRemoteOrAuto = type == ptRemoteTTL || type == ptAutostart;
@@ -166,7 +166,7 @@ void TZenoFrame::EnableProjectTypeOptions()
     FTypeTargetRun = type == ptTargetRun;
     for (const TProjectTypeText &known : kProjectTypes)
         if (known.Code == type)
-            S(QStringLiteral("memoProjectType")).Text = QLatin1String(known.Explanation);
+            S(ectl::memoProjectType).Text = QLatin1String(known.Explanation);
     ShowTabs();
 }
 
@@ -259,16 +259,16 @@ void TZenoFrame::chGeneralClick(const QString &sender)
 {
     if (FLoading)
         return;
-    if (sender == QLatin1String("chEraseDevice")) {
+    if (sender == ectl::chEraseDevice) {
         const bool erase = S(sender).Checked;
-        S(QStringLiteral("labPauseAfterErase")).Enabled = erase;
-        S(QStringLiteral("spErasePause")).Enabled = erase;
+        S(ectl::labPauseAfterErase).Enabled = erase;
+        S(ectl::spErasePause).Enabled = erase;
         EnableEraseOptions();
         if (FVDSMode)
             return;
     }
     // radProgErase is the other choice of the same key.
-    SPISettingChange(sender == QLatin1String("radProgErase") ? QStringLiteral("radEraseAll") : sender);
+    SPISettingChange(sender == ectl::radProgErase ? QStringLiteral("radEraseAll") : sender);
 }
 
 void TZenoFrame::lbOptionsDblClick(int index)
@@ -321,7 +321,7 @@ void TZenoFrame::tsWaitForShow()
     // column that names each.
     static const std::pair<const char *, int> inputs[] = {
         {"I/P 1 ", 4}, {"I/P 2 ", 5}, {"I/P 3 ", 6}, {"I/P 5 ", 8}};
-    TSettingEntry &input = S(QStringLiteral("cbInput"));
+    TSettingEntry &input = S(ectl::cbInput);
     const int selected = input.ItemIndex;
     QStringList texts;
     for (const auto &[prefix, column] : inputs)

@@ -38,12 +38,12 @@ void TZenoFrame::btnFastestClick()
     double fastest = FSlowSPILimit;
     if (fastest == 0 || fastest > FMaxSPIFreq)
         fastest = FMaxSPIFreq;
-    if (S(QStringLiteral("radHardwareSPI")).Enabled) {
-        S(QStringLiteral("radHardwareSPI")).Checked = true;
-        S(QStringLiteral("radSoftwareSPI")).Checked = false;
+    if (S(ectl::radHardwareSPI).Enabled) {
+        S(ectl::radHardwareSPI).Checked = true;
+        S(ectl::radSoftwareSPI).Checked = false;
         SPISettingChange(QStringLiteral("radHardwareSPI"));
         const int model = FProgrammer;
-        const bool standardModule = S(QStringLiteral("cbSpecialModule")).ItemIndex <= 0;
+        const bool standardModule = S(ectl::cbSpecialModule).ItemIndex <= 0;
         QString frequency;
         switch (model) {
         case ptOstrel5: case ptKodo3: case ptKodo9: case ptOstrel5MK3: case ptOstrel5MK4:
@@ -57,17 +57,17 @@ void TZenoFrame::btnFastestClick()
             break;
         }
         if (!frequency.isEmpty())
-            S(QStringLiteral("cbFastSPI")).SelectText(frequency);
+            S(ectl::cbFastSPI).SelectText(frequency);
         SPISettingChange(QStringLiteral("cbFastSPI"));
     }
     UpdateSPIGUI();
     // Without a target clock there is no fastest rate to set the delays to.
     if (!(fastest > 0))
         return;
-    TSettingEntry &clock = S(QStringLiteral("spMediumSpiDelay"));
+    TSettingEntry &clock = S(ectl::spMediumSpiDelay);
     clock.SetValue(FProgrammer == ptZeno ? 500000.0 / fastest : 1000000.0 / (3 * fastest));
     SPISettingChange(QStringLiteral("spMediumSpiDelay"));
-    S(QStringLiteral("spMediumDataDelay")).SetValue(clock.Value);
+    S(ectl::spMediumDataDelay).SetValue(clock.Value);
     SPISettingChange(QStringLiteral("spMediumDataDelay"));
 }
 
@@ -105,15 +105,15 @@ void TZenoFrame::spExit(const QString &sender)
     if (FLoading)
         return;
     if (sender == QLatin1String(kSlow.Overlay) || sender == QLatin1String(kMedium.Overlay)
-        || sender == QLatin1String("spJTAG"))
+        || sender == ectl::spJTAG)
         S(sender).Shown = false;
-    else if (sender == QLatin1String("spDevicesBefore"))
+    else if (sender == ectl::spDevicesBefore)
         spDevicesBeforeExit();
-    else if (sender == QLatin1String("spDevicesAfter"))
+    else if (sender == ectl::spDevicesAfter)
         spDevicesAfterExit();
-    else if (sender == QLatin1String("spTargetOscillatorFreq"))
+    else if (sender == ectl::spTargetOscillatorFreq)
         targetFrequencyExit();
-    else if (sender == QLatin1String("spSAM7TargetFreq"))
+    else if (sender == ectl::spSAM7TargetFreq)
         spSAM7TargetFreqExit();
     else
         powerBoxExit(sender);
@@ -121,8 +121,8 @@ void TZenoFrame::spExit(const QString &sender)
 
 void TZenoFrame::tsSPISettingsShow()
 {
-    S(QStringLiteral("radExternalOscillator2")).Checked = S(QStringLiteral("radExternalOscillator")).Checked;
-    S(QStringLiteral("radInternalOscillator2")).Checked = S(QStringLiteral("radInternalOscillator")).Checked;
+    S(ectl::radExternalOscillator2).Checked = S(ectl::radExternalOscillator).Checked;
+    S(ectl::radInternalOscillator2).Checked = S(ectl::radInternalOscillator).Checked;
 }
 
 void TZenoFrame::panOscTopClick()

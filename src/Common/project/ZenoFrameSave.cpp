@@ -92,13 +92,13 @@ void TZenoFrame::stampWorkCopy(bool libraryOnly)
     ini.WriteString(kHistory, QStringLiteral("Created"), platform::FormatDateTime(QStringLiteral("c"), now));
     ini.WriteFloat(kHistory, QStringLiteral("CreatedFloat"), DateTimeToDays(now));
     if (!libraryOnly) {
-        ini.WriteString(kHeader, QStringLiteral("Unique Id"), S(QStringLiteral("edUniqueId")).Text);
+        ini.WriteString(kHeader, QStringLiteral("Unique Id"), S(ectl::edUniqueId).Text);
         UpdateUniqueIdHint();
     }
     ini.WriteString(kHistory, QStringLiteral("Vextools Version"), FProgramVersion);
     const TDevice &d = *FDevice;
     if (!libraryOnly) {
-        ini.WriteInteger(kHeader, QStringLiteral("Special Module Type"), S(QStringLiteral("cbSpecialModule")).ItemIndex);
+        ini.WriteInteger(kHeader, QStringLiteral("Special Module Type"), S(ectl::cbSpecialModule).ItemIndex);
         ini.WriteInteger(kTarget, QStringLiteral("UniqueId"), d.UniqueId);
         ini.WriteString(kTarget, QStringLiteral("Device Name"), d.DeviceName);
         ini.WriteString(kTarget, QStringLiteral("Device Version"), d.Version);
@@ -142,7 +142,7 @@ bool TZenoFrame::writeWorkCopyTo(const QString &path, QString &error)
 
 bool TZenoFrame::Save()
 {
-    if (FReadOnly || IsDefaultProject() || S(QStringLiteral("edUniqueId")).Text.isEmpty())
+    if (FReadOnly || IsDefaultProject() || S(ectl::edUniqueId).Text.isEmpty())
         return !SaveAs().isEmpty();
     const QString base = FProjectFolder + FProjectName;
     const QString work = platform::resolveFileName(base + QStringLiteral(".ZEN~"));
@@ -173,14 +173,14 @@ bool TZenoFrame::Save()
                          mtError, {mbOK}, HelpContext);
         return false;
     }
-    S(QStringLiteral("actBuild")).Enabled = true;
+    S(ectl::actBuild).Enabled = true;
     return true;
 }
 
 QString TZenoFrame::SaveAs()
 {
     const bool wizard = FWizardMode;
-    const QString &uniqueId = S(QStringLiteral("edUniqueId")).Text;
+    const QString &uniqueId = S(ectl::edUniqueId).Text;
     QString proposed = wizard ? uniqueId + QStringLiteral(".ZENO") : QString();
     const QString filter = wizard ? QStringLiteral("Project Source Files (*.ZENO)|*.ZENO")
                                   : QStringLiteral("Project Source File (*.ZENO)|*.ZENO|Atmel ELF File (*.ELF)|*.ELF");
@@ -222,7 +222,7 @@ QString TZenoFrame::SaveAs()
     QStringList unstamped;
     if (FWorkFile)
         FWorkFile->GetStrings(unstamped);
-    S(QStringLiteral("edUniqueId")).Text = name.toUpper();
+    S(ectl::edUniqueId).Text = name.toUpper();
     QString error;
     if (FWorkFile) {
         FWorkFile->WriteString(kHeader, QStringLiteral("Unique Id"), name.toUpper());
@@ -245,7 +245,7 @@ QString TZenoFrame::SaveAs()
         // The old project stays the open one, with its work copy as it was.
         FProjectFolder = oldFolder;
         FProjectName = oldName;
-        S(QStringLiteral("edUniqueId")).Text = oldUniqueId;
+        S(ectl::edUniqueId).Text = oldUniqueId;
         if (FWorkFile) {
             FWorkFile->SetStrings(unstamped);
             FWorkFile->UpdateFile();
@@ -255,7 +255,7 @@ QString TZenoFrame::SaveAs()
     }
     FFileName = source;
     ReadData(false);
-    S(QStringLiteral("actBuild")).Enabled = true;
+    S(ectl::actBuild).Enabled = true;
     if (OnAddMRUEntry)
         OnAddMRUEntry(chosen);
     return chosen;

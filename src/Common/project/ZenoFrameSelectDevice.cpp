@@ -63,9 +63,9 @@ bool TZenoFrame::SelectDevice(quint64 signatureFilter)
     }
 
     // The signature boxes; a box whose state changes runs its handler.
-    TSettingEntry &first = S(QStringLiteral("chSignature1"));
-    TSettingEntry &second = S(QStringLiteral("chSignature2"));
-    TSettingEntry &third = S(QStringLiteral("chSignature3"));
+    TSettingEntry &first = S(ectl::chSignature1);
+    TSettingEntry &second = S(ectl::chSignature2);
+    TSettingEntry &third = S(ectl::chSignature3);
     const auto tick = [this](TSettingEntry &box, int n, bool checked) {
         if (box.Checked == checked)
             return;
@@ -83,17 +83,17 @@ bool TZenoFrame::SelectDevice(quint64 signatureFilter)
     DisableSignature(2, second.Checked && first.Enabled);
     DisableSignature(3, third.Checked && second.Enabled && second.Checked);
 
-    TSettingEntry &readId = S(QStringLiteral("chReadJTAGID"));
+    TSettingEntry &readId = S(ectl::chReadJTAGID);
     if (readId.Checked != d.ReadJTAGId) {
         readId.Checked = d.ReadJTAGId;
         chJTAGSignatureClick(QStringLiteral("chReadJTAGID"));
     }
     ini.WriteBool(kJtag, QStringLiteral("ReadJTAGID"), readId.Checked);
-    S(QStringLiteral("heReadJTAGID")).Number = d.ReadJTAGCommandID;
+    S(ectl::heReadJTAGID).Number = d.ReadJTAGCommandID;
     ini.WriteInteger(kJtag, QStringLiteral("ReadJTAGIDCommand"), d.ReadJTAGCommandID);
-    S(QStringLiteral("heIRLength")).Number = d.JTAGIRLength;
+    S(ectl::heIRLength).Number = d.JTAGIRLength;
     ini.WriteInteger(kJtag, QStringLiteral("heIRLength"), d.JTAGIRLength);
-    S(QStringLiteral("heJTAGID")).Number = d.JTAGID;
+    S(ectl::heJTAGID).Number = d.JTAGID;
     ini.WriteInteger(kJtag, QStringLiteral("ID"), int(d.JTAGID));
     ini.UpdateFile();
 
@@ -133,25 +133,25 @@ void TZenoFrame::applyDeviceDefaults()
         FLoading = wasLoading;
     }
 
-    TSettingEntry &polling = S(QStringLiteral("cbPollingMethod"));
+    TSettingEntry &polling = S(ectl::cbPollingMethod);
     polling.Select(d.ReadyBusy ? 1 : 0);
-    Controls.Store(QStringLiteral("cbPollingMethod"), ini);
-    S(QStringLiteral("btnNext")).Enabled = true;
+    Controls.Store(ectl::cbPollingMethod, ini);
+    S(ectl::btnNext).Enabled = true;
 
     if (pageShown(QStringLiteral("tsFlash"))) {
-        if (S(QStringLiteral("chEraseEntireFlash")).Checked) {
-            S(QStringLiteral("heEraseFlashFrom")).SetNumber(d.FlashStartAddress);
-            S(QStringLiteral("heEraseFlashTo")).SetNumber(qint64(d.FlashStartAddress) + d.FlashSize - 1);
+        if (S(ectl::chEraseEntireFlash).Checked) {
+            S(ectl::heEraseFlashFrom).SetNumber(d.FlashStartAddress);
+            S(ectl::heEraseFlashTo).SetNumber(qint64(d.FlashStartAddress) + d.FlashSize - 1);
         }
-        if (S(QStringLiteral("radEntireFlash")).Enabled)
+        if (S(ectl::radEntireFlash).Enabled)
             chFlashClick(QStringLiteral("radEntireFlash"));
     }
     if (pageShown(QStringLiteral("tsEeprom"))) {
-        if (S(QStringLiteral("chEraseEntireEeprom")).Checked) {
-            S(QStringLiteral("heEraseEepromFrom")).SetNumber(0);
-            S(QStringLiteral("heEraseEepromTo")).SetNumber(qint64(d.EepromSize) - 1);
+        if (S(ectl::chEraseEntireEeprom).Checked) {
+            S(ectl::heEraseEepromFrom).SetNumber(0);
+            S(ectl::heEraseEepromTo).SetNumber(qint64(d.EepromSize) - 1);
         }
-        if (S(QStringLiteral("radEntireEeprom")).Enabled)
+        if (S(ectl::radEntireEeprom).Enabled)
             chEepromClick(QStringLiteral("radEntireEeprom"));
     }
 
@@ -159,8 +159,8 @@ void TZenoFrame::applyDeviceDefaults()
 
     btnDefaultTargetOscClick();
     SetDefaultSPI();
-    S(QStringLiteral("chEraseDevice")).Checked = true;
-    S(QStringLiteral("spErasePause")).SetValue(d.PostEraseDelay);
+    S(ectl::chEraseDevice).Checked = true;
+    S(ectl::spErasePause).SetValue(d.PostEraseDelay);
     SPISettingChange(QStringLiteral("spErasePause"));
     chGeneralClick(QStringLiteral("chEraseDevice"));
 
@@ -173,8 +173,8 @@ void TZenoFrame::applyDeviceDefaults()
 
     EnableProjectTypeOptions();
 
-    TSettingEntry &hardware = S(QStringLiteral("radHardwareSPI"));
-    TSettingEntry &software = S(QStringLiteral("radSoftwareSPI"));
+    TSettingEntry &hardware = S(ectl::radHardwareSPI);
+    TSettingEntry &software = S(ectl::radSoftwareSPI);
     hardware.Enabled = SupportsHardWareSPI();
     software.Enabled = !(d.GetIsSDFDevice() || d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice()
                          || d.GetIsSigmaDevice());
@@ -183,7 +183,7 @@ void TZenoFrame::applyDeviceDefaults()
     btnI2CDefaultClick();
     ini.WriteBool(QStringLiteral("Config Structure"), QStringLiteral("Hardware SPI"), hardware.Checked);
 
-    TSettingEntry &address = S(QStringLiteral("cbSignature"));
+    TSettingEntry &address = S(ectl::cbSignature);
     if (address.Shown && !address.Items.isEmpty()) {
         address.Select(0);
         cbSignatureChange();
@@ -195,8 +195,8 @@ void TZenoFrame::applyDeviceTimings(int timing)
 {
     const TDevice &d = *FDevice;
     TVXIniFile &ini = *FWorkFile;
-    TSettingEntry &senseOff = S(QStringLiteral("spTargetSenseOff"));
-    senseOff.SetValue(S(QStringLiteral("spPsuVoltage")).Value);
+    TSettingEntry &senseOff = S(ectl::spTargetSenseOff);
+    senseOff.SetValue(S(ectl::spPsuVoltage).Value);
     SPISettingChange(QStringLiteral("spTargetSenseOff"));
     if (!pageShown(QStringLiteral("tsFlash")) && !pageShown(QStringLiteral("tsEeprom"))
         && !pageShown(QStringLiteral("tsUserSig")))

@@ -45,23 +45,23 @@ void TZenoFrame::recomputeDelays(double frequency, bool zeno, const QString &dat
 
 void TZenoFrame::targetOscillatorChange()
 {
-    TSettingEntry &spin = S(QStringLiteral("spTargetOscillatorFreq"));
+    TSettingEntry &spin = S(ectl::spTargetOscillatorFreq);
     const double frequency = spin.Value;
-    if (S(QStringLiteral("radExternalOscillator")).Checked) {
+    if (S(ectl::radExternalOscillator).Checked) {
         FTargetOscFreq = frequency;
         FWorkFile->WriteFloat(kConfig, QStringLiteral("TargetOscillatorFreq"), FTargetOscFreq);
     }
     spin.Hint = siHertz(FTargetOscFreq);
-    S(QStringLiteral("edTargetFreq")).Text = spin.Hint;
-    S(QStringLiteral("edTargetFreq2")).Text = siHertz(frequency);
-    S(QStringLiteral("spZensysPreReadDelay")).SetValue(frequency > 0 ? 15 * 1000000.0 / frequency : 0);
+    S(ectl::edTargetFreq).Text = spin.Hint;
+    S(ectl::edTargetFreq2).Text = siHertz(frequency);
+    S(ectl::spZensysPreReadDelay).SetValue(frequency > 0 ? 15 * 1000000.0 / frequency : 0);
     if (FDevice->UniqueId == 0)
         return;
     // A device without a clock ratio runs SPI at the oscillator's rate, as
     // loading takes it, rather than at an infinite one.
     const float ratio = FDevice->SPISystemClockRatio;
     FMaxSPIFreq = ratio != 0 ? frequency / ratio : frequency;
-    S(QStringLiteral("edTargetMaxSPI")).Text = siHertz(FMaxSPIFreq);
+    S(ectl::edTargetMaxSPI).Text = siHertz(FMaxSPIFreq);
     if (!FLoading && FActivePage == QLatin1String("tsSPISettings"))
         SetDefaultSPI();
 }
@@ -80,7 +80,7 @@ void TZenoFrame::detectTargetChange(const QString &sender, const char *label, co
 void TZenoFrame::coupledPowerDownChange(const QString &sender, const char *other)
 {
     Controls.Store(sender, *FWorkFile);
-    if (!S(QStringLiteral("chTargetDischarge")).Checked)
+    if (!S(ectl::chTargetDischarge).Checked)
         return;
     S(QLatin1String(other)).SetValue(S(sender).Value);
     Controls.Store(QLatin1String(other), *FWorkFile);
@@ -94,62 +94,62 @@ void TZenoFrame::SPISettingChange(const QString &sender)
     if (FLoading || !FWorkFile)
         return;
 
-    if (sender == QLatin1String("spSlowSPIFreq")) {
+    if (sender == ectl::spSlowSPIFreq) {
         if (control.Shown) {
             control.Hint = siHertz(control.Value);
             recomputeDelays(control.Value, GetProgrammer() == ptZeno, QStringLiteral("spSlowDataDelay"),
                             QStringLiteral("spSlowSpiDelay"));
         }
-    } else if (sender == QLatin1String("spMediumSPIFreq")) {
+    } else if (sender == ectl::spMediumSPIFreq) {
         if (control.Shown) {
             control.Hint = siHertz(control.Value);
             recomputeDelays(control.Value, FProgrammer == ptZeno, QStringLiteral("spMediumDataDelay"),
                             QStringLiteral("spMediumSpiDelay"));
         }
-    } else if (sender == QLatin1String("spTargetOscillatorFreq")) {
+    } else if (sender == ectl::spTargetOscillatorFreq) {
         targetOscillatorChange();
-    } else if (sender == QLatin1String("spPsuVoltage")) {
+    } else if (sender == ectl::spPsuVoltage) {
         Controls.Store(sender, *FWorkFile);
-        S(QStringLiteral("spPsuError")).Maximum = control.Value * 1000;
-    } else if (sender == QLatin1String("cbTargetPoweredByZeno")) {
+        S(ectl::spPsuError).Maximum = control.Value * 1000;
+    } else if (sender == ectl::cbTargetPoweredByZeno) {
         Controls.Store(sender, *FWorkFile);
         if (control.ItemIndex == 1)
-            S(QStringLiteral("cbLeavePowerOn")).Select(-1);
+            S(ectl::cbLeavePowerOn).Select(-1);
         CanPowerTarget();
         if (OnPowerChange)
             OnPowerChange(sender);
-        S(QStringLiteral("spPsuError")).SetValue(control.ItemIndex == 0 ? 170 : 500);
-        Controls.Store(QStringLiteral("spPsuError"), *FWorkFile);
-    } else if (sender == QLatin1String("spPowerDownTime")) {
+        S(ectl::spPsuError).SetValue(control.ItemIndex == 0 ? 170 : 500);
+        Controls.Store(ectl::spPsuError, *FWorkFile);
+    } else if (sender == ectl::spPowerDownTime) {
         coupledPowerDownChange(sender, "spDischargePowerDownTime");
-    } else if (sender == QLatin1String("spDischargePowerDownTime")) {
+    } else if (sender == ectl::spDischargePowerDownTime) {
         coupledPowerDownChange(sender, "spPowerDownTime");
-    } else if (sender == QLatin1String("chDetectTargetConnect")) {
+    } else if (sender == ectl::chDetectTargetConnect) {
         detectTargetChange(sender, "labPresent", "spTargetSenseOn");
-    } else if (sender == QLatin1String("chDetectTargetDisconnect")) {
+    } else if (sender == ectl::chDetectTargetDisconnect) {
         detectTargetChange(sender, "labAbsent", "spTargetSenseOff");
     } else if (isOneOf(sender, {"radSoftwareSPI", "radHardwareSPI"})) {
-        FWorkFile->WriteBool(kConfig, QStringLiteral("Hardware SPI"), S(QStringLiteral("radHardwareSPI")).Checked);
+        FWorkFile->WriteBool(kConfig, QStringLiteral("Hardware SPI"), S(ectl::radHardwareSPI).Checked);
         FWorkFile->WriteInteger(kConfig, QStringLiteral("Random"), int(platform::currentClock().nowMs()));
         UpdateSPIGUI();
-    } else if (sender == QLatin1String("cbLeavePowerOn")) {
+    } else if (sender == ectl::cbLeavePowerOn) {
         Controls.Store(sender, *FWorkFile);
         // Power left on cannot go with discharging the target, except on Sigma devices.
         if (control.ItemIndex == 1 && !FDevice->GetIsSigmaDevice()) {
-            S(QStringLiteral("chTargetDischarge")).Checked = false;
+            S(ectl::chTargetDischarge).Checked = false;
             targetDischargeChange();
         }
-    } else if (sender == QLatin1String("chTargetDischarge")) {
+    } else if (sender == ectl::chTargetDischarge) {
         targetDischargeChange();
-    } else if (sender == QLatin1String("chTargetVcc")) {
+    } else if (sender == ectl::chTargetVcc) {
         Controls.Store(sender, *FWorkFile);
         const bool ticked = control.Checked;
-        S(QStringLiteral("btnPowerUpExternal")).Enabled = ticked;
-        TSettingEntry &leftOn = S(QStringLiteral("chVCCLeftOn"));
+        S(ectl::btnPowerUpExternal).Enabled = ticked;
+        TSettingEntry &leftOn = S(ectl::chVCCLeftOn);
         leftOn.Enabled = ticked;
         if (!ticked) {
             leftOn.Checked = false;
-            Controls.Store(QStringLiteral("chVCCLeftOn"), *FWorkFile);
+            Controls.Store(ectl::chVCCLeftOn, *FWorkFile);
         }
     } else {
         // The plain rows, and the other pages' controls that hand their
@@ -161,7 +161,7 @@ void TZenoFrame::SPISettingChange(const QString &sender)
 
 void TZenoFrame::targetDischargeChange()
 {
-    Controls.Store(QStringLiteral("chTargetDischarge"), *FWorkFile);
+    Controls.Store(ectl::chTargetDischarge, *FWorkFile);
     EnableTargetDischarge();
     CanPowerTarget();
 }
@@ -174,7 +174,7 @@ void TZenoFrame::finishSettingChange()
 
 void TZenoFrame::UpdateSPIGUI()
 {
-    const bool software = S(QStringLiteral("radSoftwareSPI")).Checked;
-    S(QStringLiteral("tsSoftwareSPI")).Shown = software;
-    S(QStringLiteral("tsHardwareSPI")).Shown = !software;
+    const bool software = S(ectl::radSoftwareSPI).Checked;
+    S(ectl::tsSoftwareSPI).Shown = software;
+    S(ectl::tsHardwareSPI).Shown = !software;
 }

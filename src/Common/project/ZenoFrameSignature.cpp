@@ -60,12 +60,12 @@ void TZenoFrame::chSignatureClick(int n)
             chSignatureClick(n + 1);
         }
     }
-    TSettingEntry &first = S(QStringLiteral("chSignature1"));
-    TSettingEntry &second = S(QStringLiteral("chSignature2"));
-    S(QStringLiteral("cbSignature")).Enabled = S(QStringLiteral("heSignature1")).Enabled;
+    TSettingEntry &first = S(ectl::chSignature1);
+    TSettingEntry &second = S(ectl::chSignature2);
+    S(ectl::cbSignature).Enabled = S(ectl::heSignature1).Enabled;
     first.Enabled = FDevice->bAllowSignatureEdit;
     second.Enabled = first.Checked && first.Enabled;
-    S(QStringLiteral("chSignature3")).Enabled = second.Checked && first.Enabled;
+    S(ectl::chSignature3).Enabled = second.Checked && first.Enabled;
     if (OnSignatureChange)
         OnSignatureChange(QStringLiteral("chSignature1"));
 }
@@ -108,7 +108,7 @@ void TZenoFrame::chJTAGSignatureClick(const QString &sender)
 {
     if (FLoading || !FWorkFile)
         return;
-    if (sender == QLatin1String("chReadJTAGID")) {
+    if (sender == ectl::chReadJTAGID) {
         FWorkFile->WriteBool(kJtag, QStringLiteral("ReadJTAGID"), S(sender).Checked);
         FWorkFile->UpdateFile();
         if (OnSignatureChange)
@@ -116,10 +116,10 @@ void TZenoFrame::chJTAGSignatureClick(const QString &sender)
         return;
     }
     TSettingEntry &edit = S(sender);
-    if (sender == QLatin1String("heJTAGID"))
+    if (sender == ectl::heJTAGID)
         edit.Number |= 1; // a JTAG identity always ends in 1
-    const QString key = sender == QLatin1String("heJTAGID") ? QStringLiteral("ID")
-        : sender == QLatin1String("heReadJTAGID")            ? QStringLiteral("ReadJTAGIDCommand")
+    const QString key = sender == ectl::heJTAGID ? QStringLiteral("ID")
+        : sender == ectl::heReadJTAGID            ? QStringLiteral("ReadJTAGIDCommand")
                                                              : QStringLiteral("heIRLength");
     FWorkFile->WriteInteger(kJtag, key, int(edit.Number));
     FWorkFile->UpdateFile();

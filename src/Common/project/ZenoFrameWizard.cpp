@@ -35,7 +35,7 @@ QString TZenoFrame::nextVisiblePage(const QString &from, bool forward) const
 
 void TZenoFrame::setCloseCaption()
 {
-    S(QStringLiteral("btnClose")).Caption = FActivePage != kLastPage ? QStringLiteral("&Close")
+    S(ectl::btnClose).Caption = FActivePage != kLastPage ? QStringLiteral("&Close")
         : FVDSMode                                                   ? QStringLiteral("&Test")
                                                                      : QStringLiteral("&Finish");
 }
@@ -50,23 +50,23 @@ QString TZenoFrame::captionPrefix() const
 
 void TZenoFrame::btnNextClick()
 {
-    TSettingEntry &next = S(QStringLiteral("btnNext"));
-    TSettingEntry &back = S(QStringLiteral("btnBack"));
-    if (!S(QStringLiteral("pcWiz")).Shown) {
+    TSettingEntry &next = S(ectl::btnNext);
+    TSettingEntry &back = S(ectl::btnBack);
+    if (!S(ectl::pcWiz).Shown) {
         ShowWelcome(false);
         FActivePage = FFirstPage;
         back.Enabled = true;
         pcWizChange();
         return;
     }
-    const QString uniqueId = S(QStringLiteral("edUniqueId")).Text;
+    const QString uniqueId = S(ectl::edUniqueId).Text;
     if (FActivePage == QLatin1String("tsHeader") && (uniqueId.isEmpty() || !IsValidName(uniqueId))) {
         CustomMessageDlg(QStringLiteral("Please enter a valid filename for Unique Id"), mtError, {mbOK}, HelpContext);
         FFocusControl = QStringLiteral("edUniqueId");
         return;
     }
     if (FActivePage == QLatin1String("tsTargetOscillator") && TargetClockFrame->GetItemIndex() == 2
-        && S(QStringLiteral("edSAM7TargetFreq")).Text == QLatin1String("Please select")) {
+        && S(ectl::edSAM7TargetFreq).Text == QLatin1String("Please select")) {
         CustomMessageDlg(QStringLiteral("Please enter a valid Target Oscillator Frequency before continuing!"), mtError,
                          {mbOK}, HelpContext);
         return;
@@ -83,11 +83,11 @@ void TZenoFrame::btnNextClick()
     if (page == QLatin1String("tsTarget"))
         next.Enabled = FDevice->UniqueId != 0;
     else if (page == QLatin1String("tsFlash"))
-        next.Enabled = FFlashFileValid || S(QStringLiteral("radFlashNone")).Checked;
+        next.Enabled = FFlashFileValid || S(ectl::radFlashNone).Checked;
     else if (page == QLatin1String("tsUserSig"))
-        next.Enabled = FUserSigFileValid || S(QStringLiteral("radUserSigNone")).Checked;
+        next.Enabled = FUserSigFileValid || S(ectl::radUserSigNone).Checked;
     else if (page == QLatin1String("tsEeprom"))
-        next.Enabled = FEepromFileValid || S(QStringLiteral("radEepromNone")).Checked;
+        next.Enabled = FEepromFileValid || S(ectl::radEepromNone).Checked;
     else
         next.Enabled = page != kLastPage;
     back.Enabled = true;
@@ -98,11 +98,11 @@ void TZenoFrame::btnNextClick()
 
 void TZenoFrame::btnBackClick()
 {
-    TSettingEntry &back = S(QStringLiteral("btnBack"));
+    TSettingEntry &back = S(ectl::btnBack);
     if (FActivePage == FFirstPage) {
         ShowWelcome(true);
         back.Enabled = false;
-        S(QStringLiteral("btnNext")).Enabled = true;
+        S(ectl::btnNext).Enabled = true;
         return;
     }
     const QString page = nextVisiblePage(FActivePage, false);
@@ -110,11 +110,11 @@ void TZenoFrame::btnBackClick()
         FActivePage = page;
         pcWizChange();
     }
-    S(QStringLiteral("btnNext")).Enabled = true;
+    S(ectl::btnNext).Enabled = true;
     setCloseCaption();
     if (FActivePage != kLastPage)
         ShowWelcome(false);
-    back.Enabled = FWizardMode ? S(QStringLiteral("pcWiz")).Shown : FActivePage != FFirstPage;
+    back.Enabled = FWizardMode ? S(ectl::pcWiz).Shown : FActivePage != FFirstPage;
 }
 
 void TZenoFrame::addWelcomeLine(const QString &line, bool bold)
@@ -124,16 +124,16 @@ void TZenoFrame::addWelcomeLine(const QString &line, bool bold)
 
 void TZenoFrame::ShowWelcome(bool start)
 {
-    S(QStringLiteral("panBitmap")).Shown = start;
-    S(QStringLiteral("panWelcome")).Shown = start;
-    S(QStringLiteral("panWizardTop")).Shown = !start;
-    S(QStringLiteral("pcWiz")).Shown = !start;
+    S(ectl::panBitmap).Shown = start;
+    S(ectl::panWelcome).Shown = start;
+    S(ectl::panWizardTop).Shown = !start;
+    S(ectl::pcWiz).Shown = !start;
     if (!start)
         return;
     WelcomeBody.clear();
-    TSettingEntry &welcome = S(QStringLiteral("panWelcome"));
-    TSettingEntry &title = S(QStringLiteral("labWelcomeTop"));
-    TSettingEntry &finish = S(QStringLiteral("panFinish"));
+    TSettingEntry &welcome = S(ectl::panWelcome);
+    TSettingEntry &title = S(ectl::labWelcomeTop);
+    TSettingEntry &finish = S(ectl::panFinish);
     const bool eeprom = pageShown(QStringLiteral("tsEeprom"));
     if (FActivePage == FFirstPage) {
         if (FVDSMode) {
@@ -232,18 +232,18 @@ void TZenoFrame::pcWizChange()
 {
     if (FActivePage.isEmpty())
         return;
-    const bool pagesShown = S(QStringLiteral("pcWiz")).Shown;
-    TSettingEntry &next = S(QStringLiteral("btnNext"));
+    const bool pagesShown = S(ectl::pcWiz).Shown;
+    TSettingEntry &next = S(ectl::btnNext);
     if (FActivePage == QLatin1String("tsHeader") && pagesShown)
-        next.Enabled = !S(QStringLiteral("edUniqueId")).Text.isEmpty();
+        next.Enabled = !S(ectl::edUniqueId).Text.isEmpty();
 
     ReadNotes(FActivePage);
     const int helpContext = S(FActivePage).HelpContext;
-    S(QStringLiteral("memNotes")).HelpContext = helpContext;
-    S(QStringLiteral("pcWiz")).HelpContext = helpContext;
+    S(ectl::memNotes).HelpContext = helpContext;
+    S(ectl::pcWiz).HelpContext = helpContext;
 
-    TSettingEntry &header = S(QStringLiteral("labWizHeader"));
-    TSettingEntry &detail = S(QStringLiteral("labWizDetail"));
+    TSettingEntry &header = S(ectl::labWizHeader);
+    TSettingEntry &detail = S(ectl::labWizDetail);
     for (const TEditorPage &page : EditorPages())
         if (FActivePage == QLatin1String(page.Name) && *page.Header) {
             header.Caption = QLatin1String(page.Header);
@@ -310,14 +310,14 @@ void TZenoFrame::ReadNotes(const QString &pageName)
 {
     const bool loading = FLoading;
     FLoading = true;
-    S(QStringLiteral("memNotes")).Text = GetNotesList(pageName);
+    S(ectl::memNotes).Text = GetNotesList(pageName);
     FLoading = loading;
 }
 
 void TZenoFrame::FormKeyDown(int key, bool ctrl, bool shift)
 {
     if (ctrl && shift && key == 'D')
-        S(QStringLiteral("tsDebug")).Shown = true;
+        S(ectl::tsDebug).Shown = true;
 }
 
 void TZenoFrame::memNotesChange()
@@ -325,7 +325,7 @@ void TZenoFrame::memNotesChange()
     if (FLoading || !FWorkFile || FActivePage.isEmpty())
         return;
     const QString section = FActivePage + QStringLiteral(" Notes");
-    const QStringList lines = S(QStringLiteral("memNotes")).Text.split(u'\n');
+    const QStringList lines = S(ectl::memNotes).Text.split(u'\n');
     // The memo's last line break ends a line rather than starting one.
     const qsizetype count = lines.size() - (lines.last().isEmpty() ? 1 : 0);
     FWorkFile->WriteInteger(section, QStringLiteral("Count"), int(count));
@@ -347,15 +347,15 @@ void TZenoFrame::edHeaderChange(const QString &sender)
         UpdateUniqueIdHint();
     } else if (isSender("chAppendDate")) {
         Controls.Store(sender, *FWorkFile);
-        S(QStringLiteral("edBuildDate")).Enabled = control.Checked;
+        S(ectl::edBuildDate).Enabled = control.Checked;
         UpdateUniqueIdHint();
     } else if (isSender("chAppendVersion")) {
         Controls.Store(sender, *FWorkFile);
-        S(QStringLiteral("edProjVersion")).Enabled = control.Checked;
+        S(ectl::edProjVersion).Enabled = control.Checked;
         spVersionChange(QStringLiteral("edProjVersion"));
     } else if (isSender("chAppendCustom")) {
         Controls.Store(sender, *FWorkFile);
-        S(QStringLiteral("edAppendCustom")).Enabled = control.Checked;
+        S(ectl::edAppendCustom).Enabled = control.Checked;
         UpdateUniqueIdHint();
     } else if (isSender("chBootLoader")) {
         if (control.Shown)
@@ -368,6 +368,6 @@ void TZenoFrame::edHeaderChange(const QString &sender)
         UpdateUniqueIdHint();
     }
     FWorkFile->UpdateFile();
-    if (FActivePage == QLatin1String("tsHeader") && S(QStringLiteral("pcWiz")).Shown)
-        S(QStringLiteral("btnNext")).Enabled = !S(QStringLiteral("edUniqueId")).Text.isEmpty();
+    if (FActivePage == QLatin1String("tsHeader") && S(ectl::pcWiz).Shown)
+        S(ectl::btnNext).Enabled = !S(ectl::edUniqueId).Text.isEmpty();
 }

@@ -43,28 +43,28 @@ ZENO_HEADER TZenoFrame::BuildImageHeader(const QDateTime &now) const
     const TDevice &d = *FDevice;
     ZENO_HEADER h{};
     std::memcpy(h.Magic, "VXTR", sizeof h.Magic);
-    putText(h.ProjectName, kNameField, S(QStringLiteral("edProjName")).Text);
+    putText(h.ProjectName, kNameField, S(ectl::edProjName).Text);
     const char *versionBoxes[] = {"spMajorVersion", "spMinorVersion", "spReleaseVersion", "spBuildVersion"};
     for (int i = 0; i < 4; ++i)
         h.ProjectVersion[i] = quint8(std::clamp(S(QLatin1String(versionBoxes[i])).Value, 0.0, 255.0));
-    const double created = S(QStringLiteral("dtCreationDate")).Value;
+    const double created = S(ectl::dtCreationDate).Value;
     const BYTE_DATE_TIME createdBytes = gDTToByteDateTime(created);
     std::memcpy(h.ProjectCreated, createdBytes.data(), createdBytes.size());
-    putText(h.Author, kNameField, S(QStringLiteral("edAuthor")).Text);
-    putText(h.Comments, kNameField, S(QStringLiteral("edComments")).Text);
-    h.Programmer = qToLittleEndian(qint32(S(QStringLiteral("cbTargetProgrammer")).SelectedCode(FProgrammer)));
-    h.TargetPod = qToLittleEndian(qint32(S(QStringLiteral("coTargetPod")).ItemIndex));
+    putText(h.Author, kNameField, S(ectl::edAuthor).Text);
+    putText(h.Comments, kNameField, S(ectl::edComments).Text);
+    h.Programmer = qToLittleEndian(qint32(S(ectl::cbTargetProgrammer).SelectedCode(FProgrammer)));
+    h.TargetPod = qToLittleEndian(qint32(S(ectl::coTargetPod).ItemIndex));
     h.TargetDeviceId = qToLittleEndian(quint32(d.UniqueId));
     const BYTE_DATE_TIME built =
-        S(QStringLiteral("chEmbedBuildDate")).Checked ? gDTToByteDateTime(DateTimeToDays(now)) : createdBytes;
+        S(ectl::chEmbedBuildDate).Checked ? gDTToByteDateTime(DateTimeToDays(now)) : createdBytes;
     std::memcpy(h.ProjectBuilt, built.data(), built.size());
 
-    const bool flashNone = S(QStringLiteral("radFlashNone")).Checked;
-    const bool userSigNone = S(QStringLiteral("radUserSigNone")).Checked;
+    const bool flashNone = S(ectl::radFlashNone).Checked;
+    const bool userSigNone = S(ectl::radUserSigNone).Checked;
     const QString flashFile = !flashNone ? FFlashFileName : !userSigNone ? FUserSigFileName : QString();
     putText(h.FlashFile, kNameField, fileNameOnly(flashFile));
     putText(h.EepromFile, kNameField,
-            fileNameOnly(S(QStringLiteral("radEepromNone")).Checked ? QString() : FEepromFileName));
+            fileNameOnly(S(ectl::radEepromNone).Checked ? QString() : FEepromFileName));
 
     putText(h.DeviceVersion, 10, d.Version);
     h.FlashSize = qToLittleEndian(d.FlashSize);
@@ -73,7 +73,7 @@ ZENO_HEADER TZenoFrame::BuildImageHeader(const QDateTime &now) const
     h.EepromAlign = qToLittleEndian(quint16(EepromPageSize()));
     h.SwapFlashBytes = d.SwapFlashBytes ? 1 : 0;
     // "%2.2f" with a point whatever the locale.
-    putText(h.MinFirmware, 4, QString::number(S(QStringLiteral("spMinFirmwareVersion")).Value, 'f', 2));
+    putText(h.MinFirmware, 4, QString::number(S(ectl::spMinFirmwareVersion).Value, 'f', 2));
     h.ProgrammerFlashPageSize = qToLittleEndian(quint16(d.GetProgrammerFlashPageSize()));
     h.SwapEepromBytes = d.SwapEepromBytes ? 1 : 0;
     h.SWD = quint8(d.SWD);

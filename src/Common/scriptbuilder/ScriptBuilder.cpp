@@ -69,16 +69,6 @@ const TFuseSetDef kFuseSets[] = {
     {&TScriptBuilder::fFuseLockBytes, "Lock Bytes", 3},
 };
 
-std::vector<TSettingDef> builderTable()
-{
-    std::vector<TSettingDef> table(ScriptBuilderSettings().begin(), ScriptBuilderSettings().end());
-    table.push_back({"tsFirst", TSettingKind::Page});
-    table.push_back({"tsLast", TSettingKind::Page});
-    for (const TScriptTaskDef &task : ScriptTasks())
-        table.push_back({task.Page, TSettingKind::Page});
-    return table;
-}
-
 QString withSeparator(const QString &folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -87,7 +77,7 @@ QString withSeparator(const QString &folder)
 } // namespace
 
 TScriptBuilder::TScriptBuilder(TScriptBuilderHost &host, QObject *owner)
-    : QObject(owner), Controls(builderTable()), FDevice(std::make_unique<TDevice>()),
+    : QObject(owner), FDevice(std::make_unique<TDevice>()),
       fProgSigFrame(std::make_unique<TProgSigFrame>()), fBaseProgSigFrame(std::make_unique<TProgSigFrame>()),
       m_host(host)
 {
@@ -114,19 +104,19 @@ TScriptBuilder::TScriptBuilder(TScriptBuilderHost &host, QObject *owner)
     fBaseProgSigFrame->SectionName = QStringLiteral("Base Project");
     fBaseProgSigFrame->ProjectKind = 1;
 
-    S(QStringLiteral("cbGlobalProject1")).SetItems(
+    S(sbctl::cbGlobalProject1).SetItems(
         {QStringLiteral("Global Project 1"), QStringLiteral("Global Project 2"), QStringLiteral("Global Project 3")});
     for (const char *name : {"cbGlobalProject2", "cbGlobalProject3", "cbGlobalProjectTargetRun"})
-        S(QLatin1String(name)).SetItems(S(QStringLiteral("cbGlobalProject1")).Items);
-    S(QStringLiteral("cbLockDevice"))
+        S(QLatin1String(name)).SetItems(S(sbctl::cbGlobalProject1).Items);
+    S(sbctl::cbLockDevice)
         .SetItems({QStringLiteral("Check device is locked without password (default)"),
                    QStringLiteral("To access a locked device using a password"), QStringLiteral("Erase locked device")});
     QStringList repositories;
     for (int i = 1; i <= 10; ++i)
         repositories << QStringLiteral("INC%1").arg(i);
-    S(QStringLiteral("cbRepository")).SetItems(repositories);
+    S(sbctl::cbRepository).SetItems(repositories);
     // The connection methods in the builder's order, the global entry included.
-    S(QStringLiteral("coConnectMethod"))
+    S(sbctl::coConnectMethod)
         .SetItems({QStringLiteral("Zeno Auto-detect -> Zeno Auto-disconnect"),
                    QStringLiteral("Soft Button - Connect / Disconnect"),
                    QStringLiteral("Database control - Wait for Remote Application"),
@@ -136,17 +126,17 @@ TScriptBuilder::TScriptBuilder(TScriptBuilderHost &host, QObject *owner)
                    QStringLiteral("Global - user defined"), QStringLiteral("No Connect/Manual Disconnect On Error"),
                    QStringLiteral("None"), QStringLiteral("Insert Script")},
                   {0, 1, 2, 12, 3, 7, 9, 5, 8, 4, 11});
-    S(QStringLiteral("coValidateRead")).Text = QStringLiteral("CONTINUE");
-    S(QStringLiteral("chMapFile")).Caption = QStringLiteral("Use Map file");
-    S(QStringLiteral("chValidateDB")).Caption = QStringLiteral("Validate Database Version Details");
+    S(sbctl::coValidateRead).Text = QStringLiteral("CONTINUE");
+    S(sbctl::chMapFile).Caption = QStringLiteral("Use Map file");
+    S(sbctl::chValidateDB).Caption = QStringLiteral("Validate Database Version Details");
     translateMapLabels();
     for (const char *name : {"spBarcodeFixedLength", "spBarcodeFrom", "spBarcodeLength"}) {
         S(QLatin1String(name)).Minimum = 1;
         S(QLatin1String(name)).Maximum = 1000;
     }
-    S(QStringLiteral("spConsoleTime")).Maximum = 100;
-    S(QStringLiteral("heLockPassword")).Digits = 16;
-    S(QStringLiteral("heJTAGID")).Digits = 8;
+    S(sbctl::spConsoleTime).Maximum = 100;
+    S(sbctl::heLockPassword).Digits = 16;
+    S(sbctl::heJTAGID).Digits = 8;
 }
 
 TScriptBuilder::~TScriptBuilder() = default;
@@ -333,7 +323,7 @@ void TScriptBuilder::loadCompanions()
     for (TProgSigFrame *frame : {fProgSigFrame.get(), fBaseProgSigFrame.get()})
         frame->CollectionFileName = FBaseCollectionFile;
     const bool collection = QFileInfo(FBaseCollectionFile).isFile();
-    S(QStringLiteral("edCollection")).Text = FBaseCollectionFile;
+    S(sbctl::edCollection).Text = FBaseCollectionFile;
     for (const char *name : {"sbtnOpenCollection", "sbtnSelectFromCollection1", "sbtnSelectFromCollection2"})
         S(QLatin1String(name)).Enabled = collection;
 }
@@ -348,8 +338,8 @@ void TScriptBuilder::SetReadOnly(bool readOnly)
     FReadOnly = readOnly;
     for (const TScriptTask &task : lbOptions)
         S(task.Page).Enabled = !readOnly;
-    S(QStringLiteral("tsFirst")).Enabled = !readOnly;
-    S(QStringLiteral("actBuild")).Enabled = !readOnly;
+    S(sbctl::tsFirst).Enabled = !readOnly;
+    S(sbctl::actBuild).Enabled = !readOnly;
     if (FWorkFile)
         FWorkFile->setReadOnly(readOnly);
 }

@@ -8,7 +8,7 @@
 // The generator and the window read and drive the same entries.
 
 #include "Common/scriptbuilder/ScriptBuilderLists.h"
-#include "Common/project/EditorSettings.h"
+#include "Common/scriptbuilder/ScriptBuilderSettings.h"
 #include "platform/Notifier.h"
 
 #include <QHash>
@@ -134,9 +134,9 @@ public:
     // false with the reason when the format does not fit.
     bool UpdateBarcodePreview(QString &error);
 
-    TEditorSettings Controls;
-    TSettingEntry &S(const QString &name) { return Controls[name]; }
-    const TSettingEntry &S(const QString &name) const { return Controls[name]; }
+    TBuilderControls Controls{ScriptBuilderSettings()};
+    TSettingEntry &S(TBuilderControl name) { return Controls[name]; }
+    const TSettingEntry &S(TBuilderControl name) const { return Controls[name]; }
     QList<TScriptTask> lbOptions;
     // The tick of task index as the work copy stores it; a task never
     // ticked or cleared keeps the tick it starts with.

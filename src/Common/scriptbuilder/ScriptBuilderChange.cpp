@@ -30,7 +30,7 @@ int autoProgPage(const QString &sender, const QString &section)
 {
     if (section.startsWith(QLatin1String("AutoProg ")))
         return section.right(1).toInt();
-    if (sender == QLatin1String("radFixedProject") || sender == QLatin1String("radProgBySig"))
+    if (sender == sbctl::radFixedProject || sender == sbctl::radProgBySig)
         return 1;
     return 0;
 }
@@ -61,11 +61,11 @@ void TScriptBuilder::edChange(const QString &sender)
             FWorkFile->WriteBool(section, QLatin1String(group->Key), tag != group->FirstTag);
         else
             FWorkFile->WriteInteger(section, QLatin1String(group->Key), tag);
-    } else if (sender == QLatin1String("coConnectMethod")) {
+    } else if (sender == sbctl::coConnectMethod) {
         FWorkFile->WriteInteger(entry.Section, entry.Key, entry.SelectedCode(4));
-    } else if (sender == QLatin1String("cbRepository")) {
+    } else if (sender == sbctl::cbRepository) {
         FWorkFile->WriteString(entry.Section, entry.Key, entry.Text);
-    } else if (sender == QLatin1String("heBarcodeRangeFrom") || sender == QLatin1String("heBarcodeRangeTo")) {
+    } else if (sender == sbctl::heBarcodeRangeFrom || sender == sbctl::heBarcodeRangeTo) {
         entry.Text = QStringLiteral("0x") + QStringLiteral("%1").arg(quint64(entry.Number), 12, 16, QLatin1Char('0')).toUpper();
         FWorkFile->WriteString(entry.Section, entry.Key, entry.Text);
     } else if (entry.StoreAs != TStoreAs::None && !kPickerOnly.contains(sender)) {
@@ -90,7 +90,7 @@ void TScriptBuilder::applyRules(const QString &sender, const QString &section)
     auto on = [this](const char *name) { return S(QLatin1String(name)).Checked; };
     if (const int page = autoProgPage(sender, section)) {
         EnableAutoProg(page);
-        if (sender == QLatin1String("radProgBySig") && on("radProgBySig")
+        if (sender == sbctl::radProgBySig && on("radProgBySig")
             && QFileInfo::exists(FBaseCollectionFile)) {
             QString error;
             fProgSigFrame->Auto(error);
@@ -98,14 +98,14 @@ void TScriptBuilder::applyRules(const QString &sender, const QString &section)
         return;
     }
     if (section == QLatin1String("Run Target")) {
-        if (sender == QLatin1String("radFlashRead") || sender == QLatin1String("radEEPROMVerify")
-            || sender == QLatin1String("radSRAMRead")) {
+        if (sender == sbctl::radFlashRead || sender == sbctl::radEEPROMVerify
+            || sender == sbctl::radSRAMRead) {
             // Another memory: the read list starts again, empty.
             TDataFrame &list = *DataFrame(QStringLiteral("dfTargetRun"));
             list.Rows.clear();
             list.SaveOptions();
         }
-        S(QStringLiteral("spRunInterval")).Shown = on("chRunDelay");
+        S(sbctl::spRunInterval).Shown = on("chRunDelay");
         EnableRunTarget();
     } else if (section.startsWith(QLatin1String("Chip Erase"))) {
         EnableChipErase();
@@ -113,13 +113,13 @@ void TScriptBuilder::applyRules(const QString &sender, const QString &section)
         const QString n = section.right(1);
         S(QStringLiteral("labWait") + n).Enabled = S(QStringLiteral("chPowerWait") + n).Checked;
         S(QStringLiteral("coWaitStatus") + n).Enabled = S(QStringLiteral("chPowerWait") + n).Checked;
-    } else if (sender == QLatin1String("chCheckJTAGID") || sender == QLatin1String("heJTAGID")) {
+    } else if (sender == sbctl::chCheckJTAGID || sender == sbctl::heJTAGID) {
         UpdateJTAG();
-    } else if (sender == QLatin1String("chValidateRead")) {
+    } else if (sender == sbctl::chValidateRead) {
         for (const char *name : {"labValidate1", "labValidate2", "labValidate3", "coValidateRead"})
             S(QLatin1String(name)).Enabled = on("chValidateRead");
-    } else if (sender == QLatin1String("chMapFile")) {
-        S(QStringLiteral("sbtnMapFile")).Enabled = on("chMapFile");
+    } else if (sender == sbctl::chMapFile) {
+        S(sbctl::sbtnMapFile).Enabled = on("chMapFile");
         for (const char *name : {"dfFlashRead", "dfEepromRead", "dfPostRunFlashRead", "dfFinalFlashRead",
                                  "dfFinalEepromRead", "dfFinalReadFromFile", "dfPostRunEepromRead", "dfFlashWrite",
                                  "dfEepromWrite"})
@@ -127,43 +127,43 @@ void TScriptBuilder::applyRules(const QString &sender, const QString &section)
         if (on("chMapFile"))
             OpenMapFile(FMapFileName, false);
         if (!on("chMapFile")) {
-            S(QStringLiteral("sbtnOpenMap")).Enabled = false;
-            S(QStringLiteral("btnMerge")).Enabled = false;
+            S(sbctl::sbtnOpenMap).Enabled = false;
+            S(sbctl::btnMerge).Enabled = false;
         }
-    } else if (sender == QLatin1String("coConnectMethod")) {
+    } else if (sender == sbctl::coConnectMethod) {
         const int code = S(sender).SelectedCode(4);
         const bool waits = code == 2 || code == 3 || code == 12;
         for (const char *name : {"labWait", "coWaitStatus", "chFlush"})
             S(QLatin1String(name)).Shown = waits;
-    } else if (sender == QLatin1String("chCheckSignature")) {
+    } else if (sender == sbctl::chCheckSignature) {
         if (on("chCheckSignature") && on("chSetBaseProjBySig")) {
-            S(QStringLiteral("chSetBaseProjBySig")).Checked = false;
+            S(sbctl::chSetBaseProjBySig).Checked = false;
             storeEntry(QStringLiteral("chSetBaseProjBySig"));
             fBaseProgSigFrame->IsEnabled = false;
         }
-    } else if (sender == QLatin1String("chSetBaseProjBySig")) {
+    } else if (sender == sbctl::chSetBaseProjBySig) {
         fBaseProgSigFrame->IsEnabled = on("chSetBaseProjBySig");
         if (on("chSetBaseProjBySig")) {
             QString error;
             if (QFileInfo::exists(FBaseCollectionFile))
                 fBaseProgSigFrame->Auto(error);
             if (on("chCheckSignature")) {
-                S(QStringLiteral("chCheckSignature")).Checked = false;
+                S(sbctl::chCheckSignature).Checked = false;
                 storeEntry(QStringLiteral("chCheckSignature"));
             }
         }
     } else if (section == QLatin1String("Connection")) {
-        if (sender == QLatin1String("chJoinTable")) {
-            S(QStringLiteral("edJoinTable")).Enabled = on("chJoinTable");
-            S(QStringLiteral("sbtnJoinTable")).Enabled = on("chJoinTable");
+        if (sender == sbctl::chJoinTable) {
+            S(sbctl::edJoinTable).Enabled = on("chJoinTable");
+            S(sbctl::sbtnJoinTable).Enabled = on("chJoinTable");
         }
         EnableBarcode();
     } else if (section == QLatin1String("MUX Options")) {
         EnableMUXChannelOptions();
     } else if (section == QLatin1String("Flash CRC") || section == QLatin1String("Eeprom CRC")) {
         const bool flash = section == QLatin1String("Flash CRC");
-        if ((sender == QLatin1String("chEntireFlash") && on("chEntireFlash"))
-            || (sender == QLatin1String("chEntireEeprom") && on("chEntireEeprom"))) {
+        if ((sender == sbctl::chEntireFlash && on("chEntireFlash"))
+            || (sender == sbctl::chEntireEeprom && on("chEntireEeprom"))) {
             const QString from = flash ? QStringLiteral("heFlashFrom") : QStringLiteral("heEepromFrom");
             const QString to = flash ? QStringLiteral("heFlashTo") : QStringLiteral("heEepromTo");
             S(from).Number = flash ? 0 : GetMinEepromSizeChecksum();
@@ -189,11 +189,11 @@ void TScriptBuilder::applyRules(const QString &sender, const QString &section)
         for (const char *name : {"labInsertScript", "btnBrowseInsertScript", "edInsertScript"})
             S(QLatin1String(name)).Enabled = on("chInsertScript");
     } else if (section == QLatin1String("Success Message")) {
-        S(QStringLiteral("memScriptMessage")).Enabled = on("radScriptMessage");
+        S(sbctl::memScriptMessage).Enabled = on("radScriptMessage");
     } else if (section == QLatin1String("Calibration Byte")) {
         CalibrationByteClick(sender);
     } else if (section == QLatin1String("DB")) {
-        S(QStringLiteral("btnSetVersion")).Enabled = on("chValidateDB");
+        S(sbctl::btnSetVersion).Enabled = on("chValidateDB");
     }
 }
 
@@ -208,8 +208,8 @@ void TScriptBuilder::lbOptionsClickCheck(int index)
     }
     setPage(task.Page, task.Checked);
     FWorkFile->WriteBool(task.Page, QStringLiteral("Enable"), task.Checked);
-    if (task.Page == QLatin1String("tsChipErase") && !S(QStringLiteral("chChipErase")).Checked) {
-        S(QStringLiteral("chChipErase")).Checked = true;
+    if (task.Page == QLatin1String("tsChipErase") && !S(sbctl::chChipErase).Checked) {
+        S(sbctl::chChipErase).Checked = true;
         edChange(QStringLiteral("chChipErase"));
     }
     flush();
@@ -232,7 +232,7 @@ bool TScriptBuilder::SetCustomCommands(const QStringList &lines)
 {
     if (FUpdating || !FWorkFile)
         return false;
-    S(QStringLiteral("memScript")).Items = lines;
+    S(sbctl::memScript).Items = lines;
     FWorkFile->WriteString(QStringLiteral("Custom Commnds"), QStringLiteral("CommaText"), CommaText(lines));
     return flush();
 }
@@ -241,7 +241,7 @@ bool TScriptBuilder::SetSuccessMessage(const QString &text)
 {
     if (FUpdating || !FWorkFile)
         return false;
-    S(QStringLiteral("memScriptMessage")).Text = text;
+    S(sbctl::memScriptMessage).Text = text;
     QString stored = text.trimmed();
     stored.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QLatin1String("\\n"));
     FWorkFile->WriteString(QStringLiteral("Success Message"), QStringLiteral("Message"), stored);
@@ -252,10 +252,10 @@ bool TScriptBuilder::UpdateBarcodePreview(QString &error)
 {
     using platform::FormatChecked;
     constexpr auto printf = platform::FormatDialect::Printf;
-    QString sample = S(QStringLiteral("edSampleBarcode")).Text;
-    if (S(QStringLiteral("chBarcodeTrim")).Checked)
-        sample = sample.mid(int(S(QStringLiteral("spBarcodeFrom")).Value) - 1, int(S(QStringLiteral("spBarcodeLength")).Value));
-    const QString format = S(QStringLiteral("edPromptBarcodeFormat")).Text;
+    QString sample = S(sbctl::edSampleBarcode).Text;
+    if (S(sbctl::chBarcodeTrim).Checked)
+        sample = sample.mid(int(S(sbctl::spBarcodeFrom).Value) - 1, int(S(sbctl::spBarcodeLength).Value));
+    const QString format = S(sbctl::edPromptBarcodeFormat).Text;
     std::optional<QString> preview;
     // The format is the user's: only the one conversion its argument fits.
     if (format.contains(QLatin1String("%s"))) {
@@ -273,7 +273,7 @@ bool TScriptBuilder::UpdateBarcodePreview(QString &error)
     }
     if (!preview)
         return false;
-    S(QStringLiteral("edBarcodePreview")).Text = *preview;
+    S(sbctl::edBarcodePreview).Text = *preview;
     return true;
 }
 

@@ -122,7 +122,7 @@ bool TScriptBuilderChoices::ChooseBaseProject(const QString &uniqueId, const QSt
         m_builder.S(task.Page).Shown = task.Checked;
     }
     const QString relative = QDir(m_builder.FProjectFolder).relativeFilePath(m_builder.FBaseProjectFile);
-    TSettingEntry &jtag = m_builder.S(QStringLiteral("heJTAGID"));
+    TSettingEntry &jtag = m_builder.S(sbctl::heJTAGID);
     jtag.SetNumber(m_builder.FDevice ? qint64(m_builder.FDevice->JTAGID) : 0);
     return writeKey(QStringLiteral("Base Project"), QStringLiteral("Name"), m_builder.FBaseProjectFile)
            && writeKey(QStringLiteral("Base Project"), QStringLiteral("Relative Name"), relative)
@@ -138,7 +138,7 @@ bool TScriptBuilderChoices::ChooseCollection(const QString &file)
         return false;
     }
     m_builder.FBaseCollectionFile = QFileInfo(resolved).absoluteFilePath();
-    m_builder.S(QStringLiteral("edCollection")).Text = m_builder.FBaseCollectionFile;
+    m_builder.S(sbctl::edCollection).Text = m_builder.FBaseCollectionFile;
     for (TProgSigFrame *frame : {m_builder.fProgSigFrame.get(), m_builder.fBaseProgSigFrame.get()})
         if (frame)
             frame->CollectionFileName = m_builder.FBaseCollectionFile;

@@ -30,7 +30,7 @@ bool TScriptBuilderCompile::Refused(TRefusal &refusal)
         detectDisconnect =
             base.ReadBool(QStringLiteral("Config Structure"), QStringLiteral("Detect Traget Disconnect"), false);
     }
-    const int method = m_builder.S(QStringLiteral("coConnectMethod")).SelectedCode(4);
+    const int method = m_builder.S(sbctl::coConnectMethod).SelectedCode(4);
     const bool autoMethod = method == 0 || method == 3;
     const bool detectsBoth = detectConnect && detectDisconnect;
     const QString targetProg = QStringLiteral("tsTargetProg");

@@ -86,7 +86,7 @@ void TScriptBuilder::loadControls()
     for (const TRadioGroupDef &group : ScriptRadioGroups())
         loadRadioGroup(QLatin1String(group.Radios[0]));
 
-    TSettingEntry &method = S(QStringLiteral("coConnectMethod"));
+    TSettingEntry &method = S(sbctl::coConnectMethod);
     if (!method.SelectCode(ini.ReadInteger(QStringLiteral("Connection"), QStringLiteral("Radio"), 0)))
         method.Select(0);
     const int code = method.SelectedCode(4);
@@ -99,17 +99,17 @@ void TScriptBuilder::loadControls()
         edit.Text = QStringLiteral("0x%1").arg(quint64(edit.Number), 12, 16, QLatin1Char('0')).toUpper().replace(
             QLatin1String("0X"), QLatin1String("0x"));
     }
-    S(QStringLiteral("edJoinTable")).Enabled = S(QStringLiteral("chJoinTable")).Checked;
-    S(QStringLiteral("sbtnJoinTable")).Enabled = S(QStringLiteral("chJoinTable")).Checked;
+    S(sbctl::edJoinTable).Enabled = S(sbctl::chJoinTable).Checked;
+    S(sbctl::sbtnJoinTable).Enabled = S(sbctl::chJoinTable).Checked;
     EnableBarcode();
     EnableMUXChannelOptions();
 
     fProgSigFrame->SetSignatures(ini.ReadString(QStringLiteral("AutoProg 1"), QStringLiteral("Sig Mapping"), QString()));
     fBaseProgSigFrame->SetSignatures(
         ini.ReadString(QStringLiteral("Base Project"), QStringLiteral("Sig Mapping"), QString()));
-    if (S(QStringLiteral("chSetBaseProjBySig")).Checked)
-        S(QStringLiteral("chCheckSignature")).Checked = false;
-    fBaseProgSigFrame->IsEnabled = S(QStringLiteral("chSetBaseProjBySig")).Checked;
+    if (S(sbctl::chSetBaseProjBySig).Checked)
+        S(sbctl::chCheckSignature).Checked = false;
+    fBaseProgSigFrame->IsEnabled = S(sbctl::chSetBaseProjBySig).Checked;
 
     const int read = ini.ReadInteger(QStringLiteral("Run Target"), QStringLiteral("Ignore Error Verify Flash"), 1);
     DataFrame(QStringLiteral("dfTargetRun"))->SetAreaType(read == 2 ? TDataFrame::atEeprom
@@ -124,20 +124,20 @@ void TScriptBuilder::loadControls()
         DataFrame(frames[i])->ReadOptions();
     loadTasks();
 
-    const bool map = S(QStringLiteral("chMapFile")).Checked;
-    S(QStringLiteral("sbtnMapFile")).Enabled = map;
+    const bool map = S(sbctl::chMapFile).Checked;
+    S(sbctl::sbtnMapFile).Enabled = map;
     for (int i = 0; i < 16; ++i)
         DataFrame(frames[i])->SetReadOnly(false);
     for (const char *name : kMapFedFrames)
         DataFrame(QLatin1String(name))->SetReadOnly(map);
     FMapFileName = resolveCompanion(QStringLiteral("Map File"), false);
-    S(QStringLiteral("sbtnOpenMap")).Enabled = false;
-    S(QStringLiteral("btnMerge")).Enabled = false;
+    S(sbctl::sbtnOpenMap).Enabled = false;
+    S(sbctl::btnMerge).Enabled = false;
     if (map)
         OpenMapFile(FMapFileName, true);
 
     UpdateJTAG();
-    S(QStringLiteral("spRunInterval")).Shown = S(QStringLiteral("chRunDelay")).Checked;
+    S(sbctl::spRunInterval).Shown = S(sbctl::chRunDelay).Checked;
     EnableChipErase();
     CalibrationByteClick(QString());
     for (int n = 1; n <= 5; ++n) {
@@ -145,49 +145,49 @@ void TScriptBuilder::loadControls()
         S(QStringLiteral("labWait%1").arg(n)).Enabled = wait;
         S(QStringLiteral("coWaitStatus%1").arg(n)).Enabled = wait;
     }
-    S(QStringLiteral("chPreLockFuseVerify")).Enabled = fFusePreLock && fFusePreLock->ProgramChecked();
+    S(sbctl::chPreLockFuseVerify).Enabled = fFusePreLock && fFusePreLock->ProgramChecked();
     for (const char *name : {"labValidate1", "labValidate2", "labValidate3", "coValidateRead"})
-        S(QLatin1String(name)).Enabled = S(QStringLiteral("chValidateRead")).Checked;
+        S(QLatin1String(name)).Enabled = S(sbctl::chValidateRead).Checked;
 
     // Whole-device checksum ranges follow the device.
-    if (S(QStringLiteral("chEntireFlash")).Checked) {
-        S(QStringLiteral("heFlashFrom")).Number = 0;
-        S(QStringLiteral("heFlashTo")).Number = GetMaxFlashSizeChecksum();
+    if (S(sbctl::chEntireFlash).Checked) {
+        S(sbctl::heFlashFrom).Number = 0;
+        S(sbctl::heFlashTo).Number = GetMaxFlashSizeChecksum();
     } else if (!ini.ValueExists(QStringLiteral("Flash CRC"), QStringLiteral("To"))) {
-        S(QStringLiteral("heFlashTo")).Number = qint64(FDevice->FlashSize) - 1;
+        S(sbctl::heFlashTo).Number = qint64(FDevice->FlashSize) - 1;
     }
-    if (S(QStringLiteral("chEntireEeprom")).Checked) {
-        S(QStringLiteral("heEepromFrom")).Number = GetMinEepromSizeChecksum();
-        S(QStringLiteral("heEepromTo")).Number = GetMaxEepromSizeChecksum();
+    if (S(sbctl::chEntireEeprom).Checked) {
+        S(sbctl::heEepromFrom).Number = GetMinEepromSizeChecksum();
+        S(sbctl::heEepromTo).Number = GetMaxEepromSizeChecksum();
     } else if (!ini.ValueExists(QStringLiteral("Eeprom CRC"), QStringLiteral("To"))) {
-        S(QStringLiteral("heEepromTo")).Number = qint64(FDevice->EepromSize) - 1;
+        S(sbctl::heEepromTo).Number = qint64(FDevice->EepromSize) - 1;
     }
-    S(QStringLiteral("heFlashValidate")).Number = qint64(quint32(S(QStringLiteral("heFlashValidate")).Number));
+    S(sbctl::heFlashValidate).Number = qint64(quint32(S(sbctl::heFlashValidate).Number));
     EnableFlashCRC();
     EnableEepromCRC();
     EnableFuseRead();
     UpdateDeviceLockUI();
-    TSettingEntry &repository = S(QStringLiteral("cbRepository"));
+    TSettingEntry &repository = S(sbctl::cbRepository);
     repository.SelectText(ini.ReadString(QStringLiteral("Serial Number"), QStringLiteral("Repository"),
                                          QStringLiteral("INC1")));
     EnableSerialNumberUI();
     EnableConsoleUI();
-    S(QStringLiteral("btnSetVersion")).Enabled = S(QStringLiteral("chValidateDB")).Checked;
-    if (IsDefaultProject() && S(QStringLiteral("chValidateDB")).Checked)
+    S(sbctl::btnSetVersion).Enabled = S(sbctl::chValidateDB).Checked;
+    if (IsDefaultProject() && S(sbctl::chValidateDB).Checked)
         btnSetVersionClick();
     for (const char *name : {"btnBrowseTemplatePass", "btnSerialFieldPass1", "btnSerialFieldPass2"})
-        S(QLatin1String(name)).Enabled = S(QStringLiteral("chPrintLabelPass")).Checked;
+        S(QLatin1String(name)).Enabled = S(sbctl::chPrintLabelPass).Checked;
     for (const char *name : {"btnBrowseTemplateFail", "btnSerialFieldFail1", "btnSerialFieldFail2"})
-        S(QLatin1String(name)).Enabled = S(QStringLiteral("chPrintLabelFail")).Checked;
+        S(QLatin1String(name)).Enabled = S(sbctl::chPrintLabelFail).Checked;
 
-    S(QStringLiteral("memScript")).Items =
+    S(sbctl::memScript).Items =
         CommaTextItems(ini.ReadString(QStringLiteral("Custom Commnds"), QStringLiteral("CommaText"), QString()));
-    S(QStringLiteral("memScriptMessage")).Text =
+    S(sbctl::memScriptMessage).Text =
         ini.ReadString(QStringLiteral("Success Message"), QStringLiteral("Message"), QString())
             .replace(QLatin1String("\\n"), QLatin1String("\n"));
-    S(QStringLiteral("memScriptMessage")).Enabled = S(QStringLiteral("radScriptMessage")).Checked;
+    S(sbctl::memScriptMessage).Enabled = S(sbctl::radScriptMessage).Checked;
     for (const char *name : {"labInsertScript", "btnBrowseInsertScript", "edInsertScript"})
-        S(QLatin1String(name)).Enabled = S(QStringLiteral("chInsertScript")).Checked;
+        S(QLatin1String(name)).Enabled = S(sbctl::chInsertScript).Checked;
 
     Notes.clear();
     QStringList sections;

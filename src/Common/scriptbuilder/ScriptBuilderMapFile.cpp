@@ -65,7 +65,7 @@ bool TScriptBuilder::ChooseMapFile(const QString &path)
     FWorkFile->WriteString(kMapSection, QStringLiteral("Name"), FMapFileName);
     FWorkFile->WriteString(kMapSection, QStringLiteral("Relative Name"),
                            QDir(FProjectFolder).relativeFilePath(FMapFileName));
-    FWorkFile->WriteString(kMapSection, QStringLiteral("Date"), S(QStringLiteral("edMapDate")).Text);
+    FWorkFile->WriteString(kMapSection, QStringLiteral("Date"), S(sbctl::edMapDate).Text);
     return flush();
 }
 
@@ -73,8 +73,8 @@ void TScriptBuilder::OpenMapFile(const QString &path, bool ask)
 {
     const QString file = path.isEmpty() ? QString() : platform::resolveFileName(path);
     const bool exists = !file.isEmpty() && QFileInfo(file).isFile();
-    S(QStringLiteral("sbtnOpenMap")).Enabled = exists;
-    S(QStringLiteral("btnMerge")).Enabled = exists;
+    S(sbctl::sbtnOpenMap).Enabled = exists;
+    S(sbctl::btnMerge).Enabled = exists;
     if (!exists) {
         for (const char *name : {"edMapFile", "edMapDate", "edMapAuthor"})
             S(QLatin1String(name)).Text.clear();
@@ -82,14 +82,14 @@ void TScriptBuilder::OpenMapFile(const QString &path, bool ask)
         FMapIni.reset();
         return;
     }
-    S(QStringLiteral("edMapFile")).Text = file;
+    S(sbctl::edMapFile).Text = file;
     // A fresh read: the map may have changed since it was last opened.
     FMapIni = std::make_unique<TVXIniFile>(file);
     FMapIni->setReadOnly(true);
     const QString none = QStringLiteral("None");
     const QString stamp = FMapIni->ReadString(kHeader, QStringLiteral("Created"), none);
-    S(QStringLiteral("edMapDate")).Text = stamp;
-    S(QStringLiteral("edMapAuthor")).Text = FMapIni->ReadString(kHeader, QStringLiteral("Author"), none);
+    S(sbctl::edMapDate).Text = stamp;
+    S(sbctl::edMapAuthor).Text = FMapIni->ReadString(kHeader, QStringLiteral("Author"), none);
     bindMapLists(FMapIni.get());
     // Nothing merged could be stored in a read-only project.
     if (FReadOnly || !FWorkFile)
@@ -123,7 +123,7 @@ void TScriptBuilder::MergeAllMapFiles()
     merge(kSecondFedLate, second);
     if (!FWorkFile)
         return;
-    FWorkFile->WriteString(kMapSection, QStringLiteral("Date"), S(QStringLiteral("edMapDate")).Text);
+    FWorkFile->WriteString(kMapSection, QStringLiteral("Date"), S(sbctl::edMapDate).Text);
     flush();
 }
 

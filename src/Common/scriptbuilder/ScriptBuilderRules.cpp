@@ -19,12 +19,12 @@ void TScriptBuilder::EnableAutoProg(int page)
     e("grBaseProject").Enabled = a && byName;
     e("grBaseProject").Shown = a && byName;
     if (page == 1) {
-        const bool fixed = S(QStringLiteral("radFixedProject")).Checked;
+        const bool fixed = S(sbctl::radFixedProject).Checked;
         for (const char *name : {"labProgramBy1", "radProgBySig"})
             S(QLatin1String(name)).Enabled = a;
-        S(QStringLiteral("sbtnSelectFromCollection1")).Enabled = a && fixed;
-        S(QStringLiteral("edAutoProgProj1")).Enabled = fixed;
-        fProgSigFrame->IsEnabled = a && S(QStringLiteral("radProgBySig")).Checked;
+        S(sbctl::sbtnSelectFromCollection1).Enabled = a && fixed;
+        S(sbctl::edAutoProgProj1).Enabled = fixed;
+        fProgSigFrame->IsEnabled = a && S(sbctl::radProgBySig).Checked;
     } else {
         for (const char *name : {"edAutoProgProj", "sbtnSelectFromCollection"}) {
             e(name).Shown = byName;
@@ -62,10 +62,10 @@ void TScriptBuilder::EnableRunTarget()
         S(QLatin1String(name)).Enabled = run;
     const bool byName = on("radRunTargetBaseCollection");
     const bool byDB = on("radProgByDBTargetRun");
-    S(QStringLiteral("edAutoProgProjTargetRun")).Enabled = run && byName;
-    S(QStringLiteral("sbtnSelectFromCollectionTargetRun")).Enabled = run && byName;
-    S(QStringLiteral("edAutoProgFieldTargetRun")).Enabled = run && byDB;
-    S(QStringLiteral("sbtnAutoProgFieldTargetRun")).Enabled = run && byDB;
+    S(sbctl::edAutoProgProjTargetRun).Enabled = run && byName;
+    S(sbctl::sbtnSelectFromCollectionTargetRun).Enabled = run && byName;
+    S(sbctl::edAutoProgFieldTargetRun).Enabled = run && byDB;
+    S(sbctl::sbtnAutoProgFieldTargetRun).Enabled = run && byDB;
     const bool readBack = run && on("chIgnoreError");
     for (const char *name : {"radFlashRead", "radEEPROMVerify", "radSRAMRead"})
         S(QLatin1String(name)).Enabled = readBack;
@@ -74,44 +74,44 @@ void TScriptBuilder::EnableRunTarget()
                      : on("radEEPROMVerify") ? TDataFrame::atEeprom
                                              : TDataFrame::atSram);
     list.Enabled = on("chIgnoreError");
-    S(QStringLiteral("grBaseProjectTargetRun")).Shown = byName;
-    S(QStringLiteral("grDatabseFieldTargetRun")).Shown = byDB;
-    S(QStringLiteral("grGlobalCollectionTargetRun")).Shown = on("radProgByGlobalTargetRun");
+    S(sbctl::grBaseProjectTargetRun).Shown = byName;
+    S(sbctl::grDatabseFieldTargetRun).Shown = byDB;
+    S(sbctl::grGlobalCollectionTargetRun).Shown = on("radProgByGlobalTargetRun");
     const bool promptCollection = on("radGlobalCollectionPromptTargetRun");
-    S(QStringLiteral("labCollectionPromptMessageTargetRun")).Shown = promptCollection;
-    S(QStringLiteral("edCollectionPromptMessageTargetRun")).Shown = promptCollection;
-    S(QStringLiteral("radGlobalProjectTargetRun")).Enabled = !promptCollection;
+    S(sbctl::labCollectionPromptMessageTargetRun).Shown = promptCollection;
+    S(sbctl::edCollectionPromptMessageTargetRun).Shown = promptCollection;
+    S(sbctl::radGlobalProjectTargetRun).Enabled = !promptCollection;
     if (promptCollection && on("radGlobalProjectTargetRun")) {
-        S(QStringLiteral("radGlobalProjectTargetRun")).Checked = false;
-        S(QStringLiteral("radGlobalProjectPromptTargetRun")).Checked = true;
+        S(sbctl::radGlobalProjectTargetRun).Checked = false;
+        S(sbctl::radGlobalProjectPromptTargetRun).Checked = true;
         if (!FUpdating && FWorkFile)
             FWorkFile->WriteBool(QStringLiteral("Run Target"), QStringLiteral("Prompt For Project"), true);
     }
-    S(QStringLiteral("labProjectPromptMessageTargetRun")).Shown = on("radGlobalProjectPromptTargetRun");
-    S(QStringLiteral("edProjectPromptMessageTargetRun")).Shown = on("radGlobalProjectPromptTargetRun");
-    S(QStringLiteral("labProjectNoTargetRun")).Shown = on("radGlobalProjectTargetRun");
-    S(QStringLiteral("cbGlobalProjectTargetRun")).Shown = on("radGlobalProjectTargetRun");
+    S(sbctl::labProjectPromptMessageTargetRun).Shown = on("radGlobalProjectPromptTargetRun");
+    S(sbctl::edProjectPromptMessageTargetRun).Shown = on("radGlobalProjectPromptTargetRun");
+    S(sbctl::labProjectNoTargetRun).Shown = on("radGlobalProjectTargetRun");
+    S(sbctl::cbGlobalProjectTargetRun).Shown = on("radGlobalProjectTargetRun");
     EnableConsoleUI();
 }
 
 void TScriptBuilder::EnableBarcode()
 {
     auto on = [this](const char *name) { return S(QLatin1String(name)).Checked; };
-    S(QStringLiteral("chValidateBarcode")).Enabled = on("chScanBarcode");
-    S(QStringLiteral("coBarcode")).Enabled = on("chScanBarcode") && on("chValidateBarcode");
+    S(sbctl::chValidateBarcode).Enabled = on("chScanBarcode");
+    S(sbctl::coBarcode).Enabled = on("chScanBarcode") && on("chValidateBarcode");
     const bool prompt = on("chPromptBarcode");
     for (const char *name : {"edPromptBarcodeMessage", "edPromptBarcodeDescription", "chPromptBarcodeFormat",
                              "chBarcodeTrim", "chPromptBarcodeUnique", "chBarcodeFixedLength"})
         S(QLatin1String(name)).Enabled = prompt;
-    S(QStringLiteral("spBarcodeFixedLength")).Enabled = prompt && on("chBarcodeFixedLength");
-    S(QStringLiteral("chBarcodeRange")).Enabled = prompt && !on("radBarcodeAny");
+    S(sbctl::spBarcodeFixedLength).Enabled = prompt && on("chBarcodeFixedLength");
+    S(sbctl::chBarcodeRange).Enabled = prompt && !on("radBarcodeAny");
     const bool format = prompt && on("chPromptBarcodeFormat");
     for (const char *name : {"edPromptBarcodeFormat", "edBarcodePreview", "edSampleBarcode"})
         S(QLatin1String(name)).Enabled = format;
     const bool trim = prompt && on("chBarcodeTrim");
     for (const char *name : {"spBarcodeFrom", "spBarcodeLength"})
         S(QLatin1String(name)).Enabled = trim;
-    const bool range = S(QStringLiteral("chBarcodeRange")).Enabled;
+    const bool range = S(sbctl::chBarcodeRange).Enabled;
     for (const char *name : {"heBarcodeRangeFrom", "heBarcodeRangeTo"})
         S(QLatin1String(name)).Enabled = range;
     QString error;
@@ -139,7 +139,7 @@ void TScriptBuilder::enableCRC(const QString &area)
 
 void TScriptBuilder::EnableFuseRead()
 {
-    const bool read = S(QStringLiteral("chReadFuses")).Checked;
+    const bool read = S(sbctl::chReadFuses).Checked;
     for (int i = 0; i < 6; ++i) {
         TSettingEntry &box = S(QStringLiteral("chFuseRead%1").arg(i));
         box.Enabled = read;
@@ -150,32 +150,32 @@ void TScriptBuilder::EnableFuseRead()
 
 void TScriptBuilder::UpdateJTAG()
 {
-    TSettingEntry &id = S(QStringLiteral("heJTAGID"));
-    id.Enabled = S(QStringLiteral("chCheckJTAGID")).Checked;
+    TSettingEntry &id = S(sbctl::heJTAGID);
+    id.Enabled = S(sbctl::chCheckJTAGID).Checked;
     for (int n = 1; n <= 5; ++n)
         S(QStringLiteral("heJTAGID%1").arg(n)).Number = id.Number;
 }
 
 void TScriptBuilder::UpdateDeviceLockUI()
 {
-    const bool password = S(QStringLiteral("cbLockDevice")).ItemIndex == 1;
+    const bool password = S(sbctl::cbLockDevice).ItemIndex == 1;
     for (const char *name : {"labLockPassword", "radLockPassword", "radLockPasswordViaDatabase",
                              "radLockDeviceBinaryFile"})
         S(QLatin1String(name)).Enabled = password;
-    S(QStringLiteral("heLockPassword")).Enabled = password && S(QStringLiteral("radLockPassword")).Checked;
-    const bool viaDatabase = password && S(QStringLiteral("radLockPasswordViaDatabase")).Checked;
-    S(QStringLiteral("edLockPasswordViaDatabase")).Enabled = viaDatabase;
-    S(QStringLiteral("sbtnLockPasswordViaDatabase")).Enabled = viaDatabase;
-    S(QStringLiteral("edLockDeviceFile")).Enabled = password && S(QStringLiteral("radLockDeviceBinaryFile")).Checked;
-    S(QStringLiteral("sbtnLockDeviceFile")).Enabled = S(QStringLiteral("edLockDeviceFile")).Enabled;
+    S(sbctl::heLockPassword).Enabled = password && S(sbctl::radLockPassword).Checked;
+    const bool viaDatabase = password && S(sbctl::radLockPasswordViaDatabase).Checked;
+    S(sbctl::edLockPasswordViaDatabase).Enabled = viaDatabase;
+    S(sbctl::sbtnLockPasswordViaDatabase).Enabled = viaDatabase;
+    S(sbctl::edLockDeviceFile).Enabled = password && S(sbctl::radLockDeviceBinaryFile).Checked;
+    S(sbctl::sbtnLockDeviceFile).Enabled = S(sbctl::edLockDeviceFile).Enabled;
 }
 
 void TScriptBuilder::EnableSerialNumberUI()
 {
-    const bool generate = S(QStringLiteral("chGenerateSerialNumber")).Checked;
+    const bool generate = S(sbctl::chGenerateSerialNumber).Checked;
     for (const char *name : {"labRepository", "cbRepository", "chStoreSerialNumber"})
         S(QLatin1String(name)).Enabled = generate;
-    const bool store = generate && S(QStringLiteral("chStoreSerialNumber")).Checked;
+    const bool store = generate && S(sbctl::chStoreSerialNumber).Checked;
     for (const char *name : {"edSeialNumberDatabaseLocation", "sbtnSerialNumberDatabaseLocation", "chCheckUnique"})
         S(QLatin1String(name)).Enabled = store;
 }
@@ -188,25 +188,25 @@ void TScriptBuilder::EnableConsoleUI()
                              "labConsoleTime", "spConsoleTime", "chConsoleDatabaseParam", "chConsoleRedirect"})
         S(QLatin1String(name)).Enabled = console;
     const bool arguments = console && on("chConsoleDatabaseParam");
-    S(QStringLiteral("edConsoleDatabaseParam")).Enabled = arguments;
-    S(QStringLiteral("btnAddConsoleDatabaseParam")).Enabled = arguments;
-    S(QStringLiteral("chHideConsoleWindow")).Enabled = !on("chConsoleRedirect");
-    TSettingEntry &duringRun = S(QStringLiteral("chRunConsoleWhilstTargetRun"));
+    S(sbctl::edConsoleDatabaseParam).Enabled = arguments;
+    S(sbctl::btnAddConsoleDatabaseParam).Enabled = arguments;
+    S(sbctl::chHideConsoleWindow).Enabled = !on("chConsoleRedirect");
+    TSettingEntry &duringRun = S(sbctl::chRunConsoleWhilstTargetRun);
     duringRun.Enabled = console && on("chRunTarget");
     if (!duringRun.Enabled && duringRun.Checked) {
         duringRun.Checked = false;
         if (!FUpdating && FWorkFile)
-            Controls.Store(QStringLiteral("chRunConsoleWhilstTargetRun"), *FWorkFile);
+            Controls.Store(sbctl::chRunConsoleWhilstTargetRun, *FWorkFile);
     }
-    S(QStringLiteral("edConsoleRedirectDB")).Enabled = on("chConsoleRedirect");
-    S(QStringLiteral("sbtnConsoleRedirectDB")).Enabled = on("chConsoleRedirect");
-    S(QStringLiteral("edConsoleOutputDesc")).Enabled = on("chDisplayOnScreen");
+    S(sbctl::edConsoleRedirectDB).Enabled = on("chConsoleRedirect");
+    S(sbctl::sbtnConsoleRedirectDB).Enabled = on("chConsoleRedirect");
+    S(sbctl::edConsoleOutputDesc).Enabled = on("chDisplayOnScreen");
 }
 
 void TScriptBuilder::EnableMUXChannelOptions()
 {
-    S(QStringLiteral("edSetMUXChannel")).Enabled = S(QStringLiteral("chSetMUXChannel")).Checked;
-    S(QStringLiteral("sbtnSetMUXChannel")).Enabled = S(QStringLiteral("chSetMUXChannel")).Checked;
+    S(sbctl::edSetMUXChannel).Enabled = S(sbctl::chSetMUXChannel).Checked;
+    S(sbctl::sbtnSetMUXChannel).Enabled = S(sbctl::chSetMUXChannel).Checked;
 }
 
 void TScriptBuilder::EnableChipErase()
@@ -218,51 +218,51 @@ void TScriptBuilder::EnableChipErase()
             e(name).Enabled = erase;
         e("chRestoreNVROnError").Enabled = erase && e("chBackupNVR").Checked;
     }
-    const bool erase = S(QStringLiteral("chChipErase")).Checked;
-    S(QStringLiteral("chStoreNVRInDatabase")).Enabled = erase;
-    const bool store = erase && S(QStringLiteral("chStoreNVRInDatabase")).Checked;
-    S(QStringLiteral("edNVRDatabase")).Enabled = store;
-    S(QStringLiteral("sbtnNVRDatabase")).Enabled = store;
+    const bool erase = S(sbctl::chChipErase).Checked;
+    S(sbctl::chStoreNVRInDatabase).Enabled = erase;
+    const bool store = erase && S(sbctl::chStoreNVRInDatabase).Checked;
+    S(sbctl::edNVRDatabase).Enabled = store;
+    S(sbctl::sbtnNVRDatabase).Enabled = store;
     for (const char *name : {"panOnRestoreScript", "panOnRestoreNotes", "panOnRestoreFailureNotes"})
-        S(QLatin1String(name)).Shown = S(QStringLiteral("chRestoreNVROnError")).Checked;
+        S(QLatin1String(name)).Shown = S(sbctl::chRestoreNVROnError).Checked;
 }
 
 void TScriptBuilder::CalibrationByteClick(const QString &sender)
 {
     auto on = [this](const char *name) { return S(QLatin1String(name)).Checked; };
     const bool read = on("chReadCalibrationByte");
-    S(QStringLiteral("chCalibrationByteToDB")).Enabled = read;
+    S(sbctl::chCalibrationByteToDB).Enabled = read;
     const bool field = read && on("chCalibrationByteToDB");
     for (const char *name : {"edCalibrationByteToDB", "sbtnCalibrationByteToDB", "radNone", "radEquals",
                              "radNotEquals", "radLessThan", "radGreaterThan", "edVerify"})
         S(QLatin1String(name)).Enabled = field;
-    S(QStringLiteral("chWriteCalibBacktoDevice")).Enabled = read;
+    S(sbctl::chWriteCalibBacktoDevice).Enabled = read;
     const bool write = read && on("chWriteCalibBacktoDevice");
-    S(QStringLiteral("radCalibrationByteWriteFlash")).Enabled = write;
-    S(QStringLiteral("radCalibrationByteWriteEeprom")).Enabled = write;
-    S(QStringLiteral("labOscCalAddress")).Enabled = write;
-    TSettingEntry &address = S(QStringLiteral("edOscCalAddress0"));
+    S(sbctl::radCalibrationByteWriteFlash).Enabled = write;
+    S(sbctl::radCalibrationByteWriteEeprom).Enabled = write;
+    S(sbctl::labOscCalAddress).Enabled = write;
+    TSettingEntry &address = S(sbctl::edOscCalAddress0);
     address.Enabled = write;
     const bool flash = on("radCalibrationByteWriteFlash");
     address.Minimum = 0;
     address.Maximum = flash ? qint64(FDevice->FlashSize) - 2 : qint64(FDevice->EepromSize) - 1;
-    const int oscillator = S(QStringLiteral("cbOscillatorFrequencies")).ItemIndex;
-    if (flash && sender == QLatin1String("radCalibrationByteWriteFlash") && FDevice->OscCalLocation == 0
+    const int oscillator = S(sbctl::cbOscillatorFrequencies).ItemIndex;
+    if (flash && sender == sbctl::radCalibrationByteWriteFlash && FDevice->OscCalLocation == 0
         && oscillator >= 0 && oscillator < int(FDevice->OscCalInfo.size())) {
         // The device keeps its calibration word in flash: propose that word's address.
         address.SetNumber(qint64(FDevice->OscCalInfo[size_t(oscillator)].Location) * 2);
         address.Number &= ~qint64(1);
         if (!FUpdating && FWorkFile)
-            Controls.Store(QStringLiteral("edOscCalAddress0"), *FWorkFile);
+            Controls.Store(sbctl::edOscCalAddress0, *FWorkFile);
     }
     if (flash && address.Number % 2 != 0) {
         // The value takes two bytes in flash, from an even address.
         address.Number &= ~qint64(1);
-        if (!FUpdating && FWorkFile && sender == QLatin1String("edOscCalAddress0"))
-            Controls.Store(QStringLiteral("edOscCalAddress0"), *FWorkFile);
+        if (!FUpdating && FWorkFile && sender == sbctl::edOscCalAddress0)
+            Controls.Store(sbctl::edOscCalAddress0, *FWorkFile);
     }
-    S(QStringLiteral("edOscCalAddress1")).Number = address.Number + 1;
-    S(QStringLiteral("edOscCalAddress1")).Shown = flash;
+    S(sbctl::edOscCalAddress1).Number = address.Number + 1;
+    S(sbctl::edOscCalAddress1).Shown = flash;
 }
 
 int TScriptBuilder::GetMaxFlashSizeChecksum() const

@@ -78,7 +78,7 @@ bool TScriptBuilder::Save()
                 mtError);
         return false;
     }
-    S(QStringLiteral("actBuild")).Enabled = true;
+    S(sbctl::actBuild).Enabled = true;
     return true;
 }
 

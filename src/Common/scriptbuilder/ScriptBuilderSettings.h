@@ -1,5 +1,6 @@
 #pragma once
-// The script builder's table of controls and its radio groups: a group's
+// The script builder's table of controls (ScriptBuilderControls.def, one
+// name constant per row: sbctl::chCheckSignature) and its radio groups: a group's
 // buttons share one key, which holds the tag of the ticked button (the
 // first button's tag is FirstTag, the next one more). A group in bool form
 // reads its key as a boolean (any non-zero ticks the second button).
@@ -10,6 +11,16 @@
 
 #include <array>
 #include <span>
+
+struct TBuilderTable;
+using TBuilderControl = TControlName<TBuilderTable>;
+using TBuilderControls = TControlTable<TBuilderControl>;
+
+namespace sbctl {
+#define VEX_CONTROL(name, ...) inline constexpr TBuilderControl name{#name};
+#include "Common/scriptbuilder/ScriptBuilderControls.def"
+#undef VEX_CONTROL
+} // namespace sbctl
 
 struct TRadioGroupDef
 {

@@ -60,17 +60,17 @@ void TScriptBuilder::SetTargetDetails(bool reset)
 {
     const QString baseFile = platform::resolveFileName(FBaseProjectFile);
     const bool exists = !FBaseProjectFile.isEmpty() && QFileInfo(baseFile).isFile();
-    S(QStringLiteral("edBaseProject")).Text = QFileInfo(FBaseProjectFile).fileName();
-    S(QStringLiteral("sbtnOpenBase")).Enabled = exists;
+    S(sbctl::edBaseProject).Text = QFileInfo(FBaseProjectFile).fileName();
+    S(sbctl::sbtnOpenBase).Enabled = exists;
     // A base project that cannot be read gives empty texts and no device.
     const TVXIniFile project(exists ? baseFile : QString());
-    S(QStringLiteral("edProjName")).Text = project.ReadString(kHeader, QStringLiteral("File Name"), QString());
-    S(QStringLiteral("edProjVersion")).Text = project.ReadString(kHeader, QStringLiteral("File Version"), QString());
-    S(QStringLiteral("edUniqueId")).Text = project.ReadString(kHeader, QStringLiteral("Unique Id Hint"), QString());
-    S(QStringLiteral("edAuthor")).Text = project.ReadString(kHeader, QStringLiteral("Author"), QString());
+    S(sbctl::edProjName).Text = project.ReadString(kHeader, QStringLiteral("File Name"), QString());
+    S(sbctl::edProjVersion).Text = project.ReadString(kHeader, QStringLiteral("File Version"), QString());
+    S(sbctl::edUniqueId).Text = project.ReadString(kHeader, QStringLiteral("Unique Id Hint"), QString());
+    S(sbctl::edAuthor).Text = project.ReadString(kHeader, QStringLiteral("Author"), QString());
     const double created = project.ReadFloat(kHeader, QStringLiteral("Creation Date"), 0);
     const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
-    S(QStringLiteral("dtCreationDate")).Text =
+    S(sbctl::dtCreationDate).Text =
         (created == 0 ? QDateTime::currentDateTime() : epoch.addMSecs(qint64(created * 86400000.0))).toString(Qt::ISODate);
 
     const TDeviceList *library = m_host.DeviceLibrary();
@@ -96,8 +96,8 @@ void TScriptBuilder::SetTargetDetails(bool reset)
     FBaseSignatures[1] = signatureValue(project, 2);
     FBaseSignatures[2] = signatureValue(project, 3);
     const bool signature = FBaseSignatures[0] != 0;
-    S(QStringLiteral("chCheckSignature")).Enabled = signature;
-    S(QStringLiteral("chSetBaseProjBySig")).Enabled = signature;
+    S(sbctl::chCheckSignature).Enabled = signature;
+    S(sbctl::chSetBaseProjBySig).Enabled = signature;
     for (int n = 1; n <= 5; ++n)
         S(QStringLiteral("chCheckSignature%1").arg(n)).Enabled = signature;
     for (int i = 0; i < 3; ++i) {
@@ -110,12 +110,12 @@ void TScriptBuilder::SetTargetDetails(bool reset)
     fProgSigFrame->ProgrammerType = FBaseProgType;
     fBaseProgSigFrame->ProgrammerType = FBaseProgType;
     FHandHeldBase = exists && FBaseProgType == 0;
-    S(QStringLiteral("chTargetPoweredByZeno")).Checked =
+    S(sbctl::chTargetPoweredByZeno).Checked =
         project.ReadBool(QStringLiteral("Config Structure"), QStringLiteral("Powered by Zeno"), false) && !FHandHeldBase;
     FStandaloneBase = FHandHeldBase
                       && !project.ReadString(kHeader, QStringLiteral("Project Type"), QString())
                               .contains(QLatin1String("Vexdesk"));
-    TSettingEntry &oscillators = S(QStringLiteral("cbOscillatorFrequencies"));
+    TSettingEntry &oscillators = S(sbctl::cbOscillatorFrequencies);
     if (!oscillators.Items.isEmpty()) {
         const int index =
             project.ReadInteger(QStringLiteral("Config Structure"), QStringLiteral("Internal Oscillator Index"), 0);
@@ -153,24 +153,24 @@ void TScriptBuilder::UpdateDevicePanel()
     }
     const TDevice &d = *FDevice;
     auto sized = [](quint32 size) { return QStringLiteral("%1 (0x%2)").arg(size).arg(size, 0, 16).toUpper().replace(QLatin1String("(0X"), QLatin1String("(0x")); };
-    S(QStringLiteral("edManufacturer")).Text = d.Manufacturer;
-    S(QStringLiteral("edFamily")).Text = d.Family;
-    S(QStringLiteral("edName")).Text = d.DeviceName;
-    S(QStringLiteral("edFlashSize")).Text = sized(d.FlashSize);
-    S(QStringLiteral("edEepromSize")).Text = sized(d.EepromSize);
-    S(QStringLiteral("edFlashAlign")).Text = QString::number(d.FlashAlign);
+    S(sbctl::edManufacturer).Text = d.Manufacturer;
+    S(sbctl::edFamily).Text = d.Family;
+    S(sbctl::edName).Text = d.DeviceName;
+    S(sbctl::edFlashSize).Text = sized(d.FlashSize);
+    S(sbctl::edEepromSize).Text = sized(d.EepromSize);
+    S(sbctl::edFlashAlign).Text = QString::number(d.FlashAlign);
     FI2CDevice = d.MicroType == 10 || d.MicroType == 11 || d.MicroType == 12;
 
     const bool sigma = d.GetIsSigmaDevice();
     if (sigma) {
         FEepromAreaName = QStringLiteral("NVR");
-        S(QStringLiteral("chFlashCRCValidate")).Shown = false;
+        S(sbctl::chFlashCRCValidate).Shown = false;
     } else {
         const bool energyMicro = d.GetIsEnergyMicroDevice();
         FEepromAreaName = energyMicro ? QStringLiteral("User Data Page") : QStringLiteral("Eeprom");
         for (const char *name : kEepromLists)
             DataFrame(QLatin1String(name))->SetAreaType(energyMicro ? TDataFrame::atUserPage : TDataFrame::atEeprom);
-        S(QStringLiteral("chFlashCRCValidate")).Shown = true;
+        S(sbctl::chFlashCRCValidate).Shown = true;
     }
     DataFrame(QStringLiteral("dfPreEraseEepromRead"))->SetShowValidateNVRCRC(sigma);
     DataFrame(QStringLiteral("dfPreEraseReadFromFile"))->SetShowValidateNVRCRC(sigma);
@@ -179,7 +179,7 @@ void TScriptBuilder::UpdateDevicePanel()
         S(QLatin1String(name)).Shown = sigma;
     for (const char *name : {"dfEepromRead", "dfPostRunEepromRead", "dfFinalEepromRead", "dfEepromWrite"})
         DataFrame(QLatin1String(name))->AreaName = FEepromAreaName;
-    const bool validate = S(QStringLiteral("chFlashCRCValidate")).Shown;
+    const bool validate = S(sbctl::chFlashCRCValidate).Shown;
     for (const char *name : {"heFlashValidate", "chEepromCRCValidate", "heEepromValidate"})
         S(QLatin1String(name)).Shown = validate;
     for (const char *name : {"chBackupNVR", "chRestoreNVR", "chRestoreNVROnError", "chBackupNVRFile",
@@ -216,16 +216,16 @@ void TScriptBuilder::UpdateDevicePanel()
         for (const TOscCalInfo &entry : d.OscCalInfo)
             if (calibrated(entry))
                 items << FloatToSI(float(entry.Frequency), 6, QStringLiteral("Hz"));
-        S(QStringLiteral("cbOscillatorFrequencies")).SetItems(items);
+        S(sbctl::cbOscillatorFrequencies).SetItems(items);
     }
 }
 
 void TScriptBuilder::translateMapLabels()
 {
     const QString &a = FEepromAreaName;
-    S(QStringLiteral("labMergeMap")).Caption =
+    S(sbctl::labMergeMap).Caption =
         QStringLiteral("Merge Map file with ") + a + QStringLiteral(" and Flash Tasks click below:");
-    S(QStringLiteral("labMapCurrent")).Caption =
+    S(sbctl::labMapCurrent).Caption =
         QStringLiteral("To generate a Map file from the current ") + a + QStringLiteral(" and Flash options click below:");
 }
 
@@ -255,12 +255,12 @@ void TScriptBuilder::TranslateUI()
     };
     for (const auto &[page, caption] : pages)
         S(QLatin1String(page)).Caption = caption;
-    S(QStringLiteral("radEEPROMVerify")).Caption = a;
-    S(QStringLiteral("labEEPROMSize")).Caption = a + QStringLiteral(" size (bytes)");
+    S(sbctl::radEEPROMVerify).Caption = a;
+    S(sbctl::labEEPROMSize).Caption = a + QStringLiteral(" size (bytes)");
     translateMapLabels();
     const bool sigma = FDevice->GetIsSigmaDevice();
-    S(QStringLiteral("chFlashCRC")).Caption =
+    S(sbctl::chFlashCRC).Caption =
         sigma ? QStringLiteral("Validate Target Flash Checksum") : QStringLiteral("Calculate Target Flash Checksum");
-    S(QStringLiteral("chEepromCRC")).Caption = sigma ? QStringLiteral("Validate Target NVR Checksum")
+    S(sbctl::chEepromCRC).Caption = sigma ? QStringLiteral("Validate Target NVR Checksum")
                                                      : QStringLiteral("Calculate Target ") + a + QStringLiteral(" Checksum");
 }

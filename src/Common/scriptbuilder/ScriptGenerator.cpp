@@ -204,7 +204,7 @@ bool TScriptGenerator::checks(QString &warning)
     if (!checkCollection())
         return false;
     if (Enabled(QStringLiteral("tsRunTarget"), QStringLiteral("chRunTarget"))
-        && S(QStringLiteral("edAutoProgDescTargetRun")).Text.isEmpty()) {
+        && S(sbctl::edAutoProgDescTargetRun).Text.isEmpty()) {
         m_host.ShowMessage(
             QStringLiteral("Run Target - missing Project Description.\nPlease enter a description for this project."),
             mtError, {mbOK});
@@ -271,7 +271,7 @@ bool TScriptGenerator::checkCollection()
     }
     used[3] = On(QStringLiteral("chRunTarget")) && Shown(QStringLiteral("tsRunTarget"));
     if (used[3])
-        names[3] = S(QStringLiteral("edAutoProgProjTargetRun")).Text;
+        names[3] = S(sbctl::edAutoProgProjTargetRun).Text;
     QString report;
     if (!CheckProjects(collection, names[0], names[1], names[2], names[3], report)) {
         m_host.BringToFront();
@@ -307,7 +307,7 @@ void TScriptGenerator::writeProjectNames(const QString names[4], const bool used
 QString TScriptGenerator::eepromWarning() const
 {
     const TDataFrame *writes = Builder.DataFrame(QStringLiteral("dfEepromWrite"));
-    if (S(QStringLiteral("edFlashAlign")).Text != QLatin1String("1") || !Shown(QStringLiteral("tsEEPROMWrite"))
+    if (S(sbctl::edFlashAlign).Text != QLatin1String("1") || !Shown(QStringLiteral("tsEEPROMWrite"))
         || !FrameHasItems(QStringLiteral("dfEepromWrite")))
         return {};
     for (const TDataRow &row : writes->Rows)
@@ -320,8 +320,8 @@ QString TScriptGenerator::eepromWarning() const
 void TScriptGenerator::workOutValues()
 {
     ProjectRef = QDir(Builder.FProjectFolder).relativeFilePath(Builder.FBaseCollectionFile) + QLatin1Char('#')
-                 + S(QStringLiteral("edUniqueId")).Text;
-    ConnectionMethod = S(QStringLiteral("coConnectMethod")).SelectedCode(4);
+                 + S(sbctl::edUniqueId).Text;
+    ConnectionMethod = S(sbctl::coConnectMethod).SelectedCode(4);
     AutoConnect = ConnectionMethod == 0 || ConnectionMethod == 3;
     QStringList signatures;
     for (quint64 signature : Builder.FBaseSignatures)
@@ -343,7 +343,7 @@ void TScriptGenerator::addHeader()
 
 void TScriptGenerator::addSetupSection()
 {
-    const QString title = S(QStringLiteral("edTitle")).Text;
+    const QString title = S(sbctl::edTitle).Text;
     if (!title.isEmpty())
         Add(QStringLiteral("ScriptTitle ") + title);
     if (On(QStringLiteral("chNotes")))
@@ -372,7 +372,7 @@ void TScriptGenerator::addSetupSection()
     Add({QString(), QStringLiteral(";Set main interface db tablename"),
          QStringLiteral("SetMainTable ") + Field(database, QStringLiteral("edMainTable"), fkTable)});
     Add({QString(), QStringLiteral(";Set Flash Alignment for use with NIMB FLash read/writes..."),
-         QStringLiteral("SetFlashAlign ") + S(QStringLiteral("edFlashAlign")).Text});
+         QStringLiteral("SetFlashAlign ") + S(sbctl::edFlashAlign).Text});
     Add({QString(), QStringLiteral(";For certain micros need to swap flash bytes around for Intel format")});
     const TDevice &device = *Builder.FDevice;
     if (device.FlashSize > 0 && device.SwapFlashBytes)
@@ -412,7 +412,7 @@ void TScriptGenerator::addConnectionSection()
         if (types.contains(ConnectionMethod))
             Add(QStringLiteral("ConnectionType ") + types.value(ConnectionMethod) + wait);
     }
-    if (On(QStringLiteral("chJoinTable")) && !S(QStringLiteral("edJoinTable")).Text.isEmpty())
+    if (On(QStringLiteral("chJoinTable")) && !S(sbctl::edJoinTable).Text.isEmpty())
         Add({QStringLiteral(";SetFieldID set the ID in another table, so can join to this session"),
              QStringLiteral("SetFieldID $") + Field(page, QStringLiteral("edJoinTable"), fkTable)});
     Add(QStringLiteral("SETDB @Status=IN PROGRESS"));
@@ -451,9 +451,9 @@ void TScriptGenerator::addBarcodeSection()
         line += On(QStringLiteral("chBarcodeTrim"))
                     ? QLatin1Char('#') + number("spBarcodeFrom") + QLatin1Char('#') + number("spBarcodeLength")
                     : QStringLiteral("#-1#-1");
-        const TSettingEntry &range = S(QStringLiteral("chBarcodeRange"));
-        line += range.Checked && range.Enabled ? QLatin1Char('#') + S(QStringLiteral("heBarcodeRangeFrom")).Text
-                                                     + QLatin1Char('#') + S(QStringLiteral("heBarcodeRangeTo")).Text
+        const TSettingEntry &range = S(sbctl::chBarcodeRange);
+        line += range.Checked && range.Enabled ? QLatin1Char('#') + S(sbctl::heBarcodeRangeFrom).Text
+                                                     + QLatin1Char('#') + S(sbctl::heBarcodeRangeTo).Text
                                                : QStringLiteral("#-1#-1");
         line += On(QStringLiteral("chPromptBarcodeFormat"))
                     ? QLatin1Char('#') + Field(page, QStringLiteral("edPromptBarcodeFormat"))
@@ -476,7 +476,7 @@ void TScriptGenerator::addSerialNumberSection()
     const QString page = QStringLiteral("tsGetSerialNumber");
     if (!Enabled(page, QStringLiteral("chGenerateSerialNumber")))
         return;
-    const QString repository = S(QStringLiteral("cbRepository")).Text;
+    const QString repository = S(sbctl::cbRepository).Text;
     const QString field = Field(page, QStringLiteral("edSeialNumberDatabaseLocation"), fkDbField);
     AddNotes(page, Lines);
     Add(QStringLiteral(";Get Serial Number from Repository"));
@@ -492,7 +492,7 @@ void TScriptGenerator::addSignatureSection()
 {
     const QString page = QStringLiteral("tsCheckSignature");
     const bool read = On(QStringLiteral("chReadSignature"));
-    const TSettingEntry &check = S(QStringLiteral("chCheckSignature"));
+    const TSettingEntry &check = S(sbctl::chCheckSignature);
     if (!Shown(page)
         || !(read || check.Checked || On(QStringLiteral("chCheckJTAGID")) || On(QStringLiteral("chSetBaseProjBySig"))))
         return;
@@ -508,7 +508,7 @@ void TScriptGenerator::addSignatureSection()
     }
     if (Shown(QStringLiteral("chCheckJTAGID")) && On(QStringLiteral("chCheckJTAGID")))
         Add({QStringLiteral(";Check JTAG ID"),
-             QStringLiteral("CheckJTAGID ") + gIntToHex(QStringLiteral("0x"), 8, S(QStringLiteral("heJTAGID")).Number)});
+             QStringLiteral("CheckJTAGID ") + gIntToHex(QStringLiteral("0x"), 8, S(sbctl::heJTAGID).Number)});
     if (On(QStringLiteral("chSetBaseProjBySig")))
         Add({QStringLiteral("SetProgProjectBySig ") + Builder.fBaseProgSigFrame->GetSignatures(),
              QStringLiteral("ResetZeno"), QStringLiteral("Wait State=WAITING"),

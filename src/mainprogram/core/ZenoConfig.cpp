@@ -88,7 +88,7 @@ bool TZenoConfig::KeyDown(int key, bool control, bool shift)
 {
     if (key != 'D' || !control || !shift)
         return false;
-    m_frame.S(QStringLiteral("tsDebug")).Shown = true;
+    m_frame.S(ectl::tsDebug).Shown = true;
     return true;
 }
 

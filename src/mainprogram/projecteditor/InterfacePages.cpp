@@ -30,11 +30,11 @@ TEditorPageRegistry::TPage jtagPage(TZenoFrame &editor)
 
     QGroupBox *frequency = page->Group("grJTAGFrequency", QStringLiteral("JTAG Frequency"));
     QRadioButton *fast = page->Bind.Radio("radJTAGFast", QStringLiteral("Fast Frequency:"), [&editor](const QString &) {
-        editor.S(QStringLiteral("radJTAGSlow")).Checked = false;
+        editor.S(ectl::radJTAGSlow).Checked = false;
         editor.JTAGChange(QStringLiteral("radJTAGFast"));
     });
     QRadioButton *slow = page->Bind.Radio("radJTAGSlow", QStringLiteral("Slow Frequency:"), [&editor](const QString &) {
-        editor.S(QStringLiteral("radJTAGFast")).Checked = false;
+        editor.S(ectl::radJTAGFast).Checked = false;
         editor.JTAGChange(QStringLiteral("radJTAGSlow"));
     });
     QStackedWidget *slowStack =

@@ -339,7 +339,7 @@ private:
         maxRow->addWidget(maxTime, 1);
         if (unit) {
             maxRow->addWidget(unit);
-            Extras << [this, unit] { unit->setText(Editor.S(QStringLiteral("labFlashperbyte")).Caption); };
+            Extras << [this, unit] { unit->setText(Editor.S(ectl::labFlashperbyte).Caption); };
         }
         auto *maxLabel = new QLabel(QStringLiteral("&Maximum write time:"));
         maxLabel->setBuddy(maxTime);

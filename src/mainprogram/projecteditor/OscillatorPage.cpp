@@ -76,7 +76,7 @@ TEditorPageRegistry::TPage oscillatorPage(TZenoFrame &editor)
         const qint64 value = address0->text().trimmed().toLongLong(&ok, 16);
         page->Bind.Act([page, ok, value] {
             if (ok)
-                page->Editor.S(QStringLiteral("edOscCalAddress0")).SetNumber(value);
+                page->Editor.S(ectl::edOscCalAddress0).SetNumber(value);
             page->Editor.radOscillatorClick(QStringLiteral("edOscCalAddress0"));
         });
     });
@@ -118,12 +118,12 @@ TEditorPageRegistry::TPage oscillatorPage(TZenoFrame &editor)
     memo->setReadOnly(true);
     armGrid->addWidget(memo, 4, 0, 1, 3);
     page->Extras << [&editor, memo, normal, op4] {
-        const QString text = editor.S(QStringLiteral("memTargetClock")).Text;
+        const QString text = editor.S(ectl::memTargetClock).Text;
         if (memo->toPlainText() != text)
             memo->setPlainText(text);
-        const bool armDevice = editor.S(QStringLiteral("panSAM7")).Shown;
+        const bool armDevice = editor.S(ectl::panSAM7).Shown;
         normal->setVisible(!armDevice);
-        op4->setVisible(!armDevice && editor.S(QStringLiteral("grOP4")).Shown);
+        op4->setVisible(!armDevice && editor.S(ectl::grOP4).Shown);
     };
 
     auto *buttons = new QHBoxLayout;

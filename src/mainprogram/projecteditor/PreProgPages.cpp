@@ -87,7 +87,7 @@ TPreProgDebugPage::TPreProgDebugPage(TZenoFrame &editor, QWidget *parent) : QFra
     chDebug->setObjectName(QStringLiteral("chDebug"));
     connect(chDebug, &QCheckBox::toggled, this, [this](bool checked) {
         if (!m_refreshing)
-            m_editor.S(QStringLiteral("chDebug")).Checked = checked;
+            m_editor.S(ectl::chDebug).Checked = checked;
     });
     btnDefaultPreProg = new QPushButton(QStringLiteral("&Set Default"), this);
     btnDefaultPreProg->setObjectName(QStringLiteral("btnDefaultPreProg"));
@@ -148,6 +148,6 @@ void TPreProgDebugPage::Refresh()
         CycleDelay[i]->setValue(int(value(CycleDelay[i])));
         OutputState[i]->SetIntValue(qint64(value(OutputState[i])));
     }
-    chDebug->setChecked(m_editor.S(QStringLiteral("chDebug")).Checked);
+    chDebug->setChecked(m_editor.S(ectl::chDebug).Checked);
     m_refreshing = false;
 }

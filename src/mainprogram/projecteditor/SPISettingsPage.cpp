@@ -25,11 +25,11 @@ TSPISettingsPage::TSPISettingsPage(TZenoFrame &editor, QWidget *parent)
     type->setObjectName(QStringLiteral("panSPIType"));
     type->installEventFilter(this);
     radSoftwareSPI = m_bind->Radio("radSoftwareSPI", QStringLiteral("Software SPI"), [this](const QString &) {
-        m_editor.S(QStringLiteral("radHardwareSPI")).Checked = false;
+        m_editor.S(ectl::radHardwareSPI).Checked = false;
         m_editor.SPISettingChange(QStringLiteral("radSoftwareSPI"));
     });
     radHardwareSPI = m_bind->Radio("radHardwareSPI", QStringLiteral("Hardware SPI"), [this](const QString &) {
-        m_editor.S(QStringLiteral("radSoftwareSPI")).Checked = false;
+        m_editor.S(ectl::radSoftwareSPI).Checked = false;
         m_editor.SPISettingChange(QStringLiteral("radHardwareSPI"));
     });
     auto *typeLayout = new QHBoxLayout(type);
@@ -208,7 +208,7 @@ void TSPISettingsPage::showEvent(QShowEvent *event)
 void TSPISettingsPage::Refresh()
 {
     m_bind->Refresh();
-    pcSPI->setCurrentIndex(m_editor.S(QStringLiteral("radSoftwareSPI")).Checked ? 0 : 1);
+    pcSPI->setCurrentIndex(m_editor.S(ectl::radSoftwareSPI).Checked ? 0 : 1);
     // The overlay stands in the rate box's place while it is open.
     for (QStackedWidget *rate : {m_slowRate, m_mediumRate}) {
         const bool open = m_editor.S(rate->widget(1)->objectName()).Shown;

@@ -43,7 +43,7 @@ TTargetDevicePage::TTargetDevicePage(TZenoFrame &editor) : TBoundPage(editor)
     actCopyDeviceName->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(actCopyDeviceName);
     connect(actCopyDeviceName, &QAction::triggered, this, [this] {
-        QApplication::clipboard()->setText(Editor.S(QStringLiteral("edName")).Text);
+        QApplication::clipboard()->setText(Editor.S(ectl::edName).Text);
     });
 
     auto *columns = new QHBoxLayout;
@@ -132,7 +132,7 @@ QWidget *TTargetDevicePage::makeDevicePanel()
     auto *pod = new QLineEdit;
     pod->setObjectName(QStringLiteral("coTargetPod"));
     pod->setReadOnly(true);
-    Extras << [this, pod] { pod->setText(Editor.S(QStringLiteral("coTargetPod")).Text); };
+    Extras << [this, pod] { pod->setText(Editor.S(ectl::coTargetPod).Text); };
     add(QStringLiteral("Programming Interface:"), pod);
     auto *polling = new QWidget;
     Bind.Follow(polling, "panPollingMethod");

@@ -77,7 +77,7 @@ TTargetProgPage::~TTargetProgPage()
 void TTargetProgPage::Refresh()
 {
     m_bind->Refresh();
-    const QString explanation = m_editor.S(QStringLiteral("memoProjectType")).Text;
+    const QString explanation = m_editor.S(ectl::memoProjectType).Text;
     if (memoProjectType->toPlainText() != explanation)
         memoProjectType->setPlainText(explanation);
 }

@@ -325,7 +325,7 @@ QWidget *TfZenoFrame::makeHeaderPage()
         if (m_refreshing)
             return;
         act([this, moment] {
-            m_state.S(QStringLiteral("dtCreationDate")).Value = TZenoFrame::DateTimeToDays(moment);
+            m_state.S(ectl::dtCreationDate).Value = TZenoFrame::DateTimeToDays(moment);
             m_state.edHeaderChange(QStringLiteral("dtCreationDate"));
         });
     });
@@ -428,7 +428,7 @@ bool TfZenoFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == memNotes && event->type() == QEvent::FocusOut) {
         act([this] {
-            m_state.S(QStringLiteral("memNotes")).Text = memNotes->toPlainText();
+            m_state.S(ectl::memNotes).Text = memNotes->toPlainText();
             m_state.memNotesChange();
         });
     }
@@ -441,7 +441,7 @@ void TfZenoFrame::pageChanged(int index)
         return;
     // Notes typed on the page being left are kept first.
     if (memNotes->hasFocus()) {
-        m_state.S(QStringLiteral("memNotes")).Text = memNotes->toPlainText();
+        m_state.S(ectl::memNotes).Text = memNotes->toPlainText();
         m_state.memNotesChange();
     }
     const QString page = pcWiz->widget(index)->objectName();
@@ -452,7 +452,7 @@ void TfZenoFrame::pageChanged(int index)
         m_state.pcWizChange();
     });
     // The memo shows the new page's note, also while it keeps the focus.
-    memNotes->setPlainText(m_state.S(QStringLiteral("memNotes")).Text);
+    memNotes->setPlainText(m_state.S(ectl::memNotes).Text);
 }
 
 void TfZenoFrame::Refresh()
@@ -510,7 +510,7 @@ void TfZenoFrame::refreshActions()
 
 void TfZenoFrame::refreshWelcome()
 {
-    labWelcomeTop->setText(m_state.S(QStringLiteral("labWelcomeTop")).Caption);
+    labWelcomeTop->setText(m_state.S(ectl::labWelcomeTop).Caption);
     QString html;
     for (const auto &[line, bold] : m_state.WelcomeBody) {
         const QString text = line.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
@@ -518,7 +518,7 @@ void TfZenoFrame::refreshWelcome()
             + QStringLiteral("&nbsp;</p>");
     }
     reWelcomeBody->setHtml(html);
-    panFinish->setVisible(m_state.S(QStringLiteral("panFinish")).Shown);
+    panFinish->setVisible(m_state.S(ectl::panFinish).Shown);
 }
 
 void TfZenoFrame::refreshTasks()
@@ -555,7 +555,7 @@ void TfZenoFrame::refreshHeader()
     }
     for (QSpinBox *spin : spVersion)
         spin->setValue(int(m_state.S(spin->objectName()).Value));
-    dtCreationDate->setDateTime(daysToDateTime(m_state.S(QStringLiteral("dtCreationDate")).Value));
+    dtCreationDate->setDateTime(daysToDateTime(m_state.S(ectl::dtCreationDate).Value));
 }
 
 void TfZenoFrame::applyViewSizes()
@@ -570,7 +570,7 @@ void TfZenoFrame::applyViewSizes()
         return;
     }
     // The wizard's window: tall enough for its pages and the notes.
-    const int height = m_state.S(QStringLiteral("panNotes")).Shown ? 505 : 450;
+    const int height = m_state.S(ectl::panNotes).Shown ? 505 : 450;
     host->setMinimumHeight(height);
     const QScreen *screen = host->screen();
     if (screen && screen->geometry().height() > 767)

@@ -41,7 +41,7 @@ TScriptBuilderDatabasePage::TScriptBuilderDatabasePage(TScriptBuilder &state, TS
 
 void TScriptBuilderDatabasePage::Refresh()
 {
-    btnSetVersion->setEnabled(m_state.S(QStringLiteral("btnSetVersion")).Enabled);
+    btnSetVersion->setEnabled(m_state.S(sbctl::btnSetVersion).Enabled);
 }
 
 void TScriptBuilderDatabasePage::btnBrowsedbClick()

@@ -222,7 +222,7 @@ void TfScriptBuilder::buildLayout()
     chNotes = new QCheckBox(QStringLiteral("Display &Notes when running script:"));
     chNotes->setObjectName(QStringLiteral("chNotes"));
     connect(chNotes, &QCheckBox::toggled, this, [this](bool on) {
-        m_state->S(QStringLiteral("chNotes")).Checked = on;
+        m_state->S(sbctl::chNotes).Checked = on;
         if (!m_filling)
             m_state->edChange(QStringLiteral("chNotes"));
     });
@@ -359,10 +359,10 @@ void TfScriptBuilder::Refresh()
             pcWiz->setTabText(i, m_state->S(page).Caption);
         pcWiz->widget(i)->setEnabled(!m_state->FReadOnly);
     }
-    chNotes->setChecked(m_state->S(QStringLiteral("chNotes")).Checked);
+    chNotes->setChecked(m_state->S(sbctl::chNotes).Checked);
     chNotes->setEnabled(!m_state->FReadOnly);
     memNotes->setReadOnly(m_state->FReadOnly);
-    actBuild->setEnabled(!m_state->FWizardView && m_state->S(QStringLiteral("actBuild")).Enabled
+    actBuild->setEnabled(!m_state->FWizardView && m_state->S(sbctl::actBuild).Enabled
                          && !m_state->FReadOnly);
     setWindowTitle(m_state->FCaption);
     tabRows->Refresh();

@@ -167,7 +167,7 @@ void TScriptBuilderListPages::Refresh()
     }
     // The read after running is there only to validate from it.
     if (TfDataFrame *run = Frame(QStringLiteral("dfTargetRun"))) {
-        const TSettingEntry &ignore = m_state.S(QStringLiteral("chIgnoreError"));
+        const TSettingEntry &ignore = m_state.S(sbctl::chIgnoreError);
         run->setEnabled(ignore.Enabled && ignore.Checked);
     }
 }

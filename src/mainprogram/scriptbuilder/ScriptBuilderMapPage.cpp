@@ -69,11 +69,11 @@ TScriptBuilderMapPage::TScriptBuilderMapPage(TScriptBuilder &state, TMainWindowH
 
 void TScriptBuilderMapPage::Refresh()
 {
-    SetElidedText(edMapFile, m_state.S(QStringLiteral("edMapFile")).Text);
-    edMapDate->setText(m_state.S(QStringLiteral("edMapDate")).Text);
-    edMapAuthor->setText(m_state.S(QStringLiteral("edMapAuthor")).Text);
-    labMergeMap->setText(m_state.S(QStringLiteral("labMergeMap")).Caption);
-    labMapCurrent->setText(m_state.S(QStringLiteral("labMapCurrent")).Caption);
+    SetElidedText(edMapFile, m_state.S(sbctl::edMapFile).Text);
+    edMapDate->setText(m_state.S(sbctl::edMapDate).Text);
+    edMapAuthor->setText(m_state.S(sbctl::edMapAuthor).Text);
+    labMergeMap->setText(m_state.S(sbctl::labMergeMap).Caption);
+    labMapCurrent->setText(m_state.S(sbctl::labMapCurrent).Caption);
     for (QPushButton *button : {sbtnMapFile, sbtnOpenMap, btnMerge})
         button->setEnabled(m_state.S(button->objectName()).Enabled);
 }
@@ -81,7 +81,7 @@ void TScriptBuilderMapPage::Refresh()
 void TScriptBuilderMapPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    SetElidedText(edMapFile, m_state.S(QStringLiteral("edMapFile")).Text);
+    SetElidedText(edMapFile, m_state.S(sbctl::edMapFile).Text);
 }
 
 void TScriptBuilderMapPage::sbtnMapFileClick()

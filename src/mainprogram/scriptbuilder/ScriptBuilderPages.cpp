@@ -193,11 +193,11 @@ QWidget *TScriptBuilderPages::control(const QString &name)
         QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [this, memo] {
             if (m_refreshing)
                 return;
-            m_state.S(QStringLiteral("memScript")).Items = memo->toPlainText().split(u'\n');
-            m_state.SetCustomCommands(m_state.S(QStringLiteral("memScript")).Items);
+            m_state.S(sbctl::memScript).Items = memo->toPlainText().split(u'\n');
+            m_state.SetCustomCommands(m_state.S(sbctl::memScript).Items);
         });
         bind(memo, name, [this, memo] {
-            const QString text = m_state.S(QStringLiteral("memScript")).Items.join(u'\n');
+            const QString text = m_state.S(sbctl::memScript).Items.join(u'\n');
             if (memo->toPlainText() != text)
                 memo->setPlainText(text);
         });
@@ -208,12 +208,12 @@ QWidget *TScriptBuilderPages::control(const QString &name)
         QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [this, memo] {
             if (m_refreshing)
                 return;
-            m_state.S(QStringLiteral("memScriptMessage")).Text = memo->toPlainText();
+            m_state.S(sbctl::memScriptMessage).Text = memo->toPlainText();
             m_state.SetSuccessMessage(memo->toPlainText());
         });
         bind(memo, name, [this, memo] {
-            if (memo->toPlainText() != m_state.S(QStringLiteral("memScriptMessage")).Text)
-                memo->setPlainText(m_state.S(QStringLiteral("memScriptMessage")).Text);
+            if (memo->toPlainText() != m_state.S(sbctl::memScriptMessage).Text)
+                memo->setPlainText(m_state.S(sbctl::memScriptMessage).Text);
         });
         return memo;
     }

@@ -229,8 +229,8 @@ void TfScriptBuilder::pageHeader(const QString &page)
 {
     const QString area = m_state->FEepromAreaName;
     if (page == QLatin1String("tsCheckSignature")) {
-        const bool jtag = m_state->Controls.contains(QStringLiteral("chCheckJTAGID"))
-                          && m_state->S(QStringLiteral("chCheckJTAGID")).Shown;
+        const bool jtag = m_state->Controls.contains(sbctl::chCheckJTAGID)
+                          && m_state->S(sbctl::chCheckJTAGID).Shown;
         labWizHeader->setText(jtag ? QStringLiteral("Target Device - Signature and JTAG ID options")
                                    : QStringLiteral("Target Signature Options"));
         labWizDetail->setText(jtag ? QStringLiteral("Tick boxes to enable target signature and JTAG ID reading and verification")

@@ -30,9 +30,9 @@ TfZenoConfig::TfZenoConfig(QMdiArea *area, TMainWindowHost &host, const QString 
         TZenoFrame &frame = m_state->Frame();
         if (!frame.FScript)
             return false;
-        const TConnectPower power{frame.S(QStringLiteral("spPsuVoltage")).Value,
-                                  int(frame.S(QStringLiteral("spPsuError")).Value),
-                                  int(frame.S(QStringLiteral("spPsuStableTime")).Value)};
+        const TConnectPower power{frame.S(ectl::spPsuVoltage).Value,
+                                  int(frame.S(ectl::spPsuError).Value),
+                                  int(frame.S(ectl::spPsuStableTime).Value)};
         return TfConnectWiz::Display(*frame.FScript, power, connect, disconnect, this);
     };
     m_state->OnNewVDSProject = [this](const QString &developmentProject, const QString &project) {

@@ -97,7 +97,7 @@ protected:
         vextest::writeFile(vds, "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
         suite = std::make_unique<TAtrium>(*host, vds);
         suite->FormShow();
-        suite->ProjectFrame->S(QStringLiteral("edFlashPage")).Text = QStringLiteral("128");
+        suite->ProjectFrame->S(ectl::edFlashPage).Text = QStringLiteral("128");
         suite->C(QStringLiteral("btnFlashPowerUp")).Enabled = false;
         suite->C(QStringLiteral("btnFlashCheckSig")).Enabled = true;
         suite->ExpectedSignatures = {0x1E950F, 0, 0};
@@ -367,10 +367,10 @@ TEST_F(AtriumOperationLines, SerialFlashErasesSectorsOrTheChip)
 {
     open("W25Q128JV");
     TZenoFrame &frame = *suite->ProjectFrame;
-    frame.S(QStringLiteral("cbdWinbondErase")).ItemIndex = 1;
-    frame.S(QStringLiteral("heWinbondStart")).Number = 0;
-    frame.S(QStringLiteral("heWinbondStart")).Alignment = 4096;
-    frame.S(QStringLiteral("heWinbondEnd")).Number = 0xFFFF;
+    frame.S(ectl::cbdWinbondErase).ItemIndex = 1;
+    frame.S(ectl::heWinbondStart).Number = 0;
+    frame.S(ectl::heWinbondStart).Alignment = 4096;
+    frame.S(ectl::heWinbondEnd).Number = 0xFFFF;
     ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnTargetFlashErase")));
     EXPECT_TRUE(lines().contains(QStringLiteral("EraseFlashSector 0,16")));
     EXPECT_EQ(suite->GetEraseDescription(), QStringLiteral("Erase Sector from 0x000000 to 0x00FFFF"));
@@ -378,7 +378,7 @@ TEST_F(AtriumOperationLines, SerialFlashErasesSectorsOrTheChip)
               QStringLiteral("Are you sure you want to do a Sector Erase from 0x000000 to 0x00FFFF?"));
     expectKnownToEngine(lines());
 
-    frame.S(QStringLiteral("cbdWinbondErase")).ItemIndex = 0;
+    frame.S(ectl::cbdWinbondErase).ItemIndex = 0;
     ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnTargetFlashErase")));
     EXPECT_TRUE(lines().contains(QStringLiteral("TargetErase")));
     EXPECT_EQ(suite->GetEraseDescription(), QStringLiteral("Electronic Chip Erase"));
@@ -390,8 +390,8 @@ TEST_F(AtriumOperationLines, RadioChipKeepsItsNvrAndChecksTheWholeFlash)
     TZenoFrame &frame = *suite->ProjectFrame;
     const QString nvr = temp(QStringLiteral("nvr.tmp"));
     const QString wait = QStringLiteral("Wait State=NIMBO_MODE");
-    frame.S(QStringLiteral("chBackupNVR")).Checked = true;
-    frame.S(QStringLiteral("chRestoreNVR")).Checked = true;
+    frame.S(ectl::chBackupNVR).Checked = true;
+    frame.S(ectl::chRestoreNVR).Checked = true;
     ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnTargetFlashErase")));
     const QStringList erase{QStringLiteral("NIMBEepromRead 0 256 FILE #") + nvr, QStringLiteral("TargetErase"),
                             QStringLiteral("GetSystemStatus"), wait,
@@ -407,7 +407,7 @@ TEST_F(AtriumOperationLines, RadioChipKeepsItsNvrAndChecksTheWholeFlash)
     EXPECT_TRUE(lines().filter(QStringLiteral("NIMBEepromWrite 16 240")).isEmpty());
 
     // A restore without the backup of the same script would write a stale file.
-    frame.S(QStringLiteral("chBackupNVR")).Checked = false;
+    frame.S(ectl::chBackupNVR).Checked = false;
     notifier.clear();
     EXPECT_FALSE(suite->ComposeLines(QStringLiteral("btnTargetFlashErase")));
     ASSERT_EQ(notifier.messages().size(), 1);
@@ -589,8 +589,8 @@ TEST_F(AtriumOperationLines, EraseQuestionsFollowDeviceAndSender)
         open(c.device);
         suite->ProjectFrame->FEepromAreaName = QStringLiteral("EEPROM");
         suite->ProjectFrame->FUserSigAreaName = QStringLiteral("User Row");
-        suite->ProjectFrame->S(QStringLiteral("chBackupNVR")).Checked = c.backup;
-        suite->ProjectFrame->S(QStringLiteral("chRestoreNVR")).Checked = c.restore;
+        suite->ProjectFrame->S(ectl::chBackupNVR).Checked = c.backup;
+        suite->ProjectFrame->S(ectl::chRestoreNVR).Checked = c.restore;
         EXPECT_EQ(suite->EraseQuestion(QLatin1String(c.sender)), c.question);
     }
 }

@@ -150,7 +150,7 @@ TEST_F(AtriumRun, CheckIdMatchesTheReadSignatureOrNamesWhatWasExpected)
     ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
     EXPECT_EQ(boxes[0].Text, QStringLiteral("Operation:\tSignature Check\nResult:\t\tPASS\n\nSignature Read:\t"
                                             "0x1E950F\nTarget device:\tATmega328P\nProg. Interface:\t")
-                                 + suite->ProjectFrame->S(QStringLiteral("coTargetPod")).Text + u'\n');
+                                 + suite->ProjectFrame->S(ectl::coTargetPod).Text + u'\n');
 
     boxes.clear();
     sim.setTargetPart(0, 0x1E9514);

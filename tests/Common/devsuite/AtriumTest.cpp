@@ -188,7 +188,7 @@ TEST_F(AtriumTest, TheCollectionButtonsPutTheCompiledBaseProjectInOnce)
     ASSERT_TRUE(tool("srec_cat", {"-generate", "0", "1024", "-constant", "9", "-o", path("a/flash.hex"), "-intel"}));
     TAtrium &state = open(writeSuite("a", "ATmega328P", {},
                                      "[Flash]\r\nRadio=1\r\nRelative Path=flash.hex\r\n[EEPROM]\r\nRadio=0\r\n"));
-    state.ProjectFrame->S("edUniqueId").Text = "BOARD";
+    state.ProjectFrame->S(ectl::edUniqueId).Text = "BOARD";
     state.ProjectFrame->edHeaderChange("edUniqueId");
     TestCollections collections;
     state.Collections = &collections;
@@ -274,10 +274,10 @@ TEST_F(AtriumTest, LeavingTheJtagPageChecksItsDaisyChain)
     for (const Case &c : cases) {
         notifier.clear();
         TZenoFrame &frame = *state.ProjectFrame;
-        frame.S("spDevicesBefore").Value = c.devicesBefore;
-        frame.S("spInstructionsBefore").Value = c.bitsBefore;
-        frame.S("spDevicesAfter").Value = c.devicesAfter;
-        frame.S("spInstructionsAfter").Value = c.bitsAfter;
+        frame.S(ectl::spDevicesBefore).Value = c.devicesBefore;
+        frame.S(ectl::spInstructionsBefore).Value = c.bitsBefore;
+        frame.S(ectl::spDevicesAfter).Value = c.devicesAfter;
+        frame.S(ectl::spInstructionsAfter).Value = c.bitsAfter;
         EXPECT_EQ(state.pcWizChanging("tsJTAGSettings"), c.warning == nullptr);
         if (c.warning) {
             ASSERT_EQ(notifier.messages().size(), 1);
@@ -565,7 +565,7 @@ TEST_F(AtriumTest, FileOpenGivesTheBufferAndTheFlashPageWhatAFreshReadGives)
         };
         const QStringList opened = shown();
         const std::vector<quint8> pageBytes = frame.FFlashData.Buffer;
-        EXPECT_EQ(frame.S("stFlashStatus").Text, "Loaded OK");
+        EXPECT_EQ(frame.S(ectl::stFlashStatus).Text, "Loaded OK");
 
         ASSERT_TRUE(state.LoadBuffer(false, host->openAnswer, false, TAtriumArea::Flash, flash.Record));
         state.SetCheckSum(TAtriumArea::Flash);
@@ -671,7 +671,7 @@ TEST_F(AtriumTest, PagesFollowTheBaseProjectsDevice)
         EXPECT_EQ(state.C("panNVR").Visible, c.nvr);
         EXPECT_EQ(state.C("tsUserSignatureRow").Caption, c.userSigCaption);
         EXPECT_EQ(state.lvProductionSig.size(), c.productionRows);
-        EXPECT_EQ(state.ProjectFrame->S("tsErase").Shown, c.erasePage);
+        EXPECT_EQ(state.ProjectFrame->S(ectl::tsErase).Shown, c.erasePage);
         EXPECT_EQ(state.BlankValue, state.Device()->EraseWith0x00 ? 0x00 : 0xFF);
         EXPECT_NE(state.HostedFuseFrame, nullptr);
         EXPECT_EQ(state.AreaSize(TAtriumArea::Flash), qint32(state.Device()->FlashSize));

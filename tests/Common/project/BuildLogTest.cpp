@@ -67,9 +67,9 @@ TEST_F(BuildLogTest, SigmaTxPowerNeedsDataThroughItsLastByte)
     loadDevice("ZM5101");
     choose(ptZeno3MK2, TZenoFrame::ptKeypad);
     ASSERT_TRUE(frame->FDevice->GetIsSigmaDevice());
-    frame->S("radFlashNone").Checked = false;
-    frame->S("radFlashProgram").Checked = true;
-    frame->S("tsFlash").Shown = true;
+    frame->S(ectl::radFlashNone).Checked = false;
+    frame->S(ectl::radFlashProgram).Checked = true;
+    frame->S(ectl::tsFlash).Shown = true;
 
     std::vector<quint8> image(frame->FDevice->FlashSize + 256, 0xFF);
     const quint8 power[] = {1, 2, 3, 63, 5, 6};
@@ -115,9 +115,9 @@ TEST_F(BuildLogTest, FuseSetsAndCorrectedLabels)
     const TFuseRow &first = frame->fFusePreErase->Rows().first();
     EXPECT_TRUE(has(doc, platform::Format("%-30s\t%s", {first.Caption, first.SubItems.value(0)})));
 
-    frame->S("tsSPISettings").Shown = true;
-    frame->S("tsTargetSettings").Shown = false;
-    frame->S("radHardwareSPI").Checked = false;
+    frame->S(ectl::tsSPISettings).Shown = true;
+    frame->S(ectl::tsTargetSettings).Shown = false;
+    frame->S(ectl::radHardwareSPI).Checked = false;
     doc = fill(input);
     EXPECT_TRUE(has(doc, "SPI Mode: Software SPI"));
     EXPECT_TRUE(has(doc, "Medium SPI\t\t"));

@@ -34,11 +34,11 @@ protected:
         set("radEepromNone", true);
         set("chBlankCheckFlash", false);
         set("chBlankCheckUserSig", false);
-        frame->S("spPsuVoltage").Value = 5.0;
-        frame->S("spPsuOutOkDelay").Value = 100;
-        frame->S("spPsuOutrushTime").Value = 10;
-        frame->S("spPsuChargeTime").Value = 10;
-        frame->S("cbEepromPage").Text = "1";
+        frame->S(ectl::spPsuVoltage).Value = 5.0;
+        frame->S(ectl::spPsuOutOkDelay).Value = 100;
+        frame->S(ectl::spPsuOutrushTime).Value = 10;
+        frame->S(ectl::spPsuChargeTime).Value = 10;
+        frame->S(ectl::cbEepromPage).Text = "1";
         frame->FMaxSPIFreq = 1e9;
     }
 
@@ -74,43 +74,43 @@ TEST_F(CompileRulesTest, EachStopGivesItsMessageAndPage)
          "Please select a valid target device, before tryng to build!", "tsTarget"},
         {"flash file not valid",
          [](TZenoFrame &f) {
-             f.S("radFlashNone").Checked = false;
+             f.S(ectl::radFlashNone).Checked = false;
              f.FFlashFileValid = false;
-             f.S("stFlashStatus").Text = "File not found";
+             f.S(ectl::stFlashStatus).Text = "File not found";
          },
          "Please Select Valid Flash Options before continuing!\nFile not found", "tsFlash"},
         {"eeprom file not valid",
          [](TZenoFrame &f) {
-             f.S("radEepromNone").Checked = false;
+             f.S(ectl::radEepromNone).Checked = false;
              f.FEepromFileValid = false;
          },
          "Please Select Valid EEPROM Options before continuing!!\n", "tsEeprom"},
         {"jtag without signature and id",
          [](TZenoFrame &f) {
-             f.S("panJTAG").Shown = true;
-             f.S("chSignature1").Checked = false;
-             f.S("chReadJTAGID").Checked = false;
-             f.S("cbProjectType").Select(-1);
+             f.S(ectl::panJTAG).Shown = true;
+             f.S(ectl::chSignature1).Checked = false;
+             f.S(ectl::chReadJTAGID).Checked = false;
+             f.S(ectl::cbProjectType).Select(-1);
          },
          "This JTAG project has both 'Check Signature' and 'Read JTAG ID' deselected.", "tsTarget"},
-        {"no project type", [](TZenoFrame &f) { f.S("cbProjectType").Select(-1); },
+        {"no project type", [](TZenoFrame &f) { f.S(ectl::cbProjectType).Select(-1); },
          "Please select a valid project type!", "tsTargetProg"},
         {"flash and user signature row",
          [](TZenoFrame &f) {
-             f.S("tsUserSig").Shown = true;
-             f.S("chBlankCheckFlash").Checked = true;
-             f.S("chBlankCheckUserSig").Checked = true;
+             f.S(ectl::tsUserSig).Shown = true;
+             f.S(ectl::chBlankCheckFlash).Checked = true;
+             f.S(ectl::chBlankCheckUserSig).Checked = true;
              f.FUserSigAreaName = "User Signature Row";
          },
          "It is not currently possible to program both the standard FLASH section and the User Signature Row from",
          "tsFlash"},
-        {"voltage below the line driver's minimum", [](TZenoFrame &f) { f.S("spPsuVoltage").Value = 2.9; },
+        {"voltage below the line driver's minimum", [](TZenoFrame &f) { f.S(ectl::spPsuVoltage).Value = 2.9; },
          "The selected voltage is too low for the Line Driver circuitry of this programmer.", "tsZenoPSU"},
         {"oscillator not set",
          [](TZenoFrame &f) {
-             f.S("panSAM7").Shown = true;
-             f.S("edSAM7TargetFreq").Shown = true;
-             f.S("spSAM7TargetFreq").Value = 0;
+             f.S(ectl::panSAM7).Shown = true;
+             f.S(ectl::edSAM7TargetFreq).Shown = true;
+             f.S(ectl::spSAM7TargetFreq).Value = 0;
          },
          "The external oscillator or crystal connected to the target ARM device has not been set!\n",
          "tsTargetOscillator"},
@@ -128,16 +128,16 @@ TEST_F(CompileRulesTest, EachStopGivesItsMessageAndPage)
 TEST_F(CompileRulesTest, VoltageMinimumDependsOnTheProgrammerFamily)
 {
     frame->FProgrammer = ptTindle;
-    frame->S("spPsuVoltage").Value = 1.2;
+    frame->S(ectl::spPsuVoltage).Value = 1.2;
     EXPECT_TRUE(check()) << errors.toStdString();
-    frame->S("spPsuVoltage").Value = 1.1;
+    frame->S(ectl::spPsuVoltage).Value = 1.1;
     EXPECT_FALSE(check());
     EXPECT_TRUE(errors.endsWith("Voltage Selected:\t1.1V\nMinimum Voltage:\t1.2V")) << errors.toStdString();
 
     frame->FProgrammer = ptZeno3MK2;
-    frame->S("spPsuVoltage").Value = 3.0;
+    frame->S(ectl::spPsuVoltage).Value = 3.0;
     EXPECT_TRUE(check());
-    frame->S("spPsuVoltage").Value = 2.9;
+    frame->S(ectl::spPsuVoltage).Value = 2.9;
     EXPECT_FALSE(check());
 }
 
@@ -148,25 +148,25 @@ TEST_F(CompileRulesTest, SigmaPcControlStopsCorrectOneOptionEachTime)
     noData();
     set("chEraseDevice", true);
     set("chValidateNVR", true);
-    frame->S("chValidateNVR").Enabled = true;
+    frame->S(ectl::chValidateNVR).Enabled = true;
 
     EXPECT_FALSE(check());
     EXPECT_EQ(errors, "An Erase operation is not supported for this project type, it will be disabled.!");
-    EXPECT_FALSE(frame->S("chEraseDevice").Checked);
+    EXPECT_FALSE(frame->S(ectl::chEraseDevice).Checked);
     EXPECT_EQ(frame->FWorkFile->ReadString("Config Structure", "Erase Device", "-"), "0");
 
     EXPECT_FALSE(check());
     EXPECT_TRUE(errors.startsWith("Validating NVR parameters is not supported"));
-    EXPECT_FALSE(frame->S("chValidateNVR").Checked);
+    EXPECT_FALSE(frame->S(ectl::chValidateNVR).Checked);
 
     set("radEepromNone", false);
     set("radEepromProgram", true);
     frame->FEepromFileValid = true;
-    frame->S("tsEeprom").Shown = true;
+    frame->S(ectl::tsEeprom).Shown = true;
     EXPECT_FALSE(check());
     EXPECT_EQ(errors, "NVR writing is not supported for this project type, it will be disabled.!");
-    EXPECT_TRUE(frame->S("radEepromNone").Checked);
-    EXPECT_FALSE(frame->S("radEepromProgram").Checked);
+    EXPECT_TRUE(frame->S(ectl::radEepromNone).Checked);
+    EXPECT_FALSE(frame->S(ectl::radEepromProgram).Checked);
     EXPECT_EQ(frame->FWorkFile->ReadInteger("EEPROM", "Radio", -1), 0);
 
     EXPECT_TRUE(check()) << errors.toStdString();
@@ -174,19 +174,19 @@ TEST_F(CompileRulesTest, SigmaPcControlStopsCorrectOneOptionEachTime)
 
 TEST_F(CompileRulesTest, FirmwareFloorRisesOnceAndWarnsOnlyBelowIt)
 {
-    frame->S("spMinFirmwareVersion").Minimum = 1.0;
-    frame->S("spMinFirmwareVersion").Value = 2.0;
-    frame->S("cbPollingMethod").SetItems({"Conventional BYTE polling", "READY/BUSY Flag polling"});
-    frame->S("cbPollingMethod").Select(1);
+    frame->S(ectl::spMinFirmwareVersion).Minimum = 1.0;
+    frame->S(ectl::spMinFirmwareVersion).Value = 2.0;
+    frame->S(ectl::cbPollingMethod).SetItems({"Conventional BYTE polling", "READY/BUSY Flag polling"});
+    frame->S(ectl::cbPollingMethod).Select(1);
     ASSERT_TRUE(check());
     EXPECT_TRUE(warnings.startsWith("Warning:  Atmel AVR - Ready/Busy polling is enabled in this project.")) << warnings.toStdString();
     EXPECT_DOUBLE_EQ(floor(), 3.07);
     // The setting follows its bound, so the compiled project asks for 3.07.
-    EXPECT_DOUBLE_EQ(frame->S("spMinFirmwareVersion").Value, 3.07);
+    EXPECT_DOUBLE_EQ(frame->S(ectl::spMinFirmwareVersion).Value, 3.07);
     EXPECT_EQ(frame->FWorkFile->ReadFloat("Project Header", "Minimum Firmware Version:", 0), 3.07);
 
     // A device family that needs 8.16 warns while the floor is below it.
-    frame->S("cbPollingMethod").Select(0);
+    frame->S(ectl::cbPollingMethod).Select(0);
     frame->FDevice->MicroType = 9;
     frame->FDevice->SubSetAlgorithm = 3;
     ASSERT_TRUE(check());
@@ -199,14 +199,14 @@ TEST_F(CompileRulesTest, FirmwareFloorRisesOnceAndWarnsOnlyBelowIt)
 TEST_F(CompileRulesTest, WarningsKeepTheirOrderAndTheirMissingLineBreaks)
 {
     set("chJTAGChain", true);
-    frame->S("chJTAGChain").Enabled = true;
-    frame->S("spDevicesBefore").Value = 0;
-    frame->S("spInstructionsBefore").Value = 4;
-    frame->S("spDevicesAfter").Value = 1;
-    frame->S("spInstructionsAfter").Value = 0;
+    frame->S(ectl::chJTAGChain).Enabled = true;
+    frame->S(ectl::spDevicesBefore).Value = 0;
+    frame->S(ectl::spInstructionsBefore).Value = 4;
+    frame->S(ectl::spDevicesAfter).Value = 1;
+    frame->S(ectl::spInstructionsAfter).Value = 0;
     frame->fFusePostErase->SetProgramChecked(true);
     frame->fFusePreLock->SetProgramChecked(true);
-    frame->S("spPsuOutOkDelay").Value = 5;
+    frame->S(ectl::spPsuOutOkDelay).Value = 5;
     ASSERT_TRUE(check()) << errors.toStdString();
     const QStringList lines = warnings.split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 4);
@@ -236,8 +236,8 @@ TEST_F(CompileRulesTest, SpiTimeoutNoteAndFrequencyMargins)
     };
     for (const Case &c : cases) {
         frame->FDevice->FlashAlign = quint16(c.flashAlign);
-        frame->S("spSlowSpiDelay").Value = c.delay;
-        frame->S("spSlowDataDelay").Value = c.delay;
+        frame->S(ectl::spSlowSpiDelay).Value = c.delay;
+        frame->S(ectl::spSlowDataDelay).Value = c.delay;
         frame->FMaxSPIFreq = c.maximum;
         frame->FSPIEstimateA = c.medium;
         frame->FSPIEstimateB = 0;
@@ -268,10 +268,10 @@ TEST_F(CompileRulesTest, EntryExitWarningsByProjectType)
         {TZenoFrame::ptKeypad, false, false, {}},
     };
     for (const Case &c : cases) {
-        frame->S("cbProjectType").SelectCode(c.type);
-        frame->S("tsEntryExit").Shown = true;
-        frame->S("chDetectTargetConnect").Enabled = true;
-        frame->S("chDetectTargetDisconnect").Enabled = true;
+        frame->S(ectl::cbProjectType).SelectCode(c.type);
+        frame->S(ectl::tsEntryExit).Shown = true;
+        frame->S(ectl::chDetectTargetConnect).Enabled = true;
+        frame->S(ectl::chDetectTargetDisconnect).Enabled = true;
         set("chDetectTargetConnect", c.connect);
         set("chDetectTargetDisconnect", c.disconnect);
         ASSERT_TRUE(check()) << errors.toStdString();
@@ -304,7 +304,7 @@ TEST_F(CompileRulesTest, ATtinyPostEraseFusesNeedTheConfigErase)
 TEST_F(CompileRulesTest, ElfRefreshWarnsOfAMissingFile)
 {
     set("chELFRefreshOnBuild", true);
-    frame->S("edELFFile").Text = folder.filePath("gone's.elf");
+    frame->S(ectl::edELFFile).Text = folder.filePath("gone's.elf");
     ASSERT_TRUE(check());
     EXPECT_TRUE(warnings.endsWith("Warning - Failed to find ELF file '" + folder.filePath("gone''s.elf") + "'.\n"))
         << warnings.toStdString();

@@ -139,23 +139,23 @@ TEST_F(ProjectSourceTest, ACurrentProjectLoadsItsKeysAndRoundTripsThroughSave)
     EXPECT_TRUE(notifier.messages().isEmpty()) << texts().join("\n---\n").toStdString();
     ASSERT_TRUE(frame->FWorkFile);
     EXPECT_EQ(frame->FDevice->DeviceName, "ATmega328P");
-    EXPECT_EQ(frame->S("edUniqueId").Text, "BOARD");
-    EXPECT_EQ(frame->S("edAuthor").Text, "Jo Smith");
-    EXPECT_EQ(frame->S("edComments").Text, "first batch");
-    EXPECT_EQ(frame->S("spMajorVersion").Value, 3);
-    EXPECT_EQ(frame->S("cbTargetProgrammer").Text, "Tindle Series III/IV");
-    EXPECT_EQ(frame->S("cbProjectType").Text, "Standalone - Keypad Control");
-    EXPECT_EQ(frame->S("spPsuVoltage").Value, 5.0) << "clamped to the box's range";
-    EXPECT_EQ(frame->S("spSlowDataDelay").Value, 2.25);
-    EXPECT_EQ(frame->S("heIRLength").Number, 4) << "the low eight bits of 260";
-    EXPECT_EQ(frame->S("spPsuError").Value, 500) << "no maker's ini: the built-in default";
-    EXPECT_TRUE(frame->S("radCustomFlash").Checked);
-    EXPECT_EQ(frame->S("heFlashCount").Number, 0x100);
-    EXPECT_TRUE(frame->S("radFlashProgram").Checked);
-    EXPECT_EQ(frame->S("cbLockDevice").ItemIndex, 1);
-    EXPECT_TRUE(frame->S("heLockPassword").Enabled);
+    EXPECT_EQ(frame->S(ectl::edUniqueId).Text, "BOARD");
+    EXPECT_EQ(frame->S(ectl::edAuthor).Text, "Jo Smith");
+    EXPECT_EQ(frame->S(ectl::edComments).Text, "first batch");
+    EXPECT_EQ(frame->S(ectl::spMajorVersion).Value, 3);
+    EXPECT_EQ(frame->S(ectl::cbTargetProgrammer).Text, "Tindle Series III/IV");
+    EXPECT_EQ(frame->S(ectl::cbProjectType).Text, "Standalone - Keypad Control");
+    EXPECT_EQ(frame->S(ectl::spPsuVoltage).Value, 5.0) << "clamped to the box's range";
+    EXPECT_EQ(frame->S(ectl::spSlowDataDelay).Value, 2.25);
+    EXPECT_EQ(frame->S(ectl::heIRLength).Number, 4) << "the low eight bits of 260";
+    EXPECT_EQ(frame->S(ectl::spPsuError).Value, 500) << "no maker's ini: the built-in default";
+    EXPECT_TRUE(frame->S(ectl::radCustomFlash).Checked);
+    EXPECT_EQ(frame->S(ectl::heFlashCount).Number, 0x100);
+    EXPECT_TRUE(frame->S(ectl::radFlashProgram).Checked);
+    EXPECT_EQ(frame->S(ectl::cbLockDevice).ItemIndex, 1);
+    EXPECT_TRUE(frame->S(ectl::heLockPassword).Enabled);
     EXPECT_TRUE(frame->FCaption.endsWith(source)) << frame->FCaption.toStdString();
-    EXPECT_TRUE(frame->S("dtCreationDate").Value > 40000) << "a missing creation date shows now";
+    EXPECT_TRUE(frame->S(ectl::dtCreationDate).Value > 40000) << "a missing creation date shows now";
     EXPECT_FALSE(frame->FLoading);
 
     ASSERT_TRUE(frame->Save());
@@ -209,12 +209,12 @@ TEST_F(ProjectSourceTest, AnOldProjectIsUpgradedInTheWorkCopyWithItsWarnings)
         << relocated.toStdString();
     EXPECT_EQ(frame->FFlashFileName, base("moved.hex"));
     EXPECT_TRUE(frame->FFlashFileValid);
-    EXPECT_EQ(frame->S("cbTargetProgrammer").Text, "Tindle Series I/II");
-    EXPECT_EQ(frame->S("cbProjectType").Text, "Standalone - Remote TTL Port I/O Control");
-    EXPECT_EQ(frame->S("spTargetSenseOn").Value, 1.5) << "a decimal comma reads too";
-    EXPECT_EQ(frame->S("spMaxEepromWriteTime").Value, 20);
-    EXPECT_FALSE(frame->S("chEepromDiscardLeadingFF").Checked) << "Eeprom and EEPROM name one section";
-    EXPECT_FALSE(frame->S("chReadJTAGID").Checked);
+    EXPECT_EQ(frame->S(ectl::cbTargetProgrammer).Text, "Tindle Series I/II");
+    EXPECT_EQ(frame->S(ectl::cbProjectType).Text, "Standalone - Remote TTL Port I/O Control");
+    EXPECT_EQ(frame->S(ectl::spTargetSenseOn).Value, 1.5) << "a decimal comma reads too";
+    EXPECT_EQ(frame->S(ectl::spMaxEepromWriteTime).Value, 20);
+    EXPECT_FALSE(frame->S(ectl::chEepromDiscardLeadingFF).Checked) << "Eeprom and EEPROM name one section";
+    EXPECT_FALSE(frame->S(ectl::chReadJTAGID).Checked);
 
     ASSERT_TRUE(frame->FWorkFile->UpdateFile());
     const QJsonObject work = readWithConfigParser(
@@ -229,7 +229,7 @@ TEST_F(ProjectSourceTest, AnOldProjectIsUpgradedInTheWorkCopyWithItsWarnings)
     EXPECT_EQ(work["JTAG/ReadJTAGID"].toString(), "0");
     EXPECT_EQ(work["Flash/File"].toString(), base("moved.hex"));
     EXPECT_EQ(work["Flash/Relative Path"].toString(), "gone/moved.hex");
-    const bool spiUpgrade = frame->S("tsSPISettings").Shown;
+    const bool spiUpgrade = frame->S(ectl::tsSPISettings).Shown;
     EXPECT_EQ(work["Config Structure/SPI Version"].toString(), spiUpgrade ? "2" : QString());
     EXPECT_EQ(shown.filter("called 'Hardware SPI'").size(), spiUpgrade ? 1 : 0);
     EXPECT_TRUE(frame->DataChanged(base("Legacy"))) << "the upgrades are unsaved edits";
@@ -286,7 +286,7 @@ TEST_F(ProjectSourceTest, AnEmptyUniqueIdLoadsTheDefaultProjectInstead)
     EXPECT_TRUE(frame->FWizardMode);
     EXPECT_TRUE(frame->FFileName.isEmpty());
     EXPECT_TRUE(frame->FCaption.endsWith("Untitled"));
-    EXPECT_TRUE(frame->S("edUniqueId").Enabled);
+    EXPECT_TRUE(frame->S(ectl::edUniqueId).Enabled);
     EXPECT_EQ(frame->FWorkFile->ReadString("Config Structure", "SPI Version", ""), "2");
 }
 
@@ -323,7 +323,7 @@ TEST_F(ProjectSourceTest, ASaveThatCannotBeWrittenKeepsEverythingAndTheEditorOpe
 {
     const QString source = writeProject(QStringLiteral("Board"), kCurrent);
     openProject(source);
-    frame->S("spMinFirmwareVersion").SetValue(4.5);
+    frame->S(ectl::spMinFirmwareVersion).SetValue(4.5);
     frame->spMinFirmwareVersionChange();
     const QString work = workCopyName(source);
     const QByteArray workBefore = vextest::readAll(work);
@@ -360,7 +360,7 @@ TEST_F(ProjectSourceTest, SaveAsWritesTheNewSourceAndReopensItThere)
     EXPECT_EQ(frame->SaveAs(), base("Copy.ZENO"));
     EXPECT_EQ(frame->FProjectName, "Copy");
     EXPECT_EQ(frame->FFileName, base("Copy.ZENO"));
-    EXPECT_EQ(frame->S("edUniqueId").Text, "COPY");
+    EXPECT_EQ(frame->S(ectl::edUniqueId).Text, "COPY");
     EXPECT_EQ(TVXIniFile(base("Copy.ZENO")).ReadString("Project Header", "Unique Id", ""), "COPY");
     EXPECT_TRUE(QFile::exists(base("Copy.ZEN~")));
     EXPECT_FALSE(frame->DataChanged(base("Copy")));
@@ -380,7 +380,7 @@ TEST_F(ProjectSourceTest, AFailedSaveAsLeavesTheOpenProjectAsItWas)
     EXPECT_TRUE(frame->SaveAs().isEmpty());
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_TRUE(notifier.messages()[0].text.startsWith("Failed to Save file to disk.\n"));
-    EXPECT_EQ(frame->S("edUniqueId").Text, "BOARD");
+    EXPECT_EQ(frame->S(ectl::edUniqueId).Text, "BOARD");
     EXPECT_EQ(frame->FProjectName, "Board");
     // The work copy holds what the source holds.
     EXPECT_FALSE(frame->DataChanged(base("Board")));
@@ -441,11 +441,11 @@ TEST_F(ProjectSourceTest, PowerDefaultsComeFromTheMakersIniFile)
     frame->FProgramFolder = base("bin");
     frame->Init(source, false);
     frame->FormShow();
-    EXPECT_EQ(frame->S("spPsuError").Value, 300);
-    EXPECT_EQ(frame->S("spPsuStableTime").Value, 200);
-    EXPECT_EQ(frame->S("spPowerDownTime").Value, 60);
-    EXPECT_EQ(frame->S("spDischargePowerDownTime").Value, 60) << "defaults to the power-down time loaded";
-    EXPECT_EQ(frame->S("spZensysFlashPageTime").Value, 26) << "clamped to the maker's maximum";
+    EXPECT_EQ(frame->S(ectl::spPsuError).Value, 300);
+    EXPECT_EQ(frame->S(ectl::spPsuStableTime).Value, 200);
+    EXPECT_EQ(frame->S(ectl::spPowerDownTime).Value, 60);
+    EXPECT_EQ(frame->S(ectl::spDischargePowerDownTime).Value, 60) << "defaults to the power-down time loaded";
+    EXPECT_EQ(frame->S(ectl::spZensysFlashPageTime).Value, 26) << "clamped to the maker's maximum";
     EXPECT_FALSE(TVXIniFile(base("Vextron.ini")).ValueExists("Config Structure", "PsuStableTime"))
         << "nothing is written into the maker's file";
 }
@@ -461,7 +461,7 @@ TEST_F(ProjectSourceTest, AFuseSetThatProgramsWhileItsTaskIsHiddenIsShownAgainWi
     EXPECT_TRUE(warnings[0].startsWith("Warning, there is a possible problem with the Fuse Settings in this project.\n"
                                        "The 'Pre-Erase Fuses' tab is hidden in the 'Tasks' tab of the project.\n"));
     EXPECT_EQ(warnings[0].count("Pre-Erase Fuses"), 3);
-    EXPECT_TRUE(frame->S("tsPreErase").Shown);
+    EXPECT_TRUE(frame->S(ectl::tsPreErase).Shown);
     EXPECT_TRUE(frame->FWorkFile->ReadBool("Options", "Pre-Erase Fuse Settings", false));
 }
 
@@ -483,15 +483,15 @@ TEST_F(ProjectSourceTest, TheCloseQuestionAsksOnlyForUnsavedEditsAndHonoursEachA
     } cases[] = {{mrNo, true, false}, {mrCancel, false, false}, {mrYes, true, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.answer));
-        frame->S("edAuthor").Text = QStringLiteral("Edited %1").arg(int(c.answer));
-        frame->FWorkFile->WriteString("Project Header", "Author", frame->S("edAuthor").Text);
+        frame->S(ectl::edAuthor).Text = QStringLiteral("Edited %1").arg(int(c.answer));
+        frame->FWorkFile->WriteString("Project Header", "Author", frame->S(ectl::edAuthor).Text);
         notifier.clear();
         notifier.queueAnswer(c.answer);
         canClose = true;
         frame->FormCloseQuery(canClose);
         EXPECT_EQ(canClose, c.canClose);
         EXPECT_EQ(notifier.messages().size(), 1);
-        EXPECT_EQ(TVXIniFile(source).ReadString("Project Header", "Author", "") == frame->S("edAuthor").Text, c.saved);
+        EXPECT_EQ(TVXIniFile(source).ReadString("Project Header", "Author", "") == frame->S(ectl::edAuthor).Text, c.saved);
     }
 }
 

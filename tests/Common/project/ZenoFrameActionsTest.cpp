@@ -113,10 +113,10 @@ TEST_F(ActionsTest, CompileReportsPassWithAndWithoutWarnings)
                                "actViewLogFile"})
         EXPECT_TRUE(S(action).Enabled) << action;
 
-    S("spMaxFlashWriteTime").Value = 10;
-    S("spPreFlashPollDelay").Value = 20;
-    S("spMaxEepromWriteTime").Value = 300;
-    S("spPreEepromPollDelay").Value = 5;
+    S(ectl::spMaxFlashWriteTime).Value = 10;
+    S(ectl::spPreFlashPollDelay).Value = 20;
+    S(ectl::spMaxEepromWriteTime).Value = 300;
+    S(ectl::spPreEepromPollDelay).Value = 5;
     ASSERT_TRUE(frame->actBuildExecute());
     EXPECT_EQ(lastMessage().toStdString(),
               ("Operation:\tProject Compilation\nResult:\t\tPASS\n\nWarning(s):\t2\n\n"
@@ -143,7 +143,7 @@ TEST_F(ActionsTest, ADeviceTheProgrammerLacksStopsTheCompileAndLeavesTheImage)
     const QDateTime written = QFileInfo(companion(".PRJ")).lastModified();
 
     frame->FDevice->ProgrammerSupport &= ~(1u << ptZeno3MK2);
-    S("spMaxFlashWriteTime").Value = 77;   // a compile would change the image
+    S(ectl::spMaxFlashWriteTime).Value = 77;   // a compile would change the image
     EXPECT_FALSE(frame->actBuildExecute());
     EXPECT_EQ(lastMessage(), "The selected device ATmega328P is not supported by the chosen programmer (Zeno3 MK2)."
                              "\nPlease re-select device or programmer!");
@@ -160,9 +160,9 @@ TEST_F(ActionsTest, SaveAndCompileRaisesTheBuildNumberAndRollsOverAt255)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.build);
         openBoard(kBoard + "Auto-Inc Version=1\r\n");
-        S("chAutoInc").Checked = true;
-        S("spBuildVersion").Value = c.build;
-        S("spReleaseVersion").Value = c.release;
+        S(ectl::chAutoInc).Checked = true;
+        S(ectl::spBuildVersion).Value = c.build;
+        S(ectl::spReleaseVersion).Value = c.release;
         ASSERT_TRUE(frame->actSaveAndCompileExecute()) << lastMessage().toStdString();
         TVXIniFile saved(source);
         EXPECT_EQ(saved.ReadInteger("Project Header", "Build Version", -1), c.newBuild);
@@ -283,7 +283,7 @@ TEST_F(ActionsTest, NewAsksAboutChangesAndStartsTheWizardOnTheDefaultProject)
 {
     openBoard();
     vextest::writeFile(frame->FTempFolder + "Default.zeno", editortest::kCurrentProject);
-    S("edAuthor").Text = QStringLiteral("Ann");
+    S(ectl::edAuthor).Text = QStringLiteral("Ann");
     frame->edHeaderChange(QStringLiteral("edAuthor"));
     ASSERT_TRUE(frame->IsModified());
 
@@ -297,7 +297,7 @@ TEST_F(ActionsTest, NewAsksAboutChangesAndStartsTheWizardOnTheDefaultProject)
     EXPECT_EQ(TVXIniFile(source).ReadString("Project Header", "Author", ""), "Ann") << "Yes saves first";
     EXPECT_EQ(frame->FProjectName, "Default");
     EXPECT_TRUE(frame->FWizardMode);
-    EXPECT_TRUE(S("panWelcome").Shown);
+    EXPECT_TRUE(S(ectl::panWelcome).Shown);
 }
 
 TEST_F(ActionsTest, FinishSavesAndSwitchesToTheTabbedView)
@@ -305,16 +305,16 @@ TEST_F(ActionsTest, FinishSavesAndSwitchesToTheTabbedView)
     openBoard();
     frame->FWizardMode = true;
     frame->SetViewType();
-    S("btnClose").Caption = QStringLiteral("&Finish");
-    S("edAuthor").Text = QStringLiteral("Bo");
+    S(ectl::btnClose).Caption = QStringLiteral("&Finish");
+    S(ectl::edAuthor).Text = QStringLiteral("Bo");
     frame->edHeaderChange(QStringLiteral("edAuthor"));
     frame->actCloseAppExecute();
     EXPECT_EQ(TVXIniFile(source).ReadString("Project Header", "Author", ""), "Bo");
     EXPECT_FALSE(frame->FWizardMode);
-    EXPECT_TRUE(S("pcWiz").Shown && !S("panWelcome").Shown);
+    EXPECT_TRUE(S(ectl::pcWiz).Shown && !S(ectl::panWelcome).Shown);
     EXPECT_EQ(hostClosed, 0);
 
-    S("btnClose").Caption = QStringLiteral("&Close");
+    S(ectl::btnClose).Caption = QStringLiteral("&Close");
     frame->actCloseAppExecute();
     EXPECT_EQ(hostClosed, 1);
 }

@@ -86,7 +86,7 @@ TEST_F(DataFilesTest, SizeAndChecksumMatchTheImageObjcopyExtracts)
         EXPECT_EQ(text("stFlashMaxAdd"), gIntToHex("0x", 4, c.address + image->size() - 1));
         const bool sRecord = QLatin1String(c.file).endsWith(QLatin1String(".srec"));
         EXPECT_EQ(text("stFlashFileType"), sRecord ? "Motorola S Record File" : "Intel Hex (Generic)");
-        EXPECT_FALSE(frame->S("heFlashOffset").Shown);
+        EXPECT_FALSE(frame->S(ectl::heFlashOffset).Shown);
         EXPECT_EQ(frame->FFlashRangeSize, c.address + image->size());
         EXPECT_TRUE(notifier.messages().isEmpty());
     }
@@ -96,7 +96,7 @@ TEST_F(DataFilesTest, AutoRangeTakesTheLoadedRangeOrItsNonBlankPages)
 {
     loadDevice(QStringLiteral("ATmega2560"));   // 256-byte pages
     frame->UpdateDevicePanel(false, false, false, false);
-    frame->S("radEntireFlash").Checked = true;
+    frame->S(ectl::radEntireFlash).Checked = true;
     // Blank bytes, the image from 0x180 to 0x77F, blank bytes to 0xB7F.
     const QString file = folder.filePath(QStringLiteral("padded.bin"));
     vextest::writeFile(file, QByteArray(0x180, '\xFF') + vextest::readAll(hexFixture("image.bin"))
@@ -113,26 +113,26 @@ TEST_F(DataFilesTest, AutoRangeTakesTheLoadedRangeOrItsNonBlankPages)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.leading << c.trailing);
-        frame->S("chFlashDiscardLeadingFF").Checked = c.leading;
-        frame->S("chFlashDiscardTrailingFF").Checked = c.trailing;
+        frame->S(ectl::chFlashDiscardLeadingFF).Checked = c.leading;
+        frame->S(ectl::chFlashDiscardTrailingFF).Checked = c.trailing;
         ASSERT_TRUE(frame->SetFlashDetails(file, false, false, false));
-        EXPECT_TRUE(frame->S("chFlashDiscardLeadingFF").Enabled);
-        EXPECT_EQ(frame->S("heFlashFrom").Number, c.from);
-        EXPECT_EQ(frame->S("heFlashTo").Number, c.to);
-        EXPECT_EQ(frame->S("heFlashCount").Number, c.to - c.from + 1);
+        EXPECT_TRUE(frame->S(ectl::chFlashDiscardLeadingFF).Enabled);
+        EXPECT_EQ(frame->S(ectl::heFlashFrom).Number, c.from);
+        EXPECT_EQ(frame->S(ectl::heFlashTo).Number, c.to);
+        EXPECT_EQ(frame->S(ectl::heFlashCount).Number, c.to - c.from + 1);
     }
 
     // EEPROM ranges are kept to the byte, and aligned to the EEPROM page;
     // the 1 KiB EEPROM holds the first piece (0x140 to 0x2FF) only.
     loadDevice(QStringLiteral("ATmega328P"));
     frame->UpdateDevicePanel(false, false, false, false);
-    frame->S("radEntireEeprom").Checked = true;
-    frame->S("chEepromDiscardLeadingFF").Checked = true;
-    frame->S("chEepromDiscardTrailingFF").Checked = true;
+    frame->S(ectl::radEntireEeprom).Checked = true;
+    frame->S(ectl::chEepromDiscardLeadingFF).Checked = true;
+    frame->S(ectl::chEepromDiscardTrailingFF).Checked = true;
     ASSERT_TRUE(frame->SetEEPROMDetails(hexFixture("srec_cat-gaps.hex"), false, false));
     EXPECT_EQ(frame->FEepromPageSize, 4);
-    EXPECT_EQ(frame->S("heEepromFrom").Number, 0x140);
-    EXPECT_EQ(frame->S("heEepromTo").Number, 0x2FF);
+    EXPECT_EQ(frame->S(ectl::heEepromFrom).Number, 0x140);
+    EXPECT_EQ(frame->S(ectl::heEepromTo).Number, 0x2FF);
 }
 
 TEST_F(DataFilesTest, MissingCorruptEmptyAndOversizedFilesGiveTheirStatusTexts)
@@ -141,7 +141,7 @@ TEST_F(DataFilesTest, MissingCorruptEmptyAndOversizedFilesGiveTheirStatusTexts)
     const QString missing = folder.filePath(QStringLiteral("none.hex"));
     EXPECT_FALSE(frame->SetFlashDetails(missing, false, true, false));
     EXPECT_EQ(text("stFlashStatus"), "File not found - " + missing);
-    EXPECT_EQ(frame->S("stFlashStatus").Hint, text("stFlashStatus"));
+    EXPECT_EQ(frame->S(ectl::stFlashStatus).Hint, text("stFlashStatus"));
     EXPECT_FALSE(frame->SetEEPROMDetails(missing, false, true));
     EXPECT_EQ(text("stEepromStatus"), "File not found - " + missing);
     EXPECT_FALSE(frame->SetUserSigDetails(missing, false, true));
@@ -163,9 +163,9 @@ TEST_F(DataFilesTest, MissingCorruptEmptyAndOversizedFilesGiveTheirStatusTexts)
     notifier.clear();
     EXPECT_FALSE(frame->SetFlashDetails(hexFixture("objcopy-linear.hex"), false, true, false));
     EXPECT_EQ(text("stFlashStatus"), "Error - no data was loaded from the input file.");
-    EXPECT_TRUE(frame->S("stFlashStatus").Hint.contains(
+    EXPECT_TRUE(frame->S(ectl::stFlashStatus).Hint.contains(
         "The input file contained data in the address range:\t0x8FFC00 to 0x900200"));
-    EXPECT_TRUE(frame->S("stFlashStatus").Hint.contains(
+    EXPECT_TRUE(frame->S(ectl::stFlashStatus).Hint.contains(
         "The selected device expects data in the address range:\t0x0000 to 0x2000"));
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_EQ(notifier.messages()[0].type, mtError);
@@ -177,10 +177,10 @@ TEST_F(DataFilesTest, MissingCorruptEmptyAndOversizedFilesGiveTheirStatusTexts)
     EXPECT_EQ(text("stFlashStatus"), "Warning: File is too large for device");
     EXPECT_EQ(text("stFlashSize"), "0x0200");
     EXPECT_EQ(text("stFlashFileType"), "Binary");
-    EXPECT_TRUE(frame->S("heFlashOffset").Shown);
-    EXPECT_TRUE(frame->S("stFlashStatus").Hint.startsWith(
+    EXPECT_TRUE(frame->S(ectl::heFlashOffset).Shown);
+    EXPECT_TRUE(frame->S(ectl::stFlashStatus).Hint.startsWith(
         "Warning: FLASH Area - Input file address range is too large for target device.\n"));
-    EXPECT_TRUE(frame->S("stFlashStatus").Hint.contains("\nFlash Size:\t\t0x002000"));
+    EXPECT_TRUE(frame->S(ectl::stFlashStatus).Hint.contains("\nFlash Size:\t\t0x002000"));
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_EQ(notifier.messages()[0].type, mtWarning);
 }
@@ -220,8 +220,8 @@ TEST_F(DataFilesTest, AnNvrExportOnASigmaDeviceListsTheParametersMarkedForImport
     ASSERT_EQ(frame->lvNVRPreview.size(), 2);
     EXPECT_EQ(frame->lvNVRPreview[0], std::make_pair(QString("HOMEID"), QString("0x1234")));
     EXPECT_EQ(frame->lvNVRPreview[1], std::make_pair(QString("TXCAL"), QString("0x10")));
-    EXPECT_FALSE(frame->S("grEepromEntries").Shown);
-    EXPECT_TRUE(frame->S("lvNVRPreview").Shown);
+    EXPECT_FALSE(frame->S(ectl::grEepromEntries).Shown);
+    EXPECT_TRUE(frame->S(ectl::lvNVRPreview).Shown);
 }
 
 TEST_F(DataFilesTest, TxPowerOverlayRenewsTheImageCrcAndStaysInsideSmallAreas)

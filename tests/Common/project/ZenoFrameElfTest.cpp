@@ -138,17 +138,17 @@ TEST_F(ElfTest, TheSplitFilesEqualAvrObjcopysExtracts)
     EXPECT_EQ(storedIn("ELF File", "Relative EepromFileName"), "app_Eeprom.hex");
     EXPECT_EQ(storedIn("ELF File", "Fuse File"), path("app_Fuses.vff"));
     EXPECT_EQ(storedIn("ELF File", "Relative Lock File"), "app_Lock.vff");
-    EXPECT_EQ(frame->S("edELFFuseValues").Text, "0xE2,0xD9,0xFD");
+    EXPECT_EQ(frame->S(ectl::edELFFuseValues).Text, "0xE2,0xD9,0xFD");
     for (const char *panel : {"panELFFlash", "panELFEEPROM", "panELFFuses", "panELFSecurity"})
         EXPECT_TRUE(frame->S(QLatin1String(panel)).Shown) << panel;
 
     // The previews, sized to the data.
     frame->GetELFFlashPreview(path("app_Flash.hex"));
-    EXPECT_EQ(frame->S("edELFFlashSize").Text, QStringLiteral(" 0x%1").arg(flash.size(), 4, 16, QLatin1Char('0')).toUpper().replace("0X", "0x"));
-    EXPECT_EQ(frame->S("edELFFlashCRC").Text,
+    EXPECT_EQ(frame->S(ectl::edELFFlashSize).Text, QStringLiteral(" 0x%1").arg(flash.size(), 4, 16, QLatin1Char('0')).toUpper().replace("0X", "0x"));
+    EXPECT_EQ(frame->S(ectl::edELFFlashCRC).Text,
               QString::asprintf("0x%04X", w_chckSum(reinterpret_cast<const quint8 *>(flash.constData()), int(flash.size()))));
     frame->GetELFEepromPreview(path("missing.hex"));
-    EXPECT_TRUE(frame->S("edELFEepromSize").Text.isEmpty());
+    EXPECT_TRUE(frame->S(ectl::edELFEepromSize).Text.isEmpty());
 }
 
 TEST_F(ElfTest, SectionsThatAreMissingOrBlankAndFilesThatFail)
@@ -174,7 +174,7 @@ TEST_F(ElfTest, SectionsThatAreMissingOrBlankAndFilesThatFail)
     EXPECT_EQ(section(path("blank_Lock.vff"), QStringLiteral("Hex Fuses")).value("Values").toString(), "0xFF");
     EXPECT_TRUE(QFileInfo::exists(path("blank_Eeprom.hex"))) << "an older EEPROM file stays";
     EXPECT_EQ(storedIn("ELF File", "EepromFileName"), "") << "but is not named";
-    EXPECT_FALSE(frame->S("panELFEEPROM").Shown);
+    EXPECT_FALSE(frame->S(ectl::panELFEEPROM).Shown);
 
     // Quiet (the compiler's use): the same split without a word.
     notifier.clear();
@@ -225,15 +225,15 @@ TEST_F(ElfTest, BrowseBindsTheDeviceBySignatureAndLoadsTheSplitFiles)
     EXPECT_EQ(frame->fFusePostErase->FuseFile(), path("board_Fuses.vff"));
     EXPECT_TRUE(frame->fFusePostErase->ProgramChecked());
     EXPECT_EQ(frame->fFuseLockBytes->FuseFile(), path("board_Lock.vff"));
-    EXPECT_FALSE(frame->S("edELFFlashSize").Text.isEmpty());
-    EXPECT_TRUE(frame->S("btnExtract").Enabled && frame->S("btnClear").Enabled);
+    EXPECT_FALSE(frame->S(ectl::edELFFlashSize).Text.isEmpty());
+    EXPECT_TRUE(frame->S(ectl::btnExtract).Enabled && frame->S(ectl::btnClear).Enabled);
 
     // Loading the project fills the page and its previews again.
-    const QString size = frame->S("edELFFlashSize").Text;
-    frame->S("edELFFlashSize").Text.clear();
+    const QString size = frame->S(ectl::edELFFlashSize).Text;
+    frame->S(ectl::edELFFlashSize).Text.clear();
     ASSERT_TRUE(frame->ReadData(true));
-    EXPECT_EQ(frame->S("edELFFlashSize").Text, size);
-    EXPECT_TRUE(frame->S("panELFFuses").Shown && frame->S("btnPreviewELF").Enabled);
+    EXPECT_EQ(frame->S(ectl::edELFFlashSize).Text, size);
+    EXPECT_TRUE(frame->S(ectl::panELFFuses).Shown && frame->S(ectl::btnPreviewELF).Enabled);
 
     frame->btnPreviewELFClick();
     frame->btnViewFlashFileClick();
@@ -246,7 +246,7 @@ TEST_F(ElfTest, BrowseBindsTheDeviceBySignatureAndLoadsTheSplitFiles)
     EXPECT_EQ(storedIn("ELF File", "FlashFileName"), "");
     EXPECT_EQ(storedIn("ELF File", "Signature"), "0x1E950F");
     EXPECT_TRUE(QFileInfo::exists(path("board_Flash.hex")));
-    EXPECT_FALSE(frame->S("btnExtract").Enabled);
+    EXPECT_FALSE(frame->S(ectl::btnExtract).Enabled);
     EXPECT_EQ(frame->FFlashFileName, path("board_Flash.hex")) << "the flash page keeps its file";
 }
 
@@ -316,7 +316,7 @@ TEST_F(ElfTest, TheSignatureSectionKeepsBytesUpToTheHighestSetOne)
         QByteArray Bytes;
     } cases[] = {{0, {}}, {0x1E000F, QByteArray("\x0F\x00\x1E", 3)}, {0x1E950F, QByteArray("\x0F\x95\x1E", 3)}};
     for (const auto &c : cases) {
-        frame->S("heSignature1").Number = c.Signature;
+        frame->S(ectl::heSignature1).Number = c.Signature;
         const QString exported = path("sig.elf");
         ASSERT_TRUE(frame->SaveAsELF(exported));
         ASSERT_TRUE(vextest::runTool(QStringLiteral("avr-objcopy"),

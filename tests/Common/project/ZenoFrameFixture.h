@@ -69,12 +69,12 @@ protected:
     // The programmer model and project type as the page sets them.
     void choose(int model, int type)
     {
-        TSettingEntry &programmer = frame->S(QStringLiteral("cbTargetProgrammer"));
+        TSettingEntry &programmer = frame->S(ectl::cbTargetProgrammer);
         programmer.SetItems({QStringLiteral("model")}, {model});
         programmer.Select(0);
         frame->FProgrammer = model;
         frame->SetProjectTypes();
-        frame->S(QStringLiteral("cbProjectType")).SelectCode(type);
+        frame->S(ectl::cbProjectType).SelectCode(type);
         frame->EnableProjectTypeOptions();
         frame->UpdateDevicePanel(false, false, false, false);
         frame->ShowTabs();

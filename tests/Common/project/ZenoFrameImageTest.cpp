@@ -47,22 +47,22 @@ protected:
     // loaded range ("Auto Range", from and to as the page set them).
     void useFlash(const QString &file, qint64 from, qint64 to, bool custom = true)
     {
-        S("tsFlash").Shown = true;
-        S("radFlashNone").Checked = false;
-        S("radCustomFlash").Checked = custom;
-        S("radEntireFlash").Checked = !custom;
-        S("heFlashFrom").Number = from;
-        S("heFlashTo").Number = to;
+        S(ectl::tsFlash).Shown = true;
+        S(ectl::radFlashNone).Checked = false;
+        S(ectl::radCustomFlash).Checked = custom;
+        S(ectl::radEntireFlash).Checked = !custom;
+        S(ectl::heFlashFrom).Number = from;
+        S(ectl::heFlashTo).Number = to;
         frame->FFlashFileName = file;
     }
 
     void useEeprom(const QString &file, qint64 from, qint64 to)
     {
-        S("tsEeprom").Shown = true;
-        S("radEepromNone").Checked = false;
-        S("radCustomEeprom").Checked = true;
-        S("heEepromFrom").Number = from;
-        S("heEepromTo").Number = to;
+        S(ectl::tsEeprom).Shown = true;
+        S(ectl::radEepromNone).Checked = false;
+        S(ectl::radCustomEeprom).Checked = true;
+        S(ectl::heEepromFrom).Number = from;
+        S(ectl::heEepromTo).Number = to;
         frame->FEepromFileName = file;
     }
 
@@ -138,10 +138,10 @@ TEST_F(ImageTest, ConfigurationCodesAreTruncatedAndClamped)
 TEST_F(ImageTest, PollDelaysLongerThanTheirWriteTimeAreCutWithAWarning)
 {
     useDevice("ATmega328P");
-    S("spMaxFlashWriteTime").Value = 10;
-    S("spPreFlashPollDelay").Value = 20;
-    S("spMaxEepromWriteTime").Value = 300;
-    S("spPreEepromPollDelay").Value = 5;
+    S(ectl::spMaxFlashWriteTime).Value = 10;
+    S(ectl::spPreFlashPollDelay).Value = 20;
+    S(ectl::spMaxEepromWriteTime).Value = 300;
+    S(ectl::spPreEepromPollDelay).Value = 5;
     frame->FEepromAreaName = QStringLiteral("EEPROM");
     ASSERT_TRUE(frame->BuildConfigImage(errors, warnings));
     EXPECT_EQ(frame->FConfigImage.PreFlashPollDelay, 10);
@@ -153,15 +153,15 @@ TEST_F(ImageTest, PollDelaysLongerThanTheirWriteTimeAreCutWithAWarning)
 TEST_F(ImageTest, UniqueIdentifierTakesItsAppendedPartsAndIsCutTo31Characters)
 {
     useDevice("ATmega328P");
-    S("edUniqueId").Text = QStringLiteral("TEST");
-    S("edBuildDate").Text = QStringLiteral("121926");
-    S("chAppendDate").Checked = true;
+    S(ectl::edUniqueId).Text = QStringLiteral("TEST");
+    S(ectl::edBuildDate).Text = QStringLiteral("121926");
+    S(ectl::chAppendDate).Checked = true;
     ASSERT_TRUE(frame->BuildConfigImage(errors, warnings));
     EXPECT_EQ(QByteArray(frame->FConfigImage.VersionText, 32), QByteArray("TEST_121926").leftJustified(32, '\0'));
     EXPECT_EQ(frame->FImageName, QStringLiteral("TEST_121926"));
     EXPECT_TRUE(notifier.messages().isEmpty());
 
-    S("edUniqueId").Text = QString(26, QLatin1Char('A'));
+    S(ectl::edUniqueId).Text = QString(26, QLatin1Char('A'));
     ASSERT_TRUE(frame->BuildConfigImage(errors, warnings));
     EXPECT_EQ(frame->FImageName, QString(26, QLatin1Char('A')) + QStringLiteral("_1219"));
     EXPECT_EQ(frame->FConfigImage.VersionText[31], 0);
@@ -175,12 +175,12 @@ TEST_F(ImageTest, SignaturesNotTickedRepeatTheBytesBeforeThem)
     frame->FSignature = {0x1E950F, 0x111111, 0x222222};
     for (const char *box : {"chSignature1", "chSignature2", "chSignature3"})
         S(box).Shown = true;
-    S("chSignature1").Checked = true;
+    S(ectl::chSignature1).Checked = true;
     ASSERT_TRUE(frame->BuildConfigImage(errors, warnings));
     const quint8 once[] = {0x1E, 0x95, 0x0F, 0x1E, 0x95, 0x0F, 0x1E, 0x95, 0x0F};
     EXPECT_EQ(std::memcmp(frame->FConfigImage.Signature, once, 9), 0);
 
-    S("chSignature1").Checked = false;
+    S(ectl::chSignature1).Checked = false;
     ASSERT_TRUE(frame->BuildConfigImage(errors, warnings));
     const quint8 none[9] = {};
     EXPECT_EQ(std::memcmp(frame->FConfigImage.Signature, none, 9), 0);
@@ -189,10 +189,10 @@ TEST_F(ImageTest, SignaturesNotTickedRepeatTheBytesBeforeThem)
 TEST_F(ImageTest, FuseBlockOfAPlainProject)
 {
     useDevice("ATmega328P");
-    S("tsRetries").Shown = true;
-    S("spFullRetries").Value = 10;
-    S("spFlashRetries").Value = 2;
-    S("spEepromRetries").Value = 0;
+    S(ectl::tsRetries).Shown = true;
+    S(ectl::spFullRetries).Value = 10;
+    S(ectl::spFlashRetries).Value = 2;
+    S(ectl::spEepromRetries).Value = 0;
     ASSERT_TRUE(compile()) << errors.toStdString();
     TPRJReader reader;
     readBack(reader);
@@ -207,24 +207,24 @@ TEST_F(ImageTest, FuseBlockOfAPlainProject)
 TEST_F(ImageTest, BootLoaderCalibrationAndWaitForStateBytes)
 {
     useDevice("ATmega328P");
-    S("chBootLoader").Checked = true;
-    S("chBootLoader").Shown = false;
+    S(ectl::chBootLoader).Checked = true;
+    S(ectl::chBootLoader).Shown = false;
     ASSERT_TRUE(frame->BuildConfigImage(errors, warnings) && frame->BuildFuseImage(errors));
     EXPECT_EQ(std::memcmp(frame->FFuseImage.BootLoader, "\0\0\0\0", 5), 0);
 
-    S("chBootLoader").Shown = true;
-    S("radInternalOscillator").Enabled = true;
-    S("radInternalOscillator").Checked = true;
-    S("chWriteCalibrationByte").Enabled = true;
-    S("chWriteCalibrationByte").Checked = true;
-    S("cbOscillatorFrequencies").ItemIndex = 0;
-    S("edOscCalAddress0").Number = 0x1FFE;
+    S(ectl::chBootLoader).Shown = true;
+    S(ectl::radInternalOscillator).Enabled = true;
+    S(ectl::radInternalOscillator).Checked = true;
+    S(ectl::chWriteCalibrationByte).Enabled = true;
+    S(ectl::chWriteCalibrationByte).Checked = true;
+    S(ectl::cbOscillatorFrequencies).ItemIndex = 0;
+    S(ectl::edOscCalAddress0).Number = 0x1FFE;
     frame->FDevice->OscCalInfo[0].OscCal = {0x9A, 0xFF, 0xFF, 0xFF};
-    S("tsWaitFor").Shown = true;
-    S("cbInput").ItemIndex = 3; // "I/P 5"
-    S("radLogic1").Checked = true;
-    S("spDebounce").Value = 300;
-    S("spTimeout").Value = 0x1234;
+    S(ectl::tsWaitFor).Shown = true;
+    S(ectl::cbInput).ItemIndex = 3; // "I/P 5"
+    S(ectl::radLogic1).Checked = true;
+    S(ectl::spDebounce).Value = 300;
+    S(ectl::spTimeout).Value = 0x1234;
     ASSERT_TRUE(frame->BuildConfigImage(errors, warnings) && frame->BuildFuseImage(errors));
     frame->FinishImageBlocks();
     const NEW_FUSE_IMAGE &fuses = frame->FFuseImage;
@@ -236,7 +236,7 @@ TEST_F(ImageTest, BootLoaderCalibrationAndWaitForStateBytes)
     EXPECT_EQ(std::memcmp(fuses.WaitTargetRun, wait, 6), 0);
     EXPECT_TRUE(frame->FConfigImage.ProgramFlags[1] & (1 << 10));
 
-    S("rad2kHz").Checked = true;
+    S(ectl::rad2kHz).Checked = true;
     frame->FinishImageBlocks();
     EXPECT_EQ(frame->FFuseImage.WaitTargetRun[1], 7);
 }
@@ -244,9 +244,9 @@ TEST_F(ImageTest, BootLoaderCalibrationAndWaitForStateBytes)
 TEST_F(ImageTest, AnOscillatorChoiceBeyondTheTableStopsWithoutAPageChange)
 {
     useDevice("ATmega328P");
-    S("radInternalOscillator").Enabled = true;
-    S("radInternalOscillator").Checked = true;
-    S("cbOscillatorFrequencies").ItemIndex = 4;
+    S(ectl::radInternalOscillator).Enabled = true;
+    S(ectl::radInternalOscillator).Checked = true;
+    S(ectl::cbOscillatorFrequencies).ItemIndex = 4;
     const QString page = frame->FActivePage;
     EXPECT_FALSE(frame->BuildConfigImage(errors, warnings));
     EXPECT_EQ(errors, QStringLiteral("Invalid Internal Oscillator frequency!"));
@@ -262,7 +262,7 @@ TEST_F(ImageTest, SigmaLockAreasArePresetAndTheCrcCheckClearsTheSecond)
         const bool preset = i <= 21 || (i >= 229 && i <= 248);
         ASSERT_EQ(fuses[i], preset ? 0xFF : i == 150 || i == 151 ? 0xFF : 0) << i;
     }
-    S("chValidateCRC").Checked = true;
+    S(ectl::chValidateCRC).Checked = true;
     ASSERT_TRUE(frame->BuildConfigImage(errors, warnings));
     for (int i = 0; i <= 21; ++i)
         ASSERT_EQ(fuses[i], i <= 10 ? 0xFF : 0) << i;
@@ -285,16 +285,16 @@ TEST_F(ImageTest, AProjectWithoutDataIs777Bytes)
 TEST_F(ImageTest, HeaderFieldsEqualTheSettings)
 {
     useDevice("ATmega2560");
-    S("edProjName").Text = QString(40, QLatin1Char('N'));
-    S("edAuthor").Text = QString(31, QLatin1Char('A'));
-    S("edComments").Text = QStringLiteral("Comment");
-    S("spMajorVersion").Value = 1;
-    S("spMinorVersion").Value = 2;
-    S("spReleaseVersion").Value = 3;
-    S("spBuildVersion").Value = 4;
-    S("spMinFirmwareVersion").Value = 3.07;
-    S("cbEepromPage").Text = QStringLiteral("16");
-    S("chEmbedBuildDate").Checked = true;
+    S(ectl::edProjName).Text = QString(40, QLatin1Char('N'));
+    S(ectl::edAuthor).Text = QString(31, QLatin1Char('A'));
+    S(ectl::edComments).Text = QStringLiteral("Comment");
+    S(ectl::spMajorVersion).Value = 1;
+    S(ectl::spMinorVersion).Value = 2;
+    S(ectl::spReleaseVersion).Value = 3;
+    S(ectl::spBuildVersion).Value = 4;
+    S(ectl::spMinFirmwareVersion).Value = 3.07;
+    S(ectl::cbEepromPage).Text = QStringLiteral("16");
+    S(ectl::chEmbedBuildDate).Checked = true;
     frame->FProgramVersion = QStringLiteral("2.0.0.1234");
     const QString file = dataFile("Application_with_a_name_longer_than_31.hex");
     QFile::copy(hexFixture("objcopy-plain.hex"), file);
@@ -328,7 +328,7 @@ TEST_F(ImageTest, MinimumFirmwareUsesAPointInEveryLocale)
     useDevice("ATmega328P");
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German));
-    S("spMinFirmwareVersion").Value = 10;
+    S(ectl::spMinFirmwareVersion).Value = 10;
     const ZENO_HEADER header = frame->BuildImageHeader(kBuilt);
     QLocale::setDefault(before);
     EXPECT_EQ(QByteArray(header.MinFirmware, 4), "10.0");
@@ -368,7 +368,7 @@ TEST_F(ImageTest, FlashPagesEqualWhatObjcopyExtractsFromToolMadeFiles)
         if (c.binary) {
             QFile::remove(file);
             ASSERT_TRUE(QFile::copy(image, file));
-            S("heFlashOffset").Number = c.address;
+            S(ectl::heFlashOffset).Number = c.address;
         } else {
             ASSERT_TRUE(make(c.tool.first(), arguments));
         }
@@ -412,8 +412,8 @@ TEST_F(ImageTest, CustomRangesAreRoundedToPagesAndWrittenBack)
         useFlash(file, c.from, c.to);
         ASSERT_TRUE(compile()) << errors.toStdString();
         EXPECT_EQ(warnings, c.warnings);
-        EXPECT_EQ(S("heFlashFrom").Number, c.start);
-        EXPECT_EQ(S("heFlashTo").Number, c.last);
+        EXPECT_EQ(S(ectl::heFlashFrom).Number, c.start);
+        EXPECT_EQ(S(ectl::heFlashTo).Number, c.last);
         // As the edits' change handlers do, the work copy keeps them.
         EXPECT_EQ(frame->FWorkFile->ReadInteger(QStringLiteral("Flash"), QStringLiteral("Prog To"), -1), c.last);
         TPRJReader reader;
@@ -448,7 +448,7 @@ TEST_F(ImageTest, LoadErrorsOfEachAreaStopWithTheirTexts)
     EXPECT_FALSE(compile());
     EXPECT_EQ(errors, QStringLiteral("Error: - No data was loaded from Flash file"));
 
-    S("radFlashNone").Checked = true;
+    S(ectl::radFlashNone).Checked = true;
     useEeprom(bad, 0, 0xFF);
     EXPECT_FALSE(compile());
     EXPECT_EQ(errors, QStringLiteral("Bad Checksum in EEPROM File.\n"));
@@ -482,27 +482,27 @@ TEST_F(ImageTest, PagesOf264BytesGive267ByteBlocks)
     // The second page: From = To = 264 programs one page.
     useFlash(file, 264, 264);
     ASSERT_TRUE(compile()) << errors.toStdString();
-    EXPECT_EQ(S("heFlashTo").Number, 527);
+    EXPECT_EQ(S(ectl::heFlashTo).Number, 527);
     EXPECT_EQ(vextest::readAll(frame->ImageFileName()).mid(777, 264), bytes.mid(264));
 }
 
 TEST_F(ImageTest, SigmaOverlayProgramsTheWholeFlashWithItsCrcAndBackup)
 {
     useDevice("ZM5101");
-    S("chOverlayPowerSettings").Checked = true;
+    S(ectl::chOverlayPowerSettings).Checked = true;
     const char *power[] = {"heNormalPower0", "heNormalPower1", "heNormalPower2",
                            "heLowlPower0",   "heLowlPower1",   "heLowlPower2"};
     for (int i = 0; i < 6; ++i)
         S(power[i]).Number = 10 + i;
-    S("heFlashFrom").Minimum = 0;
-    S("heFlashFrom").Maximum = 131071;
+    S(ectl::heFlashFrom).Minimum = 0;
+    S(ectl::heFlashFrom).Maximum = 131071;
     const QString file = dataFile("zwave.hex");
     QFile::copy(hexFixture("objcopy-plain.hex"), file);
     useFlash(file, 0x100, 0x6FF);
     ASSERT_TRUE(compile()) << errors.toStdString();
     EXPECT_FALSE(warnings.contains(QStringLiteral("valid checksum"))) << warnings.toStdString();
     EXPECT_FALSE(warnings.contains(QStringLiteral("Tx Power"))) << warnings.toStdString();
-    EXPECT_TRUE(S("radEntireFlash").Checked);
+    EXPECT_TRUE(S(ectl::radEntireFlash).Checked);
     TPRJReader reader;
     readBack(reader, {QStringLiteral("--sigma-crc")});
     EXPECT_EQ(reader.FlashPageCount(), 512);
@@ -515,7 +515,7 @@ TEST_F(ImageTest, SigmaOverlayProgramsTheWholeFlashWithItsCrcAndBackup)
     }
     EXPECT_FALSE(QFile::exists(file + QStringLiteral(".merge")));
 
-    S("heNormalPower1").Number = 0;
+    S(ectl::heNormalPower1).Number = 0;
     ASSERT_TRUE(compile());
     EXPECT_TRUE(warnings.contains(QStringLiteral("'Tx Power' parameter values which are out of range")));
 }
@@ -528,7 +528,7 @@ TEST_F(ImageTest, SigmaNvrAreaIsTheMergedImageOfTwoBlocks)
     vextest::writeFile(nef, "[NVR]\r\nCount=1\r\n[NVR Param 0]\r\nImport=1\r\nType=WORD\r\nLocation=0x0010\r\n"
                             "Value=0x1234\r\n");
     useEeprom(nef, 0, 255);
-    S("radCustomEeprom").Checked = false;
+    S(ectl::radCustomEeprom).Checked = false;
     ASSERT_TRUE(compile()) << errors.toStdString();
     TPRJReader reader;
     readBack(reader);
@@ -559,18 +559,18 @@ TEST_F(ImageTest, SigmaNvrAreaIsTheMergedImageOfTwoBlocks)
 TEST_F(ImageTest, SectorEraseBlocksCarryFillBytesFromTheirOwnBuffer)
 {
     useDevice("W25Q128JV");
-    S("chEraseDevice").Checked = true;
-    S("cbdWinbondErase").ItemIndex = 1;
-    S("heWinbondStart").Alignment = 4096;
-    S("heWinbondStart").Number = 0x100000;
-    S("heWinbondEnd").Number = 0x100000;
+    S(ectl::chEraseDevice).Checked = true;
+    S(ectl::cbdWinbondErase).ItemIndex = 1;
+    S(ectl::heWinbondStart).Alignment = 4096;
+    S(ectl::heWinbondStart).Number = 0x100000;
+    S(ectl::heWinbondEnd).Number = 0x100000;
     EXPECT_FALSE(compile());
     EXPECT_EQ(errors, QStringLiteral(
                           "ERROR - The Winbond Start sector erase address must be less than the End sector erase address"));
     EXPECT_EQ(frame->FActivePage, QStringLiteral("tsErase"));
 
     // 1 MiB to 16 MiB: 3840 sectors, 15 blocks.
-    S("heWinbondEnd").Number = 0xFFFFFF;
+    S(ectl::heWinbondEnd).Number = 0xFFFFFF;
     ASSERT_TRUE(compile()) << errors.toStdString();
     TPRJReader reader;
     readBack(reader);
@@ -583,7 +583,7 @@ TEST_F(ImageTest, SectorEraseBlocksCarryFillBytesFromTheirOwnBuffer)
         for (int i = 0; i < 256; ++i)
             ASSERT_EQ(blocks[b * 259 + i], 0xFF) << b << " " << i;
 
-    S("heWinbondStart").Alignment = 0;
+    S(ectl::heWinbondStart).Alignment = 0;
     EXPECT_FALSE(compile());
     EXPECT_EQ(errors, QStringLiteral("The sector erase page size of the device is 0.\n"));
 }
@@ -610,9 +610,9 @@ TEST_F(ImageTest, ImagesPastTheBlockLimitOrPageFieldsStop)
     readBack(reader, {}, false);
     EXPECT_EQ(reader.FlashPageCount(), largest);
 
-    S("radFlashNone").Checked = true;
-    S("chBlankCheckFlash").Checked = true;
-    S("chEraseEntireFlash").Checked = true;
+    S(ectl::radFlashNone).Checked = true;
+    S(ectl::chBlankCheckFlash).Checked = true;
+    S(ectl::chEraseEntireFlash).Checked = true;
     EXPECT_FALSE(compile());
     EXPECT_EQ(errors, QStringLiteral("FlashBlankEnd (65536) does not fit its 16-bit field.\n"));
 }
@@ -627,7 +627,7 @@ TEST_F(ImageTest, APageSizeOfZeroStops)
     EXPECT_FALSE(compile());
     EXPECT_EQ(errors, QStringLiteral("The EEPROM page size of the device is 0.\n"));
     frame->FDevice->FlashAlign = 0;
-    S("radEepromNone").Checked = true;
+    S(ectl::radEepromNone).Checked = true;
     EXPECT_FALSE(compile());
     EXPECT_EQ(errors, QStringLiteral("The Flash page size of the device is 0.\n"));
 }
@@ -635,7 +635,7 @@ TEST_F(ImageTest, APageSizeOfZeroStops)
 TEST_F(ImageTest, OneProjectCompiledTwiceGivesTheSameBytes)
 {
     useDevice("ATmega2560");
-    S("chEmbedBuildDate").Checked = false;
+    S(ectl::chEmbedBuildDate).Checked = false;
     useFlash(hexFixture("srec_cat-gaps.hex"), 0x100, 0x3FF);
     ASSERT_TRUE(compile()) << errors.toStdString();
     const QByteArray first = vextest::readAll(frame->ImageFileName());
@@ -658,11 +658,11 @@ TEST_F(ImageTest, SecondAreaPagesComeFromTheirOffsetInItsBuffer)
     for (int i = 0; i < row.size(); ++i)
         row[i] = char(i / 2);
     vextest::writeFile(file, row);
-    S("tsUserSig").Shown = true;
-    S("radUserSigNone").Checked = false;
-    S("radCustomUserSig").Checked = true;
-    S("heUserSigFrom").Number = 0x1100;
-    S("heUserSigTo").Number = 0x11FF;
+    S(ectl::tsUserSig).Shown = true;
+    S(ectl::radUserSigNone).Checked = false;
+    S(ectl::radCustomUserSig).Checked = true;
+    S(ectl::heUserSigFrom).Number = 0x1100;
+    S(ectl::heUserSigTo).Number = 0x11FF;
     frame->FUserSigFileName = file;
     ASSERT_TRUE(compile()) << errors.toStdString();
     TPRJReader reader;
@@ -677,9 +677,9 @@ TEST_F(ImageTest, ASigmaFlashTooSmallForTheTxPowerBytesKeepsItsData)
 {
     useDevice("ZM5101");
     frame->FDevice->FlashSize = 0x4000;
-    S("chOverlayPowerSettings").Checked = true;
-    S("heFlashFrom").Minimum = 0;
-    S("heFlashFrom").Maximum = 0x3FFF;
+    S(ectl::chOverlayPowerSettings).Checked = true;
+    S(ectl::heFlashFrom).Minimum = 0;
+    S(ectl::heFlashFrom).Maximum = 0x3FFF;
     useFlash(hexFixture("objcopy-plain.hex"), 0x100, 0x6FF);
     QFile::copy(hexFixture("objcopy-plain.hex"), dataFile("small.hex"));
     frame->FFlashFileName = dataFile("small.hex");

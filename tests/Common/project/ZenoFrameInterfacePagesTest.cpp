@@ -23,16 +23,16 @@ protected:
 TEST_F(InterfacePagesTest, TheDaisyChainStoresItsCountsAndUntickingClearsThem)
 {
     frame->EnableDaisyChain();
-    EXPECT_TRUE(S("chJTAGChain").Enabled);
-    EXPECT_EQ(S("grJTAGChain").Caption, "JTAG Daisy Chain Mode - supported by ATmega2560");
-    EXPECT_FALSE(S("spDevicesBefore").Enabled) << "counts wait for the tick";
+    EXPECT_TRUE(S(ectl::chJTAGChain).Enabled);
+    EXPECT_EQ(S(ectl::grJTAGChain).Caption, "JTAG Daisy Chain Mode - supported by ATmega2560");
+    EXPECT_FALSE(S(ectl::spDevicesBefore).Enabled) << "counts wait for the tick";
 
-    S("chJTAGChain").Checked = true;
+    S(ectl::chJTAGChain).Checked = true;
     frame->JTAGChainClick(QStringLiteral("chJTAGChain"));
     EXPECT_EQ(storedIn("JTAG", "JTAG Chain"), "1");
-    EXPECT_TRUE(S("spDevicesBefore").Enabled && S("labInstructionsAfter").Enabled);
-    S("spDevicesBefore").SetValue(2);
-    S("spInstructionsAfter").SetValue(7);
+    EXPECT_TRUE(S(ectl::spDevicesBefore).Enabled && S(ectl::labInstructionsAfter).Enabled);
+    S(ectl::spDevicesBefore).SetValue(2);
+    S(ectl::spInstructionsAfter).SetValue(7);
     frame->JTAGChainClick(QStringLiteral("spDevicesBefore"));
     EXPECT_EQ(storedIn("JTAG", "Devices Before"), "2");
     EXPECT_EQ(storedIn("JTAG", "Instructions After"), "0") << "only the sender is stored";
@@ -49,8 +49,8 @@ TEST_F(InterfacePagesTest, TheDaisyChainStoresItsCountsAndUntickingClearsThem)
     };
     for (const auto &c : cases) {
         notifier.clear();
-        S("spDevicesBefore").SetValue(c.devicesBefore);
-        S("spInstructionsBefore").SetValue(c.bitsBefore);
+        S(ectl::spDevicesBefore).SetValue(c.devicesBefore);
+        S(ectl::spInstructionsBefore).SetValue(c.bitsBefore);
         frame->spExit(QStringLiteral("spDevicesBefore"));
         EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
     }
@@ -59,13 +59,13 @@ TEST_F(InterfacePagesTest, TheDaisyChainStoresItsCountsAndUntickingClearsThem)
     EXPECT_EQ(lastMessage(), QString::fromUtf8("The JTAG \u2018Instruction Bits After\u2019 cannot be >0 if the "
                                                "\u2018Devices After\u2019 field is set to 0."));
 
-    S("chJTAGChain").Checked = false;
+    S(ectl::chJTAGChain).Checked = false;
     frame->JTAGChainClick(QStringLiteral("chJTAGChain"));
     for (const char *key : {"Devices Before", "Devices After", "Instructions Before", "Instructions After"})
         EXPECT_EQ(storedIn("JTAG", key), "0") << key;
-    EXPECT_FALSE(S("spDevicesBefore").Enabled);
+    EXPECT_FALSE(S(ectl::spDevicesBefore).Enabled);
     notifier.clear();
-    S("spInstructionsAfter").SetValue(7);
+    S(ectl::spInstructionsAfter).SetValue(7);
     frame->spExit(QStringLiteral("spDevicesAfter"));
     EXPECT_TRUE(notifier.messages().isEmpty()) << "no chain, no warning";
 }
@@ -84,15 +84,15 @@ TEST_F(InterfacePagesTest, TheFastClockNeedsAProgrammerOrModuleThatHasOne)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.model * 10 + c.module);
         choose(c.model, TZenoFrame::ptKeypad);
-        S("cbSpecialModule").SetItems({"Standard", "High current", "High speed", "High speed 32 kHz"});
-        S("cbSpecialModule").Select(c.module);
-        S("radJTAGFast").Checked = true;
-        S("radJTAGSlow").Checked = false;
+        S(ectl::cbSpecialModule).SetItems({"Standard", "High current", "High speed", "High speed 32 kHz"});
+        S(ectl::cbSpecialModule).Select(c.module);
+        S(ectl::radJTAGFast).Checked = true;
+        S(ectl::radJTAGSlow).Checked = false;
         frame->EnableFastFrequency();
         EXPECT_EQ(frame->FastModuleSelected(), c.fast);
-        EXPECT_EQ(S("radJTAGFast").Enabled, c.fast);
-        EXPECT_EQ(S("radJTAGFast").Checked, c.fast);
-        EXPECT_EQ(S("radJTAGSlow").Checked, !c.fast);
+        EXPECT_EQ(S(ectl::radJTAGFast).Enabled, c.fast);
+        EXPECT_EQ(S(ectl::radJTAGFast).Checked, c.fast);
+        EXPECT_EQ(S(ectl::radJTAGSlow).Checked, !c.fast);
         if (!c.fast) {
             EXPECT_EQ(storedIn("JTAG", "Fast frequency"), "0");
         }
@@ -101,43 +101,43 @@ TEST_F(InterfacePagesTest, TheFastClockNeedsAProgrammerOrModuleThatHasOne)
 
 TEST_F(InterfacePagesTest, SetDefaultAndTheSlowClockAndSWDCaptions)
 {
-    S("chJTAGChain").Checked = true;
-    S("spDevicesAfter").SetValue(3);
-    S("spJTAG").Maximum = 833333.4;
+    S(ectl::chJTAGChain).Checked = true;
+    S(ectl::spDevicesAfter).SetValue(3);
+    S(ectl::spJTAG).Maximum = 833333.4;
     frame->btnJTAGDefaultClick();
     EXPECT_EQ(storedIn("JTAG", "Fast frequency"), "1");
     EXPECT_EQ(storedIn("JTAG", "Slow frequency"), "833333");
     EXPECT_EQ(storedIn("JTAG", "JTAG Chain"), "0");
     EXPECT_EQ(storedIn("JTAG", "Devices After"), "0");
-    EXPECT_FALSE(S("edJTAGSlow").Enabled);
+    EXPECT_FALSE(S(ectl::edJTAGSlow).Enabled);
 
-    S("radJTAGFast").Checked = false;
-    S("radJTAGSlow").Checked = true;
+    S(ectl::radJTAGFast).Checked = false;
+    S(ectl::radJTAGSlow).Checked = true;
     frame->edJTAGSlowEnter();
-    EXPECT_TRUE(S("spJTAG").Shown);
-    S("spJTAG").SetValue(250000);
+    EXPECT_TRUE(S(ectl::spJTAG).Shown);
+    S(ectl::spJTAG).SetValue(250000);
     frame->JTAGChange(QStringLiteral("spJTAG"));
     EXPECT_EQ(storedIn("JTAG", "Slow frequency"), "250000");
     EXPECT_EQ(storedIn("JTAG", "Fast frequency"), "0");
-    EXPECT_EQ(S("edJTAGSlow").Text, "250.00 kHz");
-    EXPECT_TRUE(S("edJTAGSlow").Enabled);
+    EXPECT_EQ(S(ectl::edJTAGSlow).Text, "250.00 kHz");
+    EXPECT_TRUE(S(ectl::edJTAGSlow).Enabled);
     frame->spExit(QStringLiteral("spJTAG"));
-    EXPECT_FALSE(S("spJTAG").Shown);
+    EXPECT_FALSE(S(ectl::spJTAG).Shown);
 
     for (const auto &[swd, caption, group] :
          {std::tuple{2, "SWD Settings", "SWD Frequency"}, std::tuple{0, "JTAG Settings", "JTAG Frequency"}}) {
         frame->FDevice->SWD = swd;
         frame->UpdateJTAGCaptions();
-        EXPECT_EQ(S("tsJTAGSettings").Caption, QLatin1String(caption));
-        EXPECT_EQ(S("grJTAGFrequency").Caption, QLatin1String(group));
-        EXPECT_EQ(S("grJTAGChain").Shown, swd != 2);
-        EXPECT_EQ(S("grJTAGMisc").Shown, swd != 2);
+        EXPECT_EQ(S(ectl::tsJTAGSettings).Caption, QLatin1String(caption));
+        EXPECT_EQ(S(ectl::grJTAGFrequency).Caption, QLatin1String(group));
+        EXPECT_EQ(S(ectl::grJTAGChain).Shown, swd != 2);
+        EXPECT_EQ(S(ectl::grJTAGMisc).Shown, swd != 2);
     }
 }
 
 TEST_F(InterfacePagesTest, ABaudRateAboveTheDevicesMaximumIsRefused)
 {
-    TSettingEntry &baud = S("cbBaudRate");
+    TSettingEntry &baud = S(ectl::cbBaudRate);
     baud.SetItems({"9600", "19200", "38400", "57600", "115200"});
     const struct
     {
@@ -164,7 +164,7 @@ TEST_F(InterfacePagesTest, ABaudRateAboveTheDevicesMaximumIsRefused)
 
 TEST_F(InterfacePagesTest, TheI2CDefaultAndTheWaitForStateKeys)
 {
-    TSettingEntry &clock = S("cbI2CFrequency");
+    TSettingEntry &clock = S(ectl::cbI2CFrequency);
     clock.SetItems({"400 kHz", "100 kHz"});
     frame->btnI2CDefaultClick();
     EXPECT_EQ(storedIn("I2C Settings", "Frquency"), "100 kHz");
@@ -172,20 +172,20 @@ TEST_F(InterfacePagesTest, TheI2CDefaultAndTheWaitForStateKeys)
     frame->btnI2CDefaultClick();
     EXPECT_EQ(storedIn("I2C Settings", "Frquency"), "400 kHz");
 
-    S("cbInput").Select(2);
-    S("radLogic0").Checked = false;
-    S("rad2kHz").Checked = true;
-    S("spTimeout").SetValue(0);
+    S(ectl::cbInput).Select(2);
+    S(ectl::radLogic0).Checked = false;
+    S(ectl::rad2kHz).Checked = true;
+    S(ectl::spTimeout).SetValue(0);
     frame->radIPClick(QStringLiteral("spTimeout"));
     EXPECT_EQ(storedIn("Wait For State", "IP"), "2");
     EXPECT_EQ(storedIn("Wait For State", "Logic"), "2");
     EXPECT_EQ(storedIn("Wait For State", "Timeout"), "0");
-    EXPECT_TRUE(S("labRunTarget").Shown);
-    S("spTimeout").SetValue(500);
-    S("spDebounce").SetValue(80);
+    EXPECT_TRUE(S(ectl::labRunTarget).Shown);
+    S(ectl::spTimeout).SetValue(500);
+    S(ectl::spDebounce).SetValue(80);
     frame->radIPClick(QStringLiteral("spTimeout"));
     frame->radIPClick(QStringLiteral("spDebounce"));
-    EXPECT_FALSE(S("labRunTarget").Shown);
+    EXPECT_FALSE(S(ectl::labRunTarget).Shown);
     EXPECT_EQ(storedIn("Wait For State", "Timeout"), "500");
     EXPECT_EQ(storedIn("Wait For State", "Debounce"), "80");
 }

@@ -35,10 +35,10 @@ TEST_F(OscillatorPageTest, SetDefaultTakesTheDevicesOscillatorOr7372800Hz)
     for (const auto &c : cases) {
         d.DefaultInternalOscillator = c.internal;
         d.DefaultTargetOsc = c.defaultOsc;
-        S("radExternalOscillator").Checked = false;
-        S("radInternalOscillator").Checked = true;
+        S(ectl::radExternalOscillator).Checked = false;
+        S(ectl::radInternalOscillator).Checked = true;
         frame->btnDefaultTargetOscClick();
-        EXPECT_TRUE(S("radExternalOscillator").Checked);
+        EXPECT_TRUE(S(ectl::radExternalOscillator).Checked);
         EXPECT_EQ(storedIn("Config Structure", "ExternalOscillator"), "1");
         EXPECT_DOUBLE_EQ(frame->FTargetOscFreq, c.frequency);
         EXPECT_EQ(storedIn("Config Structure", "TargetOscillatorFreq"), QString::number(c.frequency, 'g', 15));
@@ -48,25 +48,25 @@ TEST_F(OscillatorPageTest, SetDefaultTakesTheDevicesOscillatorOr7372800Hz)
     // A device that runs from its own calibrated oscillator.
     d.DefaultInternalOscillator = true;
     d.OscCalInfo[0].Frequency = 8000000;
-    S("radInternalOscillator").Enabled = true;
-    S("cbOscillatorFrequencies").SetItems({"8 MHz", "4 MHz"});
+    S(ectl::radInternalOscillator).Enabled = true;
+    S(ectl::cbOscillatorFrequencies).SetItems({"8 MHz", "4 MHz"});
     frame->btnDefaultTargetOscClick();
-    EXPECT_TRUE(S("radInternalOscillator").Checked && !S("radExternalOscillator").Checked);
+    EXPECT_TRUE(S(ectl::radInternalOscillator).Checked && !S(ectl::radExternalOscillator).Checked);
     EXPECT_EQ(storedIn("Config Structure", "Internal Oscillator Index"), "0");
     EXPECT_DOUBLE_EQ(frame->FTargetOscFreq, 8000000);
-    EXPECT_EQ(S("edTargetFreq").Text, "8.00 MHz");
+    EXPECT_EQ(S(ectl::edTargetFreq).Text, "8.00 MHz");
     EXPECT_TRUE(notifier.messages().isEmpty());
 }
 
 TEST_F(OscillatorPageTest, ChangingTheOscillatorWarnsOnlyOnItsOwnPage)
 {
-    S("radInternalOscillator").Enabled = true;
-    S("cbOscillatorFrequencies").SetItems({"8 MHz"});
+    S(ectl::radInternalOscillator).Enabled = true;
+    S(ectl::cbOscillatorFrequencies).SetItems({"8 MHz"});
     frame->FDevice->DefaultTargetOsc = 16000000;
     frame->FDevice->DefaultInternalOscillator = false;
     frame->FActivePage = QStringLiteral("tsTarget");
-    S("radInternalOscillator").Checked = true;
-    S("radExternalOscillator").Checked = false;
+    S(ectl::radInternalOscillator).Checked = true;
+    S(ectl::radExternalOscillator).Checked = false;
     frame->radOscillatorClick(QStringLiteral("radInternalOscillator"));
     EXPECT_TRUE(notifier.messages().isEmpty());
     EXPECT_EQ(storedIn("Config Structure", "ExternalOscillator"), "0");
@@ -80,37 +80,37 @@ TEST_F(OscillatorPageTest, ChangingTheOscillatorWarnsOnlyOnItsOwnPage)
     EXPECT_EQ(notifier.messages().last().type, mtWarning);
 
     // Without a calibrated internal oscillator the external one is forced.
-    S("radInternalOscillator").Enabled = false;
+    S(ectl::radInternalOscillator).Enabled = false;
     frame->radOscillatorClick(QStringLiteral("cbOP4"));
-    EXPECT_TRUE(S("radExternalOscillator").Checked);
+    EXPECT_TRUE(S(ectl::radExternalOscillator).Checked);
 }
 
 TEST_F(OscillatorPageTest, TheCalibrationByteAddressesFollowItsMemory)
 {
-    S("radInternalOscillator").Enabled = true;
-    S("radInternalOscillator").Checked = true;
-    S("radExternalOscillator").Checked = false;
+    S(ectl::radInternalOscillator).Enabled = true;
+    S(ectl::radInternalOscillator).Checked = true;
+    S(ectl::radExternalOscillator).Checked = false;
     frame->FOscCalValid = true;
-    S("chWriteCalibrationByte").Checked = true;
+    S(ectl::chWriteCalibrationByte).Checked = true;
     frame->EnabledOscillator();
-    EXPECT_TRUE(S("edOscCalAddress0").Enabled);
+    EXPECT_TRUE(S(ectl::edOscCalAddress0).Enabled);
 
-    S("radOscCalFlash").Checked = true;
-    S("radOscCalEeprom").Checked = false;
-    S("edOscCalAddress0").Number = 0x0101;
+    S(ectl::radOscCalFlash).Checked = true;
+    S(ectl::radOscCalEeprom).Checked = false;
+    S(ectl::edOscCalAddress0).Number = 0x0101;
     frame->radOscillatorClick(QStringLiteral("edOscCalAddress0"));
-    EXPECT_EQ(S("edOscCalAddress0").Number, 0x0100);
-    EXPECT_EQ(S("edOscCalAddress1").Number, 0x0101);
+    EXPECT_EQ(S(ectl::edOscCalAddress0).Number, 0x0100);
+    EXPECT_EQ(S(ectl::edOscCalAddress1).Number, 0x0101);
     EXPECT_EQ(storedIn("Config Structure", "Calib Location"), "256");
-    EXPECT_TRUE(S("edOscCalAddress1").Shown);
+    EXPECT_TRUE(S(ectl::edOscCalAddress1).Shown);
 
-    S("radOscCalFlash").Checked = false;
-    S("radOscCalEeprom").Checked = true;
+    S(ectl::radOscCalFlash).Checked = false;
+    S(ectl::radOscCalEeprom).Checked = true;
     frame->radOscillatorClick(QStringLiteral("radOscCalEeprom"));
     EXPECT_EQ(storedIn("Config Structure", "Write Calib to Flash"), "0");
     EXPECT_EQ(storedIn("Config Structure", "Calib Location"), "0");
-    EXPECT_FALSE(S("edOscCalAddress1").Shown) << "one byte in EEPROM";
-    EXPECT_EQ(S("edOscCalAddress0").Maximum, frame->FDevice->EepromSize - 1);
+    EXPECT_FALSE(S(ectl::edOscCalAddress1).Shown) << "one byte in EEPROM";
+    EXPECT_EQ(S(ectl::edOscCalAddress0).Maximum, frame->FDevice->EepromSize - 1);
 }
 
 TEST_F(OscillatorPageTest, FrequenciesOutsideTheDevicesRangeAreWarnedAbout)
@@ -129,12 +129,12 @@ TEST_F(OscillatorPageTest, FrequenciesOutsideTheDevicesRangeAreWarnedAbout)
     for (const auto &c : cases) {
         notifier.clear();
         frame->edTargetFreqEnter();
-        EXPECT_TRUE(S("spTargetOscillatorFreq").Shown);
-        S("spTargetOscillatorFreq").SetValue(c.value);
+        EXPECT_TRUE(S(ectl::spTargetOscillatorFreq).Shown);
+        S(ectl::spTargetOscillatorFreq).SetValue(c.value);
         frame->spExit(QStringLiteral("spTargetOscillatorFreq"));
         EXPECT_EQ(lastMessage(), QLatin1String(c.message));
-        EXPECT_FALSE(S("spTargetOscillatorFreq").Shown);
-        EXPECT_EQ(S("spTargetOscillatorFreq").Value, c.value) << "the value stays";
+        EXPECT_FALSE(S(ectl::spTargetOscillatorFreq).Shown);
+        EXPECT_EQ(S(ectl::spTargetOscillatorFreq).Value, c.value) << "the value stays";
     }
 }
 
@@ -146,25 +146,25 @@ TEST_F(OscillatorPageTest, TheARMClockModeExplainsItselfAndAsksForACrystal)
     frame->TargetClockFrame->SetItemIndex(2);
     frame->cbTargetClockModeChange();
     EXPECT_EQ(storedIn("Config Structure", "SAM7ClockModeIndex"), "2");
-    EXPECT_TRUE(S("memTargetClock").Text.startsWith("The programmer will use the external crystal oscillator (XTAL)"));
-    EXPECT_TRUE(S("edSAM7TargetFreq").Shown && S("edSAM7TargetFreq").Enabled);
-    EXPECT_EQ(S("spSAM7TargetFreq").Value, 0);
-    EXPECT_EQ(S("spSAM7TargetFreq").Hint, "Please select");
-    EXPECT_EQ(S("edSAM7TargetFreq").Text, "Please select");
-    EXPECT_EQ(S("spSAM7TargetFreq").Maximum, 20000000);
+    EXPECT_TRUE(S(ectl::memTargetClock).Text.startsWith("The programmer will use the external crystal oscillator (XTAL)"));
+    EXPECT_TRUE(S(ectl::edSAM7TargetFreq).Shown && S(ectl::edSAM7TargetFreq).Enabled);
+    EXPECT_EQ(S(ectl::spSAM7TargetFreq).Value, 0);
+    EXPECT_EQ(S(ectl::spSAM7TargetFreq).Hint, "Please select");
+    EXPECT_EQ(S(ectl::edSAM7TargetFreq).Text, "Please select");
+    EXPECT_EQ(S(ectl::spSAM7TargetFreq).Maximum, 20000000);
 
     frame->edSAM7TargetFreqEnter();
-    S("spSAM7TargetFreq").SetValue(12000000);
+    S(ectl::spSAM7TargetFreq).SetValue(12000000);
     frame->spSAM7TargetFreqChange();
     EXPECT_EQ(storedIn("Config Structure", "SAM7TargetFreq"), "12000000");
-    EXPECT_EQ(S("edSAM7TargetFreq").Text, "12.0 MHz");
+    EXPECT_EQ(S(ectl::edSAM7TargetFreq).Text, "12.0 MHz");
     frame->spExit(QStringLiteral("spSAM7TargetFreq"));
-    EXPECT_FALSE(S("spSAM7TargetFreq").Shown || S("edSAM7TargetFreqSI").Shown);
+    EXPECT_FALSE(S(ectl::spSAM7TargetFreq).Shown || S(ectl::edSAM7TargetFreqSI).Shown);
 
     frame->TargetClockFrame->SetItemIndex(0);
     frame->cbTargetClockModeChange();
-    EXPECT_TRUE(S("memTargetClock").Text.startsWith("The programmer will attempt to automatically detect"));
-    EXPECT_FALSE(S("edSAM7TargetFreq").Shown);
+    EXPECT_TRUE(S(ectl::memTargetClock).Text.startsWith("The programmer will attempt to automatically detect"));
+    EXPECT_FALSE(S(ectl::edSAM7TargetFreq).Shown);
     EXPECT_EQ(storedIn("Config Structure", "SAM7TargetFreq"), "32000");
 }
 

@@ -72,7 +72,7 @@ TEST_F(PagesTest, ShippedDevicesByProgrammerModelAndProjectType)
                 const bool canPower = QList<int>{4, 7, 9, 10, 11, 16}.contains(model);
                 const bool lineDrivers = model >= 9 && model <= 13;
 
-                EXPECT_EQ(frame->S("cbProjectType").Codes, typesOffered(model));
+                EXPECT_EQ(frame->S(ectl::cbProjectType).Codes, typesOffered(model));
                 EXPECT_EQ(frame->FTypeTargetRun, targetRun);
                 EXPECT_EQ(frame->FTypePCControl, type == TZenoFrame::ptPCControl);
                 EXPECT_EQ(frame->FTypeNotKeypad, type != TZenoFrame::ptKeypad);
@@ -95,7 +95,7 @@ TEST_F(PagesTest, ShippedDevicesByProgrammerModelAndProjectType)
                 // Area names and the task list.
                 EXPECT_EQ(frame->FUserSigAreaName, device.sigma ? "SRAM" : "User Signature Row");
                 EXPECT_EQ(frame->FEepromAreaName, device.sigma ? "NVR" : "EEPROM");
-                EXPECT_EQ(frame->S("tsEeprom").Caption, device.sigma ? "NVR" : "Eeprom");
+                EXPECT_EQ(frame->S(ectl::tsEeprom).Caption, device.sigma ? "NVR" : "Eeprom");
                 EXPECT_EQ(hasTask("ELF File"), !device.sigma);
                 EXPECT_EQ(hasTask("FLASH Area Programming Options"), !targetRun);
                 EXPECT_EQ(hasTask(device.sigma ? "NVR Area Programming Options" : "EEPROM Area Programming Options"),
@@ -108,14 +108,14 @@ TEST_F(PagesTest, ShippedDevicesByProgrammerModelAndProjectType)
 
                 // Power.
                 EXPECT_EQ(frame->FCanPowerTarget, canPower);
-                EXPECT_EQ(frame->S("grPowerSupply").Caption,
+                EXPECT_EQ(frame->S(ectl::grPowerSupply).Caption,
                           canPower ? "Programmer Controlled Power Supply"
                                    : "Programmer Controlled Power Supply - NOT SUPPORTED");
-                EXPECT_EQ(frame->S("cbTargetPoweredByZeno").Enabled, canPower);
-                EXPECT_EQ(frame->S("cbTargetPoweredByZeno").ItemIndex, 0);
+                EXPECT_EQ(frame->S(ectl::cbTargetPoweredByZeno).Enabled, canPower);
+                EXPECT_EQ(frame->S(ectl::cbTargetPoweredByZeno).ItemIndex, 0);
                 EXPECT_EQ(shown("chVerifyBufferVoltage"), !canPower);
                 EXPECT_EQ(shown("chCheckTargetVoltage"), lineDrivers);
-                EXPECT_EQ(frame->S("cbLeavePowerOn").Text,
+                EXPECT_EQ(frame->S(ectl::cbLeavePowerOn).Text,
                           lineDrivers ? "Programmer Line Driver voltage is permanently enabled"
                                       : "Power Supply is switched OFF at end of project");
                 EXPECT_EQ(shown("grExternalTargetVcc"), lineDrivers);
@@ -126,11 +126,11 @@ TEST_F(PagesTest, ShippedDevicesByProgrammerModelAndProjectType)
                 const bool hardware = model != ptKodo1A;
                 const bool software = !device.serialFlash && !device.sigma;
                 EXPECT_EQ(frame->SupportsHardWareSPI(), hardware);
-                EXPECT_EQ(frame->S("radHardwareSPI").Enabled, hardware);
-                EXPECT_EQ(frame->S("radSoftwareSPI").Enabled, software);
+                EXPECT_EQ(frame->S(ectl::radHardwareSPI).Enabled, hardware);
+                EXPECT_EQ(frame->S(ectl::radSoftwareSPI).Enabled, software);
                 EXPECT_EQ(shown("radHardwareSPI"), !(hardware && !software));
                 if (hardware && !software) {
-                    EXPECT_TRUE(frame->S("radHardwareSPI").Checked);
+                    EXPECT_TRUE(frame->S(ectl::radHardwareSPI).Checked);
                 }
                 EXPECT_EQ(shown("panOscTop"), !device.serialFlash);
                 EXPECT_TRUE(frame->DefaultToHardwareSPI());

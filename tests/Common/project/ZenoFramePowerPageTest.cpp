@@ -49,15 +49,15 @@ TEST_F(PowerPageTest, PowerRulesByProgrammerModel)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.model);
         choose(c.model, TZenoFrame::ptKeypad);
-        S("cbTargetPoweredByZeno").Select(c.powered);
+        S(ectl::cbTargetPoweredByZeno).Select(c.powered);
         frame->CanPowerTarget();
-        EXPECT_EQ(S("grPowerSupply").Caption, QLatin1String(c.caption));
-        EXPECT_EQ(S("chVerifyBufferVoltage").Shown, c.checkProgrammer);
-        EXPECT_EQ(S("chCheckTargetVoltage").Shown, c.checkTarget);
-        EXPECT_EQ(S("cbLeavePowerOn").Items[1], QLatin1String(c.leftOnText));
+        EXPECT_EQ(S(ectl::grPowerSupply).Caption, QLatin1String(c.caption));
+        EXPECT_EQ(S(ectl::chVerifyBufferVoltage).Shown, c.checkProgrammer);
+        EXPECT_EQ(S(ectl::chCheckTargetVoltage).Shown, c.checkTarget);
+        EXPECT_EQ(S(ectl::cbLeavePowerOn).Items[1], QLatin1String(c.leftOnText));
         if (!CanPowerUp(c.model)) {
-            EXPECT_FALSE(S("cbTargetPoweredByZeno").Enabled);
-            EXPECT_EQ(S("cbTargetPoweredByZeno").ItemIndex, 0) << "OFF";
+            EXPECT_FALSE(S(ectl::cbTargetPoweredByZeno).Enabled);
+            EXPECT_EQ(S(ectl::cbTargetPoweredByZeno).ItemIndex, 0) << "OFF";
         }
     }
 }
@@ -79,7 +79,7 @@ TEST_F(PowerPageTest, TheStartingVoltageOfADevice)
     for (const auto &c : cases) {
         voltageSets(c.sets);
         EXPECT_EQ(frame->SetMinimumTargetVoltage(), c.index) << c.start;
-        EXPECT_DOUBLE_EQ(S("spPsuVoltage").Value, c.start);
+        EXPECT_DOUBLE_EQ(S(ectl::spPsuVoltage).Value, c.start);
     }
     EXPECT_TRUE(notifier.messages().isEmpty());
 
@@ -87,7 +87,7 @@ TEST_F(PowerPageTest, TheStartingVoltageOfADevice)
     voltageSets({1.8f});
     frame->FDevice->MaxVoltage = 2.0f;
     frame->SetMinimumTargetVoltage();
-    EXPECT_DOUBLE_EQ(S("spPsuVoltage").Value, 3.3);
+    EXPECT_DOUBLE_EQ(S(ectl::spPsuVoltage).Value, 3.3);
     EXPECT_EQ(storedIn("Config Structure", "PsuVoltage"), "3.3");
     EXPECT_EQ(lastMessage(), "Warning, this voltage exceeds the maximum recommended.");
 }
@@ -102,58 +102,58 @@ TEST_F(PowerPageTest, AStandardVoltageBelowTheLineDriversIsRefused)
     int chosen = 0;
     frame->OnSelectVoltage = [&chosen](const TDevice &) { return chosen; };
 
-    S("spPsuVoltage").SetValue(4.0);
+    S(ectl::spPsuVoltage).SetValue(4.0);
     frame->sbtnPowerSupplyClick(QStringLiteral("sbtnPowerSupply"));
     EXPECT_EQ(lastMessage(), "Operation:\tSet Target Voltage\nResult:\t\tFail\n\nProgrammer:\t\tZeno3 MK2\n"
                              "Voltage Selected:\t1.8V\nMinimum Voltage:\t3.0V\n\nThe selected voltage is too low for "
                              "the Line Driver circuitry of this programmer.\nPlease increase the voltage to be the "
                              "'Minimum voltage' or greater.");
-    EXPECT_DOUBLE_EQ(S("spPsuVoltage").Value, 4.0) << "nothing changes";
+    EXPECT_DOUBLE_EQ(S(ectl::spPsuVoltage).Value, 4.0) << "nothing changes";
 
     choose(ptDovra, TZenoFrame::ptKeypad);
     notifier.clear();
     frame->sbtnPowerSupplyClick(QStringLiteral("sbtnPowerSupply"));
     EXPECT_TRUE(notifier.messages().isEmpty());
-    EXPECT_DOUBLE_EQ(S("spPsuVoltage").Value, 1.8);
+    EXPECT_DOUBLE_EQ(S(ectl::spPsuVoltage).Value, 1.8);
 
     // The 3.3 V set brings its flash timings only for the flash default.
     chosen = 1;
     frame->sbtnPowerSupplyClick(QStringLiteral("btnFlashDefault"));
-    EXPECT_EQ(S("spPreFlashPollDelay").Value, 3);
-    EXPECT_EQ(S("spExtraFlashDelay").Value, 4);
-    EXPECT_TRUE(S("chFlashPolling").Checked);
-    EXPECT_EQ(S("spMaxFlashWriteTime").Value, 40) << "polling: the poll set's write time";
-    EXPECT_NE(S("spMaxEepromWriteTime").Value, 12) << "EEPROM untouched";
+    EXPECT_EQ(S(ectl::spPreFlashPollDelay).Value, 3);
+    EXPECT_EQ(S(ectl::spExtraFlashDelay).Value, 4);
+    EXPECT_TRUE(S(ectl::chFlashPolling).Checked);
+    EXPECT_EQ(S(ectl::spMaxFlashWriteTime).Value, 40) << "polling: the poll set's write time";
+    EXPECT_NE(S(ectl::spMaxEepromWriteTime).Value, 12) << "EEPROM untouched";
     frame->FDevice->bReadBackPollingEnabled = false;
     frame->sbtnPowerSupplyClick(QStringLiteral("btnEepromDefault"));
-    EXPECT_FALSE(S("chEepromPolling").Checked || S("chEepromPolling").Enabled);
-    EXPECT_EQ(S("spPreEepromPollDelay").Value, 5);
-    EXPECT_EQ(S("spMaxEepromWriteTime").Value, frame->FDevice->WriteTimings[1].EepromTime < 2 ? 2 : frame->FDevice->WriteTimings[1].EepromTime);
-    EXPECT_TRUE(S("chFlashPolling").Checked) << "flash untouched";
+    EXPECT_FALSE(S(ectl::chEepromPolling).Checked || S(ectl::chEepromPolling).Enabled);
+    EXPECT_EQ(S(ectl::spPreEepromPollDelay).Value, 5);
+    EXPECT_EQ(S(ectl::spMaxEepromWriteTime).Value, frame->FDevice->WriteTimings[1].EepromTime < 2 ? 2 : frame->FDevice->WriteTimings[1].EepromTime);
+    EXPECT_TRUE(S(ectl::chFlashPolling).Checked) << "flash untouched";
     frame->OnSelectVoltage = [](const TDevice &) { return -1; };
     frame->sbtnPowerSupplyClick(QStringLiteral("sbtnPowerSupply"));
-    EXPECT_DOUBLE_EQ(S("spPsuVoltage").Value, 3.3) << "cancelled";
+    EXPECT_DOUBLE_EQ(S(ectl::spPsuVoltage).Value, 3.3) << "cancelled";
 }
 
 TEST_F(PowerPageTest, LeavingPowerBoxesCorrectsAndWarns)
 {
-    S("spPsuError").SetValue(255);
+    S(ectl::spPsuError).SetValue(255);
     frame->spExit(QStringLiteral("spPsuError"));
-    EXPECT_EQ(S("spPsuError").Value, 250);
+    EXPECT_EQ(S(ectl::spPsuError).Value, 250);
     EXPECT_EQ(storedIn("Config Structure", "PsuError"), "250");
 
-    S("spPsuOutOkDelay").SetValue(100);
-    S("spPsuChargeTime").SetValue(300);
+    S(ectl::spPsuOutOkDelay).SetValue(100);
+    S(ectl::spPsuChargeTime).SetValue(300);
     frame->spExit(QStringLiteral("spPsuChargeTime"));
     EXPECT_EQ(storedIn("Config Structure", "PsuOutOkDelay"), "300");
-    S("spPsuOutrushTime").SetValue(200);
+    S(ectl::spPsuOutrushTime).SetValue(200);
     frame->spExit(QStringLiteral("spPsuOutrushTime"));
-    EXPECT_EQ(S("spPsuOutOkDelay").Value, 300) << "only raised";
+    EXPECT_EQ(S(ectl::spPsuOutOkDelay).Value, 300) << "only raised";
 
     frame->FDevice->MinVoltage = 2.7f;
     frame->FDevice->MaxVoltage = 3.6f;
     frame->FCheckVoltageOnce = true;
-    S("spPsuVoltage").SetValue(5.0);
+    S(ectl::spPsuVoltage).SetValue(5.0);
     frame->FActivePage = QStringLiteral("tsFlash");
     frame->spExit(QStringLiteral("spPsuVoltage"));
     EXPECT_TRUE(notifier.messages().isEmpty()) << "only on the power page";
@@ -161,17 +161,17 @@ TEST_F(PowerPageTest, LeavingPowerBoxesCorrectsAndWarns)
     frame->spExit(QStringLiteral("spPsuVoltage"));
     EXPECT_EQ(lastMessage(), "Warning, this voltage exceeds the maximum recommended.");
     EXPECT_EQ(frame->FFocusControl, "spPsuVoltage");
-    EXPECT_DOUBLE_EQ(S("spPsuVoltage").Value, 5.0) << "advice only";
+    EXPECT_DOUBLE_EQ(S(ectl::spPsuVoltage).Value, 5.0) << "advice only";
     notifier.clear();
-    S("spPsuVoltage").SetValue(1.5);
+    S(ectl::spPsuVoltage).SetValue(1.5);
     frame->spExit(QStringLiteral("spPsuVoltage"));
     EXPECT_TRUE(notifier.messages().isEmpty()) << "once after the editor starts";
 }
 
 TEST_F(PowerPageTest, TheDefaultButtonsOfBothPages)
 {
-    S("spPsuVoltage").SetValue(4.2);
-    S("chDetectTargetConnect").Checked = true;
+    S(ectl::spPsuVoltage).SetValue(4.2);
+    S(ectl::chDetectTargetConnect).Checked = true;
     frame->btnEntryDefaultClick();
     EXPECT_EQ(storedIn("Config Structure", "TargetSenseOn"), "2");
     EXPECT_EQ(storedIn("Config Structure", "TargetSenseOff"), "4.2");
@@ -179,7 +179,7 @@ TEST_F(PowerPageTest, TheDefaultButtonsOfBothPages)
     EXPECT_EQ(storedIn("Config Structure", "Detect Traget Connect"), "0");
 
     voltageSets({3.3f});
-    S("cbTargetPoweredByZeno").Select(1);
+    S(ectl::cbTargetPoweredByZeno).Select(1);
     frame->btnPowerDefaultClick();
     for (const auto &[key, value] :
          {std::pair{"PsuError", "500"}, std::pair{"PsuStableTime", "200"}, std::pair{"CurrentLimit", "100"},

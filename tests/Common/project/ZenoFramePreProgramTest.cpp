@@ -85,7 +85,7 @@ protected:
 
     QList<int> debugValues() const
     {
-        QList<int> values = {int(frame->S("SpiActivateDelay").Value), int(frame->S("InitialSpiStatus").Value)};
+        QList<int> values = {int(frame->S(ectl::SpiActivateDelay).Value), int(frame->S(ectl::InitialSpiStatus).Value)};
         for (int i = 0; i < 4; ++i)
             values << int(frame->S("CycleDelay" + QString::number(i)).Value)
                    << int(frame->S("OutputState" + QString::number(i)).Value);
@@ -111,7 +111,7 @@ TEST(ReplacePipesTest, EveryCharacterIsRead)
 TEST_F(PreProgEditorTest, ANewDeviceTakesTheLibraryDefaultAndItsNotes)
 {
     frame->FActivePage = QStringLiteral("tsHeader");
-    frame->S("memNotes").Text = QStringLiteral("header note");
+    frame->S(ectl::memNotes).Text = QStringLiteral("header note");
     useDevice(QStringLiteral("ATmega328P"), ptZeno3MK2);
     EXPECT_TRUE(notifier.messages().isEmpty());
     EXPECT_EQ(stored("State", "Description"), "1 - AVR SPI: RESET low, high, low");
@@ -121,13 +121,13 @@ TEST_F(PreProgEditorTest, ANewDeviceTakesTheLibraryDefaultAndItsNotes)
     // The notes go to the page's own notes, whichever page is shown.
     EXPECT_EQ(stored("tsPreProg Notes", "Count"), "2");
     EXPECT_EQ(stored("tsPreProg Notes", "1"), "All outputs tri-stated before and after.");
-    EXPECT_EQ(frame->S("memNotes").Text, "header note");
+    EXPECT_EQ(frame->S(ectl::memNotes).Text, "header note");
 
     frame->FActivePage = QStringLiteral("tsPreProg");
     frame->fPreProgFrame->SetResetCode(kRow0, QStringLiteral("VPP_AL"));
     frame->fPreProgFramebtnDefaultClick();
     EXPECT_EQ(frame->fPreProgFrame->Cell(3, kRow0), "TRI");
-    EXPECT_EQ(frame->S("memNotes").Text,
+    EXPECT_EQ(frame->S(ectl::memNotes).Text,
               "RESET pulsed high between two low states while MOSI and SCK are held low.\nAll outputs tri-stated "
               "before and after.");
 
@@ -139,9 +139,9 @@ TEST_F(PreProgEditorTest, ANewDeviceTakesTheLibraryDefaultAndItsNotes)
 
     // Notes that are empty leave the page's notes.
     frame->FWorkFile->WriteString("State", "Notes", "");
-    frame->S("memNotes").Text = QStringLiteral("typed");
+    frame->S(ectl::memNotes).Text = QStringLiteral("typed");
     frame->GetNotes();
-    EXPECT_EQ(frame->S("memNotes").Text, "typed");
+    EXPECT_EQ(frame->S(ectl::memNotes).Text, "typed");
     EXPECT_EQ(stored("tsPreProg Notes", "Count"), "2");
 }
 
@@ -203,7 +203,7 @@ TEST_F(PreProgEditorTest, TheDebugValuesAreBuiltOnlyWhenTicked)
     TPRJReader grid;
     compile(grid);
     EXPECT_EQ(imageStates(grid), (QList<int>{20, 0x0DC0, 100, 0x1C85, 100, 0x2C85, 100, 0x1C85, 0, 0}));
-    frame->S("chDebug").Checked = true;
+    frame->S(ectl::chDebug).Checked = true;
     TPRJReader debug;
     compile(debug);
     EXPECT_EQ(imageStates(debug), (QList<int>{20, 0x0DC0, 100, 0x4C85, 100, 0x6C85, 0, 0, 0, 0}));

@@ -132,8 +132,8 @@ TEST_F(ProgrammerQueryTest, TheConnectionWizardRunsOnlyOnProgrammersThatSenseTar
     sim.setVersion(0, "516n");
     frame.sbtnWizClick();
     EXPECT_EQ(wizards, 1);
-    EXPECT_DOUBLE_EQ(frame.S("spTargetSenseOn").Value, 2.4);
-    EXPECT_DOUBLE_EQ(frame.S("spTargetSenseOff").Value, 4.5);
+    EXPECT_DOUBLE_EQ(frame.S(ectl::spTargetSenseOn).Value, 2.4);
+    EXPECT_DOUBLE_EQ(frame.S(ectl::spTargetSenseOff).Value, 4.5);
     const TVXIniFile work(frame.FWorkFile->FileName());
     EXPECT_EQ(work.ReadString("Config Structure", "TargetSenseOn", ""), "2.4");
     EXPECT_EQ(work.ReadString("Config Structure", "TargetSenseOff", ""), "4.5");

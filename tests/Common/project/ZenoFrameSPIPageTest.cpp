@@ -55,41 +55,41 @@ TEST_F(SPIPageTest, SetFastestPicksTheModelsFastRateAndTheFastestMediumDelays)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.model);
         choose(c.model, TZenoFrame::ptKeypad);
-        S("cbSpecialModule").SetItems({"Standard", "A", "B"});
-        S("cbSpecialModule").Select(c.module);
+        S(ectl::cbSpecialModule).SetItems({"Standard", "A", "B"});
+        S(ectl::cbSpecialModule).Select(c.module);
         frame->FMaxSPIFreq = 4000000;
-        S("radHardwareSPI").Enabled = true;
-        S("radSoftwareSPI").Checked = true;
-        S("radHardwareSPI").Checked = false;
-        S("cbFastSPI").SelectText(QLatin1String(c.before));
+        S(ectl::radHardwareSPI).Enabled = true;
+        S(ectl::radSoftwareSPI).Checked = true;
+        S(ectl::radHardwareSPI).Checked = false;
+        S(ectl::cbFastSPI).SelectText(QLatin1String(c.before));
         frame->btnFastestClick();
-        EXPECT_TRUE(S("radHardwareSPI").Checked && !S("radSoftwareSPI").Checked);
-        EXPECT_TRUE(S("tsHardwareSPI").Shown);
-        EXPECT_EQ(S("cbFastSPI").Text, QLatin1String(c.fast));
+        EXPECT_TRUE(S(ectl::radHardwareSPI).Checked && !S(ectl::radSoftwareSPI).Checked);
+        EXPECT_TRUE(S(ectl::tsHardwareSPI).Shown);
+        EXPECT_EQ(S(ectl::cbFastSPI).Text, QLatin1String(c.fast));
         EXPECT_EQ(parsed("Config Structure", "Fast SPI"), c.fast);
         EXPECT_EQ(parsed("Config Structure", "Hardware SPI"), "1");
         const double wanted = c.model == ptZeno ? 500000.0 / 333300 : 1000000.0 / (3 * frame->FSlowSPILimit);
-        const double expected = std::max(wanted, S("spMediumSpiDelay").Minimum);
-        EXPECT_NEAR(S("spMediumSpiDelay").Value, expected, 1e-9);
-        EXPECT_DOUBLE_EQ(S("spMediumDataDelay").Value, S("spMediumSpiDelay").Value);
+        const double expected = std::max(wanted, S(ectl::spMediumSpiDelay).Minimum);
+        EXPECT_NEAR(S(ectl::spMediumSpiDelay).Value, expected, 1e-9);
+        EXPECT_DOUBLE_EQ(S(ectl::spMediumDataDelay).Value, S(ectl::spMediumSpiDelay).Value);
     }
 
     // A slow target caps the rate; hardware SPI that cannot be is left alone.
     choose(ptZeno3MK2, TZenoFrame::ptKeypad);
     frame->FMaxSPIFreq = 100000;
-    S("radHardwareSPI").Enabled = false;
-    S("radHardwareSPI").Checked = false;
-    S("radSoftwareSPI").Checked = true;
+    S(ectl::radHardwareSPI).Enabled = false;
+    S(ectl::radHardwareSPI).Checked = false;
+    S(ectl::radSoftwareSPI).Checked = true;
     frame->btnFastestClick();
-    EXPECT_FALSE(S("radHardwareSPI").Checked);
-    EXPECT_NEAR(S("spMediumSpiDelay").Value, 1000000.0 / 300000, 1e-9);
-    EXPECT_EQ(parsed("Config Structure", "MediumSpiDelay"), QString::number(S("spMediumSpiDelay").Value, 'g', 15).toStdString());
+    EXPECT_FALSE(S(ectl::radHardwareSPI).Checked);
+    EXPECT_NEAR(S(ectl::spMediumSpiDelay).Value, 1000000.0 / 300000, 1e-9);
+    EXPECT_EQ(parsed("Config Structure", "MediumSpiDelay"), QString::number(S(ectl::spMediumSpiDelay).Value, 'g', 15).toStdString());
 
     // Without a target clock no delay is divided out of nothing.
     frame->FMaxSPIFreq = 0;
-    const double before = S("spMediumSpiDelay").Value;
+    const double before = S(ectl::spMediumSpiDelay).Value;
     frame->btnFastestClick();
-    EXPECT_EQ(S("spMediumSpiDelay").Value, before);
+    EXPECT_EQ(S(ectl::spMediumSpiDelay).Value, before);
 }
 
 TEST_F(SPIPageTest, AnOverlayShowsTheRateOfItsDelaysAndATypedRateSetsThem)
@@ -107,18 +107,18 @@ TEST_F(SPIPageTest, AnOverlayShowsTheRateOfItsDelaysAndATypedRateSetsThem)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.model);
         choose(c.model, TZenoFrame::ptKeypad);
-        S("spSlowSpiDelay").SetValue(c.clock);
-        S("spSlowDataDelay").SetValue(c.data);
+        S(ectl::spSlowSpiDelay).SetValue(c.clock);
+        S(ectl::spSlowDataDelay).SetValue(c.data);
         frame->UpdateSPIEstimate();
-        EXPECT_EQ(S("edSlowSPI").Text, QLatin1String(c.shown));
+        EXPECT_EQ(S(ectl::edSlowSPI).Text, QLatin1String(c.shown));
         frame->edSlowSPIEnter();
-        const TSettingEntry &overlay = S("spSlowSPIFreq");
+        const TSettingEntry &overlay = S(ectl::spSlowSPIFreq);
         EXPECT_TRUE(overlay.Shown);
         EXPECT_EQ(frame->FFocusControl, "spSlowSPIFreq");
         EXPECT_NEAR(overlay.Value, c.value, 1e-6);
         EXPECT_EQ(overlay.Hint, QLatin1String(c.shown));
-        const TSettingEntry &clock = S("spSlowSpiDelay");
-        const TSettingEntry &data = S("spSlowDataDelay");
+        const TSettingEntry &clock = S(ectl::spSlowSpiDelay);
+        const TSettingEntry &data = S(ectl::spSlowDataDelay);
         EXPECT_NEAR(overlay.Maximum, 1000000.0 / (clock.Minimum + data.Minimum), 1e-6);
         EXPECT_NEAR(overlay.Minimum, 1000000.0 / (clock.Maximum + data.Maximum), 1e-6);
         frame->spExit(QStringLiteral("spSlowSPIFreq"));
@@ -128,13 +128,13 @@ TEST_F(SPIPageTest, AnOverlayShowsTheRateOfItsDelaysAndATypedRateSetsThem)
     // 100 kHz typed on model 4: both delays 1000000 / 300000 µs, cut to the 0.34 µs step.
     choose(ptZeno3MK2, TZenoFrame::ptKeypad);
     frame->edMediumSPIEnter();
-    S("spMediumSPIFreq").SetValue(100000);
+    S(ectl::spMediumSPIFreq).SetValue(100000);
     frame->SPISettingChange(QStringLiteral("spMediumSPIFreq"));
-    EXPECT_NEAR(S("spMediumDataDelay").Value, 3.06, 1e-9);
-    EXPECT_NEAR(S("spMediumSpiDelay").Value, 3.06, 1e-9);
+    EXPECT_NEAR(S(ectl::spMediumDataDelay).Value, 3.06, 1e-9);
+    EXPECT_NEAR(S(ectl::spMediumSpiDelay).Value, 3.06, 1e-9);
     EXPECT_EQ(parsed("Config Structure", "MediumDataDelay"), "3.06");
     EXPECT_EQ(parsed("Config Structure", "MediumSpiDelay"), "3.06");
-    EXPECT_EQ(S("edMediumSPI").Text, "108.93 kHz");
+    EXPECT_EQ(S(ectl::edMediumSPI).Text, "108.93 kHz");
 }
 
 TEST_F(SPIPageTest, AnOverlayOverDelaysOfNoLengthHasNoInfiniteRate)
@@ -146,27 +146,27 @@ TEST_F(SPIPageTest, AnOverlayOverDelaysOfNoLengthHasNoInfiniteRate)
         S(name).Value = 0;
     }
     frame->edSlowSPIEnter();
-    const TSettingEntry &overlay = S("spSlowSPIFreq");
+    const TSettingEntry &overlay = S(ectl::spSlowSPIFreq);
     EXPECT_TRUE(std::isfinite(overlay.Value) && std::isfinite(overlay.Maximum) && std::isfinite(overlay.Minimum));
     EXPECT_EQ(overlay.Value, 0);
 }
 
 TEST_F(SPIPageTest, TheOscillatorPanelMirrorsAndOpensTheOscillatorPage)
 {
-    S("radExternalOscillator").Checked = false;
-    S("radInternalOscillator").Checked = true;
+    S(ectl::radExternalOscillator).Checked = false;
+    S(ectl::radInternalOscillator).Checked = true;
     frame->tsSPISettingsShow();
-    EXPECT_FALSE(S("radExternalOscillator2").Checked);
-    EXPECT_TRUE(S("radInternalOscillator2").Checked);
+    EXPECT_FALSE(S(ectl::radExternalOscillator2).Checked);
+    EXPECT_TRUE(S(ectl::radInternalOscillator2).Checked);
 
     frame->FActivePage = QStringLiteral("tsSPISettings");
-    S("tsTargetOscillator").Shown = false;
+    S(ectl::tsTargetOscillator).Shown = false;
     frame->panOscTopClick();
     EXPECT_EQ(frame->FActivePage, "tsSPISettings");
-    S("tsTargetOscillator").Shown = true;
+    S(ectl::tsTargetOscillator).Shown = true;
     frame->panOscTopClick();
     EXPECT_EQ(frame->FActivePage, "tsTargetOscillator");
-    EXPECT_EQ(S("labWizHeader").Caption, "Target Chip Oscillator Settings");
+    EXPECT_EQ(S(ectl::labWizHeader).Caption, "Target Chip Oscillator Settings");
 }
 
 } // namespace

@@ -106,7 +106,7 @@ TEST_F(SelectDeviceTest, EveryShippedDeviceBindsOnFirstPickAndAgainWithoutRefres
         EXPECT_EQ(storedIn("JTAG", "heIRLength"), QString::number(d.JTAGIRLength));
         EXPECT_EQ(storedIn("JTAG", "ID"), QString::number(int(d.JTAGID)));
         EXPECT_EQ(storedIn("Target", "PollingMethod"), d.ReadyBusy ? "1" : "0");
-        EXPECT_EQ(storedIn("Config Structure", "Hardware SPI"), S("radHardwareSPI").Checked ? "1" : "0");
+        EXPECT_EQ(storedIn("Config Structure", "Hardware SPI"), S(ectl::radHardwareSPI).Checked ? "1" : "0");
         EXPECT_EQ(frame->FSignature[0], d.Signature1);
 
         // The main fuse set, once ticked, programs the library's factory values.
@@ -124,13 +124,13 @@ TEST_F(SelectDeviceTest, EveryShippedDeviceBindsOnFirstPickAndAgainWithoutRefres
         // The same device again: identity rewritten, nothing refreshed.
         frame->FWorkFile->WriteString("Signature3", "Value", "0x123456");
         frame->FWorkFile->WriteString("Target", "Device Name", "stale");
-        S("spPsuVoltage").SetValue(4.2);
+        S(ectl::spPsuVoltage).SetValue(4.2);
         notifier.clear();
         EXPECT_FALSE(pick(name));
         EXPECT_EQ(chooser.StartId, d.UniqueId) << "the dialog starts on the project device";
         EXPECT_EQ(storedIn("Target", "Device Name"), name);
         EXPECT_EQ(storedIn("Signature3", "Value"), "");
-        EXPECT_DOUBLE_EQ(S("spPsuVoltage").Value, 4.2) << "no page refreshed";
+        EXPECT_DOUBLE_EQ(S(ectl::spPsuVoltage).Value, 4.2) << "no page refreshed";
         EXPECT_EQ(deviceChanges.size(), 1);
         EXPECT_TRUE(notifier.messages().isEmpty());
     }
@@ -147,7 +147,7 @@ TEST_F(SelectDeviceTest, TheDevelopmentSuiteKeepsOnlyTheDevicesMainFusePage)
     EXPECT_EQ(storedIn("Options", "Pre-Lock Fuse Settings"), "0");
     EXPECT_EQ(storedIn("Options", "Post-Erase Fuse Settings"),
               !frame->fFusePostErase->Rows().isEmpty() && d.bPostEraseFuseEnabled ? "1" : "0");
-    EXPECT_FALSE(S("tsPreErase").Shown || S("tsPreLock").Shown);
+    EXPECT_FALSE(S(ectl::tsPreErase).Shown || S(ectl::tsPreLock).Shown);
 }
 
 TEST_F(SelectDeviceTest, ACancelWritesNothing)
@@ -172,7 +172,7 @@ TEST_F(SelectDeviceTest, ANewDeviceAsksWhetherToApplyItsDefaults)
         SCOPED_TRACE(int(c.Answer));
         SetUp();
         ASSERT_TRUE(pick(QStringLiteral("ATmega328P")));
-        S("spErasePause").SetValue(777);
+        S(ectl::spErasePause).SetValue(777);
         frame->SPISettingChange(QStringLiteral("spErasePause"));
         ASSERT_EQ(storedIn("Config Structure", "ErasePause"), "777");
         deviceChanges.clear();
@@ -185,7 +185,7 @@ TEST_F(SelectDeviceTest, ANewDeviceAsksWhetherToApplyItsDefaults)
                   "following options to their default values?\n\n- Target Voltage\n- Target Oscillator and SPI "
                   "Settings\n- Pre-Program State Machine\n- All fuses");
         EXPECT_EQ(frame->FDevice->DeviceName, "ATtiny85");
-        EXPECT_EQ(S("edName").Text, "ATtiny85") << "the pages show the new device either way";
+        EXPECT_EQ(S(ectl::edName).Text, "ATtiny85") << "the pages show the new device either way";
         EXPECT_EQ(storedIn("Target", "Device Name"), "ATtiny85");
         EXPECT_EQ(storedIn("Config Structure", "ErasePause") != "777", c.DefaultsApplied);
         EXPECT_EQ(deviceChanges.size(), c.DefaultsApplied ? 1 : 0);
@@ -227,36 +227,36 @@ TEST_F(SelectDeviceTest, SignatureBoxesFormAChainAndStoreAtOnce)
         frame->chSignatureClick(n);
     }
     EXPECT_EQ(storedIn("Signature3", "Enabled"), "1");
-    EXPECT_TRUE(S("heSignature3").Enabled && S("sbtnSig3").Enabled);
+    EXPECT_TRUE(S(ectl::heSignature3).Enabled && S(ectl::sbtnSig3).Enabled);
 
     // Unticking the first unticks the others, each storing its key.
     frame->FWorkFile->UpdateFile();
-    S("chSignature1").Checked = false;
+    S(ectl::chSignature1).Checked = false;
     frame->chSignatureClick(1);
     for (const char *section : {"Signature1", "Signature2", "Signature3"})
         EXPECT_EQ(storedIn(section, "Enabled"), "0") << section;
-    EXPECT_FALSE(S("chSignature2").Checked || S("chSignature3").Checked);
-    EXPECT_FALSE(S("chSignature2").Enabled);
-    EXPECT_FALSE(S("heSignature1").Enabled);
+    EXPECT_FALSE(S(ectl::chSignature2).Checked || S(ectl::chSignature3).Checked);
+    EXPECT_FALSE(S(ectl::chSignature2).Enabled);
+    EXPECT_FALSE(S(ectl::heSignature1).Enabled);
     EXPECT_EQ(signatureChanges.size(), 6) << "each box's handler fires the event";
 
     // Signatures 2 and 3 hold the three bytes the compiled image keeps.
-    TSettingEntry &second = S("heSignature2");
+    TSettingEntry &second = S(ectl::heSignature2);
     second.Digits = 6;
     second.SetNumber(0xFFFFFF);
     EXPECT_EQ(second.Number, 0xFFFFFF);
     frame->heSignature1Exit(2);
     EXPECT_EQ(storedIn("Signature2", "Value"), "0xFFFFFF");
     EXPECT_EQ(frame->FSignature[1], 0xFFFFFFu);
-    TSettingEntry &first = S("heSignature1");
+    TSettingEntry &first = S(ectl::heSignature1);
     first.SetNumber(0xFFFFFFFFFFFFFFll);
     EXPECT_EQ(first.Number, 0xFFFFFFFFFFFFFFll) << "seven bytes";
 
     // A device without edit rights keeps every edit and button disabled.
     frame->FDevice->bAllowSignatureEdit = false;
-    S("chSignature1").Checked = true;
+    S(ectl::chSignature1).Checked = true;
     frame->chSignatureClick(1);
-    EXPECT_FALSE(S("heSignature1").Enabled || S("sbtnSig1").Enabled);
+    EXPECT_FALSE(S(ectl::heSignature1).Enabled || S(ectl::sbtnSig1).Enabled);
 }
 
 TEST_F(SelectDeviceTest, TheDotsButtonTakesAnotherDevicesFirstSignature)
@@ -282,7 +282,7 @@ TEST_F(SelectDeviceTest, TheDotsButtonTakesAnotherDevicesFirstSignature)
 
     // A signature wider than 32 bits is kept whole and read back so.
     frame->FSignature[0] = 0x00A1B2C3D4E5F6ull;
-    S("heSignature1").Number = qint64(frame->FSignature[0]);
+    S(ectl::heSignature1).Number = qint64(frame->FSignature[0]);
     frame->heSignature1Exit(1);
     ASSERT_TRUE(frame->ReadData(true));
     EXPECT_EQ(frame->FSignature[0], 0x00A1B2C3D4E5F6ull);
@@ -291,26 +291,26 @@ TEST_F(SelectDeviceTest, TheDotsButtonTakesAnotherDevicesFirstSignature)
 TEST_F(SelectDeviceTest, JtagIdentityAddressAndAmsChoiceStoreAtOnce)
 {
     ASSERT_TRUE(pick(QStringLiteral("ATmega2560")));
-    S("heJTAGID").Number = 0x4980203E;
+    S(ectl::heJTAGID).Number = 0x4980203E;
     frame->chJTAGSignatureClick(QStringLiteral("heJTAGID"));
-    EXPECT_EQ(S("heJTAGID").Number, 0x4980203F) << "a JTAG identity always ends in 1";
+    EXPECT_EQ(S(ectl::heJTAGID).Number, 0x4980203F) << "a JTAG identity always ends in 1";
     EXPECT_EQ(storedIn("JTAG", "ID"), QString::number(0x4980203F));
-    S("heReadJTAGID").Number = 0x1234;
+    S(ectl::heReadJTAGID).Number = 0x1234;
     frame->chJTAGSignatureClick(QStringLiteral("heReadJTAGID"));
     EXPECT_EQ(storedIn("JTAG", "ReadJTAGIDCommand"), QString::number(0x1234));
-    S("heIRLength").Number = 9;
+    S(ectl::heIRLength).Number = 9;
     frame->chJTAGSignatureClick(QStringLiteral("heIRLength"));
     EXPECT_EQ(storedIn("JTAG", "heIRLength"), "9");
-    S("chReadJTAGID").Checked = false;
+    S(ectl::chReadJTAGID).Checked = false;
     frame->chJTAGSignatureClick(QStringLiteral("chReadJTAGID"));
     EXPECT_EQ(storedIn("JTAG", "ReadJTAGID"), "0");
 
     // These two store also during a refresh, flushed each time.
     frame->FLoading = true;
-    S("cbAMSDevice").Select(1);
+    S(ectl::cbAMSDevice).Select(1);
     frame->cbAMSDeviceChange();
-    S("cbSignature").SetItems({QStringLiteral("0xA0, I2C address: 7")});
-    S("cbSignature").Select(0);
+    S(ectl::cbSignature).SetItems({QStringLiteral("0xA0, I2C address: 7")});
+    S(ectl::cbSignature).Select(0);
     frame->cbSignatureChange();
     frame->FLoading = false;
     const TVXIniFile disk(frame->FWorkFile->FileName());

@@ -52,7 +52,7 @@ TEST_F(ZenoFrameTest, TaskListAfterConstructionTicksAllButSecurityAndCrc)
     EXPECT_EQ(frame.FEepromAreaName, "EEPROM");
     EXPECT_EQ(frame.FFirstPage, "tsOptions");
     EXPECT_EQ(frame.FDevice->UniqueId, 0);
-    EXPECT_EQ(frame.S("coTargetPod").Items.mid(frame.S("coTargetPod").Items.size() - 3),
+    EXPECT_EQ(frame.S(ectl::coTargetPod).Items.mid(frame.S(ectl::coTargetPod).Items.size() - 3),
               QStringList({"Type 21", "Type 22", "Type 23"}));
     EXPECT_THROW(frame.S("spNoSuchControl"), std::out_of_range);
 }
@@ -71,7 +71,7 @@ TEST_F(ZenoFrameTest, NewProjectWorksOnDefaultInTheTempFolderInTheWizardView)
     EXPECT_TRUE(frame->FWizardMode);
     EXPECT_FALSE(frame->FLoading);
     EXPECT_TRUE(frame->FFileName.isEmpty());
-    EXPECT_FALSE(frame->S("actBuild").Enabled) << "compiling is offered in the tabbed view only";
+    EXPECT_FALSE(frame->S(ectl::actBuild).Enabled) << "compiling is offered in the tabbed view only";
     ASSERT_TRUE(frame->FWorkFile);
     EXPECT_EQ(QFileInfo(frame->FWorkFile->FileName()).fileName(), "Default.ZEN~");
     EXPECT_TRUE(vextest::readAll(frame->FWorkFile->FileName()).startsWith(vextest::readAll(source)))
@@ -90,9 +90,9 @@ TEST_F(ZenoFrameTest, EditsGoToTheWorkCopyWhichReloadKeepsAndAFreshLoadReplaces)
     EXPECT_EQ(frame->FProjectName, "Board");
     EXPECT_EQ(frame->FProjectFolder, folder.path() + "/");
     EXPECT_FALSE(frame->FWizardMode);
-    EXPECT_TRUE(frame->S("actBuild").Enabled);
+    EXPECT_TRUE(frame->S(ectl::actBuild).Enabled);
 
-    frame->S("spMinFirmwareVersion").SetValue(4.25);
+    frame->S(ectl::spMinFirmwareVersion).SetValue(4.25);
     frame->spMinFirmwareVersionChange();
     EXPECT_EQ(TVXIniFile(work).ReadFloat("Project Header", "Minimum Firmware Version:", 0), 4.25);
     EXPECT_EQ(TVXIniFile(source).ReadFloat("Project Header", "Minimum Firmware Version:", 0), 0)
@@ -116,7 +116,7 @@ TEST_F(ZenoFrameTest, AMissingSourceFailsTheLoadAndFormShowStopsThere)
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_EQ(notifier.messages()[0].text, "Failed to open specified file '" + missing + "'.");
     EXPECT_EQ(notifier.messages()[0].type, mtError);
-    EXPECT_TRUE(frame->S("btnCheckSig").Shown) << "the page set-up after loading did not run";
+    EXPECT_TRUE(frame->S(ectl::btnCheckSig).Shown) << "the page set-up after loading did not run";
 }
 
 TEST_F(ZenoFrameTest, AWorkCopyThatCannotBeWrittenOpensTheSourceReadOnly)
@@ -130,11 +130,11 @@ TEST_F(ZenoFrameTest, AWorkCopyThatCannotBeWrittenOpensTheSourceReadOnly)
     ASSERT_TRUE(frame->FWorkFile);
     EXPECT_EQ(frame->FWorkFile->FileName(), source);
     EXPECT_TRUE(frame->FReadOnly);
-    EXPECT_FALSE(frame->S("actSaveAndCompile").Enabled);
-    EXPECT_FALSE(frame->S("tsFlash").Enabled);
+    EXPECT_FALSE(frame->S(ectl::actSaveAndCompile).Enabled);
+    EXPECT_FALSE(frame->S(ectl::tsFlash).Enabled);
 
     const QByteArray before = vextest::readAll(source);
-    frame->S("spMinFirmwareVersion").SetValue(5);
+    frame->S(ectl::spMinFirmwareVersion).SetValue(5);
     frame->spMinFirmwareVersionChange();
     EXPECT_EQ(vextest::readAll(source), before) << "a read-only project takes no writes";
 }
@@ -171,7 +171,7 @@ TEST_F(ZenoFrameTest, DevelopmentSuiteModeHidesTasksAndHeaderAndShowsEraseForLis
         for (const char *page : {"tsPostErase", "tsPreLock", "tsLockBytes", "tsRetries", "tsEntryExit",
                                  "tsSPISettings", "tsJTAGSettings", "tsPreProg", "tsPreErase"})
             EXPECT_FALSE(shown(page)) << page;
-        EXPECT_EQ(frame->S("edUniqueId").Text, "VDSTEST");
+        EXPECT_EQ(frame->S(ectl::edUniqueId).Text, "VDSTEST");
         EXPECT_EQ(TVXIniFile(workCopyOf(source)).ReadString("Project Header", "Unique Id", ""), "VDSTEST");
         EXPECT_EQ(frame->FFirstPage, "tsTargetProg");
         EXPECT_EQ(frame->FLastPage, "tsEeprom");
@@ -191,7 +191,7 @@ TEST_F(ZenoFrameTest, NotesPanelNeedsTheRegistryValueAndAWideScreen)
             frame.FSettings = &settings;
             frame.FWideScreen = wide;
             frame.Init(source, false);
-            EXPECT_EQ(frame.S("panNotes").Shown, viewNotes && wide) << viewNotes << wide;
+            EXPECT_EQ(frame.S(ectl::panNotes).Shown, viewNotes && wide) << viewNotes << wide;
         }
     EXPECT_EQ(settings.ReadString("Startup", "Inspect Projects", ""), "1") << "written back so that it exists";
 
@@ -199,7 +199,7 @@ TEST_F(ZenoFrameTest, NotesPanelNeedsTheRegistryValueAndAWideScreen)
     TZenoFrame frame;
     frame.FSettings = &settings;
     frame.Init(source, false);
-    EXPECT_FALSE(frame.S("actInspect").Shown);
+    EXPECT_FALSE(frame.S(ectl::actInspect).Shown);
     EXPECT_EQ(settings.ReadString("Startup", "Inspect Projects", ""), "0");
 }
 
@@ -288,28 +288,28 @@ TEST_F(ZenoFrameTest, VersionAndUniqueIdTextsAreStoredAsTheyChange)
     const double values[] = {1, 2, 0, 3};
     for (int i = 0; i < 4; ++i)
         frame->S(QLatin1String(spins[i])).SetValue(values[i]);
-    frame->S("spBuildVersion").SetValue(4);
+    frame->S(ectl::spBuildVersion).SetValue(4);
     frame->spVersionChange(QStringLiteral("spBuildVersion"));
-    EXPECT_EQ(frame->S("edProjVersion").Text, "1.2.0.4");
+    EXPECT_EQ(frame->S(ectl::edProjVersion).Text, "1.2.0.4");
     EXPECT_EQ(frame->FWorkFile->ReadString("Project Header", "File Version", ""), "1.2.0.4");
     EXPECT_EQ(frame->FWorkFile->ReadInteger("Project Header", "Build Version", -1), 4);
     EXPECT_FALSE(frame->FWorkFile->ValueExists("Project Header", "Major Version")) << "only the spin that changed";
 
-    frame->S("edUniqueId").Text = QStringLiteral("ABCDEFGHIJKLMNOP");
-    frame->S("chAppendDate").Checked = true;
-    frame->S("edBuildDate").Text = QStringLiteral("121926");
-    frame->S("chAppendVersion").Checked = true;
-    frame->S("chAppendCustom").Checked = true;
-    frame->S("edAppendCustom").Text = QStringLiteral("CUSTOMTEXT");
+    frame->S(ectl::edUniqueId).Text = QStringLiteral("ABCDEFGHIJKLMNOP");
+    frame->S(ectl::chAppendDate).Checked = true;
+    frame->S(ectl::edBuildDate).Text = QStringLiteral("121926");
+    frame->S(ectl::chAppendVersion).Checked = true;
+    frame->S(ectl::chAppendCustom).Checked = true;
+    frame->S(ectl::edAppendCustom).Text = QStringLiteral("CUSTOMTEXT");
     frame->UpdateUniqueIdHint();
     EXPECT_EQ(frame->FImageName, "ABCDEFGHIJKLMNOP_121926_1.2.0.4");
     EXPECT_EQ(frame->FImageName.size(), 31) << "cut to 31 characters";
-    EXPECT_EQ(frame->S("edUniqueId").Hint, frame->FImageName);
+    EXPECT_EQ(frame->S(ectl::edUniqueId).Hint, frame->FImageName);
     EXPECT_EQ(TVXIniFile(frame->FWorkFile->FileName()).ReadString("Project Header", "Unique Id Hint", ""),
               frame->FImageName);
 
     frame->FLoading = true;
-    frame->S("spBuildVersion").SetValue(9);
+    frame->S(ectl::spBuildVersion).SetValue(9);
     frame->spVersionChange(QStringLiteral("spBuildVersion"));
     frame->spMinFirmwareVersionChange();
     EXPECT_EQ(frame->FWorkFile->ReadInteger("Project Header", "Build Version", -1), 4) << "nothing while loading";

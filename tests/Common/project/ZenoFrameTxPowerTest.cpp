@@ -115,8 +115,8 @@ TEST_F(TxPowerTest, TheOverlaidImageCarriesTheBoxesAndACrcThatCrcmodAgreesWith)
     QByteArray swapped;
     for (int i = 6; i >= 0; i -= 2)
         swapped += parts[0].mid(i, 2);
-    EXPECT_EQ(frame->S("stFlashCRC").Text, "0x" + QString::fromLatin1(swapped));
-    EXPECT_EQ(frame->S("stFlashCRC32").Text, frame->S("stFlashCRC").Text);
+    EXPECT_EQ(frame->S(ectl::stFlashCRC).Text, "0x" + QString::fromLatin1(swapped));
+    EXPECT_EQ(frame->S(ectl::stFlashCRC32).Text, frame->S(ectl::stFlashCRC).Text);
 }
 
 TEST_F(TxPowerTest, TheCrcShownIsTheOneWrittenAlsoWhenTheAreaIsNoWholeNumberOfWords)
@@ -125,7 +125,7 @@ TEST_F(TxPowerTest, TheCrcShownIsTheOneWrittenAlsoWhenTheAreaIsNoWholeNumberOfWo
     frame->FDevice->FlashSize = 0x8003;
     ASSERT_TRUE(frame->SetFlashDetails(imageWithPowers(), false, false, true));
     const quint8 *crc = frame->FFlashData.Buffer.data() + 0x8003 - 4;
-    EXPECT_EQ(frame->S("stFlashCRC").Text,
+    EXPECT_EQ(frame->S(ectl::stFlashCRC).Text,
               gIntToHex("0x", 8, crc[0] | crc[1] << 8 | crc[2] << 16 | quint32(crc[3]) << 24));
 }
 

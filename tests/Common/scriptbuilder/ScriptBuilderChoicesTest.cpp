@@ -94,7 +94,7 @@ TEST_F(ScriptBuilderChoicesTest, FieldButtonsWriteTheirKeys)
     EXPECT_FALSE(choices.ChooseField("btnNothing", "A.B"));
     ASSERT_TRUE(choices.ChooseProject("sbtnBrowseRunTarget", "Runner"));
     EXPECT_EQ(work("Run Target", "Name"), "Runner");
-    EXPECT_EQ(b.S("edAutoProgProjTargetRun").Text, "Runner");
+    EXPECT_EQ(b.S(sbctl::edAutoProgProjTargetRun).Text, "Runner");
 }
 
 TEST_F(ScriptBuilderChoicesTest, TheMainTableIsStoredOnlyWhenItCanServeAsOne)
@@ -109,7 +109,7 @@ TEST_F(ScriptBuilderChoicesTest, TheMainTableIsStoredOnlyWhenItCanServeAsOne)
     TScriptBuilderChoices choices(b, host);
     ASSERT_TRUE(choices.ChooseMainTable("Line2"));
     EXPECT_TRUE(host.Messages.isEmpty()) << host.LastMessage().toStdString();
-    EXPECT_EQ(b.S("edMainTable").Text, "Line2");
+    EXPECT_EQ(b.S(sbctl::edMainTable).Text, "Line2");
     EXPECT_EQ(work("DB", "Main table"), "Line2");
     // A table without the main table's columns is refused with the fault.
     EXPECT_FALSE(choices.ChooseMainTable("Version"));

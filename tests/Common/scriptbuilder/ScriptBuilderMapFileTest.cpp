@@ -94,9 +94,9 @@ TEST_F(ScriptBuilderMapFileTest, AChosenMapIsMergedAtOnceIntoEveryListItFeeds)
         EXPECT_EQ(names(frame), QStringList{"Cal@0x000010"}) << frame;
     for (const char *frame : {"dfPreEraseFlashRead", "dfPostEraseFlashWrite", "dfWriteDataToFile"})
         EXPECT_TRUE(names(frame).isEmpty()) << frame;
-    EXPECT_EQ(b.S("edMapDate").Text, "01/12/2026 09:30");
-    EXPECT_EQ(b.S("edMapAuthor").Text, "Line 3");
-    EXPECT_TRUE(b.S("btnMerge").Enabled);
+    EXPECT_EQ(b.S(sbctl::edMapDate).Text, "01/12/2026 09:30");
+    EXPECT_EQ(b.S(sbctl::edMapAuthor).Text, "Line 3");
+    EXPECT_TRUE(b.S(sbctl::btnMerge).Enabled);
     EXPECT_EQ(work("Name"), first);
     EXPECT_EQ(work("Relative Name"), "First.MAP");
     EXPECT_EQ(work("Date"), "01/12/2026 09:30");
@@ -132,7 +132,7 @@ TEST_F(ScriptBuilderMapFileTest, LoadingAsksOnceWhenTheMapsStampChanged)
     EXPECT_TRUE(host.Messages.isEmpty()) << host.LastMessage().toStdString();
     EXPECT_TRUE(names("dfFlashRead").isEmpty());
     EXPECT_EQ(b->DataFrame("dfFlashMap")->Rows.size(), 1);
-    EXPECT_TRUE(b->S("btnMerge").Enabled);
+    EXPECT_TRUE(b->S(sbctl::btnMerge).Enabled);
 
     // Regenerated: asked once; No keeps the lists, and a reload of the same
     // stamp in the same window does not ask again.
@@ -163,7 +163,7 @@ TEST_F(ScriptBuilderMapFileTest, LoadingAsksOnceWhenTheMapsStampChanged)
     builder->Open(path("Board.VSW"));
     EXPECT_TRUE(builder->FReadOnly);
     EXPECT_TRUE(host.Messages.isEmpty()) << host.LastMessage().toStdString();
-    EXPECT_EQ(builder->S("edMapDate").Text, "06/12/2026 12:00");
+    EXPECT_EQ(builder->S(sbctl::edMapDate).Text, "06/12/2026 12:00");
     EXPECT_EQ(names("dfFlashRead"), QStringList{"Serial@0x000100"});
     QFile::setPermissions(path("Board.VSW"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
@@ -174,30 +174,30 @@ TEST_F(ScriptBuilderMapFileTest, AMapWithoutHeaderOrFileShowsSoAndUseMapFileMerg
     const QString bare = writeMap("Bare.MAP", "", {{"Serial", "0x000100"}});
     load(bare, "01/12/2026", {mrNo});
     ASSERT_EQ(host.Messages.size(), 1);
-    EXPECT_EQ(builder->S("edMapDate").Text, "None");
-    EXPECT_EQ(builder->S("edMapAuthor").Text, "None");
+    EXPECT_EQ(builder->S(sbctl::edMapDate).Text, "None");
+    EXPECT_EQ(builder->S(sbctl::edMapAuthor).Text, "None");
 
     // A missing map is an empty one, without a word.
     TScriptBuilder &b = load(path("Gone.MAP"), "01/12/2026");
     EXPECT_TRUE(host.Messages.isEmpty()) << host.LastMessage().toStdString();
-    EXPECT_TRUE(b.S("edMapFile").Text.isEmpty());
-    EXPECT_FALSE(b.S("sbtnOpenMap").Enabled);
-    EXPECT_FALSE(b.S("btnMerge").Enabled);
+    EXPECT_TRUE(b.S(sbctl::edMapFile).Text.isEmpty());
+    EXPECT_FALSE(b.S(sbctl::sbtnOpenMap).Enabled);
+    EXPECT_FALSE(b.S(sbctl::btnMerge).Enabled);
 
     // Ticking "Use Map file" merges the project's map without asking;
     // clearing it disables View and Merge.
     open(QStringLiteral("[Map File]\r\nEnable=0\r\nRelative Name=Bare.MAP\r\nDate=01/12/2026\r\n"));
-    EXPECT_FALSE(builder->S("btnMerge").Enabled);
-    builder->S("chMapFile").Checked = true;
+    EXPECT_FALSE(builder->S(sbctl::btnMerge).Enabled);
+    builder->S(sbctl::chMapFile).Checked = true;
     builder->edChange("chMapFile");
     EXPECT_TRUE(host.Messages.isEmpty());
     EXPECT_EQ(names("dfFlashRead"), QStringList{"Serial@0x000100"});
     EXPECT_TRUE(builder->DataFrame("dfFlashRead")->ReadOnly);
     EXPECT_EQ(work("Date"), "None");
-    builder->S("chMapFile").Checked = false;
+    builder->S(sbctl::chMapFile).Checked = false;
     builder->edChange("chMapFile");
-    EXPECT_FALSE(builder->S("btnMerge").Enabled);
-    EXPECT_FALSE(builder->S("sbtnOpenMap").Enabled);
+    EXPECT_FALSE(builder->S(sbctl::btnMerge).Enabled);
+    EXPECT_FALSE(builder->S(sbctl::sbtnOpenMap).Enabled);
     EXPECT_FALSE(builder->DataFrame("dfFlashRead")->ReadOnly);
 }
 

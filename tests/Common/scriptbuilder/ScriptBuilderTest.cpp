@@ -157,19 +157,19 @@ TEST_F(ScriptBuilderTest, EmptyProjectLoadsDefaultsAndWritesThemWhereOtherReader
         if (task.Checked)
             ticked << task.Page;
     EXPECT_EQ(ticked, (QStringList{"tsBase", "tsDatabase", "tsConnection", "tsCheckSignature", "tsAutoProg"}));
-    EXPECT_TRUE(b.S("tsAutoProg").Shown);
-    EXPECT_FALSE(b.S("tsChipErase").Shown);
+    EXPECT_TRUE(b.S(sbctl::tsAutoProg).Shown);
+    EXPECT_FALSE(b.S(sbctl::tsChipErase).Shown);
     for (const char *name : {"chChipErase", "chBackupNVR", "chRestoreNVR", "chChipErase2", "chBackupNVR2",
                              "chRestoreNVR2", "chEntireFlash", "chEntireEeprom", "chRunTargetReset",
                              "chLogDiagnostics1", "chLogDiagnostics2", "chLogDiagnostics3", "chValidateDB",
                              "radFlashRead", "radCalibrationByteWriteFlash", "radNone", "radProgByName1"})
         EXPECT_TRUE(b.S(name).Checked) << name;
-    EXPECT_FALSE(b.S("chFlashTest").Checked);
-    EXPECT_EQ(b.S("edMainTable").Text, "ProgStatus");
-    EXPECT_EQ(b.S("edFlashCRCField").Text, "ProgStatus.Flash_CRC");
-    EXPECT_EQ(b.S("coWaitStatus3").Text, "CONTINUE");
-    EXPECT_EQ(b.S("cbRepository").Text, "INC1");
-    EXPECT_EQ(b.S("coConnectMethod").ItemIndex, 0);
+    EXPECT_FALSE(b.S(sbctl::chFlashTest).Checked);
+    EXPECT_EQ(b.S(sbctl::edMainTable).Text, "ProgStatus");
+    EXPECT_EQ(b.S(sbctl::edFlashCRCField).Text, "ProgStatus.Flash_CRC");
+    EXPECT_EQ(b.S(sbctl::coWaitStatus3).Text, "CONTINUE");
+    EXPECT_EQ(b.S(sbctl::cbRepository).Text, "INC1");
+    EXPECT_EQ(b.S(sbctl::coConnectMethod).ItemIndex, 0);
     EXPECT_EQ(b.ReadNotes("OnRestoreScript").size(), 7);
 
     // Every control with a key writes its value; another ini reader finds
@@ -238,9 +238,9 @@ TEST_F(ScriptBuilderTest, EachChangeWritesItsKeyAtOnce)
         // On disk at once, not only in memory.
         EXPECT_EQ(read("Line.VS~", row.Section, row.Key), row.Stored) << row.Control;
     }
-    EXPECT_EQ(b.S("labWait").Shown, false);   // None waits for nothing
+    EXPECT_EQ(b.S(sbctl::labWait).Shown, false);   // None waits for nothing
     // Typing into a picker's edit stores nothing.
-    b.S("edJoinTable").Text = "typed";
+    b.S(sbctl::edJoinTable).Text = "typed";
     b.edChange("edJoinTable");
     EXPECT_EQ(read("Line.VS~", "Connection", "SetFieldID Table"), "<none>");
     EXPECT_TRUE(b.SetPickedValue("edJoinTable", "ProgStatus.Serial"));
@@ -254,14 +254,14 @@ TEST_F(ScriptBuilderTest, StoredValuesReadBack)
                              "[Connection]\r\nRadio=6\r\n[Lock Device]\r\nPassword Option=3\r\n"
                              "[Run Target]\r\nIgnore Error Verify Flash=9\r\n[Project Collection]\r\nRelative Name=\r\n"
                              "Name=/nowhere/else.znc\r\n");
-    EXPECT_EQ(b.S("heJTAGID").Number, 0xFFFFFFFF);
-    EXPECT_EQ(b.S("heJTAGID3").Number, 0xFFFFFFFF);
-    EXPECT_TRUE(b.S("chChipErase").Checked);    // "true" is no number: the default
-    EXPECT_FALSE(b.S("chBackupNVR").Checked);
-    EXPECT_EQ(b.S("coConnectMethod").ItemIndex, 0);
+    EXPECT_EQ(b.S(sbctl::heJTAGID).Number, 0xFFFFFFFF);
+    EXPECT_EQ(b.S(sbctl::heJTAGID3).Number, 0xFFFFFFFF);
+    EXPECT_TRUE(b.S(sbctl::chChipErase).Checked);    // "true" is no number: the default
+    EXPECT_FALSE(b.S(sbctl::chBackupNVR).Checked);
+    EXPECT_EQ(b.S(sbctl::coConnectMethod).ItemIndex, 0);
     for (const char *name : {"radLockPassword", "radLockPasswordViaDatabase", "radLockDeviceBinaryFile"})
         EXPECT_FALSE(b.S(name).Checked) << name;
-    EXPECT_TRUE(b.S("radFlashRead").Checked);
+    EXPECT_TRUE(b.S(sbctl::radFlashRead).Checked);
     EXPECT_TRUE(b.FBaseCollectionFile.isEmpty());
 
     EXPECT_TRUE(b.SetSuccessMessage("first\r\nsecond \n"));
@@ -269,19 +269,19 @@ TEST_F(ScriptBuilderTest, StoredValuesReadBack)
     EXPECT_TRUE(b.SetCustomCommands({"Wait State=PASS", "SETDB @Status=\"A, B\""}));
     EXPECT_TRUE(b.WriteNotes("tsChipErase", {"one", "two"}));
     EXPECT_EQ(read("Line.VS~", "tsChipErase Notes", "Count"), "2");
-    b.S("chFlashTest").Checked = true;
+    b.S(sbctl::chFlashTest).Checked = true;
     b.edChange("chFlashTest");
     ASSERT_TRUE(b.Save());
     EXPECT_EQ(vextest::readAll(path("Line.VSW")), vextest::readAll(path("Line.VS~")));
 
     builder = std::make_unique<TScriptBuilder>(host);
     builder->Open(path("Line.VSW"));
-    EXPECT_EQ(builder->S("memScriptMessage").Text, "first\nsecond");
-    EXPECT_EQ(builder->S("memScript").Items, (QStringList{"Wait State=PASS", "SETDB @Status=\"A, B\""}));
+    EXPECT_EQ(builder->S(sbctl::memScriptMessage).Text, "first\nsecond");
+    EXPECT_EQ(builder->S(sbctl::memScript).Items, (QStringList{"Wait State=PASS", "SETDB @Status=\"A, B\""}));
     EXPECT_EQ(builder->ReadNotes("tsChipErase"), (QStringList{"one", "two"}));
-    EXPECT_TRUE(builder->S("chFlashTest").Checked);
-    EXPECT_FALSE(builder->S("chFlashTest2").Checked);
-    EXPECT_FALSE(builder->S("chFlashTest3").Checked);
+    EXPECT_TRUE(builder->S(sbctl::chFlashTest).Checked);
+    EXPECT_FALSE(builder->S(sbctl::chFlashTest2).Checked);
+    EXPECT_FALSE(builder->S(sbctl::chFlashTest3).Checked);
 }
 
 TEST_F(ScriptBuilderTest, CompanionsResolveRelativeFirstThenByFullName)
@@ -292,7 +292,7 @@ TEST_F(ScriptBuilderTest, CompanionsResolveRelativeFirstThenByFullName)
     builder = std::make_unique<TScriptBuilder>(host);
     builder->Open(path("moved/Line.VSW"));
     EXPECT_EQ(builder->FBaseProjectFile, path("moved/sub/Base.ZENO"));
-    EXPECT_EQ(builder->S("edName").Text, "ATmega328P");
+    EXPECT_EQ(builder->S(sbctl::edName).Text, "ATmega328P");
 
     // Moved without its companion: the full name still finds it.
     vextest::writeFile(path("Other.VSW"), QStringLiteral("[Base Project]\r\nRelative Name=gone/Base.ZENO\r\nName=%1\r\n")
@@ -309,7 +309,7 @@ TEST_F(ScriptBuilderTest, CompanionsResolveRelativeFirstThenByFullName)
     builder->Open(path("Lost.VSW"));
     ASSERT_EQ(host.Messages.size(), 1);
     EXPECT_TRUE(host.Messages[0].startsWith("Error - Cannot find the specified base project file - 'Base.ZENO'"));
-    EXPECT_TRUE(builder->S("edName").Text.isEmpty());
+    EXPECT_TRUE(builder->S(sbctl::edName).Text.isEmpty());
 
     // Save writes the relative names from the project's folder.
     ASSERT_TRUE(builder->SetPickedValue("edTitle", "x"));
@@ -324,7 +324,7 @@ TEST_F(ScriptBuilderTest, NamesKeepEverythingButTheExtension)
     vextest::writeFile(path("a.VSW"), "[Title]\r\nDescription=short\r\n");
     TScriptBuilder &b = open(QStringLiteral("a.b.VSW"), "[Title]\r\nDescription=long\r\n");
     EXPECT_EQ(b.FProjectName, "a.b");
-    EXPECT_EQ(b.S("edTitle").Text, "long");
+    EXPECT_EQ(b.S(sbctl::edTitle).Text, "long");
 
     // Save As "Motor.b.vsw" writes Motor.b.VSW, never over Motor.VSW.
     vextest::writeFile(path("Motor.VSW"), "[Title]\r\nDescription=motor\r\n");
@@ -359,9 +359,9 @@ TEST_F(ScriptBuilderTest, ReadOnlyProjectOpensWithoutWorkCopyAndNeverChanges)
     EXPECT_TRUE(b.FReadOnly);
     EXPECT_TRUE(b.FCaption.endsWith(" (Read Only)"));
     EXPECT_FALSE(QFileInfo::exists(path("Locked.VS~")));
-    EXPECT_FALSE(b.S("tsChipErase").Enabled);
-    EXPECT_FALSE(b.S("actBuild").Enabled);
-    b.S("chChipErase").Checked = true;
+    EXPECT_FALSE(b.S(sbctl::tsChipErase).Enabled);
+    EXPECT_FALSE(b.S(sbctl::actBuild).Enabled);
+    b.S(sbctl::chChipErase).Checked = true;
     b.edChange("chChipErase");
     b.lbOptions[12].Checked = true;
     b.lbOptionsClickCheck(12);
@@ -380,7 +380,7 @@ TEST_F(ScriptBuilderTest, MissingProjectFallsBackToTheDefault)
     ASSERT_EQ(host.Messages.size(), 1);
     EXPECT_EQ(host.Messages[0], "Failed to open specified file '" + path("Absent.VSW") + "', now creating a new project!");
     EXPECT_TRUE(builder->IsDefaultProject());
-    EXPECT_EQ(builder->S("edTitle").Text, "from default");
+    EXPECT_EQ(builder->S(sbctl::edTitle).Text, "from default");
     EXPECT_TRUE(builder->FCaption.endsWith("Untitled"));
 
     // Save of the default asks for a name.
@@ -401,7 +401,7 @@ TEST_F(ScriptBuilderTest, MissingProjectFallsBackToTheDefault)
 TEST_F(ScriptBuilderTest, FailedSaveLeavesBothFilesAsTheyWere)
 {
     TScriptBuilder &b = open(QStringLiteral("Line.VSW"), "[Title]\r\nDescription=old\r\n");
-    b.S("edTitle").Text = QString(4000, u'x');
+    b.S(sbctl::edTitle).Text = QString(4000, u'x');
     b.edChange("edTitle");
     const QByteArray project = vextest::readAll(path("Line.VSW"));
     const QByteArray work = vextest::readAll(path("Line.VS~"));
@@ -412,11 +412,11 @@ TEST_F(ScriptBuilderTest, FailedSaveLeavesBothFilesAsTheyWere)
         EXPECT_TRUE(host.Messages.last().startsWith("Failed to save " + path("Line.VSW")));
         // A change that cannot reach the work copy is said, not taken as stored.
         host.Messages.clear();
-        b.S("chFlush").Checked = true;
+        b.S(sbctl::chFlush).Checked = true;
         b.edChange("chFlush");
         ASSERT_EQ(host.Messages.size(), 1);
         EXPECT_TRUE(host.Messages[0].startsWith("Failed to write the work copy '" + path("Line.VS~")));
-        b.S("chFlush").Checked = false;
+        b.S(sbctl::chFlush).Checked = false;
     }
     EXPECT_EQ(vextest::readAll(path("Line.VSW")), project);
     EXPECT_EQ(vextest::readAll(path("Line.VS~")), work);
@@ -431,7 +431,7 @@ TEST_F(ScriptBuilderTest, FailedSaveLeavesBothFilesAsTheyWere)
     }
     EXPECT_TRUE(b.Save());
     EXPECT_FALSE(b.DataChanged());
-    EXPECT_TRUE(b.S("actBuild").Enabled);
+    EXPECT_TRUE(b.S(sbctl::actBuild).Enabled);
 
     // The script opens only once it was generated.
     b.OpenScriptFile(false);
@@ -444,7 +444,7 @@ TEST_F(ScriptBuilderTest, FailedSaveLeavesBothFilesAsTheyWere)
 TEST_F(ScriptBuilderTest, WorkCopyIsTheOwnersAlone)
 {
     TScriptBuilder &b = open(QStringLiteral("Line.VSW"));
-    b.S("heLockPassword").Text = "0x0011223344556677";
+    b.S(sbctl::heLockPassword).Text = "0x0011223344556677";
     b.edChange("heLockPassword");
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
@@ -471,78 +471,78 @@ TEST_F(ScriptBuilderTest, DeviceRulesFollowTheFamily)
     };
     for (const Row &row : rows) {
         TScriptBuilder &b = openOnDevice(row.Device);
-        EXPECT_EQ(b.S("edName").Text, row.Device);
+        EXPECT_EQ(b.S(sbctl::edName).Text, row.Device);
         EXPECT_EQ(b.FEepromAreaName, row.Area) << row.Device;
-        EXPECT_EQ(b.S("heFlashTo").Number, row.FlashTo) << row.Device;
-        EXPECT_EQ(b.S("heEepromFrom").Number, row.EepromFrom) << row.Device;
-        EXPECT_EQ(b.S("heEepromTo").Number, row.EepromTo) << row.Device;
-        EXPECT_EQ(b.S("heJTAGID4").Shown, row.Jtag) << row.Device;
-        EXPECT_EQ(b.S("chBackupNVR").Shown, row.Sigma) << row.Device;
+        EXPECT_EQ(b.S(sbctl::heFlashTo).Number, row.FlashTo) << row.Device;
+        EXPECT_EQ(b.S(sbctl::heEepromFrom).Number, row.EepromFrom) << row.Device;
+        EXPECT_EQ(b.S(sbctl::heEepromTo).Number, row.EepromTo) << row.Device;
+        EXPECT_EQ(b.S(sbctl::heJTAGID4).Shown, row.Jtag) << row.Device;
+        EXPECT_EQ(b.S(sbctl::chBackupNVR).Shown, row.Sigma) << row.Device;
         EXPECT_EQ(b.DataFrame("dfPostEraseEepromWrite")->AreaType, row.EepromAreaType) << row.Device;
         EXPECT_EQ(b.lbOptions[47].Caption, QStringLiteral("Calculate ") + row.Area + " Checksum");
         EXPECT_EQ(b.FBaseSignatures[0], 0x1E950Fu);
-        EXPECT_TRUE(b.S("chCheckSignature").Enabled);
+        EXPECT_TRUE(b.S(sbctl::chCheckSignature).Enabled);
     }
 
     TScriptBuilder &zwave = openOnDevice("ZM5101");
     EXPECT_EQ(zwave.FEepromAreaName, "NVR");
-    EXPECT_EQ(zwave.S("heFlashTo").Number, zwave.FDevice->FlashSize - 5);
-    EXPECT_EQ(zwave.S("heEepromFrom").Number, 16);
-    EXPECT_EQ(zwave.S("heEepromTo").Number, 127);
-    EXPECT_TRUE(zwave.S("chBackupNVR").Shown);
-    EXPECT_TRUE(zwave.S("chSigmaDebug").Shown);
-    EXPECT_FALSE(zwave.S("chFlashCRCValidate").Shown);
-    EXPECT_FALSE(zwave.S("heEepromValidate").Shown);
+    EXPECT_EQ(zwave.S(sbctl::heFlashTo).Number, zwave.FDevice->FlashSize - 5);
+    EXPECT_EQ(zwave.S(sbctl::heEepromFrom).Number, 16);
+    EXPECT_EQ(zwave.S(sbctl::heEepromTo).Number, 127);
+    EXPECT_TRUE(zwave.S(sbctl::chBackupNVR).Shown);
+    EXPECT_TRUE(zwave.S(sbctl::chSigmaDebug).Shown);
+    EXPECT_FALSE(zwave.S(sbctl::chFlashCRCValidate).Shown);
+    EXPECT_FALSE(zwave.S(sbctl::heEepromValidate).Shown);
     EXPECT_EQ(zwave.lbOptions[47].Caption, "Calculate NVR Checksum");
-    EXPECT_EQ(zwave.S("tsEEPROMWrite").Caption, "NVR Write");
-    EXPECT_EQ(zwave.S("chEepromCRC").Caption, "Validate Target NVR Checksum");
-    EXPECT_EQ(zwave.S("labMergeMap").Caption, "Merge Map file with NVR and Flash Tasks click below:");
+    EXPECT_EQ(zwave.S(sbctl::tsEEPROMWrite).Caption, "NVR Write");
+    EXPECT_EQ(zwave.S(sbctl::chEepromCRC).Caption, "Validate Target NVR Checksum");
+    EXPECT_EQ(zwave.S(sbctl::labMergeMap).Caption, "Merge Map file with NVR and Flash Tasks click below:");
 
     // A device the library lacks empties the device panel.
     TScriptBuilder &unknown = openOnDevice("NoSuchChip");
-    EXPECT_TRUE(unknown.S("edName").Text.isEmpty());
+    EXPECT_TRUE(unknown.S(sbctl::edName).Text.isEmpty());
     EXPECT_EQ(unknown.FDevice->UniqueId, 0);
 }
 
 TEST_F(ScriptBuilderTest, AutoProgRules)
 {
     TScriptBuilder &b = open(QStringLiteral("Line.VSW"));
-    EXPECT_FALSE(b.S("grBaseProject1").Shown);   // AutoProg off
-    b.S("chAutoProg1").Checked = true;
+    EXPECT_FALSE(b.S(sbctl::grBaseProject1).Shown);   // AutoProg off
+    b.S(sbctl::chAutoProg1).Checked = true;
     b.edChange("chAutoProg1");
-    EXPECT_TRUE(b.S("grBaseProject1").Shown);
-    EXPECT_TRUE(b.S("edAutoProgProj1").Enabled);
+    EXPECT_TRUE(b.S(sbctl::grBaseProject1).Shown);
+    EXPECT_TRUE(b.S(sbctl::edAutoProgProj1).Enabled);
 
-    b.S("radProgByGlobal2").Checked = true;
+    b.S(sbctl::radProgByGlobal2).Checked = true;
     b.edChange("radProgByGlobal2");
-    b.S("radGlobalCollectionPrompt2").Checked = true;
+    b.S(sbctl::radGlobalCollectionPrompt2).Checked = true;
     b.edChange("radGlobalCollectionPrompt2");
-    EXPECT_TRUE(b.S("grGlobalCollection2").Shown);
-    EXPECT_FALSE(b.S("radGlobalProject2").Enabled);
-    EXPECT_TRUE(b.S("radGlobalProjectPrompt2").Checked);
-    EXPECT_TRUE(b.S("edProjectPromptMessage2").Shown);
+    EXPECT_TRUE(b.S(sbctl::grGlobalCollection2).Shown);
+    EXPECT_FALSE(b.S(sbctl::radGlobalProject2).Enabled);
+    EXPECT_TRUE(b.S(sbctl::radGlobalProjectPrompt2).Checked);
+    EXPECT_TRUE(b.S(sbctl::edProjectPromptMessage2).Shown);
     EXPECT_EQ(read("Line.VS~", "AutoProg 2", "Prompt For Project"), "1");
-    EXPECT_FALSE(b.S("radProgByName2").Enabled);   // AutoProg 2 off
+    EXPECT_FALSE(b.S(sbctl::radProgByName2).Enabled);   // AutoProg 2 off
 
     // Unticking Run Target unticks running the console during it.
-    b.S("chCustomConsole").Checked = true;
+    b.S(sbctl::chCustomConsole).Checked = true;
     b.edChange("chCustomConsole");
-    b.S("chRunTarget").Checked = true;
+    b.S(sbctl::chRunTarget).Checked = true;
     b.edChange("chRunTarget");
-    b.S("chRunConsoleWhilstTargetRun").Checked = true;
+    b.S(sbctl::chRunConsoleWhilstTargetRun).Checked = true;
     b.edChange("chRunConsoleWhilstTargetRun");
-    b.S("chRunTarget").Checked = false;
+    b.S(sbctl::chRunTarget).Checked = false;
     b.edChange("chRunTarget");
-    EXPECT_FALSE(b.S("chRunConsoleWhilstTargetRun").Checked);
+    EXPECT_FALSE(b.S(sbctl::chRunConsoleWhilstTargetRun).Checked);
     EXPECT_EQ(read("Line.VS~", "Custom Console", "Target Run"), "0");
 
     // Ticking Chip Erase shows its page with the erase ticked.
-    b.S("chChipErase").Checked = false;
+    b.S(sbctl::chChipErase).Checked = false;
     b.edChange("chChipErase");
     b.lbOptions[12].Checked = true;
     b.lbOptionsClickCheck(12);
-    EXPECT_TRUE(b.S("tsChipErase").Shown);
-    EXPECT_TRUE(b.S("chChipErase").Checked);
+    EXPECT_TRUE(b.S(sbctl::tsChipErase).Shown);
+    EXPECT_TRUE(b.S(sbctl::chChipErase).Checked);
     EXPECT_EQ(read("Line.VS~", "tsChipErase", "Enable"), "1");
     EXPECT_EQ(read("Line.VS~", "Chip Erase", "Enable"), "1");
 }
@@ -565,16 +565,16 @@ TEST_F(ScriptBuilderTest, BarcodePreviewTakesOnlyTheConversionItsArgumentFits)
         {"%n%s", "1", false, nullptr},
         {"%d%d", "1", false, nullptr},
     };
-    b.S("spBarcodeFrom").Value = 3;
-    b.S("spBarcodeLength").Value = 4;
+    b.S(sbctl::spBarcodeFrom).Value = 3;
+    b.S(sbctl::spBarcodeLength).Value = 4;
     for (const Row &row : rows) {
-        b.S("edPromptBarcodeFormat").Text = row.Format;
-        b.S("edSampleBarcode").Text = row.Sample;
-        b.S("chBarcodeTrim").Checked = row.Trim;
-        b.S("edBarcodePreview").Text = "before";
+        b.S(sbctl::edPromptBarcodeFormat).Text = row.Format;
+        b.S(sbctl::edSampleBarcode).Text = row.Sample;
+        b.S(sbctl::chBarcodeTrim).Checked = row.Trim;
+        b.S(sbctl::edBarcodePreview).Text = "before";
         QString error;
         EXPECT_EQ(b.UpdateBarcodePreview(error), row.Preview != nullptr) << row.Format;
-        EXPECT_EQ(b.S("edBarcodePreview").Text, row.Preview ? row.Preview : "before") << row.Format;
+        EXPECT_EQ(b.S(sbctl::edBarcodePreview).Text, row.Preview ? row.Preview : "before") << row.Format;
     }
 }
 
@@ -592,8 +592,8 @@ TEST_F(ScriptBuilderTest, MovedBaseProjectIsFoundThroughTheCollection)
                                 "Original Relative file path: old/DEMO-FLASH.ZENO\nNew Relative Path: DEMO-FLASH.ZENO");
     EXPECT_EQ(read("Line.VS~", "Base Project", "Relative Name"), "DEMO-FLASH.ZENO");
     EXPECT_EQ(read("Line.VS~", "Base Project", "Name"), path("DEMO-FLASH.ZENO"));
-    EXPECT_EQ(b.S("edName").Text, "ATmega328P");
-    EXPECT_TRUE(b.S("sbtnOpenCollection").Enabled);
+    EXPECT_EQ(b.S(sbctl::edName).Text, "ATmega328P");
+    EXPECT_TRUE(b.S(sbctl::sbtnOpenCollection).Enabled);
 }
 
 TEST_F(ScriptBuilderTest, TaskConditionsKeepEveryValue)
@@ -646,43 +646,43 @@ TEST_F(ScriptBuilderTest, NewDefaultProjectTakesTheDatabaseVersionDetails)
     builder->Open(QString());
     ASSERT_TRUE(builder->IsDefaultProject());
     EXPECT_TRUE(host.Messages.isEmpty()) << host.Messages.join(u'|').toStdString();
-    EXPECT_EQ(builder->S("edDBVersionID").Text, "2");
-    EXPECT_EQ(builder->S("edDBDescription").Text, "Second");
-    EXPECT_EQ(builder->S("edDBDate").Text, "05/06/2024");
+    EXPECT_EQ(builder->S(sbctl::edDBVersionID).Text, "2");
+    EXPECT_EQ(builder->S(sbctl::edDBDescription).Text, "Second");
+    EXPECT_EQ(builder->S(sbctl::edDBDate).Text, "05/06/2024");
     const TVXIniFile work(builder->WorkCopyFile());
     EXPECT_EQ(work.ReadString("DB", "DB Version Id", "<none>"), "2");
     EXPECT_EQ(work.ReadString("DB", "DB Date", "<none>"), "05/06/2024");
 
     // A named project keeps what it stored; a database without the table says so.
     open(QStringLiteral("Line.VSW"), "[DB]\r\nDB Version Id=7\r\n");
-    EXPECT_EQ(builder->S("edDBVersionID").Text, "7");
+    EXPECT_EQ(builder->S(sbctl::edDBVersionID).Text, "7");
     dm.ado.Execute("DROP TABLE Version");
     builder->btnSetVersionClick();
     EXPECT_EQ(host.Messages.last(), "Failed to open Version table from interface database.");
-    EXPECT_EQ(builder->S("edDBVersionID").Text, "7");
+    EXPECT_EQ(builder->S(sbctl::edDBVersionID).Text, "7");
 }
 
 TEST_F(ScriptBuilderTest, WritingTheCalibrationByteToFlashProposesTheOscillatorsWord)
 {
     TScriptBuilder &b = openOnDevice(QStringLiteral("FixOscCal"));
-    ASSERT_FALSE(b.S("cbOscillatorFrequencies").Items.isEmpty());
+    ASSERT_FALSE(b.S(sbctl::cbOscillatorFrequencies).Items.isEmpty());
     for (const char *name : {"chReadCalibrationByte", "chWriteCalibBacktoDevice"}) {
         b.S(name).Checked = true;
         b.edChange(name);
     }
-    b.S("radCalibrationByteWriteFlash").Checked = false;
-    b.S("radCalibrationByteWriteEeprom").Checked = true;
+    b.S(sbctl::radCalibrationByteWriteFlash).Checked = false;
+    b.S(sbctl::radCalibrationByteWriteEeprom).Checked = true;
     b.edChange("radCalibrationByteWriteEeprom");
-    b.S("edOscCalAddress0").Number = 5;
+    b.S(sbctl::edOscCalAddress0).Number = 5;
     b.edChange("edOscCalAddress0");
-    EXPECT_EQ(b.S("edOscCalAddress0").Number, 5) << "the EEPROM takes any address";
+    EXPECT_EQ(b.S(sbctl::edOscCalAddress0).Number, 5) << "the EEPROM takes any address";
 
-    b.S("radCalibrationByteWriteEeprom").Checked = false;
-    b.S("radCalibrationByteWriteFlash").Checked = true;
+    b.S(sbctl::radCalibrationByteWriteEeprom).Checked = false;
+    b.S(sbctl::radCalibrationByteWriteFlash).Checked = true;
     b.edChange("radCalibrationByteWriteFlash");
-    EXPECT_EQ(b.S("edOscCalAddress0").Number, 0x3FFE);
-    EXPECT_EQ(b.S("edOscCalAddress1").Number, 0x3FFF);
-    EXPECT_TRUE(b.S("edOscCalAddress1").Shown);
+    EXPECT_EQ(b.S(sbctl::edOscCalAddress0).Number, 0x3FFE);
+    EXPECT_EQ(b.S(sbctl::edOscCalAddress1).Number, 0x3FFF);
+    EXPECT_TRUE(b.S(sbctl::edOscCalAddress1).Shown);
     EXPECT_EQ(read("Dev.VS~", "Calibration Byte", "Write To"), "16382");
     EXPECT_EQ(read("Dev.VS~", "Calibration Byte", "Write To Flash"), "1");
 }

@@ -82,7 +82,7 @@ TEST_F(GeneratorTest, ProjectWithoutTasksGivesTheWholeFileThatReadsBackWithItsHe
         QStringLiteral("SetMainTable ProgStatus"),
         QString(),
         QStringLiteral(";Set Flash Alignment for use with NIMB FLash read/writes..."),
-        QStringLiteral("SetFlashAlign ") + builder->S(QStringLiteral("edFlashAlign")).Text,
+        QStringLiteral("SetFlashAlign ") + builder->S(sbctl::edFlashAlign).Text,
         QString(),
         QStringLiteral(";For certain micros need to swap flash bytes around for Intel format"),
         QStringLiteral("CanPowerTarget NO"),
@@ -152,7 +152,7 @@ TEST_F(GeneratorTest, EachConnectionMethodWritesItsConnectAndDisconnectLines)
         open(QStringLiteral("[Connection]\r\nRadio=%1\r\nWait Status=REMOTESTART\r\nFlush=1\r\n")
                  .arg(row.code < 0 ? 4 : row.code));
         if (row.code < 0)
-            builder->S(QStringLiteral("coConnectMethod")).Select(-1);
+            builder->S(sbctl::coConnectMethod).Select(-1);
         const QStringList lines = generate();
         ASSERT_TRUE(built) << host.LastMessage().toStdString();
         EXPECT_EQ(after(lines, kConnection, QStringLiteral(";Connection Method")).mid(0, row.connect.size()),
@@ -440,7 +440,7 @@ TEST_F(GeneratorTest, TargetRunReloadsOnlyForLaterTasksOnTheTarget)
                                     QStringLiteral("tsFinalFlashRead"), QStringLiteral("tsFinalEepromRead"),
                                     QStringLiteral("tsFinalReadFromFile"), QStringLiteral("tsPreEraseFlashRead")})
             builder->S(page).Shown = page == QLatin1String(row.page);
-        builder->S(QStringLiteral("chIgnoreError")).Checked = row.ignoreError;
+        builder->S(sbctl::chIgnoreError).Checked = row.ignoreError;
         if (*row.frame) {
             TDataFrame &frame = *builder->DataFrame(QLatin1String(row.frame));
             frame.Rows.append(TDataRow());
@@ -492,7 +492,7 @@ TEST_F(GeneratorTest, ChecksStopTheCompileAtTheFirstProblemWithItsPage)
 TEST_F(GeneratorTest, FirstTickedEepromWriteAtByteZeroWarns)
 {
     open(QStringLiteral("[tsEEPROMWrite]\r\nEnable=1\r\n"));
-    builder->S(QStringLiteral("edFlashAlign")).Text = QStringLiteral("1");
+    builder->S(sbctl::edFlashAlign).Text = QStringLiteral("1");
     TDataFrame &frame = *builder->DataFrame(QStringLiteral("dfEepromWrite"));
     frame.Enabled = true;
     TDataRow row;
@@ -570,7 +570,7 @@ TEST_F(GeneratorTest, CompileFollowsARenamedProjectAndKeepsTheNewName)
               QStringLiteral("Operation: Checking Project Names referenced in the script\nResult:\tPASS\n\nThe following "
                              "Project Names have been updated in the Script File.\nAutoprogram1 Project has changed from "
                              "'Board_1' to 'Board_2'.\n"));
-    EXPECT_EQ(builder->S(QStringLiteral("edAutoProgProj1")).Text, QStringLiteral("Board_2"));
+    EXPECT_EQ(builder->S(sbctl::edAutoProgProj1).Text, QStringLiteral("Board_2"));
     EXPECT_EQ(TVXIniFile(builder->WorkCopyFile()).ReadString(QStringLiteral("AutoProg 1"),
                                                               QStringLiteral("Target Project"), QString()),
               QStringLiteral("Board_2"));

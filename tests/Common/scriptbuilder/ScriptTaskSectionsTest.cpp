@@ -65,7 +65,7 @@ TEST_F(TaskSections, BeforeAutoProgram)
             {"NVR backup, duplicated and decoded",
              [this] {
                  tick({"chBackupNVR", "chBackupNVRFile", "chStoreNVRInDatabase"});
-                 S("edNVRDatabase").Text = "Sigma.NVR";
+                 S(sbctl::edNVRDatabase).Text = "Sigma.NVR";
              },
              {";Backup NVR First", "NIMBEepromRead 0 256 FILE #%NVR%", "DuplicateFile #%NVR% #%NVR_TEMP%",
               "DecodeSigmaFile #%NVR% #Sigma.NVR"}},
@@ -120,14 +120,14 @@ TEST_F(TaskSections, BeforeAutoProgram)
              [this] {
                  tick({"tsSpecialOptions", "chReadCalibrationByte", "chCalibrationByteToDB", "radEquals",
                        "chWriteCalibBacktoDevice", "radCalibrationByteWriteFlash"});
-                 S("radNone").Checked = false;
-                 S("radCalibrationByteWriteEeprom").Checked = false;
+                 S(sbctl::radNone).Checked = false;
+                 S(sbctl::radCalibrationByteWriteEeprom).Checked = false;
                  builder->FDevice->OscCalInfo[0].OscCal = {0x0A, 0xFF, 0x01, 0x80};
-                 S("cbOscillatorFrequencies").SetItems({"8 MHz"});
-                 S("cbOscillatorFrequencies").Select(0);
-                 S("edCalibrationByteToDB").Text = "ProgStatus.OSCCAL";
-                 S("edVerify").Text = "0x80";
-                 S("edOscCalAddress0").Number = 0x7FFF;
+                 S(sbctl::cbOscillatorFrequencies).SetItems({"8 MHz"});
+                 S(sbctl::cbOscillatorFrequencies).Select(0);
+                 S(sbctl::edCalibrationByteToDB).Text = "ProgStatus.OSCCAL";
+                 S(sbctl::edVerify).Text = "0x80";
+                 S(sbctl::edOscCalAddress0).Number = 0x7FFF;
              },
              {"<notes tsSpecialOptions>", "SETDB @Status=READ_CALIB", "", "<mode Special Options>",
               ";Read Back Calibration Byte", "NIMBOSCALREAD $0AFF0180", ";Write back to Database",
@@ -136,7 +136,7 @@ TEST_F(TaskSections, BeforeAutoProgram)
             {"validate read and insert script",
              [this] {
                  tick({"tsValidateReadData", "chValidateRead", "tsInsertScript", "chInsertScript"});
-                 S("edInsertScript").Text = "sub/Other.VSF";
+                 S(sbctl::edInsertScript).Text = "sub/Other.VSF";
              },
              {"<notes tsValidateReadData>", "; Validate Read data by Remote Application", "WaitDB @Status=CONTINUE", "",
               "<notes tsInsertScript>", "InsertScript sub/Other.VSF"}},
@@ -152,12 +152,12 @@ TEST_F(TaskSections, PowerCycleFamily)
     };
     runTable(
         {
-            {"hidden page writes nothing", [this] { tick({"chCyclePower1", "chCheckSignature1"}); S("tsPowerCycle1").Shown = false; }, {}},
+            {"hidden page writes nothing", [this] { tick({"chCyclePower1", "chCheckSignature1"}); S(sbctl::tsPowerCycle1).Shown = false; }, {}},
             {"cycle with remote wait, auto connect, signature and JTAG checks",
              [this] {
                  tick({"tsPowerCycle1", "chCyclePower1", "chPowerWait1", "chCheckSignature1", "chCheckJTAGID1"});
-                 S("coWaitStatus1").Text = "GO";
-                 S("heJTAGID").Number = 0x4BA00477;
+                 S(sbctl::coWaitStatus1).Text = "GO";
+                 S(sbctl::heJTAGID).Number = 0x4BA00477;
                  generator->AutoConnect = true;
              },
              {"<notes tsPowerCycle1>", ";Power Cycle 1", "ResetZeno", "; Wait for Remote Application", "WaitDB @Status=GO",
@@ -170,7 +170,7 @@ TEST_F(TaskSections, PowerCycleFamily)
             {"a disabled cycle box writes nothing",
              [this] {
                  tick({"tsPowerCycle1", "chCyclePower1"});
-                 S("chCyclePower1").Enabled = false;
+                 S(sbctl::chCyclePower1).Enabled = false;
              },
              {}},
         },
@@ -202,7 +202,7 @@ TEST_F(TaskSections, FusesTakeTheTextOfTheLatestFuseSectionOrOfTheirOwnSet)
                       "Wait State=NIMBO_MODE", "NIMBFuseVerify " + verify, ""}));
 
     // Without the fuse write the verify reads its own set: no empty text, no stray numbers.
-    S("tsPreFuseBytes").Shown = false;
+    S(sbctl::tsPreFuseBytes).Shown = false;
     preErase.SetSelectedProgramAction(fpaProgramVerify);
     const auto [ownText, ownVerify] = fuses(preErase);
     generator->Lines.clear();
@@ -211,8 +211,8 @@ TEST_F(TaskSections, FusesTakeTheTextOfTheLatestFuseSectionOrOfTheirOwnSet)
                                         "NIMBFuseRead " + ownText, "Wait State=NIMBO_MODE",
                                         "NIMBFuseVerify " + ownVerify, ""}));
 
-    S("tsPreFuseBytes").Shown = true;
-    S("tsFuseVerify").Shown = false;
+    S(sbctl::tsPreFuseBytes).Shown = true;
+    S(sbctl::tsFuseVerify).Shown = false;
     generator->Lines.clear();
     ASSERT_TRUE(before());
     EXPECT_EQ(generator->Lines, expand({"<notes tsPreFuseBytes>", ";Writing Pre-Fuse Bytes", "<mode Fuse Write>",
@@ -223,7 +223,7 @@ TEST_F(TaskSections, CalibrationReadWithoutAFrequencyFailsTheCompile)
 {
     open();
     tick({"tsSpecialOptions", "chReadCalibrationByte"});
-    S("cbOscillatorFrequencies").SetItems({});
+    S(sbctl::cbOscillatorFrequencies).SetItems({});
     generator->Lines.clear();
     EXPECT_FALSE(before());
     EXPECT_TRUE(generator->Lines.isEmpty());
@@ -253,8 +253,8 @@ TEST_F(TaskSections, AutoProgramAndRunTarget)
         tick({"tsAutoProg", "chAutoProg1"});
         choose("radProgByName1", {"radProgByDB1", "radProgByGlobal1"});
         choose(fixed ? "radFixedProject" : "radProgBySig", {"radFixedProject", "radProgBySig"});
-        S("edAutoProgProj1").Text = "P1";
-        S("chLogDiagnostics1").Checked = false;
+        S(sbctl::edAutoProgProj1).Text = "P1";
+        S(sbctl::chLogDiagnostics1).Checked = false;
     };
     const QStringList finished = {";AutoProg finished when returns to this State", "Wait STATE=AUTO_PROG_FINISH",
                                   "SETDB @Status=AUTOPROG1_FINISHED"};
@@ -265,14 +265,14 @@ TEST_F(TaskSections, AutoProgramAndRunTarget)
             {"fixed project from the base collection, with diagnostics",
              [&] {
                  byName(true);
-                 S("chLogDiagnostics1").Checked = true;
+                 S(sbctl::chLogDiagnostics1).Checked = true;
              },
              opening + QStringList{"TargetAutoProg $P1"} + finished
                  + QStringList{";Log Retry information to db", "LogAutoDiagnostics", ""}},
             {"fast, by signature",
              [&] {
                  byName(false);
-                 S("chFastAutoProg1").Checked = true;
+                 S(sbctl::chFastAutoProg1).Checked = true;
                  builder->fProgSigFrame->SetSignatures("0x1E950F=P1,0x1E9514=P2");
              },
              opening + QStringList{"GoImmediateProgBySig $0x1E950F=P1,0x1E9514=P2"} + finished + QStringList{""}},
@@ -286,8 +286,8 @@ TEST_F(TaskSections, AutoProgramAndRunTarget)
              [&] {
                  byName(true);
                  choose("radProgByDB1", {"radProgByName1"});
-                 S("chFastAutoProg1").Checked = true;
-                 S("edAutoProgField1").Text = "ProgStatus.Project";
+                 S(sbctl::chFastAutoProg1).Checked = true;
+                 S(sbctl::edAutoProgField1).Text = "ProgStatus.Project";
              },
              opening + QStringList{"GoImmediateProg @ProgStatus.Project"} + finished + QStringList{""}},
             {"the third global project",
@@ -295,14 +295,14 @@ TEST_F(TaskSections, AutoProgramAndRunTarget)
                  byName(true);
                  choose("radProgByGlobal1", {"radProgByName1"});
                  choose("radGlobalProject1", {"radGlobalCollectionPrompt1", "radGlobalProjectPrompt1"});
-                 S("cbGlobalProject1").SetItems({"Global Project 1", "Global Project 2", "Global Project 3"});
-                 S("cbGlobalProject1").Select(2);
+                 S(sbctl::cbGlobalProject1).SetItems({"Global Project 1", "Global Project 2", "Global Project 3"});
+                 S(sbctl::cbGlobalProject1).Select(2);
              },
              opening + QStringList{"TargetAutoProg $GLOBAL_PROJECT 3"} + finished + QStringList{""}},
             {"no choice: no programming line",
              [&] {
                  byName(true);
-                 S("radProgByName1").Checked = false;
+                 S(sbctl::radProgByName1).Checked = false;
              },
              opening + finished + QStringList{""}},
             {"run target with the console program during the run",
@@ -310,13 +310,13 @@ TEST_F(TaskSections, AutoProgramAndRunTarget)
                  tick({"tsRunTarget", "chRunTarget", "tsCustomExe", "chCustomConsole", "chRunConsoleWhilstTargetRun",
                        "chHideConsoleWindow", "chConsoleDatabaseParam", "chConsoleRedirect", "chDisplayOnScreen"});
                  choose("radRunTargetBaseCollection", {"radProgByDBTargetRun", "radProgByGlobalTargetRun"});
-                 S("edAutoProgProjTargetRun").Text = "T1";
-                 S("edCustomConsole").Text = "tools/check";
-                 S("edCustomErrorMessage").Text = "Check failed";
-                 S("spConsoleTime").Value = 20;
-                 S("edConsoleDatabaseParam").Text = "-s @ProgStatus.Serial";
-                 S("edConsoleRedirectDB").Text = "ProgStatus.Output";
-                 S("edConsoleOutputDesc").Text = "Out";
+                 S(sbctl::edAutoProgProjTargetRun).Text = "T1";
+                 S(sbctl::edCustomConsole).Text = "tools/check";
+                 S(sbctl::edCustomErrorMessage).Text = "Check failed";
+                 S(sbctl::spConsoleTime).Value = 20;
+                 S(sbctl::edConsoleDatabaseParam).Text = "-s @ProgStatus.Serial";
+                 S(sbctl::edConsoleRedirectDB).Text = "ProgStatus.Output";
+                 S(sbctl::edConsoleOutputDesc).Text = "Out";
              },
              {"<notes tsRunTarget>", "SETDB @Status=RUN_TARGET", ";Run Target", "TargetRun $T1",
               "Wait State=WAIT_TARGET_RUN", ";Run a custom EXE",
@@ -327,8 +327,8 @@ TEST_F(TaskSections, AutoProgramAndRunTarget)
                  tick({"tsRunTarget", "chRunTarget", "chIgnoreError", "chRunTargetReset"});
                  choose("radProgByDBTargetRun", {"radRunTargetBaseCollection", "radProgByGlobalTargetRun"});
                  choose("radFlashRead", {"radEEPROMVerify", "radSRAMRead"});
-                 S("edAutoProgFieldTargetRun").Text = "ProgStatus.Proj";
-                 S("chRunDelay").Checked = false;
+                 S(sbctl::edAutoProgFieldTargetRun).Text = "ProgStatus.Proj";
+                 S(sbctl::chRunDelay).Checked = false;
                  fill("dfTargetRun", kReadRow);
              },
              {"<notes tsRunTarget>", "SETDB @Status=RUN_TARGET", ";Run Target", "TargetRun @ProgStatus.Proj",
@@ -341,7 +341,7 @@ TEST_F(TaskSections, AutoProgramAndRunTarget)
                  tick({"tsRunTarget", "chRunTarget", "chRunDelay", "tsFlashWrite"});
                  for (const char *radio : {"radRunTargetBaseCollection", "radProgByDBTargetRun", "radProgByGlobalTargetRun"})
                      S(radio).Checked = false;
-                 S("spRunInterval").Value = 500;
+                 S(sbctl::spRunInterval).Value = 500;
                  fill("dfFlashWrite", kSerialRow);
                  generator->AutoConnect = true;
              },
@@ -360,11 +360,11 @@ TEST_F(TaskSections, PromptsGoToTheTopOfTheSetupSectionInTheirOrder)
     choose("radGlobalProjectPrompt1", {"radGlobalProject1", "radGlobalCollectionPrompt1"});
     choose("radProgByGlobalTargetRun", {"radRunTargetBaseCollection", "radProgByDBTargetRun"});
     choose("radGlobalCollectionPromptTargetRun", {"radGlobalProjectTargetRun", "radGlobalProjectPromptTargetRun"});
-    S("edAutoProgDesc1").Text = "Main";
-    S("edProjectPromptMessage1").Text = "Scan the main project";
-    S("edAutoProgDescTargetRun").Text = "Test";
-    S("edCollectionPromptMessageTargetRun").Text = "Pick the test collection";
-    S("edProjectPromptMessageTargetRun").Text = "Pick the test project";
+    S(sbctl::edAutoProgDesc1).Text = "Main";
+    S(sbctl::edProjectPromptMessage1).Text = "Scan the main project";
+    S(sbctl::edAutoProgDescTargetRun).Text = "Test";
+    S(sbctl::edCollectionPromptMessageTargetRun).Text = "Pick the test collection";
+    S(sbctl::edProjectPromptMessageTargetRun).Text = "Pick the test project";
     prefill(10);
     runTarget();
     const QStringList &lines = generator->Lines;
@@ -382,13 +382,13 @@ TEST_F(TaskSections, ProjectDescriptionsAndProgrammerChecks)
         open();
         tick({"tsAutoProg", "chAutoProg1", "tsRunTarget", "chRunTarget", "tsAutoProg2", "chAutoProg2"});
         choose("radProgByName1", {"radProgByDB1", "radProgByGlobal1"});
-        S("edAutoProgDesc1").Text = "Main";
-        S("edAutoProgProj1").Text = "P1";
+        S(sbctl::edAutoProgDesc1).Text = "Main";
+        S(sbctl::edAutoProgProj1).Text = "P1";
         choose("radProgByDBTargetRun", {"radRunTargetBaseCollection", "radProgByGlobalTargetRun"});
-        S("edAutoProgDescTargetRun").Text = "Test";
-        S("edAutoProgFieldTargetRun").Text = "TFLD";
+        S(sbctl::edAutoProgDescTargetRun).Text = "Test";
+        S(sbctl::edAutoProgFieldTargetRun).Text = "TFLD";
         choose("radProgByGlobal2", {"radProgByName2", "radProgByDB2"});
-        S("edAutoProgDesc2").Text = "Aux";
+        S(sbctl::edAutoProgDesc2).Text = "Aux";
         prefill(9);
     };
     setup();
@@ -420,7 +420,7 @@ TEST_F(TaskSections, AfterRunTarget)
             {"Sigma device, only the EEPROM checksum, no database",
              [this] {
                  tick({"tsEepromChecksum", "chEepromCRC"});
-                 S("chEepromCRCtoDb").Checked = false;
+                 S(sbctl::chEepromCRCtoDb).Checked = false;
              },
              checksum + QStringList{"SetConfigOverride #Base.ZNC#77 #,FLASHPROGSTART=0,FLASHPROGEND=131067",
                                     "<mode Flash Checksum>", "<notes tsEepromChecksum>", ";Calculate NVR Checksum",
@@ -429,11 +429,11 @@ TEST_F(TaskSections, AfterRunTarget)
             {"flash range of another device, into the record and validated",
              [this] {
                  tick({"tsFlashChecksum", "chFlashCRC", "chFlashCRCtoDb", "chFlashCRCValidate"});
-                 S("heFlashFrom").Number = 0;
-                 S("heFlashTo").Number = 0x7FFF;
-                 S("heEepromFrom").Number = 0;
-                 S("heEepromTo").Number = 0x1FF;
-                 S("heFlashValidate").Number = 0x1234;
+                 S(sbctl::heFlashFrom).Number = 0;
+                 S(sbctl::heFlashTo).Number = 0x7FFF;
+                 S(sbctl::heEepromFrom).Number = 0;
+                 S(sbctl::heEepromTo).Number = 0x1FF;
+                 S(sbctl::heFlashValidate).Number = 0x1234;
              },
              checksum + QStringList{";Reset the Zeno and wait until returns to Waiting", "ResetZeno",
                                     "Wait State=WAITING", "",
@@ -446,10 +446,10 @@ TEST_F(TaskSections, AfterRunTarget)
             {"locked device with the password in the script, then the signature",
              [this] {
                  tick({"tsAccessLockedDevice", "chCheckSignature"});
-                 S("cbLockDevice").SetItems({"a", "b", "c"});
-                 S("cbLockDevice").Select(1);
+                 S(sbctl::cbLockDevice).SetItems({"a", "b", "c"});
+                 S(sbctl::cbLockDevice).Select(1);
                  choose("radLockPassword", {"radLockPasswordViaDatabase", "radLockDeviceBinaryFile"});
-                 S("heLockPassword").Text = "00112233";
+                 S(sbctl::heLockPassword).Text = "00112233";
              },
              {"<notes tsAccessLockedDevice>", ";Accessing Locked Device",
               "SetConfigOverride #Base.ZNC#77 #,ATXM_FLAGS1=1,ATXM_PASS=00112233", "ResetZeno",
@@ -457,29 +457,29 @@ TEST_F(TaskSections, AfterRunTarget)
             {"locked device with a password but no password choice",
              [this] {
                  tick({"tsAccessLockedDevice"});
-                 S("cbLockDevice").SetItems({"a", "b", "c"});
-                 S("cbLockDevice").Select(1);
+                 S(sbctl::cbLockDevice).SetItems({"a", "b", "c"});
+                 S(sbctl::cbLockDevice).Select(1);
                  for (const char *radio : {"radLockPassword", "radLockPasswordViaDatabase", "radLockDeviceBinaryFile"})
                      S(radio).Checked = false;
-                 S("chCheckSignature").Checked = false;
+                 S(sbctl::chCheckSignature).Checked = false;
              },
              {"<notes tsAccessLockedDevice>", ";Accessing Locked Device",
               "SetConfigOverride #Base.ZNC#77 #,ATXM_FLAGS1=1,", "ResetZeno", "<mode Access Locked Device>"}},
             {"locked device erased",
              [this] {
                  tick({"tsAccessLockedDevice"});
-                 S("cbLockDevice").SetItems({"a", "b", "c"});
-                 S("cbLockDevice").Select(2);
-                 S("chCheckSignature").Checked = false;
+                 S(sbctl::cbLockDevice).SetItems({"a", "b", "c"});
+                 S(sbctl::cbLockDevice).Select(2);
+                 S(sbctl::chCheckSignature).Checked = false;
              },
              {"<notes tsAccessLockedDevice>", ";Accessing Locked Device", "SetConfigOverride #Base.ZNC#77 #, ATXM_FLAGS1=2",
               "ResetZeno", "<mode Access Locked Device>"}},
             {"custom commands drop empty lines only; the success message trimmed, its breaks as \\n",
              [this] {
                  tick({"tsCustom", "tsSuccessMessage", "radScriptMessage"});
-                 S("radGlobalMessage").Checked = false;
-                 S("memScript").Items = {"Delay 10", "", "  ", "SETDB @Status=DONE"};
-                 S("memScriptMessage").Text = "  Done\r\nOK\n ";
+                 S(sbctl::radGlobalMessage).Checked = false;
+                 S(sbctl::memScript).Items = {"Delay 10", "", "  ", "SETDB @Status=DONE"};
+                 S(sbctl::memScriptMessage).Text = "  Done\r\nOK\n ";
              },
              {"<notes tsCustom>", ";Adding Custom Commands", "Delay 10", "  ", "SETDB @Status=DONE",
               "<notes tsSuccessMessage>", ";Set Success Message", "SuccessMessage #Done\\nOK"}},
@@ -489,18 +489,18 @@ TEST_F(TaskSections, AfterRunTarget)
             {"label, final database checks and the console program after the run",
              [this] {
                  tick({"tsZebra", "chPrintLabelPass", "tsFinalCheckDatabase", "tsCustomExe", "chCustomConsole"});
-                 S("chRunConsoleWhilstTargetRun").Checked = false;
-                 S("edLabelTemplatePass").Text = "label.zpl";
-                 S("edSerialFieldPass1").Text = "ProgStatus.Serial";
-                 S("edSerialFieldPass2").Text = "ProgStatus.Mac";
+                 S(sbctl::chRunConsoleWhilstTargetRun).Checked = false;
+                 S(sbctl::edLabelTemplatePass).Text = "label.zpl";
+                 S(sbctl::edSerialFieldPass1).Text = "ProgStatus.Serial";
+                 S(sbctl::edSerialFieldPass2).Text = "ProgStatus.Mac";
                  builder->FinalCheckDB.Ticked = true;
                  builder->FinalCheckDB.Items = {{"S", "E", "A", "C", "R", "T", "F"}};
-                 S("edCustomConsole").Text = "tools/log";
-                 S("edCustomErrorMessage").Text = "E";
-                 S("spConsoleTime").Value = 5;
-                 S("chHideConsoleWindow").Checked = false;
-                 S("chConsoleDatabaseParam").Checked = false;
-                 S("chConsoleRedirect").Checked = false;
+                 S(sbctl::edCustomConsole).Text = "tools/log";
+                 S(sbctl::edCustomErrorMessage).Text = "E";
+                 S(sbctl::spConsoleTime).Value = 5;
+                 S(sbctl::chHideConsoleWindow).Checked = false;
+                 S(sbctl::chConsoleDatabaseParam).Checked = false;
+                 S(sbctl::chConsoleRedirect).Checked = false;
              },
              {"<notes tsFinalCheckDatabase>", "CheckUpdateDatabase S,E, A, R, T, F, #C", ";Run a custom EXE",
               "RunEXE #tools/log#E#5#SHOW#", "<notes tsZebra>", ";Print a Label using a Zebra Barcode Printer",
@@ -517,10 +517,10 @@ TEST_F(TaskSections, AfterRunTarget)
                  tick({"tsAutoProg3", "chAutoProg3"});
                  choose("radProgByGlobal3", {"radProgByName3", "radProgByDB3"});
                  choose("radGlobalProject3", {"radGlobalCollectionPrompt3", "radGlobalProjectPrompt3"});
-                 S("cbGlobalProject3").SetItems({"Global Project 1", "Global Project 2", "Global Project 3"});
-                 S("cbGlobalProject3").Select(1);
-                 S("chLogDiagnostics3").Checked = false;
-                 S("chFastAutoProg3").Checked = false;
+                 S(sbctl::cbGlobalProject3).SetItems({"Global Project 1", "Global Project 2", "Global Project 3"});
+                 S(sbctl::cbGlobalProject3).Select(1);
+                 S(sbctl::chLogDiagnostics3).Checked = false;
+                 S(sbctl::chFastAutoProg3).Checked = false;
              },
              {"<notes tsAutoProg3>", "SETDB @Status=AUTOPROG3", ";Do an autoprogram 3 of target with Zeno project",
               "TargetAutoProg $GLOBAL_PROJECT 2", ";AutoProg finished when returns to this State",
@@ -536,7 +536,7 @@ TEST_F(TaskSections, FuseReadToDBReadsUnlessThePreLockVerifyRan)
     ASSERT_FALSE(preLock.Rows().isEmpty());
     const QString text = fuses(preLock).first;
     tick({"tsFuseRead", "chReadFuses", "chFuseRead0", "chPreLockFuseVerify"});
-    S("edFuseReadLoc0").Text = "ProgStatus.Fuse0";
+    S(sbctl::edFuseReadLoc0).Text = "ProgStatus.Fuse0";
     const QStringList transfer = {";Transfer Byte 0 to database", "PutReadBuffer 0 @ProgStatus.Fuse0", ""};
     // The verify is ticked on a hidden page: it does not run, so the read does.
     generator->Lines.clear();
@@ -575,9 +575,9 @@ TEST_F(TaskSections, ALockPasswordThatWouldSplitItsLineFailsTheCompileWithoutSho
 {
     open();
     tick({"tsAccessLockedDevice", "radLockPassword"});
-    S("cbLockDevice").SetItems({"a", "b", "c"});
-    S("cbLockDevice").Select(1);
-    S("heLockPassword").Text = "SECRET#1";
+    S(sbctl::cbLockDevice).SetItems({"a", "b", "c"});
+    S(sbctl::cbLockDevice).Select(1);
+    S(sbctl::heLockPassword).Text = "SECRET#1";
     QString warning;
     EXPECT_FALSE(generator->BuildScript(warning));
     ASSERT_FALSE(host.Messages.isEmpty());
