@@ -28,7 +28,7 @@
 //   page took the read in one copy with its sum); HEX 122 ms beside
 //   `loadHexFile`'s 90.6 ms (1.33; 1.69 before); the rest is the project
 //   files' synced saves and the windows, not the image's bytes. Viewer
-//   and screens as in the README.
+//   and screens as in docs/dev/benchmarks.md.
 #include "Common/devices/DeviceList.h"
 #include "Common/devsuite/Atrium.h"
 #include "Common/engine/ZenoScript.h"

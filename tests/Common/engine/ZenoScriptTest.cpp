@@ -235,9 +235,10 @@ TEST_F(ZenoScriptTest, LinesRunUpperCasedAndRecordTheirCommand)
     EXPECT_EQ(kelvo.CurrentCommand, scCRC);
 }
 
-// The README lists the commands that are not built yet (none when it has no
-// such section); the dispatcher must agree with it both ways.
-TEST_F(ZenoScriptTest, CommandsNotBuiltYetAreExactlyThoseTheReadmeLists)
+// The script-command reference lists the commands that are not built yet
+// (none when it has no such section); the dispatcher must agree with it
+// both ways.
+TEST_F(ZenoScriptTest, CommandsNotBuiltYetAreExactlyThoseTheReferenceLists)
 {
     const QSet<QString> listed = enginetest::commandsListedAsNotBuilt();
     QSet<QString> known;
@@ -261,7 +262,7 @@ TEST_F(ZenoScriptTest, CommandsNotBuiltYetAreExactlyThoseTheReadmeLists)
             EXPECT_EQ(message, notBuilt);
             EXPECT_FALSE(stay);
         } else {
-            EXPECT_NE(message, notBuilt) << "built but not listed in the README";
+            EXPECT_NE(message, notBuilt) << "built but not listed in docs/reference/script-commands.md";
         }
     }
     for (const QString &keyword : listed)

@@ -59,16 +59,22 @@ inline void mapComPort(int comNumber, const QString &device)
     ASSERT_TRUE(settings.WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(comNumber), device));
 }
 
-// Writes a script file as the suite stores them: checksum line, scrambled.
-// The keywords that the README's "Script commands not built yet" section lists.
+// The keywords that the script-command reference's "Script commands not
+// built yet" section lists (none without such a section). A reference that
+// cannot be read fails the test rather than reading as an empty list.
 inline QSet<QString> commandsListedAsNotBuilt()
 {
-    const QString readme = QString::fromUtf8(vextest::readAll(QStringLiteral(VEXTRON_SOURCE_DIR "/README.md")));
-    const qsizetype start = readme.indexOf(QStringLiteral("## Script commands not built yet"));
+    const QString path = QStringLiteral(VEXTRON_SOURCE_DIR "/docs/reference/script-commands.md");
+    const QString reference = QString::fromUtf8(vextest::readAll(path));
+    if (reference.isEmpty()) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return {};
+    }
+    const qsizetype start = reference.indexOf(QStringLiteral("## Script commands not built yet"));
     if (start < 0)
         return {};
-    const qsizetype end = readme.indexOf(QStringLiteral("\n## "), start + 1);
-    const QString section = readme.mid(start, end < 0 ? -1 : end - start);
+    const qsizetype end = reference.indexOf(QStringLiteral("\n## "), start + 1);
+    const QString section = reference.mid(start, end < 0 ? -1 : end - start);
     QSet<QString> keywords;
     // The list is the block of upper-case words after the section's prose.
     const QStringList paragraphs = section.split(QStringLiteral("\n\n"));
@@ -78,6 +84,7 @@ inline QSet<QString> commandsListedAsNotBuilt()
     return keywords;
 }
 
+// Writes a script file as the suite stores them: checksum line, scrambled.
 inline void writeScriptFile(const QString &path, QStringList lines)
 {
     SetCRC(lines);
