@@ -83,9 +83,10 @@ TEST_F(AtriumFormTest, TheFlashPageEditsGoesToSwapsFillsAndSavesItsBuffer)
     EXPECT_EQ(suite->edBaseProject->Path(), dir.filePath("Board.ZENO"));
     EXPECT_TRUE(suite->tsSpecial->findChild<QWidget *>("panZensys")) << "the Z-Wave settings sit on Special Options";
     EXPECT_FALSE(suite->pcWiz->isTabVisible(suite->pcWiz->indexOf(suite->tsSpecial))) << "only for Z-Wave parts";
+    EXPECT_FALSE(suite->pcWiz->isTabVisible(suite->pcWiz->indexOf(suite->tsAutoProgram))) << "never shown";
     TfAtriumBufferPage *flash = suite->BufferPages[0];
     suite->pcWiz->setCurrentWidget(flash);
-    ASSERT_EQ(suite->State().ActivePage, "tsFlash");
+    ASSERT_EQ(suite->State().ActivePage, dsctl::tsFlash);
     ASSERT_EQ(flash->grid->DataSize(), 32768);
 
     // Without a data file the buffer is editable.

@@ -160,7 +160,7 @@ TEST_F(AtriumPagesFormTest, EnableRulesOfBothPages)
             editor->SetSelectedProgramAction(c.verifyOnly ? 2 : 0);
             editor->SetReadFromFileChecked(c.fromFile);
         }
-        state.C("btnTargetFlashErase").Enabled = c.flashErase;
+        state.C(dsctl::btnTargetFlashErase).Enabled = c.flashErase;
         state.EnableFuseActions(c.program, c.programOnly);
         state.EnableLockRead(c.program);
         emit state.changed();
@@ -224,8 +224,8 @@ TEST_F(AtriumPagesFormTest, TxPowerAndNvrViewsOfARadioChip)
     EXPECT_FALSE(nvr->panNVR->isVisible());
 
     // Pages of parts this project lacks, shown on their own for a picture.
-    for (const char *group : {"grAMSStatus", "grAMSCordic", "grReadAGC", "spAMSCordicDelay"})
-        state.C(QLatin1String(group)).Visible = true;
+    for (TAtriumControlName group : {dsctl::grAMSStatus, dsctl::grAMSCordic, dsctl::grReadAGC, dsctl::spAMSCordicDelay})
+        state.C(group).Visible = true;
     emit state.changed();
     suite->tsAMSSettings->resize(900, 400);
     vextest::saveSnapshot(suite->tsAMSSettings, "Vextools_Atrium_AMS");

@@ -62,9 +62,10 @@ protected:
         ASSERT_NE(button, nullptr) << name.toStdString();
         TAtrium &state = suite.State();
         showPage(suite, page);
-        for (const char *group : {"grAMSStatus", "grAMSCordic", "grReadAGC"})
-            state.C(QLatin1String(group)).Visible = true;
-        state.C(name).Enabled = true;
+        for (TAtriumControlName group : {dsctl::grAMSStatus, dsctl::grAMSCordic, dsctl::grReadAGC})
+            state.C(group).Visible = true;
+        if (const std::optional<TAtriumControlName> control = state.Controls.Find(name))
+            state.C(*control).Enabled = true;
         emit state.changed();
         button->setEnabled(true);
         QTest::mouseClick(button, Qt::LeftButton);
@@ -73,7 +74,8 @@ protected:
     // The page's tab shown, as the device would have it, and made current.
     static void showPage(TfAtrium &suite, QWidget *page)
     {
-        suite.State().C(page->objectName()).Visible = true;
+        if (const std::optional<TAtriumControlName> control = suite.State().Controls.Find(page->objectName()))
+            suite.State().C(*control).Visible = true;
         emit suite.State().changed();
         suite.pcWiz->setTabVisible(suite.pcWiz->indexOf(page), true);
         suite.pcWiz->setCurrentWidget(page);
@@ -117,7 +119,7 @@ TEST_F(AtriumSpecialButtons, AmsAndHomeIdPagesShowTheRead)
     auto *special = suite->findChild<TfAtriumSpecialPage *>();
     ASSERT_NE(ams, nullptr);
     ASSERT_NE(special, nullptr);
-    state.C(QStringLiteral("grAMSStatus")).Visible = true;
+    state.C(dsctl::grAMSStatus).Visible = true;
     showPage(*suite, ams->parentWidget());
 
     // An 8-byte reply: three words, no temperature.

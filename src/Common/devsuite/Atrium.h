@@ -16,6 +16,7 @@
 // AtriumSpecialReads (what the special reads bring back).
 
 #include "Common/files/Hexfile.h"
+#include "Common/devsuite/AtriumControls.h"
 #include "Common/devsuite/AtriumRunTexts.h"
 #include "Common/devsuite/AtriumSpecialResults.h"
 #include "Common/devsuite/BlockFill.h"
@@ -24,7 +25,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -78,16 +78,6 @@ struct TAtriumBuffer {
     QString FileText;         // the file name edit
     QString UpdatedText;      // "Updated:"
     std::array<QString, 4> Panels; // size, checksum, cursor address, last used address
-};
-
-// What the view shows of one control or page (tab): whether it is there, its
-// enabled state, its caption and hint; an empty caption keeps the view's own.
-struct TAtriumControl {
-    bool Visible = true;
-    bool Enabled = true;
-    bool Checked = false;
-    QString Caption;
-    QString Hint;
 };
 
 // One row of the production-signature list.
@@ -214,7 +204,7 @@ public:
 
     // --- Buffer pages (AtriumBufferPages)
     // The active page of the window's page control (tsFlash, tsFirst, ...).
-    QString ActivePage = QStringLiteral("tsFirst");
+    QString ActivePage = dsctl::tsFirst;
     // The area of the active page; Flash, Eeprom or UserSig on their pages.
     bool ActiveArea(TAtriumArea &area) const;
     void SetRange(qint32 &start, qint32 &count) const;
@@ -310,8 +300,8 @@ public:
     // operation, progress; AtriumOperationLines: channel 0's script lines)
     // The shared click of the operation buttons; sender is the button's name.
     void btnProcess(const QString &sender);
-    void btnPowerUpClick() { btnProcess(QStringLiteral("btnFlashPowerUp")); }
-    void btnCheckSigClick() { btnProcess(QStringLiteral("btnCheckSig")); }
+    void btnPowerUpClick() { btnProcess(dsctl::btnFlashPowerUp); }
+    void btnCheckSigClick() { btnProcess(dsctl::btnCheckSig); }
     // The entry checks, then the script; true when channel 0's lines hold
     // the operation, ending in ";FinishedOK", ready to run.
     bool ProcessClick(const QString &sender);
@@ -379,8 +369,8 @@ public:
     bool DiagnosticTab = false;
 
     // --- Controls and lists the view shows, by the control's name.
-    QHash<QString, TAtriumControl> Controls;
-    TAtriumControl &C(const QString &name) { return Controls[name]; }
+    TAtriumControls Controls;
+    TAtriumControl &C(TAtriumControlName name) { return Controls[name]; }
     QList<std::pair<QString, QString>> lvInfo; // Overview: option and value
     QString edDescription;                      // the state machine's description
     QList<TAtriumSigRow> lvProductionSig;
@@ -471,12 +461,12 @@ private:
     void readProjectSource();
     bool loadFrame();
     void hostFuseFrame();
-    void setupFuseFrame(TFuseFrame &frame, const QString &page, const QString &writeBox, bool baseChanged);
+    void setupFuseFrame(TFuseFrame &frame, TAtriumControlName page, TAtriumControlName writeBox, bool baseChanged);
     void checkReloads();
     void fillNVRReport(QByteArrayView block);
     void crcReport(TAtriumArea area, const QString &areaName, qint32 base, qint32 start, qint32 count);
     // Lines of one operation (AtriumOperationLines).
-    static bool isOneOf(const QString &sender, std::initializer_list<const char *> names);
+    static bool isOneOf(const QString &sender, std::initializer_list<TAtriumControlName> names);
     // The buttons whose operation erases the target.
     static bool isEraseSender(const QString &sender);
     // The checksum and blank-check buttons: no programming mode, no signature check of their own.

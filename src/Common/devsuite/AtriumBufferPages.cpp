@@ -14,20 +14,21 @@
 
 namespace {
 
-const char *const kEditBoxes[] = {"chEditFlash", "chEditEeprom", "chEditUserSig"};
-const char *const kAreaButtons[][3] = {{"btnFlashLoad", "btnFlashErase", "btnFlashFill"},
-                                       {"btnEepromLoad", "btnEepromErase", "btnEepromFill"},
-                                       {"btnUserSigLoad", "btnUserSigErase", "btnUserSigFill"}};
+constexpr TAtriumControlName kEditBoxes[] = {dsctl::chEditFlash, dsctl::chEditEeprom, dsctl::chEditUserSig};
+constexpr TAtriumControlName kAreaButtons[][3] = {
+    {dsctl::btnFlashLoad, dsctl::btnFlashErase, dsctl::btnFlashFill},
+    {dsctl::btnEepromLoad, dsctl::btnEepromErase, dsctl::btnEepromFill},
+    {dsctl::btnUserSigLoad, dsctl::btnUserSigErase, dsctl::btnUserSigFill}};
 
 } // namespace
 
 bool TAtrium::ActiveArea(TAtriumArea &area) const
 {
-    if (ActivePage == QLatin1String("tsFlash"))
+    if (ActivePage == dsctl::tsFlash)
         area = TAtriumArea::Flash;
-    else if (ActivePage == QLatin1String("tsEeprom"))
+    else if (ActivePage == dsctl::tsEeprom)
         area = TAtriumArea::Eeprom;
-    else if (ActivePage == QLatin1String("tsUserSignatureRow"))
+    else if (ActivePage == dsctl::tsUserSignatureRow)
         area = TAtriumArea::UserSig;
     else
         return false;
@@ -52,9 +53,9 @@ void TAtrium::EnableEdit(TAtriumArea area)
 {
     TAtriumBuffer &buffer = Buffer(area);
     buffer.ReadOnlyView = !buffer.Edit;
-    for (const char *button : kAreaButtons[int(area)])
-        C(QLatin1String(button)).Enabled = buffer.Edit;
-    C(QLatin1String(kEditBoxes[int(area)])).Checked = buffer.Edit;
+    for (TAtriumControlName button : kAreaButtons[int(area)])
+        C(button).Enabled = buffer.Edit;
+    C(kEditBoxes[int(area)]).Checked = buffer.Edit;
 }
 
 void TAtrium::chEditClick(TAtriumArea area, bool checked)

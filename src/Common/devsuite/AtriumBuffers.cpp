@@ -648,7 +648,7 @@ void TAtrium::btnLoadClick(TAtriumArea area)
     flushWorkFile();
     if (area == TAtriumArea::Flash) {
         ProjectFrame->S(ectl::radFlashProgram).Checked = true;
-        ProjectFrame->chFlashClick(QStringLiteral("radFlashProgram"));
+        ProjectFrame->chFlashClick(ectl::radFlashProgram);
         // The frame's flash page reads the file into an area like the
         // buffer's, and takes it as the buffer read it when that is the same.
         const TAtriumRecord &read = buffer.Record;
@@ -664,7 +664,7 @@ void TAtrium::btnLoadClick(TAtriumArea area)
         SaveFrame();
     } else if (area == TAtriumArea::Eeprom) {
         ProjectFrame->S(ectl::radEepromProgram).Checked = true;
-        ProjectFrame->chEepromClick(QStringLiteral("radEepromProgram"));
+        ProjectFrame->chEepromClick(ectl::radEepromProgram);
         ProjectFrame->SetEEPROMDetails(chosen, false, true);
         SaveFrame();
     }

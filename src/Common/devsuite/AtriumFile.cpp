@@ -63,7 +63,6 @@ TAtrium::TAtrium(TAtriumHost &host, const QString &fileName, QObject *parent)
     frame.OnOpenFile = [&host](const QString &path) { host.OpenDocument(path); };
     frame.OnAddMRUEntry = [&host](const QString &path) { host.AddMRUEntry(path); };
 
-    C(QStringLiteral("tsAutoProgram")).Visible = false;
     if (TZenoScript *engine = host.Engine())
         engine->UseAutoInit = true;
 }
@@ -101,7 +100,7 @@ void TAtrium::FormShow()
     if (!ReadData(false))
         return;
     const TDevice *device = Device();
-    ActivePage = device && device->UniqueId != 0 ? QStringLiteral("tsFirst") : QStringLiteral("tsTarget");
+    ActivePage = device && device->UniqueId != 0 ? dsctl::tsFirst.toString() : ectl::tsTarget.toString();
     for (TAtriumArea area : {TAtriumArea::Eeprom, TAtriumArea::Flash, TAtriumArea::UserSig})
         EnableEdit(area);
     Modified = false;
@@ -223,7 +222,7 @@ void TAtrium::SetBaseProject(const QString &path)
 void TAtrium::SetReadOnly(bool readOnly)
 {
     ReadOnly = readOnly;
-    C(QStringLiteral("tsFirst")).Enabled = !readOnly;
+    C(dsctl::tsFirst).Enabled = !readOnly;
 }
 
 QString TAtrium::resolveKeyed(const QString &folder, const QString &relative, const QString &full)

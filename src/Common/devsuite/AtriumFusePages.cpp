@@ -22,29 +22,30 @@ void TAtrium::EnableFuseActions(bool program, bool programOnly)
     TFuseFrame *fuses = HostedFuseFrame;
     const bool verifyOnly = fuses && fuses->GetSelectedProgramAction() == kVerifyOnly;
     const bool fromFile = fuses && fuses->ReadFromFileChecked();
-    C(QStringLiteral("btnReadFuseBytes")).Enabled = program && !programOnly;
-    C(QStringLiteral("btnFuseVerify")).Enabled = program && !programOnly;
-    TAtriumControl &write = C(QStringLiteral("btnWriteFuseBytes"));
+    C(dsctl::btnReadFuseBytes).Enabled = program && !programOnly;
+    C(dsctl::btnFuseVerify).Enabled = program && !programOnly;
+    TAtriumControl &write = C(dsctl::btnWriteFuseBytes);
     write.Enabled = program && !verifyOnly;
     if (write.Enabled)
         write.Hint = programOnly ? kWriteOnlyHint : kWriteHint;
-    C(QStringLiteral("btnFuseCopy")).Enabled = program;
-    C(QStringLiteral("btnFuseExport")).Enabled = program;
+    C(dsctl::btnFuseCopy).Enabled = program;
+    C(dsctl::btnFuseExport).Enabled = program;
     const bool editable = program && !fromFile;
-    for (const char *name : {"btnFuseDefault", "btnEditFuses", "btnFuseImport"})
-        C(QLatin1String(name)).Enabled = editable;
-    C(QStringLiteral("btnFuseErase")).Enabled = program && C(QStringLiteral("btnTargetFlashErase")).Enabled;
+    for (TAtriumControlName name : {dsctl::btnFuseDefault, dsctl::btnEditFuses, dsctl::btnFuseImport})
+        C(name).Enabled = editable;
+    C(dsctl::btnFuseErase).Enabled = program && C(dsctl::btnTargetFlashErase).Enabled;
 }
 
 void TAtrium::EnableLockRead(bool program)
 {
     TFuseFrame *locks = ProjectFrame ? ProjectFrame->fFuseLockBytes : nullptr;
-    for (const char *name : {"btnReadLockBytes", "btnLockVerify", "btnSecurityErase", "btnSecurityCopy", "btnLockExport"})
-        C(QLatin1String(name)).Enabled = program;
-    C(QStringLiteral("btnWriteLockBytes")).Enabled = program && !(locks && locks->GetSelectedProgramAction() == kVerifyOnly);
+    for (TAtriumControlName name : {dsctl::btnReadLockBytes, dsctl::btnLockVerify, dsctl::btnSecurityErase,
+                                    dsctl::btnSecurityCopy, dsctl::btnLockExport})
+        C(name).Enabled = program;
+    C(dsctl::btnWriteLockBytes).Enabled = program && !(locks && locks->GetSelectedProgramAction() == kVerifyOnly);
     const bool editable = program && !(locks && locks->ReadFromFileChecked());
-    for (const char *name : {"btnLockDefault", "btnEditValue", "btnLockImport"})
-        C(QLatin1String(name)).Enabled = editable;
+    for (TAtriumControlName name : {dsctl::btnLockDefault, dsctl::btnEditValue, dsctl::btnLockImport})
+        C(name).Enabled = editable;
 }
 
 void TAtrium::EnableFusePages()
@@ -134,7 +135,7 @@ void TAtrium::FuseSelected(bool lock, int row)
         return;
     if (fuses->SelectedRow() != row)
         fuses->SelectRow(row);
-    C(lock ? QStringLiteral("btnEditValue") : QStringLiteral("btnEditFuses")).Enabled =
+    C(lock ? dsctl::btnEditValue : dsctl::btnEditFuses).Enabled =
         fuses->Enables().EditValue && !fuses->ReadFromFileChecked();
     Modified = true;
     emit changed();

@@ -32,7 +32,7 @@ std::array<quint8, 6> TAtrium::TxPowerBytes() const
 
 void TAtrium::SetupMuxPages()
 {
-    C(QStringLiteral("btnSetMultiPlexer")).Visible = TargetProgrammerType == ptTindleMUX;
+    C(dsctl::btnSetMultiPlexer).Visible = TargetProgrammerType == ptTindleMUX;
     RefreshNVRFields();
 }
 
@@ -213,10 +213,10 @@ void TAtrium::heNVRChange(int field)
 
 void TAtrium::chShowNVRDetailsClick(bool checked)
 {
-    TAtriumControl &box = C(QStringLiteral("chShowNVRDetails"));
+    TAtriumControl &box = C(dsctl::chShowNVRDetails);
     box.Checked = checked;
     ShowNVRDetails = box.Visible && checked;
-    C(QStringLiteral("panNVR")).Visible = ShowNVRDetails;
+    C(dsctl::panNVR).Visible = ShowNVRDetails;
     WorkFile->WriteBool(QStringLiteral("Eeprom"), QStringLiteral("Show NVR Details"), ShowNVRDetails);
     flushWorkFile();
     emit changed();

@@ -31,24 +31,25 @@ QString num(qint64 value)
 
 } // namespace
 
-bool TAtrium::isOneOf(const QString &sender, std::initializer_list<const char *> names)
+bool TAtrium::isOneOf(const QString &sender, std::initializer_list<TAtriumControlName> names)
 {
-    for (const char *name : names)
-        if (sender == QLatin1String(name))
+    for (TAtriumControlName name : names)
+        if (sender == name)
             return true;
     return false;
 }
 
 bool TAtrium::isEraseSender(const QString &sender)
 {
-    return isOneOf(sender, {"btnTargetFlashErase", "btnTargetEepromErase", "btnUserSigTargetErase", "btnTargetErase",
-                            "btnSecurityErase", "btnFuseErase"});
+    return isOneOf(sender, {dsctl::btnTargetFlashErase, dsctl::btnTargetEepromErase, dsctl::btnUserSigTargetErase,
+                            dsctl::btnTargetErase, dsctl::btnSecurityErase, dsctl::btnFuseErase});
 }
 
 bool TAtrium::isChecksumOrBlankCheck(const QString &sender)
 {
-    return isOneOf(sender, {"btnFlashReadCRC", "btnEepromReadCRC", "btnUserSigReadCRC", "btnBlankCheckFlash",
-                            "btnBlankCheckEeprom", "btnBlankCheckDevice", "btnBlankCheckUserSig"});
+    return isOneOf(sender, {dsctl::btnFlashReadCRC, dsctl::btnEepromReadCRC, dsctl::btnUserSigReadCRC,
+                            dsctl::btnBlankCheckFlash, dsctl::btnBlankCheckEeprom, dsctl::btnBlankCheckDevice,
+                            dsctl::btnBlankCheckUserSig});
 }
 
 void TAtrium::watchVerify(TAtriumArea area)
@@ -83,21 +84,21 @@ QString TAtrium::EraseQuestion(const QString &sender) const
     const TZenoFrame &frame = *ProjectFrame;
     const QString &userSig = frame.FUserSigAreaName;
     if (d.GetIsATXmegaDevice()) {
-        if (sender == QLatin1String("btnTargetFlashErase"))
+        if (sender == dsctl::btnTargetFlashErase)
             return QStringLiteral("Operation: Chip Erase\n\nThis operation will erase the entire FLASH area of the IC.\n"
                                   "If the EESAVE fuse is set to 1 then then ")
                 + frame.FEepromAreaName
                 + QStringLiteral(" area will also be erased.\n\nAre you sure you want to perform a Chip Erase?");
-        if (sender == QLatin1String("btnTargetEepromErase"))
+        if (sender == dsctl::btnTargetEepromErase)
             return QStringLiteral("Operation: EEPROM Erase\nThis operation will erase the entire EEPROM area of the IC "
                                   "(0x000000 - ")
                 + hex6(d.EepromSize) + QStringLiteral(").\n\nAre you sure you want to perform an EEPROM Erase?");
-        if (sender == QLatin1String("btnUserSigTargetErase"))
+        if (sender == dsctl::btnUserSigTargetErase)
             return QStringLiteral("Operation: ") + userSig + QStringLiteral(" Erase\nThis operation will erase the entire ")
                 + userSig + QStringLiteral(" area of the IC (") + hex6(d.UserSignatureStart) + QStringLiteral(" - ")
                 + hex6(quint64(d.UserSignatureStart) + d.UserSignatureSize)
                 + QStringLiteral(").\n\nAre you sure you want to perform a ") + userSig + QStringLiteral(" Erase?");
-        if (d.GetIsATtinyDevice() && sender == QLatin1String("btnFuseErase"))
+        if (d.GetIsATtinyDevice() && sender == dsctl::btnFuseErase)
             return QStringLiteral("Operation: Erase Config Section (Fuses)\nThis operation will erase the config "
                                   "section of the IC.\n\nAre you sure you want to perform this Erase?");
     } else if (d.GetIsSigmaDevice()) {
@@ -130,7 +131,7 @@ void TAtrium::AddPreamble(const QString &sender)
     const TDevice &d = *Device();
     const QString project = CompiledProject();
     const auto yesNo = [](bool on) { return on ? QStringLiteral("YES") : QStringLiteral("NO"); };
-    const bool canPower = C(QStringLiteral("btnFlashPowerUp")).Enabled;
+    const bool canPower = C(dsctl::btnFlashPowerUp).Enabled;
     lines << QStringLiteral("SetFlashAlign ") + ProjectFrame->S(ectl::edFlashPage).Text
           << QStringLiteral("SetBaseProject # ") + project << QStringLiteral("ManualConnect YES")
           << QStringLiteral("CanGoWaitDisconnect NO") << QStringLiteral("CanPowerTarget ") + yesNo(canPower)
@@ -139,8 +140,8 @@ void TAtrium::AddPreamble(const QString &sender)
         lines << QStringLiteral("SwapEepromBytes ") + yesNo(d.SwapEepromBytes);
 
     const bool checks = isChecksumOrBlankCheck(sender);
-    const bool external = sender == ectl::btnPowerUpExternal;
-    const bool powerUp = external || sender == QLatin1String("btnFlashPowerUp");
+    const bool external = sender == dsctl::btnPowerUpExternal;
+    const bool powerUp = external || sender == dsctl::btnFlashPowerUp;
     if (kelvo.GetSystemStatus() != 33) {
         lines << kSetConfigOverride;
         if (powerUp) {
@@ -154,12 +155,12 @@ void TAtrium::AddPreamble(const QString &sender)
         }
     } else if (!d.GetIsAMSDevice()) {
         lines << QStringLiteral("NIMBPreProgramingMode") << kWaitNimbo;
-        if (sender != QLatin1String("btnStop"))
+        if (sender != dsctl::btnStop)
             lines << QStringLiteral("NIMBISPInit") << kWaitNimbo;
     }
 
     Op.Signatures.clear();
-    if (C(QStringLiteral("btnFlashCheckSig")).Enabled && !powerUp) {
+    if (C(dsctl::btnFlashCheckSig).Enabled && !powerUp) {
         Op.Signatures = SignatureList();
         if (!checks) {
             if (d.GetIsAMSDevice())
@@ -188,7 +189,7 @@ bool TAtrium::AddEraseScript(const QString &sender)
     const bool sigma = d.GetIsSigmaDevice();
     const bool backup = sigma && frame.S(ectl::chBackupNVR).Checked;
     const bool restore = sigma && frame.S(ectl::chRestoreNVR).Checked
-        && sender != QLatin1String("btnEepromWrite");
+        && sender != dsctl::btnEepromWrite;
     // The restore writes the calibration back from the file the backup of
     // the same script wrote; without it the file may be another chip's.
     if (restore && !backup) {
@@ -198,17 +199,17 @@ bool TAtrium::AddEraseScript(const QString &sender)
         return false;
     }
     int flag = -1;
-    const bool flash = isOneOf(sender, {"btnTargetFlashErase", "btnFlashWrite"});
-    const bool userSig = isOneOf(sender, {"btnUserSigTargetErase", "btnUserSigWrite"});
+    const bool flash = isOneOf(sender, {dsctl::btnTargetFlashErase, dsctl::btnFlashWrite});
+    const bool userSig = isOneOf(sender, {dsctl::btnUserSigTargetErase, dsctl::btnUserSigWrite});
     if (d.GetIsATXmegaDevice() && d.GetIsATtinyDevice()) {
         if (flash)
             flag = 8;
-        else if (isOneOf(sender, {"btnFuseErase", "btnWriteFuseBytes"}))
+        else if (isOneOf(sender, {dsctl::btnFuseErase, dsctl::btnWriteFuseBytes}))
             flag = 16;
     } else if (d.GetIsATXmegaDevice()) {
         if (flash)
             flag = 4;
-        else if (isOneOf(sender, {"btnTargetEepromErase", "btnEepromWrite"}))
+        else if (isOneOf(sender, {dsctl::btnTargetEepromErase, dsctl::btnEepromWrite}))
             flag = 64;
         else if (userSig)
             flag = 32;
@@ -270,7 +271,7 @@ void TAtrium::AddSecurityFusesScript(const QString &lockText)
     default: break;
     }
     lines << kWaitNimbo;
-    if (C(QStringLiteral("btnLockVerify")).Enabled)
+    if (C(dsctl::btnLockVerify).Enabled)
         lines << QStringLiteral("NIMBLockRead ") + lockText << kWaitNimbo;
 }
 
@@ -373,7 +374,7 @@ bool TAtrium::readLines(const QString &sender)
         Op.TempFiles << path;
         lines << keyword + num(Op.Start) + u' ' + num(Op.Count) + QStringLiteral(" FILE #") + path;
     };
-    if (sender == QLatin1String("btnFlashRead")) {
+    if (sender == dsctl::btnFlashRead) {
         Op.Start += qint32(d.FlashStartAddress);
         request.Caption = QStringLiteral("Read Flash Block");
         request.MinAddress = qint32(d.FlashStartAddress);
@@ -381,7 +382,7 @@ bool TAtrium::readLines(const QString &sender)
         if (!rangeStep(request, TAtriumArea::Flash, result))
             return false;
         fileRead(QStringLiteral("NIMBFlashRead "), flashTmp);
-    } else if (sender == QLatin1String("btnUserSigRead")) {
+    } else if (sender == dsctl::btnUserSigRead) {
         Op.Start = qint32(Op.UserSigOffset);
         request.Caption = QStringLiteral("Read ") + ProjectFrame->FUserSigAreaName + QStringLiteral(" Block");
         request.MaxAddress = qint32(d.UserSignatureSize + Op.UserSigOffset);
@@ -394,20 +395,20 @@ bool TAtrium::readLines(const QString &sender)
                   << QStringLiteral("PutInNIMBMode");
         }
         fileRead(d.GetIsSigmaDevice() ? QStringLiteral("ReadTargetRAM ") : QStringLiteral("NIMBFlashRead "), flashTmp);
-    } else if (sender == QLatin1String("btnEepromRead")) {
+    } else if (sender == dsctl::btnEepromRead) {
         request.Caption = QStringLiteral("Read ") + ProjectFrame->FEepromAreaName + QStringLiteral(" Block");
         request.MaxAddress = qint32(d.EepromSize);
         if (!rangeStep(request, TAtriumArea::Eeprom, result))
             return false;
         fileRead(QStringLiteral("NIMBEepromRead "), TempFile(QStringLiteral("eeprom.tmp")));
-    } else if (sender == QLatin1String("btnProductionSigRead")) {
+    } else if (sender == dsctl::btnProductionSigRead) {
         lines << QStringLiteral("NIMBFlashRead ") + num(Op.ProductionSigOffset) + u' ' + num(d.ProductSignatureSize)
                 + QStringLiteral(" BUFFER");
-    } else if (sender == ectl::btnReadSigmaPower) {
+    } else if (sender == dsctl::btnReadSigmaPower) {
         lines << QStringLiteral("NIMBFlashRead 32690 6 BUFFER");
-    } else if (isOneOf(sender, {"btnReadAMSStatus", "btnAMSContinuous"})) {
+    } else if (isOneOf(sender, {dsctl::btnReadAMSStatus, dsctl::btnAMSContinuous})) {
         lines << QStringLiteral("ReadAMSCordic ") + GetAMSCordicParameters(d.SubSetAlgorithm, QString(), true, -1, -1);
-    } else if (isOneOf(sender, {"btnAMSCordicRead", "btnAMSCordicContinuous"})) {
+    } else if (isOneOf(sender, {dsctl::btnAMSCordicRead, dsctl::btnAMSCordicContinuous})) {
         lines << QStringLiteral("ReadAMSCordic ")
                 + GetAMSCordicParameters(d.SubSetAlgorithm, QString(), true, CordicDelay, CordicMask);
     } else {
@@ -425,7 +426,7 @@ bool TAtrium::writeLines(const QString &sender)
     const bool sigma = d.GetIsSigmaDevice();
     TBlockFillResult result;
     TBlockFillRequest request;
-    request.EraseEnabled = C(QStringLiteral("btnTargetFlashErase")).Enabled;
+    request.EraseEnabled = C(dsctl::btnTargetFlashErase).Enabled;
     // An automatic upload takes what the dialog would propose.
     const auto automatic = [&](qint32 size) {
         Op.Count = size;
@@ -438,7 +439,7 @@ bool TAtrium::writeLines(const QString &sender)
         return AutoUploading ? automatic(size) : rangeStep(request, area, result);
     };
 
-    if (sender == QLatin1String("btnFlashWrite")) {
+    if (sender == dsctl::btnFlashWrite) {
         Op.Start += qint32(d.FlashStartAddress);
         request.Mode = sigma ? 5 : 4;
         request.Caption = QStringLiteral("Write Block to Flash");
@@ -496,7 +497,7 @@ bool TAtrium::writeLines(const QString &sender)
         }
         if (result.CheckCRC)
             checksumBlock(true, Op.Start, Op.Count);
-    } else if (sender == QLatin1String("btnUserSigWrite")) {
+    } else if (sender == dsctl::btnUserSigWrite) {
         Op.Start = qint32(Op.UserSigOffset);
         const QString &name = ProjectFrame->FUserSigAreaName;
         request.Mode = 4;
@@ -518,7 +519,7 @@ bool TAtrium::writeLines(const QString &sender)
                          + num(d.UserSignatureOffset / quint32(qMax(1, d.GetProgrammerFlashPageSize())))
                   << QStringLiteral("PutInNIMBMode");
         lines << (sigma ? QStringLiteral("WriteTargetRAM ") : QStringLiteral("NIMBFlashWrite ")) + tail;
-    } else if (sender == QLatin1String("btnEepromWrite")) {
+    } else if (sender == dsctl::btnEepromWrite) {
         request.Mode = sigma ? 7 : 6;
         request.EraseEnabled = sigma;
         request.Caption = QStringLiteral("Write Block to ") + ProjectFrame->FEepromAreaName;
@@ -554,7 +555,7 @@ bool TAtrium::writeLines(const QString &sender)
             return false;
         lines << QStringLiteral("NIMBEepromWrite ") + num(Op.Start) + u' ' + num(Op.Count) + QStringLiteral(" FILE ")
                 + num(Op.Start) + QStringLiteral(" #") + TempFile(QStringLiteral("eeprom.tmp"));
-    } else if (sender == QLatin1String("btnWriteSigmaPower")) {
+    } else if (sender == dsctl::btnWriteSigmaPower) {
         const auto hexOf = [](const auto &bytes) {
             QString text;
             for (quint8 b : bytes)
@@ -591,7 +592,7 @@ bool TAtrium::verifyLines(const QString &sender)
     TBlockFillRequest request;
     request.Mode = 9;
     const QString flashVer = TempFile(QStringLiteral("flash.ver"));
-    if (sender == QLatin1String("btnFlashVerify")) {
+    if (sender == dsctl::btnFlashVerify) {
         Op.Start += qint32(d.FlashStartAddress);
         request.Caption = QStringLiteral("Verify Flash data");
         request.MinAddress = qint32(d.FlashStartAddress);
@@ -601,7 +602,7 @@ bool TAtrium::verifyLines(const QString &sender)
         lines << QStringLiteral("VDSFlashVerify ") + num(Op.Start) + u' ' + num(Op.Count) + QStringLiteral(" FILE #")
                 + flashVer + QStringLiteral(" #") + num(d.FlashStartAddress) + QStringLiteral("# #DIALOG");
         watchVerify(TAtriumArea::Flash);
-    } else if (sender == QLatin1String("btnUserSigVerify")) {
+    } else if (sender == dsctl::btnUserSigVerify) {
         Op.Start = qint32(Op.UserSigOffset);
         request.Caption = QStringLiteral("Verify ") + ProjectFrame->FUserSigAreaName + QStringLiteral(" data");
         request.MaxAddress = qint32(d.UserSignatureSize + Op.UserSigOffset);
@@ -611,7 +612,7 @@ bool TAtrium::verifyLines(const QString &sender)
         lines << QStringLiteral("VDSFlashVerify ") + num(Op.Start) + u' ' + num(Op.Count) + QStringLiteral(" FILE #")
                 + flashVer + QStringLiteral(" #") + num(Op.Start) + QStringLiteral("# #DIALOG");
         watchVerify(TAtriumArea::UserSig);
-    } else if (sender == QLatin1String("btnEepromVerify")) {
+    } else if (sender == dsctl::btnEepromVerify) {
         request.Caption = QStringLiteral("Verify ") + ProjectFrame->FEepromAreaName + QStringLiteral(" data");
         request.MaxAddress = qint32(d.EepromSize);
         if (!rangeStep(request, TAtriumArea::Eeprom, result)
@@ -633,7 +634,7 @@ bool TAtrium::checksumLines(const QString &sender)
     TBlockFillResult result;
     TBlockFillRequest request;
     request.Mode = 8;
-    if (sender == QLatin1String("btnFlashReadCRC")) {
+    if (sender == dsctl::btnFlashReadCRC) {
         Op.Start = qint32(d.FlashStartAddress);
         if (sigma) {
             // The image's CRC-32 lies in its last four bytes: the whole flash.
@@ -651,7 +652,7 @@ bool TAtrium::checksumLines(const QString &sender)
         checksumBlock(true, Op.Start, Op.Count);
         ScriptLines().insert(ScriptLines().size() - (Op.Signatures.isEmpty() ? 4 : 5),
                              QStringLiteral("LoadConfig #") + CompiledProject() + ranges);
-    } else if (sender == QLatin1String("btnUserSigReadCRC")) {
+    } else if (sender == dsctl::btnUserSigReadCRC) {
         Op.Start = qint32(Op.UserSigOffset);
         request.Caption = QStringLiteral("Calculate ") + ProjectFrame->FUserSigAreaName + QStringLiteral(" CRC data");
         request.PageAlign = d.FlashAlign;
@@ -659,7 +660,7 @@ bool TAtrium::checksumLines(const QString &sender)
         if (!rangeStep(request, TAtriumArea::UserSig, result))
             return false;
         checksumBlock(true, Op.Start, Op.Count);
-    } else if (sender == QLatin1String("btnEepromReadCRC")) {
+    } else if (sender == dsctl::btnEepromReadCRC) {
         if (sigma) {
             Op.Start = 16;
             Op.Count = 110;
@@ -685,8 +686,8 @@ bool TAtrium::blankCheckLines(const QString &sender)
     TBlockFillRequest request;
     request.Mode = 10;
     const auto end = [this] { return num(qint64(Op.Start) + Op.Count - 1); };
-    if (sender == QLatin1String("btnBlankCheckFlash") || sender == QLatin1String("btnBlankCheckUserSig")) {
-        const bool flash = sender == QLatin1String("btnBlankCheckFlash");
+    if (sender == dsctl::btnBlankCheckFlash || sender == dsctl::btnBlankCheckUserSig) {
+        const bool flash = sender == dsctl::btnBlankCheckFlash;
         request.PageAlign = d.FlashAlign;
         if (flash) {
             Op.Start = qint32(d.FlashStartAddress);
@@ -703,7 +704,7 @@ bool TAtrium::blankCheckLines(const QString &sender)
             return false;
         blankCheckBlock(QStringLiteral("#,FLASHBLANKSTART=") + num(Op.Start) + QStringLiteral(",FLASHBLANKEND=") + end()
                         + QStringLiteral(",EEPROMBLANKSTART=0,EEPROMBLANKEND=0"));
-    } else if (sender == QLatin1String("btnBlankCheckEeprom")) {
+    } else if (sender == dsctl::btnBlankCheckEeprom) {
         const QString &name = ProjectFrame->FEepromAreaName;
         request.Caption = (EraseCheckMode ? QStringLiteral("Erase/Blank Check ") : QStringLiteral("Blank Check ")) + name;
         request.MaxAddress = qint32(d.EepromSize);
@@ -711,7 +712,7 @@ bool TAtrium::blankCheckLines(const QString &sender)
             return false;
         blankCheckBlock(QStringLiteral("#,EEPROMBLANKSTART=") + num(Op.Start) + QStringLiteral(",EEPROMBLANKEND=") + end()
                         + QStringLiteral(",FLASHBLANKSTART=0,FLASHBLANKEND=0"));
-    } else if (sender == QLatin1String("btnBlankCheckDevice")) {
+    } else if (sender == dsctl::btnBlankCheckDevice) {
         blankCheckBlock(QStringLiteral("#,EEPROMBLANKSTART=0,EEPROMBLANKEND=") + num(qint64(d.EepromSize) - 1)
                         + QStringLiteral(",FLASHBLANKSTART=") + num(d.FlashStartAddress)
                         + QStringLiteral(",FLASHBLANKEND=") + num(qint64(d.FlashStartAddress) + d.FlashSize - 1));
@@ -726,57 +727,57 @@ bool TAtrium::otherLines(const QString &sender)
     const TDevice &d = *Device();
     TZenoFrame &frame = *ProjectFrame;
     QStringList &lines = ScriptLines();
-    if (sender == QLatin1String("btnAutoProgram")) {
-        if (C(QStringLiteral("chErase")).Checked && !AddEraseScript(sender))
+    if (sender == dsctl::btnAutoProgram) {
+        if (C(dsctl::chErase).Checked && !AddEraseScript(sender))
             return false;
-        const auto ticked = [this](const char *box) { return C(QLatin1String(box)).Enabled && C(QLatin1String(box)).Checked; };
-        if (ticked("chWriteFuses"))
+        const auto ticked = [this](TAtriumControlName box) { return C(box).Enabled && C(box).Checked; };
+        if (ticked(dsctl::chWriteFuses))
             AddWriteFusesScript(Op.FuseText, CompiledProject());
-        if (ticked("chWriteFlash")) {
+        if (ticked(dsctl::chWriteFlash)) {
             if (!saveTemp(TAtriumArea::Flash, QStringLiteral("flash.tmp")))
                 return false;
             lines << QStringLiteral("NIMBFlashWrite 0 ") + num(d.FlashSize) + QStringLiteral(" FILE 0 #")
                     + TempFile(QStringLiteral("flash.tmp"));
         }
-        if (ticked("chWriteEeprom")) {
+        if (ticked(dsctl::chWriteEeprom)) {
             if (!saveTemp(TAtriumArea::Eeprom, QStringLiteral("eeprom.tmp")))
                 return false;
             lines << QStringLiteral("NIMBEepromWrite 0 ") + num(d.EepromSize) + QStringLiteral(" FILE 0 #")
                     + TempFile(QStringLiteral("eeprom.tmp"));
         }
-        if (ticked("chWriteSecurity"))
+        if (ticked(dsctl::chWriteSecurity))
             AddSecurityFusesScript(Op.LockText);
     } else if (isEraseSender(sender)) {
         if (!AddEraseScript(sender))
             return false;
         NeedsReset = true;
-        if (sender == QLatin1String("btnSecurityErase") && C(QStringLiteral("btnReadLockBytes")).Enabled
+        if (sender == dsctl::btnSecurityErase && C(dsctl::btnReadLockBytes).Enabled
             && !d.GetIsSAM7Family())
             lines << QStringLiteral("NIMBLockRead ") + Op.LockText << kWaitNimbo;
-        if (sender == QLatin1String("btnFuseErase") && C(QStringLiteral("btnReadFuseBytes")).Enabled
+        if (sender == dsctl::btnFuseErase && C(dsctl::btnReadFuseBytes).Enabled
             && !d.GetIsSAM7Family())
             lines << QStringLiteral("NIMBFuseRead ") + Op.FuseText << kWaitNimbo;
-    } else if (sender == QLatin1String("btnWriteFuseBytes")) {
+    } else if (sender == dsctl::btnWriteFuseBytes) {
         const bool otp = d.GetIsSDFDevice() && HostedFuseFrame && HostedFuseFrame->IsOTPProgramOnlyFuseSet();
         lines.insert(1, otp ? QStringLiteral("SignatureMask 0x02") : QStringLiteral("SignatureMask 0"));
         if (d.GetIsATtinyDevice() && !AddEraseScript(sender))
             return false;
         AddWriteFusesScript(Op.FuseText, CompiledProject());
-    } else if (sender == QLatin1String("btnWriteLockBytes")) {
+    } else if (sender == dsctl::btnWriteLockBytes) {
         AddSecurityFusesScript(Op.LockText);
-    } else if (isOneOf(sender, {"btnReadFuseBytes", "btnFuseVerify"})) {
+    } else if (isOneOf(sender, {dsctl::btnReadFuseBytes, dsctl::btnFuseVerify})) {
         lines << QStringLiteral("NIMBFuseRead ") + Op.FuseText << kWaitNimbo;
-    } else if (isOneOf(sender, {"btnReadLockBytes", "btnLockVerify"})) {
+    } else if (isOneOf(sender, {dsctl::btnReadLockBytes, dsctl::btnLockVerify})) {
         lines << QStringLiteral("NIMBLockRead ") + Op.LockText << kWaitNimbo;
-    } else if (sender == QLatin1String("btnAGCRead") || sender == QLatin1String("btnAGCContinuous")) {
+    } else if (sender == dsctl::btnAGCRead || sender == dsctl::btnAGCContinuous) {
         lines << QStringLiteral("ReadAGC");
-    } else if (sender == QLatin1String("btnReadHomeID")) {
+    } else if (sender == dsctl::btnReadHomeID) {
         lines << QStringLiteral("GetHomeID") << kWaitNimbo;
-    } else if (sender == QLatin1String("btnWriteHomeID")) {
+    } else if (sender == dsctl::btnWriteHomeID) {
         lines << QStringLiteral("SetHomeID ") + QString::number(HomeID) << kWaitNimbo;
-    } else if (sender == QLatin1String("btnReadSAM7LockBits")) {
+    } else if (sender == dsctl::btnReadSAM7LockBits) {
         lines << QStringLiteral("NIMBReadPageLockBits");
-    } else if (sender == ectl::btnReadOscCal) {
+    } else if (sender == dsctl::btnReadOscCal) {
         const int chosen = frame.S(ectl::cbOscillatorFrequencies).ItemIndex;
         if (chosen < 0 || chosen >= int(d.OscCalInfo.size()))
             return false;
@@ -784,14 +785,14 @@ bool TAtrium::otherLines(const QString &sender)
         for (quint8 b : d.OscCalInfo[size_t(chosen)].OscCal)
             bytes += QString::number(b, 16).toUpper().rightJustified(2, u'0');
         lines << QStringLiteral("NIMBOSCALREAD $") + bytes;
-    } else if (sender == QLatin1String("btnWriteOscCal")) {
+    } else if (sender == dsctl::btnWriteOscCal) {
         const quint8 b = m_host.Engine()->ChannelPanels(0)->OscCalByte;
         const QString address = num(frame.S(ectl::edOscCalAddress0).Number);
         if (frame.S(ectl::radOscCalFlash).Checked)
             lines << QStringLiteral("NIMBFlashWrite ") + address + QStringLiteral(" 2 WORD ") + num(b * 257);
         else
             lines << QStringLiteral("NIMBEepromWrite ") + address + QStringLiteral(" 1 BYTE ") + num(b);
-    } else if (sender == QLatin1String("btnRun")) {
+    } else if (sender == dsctl::btnRun) {
         lines << QStringLiteral("TargetIOWrite 129");
     }
     // Power Up, Check ID and Stop have the preamble's lines only.
@@ -807,17 +808,21 @@ bool TAtrium::ComposeLines(const QString &sender)
     Op.EraseFirst = false;
     Op.TempFiles.clear();
     AddPreamble(sender);
-    const bool composed = isOneOf(sender, {"btnFlashRead", "btnUserSigRead", "btnEepromRead", "btnProductionSigRead",
-                                           "btnReadSigmaPower", "btnReadAMSStatus", "btnAMSContinuous",
-                                           "btnAMSCordicRead", "btnAMSCordicContinuous"})
-        ? readLines(sender)
-        : isOneOf(sender, {"btnFlashWrite", "btnUserSigWrite", "btnEepromWrite", "btnWriteSigmaPower"})
-        ? writeLines(sender)
-        : isOneOf(sender, {"btnFlashVerify", "btnUserSigVerify", "btnEepromVerify"}) ? verifyLines(sender)
-        : isOneOf(sender, {"btnFlashReadCRC", "btnUserSigReadCRC", "btnEepromReadCRC"}) ? checksumLines(sender)
-        : isOneOf(sender, {"btnBlankCheckFlash", "btnBlankCheckUserSig", "btnBlankCheckEeprom", "btnBlankCheckDevice"})
-        ? blankCheckLines(sender)
-        : otherLines(sender);
+    const bool composed =
+        isOneOf(sender, {dsctl::btnFlashRead, dsctl::btnUserSigRead, dsctl::btnEepromRead, dsctl::btnProductionSigRead,
+                         dsctl::btnReadSigmaPower, dsctl::btnReadAMSStatus, dsctl::btnAMSContinuous,
+                         dsctl::btnAMSCordicRead, dsctl::btnAMSCordicContinuous})
+            ? readLines(sender)
+        : isOneOf(sender, {dsctl::btnFlashWrite, dsctl::btnUserSigWrite, dsctl::btnEepromWrite, dsctl::btnWriteSigmaPower})
+            ? writeLines(sender)
+        : isOneOf(sender, {dsctl::btnFlashVerify, dsctl::btnUserSigVerify, dsctl::btnEepromVerify})
+            ? verifyLines(sender)
+        : isOneOf(sender, {dsctl::btnFlashReadCRC, dsctl::btnUserSigReadCRC, dsctl::btnEepromReadCRC})
+            ? checksumLines(sender)
+        : isOneOf(sender, {dsctl::btnBlankCheckFlash, dsctl::btnBlankCheckUserSig, dsctl::btnBlankCheckEeprom,
+                           dsctl::btnBlankCheckDevice})
+            ? blankCheckLines(sender)
+            : otherLines(sender);
     if (!composed)
         return false;
     ScriptLines() << QStringLiteral(";FinishedOK");

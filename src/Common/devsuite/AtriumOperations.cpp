@@ -141,7 +141,7 @@ bool TAtrium::UpdateProgInfo(int &attachedType)
         labProg += QStringLiteral(" (MUX Channel ") + QString::number(MuxChannel) + u')';
     labProg += QStringLiteral(" using COM") + QString::number(engine.Coms().ComNumber()) + QStringLiteral(" at baud rate ")
         + QString::number(engine.Coms().Baud());
-    C(QStringLiteral("btnSetMultiPlexer")).Visible = model == kMuxProgrammer;
+    C(dsctl::btnSetMultiPlexer).Visible = model == kMuxProgrammer;
     emit changed();
     return true;
 }
@@ -265,18 +265,20 @@ bool TAtrium::entryChecks(const QString &sender)
             CustomMessageDlg(status, mtError, {mbOK});
         return false;
     };
-    const bool forWrite = isOneOf(sender, {"btnWriteFuseBytes", "btnWriteLockBytes"});
-    if (isOneOf(sender, {"btnWriteFuseBytes", "btnReadFuseBytes", "btnFuseVerify", "btnFuseErase"})) {
+    const bool forWrite = isOneOf(sender, {dsctl::btnWriteFuseBytes, dsctl::btnWriteLockBytes});
+    if (isOneOf(sender,
+                {dsctl::btnWriteFuseBytes, dsctl::btnReadFuseBytes, dsctl::btnFuseVerify, dsctl::btnFuseErase})) {
         if (!fuseText(HostedFuseFrame, forWrite, true, Op.FuseText))
             return false;
-    } else if (isOneOf(sender, {"btnWriteLockBytes", "btnReadLockBytes", "btnLockVerify", "btnSecurityErase"})) {
+    } else if (isOneOf(sender, {dsctl::btnWriteLockBytes, dsctl::btnReadLockBytes, dsctl::btnLockVerify,
+                                dsctl::btnSecurityErase})) {
         if (!fuseText(ProjectFrame->fFuseLockBytes, forWrite, true, Op.LockText))
             return false;
-    } else if (sender == QLatin1String("btnAutoProgram")) {
+    } else if (sender == dsctl::btnAutoProgram) {
         if (!fuseText(HostedFuseFrame, true, false, Op.FuseText)
             || !fuseText(ProjectFrame->fFuseLockBytes, true, false, Op.LockText))
             return false;
-    } else if (sender != QLatin1String("btnCheckSig")) {
+    } else if (sender != dsctl::btnCheckSig) {
         SetRange(Op.Start, Op.Count);
     }
 
@@ -350,8 +352,9 @@ void TAtrium::FormKeyDown(int key)
 void TAtrium::canExecute()
 {
     bool any = false;
-    for (const char *box : {"chCheckSignature", "chErase", "chWriteFuses", "chWriteFlash", "chWriteEeprom", "chWriteSecurity"})
-        any = any || C(QLatin1String(box)).Checked;
-    C(QStringLiteral("btnAutoProgram")).Enabled = any;
+    for (TAtriumControlName box : {dsctl::chCheckSignature, dsctl::chErase, dsctl::chWriteFuses, dsctl::chWriteFlash,
+                                   dsctl::chWriteEeprom, dsctl::chWriteSecurity})
+        any = any || C(box).Checked;
+    C(dsctl::btnAutoProgram).Enabled = any;
     emit changed();
 }

@@ -15,8 +15,10 @@
 
 namespace {
 
-const char *const kPowerFollowers[] = {"btnEepromPowerUp", "btnUserSigPowerUp", "btnProductionSigPowerUp"};
-const char *const kCheckIdFollowers[] = {"btnEepromCheckSig", "btnCheckSig", "btnUserSigCheckSig"};
+constexpr TAtriumControlName kPowerFollowers[] = {dsctl::btnEepromPowerUp, dsctl::btnUserSigPowerUp,
+                                                  dsctl::btnProductionSigPowerUp};
+constexpr TAtriumControlName kCheckIdFollowers[] = {dsctl::btnEepromCheckSig, dsctl::btnCheckSig,
+                                                    dsctl::btnUserSigCheckSig};
 
 // Older model names of project sources.
 QString currentModelName(const QString &name)
@@ -32,8 +34,8 @@ QString currentModelName(const QString &name)
 
 void TAtrium::EnableTargetOptions(bool enable)
 {
-    C(QStringLiteral("sbtnOpenBase")).Enabled = enable;
-    TAtriumControl &powerUp = C(QStringLiteral("btnFlashPowerUp"));
+    C(dsctl::sbtnOpenBase).Enabled = enable;
+    TAtriumControl &powerUp = C(dsctl::btnFlashPowerUp);
     powerUp.Enabled = enable;
     EnableCheckSignatures(enable);
     if (enable) {
@@ -44,28 +46,28 @@ void TAtrium::EnableTargetOptions(bool enable)
             && CanPowerUp(TargetProgrammerType);
     }
     // The editor's power buttons as the window shows them.
-    TAtriumControl &voltage = C(QStringLiteral("btnGetVoltage"));
+    TAtriumControl &voltage = C(dsctl::btnGetVoltage);
     const bool current = TZenoScript::CanReadCurrent(TProgTypes(TargetProgrammerType));
     voltage.Caption = current ? QStringLiteral("&Measure V/I...") : QStringLiteral("&Measure Voltage...");
     voltage.Hint = current ? QStringLiteral("Measure the Target System Voltage and Current")
                            : QStringLiteral("Measure the Target System Voltage");
-    for (const char *name : kPowerFollowers)
-        C(QLatin1String(name)).Enabled = powerUp.Enabled;
-    C(QStringLiteral("btnPowerUp")).Enabled = powerUp.Enabled;
+    for (TAtriumControlName name : kPowerFollowers)
+        C(name).Enabled = powerUp.Enabled;
+    C(dsctl::btnPowerUp).Enabled = powerUp.Enabled;
 
     const bool ruvu = IsRuvuFamily(TargetProgrammerType);
     const bool external = ruvu || TargetProgrammerType == 4 || TargetProgrammerType == 7;
-    C(QStringLiteral("btnPowerUpExternal")).Visible = external;
-    C(QStringLiteral("btnGetVoltageExternal")).Visible = external;
+    C(dsctl::btnPowerUpExternal).Visible = external;
+    C(dsctl::btnGetVoltageExternal).Visible = external;
     ProjectFrame->S(ectl::grExternalTargetVcc).Shown = external && ruvu;
-    TAtriumControl &resetExternal = C(QStringLiteral("btnResetExternal"));
+    TAtriumControl &resetExternal = C(dsctl::btnResetExternal);
     resetExternal.Visible = external && ruvu;
     resetExternal.Enabled = external && ruvu;
 }
 
 void TAtrium::EnableCheckSignatures(bool enable)
 {
-    TAtriumControl &leader = C(QStringLiteral("btnFlashCheckSig"));
+    TAtriumControl &leader = C(dsctl::btnFlashCheckSig);
     const TDevice *device = Device();
     leader.Caption = QStringLiteral("&Check ID");
     if (!enable) {
@@ -76,12 +78,12 @@ void TAtrium::EnableCheckSignatures(bool enable)
     } else {
         leader.Enabled = ExpectedSignatures[0] != 0 || ProjectFrame->S(ectl::chReadJTAGID).Checked;
     }
-    for (const char *name : kCheckIdFollowers) {
-        TAtriumControl &follower = C(QLatin1String(name));
+    for (TAtriumControlName name : kCheckIdFollowers) {
+        TAtriumControl &follower = C(name);
         follower.Enabled = leader.Enabled;
         follower.Caption = leader.Caption;
     }
-    C(QStringLiteral("btnProductionSigCheckID")).Enabled = leader.Enabled;
+    C(dsctl::btnProductionSigCheckID).Enabled = leader.Enabled;
 }
 
 void TAtrium::UpdateInfo()
@@ -93,9 +95,9 @@ void TAtrium::UpdateInfo()
     if (!device || !frame.FWorkFile)
         return;
     const auto row = [this](const QString &caption, const QString &value = QString()) { lvInfo.append({caption, value}); };
-    const auto text = [&frame](const char *name) { return frame.S(QLatin1String(name)).Text; };
+    const auto text = [&frame](TEditorControl name) { return frame.S(name).Text; };
     row(QStringLiteral("Target Device"), device->DeviceName);
-    row(QStringLiteral("Programming Interface"), text("edELFProgInterface"));
+    row(QStringLiteral("Programming Interface"), text(ectl::edELFProgInterface));
     row(QStringLiteral("Target Voltage"), platform::FloatToStr(frame.S(ectl::spPsuVoltage).Value)
                                               + QStringLiteral("V +/- ")
                                               + platform::FloatToStr(frame.S(ectl::spPsuError).Value)
@@ -108,9 +110,9 @@ void TAtrium::UpdateInfo()
         row({});
         row(caption, file.isEmpty() ? QStringLiteral("None selected") : file);
     };
-    if (C(QStringLiteral("tsFlash")).Visible)
+    if (C(dsctl::tsFlash).Visible)
         fileRow(TAtriumArea::Flash, QStringLiteral("Flash file"));
-    if (C(QStringLiteral("tsEeprom")).Visible)
+    if (C(dsctl::tsEeprom).Visible)
         fileRow(TAtriumArea::Eeprom, frame.FEepromAreaName + QStringLiteral(" file"));
     if (frame.S(ectl::tsSPISettings).Shown) {
         row({});
@@ -119,12 +121,12 @@ void TAtrium::UpdateInfo()
             && frame.S(ectl::radHardwareSPI).Enabled;
         if (hardware) {
             row(QStringLiteral("Hardware SPI:"));
-            row(QStringLiteral("Medium SPI:"), text("cbFastSPI"));
-            row(QStringLiteral("Slow SPI:"), text("cbSlowSPI"));
+            row(QStringLiteral("Medium SPI:"), text(ectl::cbFastSPI));
+            row(QStringLiteral("Slow SPI:"), text(ectl::cbSlowSPI));
         } else {
             row(QStringLiteral("Software SPI:"));
-            row(QStringLiteral("Medium SPI:"), text("edMediumSPI"));
-            row(QStringLiteral("Slow SPI:"), text("edSlowSPI"));
+            row(QStringLiteral("Medium SPI:"), text(ectl::edMediumSPI));
+            row(QStringLiteral("Slow SPI:"), text(ectl::edSlowSPI));
         }
     }
     if (frame.S(ectl::tsJTAGSettings).Shown) {
@@ -132,16 +134,16 @@ void TAtrium::UpdateInfo()
         row({});
         row(QStringLiteral("JTAG Settings:"));
         row(QStringLiteral("Speed Setting:"), fast ? QStringLiteral("FAST") : QStringLiteral("SLOW"));
-        row(QStringLiteral("JTAG Frequency:"), fast ? text("edJTagFast") : text("edJTAGSlow"));
+        row(QStringLiteral("JTAG Frequency:"), fast ? text(ectl::edJTagFast) : text(ectl::edJTAGSlow));
         if (frame.S(ectl::chJTAGChain).Checked) {
             row(QStringLiteral("Target Device is part of a JTAG chain"));
-            const auto number = [&frame](const char *name) {
-                return QString::number(qint64(frame.S(QLatin1String(name)).Value));
+            const auto number = [&frame](TEditorControl name) {
+                return QString::number(qint64(frame.S(name).Value));
             };
-            row(QStringLiteral("Devices Before:"), number("spDevicesBefore"));
-            row(QStringLiteral("Instruction bits before:"), number("spInstructionsBefore"));
-            row(QStringLiteral("Devices After:"), number("spDevicesAfter"));
-            row(QStringLiteral("Instruction bits after:"), number("spInstructionsAfter"));
+            row(QStringLiteral("Devices Before:"), number(ectl::spDevicesBefore));
+            row(QStringLiteral("Instruction bits before:"), number(ectl::spInstructionsBefore));
+            row(QStringLiteral("Devices After:"), number(ectl::spDevicesAfter));
+            row(QStringLiteral("Instruction bits after:"), number(ectl::spInstructionsAfter));
         } else {
             row(QStringLiteral("Target Device is not part of a JTAG chain"));
         }
@@ -149,7 +151,7 @@ void TAtrium::UpdateInfo()
     if (frame.S(ectl::tsTargetSettings).Shown) {
         row({});
         row(QStringLiteral("Target Settings:"));
-        row(QStringLiteral("Baud Rate:"), text("cbBaudRate"));
+        row(QStringLiteral("Baud Rate:"), text(ectl::cbBaudRate));
     }
 }
 

@@ -26,47 +26,47 @@ const QString kWaitDisconnection = QStringLiteral("Wait State=WAITDISCONNECTION"
 
 // The memory operations by their buttons.
 struct TMemoryButton {
-    const char *name;
+    TAtriumControlName name;
     TAtriumMemoryOp op;
     TAtriumArea area;
 };
 constexpr TMemoryButton kMemoryButtons[] = {
-    {"btnAutoProgram", TAtriumMemoryOp::AutoProgram, TAtriumArea::Flash},
-    {"btnFlashRead", TAtriumMemoryOp::Read, TAtriumArea::Flash},
-    {"btnUserSigRead", TAtriumMemoryOp::Read, TAtriumArea::UserSig},
-    {"btnEepromRead", TAtriumMemoryOp::Read, TAtriumArea::Eeprom},
-    {"btnFlashWrite", TAtriumMemoryOp::Write, TAtriumArea::Flash},
-    {"btnUserSigWrite", TAtriumMemoryOp::Write, TAtriumArea::UserSig},
-    {"btnEepromWrite", TAtriumMemoryOp::Write, TAtriumArea::Eeprom},
-    {"btnFlashVerify", TAtriumMemoryOp::Verify, TAtriumArea::Flash},
-    {"btnUserSigVerify", TAtriumMemoryOp::Verify, TAtriumArea::UserSig},
-    {"btnEepromVerify", TAtriumMemoryOp::Verify, TAtriumArea::Eeprom},
-    {"btnBlankCheckFlash", TAtriumMemoryOp::BlankCheck, TAtriumArea::Flash},
-    {"btnBlankCheckUserSig", TAtriumMemoryOp::BlankCheck, TAtriumArea::UserSig},
-    {"btnBlankCheckEeprom", TAtriumMemoryOp::BlankCheck, TAtriumArea::Eeprom},
-    {"btnFlashReadCRC", TAtriumMemoryOp::Crc, TAtriumArea::Flash},
-    {"btnUserSigReadCRC", TAtriumMemoryOp::Crc, TAtriumArea::UserSig},
-    {"btnEepromReadCRC", TAtriumMemoryOp::Crc, TAtriumArea::Eeprom},
-    {"btnBlankCheckDevice", TAtriumMemoryOp::DeviceBlankCheck, TAtriumArea::Flash},
+    {dsctl::btnAutoProgram, TAtriumMemoryOp::AutoProgram, TAtriumArea::Flash},
+    {dsctl::btnFlashRead, TAtriumMemoryOp::Read, TAtriumArea::Flash},
+    {dsctl::btnUserSigRead, TAtriumMemoryOp::Read, TAtriumArea::UserSig},
+    {dsctl::btnEepromRead, TAtriumMemoryOp::Read, TAtriumArea::Eeprom},
+    {dsctl::btnFlashWrite, TAtriumMemoryOp::Write, TAtriumArea::Flash},
+    {dsctl::btnUserSigWrite, TAtriumMemoryOp::Write, TAtriumArea::UserSig},
+    {dsctl::btnEepromWrite, TAtriumMemoryOp::Write, TAtriumArea::Eeprom},
+    {dsctl::btnFlashVerify, TAtriumMemoryOp::Verify, TAtriumArea::Flash},
+    {dsctl::btnUserSigVerify, TAtriumMemoryOp::Verify, TAtriumArea::UserSig},
+    {dsctl::btnEepromVerify, TAtriumMemoryOp::Verify, TAtriumArea::Eeprom},
+    {dsctl::btnBlankCheckFlash, TAtriumMemoryOp::BlankCheck, TAtriumArea::Flash},
+    {dsctl::btnBlankCheckUserSig, TAtriumMemoryOp::BlankCheck, TAtriumArea::UserSig},
+    {dsctl::btnBlankCheckEeprom, TAtriumMemoryOp::BlankCheck, TAtriumArea::Eeprom},
+    {dsctl::btnFlashReadCRC, TAtriumMemoryOp::Crc, TAtriumArea::Flash},
+    {dsctl::btnUserSigReadCRC, TAtriumMemoryOp::Crc, TAtriumArea::UserSig},
+    {dsctl::btnEepromReadCRC, TAtriumMemoryOp::Crc, TAtriumArea::Eeprom},
+    {dsctl::btnBlankCheckDevice, TAtriumMemoryOp::DeviceBlankCheck, TAtriumArea::Flash},
 };
 
 const TMemoryButton *memoryButton(const QString &sender)
 {
     for (const TMemoryButton &button : kMemoryButtons)
-        if (sender == QLatin1String(button.name))
+        if (sender == button.name)
             return &button;
     return nullptr;
 }
 
 struct TFuseButton {
-    const char *name;
+    TAtriumControlName name;
     TAtriumFuseOp op;
 };
 constexpr TFuseButton kFuseButtons[] = {
-    {"btnReadFuseBytes", TAtriumFuseOp::FuseRead},     {"btnFuseVerify", TAtriumFuseOp::FuseVerify},
-    {"btnWriteFuseBytes", TAtriumFuseOp::FuseWrite},   {"btnFuseErase", TAtriumFuseOp::FuseErase},
-    {"btnReadLockBytes", TAtriumFuseOp::SecurityRead}, {"btnLockVerify", TAtriumFuseOp::SecurityVerify},
-    {"btnWriteLockBytes", TAtriumFuseOp::SecurityWrite}, {"btnSecurityErase", TAtriumFuseOp::SecurityErase},
+    {dsctl::btnReadFuseBytes, TAtriumFuseOp::FuseRead},     {dsctl::btnFuseVerify, TAtriumFuseOp::FuseVerify},
+    {dsctl::btnWriteFuseBytes, TAtriumFuseOp::FuseWrite},   {dsctl::btnFuseErase, TAtriumFuseOp::FuseErase},
+    {dsctl::btnReadLockBytes, TAtriumFuseOp::SecurityRead}, {dsctl::btnLockVerify, TAtriumFuseOp::SecurityVerify},
+    {dsctl::btnWriteLockBytes, TAtriumFuseOp::SecurityWrite}, {dsctl::btnSecurityErase, TAtriumFuseOp::SecurityErase},
 };
 
 bool isSecurity(TAtriumFuseOp op)
@@ -77,13 +77,13 @@ bool isSecurity(TAtriumFuseOp op)
 
 TAtriumRunKind runKind(const QString &sender)
 {
-    if (sender == QLatin1String("btnFlashWrite"))
+    if (sender == dsctl::btnFlashWrite)
         return TAtriumRunKind::FlashWrite;
-    if (sender == QLatin1String("btnUserSigWrite"))
+    if (sender == dsctl::btnUserSigWrite)
         return TAtriumRunKind::UserSigWrite;
-    if (sender == QLatin1String("btnEepromWrite"))
+    if (sender == dsctl::btnEepromWrite)
         return TAtriumRunKind::EepromWrite;
-    return sender == ectl::btnCheckSig ? TAtriumRunKind::CheckId : TAtriumRunKind::Other;
+    return sender == dsctl::btnCheckSig ? TAtriumRunKind::CheckId : TAtriumRunKind::Other;
 }
 
 } // namespace
@@ -157,8 +157,8 @@ void TAtrium::RunOperation(const QString &sender)
     const bool passed = kelvo.GetOverrideError() != oeScriptError && kelvo.GetSystemErrorStatus() == 0;
     m_host.SetTimerRunning(false);
     const TDevice &device = *Device();
-    const bool powerUp = sender == QLatin1String("btnFlashPowerUp") || sender == ectl::btnPowerUpExternal;
-    const bool checkIdEnabled = C(QStringLiteral("btnFlashCheckSig")).Enabled;
+    const bool powerUp = sender == dsctl::btnFlashPowerUp || sender == dsctl::btnPowerUpExternal;
+    const bool checkIdEnabled = C(dsctl::btnFlashCheckSig).Enabled;
 
     TAtriumRunFacts facts;
     facts.Kind = runKind(sender);
@@ -185,8 +185,8 @@ void TAtrium::RunOperation(const QString &sender)
     TargetDetails = AtriumTargetDetailsPage(targetFacts(Op.AttachedType));
     DiagnosticInformation = AtriumDiagnosticPage(diagnosticFacts(Op.AttachedType));
 
-    const bool continuous = sender == QLatin1String("btnAMSCordicContinuous")
-                            || sender == QLatin1String("btnAGCContinuous") || sender == QLatin1String("btnAMSContinuous");
+    const bool continuous = sender == dsctl::btnAMSCordicContinuous
+                            || sender == dsctl::btnAGCContinuous || sender == dsctl::btnAMSContinuous;
     if (!device.GetIsAMSDevice() && (!passed || !(powerUp || continuous))) {
         QString message;
         bool stay = false;
@@ -251,7 +251,7 @@ bool TAtrium::fuseResult(const QString &sender, bool passed, const QString &deta
 {
     const TFuseButton *button = nullptr;
     for (const TFuseButton &b : kFuseButtons)
-        if (sender == QLatin1String(b.name))
+        if (sender == b.name)
             button = &b;
     if (!button)
         return false;
@@ -264,7 +264,7 @@ bool TAtrium::fuseResult(const QString &sender, bool passed, const QString &deta
     run.Op = button->op;
     run.Passed = passed;
     run.Details = details;
-    run.VerifyEnabled = C(security ? QStringLiteral("btnLockVerify") : QStringLiteral("btnFuseVerify")).Enabled;
+    run.VerifyEnabled = C(security ? dsctl::btnLockVerify : dsctl::btnFuseVerify).Enabled;
     run.ATtiny = device.GetIsATtinyDevice();
     const TAtriumFuseSteps steps = AtriumFuseStepsFor(run.Op, run.VerifyEnabled);
     if (passed && steps.ShowReadBack && frame) {
@@ -285,24 +285,25 @@ bool TAtrium::fuseResult(const QString &sender, bool passed, const QString &deta
     if (outcome.ClearTargets && frame)
         frame->ClearTargetFuses();
     if (outcome.VerifyFollows)
-        btnProcessNested(QStringLiteral("btnFuseVerify"));
+        btnProcessNested(dsctl::btnFuseVerify);
     emit changed();
     return true;
 }
 
 bool TAtrium::eraseResult(const QString &sender, bool passed, const QString &details)
 {
-    static const QStringList kErase = {QStringLiteral("btnTargetFlashErase"), QStringLiteral("btnTargetEepromErase"),
-                                       QStringLiteral("btnUserSigTargetErase"), QStringLiteral("btnTargetErase")};
-    if (!kErase.contains(sender))
+    if (!isOneOf(sender, {dsctl::btnTargetFlashErase, dsctl::btnTargetEepromErase, dsctl::btnUserSigTargetErase,
+                          dsctl::btnTargetErase}))
         return false;
     if (AutoUploading)
         return true;
     const TDevice &device = *Device();
     TZenoFrame &frame = *ProjectFrame;
     TAtriumEraseRun run;
-    run.ProjectFrameButton = sender == kErase[3];
-    run.Area = sender == kErase[1] ? TAtriumArea::Eeprom : sender == kErase[2] ? TAtriumArea::UserSig : TAtriumArea::Flash;
+    run.ProjectFrameButton = sender == dsctl::btnTargetErase;
+    run.Area = sender == dsctl::btnTargetEepromErase    ? TAtriumArea::Eeprom
+               : sender == dsctl::btnUserSigTargetErase ? TAtriumArea::UserSig
+                                                        : TAtriumArea::Flash;
     run.Passed = passed;
     run.Details = details;
     run.EepromAreaName = frame.FEepromAreaName;
@@ -325,9 +326,8 @@ bool TAtrium::eraseResult(const QString &sender, bool passed, const QString &det
     constexpr int kYes = 6;
     if (CustomMessageDlg(outcome.Box.Text, mtInformation, {mbYes, mbNo}) != kYes)
         return true;
-    static const QString kBlankChecks[] = {QString(), QStringLiteral("btnBlankCheckFlash"),
-                                           QStringLiteral("btnBlankCheckEeprom"), QStringLiteral("btnBlankCheckUserSig"),
-                                           QStringLiteral("btnBlankCheckDevice")};
+    static const QString kBlankChecks[] = {QString(), dsctl::btnBlankCheckFlash, dsctl::btnBlankCheckEeprom,
+                                           dsctl::btnBlankCheckUserSig, dsctl::btnBlankCheckDevice};
     btnProcessNested(kBlankChecks[int(outcome.OnYes)]);
     return true;
 }
@@ -344,15 +344,15 @@ void TAtrium::btnProcessNested(const QString &sender)
 bool TAtrium::identityResult(const QString &sender, bool passed, const QString &details)
 {
     const TKelvo &kelvo = *m_host.Engine()->ChannelPanels(0);
-    static const std::pair<const char *, TAtriumSpecialOp> kSpecial[] = {
-        {"btnRun", TAtriumSpecialOp::RunTarget},
-        {"btnStop", TAtriumSpecialOp::StopTarget},
-        {"btnReadSAM7LockBits", TAtriumSpecialOp::PageLockRead},
-        {"btnFlashPowerUp", TAtriumSpecialOp::PowerUp},
-        {"btnPowerUpExternal", TAtriumSpecialOp::PowerUpExternal},
+    static constexpr std::pair<TAtriumControlName, TAtriumSpecialOp> kSpecial[] = {
+        {dsctl::btnRun, TAtriumSpecialOp::RunTarget},
+        {dsctl::btnStop, TAtriumSpecialOp::StopTarget},
+        {dsctl::btnReadSAM7LockBits, TAtriumSpecialOp::PageLockRead},
+        {dsctl::btnFlashPowerUp, TAtriumSpecialOp::PowerUp},
+        {dsctl::btnPowerUpExternal, TAtriumSpecialOp::PowerUpExternal},
     };
     for (const auto &[name, op] : kSpecial) {
-        if (sender != QLatin1String(name))
+        if (sender != name)
             continue;
         if (const std::optional<TAtriumResultBox> box = AtriumSpecialResult(op, passed, details, 0, kelvo.NIMBPageLockBits))
             showBox(*box);
@@ -360,7 +360,7 @@ bool TAtrium::identityResult(const QString &sender, bool passed, const QString &
             Dialogs.MonitorSupply(Op.AttachedType, true, op == TAtriumSpecialOp::PowerUpExternal);
         return true;
     }
-    if (sender != QLatin1String("btnCheckSig"))
+    if (sender != dsctl::btnCheckSig)
         return false;
     const TDevice &device = *Device();
     TZenoFrame &frame = *ProjectFrame;
@@ -369,7 +369,7 @@ bool TAtrium::identityResult(const QString &sender, bool passed, const QString &
     f.SystemError = kelvo.GetSystemErrorStatus();
     f.ReadSignature = kelvo.ReadSignature;
     f.Signature = kelvo.Signature;
-    f.SignatureMatch = C(QStringLiteral("btnFlashCheckSig")).Enabled
+    f.SignatureMatch = C(dsctl::btnFlashCheckSig).Enabled
                        && AtriumSignatureMatches(kelvo.Signature, kelvo.SignatureMask,
                                                  {qint64(ExpectedSignatures[0]), qint64(ExpectedSignatures[1]),
                                                   qint64(ExpectedSignatures[2])});

@@ -40,22 +40,22 @@ TAtriumTargetFacts TAtrium::targetFacts(int attachedType)
     const TDevice &device = *Device();
     TZenoScript &engine = *m_host.Engine();
     const TKelvo &kelvo = *engine.ChannelPanels(0);
-    const auto text = [&frame](const char *name) { return frame.S(QLatin1String(name)).Text; };
-    const auto checked = [&frame](const char *name) { return frame.S(QLatin1String(name)).Checked; };
-    const auto shown = [&frame](const char *name) { return frame.S(QLatin1String(name)).Shown; };
+    const auto text = [&frame](TEditorControl name) { return frame.S(name).Text; };
+    const auto checked = [&frame](TEditorControl name) { return frame.S(name).Checked; };
+    const auto shown = [&frame](TEditorControl name) { return frame.S(name).Shown; };
 
     TAtriumTargetFacts f;
-    f.DeviceName = text("edName").isEmpty() ? device.DeviceName : text("edName");
+    f.DeviceName = text(ectl::edName).isEmpty() ? device.DeviceName : text(ectl::edName);
     f.LibraryVersion = device.Version;
-    f.I2cTab = shown("tsI2CSPI");
-    f.I2cFrequency = text("cbI2CFrequency");
+    f.I2cTab = shown(ectl::tsI2CSPI);
+    f.I2cFrequency = text(ectl::cbI2CFrequency);
     f.UartIsp = device.MicroType == 7 || device.MicroType == 8;
-    f.BaudRate = text("cbBaudRate");
-    f.JtagTab = shown("tsJTAGSettings");
-    f.JtagFast = checked("radJTAGFast");
-    f.JtagFastText = text("edJTagFast");
-    f.JtagSlowText = text("edJTAGSlow");
-    f.JtagChain = checked("chJTAGChain");
+    f.BaudRate = text(ectl::cbBaudRate);
+    f.JtagTab = shown(ectl::tsJTAGSettings);
+    f.JtagFast = checked(ectl::radJTAGFast);
+    f.JtagFastText = text(ectl::edJTagFast);
+    f.JtagSlowText = text(ectl::edJTAGSlow);
+    f.JtagChain = checked(ectl::chJTAGChain);
     f.DevicesBefore = int(frame.S(ectl::spDevicesBefore).Value);
     f.InstructionsBefore = int(frame.S(ectl::spInstructionsBefore).Value);
     f.DevicesAfter = int(frame.S(ectl::spDevicesAfter).Value);
@@ -63,19 +63,19 @@ TAtriumTargetFacts TAtrium::targetFacts(int attachedType)
     f.Pdi = device.MicroType == 20;
     f.Ams = device.GetIsAMSDevice();
     f.Xmega = device.GetIsATXmegaDevice();
-    f.SpiTab = shown("tsSPISettings");
-    f.HardwareSpi = checked("radHardwareSPI");
-    f.FastSpi = text("cbFastSPI");
-    f.SlowSpi = text("cbSlowSPI");
-    f.MediumSpi = text("edMediumSPI");
-    f.SoftSlowSpi = text("edSlowSPI");
-    f.Sam7Panel = shown("panSAM7");
+    f.SpiTab = shown(ectl::tsSPISettings);
+    f.HardwareSpi = checked(ectl::radHardwareSPI);
+    f.FastSpi = text(ectl::cbFastSPI);
+    f.SlowSpi = text(ectl::cbSlowSPI);
+    f.MediumSpi = text(ectl::edMediumSPI);
+    f.SoftSlowSpi = text(ectl::edSlowSPI);
+    f.Sam7Panel = shown(ectl::panSAM7);
     f.TargetClockMode = frame.TargetClockFrame ? frame.TargetClockFrame->Text() : QString();
-    f.Sam7FrequencyShown = shown("edSAM7TargetFreq");
-    f.Sam7Frequency = text("edSAM7TargetFreq");
-    f.ExternalOscillator = checked("radExternalOscillator");
-    f.TargetFrequency = text("edTargetFreq");
-    f.InternalFrequency = text("cbOscillatorFrequencies");
+    f.Sam7FrequencyShown = shown(ectl::edSAM7TargetFreq);
+    f.Sam7Frequency = text(ectl::edSAM7TargetFreq);
+    f.ExternalOscillator = checked(ectl::radExternalOscillator);
+    f.TargetFrequency = text(ectl::edTargetFreq);
+    f.InternalFrequency = text(ectl::cbOscillatorFrequencies);
     const TSettingEntry &power = frame.S(ectl::cbTargetPoweredByZeno);
     f.TargetPower = power.ItemIndex == 1 ? TAtriumTargetFacts::Power::On
                     : power.Enabled      ? TAtriumTargetFacts::Power::Off
@@ -87,9 +87,9 @@ TAtriumTargetFacts TAtrium::targetFacts(int attachedType)
     if (f.CanReadCurrent)
         f.Current = kelvo.TargetCurrent != -1 ? kelvo.TargetCurrent : float(engine.MeasureCurrent(0, false));
     f.StateMachine = edDescription;
-    f.Programmer = text("cbTargetProgrammer");
+    f.Programmer = text(ectl::cbTargetProgrammer);
     f.SpecialModuleShown = TargetProgrammerType == 4 || TargetProgrammerType == 7;
-    f.SpecialModule = text("cbSpecialModule");
+    f.SpecialModule = text(ectl::cbSpecialModule);
     f.VextoolsVersion = frame.FProgramVersion;
     f.FirmwareVersion = TZenoScript::StripVersionNumber(kelvo.GetVersionNumber());
     return f;
@@ -115,7 +115,7 @@ TAtriumDiagnosticFacts TAtrium::diagnosticFacts(int attachedType) const
     d.ReadJTAGID = kelvo.ReadJTAGID;
     d.JTAGReadID = kelvo.JTAGReadID;
     d.Sam7DebugBytes = kelvo.Sam7DebugBytes;
-    d.Sam7 = Controls.value(QStringLiteral("tsSAM7")).Visible;
+    d.Sam7 = Controls[dsctl::tsSAM7].Visible;
     d.PageLockPreErase = kelvo.PageLockBytesPreErase;
     d.PageLockPostErase = kelvo.PageLockBytesPostErase;
     d.PageLockPostLock = kelvo.PageLockBytesPostLock;

@@ -27,19 +27,19 @@ QString besideWithExtension(const QString &path, const QString &extension)
 
 // The daisy-chain rules of the JTAG page, in the order they are checked.
 struct TChainRule {
-    const char *Devices;
-    const char *Bits;
+    TEditorControl Devices;
+    TEditorControl Bits;
     bool DevicesSet;
     const char *Text;
 };
 const TChainRule kChainRules[] = {
-    {"spDevicesBefore", "spInstructionsBefore", true,
+    {ectl::spDevicesBefore, ectl::spInstructionsBefore, true,
      "The JTAG Daisy Chain \u2018Bits Before\u2019 field must be > 0 if the \u2018Devices Before\u2019 field is > 0."},
-    {"spDevicesBefore", "spInstructionsBefore", false,
+    {ectl::spDevicesBefore, ectl::spInstructionsBefore, false,
      "The JTAG \u2018Instruction Bits Before\u2019 cannot be >0 if the \u2018Devices Before\u2019 field is set to 0."},
-    {"spDevicesAfter", "spInstructionsAfter", true,
+    {ectl::spDevicesAfter, ectl::spInstructionsAfter, true,
      "The JTAG Daisy Chain \u2018Bits After\u2019 field must be > 0 if the \u2018Devices After\u2019 field is > 0."},
-    {"spDevicesAfter", "spInstructionsAfter", false,
+    {ectl::spDevicesAfter, ectl::spInstructionsAfter, false,
      "The JTAG \u2018Instruction Bits After\u2019 cannot be >0 if the \u2018Devices After\u2019 field is set to 0."},
 };
 
@@ -135,12 +135,12 @@ bool TAtrium::pcWizChanging(const QString &from)
 {
     if (Busy)
         return false;
-    if (from != QLatin1String("tsJTAGSettings"))
+    if (from != ectl::tsJTAGSettings)
         return true;
     const TZenoFrame &frame = *ProjectFrame;
     for (const TChainRule &rule : kChainRules) {
-        const bool devices = frame.S(QLatin1String(rule.Devices)).Value > 0;
-        const bool bits = frame.S(QLatin1String(rule.Bits)).Value > 0;
+        const bool devices = frame.S(rule.Devices).Value > 0;
+        const bool bits = frame.S(rule.Bits).Value > 0;
         if (devices == rule.DevicesSet && bits != rule.DevicesSet) {
             CustomMessageDlg(QString::fromUtf8(rule.Text), mtWarning, {mbOK});
             return false;
@@ -152,7 +152,7 @@ bool TAtrium::pcWizChanging(const QString &from)
 void TAtrium::pcWizChange(const QString &to)
 {
     ActivePage = to;
-    if (to == QLatin1String("tsFirst"))
+    if (to == dsctl::tsFirst)
         UpdateInfo();
     emit changed();
 }

@@ -19,14 +19,17 @@ QByteArrayView viewOf(std::span<const quint8> bytes)
 }
 
 struct TAmsButton {
-    const char *name;
+    TAtriumControlName name;
     TAtriumAmsRead read;
     bool continuous;
 };
 constexpr TAmsButton kAmsButtons[] = {
-    {"btnReadAMSStatus", TAtriumAmsRead::Status, false}, {"btnAMSContinuous", TAtriumAmsRead::Status, true},
-    {"btnAMSCordicRead", TAtriumAmsRead::Cordic, false}, {"btnAMSCordicContinuous", TAtriumAmsRead::Cordic, true},
-    {"btnAGCRead", TAtriumAmsRead::Agc, false},          {"btnAGCContinuous", TAtriumAmsRead::Agc, true},
+    {dsctl::btnReadAMSStatus, TAtriumAmsRead::Status, false},
+    {dsctl::btnAMSContinuous, TAtriumAmsRead::Status, true},
+    {dsctl::btnAMSCordicRead, TAtriumAmsRead::Cordic, false},
+    {dsctl::btnAMSCordicContinuous, TAtriumAmsRead::Cordic, true},
+    {dsctl::btnAGCRead, TAtriumAmsRead::Agc, false},
+    {dsctl::btnAGCContinuous, TAtriumAmsRead::Agc, true},
 };
 
 } // namespace
@@ -35,7 +38,7 @@ bool TAtrium::specialReadResult(const QString &sender, bool passed, const QStrin
 {
     TZenoScript &engine = *m_host.Engine();
     const QByteArrayView readData = viewOf(engine.ChannelReadBuffer(0));
-    if (sender == QLatin1String("btnProductionSigRead")) {
+    if (sender == dsctl::btnProductionSigRead) {
         if (passed)
             for (TAtriumSigRow &row : lvProductionSig)
                 if (const std::optional<QString> value = AtriumProductionSigValue(readData, row.Offset, row.Size))
@@ -43,8 +46,8 @@ bool TAtrium::specialReadResult(const QString &sender, bool passed, const QStrin
         // The range is the row read, not the selection of a page the row is not on.
         const QString range = AtriumRangeText(Op.ProductionSigOffset, Device()->ProductSignatureSize);
         showBox(AtriumProductionSigResult(ProductionSigTitle, range, passed, details, note));
-    } else if (sender == ectl::btnReadSigmaPower || sender == QLatin1String("btnWriteSigmaPower")) {
-        const bool write = sender == QLatin1String("btnWriteSigmaPower");
+    } else if (sender == dsctl::btnReadSigmaPower || sender == dsctl::btnWriteSigmaPower) {
+        const bool write = sender == dsctl::btnWriteSigmaPower;
         QString bytesRead;
         if (passed && !write) {
             bytesRead = AtriumHexBytes(readData.first(qBound(0, m_replyLength, int(readData.size()))));
@@ -55,16 +58,16 @@ bool TAtrium::specialReadResult(const QString &sender, bool passed, const QStrin
             TransferPowerOptions();
         }
         showBox(AtriumTxPowerResult(write, passed, bytesRead, details));
-    } else if (sender == QLatin1String("btnReadHomeID") || sender == QLatin1String("btnWriteHomeID")) {
-        const bool read = sender == QLatin1String("btnReadHomeID");
+    } else if (sender == dsctl::btnReadHomeID || sender == dsctl::btnWriteHomeID) {
+        const bool read = sender == dsctl::btnReadHomeID;
         const qint32 homeId = engine.ChannelPanels(0)->HomeID;
         // The edit holds the id's 32 bits: a write takes them back unchanged.
         if (read && passed)
             HomeID = quint32(homeId);
         showBox(*AtriumSpecialResult(read ? TAtriumSpecialOp::HomeIdRead : TAtriumSpecialOp::HomeIdWrite, passed,
                                      details, homeId));
-    } else if (sender == ectl::btnReadOscCal || sender == QLatin1String("btnWriteOscCal")) {
-        oscCalResult(sender == ectl::btnReadOscCal, passed, details);
+    } else if (sender == dsctl::btnReadOscCal || sender == dsctl::btnWriteOscCal) {
+        oscCalResult(sender == dsctl::btnReadOscCal, passed, details);
     } else {
         return amsResult(sender, passed, details);
     }
@@ -76,7 +79,7 @@ bool TAtrium::amsResult(const QString &sender, bool passed, const QString &detai
 {
     const TAmsButton *button = nullptr;
     for (const TAmsButton &b : kAmsButtons)
-        if (sender == QLatin1String(b.name))
+        if (sender == b.name)
             button = &b;
     if (!button)
         return false;
@@ -97,7 +100,7 @@ bool TAtrium::amsResult(const QString &sender, bool passed, const QString &detai
         showBox(AtriumAmsResult(button->read, true, value, details));
     } else if (Dialogs.ContinuousRead) {
         const bool cordic = button->read == TAtriumAmsRead::Cordic;
-        const int delay = cordic && C(QStringLiteral("spAMSCordicDelay")).Visible ? CordicDelay : -1;
+        const int delay = cordic && C(dsctl::spAMSCordicDelay).Visible ? CordicDelay : -1;
         Dialogs.ContinuousRead(int(button->read), delay, cordic ? CordicMask : -1, value);
     }
     return true;
@@ -106,15 +109,15 @@ bool TAtrium::amsResult(const QString &sender, bool passed, const QString &detai
 void TAtrium::oscCalResult(bool read, bool passed, const QString &details)
 {
     TZenoFrame &frame = *ProjectFrame;
-    const auto address = [&frame](const char *name) {
+    const auto address = [&frame](TEditorControl name) {
         return QStringLiteral("0x")
-               + QString::number(frame.S(QLatin1String(name)).Number, 16).toUpper().rightJustified(4, u'0');
+               + QString::number(frame.S(name).Number, 16).toUpper().rightJustified(4, u'0');
     };
     TAtriumOscCal cal;
     cal.Byte = m_host.Engine()->ChannelPanels(0)->OscCalByte;
     cal.Flash = frame.S(ectl::radOscCalFlash).Checked;
-    cal.Address0 = address("edOscCalAddress0");
-    cal.Address1 = address("edOscCalAddress1");
+    cal.Address0 = address(ectl::edOscCalAddress0);
+    cal.Address1 = address(ectl::edOscCalAddress1);
     cal.AreaName = frame.FEepromAreaName;
     if (!read) {
         showBox(AtriumOscCalWriteResult(cal, passed, details));
@@ -130,6 +133,6 @@ void TAtrium::oscCalResult(bool read, bool passed, const QString &details)
         return;
     // The write runs at once on the link the read has just used.
     ScriptLines().clear();
-    if (ProcessClick(QStringLiteral("btnWriteOscCal")))
-        RunOperation(QStringLiteral("btnWriteOscCal"));
+    if (ProcessClick(dsctl::btnWriteOscCal))
+        RunOperation(dsctl::btnWriteOscCal);
 }

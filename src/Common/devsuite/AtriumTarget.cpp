@@ -46,7 +46,7 @@ void TAtrium::SetTargetDetails(bool baseChanged, bool checkReload)
 {
     const bool baseExists = !BaseProject.isEmpty() && QFileInfo(BaseProject).isFile();
     edBaseProject = BaseProject;
-    C(QStringLiteral("sbtnOpenBase")).Hint = QStringLiteral("Open base project \"") + BaseProject + u'"';
+    C(dsctl::sbtnOpenBase).Hint = QStringLiteral("Open base project \"") + BaseProject + u'"';
     EnableTargetOptions(baseExists);
     if (!baseExists) {
         UpdateInfo();
@@ -159,56 +159,56 @@ void TAtrium::SetupPages(bool baseChanged)
     const bool energyMicro = d.GetIsEnergyMicroDevice();
     const bool ams = d.GetIsAMSDevice();
 
-    C(QStringLiteral("tsFlash")).Visible = d.FlashSize != 0;
-    C(QStringLiteral("chWriteFlash")).Enabled = d.FlashSize != 0;
+    C(dsctl::tsFlash).Visible = d.FlashSize != 0;
+    C(dsctl::chWriteFlash).Enabled = d.FlashSize != 0;
     LoadAreaBuffer(TAtriumArea::Flash);
 
     const bool erasePage = d.GetIsJTAGDevice() || d.MicroType == 14 || d.GetIsATXmegaDevice() || d.GetIsCorvaneDevice()
         || energyMicro || sigma || d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice()
         || d.GetIsSAM4LDevice() || d.GetIsSAM345Device() || d.GetIsSDFDevice();
     frame.S(ectl::tsErase).Shown = erasePage;
-    C(QStringLiteral("btnTargetErase")).Visible = erasePage;
+    C(dsctl::btnTargetErase).Visible = erasePage;
 
-    TAtriumControl &crc = C(QStringLiteral("btnFlashReadCRC"));
+    TAtriumControl &crc = C(dsctl::btnFlashReadCRC);
     crc.Caption = sigma ? QStringLiteral("Ch&eck CRC") : QStringLiteral("Ca&lc CRC...");
     crc.Hint = sigma ? QStringLiteral("Validate the device FLASH contents (0x00000 - 0x1FFFB) using CRC32 checksum")
                      : QStringLiteral("Calculate the CRC (Checksum) of the specified address range in the Target Device");
 
-    C(QStringLiteral("tsSpecial")).Visible = d.MicroType == 14;
-    C(QStringLiteral("tsSAM7")).Visible = d.GetIsSAM7Family() && !d.GetIsSTM32Device() && !energyMicro
+    C(dsctl::tsSpecial).Visible = d.MicroType == 14;
+    C(dsctl::tsSAM7).Visible = d.GetIsSAM7Family() && !d.GetIsSTM32Device() && !energyMicro
         && frame.fFuseLockBytes && !frame.fFuseLockBytes->Rows().isEmpty();
     EraseCheckMode = d.MicroType == 10 || d.MicroType == 11 || d.MicroType == 12;
 
-    C(QStringLiteral("tsUserSignatureRow")).Visible = d.UserSignatureSize != 0;
+    C(dsctl::tsUserSignatureRow).Visible = d.UserSignatureSize != 0;
     if (d.UserSignatureSize != 0)
         LoadAreaBuffer(TAtriumArea::UserSig);
-    C(QStringLiteral("tsProductionSignatureRow")).Visible = d.ProductSignatureSize != 0;
+    C(dsctl::tsProductionSignatureRow).Visible = d.ProductSignatureSize != 0;
 
-    C(QStringLiteral("grAMSStatus")).Visible = d.GetCanReadAMSStatus();
-    C(QStringLiteral("grAMSCordic")).Visible = d.GetCanReadAMSCordic();
-    C(QStringLiteral("grReadAGC")).Visible = d.GetCanReadAMSCordic();
-    C(QStringLiteral("tsAMSSettings")).Visible = d.GetCanReadAMSStatus() || d.GetCanReadAMSCordic();
+    C(dsctl::grAMSStatus).Visible = d.GetCanReadAMSStatus();
+    C(dsctl::grAMSCordic).Visible = d.GetCanReadAMSCordic();
+    C(dsctl::grReadAGC).Visible = d.GetCanReadAMSCordic();
+    C(dsctl::tsAMSSettings).Visible = d.GetCanReadAMSStatus() || d.GetCanReadAMSCordic();
     const bool cordicDelay = HasCordicDelay(quint8(d.MicroType), d.SubSetAlgorithm);
-    C(QStringLiteral("labAMSCordicDelay")).Visible = cordicDelay;
-    C(QStringLiteral("spAMSCordicDelay")).Visible = cordicDelay;
+    C(dsctl::labAMSCordicDelay).Visible = cordicDelay;
+    C(dsctl::spAMSCordicDelay).Visible = cordicDelay;
 
-    C(QStringLiteral("tsSigmaPowerOptions")).Visible = sigma;
-    C(QStringLiteral("chSkip0xFF")).Visible = sigma;
+    C(dsctl::tsSigmaPowerOptions).Visible = sigma;
+    C(dsctl::chSkip0xFF).Visible = sigma;
     Skip0xFF = m_host.SettingsStore()
         && m_host.SettingsStore()->ReadBool(QStringLiteral("Startup"), QStringLiteral("Skip0xFF"), false);
-    C(QStringLiteral("chSkip0xFF")).Checked = Skip0xFF;
+    C(dsctl::chSkip0xFF).Checked = Skip0xFF;
     if (TZenoScript *engine = m_host.Engine())
         engine->SkipLeadingAndTrailing0xFF = Skip0xFF;
 
     const bool canErase = d.CanErase();
-    C(QStringLiteral("btnTargetFlashErase")).Enabled = canErase;
-    C(QStringLiteral("btnTargetEepromErase")).Enabled = canErase;
-    C(QStringLiteral("btnTargetErase")).Enabled = canErase;
-    C(QStringLiteral("btnUserSigTargetErase")).Enabled = canErase && !sigma;
-    C(QStringLiteral("btnBlankCheckFlash")).Enabled = !ams && !sigma;
-    C(QStringLiteral("btnBlankCheckEeprom")).Enabled = !sigma;
-    for (const char *name : {"btnBlankCheckEeprom", "btnBlankCheckFlash"}) {
-        TAtriumControl &blank = C(QLatin1String(name));
+    C(dsctl::btnTargetFlashErase).Enabled = canErase;
+    C(dsctl::btnTargetEepromErase).Enabled = canErase;
+    C(dsctl::btnTargetErase).Enabled = canErase;
+    C(dsctl::btnUserSigTargetErase).Enabled = canErase && !sigma;
+    C(dsctl::btnBlankCheckFlash).Enabled = !ams && !sigma;
+    C(dsctl::btnBlankCheckEeprom).Enabled = !sigma;
+    for (TAtriumControlName name : {dsctl::btnBlankCheckEeprom, dsctl::btnBlankCheckFlash}) {
+        TAtriumControl &blank = C(name);
         blank.Caption = EraseCheckMode ? QStringLiteral("&Erase/Check") : QStringLiteral("&Blank Check");
         blank.Hint = EraseCheckMode
             ? QStringLiteral("Erase and read back the selected range of the device to make sure it is blank.")
@@ -216,41 +216,41 @@ void TAtrium::SetupPages(bool baseChanged)
                 + hex2(BlankValue) + u')';
     }
 
-    C(QStringLiteral("tsEeprom")).Visible = d.EepromSize != 0;
-    C(QStringLiteral("chWriteEeprom")).Enabled = d.EepromSize != 0;
+    C(dsctl::tsEeprom).Visible = d.EepromSize != 0;
+    C(dsctl::chWriteEeprom).Enabled = d.EepromSize != 0;
     if (d.EepromSize != 0)
         LoadAreaBuffer(TAtriumArea::Eeprom);
 
     hostFuseFrame();
     if (d.UniqueId != 0) {
-        setupFuseFrame(*HostedFuseFrame, QStringLiteral("tsFuseBytes"), QStringLiteral("chWriteFuses"), baseChanged);
-        setupFuseFrame(*frame.fFuseLockBytes, QStringLiteral("tsLockBytes"), QStringLiteral("chWriteSecurity"),
-                       baseChanged);
+        setupFuseFrame(*HostedFuseFrame, dsctl::tsFuseBytes, dsctl::chWriteFuses, baseChanged);
+        setupFuseFrame(*frame.fFuseLockBytes, dsctl::tsLockBytes, dsctl::chWriteSecurity, baseChanged);
     }
-    C(QStringLiteral("btnGetVoltageExternal")).Enabled = true;
-    C(QStringLiteral("btnPowerUpExternal")).Enabled = frame.S(ectl::chTargetVcc).Checked;
-    if (C(QStringLiteral("tsProductionSignatureRow")).Visible)
+    C(dsctl::btnGetVoltageExternal).Enabled = true;
+    C(dsctl::btnPowerUpExternal).Enabled = frame.S(ectl::chTargetVcc).Checked;
+    if (C(dsctl::tsProductionSignatureRow).Visible)
         AddProductionSigInfo();
 
     const QString userSig = energyMicro ? QStringLiteral("User Data Page")
                             : sigma     ? QStringLiteral("SRAM")
                                         : QStringLiteral("User Signature Row");
-    C(QStringLiteral("tsUserSignatureRow")).Caption = userSig;
-    C(QStringLiteral("tsProductionSignatureRow")).Caption =
+    C(dsctl::tsUserSignatureRow).Caption = userSig;
+    C(dsctl::tsProductionSignatureRow).Caption =
         energyMicro ? QStringLiteral("Device Information Page") : QStringLiteral("Production Signature Row");
-    C(QStringLiteral("lvProductionSig")).Caption =
+    C(dsctl::lvProductionSig).Caption =
         energyMicro ? QStringLiteral("Information") : QStringLiteral("Production Signatures");
     ProductionSigTitle = energyMicro ? QStringLiteral("Device Information") : QStringLiteral("Production Signature");
-    C(QStringLiteral("labUserSigFile")).Caption =
+    C(dsctl::labUserSigFile).Caption =
         energyMicro ? QStringLiteral("User Data File") : QStringLiteral("User Signature File");
-    for (const char *name : {"btnBlankCheckUserSig", "btnUserSigReadCRC", "btnUserSigErase", "btnUserSigVerify"})
-        C(QLatin1String(name)).Enabled = !sigma;
+    for (TAtriumControlName name :
+         {dsctl::btnBlankCheckUserSig, dsctl::btnUserSigReadCRC, dsctl::btnUserSigErase, dsctl::btnUserSigVerify})
+        C(name).Enabled = !sigma;
 
-    C(QStringLiteral("tsEeprom")).Caption = sigma ? QStringLiteral("NVR") : QStringLiteral("Eeprom");
-    C(QStringLiteral("labEepromFile")).Caption = sigma ? QStringLiteral("NVR File") : QStringLiteral("Eeprom File");
-    C(QStringLiteral("chShowNVRDetails")).Visible = sigma;
-    C(QStringLiteral("chShowNVRDetails")).Checked = ShowNVRDetails;
-    C(QStringLiteral("panNVR")).Visible = sigma && ShowNVRDetails;
+    C(dsctl::tsEeprom).Caption = sigma ? QStringLiteral("NVR") : QStringLiteral("Eeprom");
+    C(dsctl::labEepromFile).Caption = sigma ? QStringLiteral("NVR File") : QStringLiteral("Eeprom File");
+    C(dsctl::chShowNVRDetails).Visible = sigma;
+    C(dsctl::chShowNVRDetails).Checked = ShowNVRDetails;
+    C(dsctl::panNVR).Visible = sigma && ShowNVRDetails;
     SetupMuxPages();
 }
 
@@ -265,7 +265,8 @@ void TAtrium::hostFuseFrame()
         fuses->SetAtrium(true);
 }
 
-void TAtrium::setupFuseFrame(TFuseFrame &fuses, const QString &page, const QString &writeBox, bool baseChanged)
+void TAtrium::setupFuseFrame(TFuseFrame &fuses, TAtriumControlName page, TAtriumControlName writeBox,
+                             bool baseChanged)
 {
     const TDevice &d = *Device();
     fuses.AddFuseItems(baseChanged, QString());

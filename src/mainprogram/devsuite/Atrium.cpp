@@ -43,16 +43,16 @@ namespace {
 
 // The editor's pages the window shows among its own, at these indexes.
 struct TBorrowedPage {
-    const char *Name;
+    TEditorControl Name;
     const char *Caption;
     int Index;
 };
-const TBorrowedPage kBorrowedPages[] = {
-    {"tsTargetProg", "Programmer", 1},          {"tsTarget", "&Target Device", 2},
-    {"tsTargetOscillator", "Target Oscil&lator", 3}, {"tsSPISettings", "&SPI Settings", 4},
-    {"tsJTAGSettings", "JTAG Settings", 5},     {"tsI2CSPI", "I2C Settings", 6},
-    {"tsTargetSettings", "Target Settings", 7}, {"tsZenoPSU", "&Target Power Supply", 8},
-    {"tsErase", "E&rase", 9},                   {"tsLockDevice", "Lock Device", 11},
+constexpr TBorrowedPage kBorrowedPages[] = {
+    {ectl::tsTargetProg, "Programmer", 1},          {ectl::tsTarget, "&Target Device", 2},
+    {ectl::tsTargetOscillator, "Target Oscil&lator", 3}, {ectl::tsSPISettings, "&SPI Settings", 4},
+    {ectl::tsJTAGSettings, "JTAG Settings", 5},     {ectl::tsI2CSPI, "I2C Settings", 6},
+    {ectl::tsTargetSettings, "Target Settings", 7}, {ectl::tsZenoPSU, "&Target Power Supply", 8},
+    {ectl::tsErase, "E&rase", 9},                   {ectl::tsLockDevice, "Lock Device", 11},
 };
 
 QLineEdit *readOnlyEdit(const QString &name)
@@ -114,30 +114,29 @@ TfAtrium::TfAtrium(QMdiArea *area, TMainWindowHost &host, const QString &fileNam
 
     pcWiz = new QTabWidget(this);
     pcWiz->setObjectName(QStringLiteral("pcWiz"));
-    addPage(makeOverview(), QStringLiteral("tsFirst"), QStringLiteral("Overview"));
+    addPage(makeOverview(), dsctl::tsFirst, QStringLiteral("Overview"));
     const std::pair<TAtriumArea, const char *> areas[] = {
         {TAtriumArea::Flash, "Flash"}, {TAtriumArea::Eeprom, "Eeprom"}, {TAtriumArea::UserSig, "UserSig"}};
-    const char *const pageNames[] = {"tsFlash", "tsEeprom", "tsUserSignatureRow"};
+    constexpr TAtriumControlName pageNames[] = {dsctl::tsFlash, dsctl::tsEeprom, dsctl::tsUserSignatureRow};
     const char *const captions[] = {"Flash", "Eeprom", "User Signature Row"};
     for (const auto &[area, prefix] : areas) {
         auto *page = new TfAtriumBufferPage(*m_state, area, QLatin1String(prefix), pmSwap);
         BufferPages[size_t(area)] = page;
         if (area == TAtriumArea::UserSig) {
-            addPage(tsFuseBytes = emptyPage(QStringLiteral("tsFuseBytes")), QStringLiteral("tsFuseBytes"),
-                    QStringLiteral("Fuses"));
-            addPage(tsLockBytes = emptyPage(QStringLiteral("tsLockBytes")), QStringLiteral("tsLockBytes"),
-                    QStringLiteral("Security"));
+            addPage(tsFuseBytes = emptyPage(), dsctl::tsFuseBytes, QStringLiteral("Fuses"));
+            addPage(tsLockBytes = emptyPage(), dsctl::tsLockBytes, QStringLiteral("Security"));
         }
-        addPage(page, QLatin1String(pageNames[int(area)]), QLatin1String(captions[int(area)]));
+        addPage(page, pageNames[int(area)], QLatin1String(captions[int(area)]));
     }
-    addPage(makeProductionSigPage(), QStringLiteral("tsProductionSignatureRow"), QStringLiteral("Production Signature Row"));
+    addPage(makeProductionSigPage(), dsctl::tsProductionSignatureRow, QStringLiteral("Production Signature Row"));
     const std::pair<QWidget **, const char *> devicePages[] = {
         {&tsSpecial, "Special Options"}, {&tsSAM7, "Options"}, {&tsAutoProgram, "Auto Program"},
         {&tsAMSSettings, "AMS Settings"}, {&tsSigmaPowerOptions, "Tx Power Settings"}};
-    const char *const devicePageNames[] = {"tsSpecial", "tsSAM7", "tsAutoProgram", "tsAMSSettings", "tsSigmaPowerOptions"};
+    constexpr TAtriumControlName devicePageNames[] = {dsctl::tsSpecial, dsctl::tsSAM7, dsctl::tsAutoProgram,
+                                                      dsctl::tsAMSSettings, dsctl::tsSigmaPowerOptions};
     for (int i = 0; i < 5; ++i) {
-        *devicePages[i].first = emptyPage(QLatin1String(devicePageNames[i]));
-        addPage(*devicePages[i].first, QLatin1String(devicePageNames[i]), QLatin1String(devicePages[i].second));
+        *devicePages[i].first = emptyPage();
+        addPage(*devicePages[i].first, devicePageNames[i], QLatin1String(devicePages[i].second));
     }
     new TfAtriumFusePage(*m_state, false, tsFuseBytes);
     new TfAtriumFusePage(*m_state, true, tsLockBytes);
@@ -196,15 +195,14 @@ TfAtrium::~TfAtrium()
     delete Frame;
 }
 
-QWidget *TfAtrium::emptyPage(const QString &name)
+QWidget *TfAtrium::emptyPage()
 {
     auto *page = new QWidget;
-    page->setObjectName(name);
     new QVBoxLayout(page);
     return page;
 }
 
-void TfAtrium::addPage(QWidget *page, const QString &name, const QString &caption)
+void TfAtrium::addPage(QWidget *page, TAtriumControlName name, const QString &caption)
 {
     page->setObjectName(name);
     m_pageNames.insert(page, name);
@@ -346,15 +344,14 @@ void TfAtrium::MoveTabs(bool toWindow)
 {
     if (toWindow) {
         for (const TBorrowedPage &borrowed : kBorrowedPages) {
-            const QString name = QLatin1String(borrowed.Name);
-            QWidget *page = Frame->Page(name);
+            QWidget *page = Frame->Page(borrowed.Name);
             if (!page)
                 continue;
             Frame->pcWiz->removeTab(Frame->pcWiz->indexOf(page));
             pcWiz->insertTab(borrowed.Index, page, QLatin1String(borrowed.Caption));
             page->setContentsMargins(8, 8, 8, 8);
-            m_pageNames.insert(page, name);
-            m_borrowed << page;
+            m_pageNames.insert(page, borrowed.Name);
+            m_borrowed.insert(page, borrowed.Name);
         }
         // The Z-Wave settings of the SPI page belong to the Special Options page here.
         if (QWidget *zensys = findChild<QWidget *>(QStringLiteral("panZensys"))) {
@@ -367,7 +364,7 @@ void TfAtrium::MoveTabs(bool toWindow)
     if (m_zensysHome)
         if (QWidget *zensys = tsSpecial->findChild<QWidget *>(QStringLiteral("panZensys")))
             m_zensysHome->layout()->addWidget(zensys);
-    for (QWidget *page : std::as_const(m_borrowed)) {
+    for (QWidget *page : m_borrowed.keys()) {
         pcWiz->removeTab(pcWiz->indexOf(page));
         Frame->pcWiz->addTab(page, page->objectName());
         m_pageNames.remove(page);
@@ -465,12 +462,11 @@ void TfAtrium::Refresh()
     FileName = state.FileName;
     for (int i = 0; i < pcWiz->count(); ++i) {
         QWidget *page = pcWiz->widget(i);
-        const QString name = m_pageNames.value(page);
-        if (m_borrowed.contains(page)) {
-            pcWiz->setTabVisible(i, state.ProjectFrame->S(name).Shown);
+        if (const auto borrowed = m_borrowed.constFind(page); borrowed != m_borrowed.cend()) {
+            pcWiz->setTabVisible(i, state.ProjectFrame->S(*borrowed).Shown);
             continue;
         }
-        const TAtriumControl control = state.Controls.value(name);
+        const TAtriumControl &control = state.Controls.Of(m_pageNames.value(page));
         pcWiz->setTabVisible(i, control.Visible);
         page->setEnabled(control.Enabled);
         if (!control.Caption.isEmpty())
@@ -483,12 +479,12 @@ void TfAtrium::Refresh()
                                                         : platform::FormatDateTime(QStringLiteral("c"), state.CreationDate));
     edBaseProject->SetPath(state.edBaseProject);
     edDescription->setText(state.edDescription);
-    const TAtriumControl openBase = state.Controls.value(QStringLiteral("sbtnOpenBase"));
+    const TAtriumControl &openBase = state.Controls[dsctl::sbtnOpenBase];
     sbtnOpenBase->setEnabled(openBase.Enabled);
     sbtnOpenBase->setToolTip(openBase.Hint);
     for (QPushButton *button :
          {btnCheckSig, btnProductionSigRead, btnProductionSigCheckID, btnProductionSigPowerUp, btnReadSAM7LockBits}) {
-        const TAtriumControl control = state.Controls.value(button->objectName());
+        const TAtriumControl &control = state.Controls.Of(button->objectName());
         button->setEnabled(control.Enabled);
         if (!control.Caption.isEmpty())
             button->setText(control.Caption);
@@ -505,9 +501,9 @@ void TfAtrium::refreshLists()
     for (const auto &[option, value] : m_state->lvInfo)
         lvInfo->addTopLevelItem(new QTreeWidgetItem({option, value}));
     lvProductionSig->clear();
-    lvProductionSig->headerItem()->setText(1, m_state->Controls.value(QStringLiteral("lvProductionSig")).Caption.isEmpty()
-                                                  ? QStringLiteral("Production Signatures")
-                                                  : m_state->Controls.value(QStringLiteral("lvProductionSig")).Caption);
+    const QString &sigCaption = m_state->Controls[dsctl::lvProductionSig].Caption;
+    lvProductionSig->headerItem()->setText(1, sigCaption.isEmpty() ? QStringLiteral("Production Signatures")
+                                                                   : sigCaption);
     for (const TAtriumSigRow &row : m_state->lvProductionSig)
         lvProductionSig->addTopLevelItem(new QTreeWidgetItem({row.Location, row.Name, row.Value, row.Description}));
 }

@@ -8,6 +8,7 @@
 // window's Inspect, View Log File and Goto Address to its own actions.
 
 #include "Common/devsuite/Atrium.h"
+#include "Common/project/EditorControls.h"
 #include "mainprogram/VxMDIBase.h"
 #include "mainprogram/projectmanager/CollectionWindows.h"
 
@@ -79,8 +80,8 @@ private:
     QWidget *makeProductionSigPage();
     // The Options page of AT91SAM7 parts: the page lock bits read.
     void fillSAM7Page();
-    QWidget *emptyPage(const QString &name);
-    void addPage(QWidget *page, const QString &name, const QString &caption);
+    QWidget *emptyPage();
+    void addPage(QWidget *page, TAtriumControlName name, const QString &caption);
     void bindDialogs();
     // Borrows the editor's pages into pcWiz (true) or gives them back.
     void MoveTabs(bool toWindow);
@@ -94,7 +95,8 @@ private:
     std::unique_ptr<TAtrium> m_state;
     // The page names of the tabs in pcWiz, in order.
     QHash<QWidget *, QString> m_pageNames;
-    QList<QWidget *> m_borrowed;
+    // The editor's pages shown in pcWiz, by their names in its table.
+    QHash<QWidget *, TEditorControl> m_borrowed;
     QWidget *m_zensysHome = nullptr; // where the editor keeps its Z-Wave settings
     int m_currentIndex = 0;
     bool m_opened = false;

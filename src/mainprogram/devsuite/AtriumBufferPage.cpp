@@ -194,7 +194,7 @@ bool TfAtriumBufferPage::eventFilter(QObject *watched, QEvent *event)
 
 void TfAtriumBufferPage::show(QWidget *widget, const QString &name)
 {
-    const TAtriumControl &control = m_state.Controls.value(name);
+    const TAtriumControl &control = m_state.Controls.Of(name);
     widget->setVisible(control.Visible);
     widget->setEnabled(control.Enabled);
     if (auto *pushButton = qobject_cast<QPushButton *>(widget); pushButton && !control.Caption.isEmpty())
@@ -206,7 +206,7 @@ void TfAtriumBufferPage::show(QWidget *widget, const QString &name)
 void TfAtriumBufferPage::Refresh()
 {
     const TAtriumBuffer &buffer = m_state.Buffer(m_area);
-    const QString &labelCaption = m_state.Controls.value(labFile->objectName()).Caption;
+    const QString &labelCaption = m_state.Controls.Of(labFile->objectName()).Caption;
     if (!labelCaption.isEmpty())
         labFile->setText(labelCaption);
     edFile->SetPath(buffer.FileText);

@@ -125,7 +125,7 @@ void TfAtriumFusePage::Refresh()
 {
     showEditor();
     for (QPushButton *b : {btnRead, btnWrite, btnVerify, btnErase, btnCopy, btnDefault, btnImport, btnEditHex, btnExport}) {
-        const TAtriumControl control = m_state.Controls.value(b->objectName());
+        const TAtriumControl &control = m_state.Controls.Of(b->objectName());
         b->setEnabled(control.Enabled);
         if (!control.Hint.isEmpty())
             b->setToolTip(control.Hint);

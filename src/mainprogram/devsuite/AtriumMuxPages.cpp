@@ -128,7 +128,7 @@ void TfAtriumAMSPage::Refresh()
     spAMSCordicDelay->setValue(m_state.CordicDelay);
     heAMSCordicMask->SetIntValue(m_state.CordicMask);
     for (QWidget *widget : {grAMSStatus, grAMSCordic, grReadAGC, static_cast<QWidget *>(spAMSCordicDelay)})
-        widget->setVisible(m_state.Controls.value(widget->objectName()).Visible);
+        widget->setVisible(m_state.Controls.Of(widget->objectName()).Visible);
     // The last status read: its words, and the temperature only when the reply had one.
     const TAtriumAmsStatus &status = m_state.AmsStatus;
     edAMSStatus->setText(status.Hex);
@@ -266,10 +266,10 @@ TfAtriumNVRPanel::TfAtriumNVRPanel(TAtrium &state, QWidget *eepromPage)
 
 void TfAtriumNVRPanel::Refresh()
 {
-    const TAtriumControl box = m_state.Controls.value(chShowNVRDetails->objectName());
+    const TAtriumControl &box = m_state.Controls.Of(chShowNVRDetails->objectName());
     setVisible(box.Visible);
     chShowNVRDetails->setChecked(box.Checked);
-    panNVR->setVisible(m_state.Controls.value(panNVR->objectName()).Visible);
+    panNVR->setVisible(m_state.Controls.Of(panNVR->objectName()).Visible);
 }
 
 QPushButton *makeSetMultiPlexerButton(TAtrium &state, QWidget *parent)
@@ -278,7 +278,7 @@ QPushButton *makeSetMultiPlexerButton(TAtrium &state, QWidget *parent)
     b->setObjectName(QStringLiteral("btnSetMultiPlexer"));
     QObject::connect(b, &QPushButton::clicked, &state, [&state] { state.btnSetMultiPlexerClick(); });
     QObject::connect(&state, &TAtrium::changed, b,
-                     [&state, b] { b->setVisible(state.Controls.value(b->objectName()).Visible); });
-    b->setVisible(state.Controls.value(b->objectName()).Visible);
+                     [&state, b] { b->setVisible(state.Controls.Of(b->objectName()).Visible); });
+    b->setVisible(state.Controls.Of(b->objectName()).Visible);
     return b;
 }

@@ -22,46 +22,49 @@
 namespace {
 
 // View buttons whose name is not the operation's.
-const std::pair<const char *, const char *> kRenamed[] = {
-    {"btnTargetUserSigErase", "btnUserSigTargetErase"}, {"btnAMSSingleRead", "btnReadAMSStatus"},
-    {"btnAMSContinuousRead", "btnAMSContinuous"},       {"btnCordicSingleRead", "btnAMSCordicRead"},
-    {"btnCordicContinuousRead", "btnAMSCordicContinuous"}, {"btnAGCSingleRead", "btnAGCRead"},
-    {"btnAGCContinuousRead", "btnAGCContinuous"},
+constexpr std::pair<const char *, TAtriumControlName> kRenamed[] = {
+    {"btnTargetUserSigErase", dsctl::btnUserSigTargetErase}, {"btnAMSSingleRead", dsctl::btnReadAMSStatus},
+    {"btnAMSContinuousRead", dsctl::btnAMSContinuous},       {"btnCordicSingleRead", dsctl::btnAMSCordicRead},
+    {"btnCordicContinuousRead", dsctl::btnAMSCordicContinuous}, {"btnAGCSingleRead", dsctl::btnAGCRead},
+    {"btnAGCContinuousRead", dsctl::btnAGCContinuous},
 };
 
-const char *const kOperations[] = {
-    "btnFlashRead",        "btnEepromRead",       "btnUserSigRead",       "btnProductionSigRead", "btnFlashWrite",
-    "btnEepromWrite",      "btnUserSigWrite",     "btnFlashVerify",       "btnEepromVerify",      "btnUserSigVerify",
-    "btnFlashReadCRC",     "btnEepromReadCRC",    "btnUserSigReadCRC",    "btnBlankCheckFlash",   "btnBlankCheckEeprom",
-    "btnBlankCheckUserSig", "btnBlankCheckDevice", "btnTargetFlashErase", "btnTargetEepromErase", "btnRun",
-    "btnStop",             "btnReadFuseBytes",    "btnWriteFuseBytes",    "btnFuseVerify",        "btnFuseErase",
-    "btnReadLockBytes",    "btnWriteLockBytes",   "btnLockVerify",        "btnSecurityErase",     "btnReadHomeID",
-    "btnWriteHomeID",      "btnReadSigmaPower",   "btnWriteSigmaPower",   "btnReadSAM7LockBits",  "btnAutoProgram",
-    "btnReadOscCal",       "btnWriteOscCal",
+constexpr TAtriumControlName kOperations[] = {
+    dsctl::btnFlashRead,         dsctl::btnEepromRead,       dsctl::btnUserSigRead,      dsctl::btnProductionSigRead,
+    dsctl::btnFlashWrite,        dsctl::btnEepromWrite,      dsctl::btnUserSigWrite,     dsctl::btnFlashVerify,
+    dsctl::btnEepromVerify,      dsctl::btnUserSigVerify,    dsctl::btnFlashReadCRC,     dsctl::btnEepromReadCRC,
+    dsctl::btnUserSigReadCRC,    dsctl::btnBlankCheckFlash,  dsctl::btnBlankCheckEeprom, dsctl::btnBlankCheckUserSig,
+    dsctl::btnBlankCheckDevice,  dsctl::btnTargetFlashErase, dsctl::btnTargetEepromErase, dsctl::btnRun,
+    dsctl::btnStop,              dsctl::btnReadFuseBytes,    dsctl::btnWriteFuseBytes,   dsctl::btnFuseVerify,
+    dsctl::btnFuseErase,         dsctl::btnReadLockBytes,    dsctl::btnWriteLockBytes,   dsctl::btnLockVerify,
+    dsctl::btnSecurityErase,     dsctl::btnReadHomeID,       dsctl::btnWriteHomeID,      dsctl::btnReadSigmaPower,
+    dsctl::btnWriteSigmaPower,   dsctl::btnReadSAM7LockBits, dsctl::btnAutoProgram,      dsctl::btnReadOscCal,
+    dsctl::btnWriteOscCal,
 };
 
-const char *const kCheckIds[] = {"btnCheckSig", "btnFlashCheckSig", "btnEepromCheckSig", "btnUserSigCheckSig",
-                                 "btnProductionSigCheckID"};
-const char *const kPowerUps[] = {"btnFlashPowerUp", "btnEepromPowerUp", "btnUserSigPowerUp", "btnProductionSigPowerUp"};
-const char *const kResets[] = {"btnReset", "btnResetExternal", "btnFlashReset", "btnEepromReset", "btnUserSigReset",
-                               "btnProductionSigReset"};
+constexpr TAtriumControlName kCheckIds[] = {dsctl::btnCheckSig, dsctl::btnFlashCheckSig, dsctl::btnEepromCheckSig,
+                                            dsctl::btnUserSigCheckSig, dsctl::btnProductionSigCheckID};
+constexpr TAtriumControlName kPowerUps[] = {dsctl::btnFlashPowerUp, dsctl::btnEepromPowerUp, dsctl::btnUserSigPowerUp,
+                                            dsctl::btnProductionSigPowerUp};
+constexpr TAtriumControlName kResets[] = {dsctl::btnReset,       dsctl::btnResetExternal, dsctl::btnFlashReset,
+                                          dsctl::btnEepromReset, dsctl::btnUserSigReset,  dsctl::btnProductionSigReset};
 
-// The operation a view button starts; empty for other buttons.
-QString operationOf(const QString &name)
+// The operation a view button starts; none for other buttons.
+std::optional<TAtriumControlName> operationOf(const QString &name)
 {
     for (const auto &[view, operation] : kRenamed)
         if (name == QLatin1String(view))
-            return QLatin1String(operation);
-    for (const char *operation : kOperations)
-        if (name == QLatin1String(operation))
-            return name;
-    return {};
+            return operation;
+    for (TAtriumControlName operation : kOperations)
+        if (name == operation)
+            return operation;
+    return std::nullopt;
 }
 
 bool isOneOf(const QString &name, const auto &names)
 {
-    for (const char *entry : names)
-        if (name == QLatin1String(entry))
+    for (TAtriumControlName entry : names)
+        if (name == entry)
             return true;
     return false;
 }
@@ -78,12 +81,12 @@ void ConnectOperationButtons(QWidget &window, TAtrium &state, QProgressBar *prog
             QObject::connect(button, &QPushButton::clicked, &state, [&state] { state.btnPowerUpClick(); });
         } else if (isOneOf(name, kResets)) {
             QObject::connect(button, &QPushButton::clicked, &state, [&state] { state.btnResetClick(); });
-        } else if (name == QLatin1String("btnGetVoltage") || name == QLatin1String("btnGetVoltageExternal")) {
-            const bool external = name.endsWith(QLatin1String("External"));
+        } else if (name == dsctl::btnGetVoltage || name == dsctl::btnGetVoltageExternal) {
+            const bool external = name == dsctl::btnGetVoltageExternal;
             QObject::connect(button, &QPushButton::clicked, &state, [&state, external] { state.btnGetVoltageClick(external); });
-        } else if (const QString operation = operationOf(name); !operation.isEmpty()) {
-            QObject::connect(button, &QPushButton::clicked, &state, [&window, &state, operation] {
-                if (operation == QLatin1String("btnWriteHomeID"))
+        } else if (const std::optional<TAtriumControlName> found = operationOf(name)) {
+            QObject::connect(button, &QPushButton::clicked, &state, [&window, &state, operation = *found] {
+                if (operation == dsctl::btnWriteHomeID)
                     if (auto *edit = window.findChild<THexEdit *>(QStringLiteral("heHomeID")))
                         state.HomeID = quint64(edit->IntValue());
                 state.btnProcess(operation);

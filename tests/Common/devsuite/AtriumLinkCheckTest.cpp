@@ -172,7 +172,7 @@ TEST_F(AtriumLinkCheck, AutoInitNeedsFirmware512)
         engine.UseAutoInit = true;
         notifier.clear();
         ASSERT_TRUE(suite->CheckComPort());
-        suite->ProcessClick(QStringLiteral("btnRun"));
+        suite->ProcessClick(dsctl::btnRun);
         EXPECT_EQ(engine.UseAutoInit, c.kept);
         EXPECT_EQ(notifier.messages().size() > 0
                       && notifier.messages()[0].text.startsWith(QStringLiteral("This version of firmware")),
@@ -187,7 +187,7 @@ TEST_F(AtriumLinkCheck, RefusalsComposeNothingAndSendOnlyQueries)
     engine.ChannelLines(0) = QStringList{QStringLiteral("earlier")};
     suite->NeedsReset = true;
     const qsizetype before = commandsSent().size();
-    EXPECT_FALSE(suite->ProcessClick(QStringLiteral("btnRun")));
+    EXPECT_FALSE(suite->ProcessClick(dsctl::btnRun));
     ASSERT_FALSE(notifier.messages().isEmpty());
     EXPECT_EQ(notifier.messages().last().text,
               QStringLiteral("Failed to find compiled base project '") + dir.filePath(QStringLiteral("Board.PRJ"))
@@ -202,7 +202,7 @@ TEST_F(AtriumLinkCheck, RefusalsComposeNothingAndSendOnlyQueries)
     open("Zeno3 MK2");
     ASSERT_TRUE(suite->CheckComPort());
     notifier.clear();
-    EXPECT_FALSE(suite->ProcessClick(QStringLiteral("btnRun")));
+    EXPECT_FALSE(suite->ProcessClick(dsctl::btnRun));
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_EQ(notifier.messages()[0].text,
               QStringLiteral("This project is designed for a 'Zeno3 MK2' and can't be used with a 'Tindle Series "
@@ -211,7 +211,7 @@ TEST_F(AtriumLinkCheck, RefusalsComposeNothingAndSendOnlyQueries)
     // A base project the script lines would split.
     suite->BaseProject = dir.filePath(QStringLiteral("a#b/Board.ZENO"));
     notifier.clear();
-    EXPECT_FALSE(suite->ProcessClick(QStringLiteral("btnRun")));
+    EXPECT_FALSE(suite->ProcessClick(dsctl::btnRun));
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_TRUE(notifier.messages()[0].text.contains(QStringLiteral("holds a '#'")));
 }
@@ -225,12 +225,12 @@ TEST_F(AtriumLinkCheck, MultiplexerIsSetToItsChannelBeforeTheRefusal)
     suite->MuxChannel = 3;
     ASSERT_TRUE(suite->CheckComPort());
     const qsizetype before = commandsSent().size();
-    EXPECT_FALSE(suite->ProcessClick(QStringLiteral("btnRun")));
+    EXPECT_FALSE(suite->ProcessClick(dsctl::btnRun));
     EXPECT_TRUE(notifier.messages().last().text.startsWith(QStringLiteral("Failed to find compiled base project")));
     EXPECT_EQ(commandsSent().mid(before).count(CONTROL_MUX), 1);
     EXPECT_EQ(sim.muxSelection(0), 2);
     EXPECT_TRUE(suite->labProg.contains(QStringLiteral(" (MUX Channel 3) using COM")));
-    EXPECT_TRUE(suite->C(QStringLiteral("btnSetMultiPlexer")).Visible);
+    EXPECT_TRUE(suite->C(dsctl::btnSetMultiPlexer).Visible);
 }
 
 TEST_F(AtriumLinkCheck, ChangedBaseProjectIsRebuiltAndTheProgrammerResetFirst)
@@ -238,7 +238,7 @@ TEST_F(AtriumLinkCheck, ChangedBaseProjectIsRebuiltAndTheProgrammerResetFirst)
     open();
     sim.setTargetPart(0, 0x1E950F);
     // No compiled project yet: the source counts as newer.
-    suite->btnProcess(QStringLiteral("btnRun"));
+    suite->btnProcess(dsctl::btnRun);
     const QString prj = dir.filePath(QStringLiteral("Board.PRJ"));
     ASSERT_TRUE(QFile::exists(prj));
     TPRJReader reader;
@@ -262,7 +262,7 @@ TEST_F(AtriumLinkCheck, AClickDuringAnOperationIsRefused)
     engine.ChannelLines(0) = QStringList{QStringLiteral("running")};
     const qsizetype before = commandsSent().size();
     suite->OperationRunning = true;
-    suite->btnProcess(QStringLiteral("btnFlashRead"));
+    suite->btnProcess(dsctl::btnFlashRead);
     EXPECT_EQ(commandsSent().size(), before);
     EXPECT_EQ(engine.ChannelLines(0), QStringList{QStringLiteral("running")});
     EXPECT_TRUE(notifier.messages().isEmpty());
@@ -273,14 +273,14 @@ TEST_F(AtriumLinkCheck, EraseAsksFirstAndUnderAutoRunPrintsTheQuestion)
     open();
     ASSERT_TRUE(suite->CheckComPort());
     notifier.queueAnswer(mrNo);
-    EXPECT_FALSE(suite->ProcessClick(QStringLiteral("btnTargetFlashErase")));
+    EXPECT_FALSE(suite->ProcessClick(dsctl::btnTargetFlashErase));
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_EQ(notifier.messages()[0].text, QStringLiteral("Are you sure you want to Erase the Device?"));
     EXPECT_FALSE(suite->EngineUsed);
 
     host->autoRun = true;
     notifier.clear();
-    const QString out = standardOutput([this] { suite->ProcessClick(QStringLiteral("btnTargetFlashErase")); });
+    const QString out = standardOutput([this] { suite->ProcessClick(dsctl::btnTargetFlashErase); });
     EXPECT_TRUE(out.startsWith(QStringLiteral("Are you sure you want to Erase the Device?\n"))) << out.toStdString();
     EXPECT_TRUE(suite->EngineUsed); // the erase went on to the programmer
 }
@@ -291,11 +291,11 @@ TEST_F(AtriumLinkCheck, UnderAutoRunTheResultGoesToStandardOutput)
     sim.setTargetPart(0, 0x1E950F);
     suite->ShowResultBox = [](const TAtriumResultBox &) { ADD_FAILURE() << "no result box under AUTORUN"; };
     host->autoRun = true;
-    const QString out = standardOutput([this] { suite->btnProcess(QStringLiteral("btnRun")); });
+    const QString out = standardOutput([this] { suite->btnProcess(dsctl::btnRun); });
     EXPECT_TRUE(out.contains(QStringLiteral("Operation:  Run Target\nResult:  PASS\n"))) << out.toStdString();
 
     // The blank check an erase offers counts as answered No.
-    const QString erased = standardOutput([this] { suite->btnProcess(QStringLiteral("btnTargetFlashErase")); });
+    const QString erased = standardOutput([this] { suite->btnProcess(dsctl::btnTargetFlashErase); });
     EXPECT_TRUE(erased.contains(QStringLiteral("Operation:  TARGET Device Erase\nResult:  PASS\n"))) << erased.toStdString();
     EXPECT_TRUE(erased.endsWith(QStringLiteral("Would you like to blank check now?\n"))) << erased.toStdString();
     EXPECT_TRUE(notifier.messages().isEmpty());

@@ -98,8 +98,8 @@ protected:
         suite = std::make_unique<TAtrium>(*host, vds);
         suite->FormShow();
         suite->ProjectFrame->S(ectl::edFlashPage).Text = QStringLiteral("128");
-        suite->C(QStringLiteral("btnFlashPowerUp")).Enabled = false;
-        suite->C(QStringLiteral("btnFlashCheckSig")).Enabled = true;
+        suite->C(dsctl::btnFlashPowerUp).Enabled = false;
+        suite->C(dsctl::btnFlashCheckSig).Enabled = true;
         suite->ExpectedSignatures = {0x1E950F, 0, 0};
         suite->Dialogs.RangeDialog = [this](const TBlockFillRequest &request, TBlockFillResult &result) {
             requests << request;
@@ -152,47 +152,47 @@ protected:
 TEST_F(AtriumOperationLines, AvrOperationsComposeTheirLinesAfterThePreamble)
 {
     struct Case {
-        const char *sender;
+        TAtriumControlName sender;
         QList<TBlockFillResult> answers;
         std::function<QStringList(AtriumOperationLines &)> lines; // after the preamble
         bool checkSignature = true;
     };
     const QString wait = QStringLiteral("Wait State=NIMBO_MODE");
     const QList<Case> cases = {
-        {"btnFlashRead", {range(0x100, 0x80)},
+        {dsctl::btnFlashRead, {range(0x100, 0x80)},
          [](AtriumOperationLines &t) {
              return QStringList{QStringLiteral("NIMBFlashRead 256 128 FILE #") + t.temp(QStringLiteral("flash.tmp"))};
          }},
-        {"btnEepromRead", {range(0, 16)},
+        {dsctl::btnEepromRead, {range(0, 16)},
          [](AtriumOperationLines &t) {
              return QStringList{QStringLiteral("NIMBEepromRead 0 16 FILE #") + t.temp(QStringLiteral("eeprom.tmp"))};
          }},
-        {"btnEepromWrite", {range(8, 8)},
+        {dsctl::btnEepromWrite, {range(8, 8)},
          [](AtriumOperationLines &t) {
              return QStringList{QStringLiteral("NIMBEepromWrite 8 8 FILE 8 #") + t.temp(QStringLiteral("eeprom.tmp"))};
          }},
-        {"btnFlashWrite", {range(0, 0x8000, true)},
+        {dsctl::btnFlashWrite, {range(0, 0x8000, true)},
          [wait](AtriumOperationLines &t) {
              return QStringList{QStringLiteral("TargetErase"), QStringLiteral("GetSystemStatus"), wait,
                                 QStringLiteral("NIMBPreProgramingMode"), wait, QStringLiteral("NIMBISPInit"), wait,
                                 QStringLiteral("NIMBFlashWrite 0 32768 FILE 0 #") + t.temp(QStringLiteral("flash.tmp"))};
          }},
-        {"btnFlashVerify", {range(0, 64)},
+        {dsctl::btnFlashVerify, {range(0, 64)},
          [](AtriumOperationLines &t) {
              return QStringList{QStringLiteral("VDSFlashVerify 0 64 FILE #") + t.temp(QStringLiteral("flash.ver"))
                                 + QStringLiteral(" #0# #DIALOG")};
          }},
-        {"btnEepromVerify", {range(4, 4)},
+        {dsctl::btnEepromVerify, {range(4, 4)},
          [](AtriumOperationLines &t) {
              return QStringList{QStringLiteral("VDSEepromVerify 4 4 FILE #") + t.temp(QStringLiteral("eeprom.ver"))
                                 + QStringLiteral(" # # #DIALOG")};
          }},
-        {"btnTargetFlashErase", {},
+        {dsctl::btnTargetFlashErase, {},
          [wait](AtriumOperationLines &) {
              return QStringList{QStringLiteral("TargetErase"), QStringLiteral("GetSystemStatus"), wait,
                                 QStringLiteral("NIMBPreProgramingMode"), wait, QStringLiteral("NIMBISPInit"), wait};
          }},
-        {"btnFlashReadCRC", {range(0, 0x8000)},
+        {dsctl::btnFlashReadCRC, {range(0, 0x8000)},
          [wait](AtriumOperationLines &t) {
              const QString ranges = QStringLiteral(" #,FLASHPROGSTART=0,FLASHPROGEND=32767");
              return QStringList{QStringLiteral("ResetZeno"), QStringLiteral("Wait State=WAITING"),
@@ -202,7 +202,7 @@ TEST_F(AtriumOperationLines, AvrOperationsComposeTheirLinesAfterThePreamble)
                                 wait, QStringLiteral("ReadFlashChecksum")};
          },
          false},
-        {"btnEepromReadCRC", {range(0, 1024)},
+        {dsctl::btnEepromReadCRC, {range(0, 1024)},
          [wait](AtriumOperationLines &t) {
              return QStringList{QStringLiteral("ResetZeno"), QStringLiteral("Wait State=WAITING"),
                                 QStringLiteral("SetConfigOverride #") + t.prj()
@@ -211,7 +211,7 @@ TEST_F(AtriumOperationLines, AvrOperationsComposeTheirLinesAfterThePreamble)
                                 QStringLiteral("NIMBEepromChecksum"), wait, QStringLiteral("ReadEepromChecksum")};
          },
          false},
-        {"btnBlankCheckDevice", {},
+        {dsctl::btnBlankCheckDevice, {},
          [wait](AtriumOperationLines &t) {
              return QStringList{QStringLiteral("ResetZeno"), QStringLiteral("Wait State=WAITING"),
                                 QStringLiteral("SetConfigOverride #") + t.prj()
@@ -221,7 +221,7 @@ TEST_F(AtriumOperationLines, AvrOperationsComposeTheirLinesAfterThePreamble)
                                 QStringLiteral("TargetBlankChk"), QStringLiteral("GetSystemStatus"), wait};
          },
          false},
-        {"btnBlankCheckEeprom", {range(0, 512)},
+        {dsctl::btnBlankCheckEeprom, {range(0, 512)},
          [wait](AtriumOperationLines &t) {
              return QStringList{QStringLiteral("ResetZeno"), QStringLiteral("Wait State=WAITING"),
                                 QStringLiteral("SetConfigOverride #") + t.prj()
@@ -231,24 +231,24 @@ TEST_F(AtriumOperationLines, AvrOperationsComposeTheirLinesAfterThePreamble)
                                 QStringLiteral("TargetBlankChk"), QStringLiteral("GetSystemStatus"), wait};
          },
          false},
-        {"btnReadFuseBytes", {},
+        {dsctl::btnReadFuseBytes, {},
          [wait](AtriumOperationLines &) { return QStringList{QStringLiteral("NIMBFuseRead FT"), wait}; }},
-        {"btnWriteLockBytes", {},
+        {dsctl::btnWriteLockBytes, {},
          [wait](AtriumOperationLines &) {
              return QStringList{QStringLiteral("NIMBLockWrite LT"), wait, QStringLiteral("NIMBLockRead LT"), wait};
          }},
-        {"btnReadHomeID", {}, [wait](AtriumOperationLines &) { return QStringList{QStringLiteral("GetHomeID"), wait}; }},
-        {"btnRun", {}, [](AtriumOperationLines &) { return QStringList{QStringLiteral("TargetIOWrite 129")}; }},
-        {"btnCheckSig", {}, [](AtriumOperationLines &) { return QStringList{}; }},
+        {dsctl::btnReadHomeID, {}, [wait](AtriumOperationLines &) { return QStringList{QStringLiteral("GetHomeID"), wait}; }},
+        {dsctl::btnRun, {}, [](AtriumOperationLines &) { return QStringList{QStringLiteral("TargetIOWrite 129")}; }},
+        {dsctl::btnCheckSig, {}, [](AtriumOperationLines &) { return QStringList{}; }},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.sender);
+        SCOPED_TRACE(c.sender.Name);
         open("ATmega328P");
         suite->Op.FuseText = QStringLiteral("FT");
         suite->Op.LockText = QStringLiteral("LT");
-        suite->C(QStringLiteral("btnLockVerify")).Enabled = true;
+        suite->C(dsctl::btnLockVerify).Enabled = true;
         answers = c.answers;
-        ASSERT_TRUE(suite->ComposeLines(QLatin1String(c.sender)));
+        ASSERT_TRUE(suite->ComposeLines(c.sender));
         EXPECT_EQ(lines(), avrPreamble(c.checkSignature) + c.lines(*this) + QStringList{QStringLiteral(";FinishedOK")});
         EXPECT_TRUE(answers.isEmpty());
         expectKnownToEngine(lines());
@@ -260,10 +260,10 @@ TEST_F(AtriumOperationLines, ProgrammingModeAndSignatureLinesFollowStatusAndSend
 {
     open("ATmega328P");
     kelvo.SetSystemStatus(33);
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnStop")));
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnStop));
     EXPECT_EQ(lines().mid(7), (QStringList{QStringLiteral("NIMBPreProgramingMode"), QStringLiteral("Wait State=NIMBO_MODE"),
                                            QStringLiteral("CheckSignature 0X0000001E950F "), QStringLiteral(";FinishedOK")}));
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnCheckSig")));
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnCheckSig));
     EXPECT_EQ(lines().mid(7, 4), (QStringList{QStringLiteral("NIMBPreProgramingMode"), QStringLiteral("Wait State=NIMBO_MODE"),
                                               QStringLiteral("NIMBISPInit"), QStringLiteral("Wait State=NIMBO_MODE")}));
 
@@ -271,13 +271,13 @@ TEST_F(AtriumOperationLines, ProgrammingModeAndSignatureLinesFollowStatusAndSend
     suite->ExpectedSignatures = {0x1234, 0, 0xABCD};
     EXPECT_EQ(suite->SignatureList(), QStringLiteral("0X000000001234 0X00000000ABCD "));
     suite->NeedsReset = false;
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnFlashPowerUp")));
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnFlashPowerUp));
     EXPECT_EQ(lines().mid(7), (QStringList{QStringLiteral("SetConfigOverride "), QStringLiteral("LoadConfig #") + prj(),
                                            QStringLiteral("GoNimboMode"), QStringLiteral("Wait State=NIMBO_MODE"),
                                            QStringLiteral(";FinishedOK")}));
     EXPECT_TRUE(suite->NeedsReset);
-    suite->C(QStringLiteral("btnFlashPowerUp")).Enabled = true;
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnFlashPowerUp")));
+    suite->C(dsctl::btnFlashPowerUp).Enabled = true;
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnFlashPowerUp));
     EXPECT_EQ(lines()[4], QStringLiteral("CanPowerTarget YES"));
     EXPECT_TRUE(lines().contains(QStringLiteral("TargetOn")));
     expectKnownToEngine(lines());
@@ -304,7 +304,7 @@ TEST_F(AtriumOperationLines, FuseAndLockLinesFollowTheProgrammingAction)
         SCOPED_TRACE(c.action);
         suite->HostedFuseFrame->SetSelectedProgramAction(c.action);
         ASSERT_EQ(suite->HostedFuseFrame->GetSelectedProgramAction(), c.action);
-        ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnWriteFuseBytes")));
+        ASSERT_TRUE(suite->ComposeLines(dsctl::btnWriteFuseBytes));
         // The mask goes second, between the first line and the rest.
         EXPECT_EQ(lines()[1], QStringLiteral("SignatureMask 0"));
         const QStringList expected = c.fuseWrite + readBack;
@@ -317,13 +317,13 @@ TEST_F(AtriumOperationLines, FuseAndLockLinesFollowTheProgrammingAction)
     ASSERT_NE(locks, nullptr);
     suite->Op.LockText = QStringLiteral("LT");
     locks->SetSelectedProgramAction(2);
-    suite->C(QStringLiteral("btnLockVerify")).Enabled = false;
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnWriteLockBytes")));
+    suite->C(dsctl::btnLockVerify).Enabled = false;
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnWriteLockBytes));
     EXPECT_EQ(lines().mid(lines().size() - 3),
               (QStringList{QStringLiteral("CheckSignature 0X0000001E950F "), wait, QStringLiteral(";FinishedOK")}));
     locks->SetSelectedProgramAction(1);
-    suite->C(QStringLiteral("btnLockVerify")).Enabled = true;
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnWriteLockBytes")));
+    suite->C(dsctl::btnLockVerify).Enabled = true;
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnWriteLockBytes));
     EXPECT_EQ(lines().mid(lines().size() - 5),
               (QStringList{QStringLiteral("NIMBLockWrite LT #ProgramOnly"), wait, QStringLiteral("NIMBLockRead LT"), wait,
                            QStringLiteral(";FinishedOK")}));
@@ -332,26 +332,27 @@ TEST_F(AtriumOperationLines, FuseAndLockLinesFollowTheProgrammingAction)
 TEST_F(AtriumOperationLines, EraseFlagsRewriteTheOverrideLine)
 {
     struct Case {
-        const char *device, *sender;
+        const char *device;
+        TAtriumControlName sender;
         QString override; // after the project path; empty: left bare
         QList<TBlockFillResult> answers;
     };
     const QList<Case> cases = {
-        {"XmegaTest", "btnTargetFlashErase", QStringLiteral("#ERASEFLAG0=4"), {}},
-        {"XmegaTest", "btnTargetEepromErase", QStringLiteral("#ERASEFLAG0=64"), {}},
-        {"XmegaTest", "btnUserSigTargetErase", QStringLiteral("#ERASEFLAG0=32"), {}},
-        {"XmegaTest", "btnFlashWrite", QStringLiteral("#ERASEFLAG0=4"), {range(0, 256, true)}},
-        {"TinyTest", "btnTargetFlashErase", QStringLiteral("#ERASEFLAG0=8"), {}},
-        {"TinyTest", "btnFuseErase", QStringLiteral("#ERASEFLAG0=16"), {}},
-        {"GeckoTest", "btnTargetFlashErase", QStringLiteral("#ERASEFLAG0=0"), {}},
-        {"GeckoTest", "btnUserSigTargetErase", QStringLiteral("#ERASEFLAG0=16"), {}},
-        {"ATmega328P", "btnTargetFlashErase", QString(), {}},
+        {"XmegaTest", dsctl::btnTargetFlashErase, QStringLiteral("#ERASEFLAG0=4"), {}},
+        {"XmegaTest", dsctl::btnTargetEepromErase, QStringLiteral("#ERASEFLAG0=64"), {}},
+        {"XmegaTest", dsctl::btnUserSigTargetErase, QStringLiteral("#ERASEFLAG0=32"), {}},
+        {"XmegaTest", dsctl::btnFlashWrite, QStringLiteral("#ERASEFLAG0=4"), {range(0, 256, true)}},
+        {"TinyTest", dsctl::btnTargetFlashErase, QStringLiteral("#ERASEFLAG0=8"), {}},
+        {"TinyTest", dsctl::btnFuseErase, QStringLiteral("#ERASEFLAG0=16"), {}},
+        {"GeckoTest", dsctl::btnTargetFlashErase, QStringLiteral("#ERASEFLAG0=0"), {}},
+        {"GeckoTest", dsctl::btnUserSigTargetErase, QStringLiteral("#ERASEFLAG0=16"), {}},
+        {"ATmega328P", dsctl::btnTargetFlashErase, QString(), {}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.device) + " " + c.sender);
+        SCOPED_TRACE(std::string(c.device) + " " + c.sender.Name);
         open(c.device);
         answers = c.answers;
-        ASSERT_TRUE(suite->ComposeLines(QLatin1String(c.sender)));
+        ASSERT_TRUE(suite->ComposeLines(c.sender));
         const QString expected = c.override.isEmpty() ? QStringLiteral("SetConfigOverride ")
                                                       : QStringLiteral("SetConfigOverride #") + prj() + c.override;
         EXPECT_EQ(lines().filter(QStringLiteral("SetConfigOverride")), QStringList{expected});
@@ -371,15 +372,15 @@ TEST_F(AtriumOperationLines, SerialFlashErasesSectorsOrTheChip)
     frame.S(ectl::heWinbondStart).Number = 0;
     frame.S(ectl::heWinbondStart).Alignment = 4096;
     frame.S(ectl::heWinbondEnd).Number = 0xFFFF;
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnTargetFlashErase")));
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnTargetFlashErase));
     EXPECT_TRUE(lines().contains(QStringLiteral("EraseFlashSector 0,16")));
     EXPECT_EQ(suite->GetEraseDescription(), QStringLiteral("Erase Sector from 0x000000 to 0x00FFFF"));
-    EXPECT_EQ(suite->EraseQuestion(QStringLiteral("btnTargetFlashErase")),
+    EXPECT_EQ(suite->EraseQuestion(dsctl::btnTargetFlashErase),
               QStringLiteral("Are you sure you want to do a Sector Erase from 0x000000 to 0x00FFFF?"));
     expectKnownToEngine(lines());
 
     frame.S(ectl::cbdWinbondErase).ItemIndex = 0;
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnTargetFlashErase")));
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnTargetFlashErase));
     EXPECT_TRUE(lines().contains(QStringLiteral("TargetErase")));
     EXPECT_EQ(suite->GetEraseDescription(), QStringLiteral("Electronic Chip Erase"));
 }
@@ -392,7 +393,7 @@ TEST_F(AtriumOperationLines, RadioChipKeepsItsNvrAndChecksTheWholeFlash)
     const QString wait = QStringLiteral("Wait State=NIMBO_MODE");
     frame.S(ectl::chBackupNVR).Checked = true;
     frame.S(ectl::chRestoreNVR).Checked = true;
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnTargetFlashErase")));
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnTargetFlashErase));
     const QStringList erase{QStringLiteral("NIMBEepromRead 0 256 FILE #") + nvr, QStringLiteral("TargetErase"),
                             QStringLiteral("GetSystemStatus"), wait,
                             QStringLiteral("NIMBEepromWrite 16 240 FILE 16 #") + nvr,
@@ -402,28 +403,28 @@ TEST_F(AtriumOperationLines, RadioChipKeepsItsNvrAndChecksTheWholeFlash)
 
     // An EEPROM write backs the NVR up but writes its own data over it.
     answers = {range(0, 256, true)};
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnEepromWrite")));
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnEepromWrite));
     EXPECT_TRUE(lines().contains(QStringLiteral("NIMBEepromRead 0 256 FILE #") + nvr));
     EXPECT_TRUE(lines().filter(QStringLiteral("NIMBEepromWrite 16 240")).isEmpty());
 
     // A restore without the backup of the same script would write a stale file.
     frame.S(ectl::chBackupNVR).Checked = false;
     notifier.clear();
-    EXPECT_FALSE(suite->ComposeLines(QStringLiteral("btnTargetFlashErase")));
+    EXPECT_FALSE(suite->ComposeLines(dsctl::btnTargetFlashErase));
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_TRUE(lines().filter(QStringLiteral("NIMBEepromWrite")).isEmpty());
 
     // The image's CRC lies in the flash's last four bytes.
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnFlashReadCRC")));
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnFlashReadCRC));
     EXPECT_TRUE(lines().contains(QStringLiteral("SetConfigOverride #") + prj()
                                  + QStringLiteral(" #,FLASHPROGSTART=0,FLASHPROGEND=131071")));
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnEepromReadCRC")));
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnEepromReadCRC));
     EXPECT_EQ(lines().mid(lines().size() - 2), (QStringList{QStringLiteral("CalcSigmaNVRChecksum"), QStringLiteral(";FinishedOK")}));
     EXPECT_TRUE(lines().contains(QStringLiteral("SetConfigOverride #") + prj()
                                  + QStringLiteral(" #,EEPROMPROGSTART=16,EEPROMPROGEND=125")));
 
     suite->UpdateBuffer = false;
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnWriteSigmaPower")));
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnWriteSigmaPower));
     EXPECT_EQ(lines().mid(lines().size() - 3),
               (QStringList{QStringLiteral("NIMBFlashWrite 32690 6 HEXSTRING 3F3F3F040404"),
                            QStringLiteral("VDSFlashVerify 32690 6 HEXSTRING #3F3F3F040404 #0# #NODIALOG"),
@@ -449,7 +450,7 @@ TEST_F(AtriumOperationLines, RadioChipWriteAsksAboutAWrongImageChecksum)
         notifier.clear();
         notifier.queueAnswer(c.answer);
         answers = {verifyAndCrc};
-        EXPECT_EQ(suite->ComposeLines(QStringLiteral("btnFlashWrite")), c.composed);
+        EXPECT_EQ(suite->ComposeLines(dsctl::btnFlashWrite), c.composed);
         ASSERT_EQ(notifier.messages().size(), 1);
         const QString &question = notifier.messages()[0].text;
         EXPECT_TRUE(question.startsWith(QStringLiteral("Operation:  Validate Sigma 500 Checksum\nResult:  INVALID\n\n"
@@ -479,7 +480,7 @@ TEST_F(AtriumOperationLines, FamilyReadsAndBlankChecks)
 {
     open("GeckoTest");
     answers = {range(266338304, 64)};
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnUserSigRead")));
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnUserSigRead));
     EXPECT_EQ(lines().mid(lines().size() - 6),
               (QStringList{QStringLiteral("ResetZeno"), QStringLiteral("Wait State=WAITING"),
                            QStringLiteral("SetConfigOverride #") + prj() + QStringLiteral("#,EXTENDEDADDRESS=1040384"),
@@ -489,28 +490,28 @@ TEST_F(AtriumOperationLines, FamilyReadsAndBlankChecks)
     expectKnownToEngine(lines());
     // The user signature's blank check ends after the user signature.
     answers = {range(266338304, 2048)};
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnBlankCheckUserSig")));
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnBlankCheckUserSig));
     EXPECT_EQ(requests.last().MaxAddress, 266338304 + 2048);
     EXPECT_EQ(requests.last().Start, 266338304);
 
     open("XmegaTest");
-    suite->C(QStringLiteral("btnFlashCheckSig")).Enabled = false;
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnBlankCheckDevice")));
+    suite->C(dsctl::btnFlashCheckSig).Enabled = false;
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnBlankCheckDevice));
     EXPECT_TRUE(lines().contains(QStringLiteral("SetConfigOverride #") + prj()
                                  + QStringLiteral("#,EEPROMBLANKSTART=0,EEPROMBLANKEND=2047,FLASHBLANKSTART=0,"
                                                   "FLASHBLANKEND=4095")));
     open("TinyTest");
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnBlankCheckDevice")));
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnBlankCheckDevice));
     EXPECT_TRUE(lines().filter(QStringLiteral("EEPROMBLANKEND=-1,")).size() == 1);
 
     open("AmsTest");
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnReadAMSStatus")));
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnReadAMSStatus));
     EXPECT_EQ(lines().mid(lines().size() - 3), (QStringList{QStringLiteral("DisplaySignature"),
                                                             QStringLiteral("ReadAMSCordic ##,00,-1"),
                                                             QStringLiteral(";FinishedOK")}));
     suite->CordicMask = 0x00FF;
     suite->CordicDelay = 5;
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnAMSCordicRead")));
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnAMSCordicRead));
     EXPECT_EQ(lines()[lines().size() - 2], QStringLiteral("ReadAMSCordic ##0x00FF,00,5"));
     expectKnownToEngine(lines());
 }
@@ -519,15 +520,15 @@ TEST_F(AtriumOperationLines, CancelledDialogsAutomaticUploadsAndUnwritableTempFi
 {
     open("ATmega328P");
     // Cancel and a count of 0 end the operation without its closing line.
-    EXPECT_FALSE(suite->ComposeLines(QStringLiteral("btnFlashRead")));
+    EXPECT_FALSE(suite->ComposeLines(dsctl::btnFlashRead));
     answers = {range(0, 0)};
-    EXPECT_FALSE(suite->ComposeLines(QStringLiteral("btnFlashWrite")));
+    EXPECT_FALSE(suite->ComposeLines(dsctl::btnFlashWrite));
     EXPECT_FALSE(lines().contains(QStringLiteral(";FinishedOK")));
 
     // An automatic upload takes the dialog's proposals: the whole area, erased first.
     suite->AutoUploading = true;
     requests.clear();
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnFlashWrite")));
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnFlashWrite));
     EXPECT_TRUE(requests.isEmpty());
     EXPECT_TRUE(lines().contains(QStringLiteral("TargetErase")));
     EXPECT_EQ(lines()[lines().size() - 2],
@@ -540,7 +541,7 @@ TEST_F(AtriumOperationLines, CancelledDialogsAutomaticUploadsAndUnwritableTempFi
     ASSERT_TRUE(QDir().mkpath(temp(QStringLiteral("eeprom.tmp"))));
     notifier.clear();
     answers = {range(0, 16)};
-    EXPECT_FALSE(suite->ComposeLines(QStringLiteral("btnEepromWrite")));
+    EXPECT_FALSE(suite->ComposeLines(dsctl::btnEepromWrite));
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_TRUE(notifier.messages().first().text.startsWith(QStringLiteral("Failed to save..")));
     EXPECT_TRUE(lines().filter(QStringLiteral("NIMBEepromWrite")).isEmpty());
@@ -548,50 +549,51 @@ TEST_F(AtriumOperationLines, CancelledDialogsAutomaticUploadsAndUnwritableTempFi
     // A read deletes the old file, so a failed read leaves none behind.
     vextest::writeFile(temp(QStringLiteral("flash.tmp")), "stale");
     answers = {range(0, 16)};
-    ASSERT_TRUE(suite->ComposeLines(QStringLiteral("btnFlashRead")));
+    ASSERT_TRUE(suite->ComposeLines(dsctl::btnFlashRead));
     EXPECT_FALSE(QFile::exists(temp(QStringLiteral("flash.tmp"))));
 }
 
 TEST_F(AtriumOperationLines, EraseQuestionsFollowDeviceAndSender)
 {
     struct Case {
-        const char *device, *sender;
+        const char *device;
+        TAtriumControlName sender;
         bool backup, restore;
         QString question;
     };
     const QList<Case> cases = {
-        {"XmegaTest", "btnTargetFlashErase", false, false,
+        {"XmegaTest", dsctl::btnTargetFlashErase, false, false,
          QStringLiteral("Operation: Chip Erase\n\nThis operation will erase the entire FLASH area of the IC.\nIf the "
                         "EESAVE fuse is set to 1 then then EEPROM area will also be erased.\n\nAre you sure you want "
                         "to perform a Chip Erase?")},
-        {"XmegaTest", "btnTargetEepromErase", false, false,
+        {"XmegaTest", dsctl::btnTargetEepromErase, false, false,
          QStringLiteral("Operation: EEPROM Erase\nThis operation will erase the entire EEPROM area of the IC (0x000000 "
                         "- 0x000800).\n\nAre you sure you want to perform an EEPROM Erase?")},
-        {"XmegaTest", "btnUserSigTargetErase", false, false,
+        {"XmegaTest", dsctl::btnUserSigTargetErase, false, false,
          QStringLiteral("Operation: User Row Erase\nThis operation will erase the entire User Row area of the IC "
                         "(0x000000 - 0x000200).\n\nAre you sure you want to perform a User Row Erase?")},
-        {"TinyTest", "btnFuseErase", false, false,
+        {"TinyTest", dsctl::btnFuseErase, false, false,
          QStringLiteral("Operation: Erase Config Section (Fuses)\nThis operation will erase the config section of the "
                         "IC.\n\nAre you sure you want to perform this Erase?")},
-        {"XmegaTest", "btnFuseErase", false, false, QStringLiteral("Are you sure you want to Erase the Device?")},
-        {"ZM5101", "btnTargetFlashErase", true, false,
+        {"XmegaTest", dsctl::btnFuseErase, false, false, QStringLiteral("Are you sure you want to Erase the Device?")},
+        {"ZM5101", dsctl::btnTargetFlashErase, true, false,
          QStringLiteral("Operation: Chip Erase\n\nThis operation will erase the entire:\n- Backup NVR Area\n- Erase "
                         "FLASH Area\n- Chip Erase\n\n\nAre you sure you want to perform a Chip Erase?")},
-        {"ZM5101", "btnTargetFlashErase", true, true,
+        {"ZM5101", dsctl::btnTargetFlashErase, true, true,
          QStringLiteral("Operation: Chip Erase\n\nThis operation will erase the entire:\n- Backup NVR Area\n- Erase "
                         "FLASH Area\n- Chip Erase\n- Restore NVR Area\n\n\nAre you sure you want to perform a Chip "
                         "Erase?")},
-        {"ATmega328P", "btnTargetFlashErase", false, false, QStringLiteral("Are you sure you want to Erase the Device?")},
-        {"W25Q128JV", "btnTargetFlashErase", false, false, QStringLiteral("Are you sure you want to Erase the Device?")},
+        {"ATmega328P", dsctl::btnTargetFlashErase, false, false, QStringLiteral("Are you sure you want to Erase the Device?")},
+        {"W25Q128JV", dsctl::btnTargetFlashErase, false, false, QStringLiteral("Are you sure you want to Erase the Device?")},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.device) + " " + c.sender);
+        SCOPED_TRACE(std::string(c.device) + " " + c.sender.Name);
         open(c.device);
         suite->ProjectFrame->FEepromAreaName = QStringLiteral("EEPROM");
         suite->ProjectFrame->FUserSigAreaName = QStringLiteral("User Row");
         suite->ProjectFrame->S(ectl::chBackupNVR).Checked = c.backup;
         suite->ProjectFrame->S(ectl::chRestoreNVR).Checked = c.restore;
-        EXPECT_EQ(suite->EraseQuestion(QLatin1String(c.sender)), c.question);
+        EXPECT_EQ(suite->EraseQuestion(c.sender), c.question);
     }
 }
 

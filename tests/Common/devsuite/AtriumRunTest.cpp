@@ -80,7 +80,7 @@ TEST_F(AtriumRun, AReadFillsOnlyItsRangeOfTheView)
         part[i] = char(i * 7);
     sim.setTargetBytes(0, vextest::SimMemory::Flash, 0x1000, part);
     const QByteArray before = suite->Buffer(TAtriumArea::Flash).Data;
-    run(QStringLiteral("btnFlashRead"));
+    run(dsctl::btnFlashRead);
     ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
     EXPECT_FALSE(boxes[0].Error) << boxes[0].Text.toStdString();
     EXPECT_TRUE(boxes[0].Text.startsWith("Operation:  FLASH Read\nRange:  From 0x1000 to 0x10FF\nResult:  PASS\n"))
@@ -97,7 +97,7 @@ TEST_F(AtriumRun, ARefusedReadFailsKeepsTheViewAndResetsTheProgrammer)
 {
     sim.setReply(0, NIMB_FLASH_READ, QByteArray(1, char(0x15)));
     const QByteArray before = suite->Buffer(TAtriumArea::Flash).Data;
-    run(QStringLiteral("btnFlashRead"));
+    run(dsctl::btnFlashRead);
     ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
     EXPECT_TRUE(boxes[0].Error);
     EXPECT_TRUE(boxes[0].Text.startsWith("Operation:  FLASH Read\nRange:  From 0x1000 to 0x10FF\nResult:  FAIL\n\n"))
@@ -110,8 +110,8 @@ TEST_F(AtriumRun, ARefusedReadFailsKeepsTheViewAndResetsTheProgrammer)
 TEST_F(AtriumRun, FusesThatDoNotTakeFailWith3036AndAreVerifiedNext)
 {
     sim.editTarget(0, [](vextest::SimTarget &target) { target.setFuseWritesFail(true); });
-    suite->C(QStringLiteral("btnFuseVerify")).Enabled = true;
-    run(QStringLiteral("btnWriteFuseBytes"));
+    suite->C(dsctl::btnFuseVerify).Enabled = true;
+    run(dsctl::btnWriteFuseBytes);
     ASSERT_EQ(boxes.size(), 2) << notifier.messages().value(0).text.toStdString();
     EXPECT_TRUE(boxes[0].Error);
     EXPECT_TRUE(boxes[0].Text.startsWith("Operation:  FUSE Write\nResult:  FAIL\n")) << boxes[0].Text.toStdString();
@@ -130,7 +130,7 @@ TEST_F(AtriumRun, FusesThatDoNotTakeFailWith3036AndAreVerifiedNext)
 TEST_F(AtriumRun, AnOperationWithoutARangeDialogSkipsNoBlankPages)
 {
     kelvo[0].SkipBlankPageWrite = true; // left by an earlier write
-    run(QStringLiteral("btnRun"));
+    run(dsctl::btnRun);
     EXPECT_FALSE(kelvo[0].SkipBlankPageWrite);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:  Run Target\nResult:  PASS", false}));
@@ -143,8 +143,8 @@ TEST_F(AtriumRun, CheckIdMatchesTheReadSignatureOrNamesWhatWasExpected)
     suite->RebuildBaseProject();
     const auto checkId = [this] {
         suite->ExpectedSignatures = {0x1E950F, 0, 0};
-        suite->C(QStringLiteral("btnFlashCheckSig")).Enabled = true;
-        run(QStringLiteral("btnCheckSig"));
+        suite->C(dsctl::btnFlashCheckSig).Enabled = true;
+        run(dsctl::btnCheckSig);
     };
     checkId();
     ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
@@ -164,7 +164,7 @@ TEST_F(AtriumRun, CheckIdMatchesTheReadSignatureOrNamesWhatWasExpected)
 TEST_F(AtriumRun, EscapeDuringTheRunAbortsWithoutAResult)
 {
     host->tick.onTick = [this] { suite->FormKeyDown(27); };
-    run(QStringLiteral("btnFlashRead"));
+    run(dsctl::btnFlashRead);
     EXPECT_TRUE(boxes.isEmpty());
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_EQ(notifier.messages()[0].text, QStringLiteral("Aborted!"));
@@ -176,9 +176,9 @@ TEST_F(AtriumRun, AClickDuringTheRunIsIgnored)
     bool clicked = false;
     host->tick.onTick = [this, &clicked] {
         if (!std::exchange(clicked, true))
-            suite->btnProcess(QStringLiteral("btnEepromRead"));
+            suite->btnProcess(dsctl::btnEepromRead);
     };
-    run(QStringLiteral("btnFlashRead"));
+    run(dsctl::btnFlashRead);
     EXPECT_TRUE(clicked);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].Text.startsWith("Operation:  FLASH Read\n")) << boxes[0].Text.toStdString();
@@ -189,7 +189,7 @@ TEST_F(AtriumRun, AProgrammerErrorFailsAndIsFollowedByTheReset)
 {
     // The programmer reports system error 41 once the signature has been read.
     sim.systemErrorOn(0, NIMB_SIGNATURE_READ, 41);
-    run(QStringLiteral("btnCheckSig"));
+    run(dsctl::btnCheckSig);
     ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
     EXPECT_TRUE(boxes[0].Error);
     EXPECT_TRUE(boxes[0].Text.contains("FAIL")) << boxes[0].Text.toStdString();
@@ -211,7 +211,7 @@ TEST_F(AtriumRun, ALostLinkReportsACommunicationErrorWithoutResetOrResult)
             resetsAtTheEnd = sim.requestCount(0, RESET_ZENO);
         }
     };
-    run(QStringLiteral("btnFlashRead"));
+    run(dsctl::btnFlashRead);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).Text.toStdString();
     ASSERT_FALSE(notifier.messages().isEmpty());
     EXPECT_TRUE(notifier.messages().last().text.startsWith(QStringLiteral("Communication Error!\n")))
@@ -251,16 +251,17 @@ TEST_F(AtriumRunOnVexsim, WrittenFlashAndEepromAreWhatTheSimulatorSavesOfItsTarg
     suite->ShowResultBox = [&boxes](const TAtriumResultBox &box) { boxes << box; };
     const struct {
         TAtriumArea area;
-        QString file, button;
+        QString file;
+        TAtriumControlName button;
         int start, count;
     } writes[] = {
-        {TAtriumArea::Flash, vextest::fixturePath(QStringLiteral("hexfile/objcopy-plain.hex")), "btnFlashWrite", 0x100, 1536},
-        {TAtriumArea::Eeprom, path(QStringLiteral("eeprom.hex")), "btnEepromWrite", 0x40, 512},
+        {TAtriumArea::Flash, vextest::fixturePath(QStringLiteral("hexfile/objcopy-plain.hex")), dsctl::btnFlashWrite, 0x100, 1536},
+        {TAtriumArea::Eeprom, path(QStringLiteral("eeprom.hex")), dsctl::btnEepromWrite, 0x40, 512},
     };
     for (const auto &w : writes) {
-        SCOPED_TRACE(w.button.toStdString());
+        SCOPED_TRACE(w.button.Name);
         host->openAnswer = w.file;
-        suite->ActivePage = w.area == TAtriumArea::Flash ? QStringLiteral("tsFlash") : QStringLiteral("tsEeprom");
+        suite->ActivePage = w.area == TAtriumArea::Flash ? dsctl::tsFlash : dsctl::tsEeprom;
         suite->btnLoadClick(w.area);
         suite->Dialogs.RangeDialog = [&w](const TBlockFillRequest &, TBlockFillResult &result) {
             result = TBlockFillResult();

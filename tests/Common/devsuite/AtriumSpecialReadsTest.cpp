@@ -80,7 +80,7 @@ TEST_F(AtriumSpecialReads, TxPowerReadFillsTheEditsAndTheFlashBuffer)
     open("ZM5101");
     sim.setTargetMemory(0, vextest::SimMemory::Flash, 131072, 1);
     sim.setTargetBytes(0, vextest::SimMemory::Flash, 0x7FB2, QByteArray("\x3F\x30\x21\x04\x05\x06", 6));
-    run(QStringLiteral("btnReadSigmaPower"));
+    run(dsctl::btnReadSigmaPower);
     ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
     EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:\tTx Power Options Read\nResult:\t\tPASS\nBytes Read:\t"
                                           "0x3F3021040506",
@@ -97,7 +97,7 @@ TEST_F(AtriumSpecialReads, TxPowerWriteStoresTheBytesAndTheImageCrc)
     sim.setTargetMemory(0, vextest::SimMemory::Flash, 131072, 1);
     suite->NormalPower = {0x3F, 0x30, 0x21};
     suite->LowPower = {0x04, 0x05, 0x06};
-    run(QStringLiteral("btnWriteSigmaPower"));
+    run(dsctl::btnWriteSigmaPower);
     ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
     EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:\tTx Power Options Write\nResult:\t\tPASS", false}));
     QByteArray target;
@@ -112,7 +112,7 @@ TEST_F(AtriumSpecialReads, AFailedTxPowerReadLeavesTheEdits)
     open("ZM5101");
     sim.setReply(0, NIMB_FLASH_READ, QByteArray(1, char(0x15)));
     const std::array<quint8, 6> before = suite->TxPowerBytes();
-    run(QStringLiteral("btnReadSigmaPower"));
+    run(dsctl::btnReadSigmaPower);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].Error);
     EXPECT_TRUE(boxes[0].Text.startsWith("Operation:\tTx Power Options Read\nResult:  FAIL\n")) << boxes[0].Text.toStdString();
@@ -123,7 +123,7 @@ TEST_F(AtriumSpecialReads, HomeIdOfAllOnesReadsAsEightFs)
 {
     open("ZM5101");
     sim.editTarget(0, [](vextest::SimTarget &target) { target.setHomeId(0xFFFFFFFF); });
-    run(QStringLiteral("btnReadHomeID"));
+    run(dsctl::btnReadHomeID);
     ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
     EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:  Read Home ID\nResult:  PASS\nRead\t0xFFFFFFFF", false}));
     EXPECT_EQ(suite->HomeID, 0xFFFFFFFFu);
@@ -131,7 +131,7 @@ TEST_F(AtriumSpecialReads, HomeIdOfAllOnesReadsAsEightFs)
     // Written back as it was read.
     boxes.clear();
     suite->HomeID = 0xC0FFEE01;
-    run(QStringLiteral("btnWriteHomeID"));
+    run(dsctl::btnWriteHomeID);
     ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
     EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:  Write Home ID\nResult:  PASS", false}));
     sim.settle();
@@ -163,7 +163,7 @@ TEST_F(AtriumSpecialReads, ACalibrationReadOffersTheWriteAndRunsItNestedOnYes)
         host->autoRun = c.autoRun;
         if (!c.autoRun)
             notifier.queueAnswer(c.answer);
-        run(QStringLiteral("btnReadOscCal"));
+        run(dsctl::btnReadOscCal);
         host->autoRun = false;
         // Under AUTORUN the question is a console line, answered No.
         EXPECT_EQ(notifier.messages().value(0).text, c.autoRun ? QString() : question);
@@ -194,7 +194,7 @@ TEST_F(AtriumSpecialReads, ProductionSignatureFieldsFillTheList)
     row[0x20] = 0x34, row[0x21] = 0x12;
     row[0x30] = char(0xA5);
     sim.setTargetBytes(0, vextest::SimMemory::Flash, 28672, row);
-    run(QStringLiteral("btnProductionSigRead"));
+    run(dsctl::btnProductionSigRead);
     ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
     EXPECT_FALSE(boxes[0].Error) << boxes[0].Text.toStdString();
     // The range is the row read.
@@ -210,7 +210,7 @@ TEST_F(AtriumSpecialReads, ProductionSignatureFieldsFillTheList)
     boxes.clear();
     sim.setTargetBytes(0, vextest::SimMemory::Flash, 28672, QByteArray(64, '\0'));
     sim.setReply(0, NIMB_FLASH_READ, QByteArray(1, char(0x15)));
-    run(QStringLiteral("btnProductionSigRead"));
+    run(dsctl::btnProductionSigRead);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].Error);
     EXPECT_TRUE(boxes[0].Text.contains("\nResult:  FAIL\n")) << boxes[0].Text.toStdString();
@@ -225,7 +225,7 @@ TEST_F(AtriumSpecialReads, AmsReadsFillThePageAndOpenTheContinuousWindowWithoutA
         target.queueCordicReply(QByteArray("\x06\x00\x01\x00\x02\x00\x03\x90\x01", 9));
         target.setCordic(QByteArray("\xA0\x0F", 2));
     });
-    run(QStringLiteral("btnReadAMSStatus"));
+    run(dsctl::btnReadAMSStatus);
     ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
     EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:\tAMS Status Read\nResult:\t\tPASS\nBytes Read:\t"
                                           "0x0001000200039001",
@@ -234,7 +234,7 @@ TEST_F(AtriumSpecialReads, AmsReadsFillThePageAndOpenTheContinuousWindowWithoutA
     EXPECT_FALSE(resetAfterRun());
 
     boxes.clear();
-    run(QStringLiteral("btnAMSCordicContinuous"));
+    run(dsctl::btnAMSCordicContinuous);
     EXPECT_TRUE(boxes.isEmpty());
     ASSERT_EQ(continuous.size(), 1);
     EXPECT_TRUE(continuous[0].startsWith("1 ")) << continuous[0].toStdString();
@@ -243,7 +243,7 @@ TEST_F(AtriumSpecialReads, AmsReadsFillThePageAndOpenTheContinuousWindowWithoutA
     EXPECT_FALSE(resetAfterRun());
 
     sim.editTarget(0, [](vextest::SimTarget &target) { target.queueGain(0x012A); });
-    run(QStringLiteral("btnAGCRead"));
+    run(dsctl::btnAGCRead);
     ASSERT_EQ(boxes.size(), 1) << notifier.messages().value(0).text.toStdString();
     EXPECT_EQ(boxes[0], (TAtriumResultBox{"Operation:  AGC Read\nResult:  PASS\n\nAGC Value:\t0x012A", false}));
     EXPECT_FALSE(resetAfterRun());
@@ -253,15 +253,15 @@ TEST_F(AtriumSpecialReads, AmsReadsFillThePageAndOpenTheContinuousWindowWithoutA
         target.queueCordicReply(QByteArray("\x06\x12\x34\x56\x78", 5));
         target.queueGain(0x0007);
     });
-    run(QStringLiteral("btnAMSContinuous"));
-    run(QStringLiteral("btnAGCContinuous"));
+    run(dsctl::btnAMSContinuous);
+    run(dsctl::btnAGCContinuous);
     EXPECT_EQ(continuous.mid(1), QStringList({"0 -1 -1 0x12345678", "2 -1 -1 AGC Value:\t0x0007"}))
         << continuous.join(u'|').toStdString();
 
     // A refused read fails with its single box and opens no window.
     boxes.clear();
     sim.editTarget(0, [](vextest::SimTarget &target) { target.queueCordicReply(QByteArray(1, char(0x15))); });
-    run(QStringLiteral("btnAMSContinuous"));
+    run(dsctl::btnAMSContinuous);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].Error);
     EXPECT_TRUE(boxes[0].Text.startsWith("Operation:  AMS Status Read\nResult:  FAIL\n")) << boxes[0].Text.toStdString();

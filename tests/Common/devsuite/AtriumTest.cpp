@@ -189,7 +189,7 @@ TEST_F(AtriumTest, TheCollectionButtonsPutTheCompiledBaseProjectInOnce)
     TAtrium &state = open(writeSuite("a", "ATmega328P", {},
                                      "[Flash]\r\nRadio=1\r\nRelative Path=flash.hex\r\n[EEPROM]\r\nRadio=0\r\n"));
     state.ProjectFrame->S(ectl::edUniqueId).Text = "BOARD";
-    state.ProjectFrame->edHeaderChange("edUniqueId");
+    state.ProjectFrame->edHeaderChange(ectl::edUniqueId);
     TestCollections collections;
     state.Collections = &collections;
     collections.saveAs = path("c.ZNC");
@@ -235,7 +235,7 @@ TEST_F(AtriumTest, SigmaChecksumsAreTheImageCrc32AndTheNvrCrc16CrcmodComputes)
     // and keeps it as the little-endian word of those four bytes.
     const quint32 crc = QString::fromLatin1(*crc32).toUInt(nullptr, 16);
     const QString shown = QStringLiteral("%1").arg(qbswap(crc), 8, 16, QLatin1Char('0')).toUpper();
-    state.ActivePage = "tsFlash";
+    state.ActivePage = dsctl::tsFlash;
     notifier.queueAnswer(mrYes);
     state.btnBlockFill(TAtrium::TBlockOp::CalcCRC, TAtriumArea::Flash);
     ASSERT_FALSE(notifier.messages().isEmpty());
@@ -246,7 +246,7 @@ TEST_F(AtriumTest, SigmaChecksumsAreTheImageCrc32AndTheNvrCrc16CrcmodComputes)
     EXPECT_EQ(flash.Data.right(4), QByteArray(stored, 4));
     EXPECT_EQ(flash.Panels[1], "CRC : 0x" + shown);
 
-    state.ActivePage = "tsEeprom";
+    state.ActivePage = dsctl::tsEeprom;
     notifier.queueAnswer(mrYes);
     state.btnBlockFill(TAtrium::TBlockOp::CalcCRC, TAtriumArea::Eeprom);
     EXPECT_TRUE(notifier.messages().last().text.contains("Calculated CRC:\t0x" + QString::fromLatin1(*crc16)));
@@ -278,16 +278,16 @@ TEST_F(AtriumTest, LeavingTheJtagPageChecksItsDaisyChain)
         frame.S(ectl::spInstructionsBefore).Value = c.bitsBefore;
         frame.S(ectl::spDevicesAfter).Value = c.devicesAfter;
         frame.S(ectl::spInstructionsAfter).Value = c.bitsAfter;
-        EXPECT_EQ(state.pcWizChanging("tsJTAGSettings"), c.warning == nullptr);
+        EXPECT_EQ(state.pcWizChanging(ectl::tsJTAGSettings), c.warning == nullptr);
         if (c.warning) {
             ASSERT_EQ(notifier.messages().size(), 1);
             EXPECT_TRUE(notifier.messages()[0].text.contains(QString::fromUtf8(c.warning)))
                 << notifier.messages()[0].text.toStdString();
         }
     }
-    EXPECT_TRUE(state.pcWizChanging("tsFlash"));
+    EXPECT_TRUE(state.pcWizChanging(dsctl::tsFlash));
     state.Busy = true;
-    EXPECT_FALSE(state.pcWizChanging("tsFlash")) << "no page change while an operation runs";
+    EXPECT_FALSE(state.pcWizChanging(dsctl::tsFlash)) << "no page change while an operation runs";
 }
 
 TEST_F(AtriumTest, ASigmaDeviceNeverTakesAnNefFileAsItsNvrData)
@@ -296,7 +296,7 @@ TEST_F(AtriumTest, ASigmaDeviceNeverTakesAnNefFileAsItsNvrData)
     vextest::writeFile(path("z/params.nef"), "[NVR]\r\nCount=0\r\n");
     TAtrium &state = open(writeSuite("z", "ZM5101", "[Eeprom]\r\nFile=" + path("z/params.nef").toUtf8() + "\r\n"));
     EXPECT_EQ(state.Buffer(TAtriumArea::Eeprom).File, QString());
-    EXPECT_EQ(state.C("tsEeprom").Caption, "NVR");
+    EXPECT_EQ(state.C(dsctl::tsEeprom).Caption, "NVR");
 }
 
 TEST_F(AtriumTest, WithoutADefaultProjectTheWindowCloses)
@@ -389,12 +389,12 @@ TEST_F(AtriumTest, LoadProblemsAreToldAndWhatFitsIsKept)
 TEST_F(AtriumTest, SkipLeadingAndTrailing0xFFIsASettingOfTheProgram)
 {
     TAtrium &state = open(writeSuite("z", "ZM5101"));
-    EXPECT_TRUE(state.C("chSkip0xFF").Visible);
+    EXPECT_TRUE(state.C(dsctl::chSkip0xFF).Visible);
     state.chSkip0xFFClick(true);
     EXPECT_TRUE(host->settings.ReadBool("Startup", "Skip0xFF", false));
     TAtrium again(*host, writeSuite("y", "ZM5101"));
     again.FormShow();
-    EXPECT_TRUE(again.C("chSkip0xFF").Checked);
+    EXPECT_TRUE(again.C(dsctl::chSkip0xFF).Checked);
     state.chSkip0xFFClick(false);
 }
 
@@ -411,22 +411,22 @@ TEST_F(AtriumTest, RangesAndAddressesFollowTheActivePage)
     TAtrium &state = open(writeSuite("e", "EnergyMicroTest"));
     state.SetSelection(TAtriumArea::UserSig, 0x20, 16);
     struct Case {
-        const char *page;
+        TAtriumControlName page;
         qint32 start, count;
         bool gotoEnabled;
     };
     const Case cases[] = {
-        {"tsUserSignatureRow", 0x20, 16, true},
-        {"tsFlash", 0, 8192, true},
-        {"tsFuseBytes", 0x20, 16, false}, // other pages take the user signature's range
+        {dsctl::tsUserSignatureRow, 0x20, 16, true},
+        {dsctl::tsFlash, 0, 8192, true},
+        {dsctl::tsFuseBytes, 0x20, 16, false}, // other pages take the user signature's range
     };
     for (const Case &c : cases) {
-        state.ActivePage = QLatin1String(c.page);
+        state.ActivePage = c.page;
         qint32 start = -1, count = -1;
         state.SetRange(start, count);
-        EXPECT_EQ(start, c.start) << c.page;
-        EXPECT_EQ(count, c.count) << c.page;
-        EXPECT_EQ(state.actGotoAddressUpdate(), c.gotoEnabled) << c.page;
+        EXPECT_EQ(start, c.start) << c.page.Name;
+        EXPECT_EQ(count, c.count) << c.page.Name;
+        EXPECT_EQ(state.actGotoAddressUpdate(), c.gotoEnabled) << c.page.Name;
     }
     // A flash that starts above 0 shows absolute addresses in six digits and more.
     state.heSelectCell(TAtriumArea::Flash, 0x12);
@@ -443,16 +443,16 @@ TEST_F(AtriumTest, EditBufferGatesTheBufferButtonsAndTheSwapMenu)
     QDir().mkpath(path("a"));
     ASSERT_TRUE(tool("srec_cat", {"-generate", "0", "4", "-constant", "1", "-o", path("a/fw.hex"), "-intel"}));
     TAtrium &state = open(writeSuite("a", "ATmega328P", "[Flash]\r\nFile=" + path("a/fw.hex").toUtf8() + "\r\n"));
-    state.ActivePage = "tsFlash";
+    state.ActivePage = dsctl::tsFlash;
     EXPECT_FALSE(state.Buffer(TAtriumArea::Flash).Edit) << "a buffer with a data file starts read-only";
     EXPECT_TRUE(state.Buffer(TAtriumArea::Eeprom).Edit) << "one without is editable";
     for (bool edit : {false, true}) {
         state.chEditClick(TAtriumArea::Flash, edit);
         EXPECT_EQ(state.Buffer(TAtriumArea::Flash).ReadOnlyView, !edit);
         EXPECT_EQ(state.SwapEnabled(), edit);
-        for (const char *button : {"btnFlashLoad", "btnFlashErase", "btnFlashFill"})
-            EXPECT_EQ(state.C(button).Enabled, edit) << button;
-        EXPECT_TRUE(state.C("btnFlashCalcCRC").Enabled) << "Calc. CRC and Save as work on a read-only buffer";
+        for (TAtriumControlName button : {dsctl::btnFlashLoad, dsctl::btnFlashErase, dsctl::btnFlashFill})
+            EXPECT_EQ(state.C(button).Enabled, edit) << button.Name;
+        EXPECT_TRUE(state.C(dsctl::btnFlashCalcCRC).Enabled) << "Calc. CRC and Save as work on a read-only buffer";
     }
     state.SetByte(TAtriumArea::Flash, 0, 0xAB);
     state.miSwapBytes(false);
@@ -555,11 +555,12 @@ TEST_F(AtriumTest, FileOpenGivesTheBufferAndTheFlashPageWhatAFreshReadGives)
         EXPECT_EQ(flash.File, host->openAnswer);
 
         TZenoFrame &frame = *state.ProjectFrame;
-        const QStringList pageTexts = {"stFlashStatus", "stFlashSize", "stFlashFile", "stFlashCRC",
-                                       "stFlashFileType", "stFlashMinAdd", "stFlashMaxAdd"};
+        const TEditorControl pageTexts[] = {ectl::stFlashStatus,   ectl::stFlashSize,   ectl::stFlashFile,
+                                            ectl::stFlashCRC,      ectl::stFlashFileType, ectl::stFlashMinAdd,
+                                            ectl::stFlashMaxAdd};
         const auto shown = [&] {
             QStringList texts;
-            for (const QString &name : pageTexts)
+            for (TEditorControl name : pageTexts)
                 texts << frame.S(name).Text;
             return texts << flash.Panels[1] << flash.Panels[3];
         };
@@ -664,12 +665,12 @@ TEST_F(AtriumTest, PagesFollowTheBaseProjectsDevice)
         SCOPED_TRACE(c.device.toStdString());
         TAtrium &state = open(writeSuite(QString::fromLatin1(c.device), c.device));
         ASSERT_NE(state.Device()->UniqueId, 0);
-        EXPECT_EQ(state.C("tsFlash").Visible, c.flash);
-        EXPECT_EQ(state.C("tsEeprom").Visible, c.eeprom);
-        EXPECT_EQ(state.C("tsUserSignatureRow").Visible, c.userSig);
-        EXPECT_EQ(state.C("tsEeprom").Caption, c.eepromCaption);
-        EXPECT_EQ(state.C("panNVR").Visible, c.nvr);
-        EXPECT_EQ(state.C("tsUserSignatureRow").Caption, c.userSigCaption);
+        EXPECT_EQ(state.C(dsctl::tsFlash).Visible, c.flash);
+        EXPECT_EQ(state.C(dsctl::tsEeprom).Visible, c.eeprom);
+        EXPECT_EQ(state.C(dsctl::tsUserSignatureRow).Visible, c.userSig);
+        EXPECT_EQ(state.C(dsctl::tsEeprom).Caption, c.eepromCaption);
+        EXPECT_EQ(state.C(dsctl::panNVR).Visible, c.nvr);
+        EXPECT_EQ(state.C(dsctl::tsUserSignatureRow).Caption, c.userSigCaption);
         EXPECT_EQ(state.lvProductionSig.size(), c.productionRows);
         EXPECT_EQ(state.ProjectFrame->S(ectl::tsErase).Shown, c.erasePage);
         EXPECT_EQ(state.BlankValue, state.Device()->EraseWith0x00 ? 0x00 : 0xFF);
@@ -687,7 +688,7 @@ TEST_F(AtriumTest, AReadOnlyVdsIsNeverWritten)
     TAtrium &state = open(vds);
     EXPECT_TRUE(state.ReadOnly);
     EXPECT_TRUE(state.Caption.endsWith(" (Read Only)"));
-    EXPECT_FALSE(state.C("tsFirst").Enabled);
+    EXPECT_FALSE(state.C(dsctl::tsFirst).Enabled);
     state.chReloadClick(TAtriumArea::Eeprom, false, true);
     state.SetBaseProject(path("a/Board.ZENO"));
     EXPECT_EQ(sha256(vds), before);

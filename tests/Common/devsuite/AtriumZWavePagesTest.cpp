@@ -114,7 +114,7 @@ TEST_F(AtriumZWavePagesTest, OptionsAreKeptInTheVdsUnderTheirStoredNames)
     state.heAMSCordicMaskChange(0x0FF0);
     state.chUpdateBufferClick(false);
     state.chShowNVRDetailsClick(false);
-    EXPECT_FALSE(state.C("panNVR").Visible);
+    EXPECT_FALSE(state.C(dsctl::panNVR).Visible);
     const QJsonObject sigma = vdsSection(QStringLiteral("Sigma"));
     if (sigma.isEmpty())
         GTEST_SKIP() << "python3 is not installed";
@@ -159,7 +159,7 @@ TEST_F(AtriumZWavePagesTest, SetMuxChannelOnTheMultiplexerProgrammer)
     TAtrium &state = open("ATmega328P");
     state.TargetProgrammerType = ptTindleMUX;
     state.SetupMuxPages();
-    EXPECT_TRUE(state.C("btnSetMultiPlexer").Visible) << "shown for a project made for the multiplexer programmer";
+    EXPECT_TRUE(state.C(dsctl::btnSetMultiPlexer).Visible) << "shown for a project made for the multiplexer programmer";
     int offeredMaximum = 0, offeredCurrent = 0;
     state.Dialogs.SetMUXChannel = [&](int current, int maximum, quint8 &channel) {
         offeredCurrent = current;
