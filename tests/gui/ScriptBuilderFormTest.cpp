@@ -1,7 +1,8 @@
 // The script builder window: the wizard walk of a new project, the tabs of
 // an opened one, the close question, a read-only project, Compile with its
 // refusals and its report, the Database page on the shipped database and
-// the Map file page, on real builder and base project files.
+// the Map file page, and what the pages show of their controls' rows, on
+// real builder and base project files.
 #include "Common/database/DataModule.h"
 #include "Common/devices/DeviceList.h"
 #include "Common/scriptbuilder/GeneratorFixture.h"
@@ -14,6 +15,7 @@
 #include "mainprogram/scriptbuilder/ScriptBuilderDatabasePage.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderMapPage.h"
+#include "mainprogram/scriptbuilder/ScriptBuilderPages.h"
 #include "mainprogram/tools/DatabaseSelect.h"
 #include "platform/Notifier.h"
 #include "support/ProductionTestDatabase.h"
@@ -28,12 +30,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,11 +88,11 @@ protected:
     QString current() const { return builder->pcWiz->currentWidget()->objectName(); }
     bool tabShown(const QString &page) const { return builder->pcWiz->isTabVisible(pageIndex(page)); }
     void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
-    // A page's check box by its name.
-    void tick(const char *name)
+    // A page's check box, found by its control's name.
+    void tick(TBuilderControl name)
     {
         auto *box = builder->findChild<QCheckBox *>(name);
-        ASSERT_NE(box, nullptr) << name;
+        ASSERT_NE(box, nullptr) << name.Name;
         ScriptBuilderWindowFixture::tick(box);
     }
 };
@@ -108,7 +112,7 @@ TEST_F(ScriptBuilderFormTest, ANewProjectWalksTheWizardToFinishAndTurnsIntoTabs)
     vextest::saveSnapshot(&area, "ScriptBuilder-welcome");
 
     click(builder->btnNext);
-    EXPECT_EQ(current(), "tsFirst");
+    EXPECT_EQ(current(), sbctl::tsFirst);
     EXPECT_TRUE(builder->pcWiz->isVisible());
     EXPECT_EQ(builder->labWizHeader->text(), "Select Script Options");
     EXPECT_EQ(builder->lbOptions->count(), 52);
@@ -119,12 +123,12 @@ TEST_F(ScriptBuilderFormTest, ANewProjectWalksTheWizardToFinishAndTurnsIntoTabs)
             toggleTask(row);
 
     QStringList walked;
-    while (current() != "tsLast") {
+    while (current() != sbctl::tsLast) {
         click(builder->btnNext);
         walked << current();
         ASSERT_LT(walked.size(), 10) << walked.join(" ").toStdString();
     }
-    EXPECT_EQ(walked, (QStringList{"tsBase", "tsDatabase", "tsConnection", "tsLast"}));
+    EXPECT_EQ(walked, (QStringList{sbctl::tsBase, sbctl::tsDatabase, sbctl::tsConnection, sbctl::tsLast}));
     EXPECT_TRUE(builder->panWelcome->isVisible());
     EXPECT_EQ(builder->labWelcomeTop->text(), "Congratulations!");
     EXPECT_TRUE(builder->btnSave->isVisible());
@@ -133,7 +137,7 @@ TEST_F(ScriptBuilderFormTest, ANewProjectWalksTheWizardToFinishAndTurnsIntoTabs)
     vextest::saveSnapshot(&area, "ScriptBuilder-closing");
 
     // Back walks the same way back, then to the welcome panel.
-    for (const char *page : {"tsConnection", "tsDatabase", "tsBase", "tsFirst"}) {
+    for (TBuilderControl page : {sbctl::tsConnection, sbctl::tsDatabase, sbctl::tsBase, sbctl::tsFirst}) {
         click(builder->btnBack);
         EXPECT_EQ(current(), page);
         EXPECT_EQ(builder->btnClose->text(), "&Close");
@@ -153,7 +157,7 @@ TEST_F(ScriptBuilderFormTest, ANewProjectWalksTheWizardToFinishAndTurnsIntoTabs)
     EXPECT_EQ(builder->FileName, path("Line.VSW"));
     EXPECT_FALSE(builder->panBottom->isVisible());
     EXPECT_TRUE(builder->tabRows->isVisible());
-    EXPECT_FALSE(tabShown("tsLast"));
+    EXPECT_FALSE(tabShown(sbctl::tsLast));
     EXPECT_TRUE(builder->actBuild->isEnabled());
     EXPECT_EQ(builder->RoutedAction(TProjectCommand::Compile), builder->actBuild);
 }
@@ -163,14 +167,14 @@ TEST_F(ScriptBuilderFormTest, NextWaitsForABaseProjectAndFinishStaysUntilSaved)
     open({});
     click(builder->btnNext);
     click(builder->btnNext);
-    EXPECT_EQ(current(), "tsBase");
+    EXPECT_EQ(current(), sbctl::tsBase);
     EXPECT_FALSE(builder->btnNext->isEnabled());
     EXPECT_EQ(builder->labWizHeader->text(), "Base Project");
     EXPECT_EQ(builder->labWizDetail->text(), "Select a Zeno base project to use with the script");
     vextest::saveSnapshot(&area, "ScriptBuilder-base");
 
     // Cancelling the name on Finish keeps the wizard on its closing panel.
-    builder->ShowPage("tsLast");
+    builder->ShowPage(sbctl::tsLast);
     click(builder->btnNext);
     builder->btnClose->setText("&Finish");
     host.saveAnswer.clear();
@@ -189,26 +193,26 @@ TEST_F(ScriptBuilderFormTest, TickedTasksShowTheirTabsAndTheFixedOnesStay)
     EXPECT_FALSE(builder->panWelcome->isVisible());
     EXPECT_TRUE(builder->tabRows->isVisible());
     EXPECT_FALSE(builder->panBottom->isVisible());
-    for (const char *page : {"tsBase", "tsDatabase", "tsConnection"})
-        EXPECT_TRUE(tabShown(page)) << page;
-    EXPECT_FALSE(tabShown("tsChipErase"));
+    for (TBuilderControl page : {sbctl::tsBase, sbctl::tsDatabase, sbctl::tsConnection})
+        EXPECT_TRUE(tabShown(page)) << page.Name;
+    EXPECT_FALSE(tabShown(sbctl::tsChipErase));
     toggleTask(12);
-    EXPECT_TRUE(tabShown("tsChipErase"));
+    EXPECT_TRUE(tabShown(sbctl::tsChipErase));
     EXPECT_EQ(TVXIniFile(path("Line.VS~")).ReadString("tsChipErase", "Enable", ""), "1");
     toggleTask(12);
-    EXPECT_FALSE(tabShown("tsChipErase"));
+    EXPECT_FALSE(tabShown(sbctl::tsChipErase));
     // The fixed tasks cannot be cleared; the map lists never show.
     for (int row : {0, 1, 3}) {
         toggleTask(row);
         EXPECT_EQ(builder->lbOptions->item(row)->checkState(), Qt::Checked) << row;
     }
-    EXPECT_TRUE(tabShown("tsBase"));
-    for (const char *page : {"tsFlashMap", "tsEepromMap", "tsLast"})
-        EXPECT_FALSE(tabShown(page)) << page;
+    EXPECT_TRUE(tabShown(sbctl::tsBase));
+    for (TBuilderControl page : {sbctl::tsFlashMap, sbctl::tsEepromMap, sbctl::tsLast})
+        EXPECT_FALSE(tabShown(page)) << page.Name;
     // A page's own box goes to the work copy.
-    builder->ShowPage("tsChipErase");
+    builder->ShowPage(sbctl::tsChipErase);
     toggleTask(12);
-    builder->ShowPage("tsChipErase");
+    builder->ShowPage(sbctl::tsChipErase);
     auto *erase = builder->findChild<QCheckBox *>("chChipErase");
     ASSERT_NE(erase, nullptr);
     EXPECT_EQ(builder->labWizHeader->text(), "Chip Erase");
@@ -284,6 +288,68 @@ TEST_F(ScriptBuilderFormTest, EveryPageShows)
     }
 }
 
+// The pages show what the rows of the builder's table give their controls:
+// captions, a list's items, a number box's range and an edit's mask. A list
+// whose text is stored also takes a text typed into it.
+TEST_F(ScriptBuilderFormTest, PagesShowTheCaptionItemsRangeAndMaskOfEachRow)
+{
+    writeBase("Board.ZENO");
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[Connection]\r\nRadio=2\r\n"
+                                         "[tsBarcode]\r\nEnable=1\r\n[tsPowerCycle1]\r\nEnable=1\r\n"
+                                         "[tsAccessLockedDevice]\r\nEnable=1\r\n");
+    open(path("Line.VSW"));
+    for (TBuilderControl name : builder->State().Controls.names()) {
+        if (TScriptBuilderPages::PageOf(builder->State(), name)) {
+            EXPECT_FALSE(builder->State().S(name).Caption.isEmpty()) << name.Name << " has no caption";
+        }
+    }
+
+    const struct {
+        const char *control;
+        QString shown;
+    } captions[] = {
+        {"chCheckSignature1", "Check Signature"},
+        {"chCyclePower1", "Cycle target power"},
+        {"radProgByName1", "Base Collection"},
+        {"radBarcodeAny", "Any Value"},
+        {"chChipErase", "Erase entire device"},
+    };
+    for (const auto &c : captions) {
+        auto *button = builder->findChild<QAbstractButton *>(c.control);
+        ASSERT_NE(button, nullptr) << c.control;
+        EXPECT_EQ(button->text(), c.shown) << c.control;
+    }
+    auto *created = builder->findChild<QLineEdit *>("dtCreationDate");
+    ASSERT_NE(created, nullptr);
+    QStringList labels;
+    for (const QLabel *label : builder->findChildren<QLabel *>())
+        if (label->buddy() == created)
+            labels << label->text();
+    EXPECT_EQ(labels, QStringList{"Creation date"});
+
+    auto *spin = builder->findChild<QSpinBox *>("spBarcodeFixedLength");
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(std::pair(spin->minimum(), spin->maximum()), std::pair(1, 1000));
+    auto *password = builder->findChild<QLineEdit *>("heLockPassword");
+    ASSERT_NE(password, nullptr);
+    EXPECT_FALSE(password->inputMask().isEmpty());
+
+    builder->ShowPage(sbctl::tsConnection);
+    auto *status = builder->findChild<QComboBox *>("coWaitStatus");
+    ASSERT_NE(status, nullptr);
+    QStringList items;
+    for (int i = 0; i < status->count(); ++i)
+        items << status->itemText(i);
+    EXPECT_EQ(items, (QStringList{"WAITING", "INPROGRESS", "REMOTESTART"}));
+    EXPECT_EQ(status->currentText(), "WAITING");
+    ASSERT_TRUE(status->isEditable());
+    status->lineEdit()->selectAll();
+    QTest::keyClicks(status->lineEdit(), "READY");
+    QTest::keyClick(status->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(TVXIniFile(path("Line.VS~")).ReadString("Connection", "Wait Status", ""), "READY");
+    EXPECT_EQ(builder->State().S(sbctl::coWaitStatus).Text, "READY");
+}
+
 // Compile first checks the base project against the connection method.
 TEST_F(ScriptBuilderFormTest, CompileRefusesABaseProjectThatCannotServeTheConnectionMethod)
 {
@@ -318,7 +384,7 @@ TEST_F(ScriptBuilderFormTest, CompileRefusesABaseProjectThatCannotServeTheConnec
         vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
         open(path("Line.VSW"));
         ASSERT_TRUE(builder->State().S(sbctl::coConnectMethod).SelectCode(c.method));
-        builder->State().edChange("coConnectMethod");
+        builder->State().edChange(sbctl::coConnectMethod);
         host.opened.clear();
         messages.clear();
         builder->actBuild->trigger();
@@ -339,13 +405,13 @@ TEST_F(ScriptBuilderFormTest, CompileWithoutTheBaseProjectShowsTheBasePage)
     vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Gone's.ZENO\r\n");
     open(path("Line.VSW"));
     ASSERT_TRUE(QFile::remove(path("Gone's.ZENO")));
-    builder->ShowPage("tsDatabase");
+    builder->ShowPage(sbctl::tsDatabase);
     messages.clear();
     builder->actBuild->trigger();
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages().first().text,
               "Error - Cannot find the specified base project file '" + path("Gone''s.ZENO") + "', please re-select.");
-    EXPECT_EQ(current(), "tsBase");
+    EXPECT_EQ(current(), sbctl::tsBase);
 }
 
 // A compiled project's report offers View and Upload under its text.
@@ -406,7 +472,7 @@ TEST_F(ScriptBuilderFormTest, TheDatabasePagePicksACheckedMainTable)
     writeBase("Board.ZENO");
     vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
     open(path("Line.VSW"));
-    builder->ShowPage("tsDatabase");
+    builder->ShowPage(sbctl::tsDatabase);
     TScriptBuilderDatabasePage *page = builder->panDatabase;
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->edProvider->text().contains("Jet")) << page->edProvider->text().toStdString();
@@ -459,7 +525,7 @@ TEST_F(ScriptBuilderFormTest, TheDatabasePagePicksACheckedMainTable)
     EXPECT_EQ(builder->findChild<QLineEdit *>("edDBDate")->text(), "03/04/2026");
     vextest::saveSnapshot(builder, "ScriptBuilder-database");
     // Update follows "Validate Database Version Details".
-    tick("chValidateDB");
+    tick(sbctl::chValidateDB);
     EXPECT_FALSE(page->btnSetVersion->isEnabled());
     messages.queueAnswer(mrNo);
 }
@@ -475,7 +541,7 @@ TEST_F(ScriptBuilderFormTest, TheMapFilePageChoosesViewsMergesAndGenerates)
     vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[tsMap]\r\nEnable=1\r\n"
                                          "[tsPostEraseFlashRead]\r\nEnable=1\r\n[Flash]\r\nRead Data=1\r\n");
     open(path("Line.VSW"));
-    builder->ShowPage("tsMap");
+    builder->ShowPage(sbctl::tsMap);
     TScriptBuilderMapPage *page = builder->panMapFile;
     ASSERT_NE(page, nullptr);
     const TDataFrame &reads = *builder->State().DataFrame("dfFlashRead");
@@ -486,7 +552,7 @@ TEST_F(ScriptBuilderFormTest, TheMapFilePageChoosesViewsMergesAndGenerates)
         return names;
     };
     EXPECT_FALSE(page->sbtnMapFile->isEnabled());
-    tick("chMapFile");
+    tick(sbctl::chMapFile);
     EXPECT_TRUE(page->sbtnMapFile->isEnabled());
     EXPECT_FALSE(page->btnMerge->isEnabled());
 
@@ -501,7 +567,7 @@ TEST_F(ScriptBuilderFormTest, TheMapFilePageChoosesViewsMergesAndGenerates)
     EXPECT_EQ(readNames(), QStringList{"Serial"});
     vextest::saveSnapshot(builder, "ScriptBuilder-map");
     // The task page's list shows what was merged.
-    builder->ShowPage("tsPostEraseFlashRead");
+    builder->ShowPage(sbctl::tsPostEraseFlashRead);
     auto *list = builder->findChild<TfDataFrame *>("dfFlashRead");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->lv->topLevelItemCount(), 1);
@@ -552,8 +618,8 @@ TEST_F(ScriptBuilderFormTest, TheMapFilePageChoosesViewsMergesAndGenerates)
     messages.clear();
     messages.queueAnswer(mrYes);
     open(path("Line.VSW"));
-    builder->ShowPage("tsMap");
-    builder->ShowPage("tsDatabase");
+    builder->ShowPage(sbctl::tsMap);
+    builder->ShowPage(sbctl::tsDatabase);
     builder->Refresh();
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages().first().text, "Map file has been updated, do you wish to merge now?");

@@ -161,7 +161,7 @@ TEST_F(ScriptBuilderListPagesTest, ATasksConditionsAreAddedEditedAndRemovedThrou
     vextest::saveSnapshot(builder, "ScriptBuilder-lists-conditions");
 
     // Edited by a double click: a second clause; the dialog ends the values with an empty one.
-    showPage("tsFirst");
+    showPage(sbctl::tsFirst);
     enterCondition("Erased twice", "Test.Count", "2");
     clickItem(list.lv, 0, true);
     EXPECT_EQ(workCopy("Tab Conditions"),
@@ -174,7 +174,7 @@ TEST_F(ScriptBuilderListPagesTest, ATasksConditionsAreAddedEditedAndRemovedThrou
                            {"Chip Erase.Param 0.3", ""}}));
 
     // Another task shows its own, empty list; coming back shows the condition again.
-    showPage("tsFirst");
+    showPage(sbctl::tsFirst);
     selectTask(chipErase + 1);
     EXPECT_EQ(list.lv->topLevelItemCount(), 0);
     EXPECT_FALSE(list.chBox->isChecked());
@@ -192,7 +192,7 @@ TEST_F(ScriptBuilderListPagesTest, ATasksConditionsAreAddedEditedAndRemovedThrou
 TEST_F(ScriptBuilderListPagesTest, AChecksDialogFillsItsRowAndARefusedPasteStoresNothing)
 {
     open({"tsCheckDatabase", "tsFinalCheckDatabase"});
-    showPage("tsCheckDatabase");
+    showPage(sbctl::tsCheckDatabase);
     TfBuilderList &checks = *builder->Lists().CheckDB();
     EXPECT_FALSE(checks.btnAdd->isEnabled());
     tick(checks.chBox);
@@ -224,7 +224,7 @@ TEST_F(ScriptBuilderListPagesTest, AChecksDialogFillsItsRowAndARefusedPasteStore
     clickItem(checks.lv, 0);
     ASSERT_TRUE(checks.actCopy->isEnabled());
     checks.actCopy->trigger();
-    showPage("tsFinalCheckDatabase");
+    showPage(sbctl::tsFinalCheckDatabase);
     TfBuilderList &final = *builder->Lists().FinalCheckDB();
     tick(final.chBox);
     final.actPaste->trigger();
@@ -245,7 +245,7 @@ TEST_F(ScriptBuilderListPagesTest, AChecksDialogFillsItsRowAndARefusedPasteStore
 TEST_F(ScriptBuilderListPagesTest, ADataMapRowOfATaskPageAndTheListsReachTheScript)
 {
     open({"tsPostEraseFlashRead", "tsCheckDatabase"});
-    showPage("tsPostEraseFlashRead");
+    showPage(sbctl::tsPostEraseFlashRead);
     TfDataFrame &frame = *builder->Lists().Frame("dfFlashRead");
     EXPECT_EQ(frame.chEnabled->text(), "Read data from Flash");
     tick(frame.chEnabled);
@@ -267,7 +267,7 @@ TEST_F(ScriptBuilderListPagesTest, ADataMapRowOfATaskPageAndTheListsReachTheScri
     clickItem(frame.lv, 0);
     click(frame.btnRemove);
     ASSERT_EQ(frame.lv->topLevelItemCount(), 1);
-    showPage("tsPostEraseFlashRead");
+    showPage(sbctl::tsPostEraseFlashRead);
     readRow("Cal");
     clickItem(frame.lv, 0, true);
     EXPECT_EQ(frame.lv->topLevelItem(0)->text(1), "Cal");
@@ -279,13 +279,13 @@ TEST_F(ScriptBuilderListPagesTest, ADataMapRowOfATaskPageAndTheListsReachTheScri
     vextest::saveSnapshot(builder, "ScriptBuilder-lists-flashread");
 
     // The task runs on a condition, and a check runs before the erase.
-    showPage("tsFirst");
+    showPage(sbctl::tsFirst);
     selectTask(19);
     TfBuilderList &conditions = *builder->Lists().Conditions();
     tick(conditions.chBox);
     QApplication::clipboard()->setText(QStringLiteral("TfCondition,Board,Test.Stage=2,,"));
     conditions.actPaste->trigger();
-    showPage("tsCheckDatabase");
+    showPage(sbctl::tsCheckDatabase);
     TfBuilderList &checks = *builder->Lists().CheckDB();
     tick(checks.chBox);
     QApplication::clipboard()->setText(QStringLiteral("TfCheckDB!Serial!Used!FAIL_ON_TRUE!Used,Test.Serial=1,|!!!!"));
@@ -339,12 +339,12 @@ TEST_F(ScriptBuilderListPagesTest, AnotherDeviceShowsTheConditionsOfItsAreaName)
 TEST_F(ScriptBuilderListPagesTest, TheRunTargetReadListWaitsForIgnoringErrors)
 {
     open({"tsRunTarget"});
-    showPage("tsRunTarget");
+    showPage(sbctl::tsRunTarget);
     TfDataFrame &frame = *builder->Lists().Frame("dfTargetRun");
     EXPECT_FALSE(frame.isEnabled());
-    for (const char *box : {"chRunTarget", "chIgnoreError"}) {
+    for (TBuilderControl box : {sbctl::chRunTarget, sbctl::chIgnoreError}) {
         auto *check = builder->findChild<QCheckBox *>(box);
-        ASSERT_NE(check, nullptr) << box;
+        ASSERT_NE(check, nullptr) << box.Name;
         tick(check);
     }
     EXPECT_TRUE(frame.isEnabled());

@@ -81,11 +81,8 @@ TScriptBuilder::TScriptBuilder(TScriptBuilderHost &host, QObject *owner)
       fProgSigFrame(std::make_unique<TProgSigFrame>()), fBaseProgSigFrame(std::make_unique<TProgSigFrame>()),
       m_host(host)
 {
-    for (const TScriptTaskDef &task : ScriptTasks()) {
-        lbOptions.append({QLatin1String(task.Text), QLatin1String(task.Page), task.DefaultOn || task.Fixed,
-                          task.Fixed});
-        S(QLatin1String(task.Page)).Caption = QLatin1String(task.PageCaption);
-    }
+    for (const TScriptTaskDef &task : ScriptTasks())
+        lbOptions.append({QLatin1String(task.Text), task.Page, task.DefaultOn || task.Fixed, task.Fixed});
     for (const TDataFrameDef &def : kDataFrames) {
         auto *frame = new TDataFrame(this);
         frame->ListSection = QLatin1String(def.ListSection);
@@ -104,39 +101,7 @@ TScriptBuilder::TScriptBuilder(TScriptBuilderHost &host, QObject *owner)
     fBaseProgSigFrame->SectionName = QStringLiteral("Base Project");
     fBaseProgSigFrame->ProjectKind = 1;
 
-    S(sbctl::cbGlobalProject1).SetItems(
-        {QStringLiteral("Global Project 1"), QStringLiteral("Global Project 2"), QStringLiteral("Global Project 3")});
-    for (const char *name : {"cbGlobalProject2", "cbGlobalProject3", "cbGlobalProjectTargetRun"})
-        S(QLatin1String(name)).SetItems(S(sbctl::cbGlobalProject1).Items);
-    S(sbctl::cbLockDevice)
-        .SetItems({QStringLiteral("Check device is locked without password (default)"),
-                   QStringLiteral("To access a locked device using a password"), QStringLiteral("Erase locked device")});
-    QStringList repositories;
-    for (int i = 1; i <= 10; ++i)
-        repositories << QStringLiteral("INC%1").arg(i);
-    S(sbctl::cbRepository).SetItems(repositories);
-    // The connection methods in the builder's order, the global entry included.
-    S(sbctl::coConnectMethod)
-        .SetItems({QStringLiteral("Zeno Auto-detect -> Zeno Auto-disconnect"),
-                   QStringLiteral("Soft Button - Connect / Disconnect"),
-                   QStringLiteral("Database control - Wait for Remote Application"),
-                   QStringLiteral("Database control - Wait for Remote Application (Debug Errors)"),
-                   QStringLiteral("Wait for RA -> Zeno Auto-detect -> Zeno Auto-disconnect"),
-                   QStringLiteral("Programmer Jig Switch"), QStringLiteral("Momentary push-button START / STOP switch"),
-                   QStringLiteral("Global - user defined"), QStringLiteral("No Connect/Manual Disconnect On Error"),
-                   QStringLiteral("None"), QStringLiteral("Insert Script")},
-                  {0, 1, 2, 12, 3, 7, 9, 5, 8, 4, 11});
-    S(sbctl::coValidateRead).Text = QStringLiteral("CONTINUE");
-    S(sbctl::chMapFile).Caption = QStringLiteral("Use Map file");
-    S(sbctl::chValidateDB).Caption = QStringLiteral("Validate Database Version Details");
     translateMapLabels();
-    for (const char *name : {"spBarcodeFixedLength", "spBarcodeFrom", "spBarcodeLength"}) {
-        S(QLatin1String(name)).Minimum = 1;
-        S(QLatin1String(name)).Maximum = 1000;
-    }
-    S(sbctl::spConsoleTime).Maximum = 100;
-    S(sbctl::heLockPassword).Digits = 16;
-    S(sbctl::heJTAGID).Digits = 8;
 }
 
 TScriptBuilder::~TScriptBuilder() = default;
@@ -324,11 +289,12 @@ void TScriptBuilder::loadCompanions()
         frame->CollectionFileName = FBaseCollectionFile;
     const bool collection = QFileInfo(FBaseCollectionFile).isFile();
     S(sbctl::edCollection).Text = FBaseCollectionFile;
-    for (const char *name : {"sbtnOpenCollection", "sbtnSelectFromCollection1", "sbtnSelectFromCollection2"})
-        S(QLatin1String(name)).Enabled = collection;
+    for (TBuilderControl name :
+         {sbctl::sbtnOpenCollection, sbctl::sbtnSelectFromCollection1, sbctl::sbtnSelectFromCollection2})
+        S(name).Enabled = collection;
 }
 
-void TScriptBuilder::setPage(const QString &page, bool shown)
+void TScriptBuilder::setPage(TBuilderControl page, bool shown)
 {
     S(page).Shown = shown;
 }

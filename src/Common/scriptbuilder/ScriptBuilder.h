@@ -18,6 +18,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class TDataFrame;
 class TDevice;
@@ -29,7 +30,7 @@ class TVXIniFile;
 struct TScriptTask
 {
     QString Caption;
-    QString Page;
+    TBuilderControl Page;
     bool Checked = false;
     bool Fixed = false;
 };
@@ -54,9 +55,9 @@ public:
 
     // The shared change handler: stores the sender's key, applies its row's
     // rules and writes the work copy through.
-    void edChange(const QString &sender);
+    void edChange(TBuilderControl sender);
     // A picker button chose the value of an edit: stored as chosen.
-    bool SetPickedValue(const QString &name, const QString &text);
+    bool SetPickedValue(TBuilderControl name, const QString &text);
     // A task was ticked or cleared (Checked of the task is the new tick).
     void lbOptionsClickCheck(int index);
 
@@ -78,8 +79,8 @@ public:
     void EnableAutoProg(int page);
     void EnableRunTarget();
     void EnableBarcode();
-    void EnableFlashCRC() { enableCRC(QStringLiteral("Flash")); }
-    void EnableEepromCRC() { enableCRC(QStringLiteral("Eeprom")); }
+    void EnableFlashCRC() { enableCRC(kFlashChecksum); }
+    void EnableEepromCRC() { enableCRC(kEepromChecksum); }
     void EnableFuseRead();
     void UpdateJTAG();
     void UpdateDeviceLockUI();
@@ -87,7 +88,8 @@ public:
     void EnableConsoleUI();
     void EnableMUXChannelOptions();
     void EnableChipErase();
-    void CalibrationByteClick(const QString &sender);
+    // sender: the control that changed; none when the rules are only refreshed.
+    void CalibrationByteClick(std::optional<TBuilderControl> sender = std::nullopt);
     // The Update button of the Database page: the version details of the
     // interface database's Version table, stored.
     void btnSetVersionClick();
@@ -178,16 +180,18 @@ private:
     void loadCompanions();
     void loadControls();
     void loadTasks();
-    void loadEntry(const QString &name);
-    void loadRadioGroup(const QString &first);
-    bool storeEntry(const QString &name);
-    void enableCRC(const QString &area);
-    void applyRules(const QString &sender, const QString &section);
+    void loadEntry(TBuilderControl name);
+    void loadRadioGroup(const TRadioGroupDef &group);
+    bool storeEntry(TBuilderControl name);
+    void enableCRC(const TChecksumControls &page);
+    // The remote application's wait of power cycle index (0 to 4) follows its box.
+    void enablePowerWait(int index);
+    void applyRules(TBuilderControl sender, const QString &section);
     void writePathKeys(const QString &folder);
     bool flush();
     TModalResult message(const QString &text, TMsgDlgType type);
     QString resolveCompanion(const QString &section, bool emptyMeansNone) const;
-    void setPage(const QString &page, bool shown);
+    void setPage(TBuilderControl page, bool shown);
 
     void bindMapLists(TVXIniFile *ini);
     void translateMapLabels();

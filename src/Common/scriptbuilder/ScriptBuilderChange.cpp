@@ -11,22 +11,20 @@
 #include "platform/VXInifiles.h"
 
 #include <QFileInfo>
-#include <QSet>
 
 namespace {
 
 // Edits that change only through their picker buttons: typing stores nothing.
-const QSet<QString> kPickerOnly = {
-    QStringLiteral("edJoinTable"),        QStringLiteral("edSetMUXChannel"),
-    QStringLiteral("edNVRDatabase"),      QStringLiteral("edLockPasswordViaDatabase"),
-    QStringLiteral("edLockDeviceFile"),   QStringLiteral("edCustomConsole"),
-    QStringLiteral("edSerialFieldPass1"), QStringLiteral("edSerialFieldPass2"),
-    QStringLiteral("edSerialFieldFail1"), QStringLiteral("edSerialFieldFail2"),
-    QStringLiteral("edMainTable"),        QStringLiteral("edDBVersionID"),
-    QStringLiteral("edDBDescription"),    QStringLiteral("edDBDate")};
+const QList<TBuilderControl> kPickerOnly = {sbctl::edJoinTable,        sbctl::edSetMUXChannel,
+                                            sbctl::edNVRDatabase,      sbctl::edLockPasswordViaDatabase,
+                                            sbctl::edLockDeviceFile,   sbctl::edCustomConsole,
+                                            sbctl::edSerialFieldPass1, sbctl::edSerialFieldPass2,
+                                            sbctl::edSerialFieldFail1, sbctl::edSerialFieldFail2,
+                                            sbctl::edMainTable,        sbctl::edDBVersionID,
+                                            sbctl::edDBDescription,    sbctl::edDBDate};
 
 // The AutoProg page (1 to 3) a control's name ends in; 0 for none.
-int autoProgPage(const QString &sender, const QString &section)
+int autoProgPage(TBuilderControl sender, const QString &section)
 {
     if (section.startsWith(QLatin1String("AutoProg ")))
         return section.right(1).toInt();
@@ -37,14 +35,14 @@ int autoProgPage(const QString &sender, const QString &section)
 
 } // namespace
 
-bool TScriptBuilder::storeEntry(const QString &name)
+bool TScriptBuilder::storeEntry(TBuilderControl name)
 {
     return Controls.Store(name, *FWorkFile);
 }
 
-void TScriptBuilder::edChange(const QString &sender)
+void TScriptBuilder::edChange(TBuilderControl sender)
 {
-    if (FUpdating || !FWorkFile || !Controls.contains(sender))
+    if (FUpdating || !FWorkFile)
         return;
     TSettingEntry &entry = S(sender);
     QString section = entry.Section;
@@ -52,9 +50,9 @@ void TScriptBuilder::edChange(const QString &sender)
         // Only the button that becomes ticked stores, once for the group.
         if (!entry.Checked)
             return;
-        for (const char *name : group->Radios)
-            if (name && sender != QLatin1String(name))
-                S(QLatin1String(name)).Checked = false;
+        for (TBuilderControl radio : group->Radios)
+            if (radio != sender)
+                S(radio).Checked = false;
         section = QLatin1String(group->Section);
         const int tag = RadioTag(*group, sender);
         if (group->BoolForm)
@@ -75,7 +73,7 @@ void TScriptBuilder::edChange(const QString &sender)
     flush();
 }
 
-bool TScriptBuilder::SetPickedValue(const QString &name, const QString &text)
+bool TScriptBuilder::SetPickedValue(TBuilderControl name, const QString &text)
 {
     if (FUpdating || !FWorkFile)
         return false;
@@ -85,13 +83,12 @@ bool TScriptBuilder::SetPickedValue(const QString &name, const QString &text)
     return flush();
 }
 
-void TScriptBuilder::applyRules(const QString &sender, const QString &section)
+void TScriptBuilder::applyRules(TBuilderControl sender, const QString &section)
 {
-    auto on = [this](const char *name) { return S(QLatin1String(name)).Checked; };
+    auto on = [this](TBuilderControl name) { return S(name).Checked; };
     if (const int page = autoProgPage(sender, section)) {
         EnableAutoProg(page);
-        if (sender == sbctl::radProgBySig && on("radProgBySig")
-            && QFileInfo::exists(FBaseCollectionFile)) {
+        if (sender == sbctl::radProgBySig && on(sbctl::radProgBySig) && QFileInfo::exists(FBaseCollectionFile)) {
             QString error;
             fProgSigFrame->Auto(error);
         }
@@ -105,71 +102,69 @@ void TScriptBuilder::applyRules(const QString &sender, const QString &section)
             list.Rows.clear();
             list.SaveOptions();
         }
-        S(sbctl::spRunInterval).Shown = on("chRunDelay");
+        S(sbctl::spRunInterval).Shown = on(sbctl::chRunDelay);
         EnableRunTarget();
     } else if (section.startsWith(QLatin1String("Chip Erase"))) {
         EnableChipErase();
     } else if (section.startsWith(QLatin1String("Power Cycle "))) {
-        const QString n = section.right(1);
-        S(QStringLiteral("labWait") + n).Enabled = S(QStringLiteral("chPowerWait") + n).Checked;
-        S(QStringLiteral("coWaitStatus") + n).Enabled = S(QStringLiteral("chPowerWait") + n).Checked;
+        enablePowerWait(section.right(1).toInt() - 1);
     } else if (sender == sbctl::chCheckJTAGID || sender == sbctl::heJTAGID) {
         UpdateJTAG();
     } else if (sender == sbctl::chValidateRead) {
-        for (const char *name : {"labValidate1", "labValidate2", "labValidate3", "coValidateRead"})
-            S(QLatin1String(name)).Enabled = on("chValidateRead");
+        for (TBuilderControl name :
+             {sbctl::labValidate1, sbctl::labValidate2, sbctl::labValidate3, sbctl::coValidateRead})
+            S(name).Enabled = on(sbctl::chValidateRead);
     } else if (sender == sbctl::chMapFile) {
-        S(sbctl::sbtnMapFile).Enabled = on("chMapFile");
+        S(sbctl::sbtnMapFile).Enabled = on(sbctl::chMapFile);
         for (const char *name : {"dfFlashRead", "dfEepromRead", "dfPostRunFlashRead", "dfFinalFlashRead",
                                  "dfFinalEepromRead", "dfFinalReadFromFile", "dfPostRunEepromRead", "dfFlashWrite",
                                  "dfEepromWrite"})
-            DataFrame(QLatin1String(name))->SetReadOnly(on("chMapFile"));
-        if (on("chMapFile"))
+            DataFrame(QLatin1String(name))->SetReadOnly(on(sbctl::chMapFile));
+        if (on(sbctl::chMapFile))
             OpenMapFile(FMapFileName, false);
-        if (!on("chMapFile")) {
+        if (!on(sbctl::chMapFile)) {
             S(sbctl::sbtnOpenMap).Enabled = false;
             S(sbctl::btnMerge).Enabled = false;
         }
     } else if (sender == sbctl::coConnectMethod) {
         const int code = S(sender).SelectedCode(4);
         const bool waits = code == 2 || code == 3 || code == 12;
-        for (const char *name : {"labWait", "coWaitStatus", "chFlush"})
-            S(QLatin1String(name)).Shown = waits;
+        for (TBuilderControl name : {sbctl::labWait, sbctl::coWaitStatus, sbctl::chFlush})
+            S(name).Shown = waits;
     } else if (sender == sbctl::chCheckSignature) {
-        if (on("chCheckSignature") && on("chSetBaseProjBySig")) {
+        if (on(sbctl::chCheckSignature) && on(sbctl::chSetBaseProjBySig)) {
             S(sbctl::chSetBaseProjBySig).Checked = false;
-            storeEntry(QStringLiteral("chSetBaseProjBySig"));
+            storeEntry(sbctl::chSetBaseProjBySig);
             fBaseProgSigFrame->IsEnabled = false;
         }
     } else if (sender == sbctl::chSetBaseProjBySig) {
-        fBaseProgSigFrame->IsEnabled = on("chSetBaseProjBySig");
-        if (on("chSetBaseProjBySig")) {
+        fBaseProgSigFrame->IsEnabled = on(sbctl::chSetBaseProjBySig);
+        if (on(sbctl::chSetBaseProjBySig)) {
             QString error;
             if (QFileInfo::exists(FBaseCollectionFile))
                 fBaseProgSigFrame->Auto(error);
-            if (on("chCheckSignature")) {
+            if (on(sbctl::chCheckSignature)) {
                 S(sbctl::chCheckSignature).Checked = false;
-                storeEntry(QStringLiteral("chCheckSignature"));
+                storeEntry(sbctl::chCheckSignature);
             }
         }
     } else if (section == QLatin1String("Connection")) {
         if (sender == sbctl::chJoinTable) {
-            S(sbctl::edJoinTable).Enabled = on("chJoinTable");
-            S(sbctl::sbtnJoinTable).Enabled = on("chJoinTable");
+            S(sbctl::edJoinTable).Enabled = on(sbctl::chJoinTable);
+            S(sbctl::sbtnJoinTable).Enabled = on(sbctl::chJoinTable);
         }
         EnableBarcode();
     } else if (section == QLatin1String("MUX Options")) {
         EnableMUXChannelOptions();
     } else if (section == QLatin1String("Flash CRC") || section == QLatin1String("Eeprom CRC")) {
         const bool flash = section == QLatin1String("Flash CRC");
-        if ((sender == sbctl::chEntireFlash && on("chEntireFlash"))
-            || (sender == sbctl::chEntireEeprom && on("chEntireEeprom"))) {
-            const QString from = flash ? QStringLiteral("heFlashFrom") : QStringLiteral("heEepromFrom");
-            const QString to = flash ? QStringLiteral("heFlashTo") : QStringLiteral("heEepromTo");
-            S(from).Number = flash ? 0 : GetMinEepromSizeChecksum();
-            S(to).Number = flash ? GetMaxFlashSizeChecksum() : GetMaxEepromSizeChecksum();
-            storeEntry(from);
-            storeEntry(to);
+        if ((sender == sbctl::chEntireFlash && on(sbctl::chEntireFlash))
+            || (sender == sbctl::chEntireEeprom && on(sbctl::chEntireEeprom))) {
+            const TChecksumControls &page = flash ? kFlashChecksum : kEepromChecksum;
+            S(page.From).Number = flash ? 0 : GetMinEepromSizeChecksum();
+            S(page.To).Number = flash ? GetMaxFlashSizeChecksum() : GetMaxEepromSizeChecksum();
+            storeEntry(page.From);
+            storeEntry(page.To);
         }
         flash ? EnableFlashCRC() : EnableEepromCRC();
     } else if (section == QLatin1String("Fuse Read")) {
@@ -181,19 +176,21 @@ void TScriptBuilder::applyRules(const QString &sender, const QString &section)
     } else if (section == QLatin1String("Custom Console")) {
         EnableConsoleUI();
     } else if (section == QLatin1String("Zebra Printer")) {
-        for (const char *name : {"btnBrowseTemplatePass", "btnSerialFieldPass1", "btnSerialFieldPass2"})
-            S(QLatin1String(name)).Enabled = on("chPrintLabelPass");
-        for (const char *name : {"btnBrowseTemplateFail", "btnSerialFieldFail1", "btnSerialFieldFail2"})
-            S(QLatin1String(name)).Enabled = on("chPrintLabelFail");
+        for (TBuilderControl name :
+             {sbctl::btnBrowseTemplatePass, sbctl::btnSerialFieldPass1, sbctl::btnSerialFieldPass2})
+            S(name).Enabled = on(sbctl::chPrintLabelPass);
+        for (TBuilderControl name :
+             {sbctl::btnBrowseTemplateFail, sbctl::btnSerialFieldFail1, sbctl::btnSerialFieldFail2})
+            S(name).Enabled = on(sbctl::chPrintLabelFail);
     } else if (section == QLatin1String("Insert Script")) {
-        for (const char *name : {"labInsertScript", "btnBrowseInsertScript", "edInsertScript"})
-            S(QLatin1String(name)).Enabled = on("chInsertScript");
+        for (TBuilderControl name : {sbctl::labInsertScript, sbctl::btnBrowseInsertScript, sbctl::edInsertScript})
+            S(name).Enabled = on(sbctl::chInsertScript);
     } else if (section == QLatin1String("Success Message")) {
-        S(sbctl::memScriptMessage).Enabled = on("radScriptMessage");
+        S(sbctl::memScriptMessage).Enabled = on(sbctl::radScriptMessage);
     } else if (section == QLatin1String("Calibration Byte")) {
         CalibrationByteClick(sender);
     } else if (section == QLatin1String("DB")) {
-        S(sbctl::btnSetVersion).Enabled = on("chValidateDB");
+        S(sbctl::btnSetVersion).Enabled = on(sbctl::chValidateDB);
     }
 }
 
@@ -208,9 +205,9 @@ void TScriptBuilder::lbOptionsClickCheck(int index)
     }
     setPage(task.Page, task.Checked);
     FWorkFile->WriteBool(task.Page, QStringLiteral("Enable"), task.Checked);
-    if (task.Page == QLatin1String("tsChipErase") && !S(sbctl::chChipErase).Checked) {
+    if (task.Page == sbctl::tsChipErase && !S(sbctl::chChipErase).Checked) {
         S(sbctl::chChipErase).Checked = true;
-        edChange(QStringLiteral("chChipErase"));
+        edChange(sbctl::chChipErase);
     }
     flush();
     SetTargetDetails(false);

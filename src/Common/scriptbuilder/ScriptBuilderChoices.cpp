@@ -15,43 +15,43 @@ namespace {
 
 struct TFieldButton {
     const char *Button;
-    const char *Edit;
+    TBuilderControl Edit;
     const char *Section; // empty: the edit's own change handler stores it
     const char *Key;
 };
 
 const TFieldButton kFieldButtons[] = {
-    {"sbtnJoinTable", "edJoinTable", "Connection", "SetFieldID Table"},
-    {"sbtnAutoProgField1", "edAutoProgField1", "", ""},
-    {"sbtnAutoProgField2", "edAutoProgField2", "", ""},
-    {"sbtnAutoProgField3", "edAutoProgField3", "", ""},
-    {"sbtnFlashCRCField", "edFlashCRCField", "Flash CRC", "DB Field"},
-    {"sbtnCalibrationByteToDB", "edCalibrationByteToDB", "", ""},
-    {"sbtnRunTargetDB", "edAutoProgFieldTargetRun", "Run Target", "DB Name"},
-    {"sbtnLockDevice", "edLockPasswordViaDatabase", "Lock Device", "Via Database"},
-    {"btnSerialFieldPass1", "edSerialFieldPass1", "Zebra Printer", "Database Field"},
-    {"btnSerialFieldPass2", "edSerialFieldPass2", "Zebra Printer", "Database Field 2"},
-    {"btnSerialFieldFail1", "edSerialFieldFail1", "Zebra Printer", "Fail Database Field"},
-    {"btnSerialFieldFail2", "edSerialFieldFail2", "Zebra Printer", "Fail Database Field 2"},
-    {"sbtnSerialNumberDB", "edSeialNumberDatabaseLocation", "Generate Serial", "Database Field"},
-    {"btnAddCommandLine", "edConsoleDatabaseParam", "Custom Console", "Database Field"},
-    {"sbtnNVRDatabase", "edNVRDatabase", "Chip Erase", "Database Field"},
-    {"sbtnEepromCRCField", "edEepromCRCField", "Eeprom CRC", "DB Field"},
-    {"sbtnConsoleRedirectDB", "edConsoleRedirectDB", "Custom Console", "Redirect Database"},
-    {"sbtnSetMUXChannel", "edSetMUXChannel", "MUX Options", "Channel Database"},
-    {"sbtnFuseRead0", "edFuseReadLoc0", "", ""},
-    {"sbtnFuseRead1", "edFuseReadLoc1", "", ""},
-    {"sbtnFuseRead2", "edFuseReadLoc2", "", ""},
-    {"sbtnFuseRead3", "edFuseReadLoc3", "", ""},
-    {"sbtnFuseRead4", "edFuseReadLoc4", "", ""},
-    {"sbtnFuseRead5", "edFuseReadLoc5", "", ""},
+    {"sbtnJoinTable", sbctl::edJoinTable, "Connection", "SetFieldID Table"},
+    {"sbtnAutoProgField1", sbctl::edAutoProgField1, "", ""},
+    {"sbtnAutoProgField2", sbctl::edAutoProgField2, "", ""},
+    {"sbtnAutoProgField3", sbctl::edAutoProgField3, "", ""},
+    {"sbtnFlashCRCField", sbctl::edFlashCRCField, "Flash CRC", "DB Field"},
+    {"sbtnCalibrationByteToDB", sbctl::edCalibrationByteToDB, "", ""},
+    {"sbtnRunTargetDB", sbctl::edAutoProgFieldTargetRun, "Run Target", "DB Name"},
+    {"sbtnLockDevice", sbctl::edLockPasswordViaDatabase, "Lock Device", "Via Database"},
+    {"btnSerialFieldPass1", sbctl::edSerialFieldPass1, "Zebra Printer", "Database Field"},
+    {"btnSerialFieldPass2", sbctl::edSerialFieldPass2, "Zebra Printer", "Database Field 2"},
+    {"btnSerialFieldFail1", sbctl::edSerialFieldFail1, "Zebra Printer", "Fail Database Field"},
+    {"btnSerialFieldFail2", sbctl::edSerialFieldFail2, "Zebra Printer", "Fail Database Field 2"},
+    {"sbtnSerialNumberDB", sbctl::edSeialNumberDatabaseLocation, "Generate Serial", "Database Field"},
+    {"btnAddCommandLine", sbctl::edConsoleDatabaseParam, "Custom Console", "Database Field"},
+    {"sbtnNVRDatabase", sbctl::edNVRDatabase, "Chip Erase", "Database Field"},
+    {"sbtnEepromCRCField", sbctl::edEepromCRCField, "Eeprom CRC", "DB Field"},
+    {"sbtnConsoleRedirectDB", sbctl::edConsoleRedirectDB, "Custom Console", "Redirect Database"},
+    {"sbtnSetMUXChannel", sbctl::edSetMUXChannel, "MUX Options", "Channel Database"},
+    {"sbtnFuseRead0", sbctl::edFuseReadLoc0, "", ""},
+    {"sbtnFuseRead1", sbctl::edFuseReadLoc1, "", ""},
+    {"sbtnFuseRead2", sbctl::edFuseReadLoc2, "", ""},
+    {"sbtnFuseRead3", sbctl::edFuseReadLoc3, "", ""},
+    {"sbtnFuseRead4", sbctl::edFuseReadLoc4, "", ""},
+    {"sbtnFuseRead5", sbctl::edFuseReadLoc5, "", ""},
 };
 
 const TFieldButton kProjectButtons[] = {
-    {"sbtnSelectFromCollection1", "edAutoProgProj1", "", ""},
-    {"sbtnSelectFromCollection2", "edAutoProgProj2", "", ""},
-    {"sbtnSelectFromCollection3", "edAutoProgProj3", "", ""},
-    {"sbtnBrowseRunTarget", "edAutoProgProjTargetRun", "Run Target", "Name"},
+    {"sbtnSelectFromCollection1", sbctl::edAutoProgProj1, "", ""},
+    {"sbtnSelectFromCollection2", sbctl::edAutoProgProj2, "", ""},
+    {"sbtnSelectFromCollection3", sbctl::edAutoProgProj3, "", ""},
+    {"sbtnBrowseRunTarget", sbctl::edAutoProgProjTargetRun, "Run Target", "Name"},
 };
 
 template <std::size_t N>
@@ -84,12 +84,12 @@ QStringList TScriptBuilderChoices::ProjectButtons()
     return buttonsOf(kProjectButtons);
 }
 
-QString TScriptBuilderChoices::EditOf(const QString &button)
+std::optional<TBuilderControl> TScriptBuilderChoices::EditOf(const QString &button)
 {
     const TFieldButton *row = find(kFieldButtons, button);
     if (!row)
         row = find(kProjectButtons, button);
-    return row ? QLatin1String(row->Edit) : QString();
+    return row ? std::optional(row->Edit) : std::nullopt;
 }
 
 bool TScriptBuilderChoices::writeKey(const QString &section, const QString &key, const QString &value)
@@ -142,9 +142,8 @@ bool TScriptBuilderChoices::ChooseCollection(const QString &file)
     for (TProgSigFrame *frame : {m_builder.fProgSigFrame.get(), m_builder.fBaseProgSigFrame.get()})
         if (frame)
             frame->CollectionFileName = m_builder.FBaseCollectionFile;
-    for (const char *button : {"sbtnOpenCollection", "sbtnSelectFromCollection1"})
-        if (m_builder.Controls.contains(QLatin1String(button)))
-            m_builder.S(QLatin1String(button)).Enabled = true;
+    for (TBuilderControl button : {sbctl::sbtnOpenCollection, sbctl::sbtnSelectFromCollection1})
+        m_builder.S(button).Enabled = true;
     return writeKey(QStringLiteral("Project Collection"), QStringLiteral("Name"), m_builder.FBaseCollectionFile)
            && writeKey(QStringLiteral("Project Collection"), QStringLiteral("Relative Name"),
                        QDir(m_builder.FProjectFolder).relativeFilePath(m_builder.FBaseCollectionFile));
@@ -160,7 +159,7 @@ bool TScriptBuilderChoices::ChooseMainTable(const QString &table)
         m_host.ShowMessage(QStringLiteral("Invalid interface table!\n") + fault, mtError, {mbOK});
         return false;
     }
-    return m_builder.SetPickedValue(QStringLiteral("edMainTable"), table);
+    return m_builder.SetPickedValue(sbctl::edMainTable, table);
 }
 
 bool TScriptBuilderChoices::ChooseProject(const QString &button, const QString &project)
@@ -168,7 +167,7 @@ bool TScriptBuilderChoices::ChooseProject(const QString &button, const QString &
     const TFieldButton *row = find(kProjectButtons, button);
     if (!row || project.isEmpty())
         return false;
-    if (!m_builder.SetPickedValue(QLatin1String(row->Edit), project))
+    if (!m_builder.SetPickedValue(row->Edit, project))
         return false;
     if (*row->Section)
         return writeKey(QLatin1String(row->Section), QLatin1String(row->Key), project);
@@ -180,7 +179,7 @@ bool TScriptBuilderChoices::ChooseField(const QString &button, const QString &fi
     const TFieldButton *row = find(kFieldButtons, button);
     if (!row || field.isEmpty())
         return false;
-    const QString edit = QLatin1String(row->Edit);
+    const TBuilderControl edit = row->Edit;
     QString text = field;
     if (button == QLatin1String("btnAddCommandLine")) {
         const QString before = m_builder.S(edit).Text;

@@ -5,8 +5,12 @@
 // "Select database field" buttons. The dialogs are the window's; every key
 // written goes to the work copy at once.
 
+#include "Common/scriptbuilder/ScriptBuilderSettings.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class TScriptBuilder;
 class TScriptBuilderHost;
@@ -32,8 +36,8 @@ public:
     // The field ("table.field") for a "Select database field" button; false
     // for a button without a field.
     bool ChooseField(const QString &button, const QString &field);
-    // The edit a field or project button fills; empty for none.
-    static QString EditOf(const QString &button);
+    // The edit a field or project button fills; none for another button.
+    static std::optional<TBuilderControl> EditOf(const QString &button);
     // Every field button, and every button that picks a project of the collection.
     static QStringList FieldButtons();
     static QStringList ProjectButtons();

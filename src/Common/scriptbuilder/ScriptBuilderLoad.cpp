@@ -48,7 +48,7 @@ QStringList TScriptBuilder::ReadNotes(const QString &name) const
     return lines;
 }
 
-void TScriptBuilder::loadEntry(const QString &name)
+void TScriptBuilder::loadEntry(TBuilderControl name)
 {
     TSettingEntry &entry = S(name);
     Controls.Load(name, *FWorkFile);
@@ -57,44 +57,39 @@ void TScriptBuilder::loadEntry(const QString &name)
         entry.Number = qint64(quint32(entry.Number));
 }
 
-void TScriptBuilder::loadRadioGroup(const QString &first)
+void TScriptBuilder::loadRadioGroup(const TRadioGroupDef &group)
 {
-    const TRadioGroupDef *group = RadioGroupOf(first);
-    int tag = FWorkFile->ReadInteger(QLatin1String(group->Section), QLatin1String(group->Key), group->Default);
-    if (group->BoolForm)
-        tag = tag != 0 ? group->FirstTag + 1 : group->FirstTag;
-    const int index = tag - group->FirstTag;
-    bool any = false;
-    for (int i = 0; i < int(group->Radios.size()); ++i)
-        if (group->Radios[i]) {
-            S(QLatin1String(group->Radios[i])).Checked = i == index;
-            any = any || i == index;
-        }
-    if (!any && group->FallbackFirst)
-        S(QLatin1String(group->Radios[0])).Checked = true;
+    int tag = FWorkFile->ReadInteger(QLatin1String(group.Section), QLatin1String(group.Key), group.Default);
+    if (group.BoolForm)
+        tag = tag != 0 ? group.FirstTag + 1 : group.FirstTag;
+    const int index = tag - group.FirstTag;
+    for (int i = 0; i < int(group.Radios.size()); ++i)
+        S(group.Radios[i]).Checked = i == index;
+    if ((index < 0 || index >= int(group.Radios.size())) && group.FallbackFirst)
+        S(group.Radios[0]).Checked = true;
 }
 
 void TScriptBuilder::loadControls()
 {
     const TVXIniFile &ini = *FWorkFile;
     // Every plain entry with a key; the rules below follow the values.
-    for (const QString &name : Controls.names()) {
+    for (TBuilderControl name : Controls.names()) {
         const TSettingEntry &entry = S(name);
         if (entry.StoreAs != TStoreAs::None)
             loadEntry(name);
     }
     for (const TRadioGroupDef &group : ScriptRadioGroups())
-        loadRadioGroup(QLatin1String(group.Radios[0]));
+        loadRadioGroup(group);
 
     TSettingEntry &method = S(sbctl::coConnectMethod);
     if (!method.SelectCode(ini.ReadInteger(QStringLiteral("Connection"), QStringLiteral("Radio"), 0)))
         method.Select(0);
     const int code = method.SelectedCode(4);
     const bool waits = code == 2 || code == 3 || code == 12;
-    for (const char *name : {"labWait", "coWaitStatus", "chFlush"})
-        S(QLatin1String(name)).Shown = waits;
-    for (const char *name : {"heBarcodeRangeFrom", "heBarcodeRangeTo"}) {
-        TSettingEntry &edit = S(QLatin1String(name));
+    for (TBuilderControl name : {sbctl::labWait, sbctl::coWaitStatus, sbctl::chFlush})
+        S(name).Shown = waits;
+    for (TBuilderControl name : {sbctl::heBarcodeRangeFrom, sbctl::heBarcodeRangeTo}) {
+        TSettingEntry &edit = S(name);
         edit.Number = rangeNumber(ini.ReadString(edit.Section, edit.Key, QStringLiteral("0")));
         edit.Text = QStringLiteral("0x%1").arg(quint64(edit.Number), 12, 16, QLatin1Char('0')).toUpper().replace(
             QLatin1String("0X"), QLatin1String("0x"));
@@ -139,15 +134,12 @@ void TScriptBuilder::loadControls()
     UpdateJTAG();
     S(sbctl::spRunInterval).Shown = S(sbctl::chRunDelay).Checked;
     EnableChipErase();
-    CalibrationByteClick(QString());
-    for (int n = 1; n <= 5; ++n) {
-        const bool wait = S(QStringLiteral("chPowerWait%1").arg(n)).Checked;
-        S(QStringLiteral("labWait%1").arg(n)).Enabled = wait;
-        S(QStringLiteral("coWaitStatus%1").arg(n)).Enabled = wait;
-    }
+    CalibrationByteClick();
+    for (int i = 0; i < int(kPowerWaits.size()); ++i)
+        enablePowerWait(i);
     S(sbctl::chPreLockFuseVerify).Enabled = fFusePreLock && fFusePreLock->ProgramChecked();
-    for (const char *name : {"labValidate1", "labValidate2", "labValidate3", "coValidateRead"})
-        S(QLatin1String(name)).Enabled = S(sbctl::chValidateRead).Checked;
+    for (TBuilderControl name : {sbctl::labValidate1, sbctl::labValidate2, sbctl::labValidate3, sbctl::coValidateRead})
+        S(name).Enabled = S(sbctl::chValidateRead).Checked;
 
     // Whole-device checksum ranges follow the device.
     if (S(sbctl::chEntireFlash).Checked) {
@@ -175,10 +167,10 @@ void TScriptBuilder::loadControls()
     S(sbctl::btnSetVersion).Enabled = S(sbctl::chValidateDB).Checked;
     if (IsDefaultProject() && S(sbctl::chValidateDB).Checked)
         btnSetVersionClick();
-    for (const char *name : {"btnBrowseTemplatePass", "btnSerialFieldPass1", "btnSerialFieldPass2"})
-        S(QLatin1String(name)).Enabled = S(sbctl::chPrintLabelPass).Checked;
-    for (const char *name : {"btnBrowseTemplateFail", "btnSerialFieldFail1", "btnSerialFieldFail2"})
-        S(QLatin1String(name)).Enabled = S(sbctl::chPrintLabelFail).Checked;
+    for (TBuilderControl name : {sbctl::btnBrowseTemplatePass, sbctl::btnSerialFieldPass1, sbctl::btnSerialFieldPass2})
+        S(name).Enabled = S(sbctl::chPrintLabelPass).Checked;
+    for (TBuilderControl name : {sbctl::btnBrowseTemplateFail, sbctl::btnSerialFieldFail1, sbctl::btnSerialFieldFail2})
+        S(name).Enabled = S(sbctl::chPrintLabelFail).Checked;
 
     S(sbctl::memScript).Items =
         CommaTextItems(ini.ReadString(QStringLiteral("Custom Commnds"), QStringLiteral("CommaText"), QString()));
@@ -186,8 +178,8 @@ void TScriptBuilder::loadControls()
         ini.ReadString(QStringLiteral("Success Message"), QStringLiteral("Message"), QString())
             .replace(QLatin1String("\\n"), QLatin1String("\n"));
     S(sbctl::memScriptMessage).Enabled = S(sbctl::radScriptMessage).Checked;
-    for (const char *name : {"labInsertScript", "btnBrowseInsertScript", "edInsertScript"})
-        S(QLatin1String(name)).Enabled = S(sbctl::chInsertScript).Checked;
+    for (TBuilderControl name : {sbctl::labInsertScript, sbctl::btnBrowseInsertScript, sbctl::edInsertScript})
+        S(name).Enabled = S(sbctl::chInsertScript).Checked;
 
     Notes.clear();
     QStringList sections;
@@ -222,11 +214,12 @@ void TScriptBuilder::loadTasks()
     // A fuse page needs fuses of its set as well as its tick.
     const struct {
         TFuseFrame *Frame;
-        const char *Page;
-    } fusePages[] = {{fFusePreErase, "tsPreFuseBytes"}, {fFusePreLock, "tsPreLock"}, {fFuseLockBytes, "tsLockBytes"}};
+        TBuilderControl Page;
+    } fusePages[] = {
+        {fFusePreErase, sbctl::tsPreFuseBytes}, {fFusePreLock, sbctl::tsPreLock}, {fFuseLockBytes, sbctl::tsLockBytes}};
     for (const auto &page : fusePages)
         if (page.Frame->Rows().isEmpty())
-            setPage(QLatin1String(page.Page), false);
+            setPage(page.Page, false);
     const auto store = [this] { return !FUpdating && flush(); };
     TabConditions.Bind(FWorkFile.get(), store);
     if (FSelectedTask < 0)

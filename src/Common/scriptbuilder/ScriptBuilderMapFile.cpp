@@ -26,13 +26,14 @@ const char *const kSecondFedLate[] = {"dfEepromWrite", "dfEepromRead", "dfPostRu
 // The lists a generated map is made of, each with the page of its task.
 struct TMapSource {
     const char *Frame;
-    const char *Page;
+    TBuilderControl Page;
 };
-const TMapSource kFlashSources[] = {
-    {"dfFlashRead", "tsPostEraseFlashRead"}, {"dfPostRunFlashRead", "tsPostFlashRead"}, {"dfFlashWrite", "tsFlashWrite"}};
-const TMapSource kSecondSources[] = {{"dfEepromRead", "tsPostEraseEepromRead"},
-                                     {"dfPostRunEepromRead", "tsPostEepromRead"},
-                                     {"dfEepromWrite", "tsEEPROMWrite"}};
+const TMapSource kFlashSources[] = {{"dfFlashRead", sbctl::tsPostEraseFlashRead},
+                                    {"dfPostRunFlashRead", sbctl::tsPostFlashRead},
+                                    {"dfFlashWrite", sbctl::tsFlashWrite}};
+const TMapSource kSecondSources[] = {{"dfEepromRead", sbctl::tsPostEraseEepromRead},
+                                     {"dfPostRunEepromRead", sbctl::tsPostEepromRead},
+                                     {"dfEepromWrite", sbctl::tsEEPROMWrite}};
 
 } // namespace
 
@@ -76,8 +77,8 @@ void TScriptBuilder::OpenMapFile(const QString &path, bool ask)
     S(sbctl::sbtnOpenMap).Enabled = exists;
     S(sbctl::btnMerge).Enabled = exists;
     if (!exists) {
-        for (const char *name : {"edMapFile", "edMapDate", "edMapAuthor"})
-            S(QLatin1String(name)).Text.clear();
+        for (TBuilderControl name : {sbctl::edMapFile, sbctl::edMapDate, sbctl::edMapAuthor})
+            S(name).Text.clear();
         bindMapLists(nullptr);
         FMapIni.reset();
         return;
@@ -141,7 +142,7 @@ bool TScriptBuilder::CreateMapFile(const QString &path)
         target->Rows.clear();
         for (const TMapSource &source : sources) {
             const TDataFrame *list = DataFrame(QLatin1String(source.Frame));
-            if (S(QLatin1String(source.Page)).Shown && list->Enabled && !list->Rows.isEmpty())
+            if (S(source.Page).Shown && list->Enabled && !list->Rows.isEmpty())
                 target->MergeListViews(list->Rows);
         }
     };

@@ -8,143 +8,143 @@
 
 void TScriptBuilder::EnableAutoProg(int page)
 {
-    const QString n = QString::number(page);
-    auto e = [this, &n](const char *name) -> TSettingEntry & { return S(QLatin1String(name) + n); };
-    const bool a = e("chAutoProg").Checked;
-    const bool byName = e("radProgByName").Checked;
-    for (const char *name : {"radProgByName", "radProgByDB", "radProgByGlobal", "edAutoProgDesc", "labAutoProgDesc",
-                             "chFastAutoProg", "chLogDiagnostics"})
-        e(name).Enabled = a;
-    S(page == 1 ? QStringLiteral("chFlashTest") : QStringLiteral("chFlashTest") + n).Enabled = a;
-    e("grBaseProject").Enabled = a && byName;
-    e("grBaseProject").Shown = a && byName;
+    const TAutoProgControls &c = AutoProgPage(page);
+    auto on = [this](TBuilderControl name) { return S(name).Checked; };
+    const bool a = on(c.Auto);
+    const bool byName = on(c.ByName);
+    for (TBuilderControl name :
+         {c.ByName, c.ByDB, c.ByGlobal, c.Description, c.DescriptionLabel, c.Fast, c.Log, c.FlashTest})
+        S(name).Enabled = a;
+    S(c.BaseProjectGroup).Enabled = a && byName;
+    S(c.BaseProjectGroup).Shown = a && byName;
     if (page == 1) {
         const bool fixed = S(sbctl::radFixedProject).Checked;
-        for (const char *name : {"labProgramBy1", "radProgBySig"})
-            S(QLatin1String(name)).Enabled = a;
-        S(sbctl::sbtnSelectFromCollection1).Enabled = a && fixed;
-        S(sbctl::edAutoProgProj1).Enabled = fixed;
+        for (TBuilderControl name : {sbctl::labProgramBy1, sbctl::radProgBySig})
+            S(name).Enabled = a;
+        S(c.ProjectButton).Enabled = a && fixed;
+        S(c.Project).Enabled = fixed;
         fProgSigFrame->IsEnabled = a && S(sbctl::radProgBySig).Checked;
     } else {
-        for (const char *name : {"edAutoProgProj", "sbtnSelectFromCollection"}) {
-            e(name).Shown = byName;
-            e(name).Enabled = a;
+        for (TBuilderControl name : {c.Project, c.ProjectButton}) {
+            S(name).Shown = byName;
+            S(name).Enabled = a;
         }
-        for (const char *name : {"edAutoProgField", "sbtnAutoProgField"})
-            e(name).Shown = e("radProgByDB").Checked;
+        for (TBuilderControl name : {c.Field, c.FieldButton})
+            S(name).Shown = on(c.ByDB);
     }
-    e("grDatabseField").Shown = e("radProgByDB").Checked;
-    e("grGlobalCollection").Shown = e("radProgByGlobal").Checked;
+    S(c.DatabaseFieldGroup).Shown = on(c.ByDB);
+    S(c.GlobalCollectionGroup).Shown = on(c.ByGlobal);
     // Prompting for the collection always prompts for the project too.
-    const bool promptCollection = e("radGlobalCollectionPrompt").Checked;
-    e("labCollectionPromptMessage").Shown = promptCollection;
-    e("edCollectionPromptMessage").Shown = promptCollection;
-    e("radGlobalProject").Enabled = !promptCollection;
-    if (promptCollection && e("radGlobalProject").Checked) {
-        e("radGlobalProject").Checked = false;
-        e("radGlobalProjectPrompt").Checked = true;
+    const bool promptCollection = on(c.Prompt.CollectionPrompt);
+    S(c.CollectionPromptLabel).Shown = promptCollection;
+    S(c.Prompt.CollectionMessage).Shown = promptCollection;
+    S(c.GlobalProject).Enabled = !promptCollection;
+    if (promptCollection && on(c.GlobalProject)) {
+        S(c.GlobalProject).Checked = false;
+        S(c.ProjectPrompt).Checked = true;
         if (!FUpdating && FWorkFile)
-            FWorkFile->WriteBool(QStringLiteral("AutoProg ") + n, QStringLiteral("Prompt For Project"), true);
+            FWorkFile->WriteBool(QLatin1String(c.Section), QStringLiteral("Prompt For Project"), true);
     }
-    e("labProjectPromptMessage").Shown = e("radGlobalProjectPrompt").Checked;
-    e("edProjectPromptMessage").Shown = e("radGlobalProjectPrompt").Checked;
-    e("labProjectNo").Shown = e("radGlobalProject").Checked;
-    e("cbGlobalProject").Shown = e("radGlobalProject").Checked;
+    S(c.ProjectPromptLabel).Shown = on(c.ProjectPrompt);
+    S(c.Prompt.ProjectMessage).Shown = on(c.ProjectPrompt);
+    S(c.ProjectNoLabel).Shown = on(c.GlobalProject);
+    S(c.GlobalProjectNo).Shown = on(c.GlobalProject);
 }
 
 void TScriptBuilder::EnableRunTarget()
 {
-    auto on = [this](const char *name) { return S(QLatin1String(name)).Checked; };
-    const bool run = on("chRunTarget");
-    for (const char *name : {"radRunTargetBaseCollection", "radProgByDBTargetRun", "radProgByGlobalTargetRun",
-                             "labProgramByTargetRun", "edAutoProgDescTargetRun", "labAutoProgDescTargetRun",
-                             "chIgnoreError", "grIgnoreError"})
-        S(QLatin1String(name)).Enabled = run;
-    const bool byName = on("radRunTargetBaseCollection");
-    const bool byDB = on("radProgByDBTargetRun");
+    auto on = [this](TBuilderControl name) { return S(name).Checked; };
+    const bool run = on(sbctl::chRunTarget);
+    for (TBuilderControl name :
+         {sbctl::radRunTargetBaseCollection, sbctl::radProgByDBTargetRun, sbctl::radProgByGlobalTargetRun,
+          sbctl::labProgramByTargetRun, sbctl::edAutoProgDescTargetRun, sbctl::labAutoProgDescTargetRun,
+          sbctl::chIgnoreError, sbctl::grIgnoreError})
+        S(name).Enabled = run;
+    const bool byName = on(sbctl::radRunTargetBaseCollection);
+    const bool byDB = on(sbctl::radProgByDBTargetRun);
     S(sbctl::edAutoProgProjTargetRun).Enabled = run && byName;
     S(sbctl::sbtnSelectFromCollectionTargetRun).Enabled = run && byName;
     S(sbctl::edAutoProgFieldTargetRun).Enabled = run && byDB;
     S(sbctl::sbtnAutoProgFieldTargetRun).Enabled = run && byDB;
-    const bool readBack = run && on("chIgnoreError");
-    for (const char *name : {"radFlashRead", "radEEPROMVerify", "radSRAMRead"})
-        S(QLatin1String(name)).Enabled = readBack;
+    const bool readBack = run && on(sbctl::chIgnoreError);
+    for (TBuilderControl name : {sbctl::radFlashRead, sbctl::radEEPROMVerify, sbctl::radSRAMRead})
+        S(name).Enabled = readBack;
     TDataFrame &list = *DataFrame(QStringLiteral("dfTargetRun"));
-    list.SetAreaType(on("radFlashRead") ? TDataFrame::atFlash
-                     : on("radEEPROMVerify") ? TDataFrame::atEeprom
-                                             : TDataFrame::atSram);
-    list.Enabled = on("chIgnoreError");
+    list.SetAreaType(on(sbctl::radFlashRead)          ? TDataFrame::atFlash
+                         : on(sbctl::radEEPROMVerify) ? TDataFrame::atEeprom
+                                                      : TDataFrame::atSram);
+    list.Enabled = on(sbctl::chIgnoreError);
     S(sbctl::grBaseProjectTargetRun).Shown = byName;
     S(sbctl::grDatabseFieldTargetRun).Shown = byDB;
-    S(sbctl::grGlobalCollectionTargetRun).Shown = on("radProgByGlobalTargetRun");
-    const bool promptCollection = on("radGlobalCollectionPromptTargetRun");
+    S(sbctl::grGlobalCollectionTargetRun).Shown = on(sbctl::radProgByGlobalTargetRun);
+    const bool promptCollection = on(sbctl::radGlobalCollectionPromptTargetRun);
     S(sbctl::labCollectionPromptMessageTargetRun).Shown = promptCollection;
     S(sbctl::edCollectionPromptMessageTargetRun).Shown = promptCollection;
     S(sbctl::radGlobalProjectTargetRun).Enabled = !promptCollection;
-    if (promptCollection && on("radGlobalProjectTargetRun")) {
+    if (promptCollection && on(sbctl::radGlobalProjectTargetRun)) {
         S(sbctl::radGlobalProjectTargetRun).Checked = false;
         S(sbctl::radGlobalProjectPromptTargetRun).Checked = true;
         if (!FUpdating && FWorkFile)
             FWorkFile->WriteBool(QStringLiteral("Run Target"), QStringLiteral("Prompt For Project"), true);
     }
-    S(sbctl::labProjectPromptMessageTargetRun).Shown = on("radGlobalProjectPromptTargetRun");
-    S(sbctl::edProjectPromptMessageTargetRun).Shown = on("radGlobalProjectPromptTargetRun");
-    S(sbctl::labProjectNoTargetRun).Shown = on("radGlobalProjectTargetRun");
-    S(sbctl::cbGlobalProjectTargetRun).Shown = on("radGlobalProjectTargetRun");
+    S(sbctl::labProjectPromptMessageTargetRun).Shown = on(sbctl::radGlobalProjectPromptTargetRun);
+    S(sbctl::edProjectPromptMessageTargetRun).Shown = on(sbctl::radGlobalProjectPromptTargetRun);
+    S(sbctl::labProjectNoTargetRun).Shown = on(sbctl::radGlobalProjectTargetRun);
+    S(sbctl::cbGlobalProjectTargetRun).Shown = on(sbctl::radGlobalProjectTargetRun);
     EnableConsoleUI();
 }
 
 void TScriptBuilder::EnableBarcode()
 {
-    auto on = [this](const char *name) { return S(QLatin1String(name)).Checked; };
-    S(sbctl::chValidateBarcode).Enabled = on("chScanBarcode");
-    S(sbctl::coBarcode).Enabled = on("chScanBarcode") && on("chValidateBarcode");
-    const bool prompt = on("chPromptBarcode");
-    for (const char *name : {"edPromptBarcodeMessage", "edPromptBarcodeDescription", "chPromptBarcodeFormat",
-                             "chBarcodeTrim", "chPromptBarcodeUnique", "chBarcodeFixedLength"})
-        S(QLatin1String(name)).Enabled = prompt;
-    S(sbctl::spBarcodeFixedLength).Enabled = prompt && on("chBarcodeFixedLength");
-    S(sbctl::chBarcodeRange).Enabled = prompt && !on("radBarcodeAny");
-    const bool format = prompt && on("chPromptBarcodeFormat");
-    for (const char *name : {"edPromptBarcodeFormat", "edBarcodePreview", "edSampleBarcode"})
-        S(QLatin1String(name)).Enabled = format;
-    const bool trim = prompt && on("chBarcodeTrim");
-    for (const char *name : {"spBarcodeFrom", "spBarcodeLength"})
-        S(QLatin1String(name)).Enabled = trim;
+    auto on = [this](TBuilderControl name) { return S(name).Checked; };
+    S(sbctl::chValidateBarcode).Enabled = on(sbctl::chScanBarcode);
+    S(sbctl::coBarcode).Enabled = on(sbctl::chScanBarcode) && on(sbctl::chValidateBarcode);
+    const bool prompt = on(sbctl::chPromptBarcode);
+    for (TBuilderControl name :
+         {sbctl::edPromptBarcodeMessage, sbctl::edPromptBarcodeDescription, sbctl::chPromptBarcodeFormat,
+          sbctl::chBarcodeTrim, sbctl::chPromptBarcodeUnique, sbctl::chBarcodeFixedLength})
+        S(name).Enabled = prompt;
+    S(sbctl::spBarcodeFixedLength).Enabled = prompt && on(sbctl::chBarcodeFixedLength);
+    S(sbctl::chBarcodeRange).Enabled = prompt && !on(sbctl::radBarcodeAny);
+    const bool format = prompt && on(sbctl::chPromptBarcodeFormat);
+    for (TBuilderControl name : {sbctl::edPromptBarcodeFormat, sbctl::edBarcodePreview, sbctl::edSampleBarcode})
+        S(name).Enabled = format;
+    const bool trim = prompt && on(sbctl::chBarcodeTrim);
+    for (TBuilderControl name : {sbctl::spBarcodeFrom, sbctl::spBarcodeLength})
+        S(name).Enabled = trim;
     const bool range = S(sbctl::chBarcodeRange).Enabled;
-    for (const char *name : {"heBarcodeRangeFrom", "heBarcodeRangeTo"})
-        S(QLatin1String(name)).Enabled = range;
+    for (TBuilderControl name : {sbctl::heBarcodeRangeFrom, sbctl::heBarcodeRangeTo})
+        S(name).Enabled = range;
     QString error;
     UpdateBarcodePreview(error);
 }
 
-// The checksum page of the area ("Flash" or "Eeprom"); a Sigma checksum
-// always covers the whole fixed range.
-void TScriptBuilder::enableCRC(const QString &area)
+// A checksum page (flash or the second area); a Sigma checksum always
+// covers the whole fixed range.
+void TScriptBuilder::enableCRC(const TChecksumControls &page)
 {
-    auto e = [this, &area](const char *pattern) -> TSettingEntry & { return S(QLatin1String(pattern).arg(area)); };
     const bool sigma = FDevice->GetIsSigmaDevice();
-    const bool crc = e("ch%1CRC").Checked;
-    TSettingEntry &entire = e("chEntire%1");
+    const bool crc = S(page.Enable).Checked;
+    TSettingEntry &entire = S(page.Entire);
     if (sigma)
         entire.Checked = true;
     entire.Enabled = crc && !sigma;
-    e("pan%1Range").Enabled = crc && !entire.Checked && !sigma;
-    e("ch%1CRCtoDb").Enabled = crc;
-    e("ed%1CRCField").Enabled = crc && e("ch%1CRCtoDb").Checked;
-    e("sbtn%1CRCField").Enabled = e("ed%1CRCField").Enabled;
-    e("ch%1CRCValidate").Enabled = crc;
-    e("he%1Validate").Enabled = crc && e("ch%1CRCValidate").Checked;
+    S(page.Range).Enabled = crc && !entire.Checked && !sigma;
+    S(page.ToDb).Enabled = crc;
+    S(page.Field).Enabled = crc && S(page.ToDb).Checked;
+    S(page.FieldButton).Enabled = S(page.Field).Enabled;
+    S(page.Validate).Enabled = crc;
+    S(page.ValidateValue).Enabled = crc && S(page.Validate).Checked;
 }
 
 void TScriptBuilder::EnableFuseRead()
 {
     const bool read = S(sbctl::chReadFuses).Checked;
-    for (int i = 0; i < 6; ++i) {
-        TSettingEntry &box = S(QStringLiteral("chFuseRead%1").arg(i));
+    for (int i = 0; i < int(kFuseReads.size()); ++i) {
+        TSettingEntry &box = S(ControlAt(kFuseReads, i));
         box.Enabled = read;
-        S(QStringLiteral("edFuseReadLoc%1").arg(i)).Enabled = read && box.Checked;
-        S(QStringLiteral("sbtnFuseReadLoc%1").arg(i)).Enabled = read && box.Checked;
+        S(ControlAt(kFuseReadFields, i)).Enabled = read && box.Checked;
+        S(ControlAt(kFuseReadButtons, i)).Enabled = read && box.Checked;
     }
 }
 
@@ -152,16 +152,16 @@ void TScriptBuilder::UpdateJTAG()
 {
     TSettingEntry &id = S(sbctl::heJTAGID);
     id.Enabled = S(sbctl::chCheckJTAGID).Checked;
-    for (int n = 1; n <= 5; ++n)
-        S(QStringLiteral("heJTAGID%1").arg(n)).Number = id.Number;
+    for (TBuilderControl cycleID : kCycleJTAGIDs)
+        S(cycleID).Number = id.Number;
 }
 
 void TScriptBuilder::UpdateDeviceLockUI()
 {
     const bool password = S(sbctl::cbLockDevice).ItemIndex == 1;
-    for (const char *name : {"labLockPassword", "radLockPassword", "radLockPasswordViaDatabase",
-                             "radLockDeviceBinaryFile"})
-        S(QLatin1String(name)).Enabled = password;
+    for (TBuilderControl name : {sbctl::labLockPassword, sbctl::radLockPassword, sbctl::radLockPasswordViaDatabase,
+                                 sbctl::radLockDeviceBinaryFile})
+        S(name).Enabled = password;
     S(sbctl::heLockPassword).Enabled = password && S(sbctl::radLockPassword).Checked;
     const bool viaDatabase = password && S(sbctl::radLockPasswordViaDatabase).Checked;
     S(sbctl::edLockPasswordViaDatabase).Enabled = viaDatabase;
@@ -173,34 +173,43 @@ void TScriptBuilder::UpdateDeviceLockUI()
 void TScriptBuilder::EnableSerialNumberUI()
 {
     const bool generate = S(sbctl::chGenerateSerialNumber).Checked;
-    for (const char *name : {"labRepository", "cbRepository", "chStoreSerialNumber"})
-        S(QLatin1String(name)).Enabled = generate;
+    for (TBuilderControl name : {sbctl::labRepository, sbctl::cbRepository, sbctl::chStoreSerialNumber})
+        S(name).Enabled = generate;
     const bool store = generate && S(sbctl::chStoreSerialNumber).Checked;
-    for (const char *name : {"edSeialNumberDatabaseLocation", "sbtnSerialNumberDatabaseLocation", "chCheckUnique"})
-        S(QLatin1String(name)).Enabled = store;
+    for (TBuilderControl name :
+         {sbctl::edSeialNumberDatabaseLocation, sbctl::sbtnSerialNumberDatabaseLocation, sbctl::chCheckUnique})
+        S(name).Enabled = store;
 }
 
 void TScriptBuilder::EnableConsoleUI()
 {
-    auto on = [this](const char *name) { return S(QLatin1String(name)).Checked; };
-    const bool console = on("chCustomConsole");
-    for (const char *name : {"labCustomConsole", "btnBrowse", "labCustomErrorMessage", "edCustomErrorMessage",
-                             "labConsoleTime", "spConsoleTime", "chConsoleDatabaseParam", "chConsoleRedirect"})
-        S(QLatin1String(name)).Enabled = console;
-    const bool arguments = console && on("chConsoleDatabaseParam");
+    auto on = [this](TBuilderControl name) { return S(name).Checked; };
+    const bool console = on(sbctl::chCustomConsole);
+    for (TBuilderControl name :
+         {sbctl::labCustomConsole, sbctl::btnBrowse, sbctl::labCustomErrorMessage, sbctl::edCustomErrorMessage,
+          sbctl::labConsoleTime, sbctl::spConsoleTime, sbctl::chConsoleDatabaseParam, sbctl::chConsoleRedirect})
+        S(name).Enabled = console;
+    const bool arguments = console && on(sbctl::chConsoleDatabaseParam);
     S(sbctl::edConsoleDatabaseParam).Enabled = arguments;
     S(sbctl::btnAddConsoleDatabaseParam).Enabled = arguments;
-    S(sbctl::chHideConsoleWindow).Enabled = !on("chConsoleRedirect");
+    S(sbctl::chHideConsoleWindow).Enabled = !on(sbctl::chConsoleRedirect);
     TSettingEntry &duringRun = S(sbctl::chRunConsoleWhilstTargetRun);
-    duringRun.Enabled = console && on("chRunTarget");
+    duringRun.Enabled = console && on(sbctl::chRunTarget);
     if (!duringRun.Enabled && duringRun.Checked) {
         duringRun.Checked = false;
         if (!FUpdating && FWorkFile)
             Controls.Store(sbctl::chRunConsoleWhilstTargetRun, *FWorkFile);
     }
-    S(sbctl::edConsoleRedirectDB).Enabled = on("chConsoleRedirect");
-    S(sbctl::sbtnConsoleRedirectDB).Enabled = on("chConsoleRedirect");
-    S(sbctl::edConsoleOutputDesc).Enabled = on("chDisplayOnScreen");
+    S(sbctl::edConsoleRedirectDB).Enabled = on(sbctl::chConsoleRedirect);
+    S(sbctl::sbtnConsoleRedirectDB).Enabled = on(sbctl::chConsoleRedirect);
+    S(sbctl::edConsoleOutputDesc).Enabled = on(sbctl::chDisplayOnScreen);
+}
+
+void TScriptBuilder::enablePowerWait(int index)
+{
+    const bool wait = S(ControlAt(kPowerWaits, index)).Checked;
+    S(ControlAt(kPowerWaitLabels, index)).Enabled = wait;
+    S(ControlAt(kPowerWaitStatus, index)).Enabled = wait;
 }
 
 void TScriptBuilder::EnableMUXChannelOptions()
@@ -211,39 +220,39 @@ void TScriptBuilder::EnableMUXChannelOptions()
 
 void TScriptBuilder::EnableChipErase()
 {
-    for (const QString suffix : {QString(), QStringLiteral("2")}) {
-        auto e = [this, &suffix](const char *name) -> TSettingEntry & { return S(QLatin1String(name) + suffix); };
-        const bool erase = e("chChipErase").Checked;
-        for (const char *name : {"chBackupNVR", "chBackupNVRFile", "chRestoreNVR"})
-            e(name).Enabled = erase;
-        e("chRestoreNVROnError").Enabled = erase && e("chBackupNVR").Checked;
+    for (const TChipEraseControls &page : kChipErasePages) {
+        const bool erase = S(page.Erase).Checked;
+        for (TBuilderControl name : {page.BackupNVR, page.BackupNVRFile, page.RestoreNVR})
+            S(name).Enabled = erase;
+        S(page.RestoreNVROnError).Enabled = erase && S(page.BackupNVR).Checked;
     }
     const bool erase = S(sbctl::chChipErase).Checked;
     S(sbctl::chStoreNVRInDatabase).Enabled = erase;
     const bool store = erase && S(sbctl::chStoreNVRInDatabase).Checked;
     S(sbctl::edNVRDatabase).Enabled = store;
     S(sbctl::sbtnNVRDatabase).Enabled = store;
-    for (const char *name : {"panOnRestoreScript", "panOnRestoreNotes", "panOnRestoreFailureNotes"})
-        S(QLatin1String(name)).Shown = S(sbctl::chRestoreNVROnError).Checked;
+    for (TBuilderControl name : {sbctl::panOnRestoreScript, sbctl::panOnRestoreNotes, sbctl::panOnRestoreFailureNotes})
+        S(name).Shown = S(sbctl::chRestoreNVROnError).Checked;
 }
 
-void TScriptBuilder::CalibrationByteClick(const QString &sender)
+void TScriptBuilder::CalibrationByteClick(std::optional<TBuilderControl> sender)
 {
-    auto on = [this](const char *name) { return S(QLatin1String(name)).Checked; };
-    const bool read = on("chReadCalibrationByte");
+    auto on = [this](TBuilderControl name) { return S(name).Checked; };
+    const bool read = on(sbctl::chReadCalibrationByte);
     S(sbctl::chCalibrationByteToDB).Enabled = read;
-    const bool field = read && on("chCalibrationByteToDB");
-    for (const char *name : {"edCalibrationByteToDB", "sbtnCalibrationByteToDB", "radNone", "radEquals",
-                             "radNotEquals", "radLessThan", "radGreaterThan", "edVerify"})
-        S(QLatin1String(name)).Enabled = field;
+    const bool field = read && on(sbctl::chCalibrationByteToDB);
+    for (TBuilderControl name :
+         {sbctl::edCalibrationByteToDB, sbctl::sbtnCalibrationByteToDB, sbctl::radNone, sbctl::radEquals,
+          sbctl::radNotEquals, sbctl::radLessThan, sbctl::radGreaterThan, sbctl::edVerify})
+        S(name).Enabled = field;
     S(sbctl::chWriteCalibBacktoDevice).Enabled = read;
-    const bool write = read && on("chWriteCalibBacktoDevice");
+    const bool write = read && on(sbctl::chWriteCalibBacktoDevice);
     S(sbctl::radCalibrationByteWriteFlash).Enabled = write;
     S(sbctl::radCalibrationByteWriteEeprom).Enabled = write;
     S(sbctl::labOscCalAddress).Enabled = write;
     TSettingEntry &address = S(sbctl::edOscCalAddress0);
     address.Enabled = write;
-    const bool flash = on("radCalibrationByteWriteFlash");
+    const bool flash = on(sbctl::radCalibrationByteWriteFlash);
     address.Minimum = 0;
     address.Maximum = flash ? qint64(FDevice->FlashSize) - 2 : qint64(FDevice->EepromSize) - 1;
     const int oscillator = S(sbctl::cbOscillatorFrequencies).ItemIndex;

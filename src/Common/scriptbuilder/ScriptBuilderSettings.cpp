@@ -14,29 +14,36 @@ const TSettingDef kSettings[] = {
 };
 
 const TRadioGroupDef kRadioGroups[] = {
-    {"Connection", "Prompt Barcode Check Type", 0, 0, {"radBarcodeAny", "radBarcodeIntegersOnly", "radBarcodeHexOnly"}},
-    {"AutoProg 1", "Radio", 0, 0, {"radProgByName1", "radProgByDB1", "radProgByGlobal1"}},
-    {"AutoProg 2", "Radio", 0, 0, {"radProgByName2", "radProgByDB2", "radProgByGlobal2"}},
-    {"AutoProg 3", "Radio", 0, 0, {"radProgByName3", "radProgByDB3", "radProgByGlobal3"}},
-    {"AutoProg 1", "Prompt For Collection", 0, 0, {"radGlobalCollection1", "radGlobalCollectionPrompt1"}, true},
-    {"AutoProg 2", "Prompt For Collection", 0, 0, {"radGlobalCollection2", "radGlobalCollectionPrompt2"}, true},
-    {"AutoProg 3", "Prompt For Collection", 0, 0, {"radGlobalCollection3", "radGlobalCollectionPrompt3"}, true},
-    {"AutoProg 1", "Prompt For Project", 0, 0, {"radGlobalProject1", "radGlobalProjectPrompt1"}, true},
-    {"AutoProg 2", "Prompt For Project", 0, 0, {"radGlobalProject2", "radGlobalProjectPrompt2"}, true},
-    {"AutoProg 3", "Prompt For Project", 0, 0, {"radGlobalProject3", "radGlobalProjectPrompt3"}, true},
-    {"AutoProg 1", "Base Proj Type", 0, 0, {"radFixedProject", "radProgBySig"}},
+    {"Connection", "Prompt Barcode Check Type", 0, 0,
+     {sbctl::radBarcodeAny, sbctl::radBarcodeIntegersOnly, sbctl::radBarcodeHexOnly}},
+    {"AutoProg 1", "Radio", 0, 0, {sbctl::radProgByName1, sbctl::radProgByDB1, sbctl::radProgByGlobal1}},
+    {"AutoProg 2", "Radio", 0, 0, {sbctl::radProgByName2, sbctl::radProgByDB2, sbctl::radProgByGlobal2}},
+    {"AutoProg 3", "Radio", 0, 0, {sbctl::radProgByName3, sbctl::radProgByDB3, sbctl::radProgByGlobal3}},
+    {"AutoProg 1", "Prompt For Collection", 0, 0,
+     {sbctl::radGlobalCollection1, sbctl::radGlobalCollectionPrompt1}, true},
+    {"AutoProg 2", "Prompt For Collection", 0, 0,
+     {sbctl::radGlobalCollection2, sbctl::radGlobalCollectionPrompt2}, true},
+    {"AutoProg 3", "Prompt For Collection", 0, 0,
+     {sbctl::radGlobalCollection3, sbctl::radGlobalCollectionPrompt3}, true},
+    {"AutoProg 1", "Prompt For Project", 0, 0, {sbctl::radGlobalProject1, sbctl::radGlobalProjectPrompt1}, true},
+    {"AutoProg 2", "Prompt For Project", 0, 0, {sbctl::radGlobalProject2, sbctl::radGlobalProjectPrompt2}, true},
+    {"AutoProg 3", "Prompt For Project", 0, 0, {sbctl::radGlobalProject3, sbctl::radGlobalProjectPrompt3}, true},
+    {"AutoProg 1", "Base Proj Type", 0, 0, {sbctl::radFixedProject, sbctl::radProgBySig}},
     {"Run Target", "From Collection", 0, 0,
-     {"radRunTargetBaseCollection", "radProgByDBTargetRun", "radProgByGlobalTargetRun"}},
+     {sbctl::radRunTargetBaseCollection, sbctl::radProgByDBTargetRun, sbctl::radProgByGlobalTargetRun}},
     {"Run Target", "Prompt For Collection", 0, 0,
-     {"radGlobalCollectionTargetRun", "radGlobalCollectionPromptTargetRun"}, true},
-    {"Run Target", "Prompt For Project", 0, 0, {"radGlobalProjectTargetRun", "radGlobalProjectPromptTargetRun"}, true},
-    {"Run Target", "Ignore Error Verify Flash", 1, 1, {"radFlashRead", "radEEPROMVerify", "radSRAMRead"}, false, true},
-    {"Calibration Byte", "Write To Flash", 0, 1, {"radCalibrationByteWriteEeprom", "radCalibrationByteWriteFlash"}, true},
-    {"Calibration Byte", "Verify", 0, 0, {"radNone", "radEquals", "radNotEquals", "radLessThan", "radGreaterThan"},
+     {sbctl::radGlobalCollectionTargetRun, sbctl::radGlobalCollectionPromptTargetRun}, true},
+    {"Run Target", "Prompt For Project", 0, 0,
+     {sbctl::radGlobalProjectTargetRun, sbctl::radGlobalProjectPromptTargetRun}, true},
+    {"Run Target", "Ignore Error Verify Flash", 1, 1, {sbctl::radFlashRead, sbctl::radEEPROMVerify, sbctl::radSRAMRead},
      false, true},
+    {"Calibration Byte", "Write To Flash", 0, 1,
+     {sbctl::radCalibrationByteWriteEeprom, sbctl::radCalibrationByteWriteFlash}, true},
+    {"Calibration Byte", "Verify", 0, 0,
+     {sbctl::radNone, sbctl::radEquals, sbctl::radNotEquals, sbctl::radLessThan, sbctl::radGreaterThan}, false, true},
     {"Lock Device", "Password Option", 0, 0,
-     {"radLockPassword", "radLockPasswordViaDatabase", "radLockDeviceBinaryFile"}},
-    {"Success Message", "Global", 0, 0, {"radScriptMessage", "radGlobalMessage"}, true},
+     {sbctl::radLockPassword, sbctl::radLockPasswordViaDatabase, sbctl::radLockDeviceBinaryFile}},
+    {"Success Message", "Global", 0, 0, {sbctl::radScriptMessage, sbctl::radGlobalMessage}, true},
 };
 
 } // namespace
@@ -51,19 +58,16 @@ std::span<const TRadioGroupDef> ScriptRadioGroups()
     return kRadioGroups;
 }
 
-const TRadioGroupDef *RadioGroupOf(const QString &radio)
+const TRadioGroupDef *RadioGroupOf(TBuilderControl radio)
 {
     for (const TRadioGroupDef &group : kRadioGroups)
-        for (const char *name : group.Radios)
-            if (name && radio == QLatin1String(name))
-                return &group;
+        if (group.Radios.contains(radio))
+            return &group;
     return nullptr;
 }
 
-int RadioTag(const TRadioGroupDef &group, const QString &radio)
+int RadioTag(const TRadioGroupDef &group, TBuilderControl radio)
 {
-    for (int i = 0; i < int(group.Radios.size()); ++i)
-        if (group.Radios[i] && radio == QLatin1String(group.Radios[i]))
-            return group.FirstTag + i;
-    return -1;
+    const qsizetype index = group.Radios.indexOf(radio);
+    return index < 0 ? -1 : group.FirstTag + int(index);
 }

@@ -98,10 +98,10 @@ void TScriptBuilder::SetTargetDetails(bool reset)
     const bool signature = FBaseSignatures[0] != 0;
     S(sbctl::chCheckSignature).Enabled = signature;
     S(sbctl::chSetBaseProjBySig).Enabled = signature;
-    for (int n = 1; n <= 5; ++n)
-        S(QStringLiteral("chCheckSignature%1").arg(n)).Enabled = signature;
-    for (int i = 0; i < 3; ++i) {
-        TSettingEntry &edit = S(QStringLiteral("edSignature%1").arg(i + 1));
+    for (TBuilderControl check : kCycleSignatureChecks)
+        S(check).Enabled = signature;
+    for (int i = 0; i < int(kBaseSignatures.size()); ++i) {
+        TSettingEntry &edit = S(ControlAt(kBaseSignatures, i));
         edit.Text = FBaseSignatures[i] ? FormatSignature(qint64(FBaseSignatures[i])) : QString();
         edit.Shown = !edit.Text.isEmpty();
     }
@@ -125,14 +125,15 @@ void TScriptBuilder::SetTargetDetails(bool reset)
 
     const struct {
         TFuseFrame *Frame;
-        const char *Page;
-    } fuseSets[] = {{fFusePreErase, "tsPreFuseBytes"}, {fFusePreLock, "tsPreLock"}, {fFuseLockBytes, "tsLockBytes"}};
+        TBuilderControl Page;
+    } fuseSets[] = {
+        {fFusePreErase, sbctl::tsPreFuseBytes}, {fFusePreLock, sbctl::tsPreLock}, {fFuseLockBytes, sbctl::tsLockBytes}};
     for (const auto &set : fuseSets) {
         set.Frame->SetSelectedDevice(FDevice.get());
         set.Frame->FWorkFile = FWorkFile.get();
         set.Frame->SetSuppressWrites(FReadOnly);
         set.Frame->AddFuseItems(reset && !FReadOnly, QString());
-        const QString page = QLatin1String(set.Page);
+        const TBuilderControl page = set.Page;
         const bool shown = !set.Frame->Rows().isEmpty() && FWorkFile
                            && FWorkFile->ReadBool(page, QStringLiteral("Enable"), false);
         setPage(page, shown);
@@ -143,10 +144,10 @@ void TScriptBuilder::SetTargetDetails(bool reset)
 
 void TScriptBuilder::UpdateDevicePanel()
 {
-    const char *const edits[] = {"edManufacturer", "edFamily", "edName", "edFlashSize", "edEepromSize", "edFlashAlign"};
     if (FDevice->UniqueId == 0) {
-        for (const char *name : edits)
-            S(QLatin1String(name)).Text.clear();
+        for (TBuilderControl name : {sbctl::edManufacturer, sbctl::edFamily, sbctl::edName, sbctl::edFlashSize,
+                                     sbctl::edEepromSize, sbctl::edFlashAlign})
+            S(name).Text.clear();
         FDevice->Clear();
         FI2CDevice = false;
         return;
@@ -175,35 +176,36 @@ void TScriptBuilder::UpdateDevicePanel()
     DataFrame(QStringLiteral("dfPreEraseEepromRead"))->SetShowValidateNVRCRC(sigma);
     DataFrame(QStringLiteral("dfPreEraseReadFromFile"))->SetShowValidateNVRCRC(sigma);
     DataFrame(QStringLiteral("dfFinalReadFromFile"))->SetShowValidateNVRCRC(true);
-    for (const char *name : {"chSigmaDebug", "chGenerateS2KeyPair", "chAppendSigmaDiagnostics"})
-        S(QLatin1String(name)).Shown = sigma;
+    for (TBuilderControl name : {sbctl::chSigmaDebug, sbctl::chGenerateS2KeyPair, sbctl::chAppendSigmaDiagnostics})
+        S(name).Shown = sigma;
     for (const char *name : {"dfEepromRead", "dfPostRunEepromRead", "dfFinalEepromRead", "dfEepromWrite"})
         DataFrame(QLatin1String(name))->AreaName = FEepromAreaName;
     const bool validate = S(sbctl::chFlashCRCValidate).Shown;
-    for (const char *name : {"heFlashValidate", "chEepromCRCValidate", "heEepromValidate"})
-        S(QLatin1String(name)).Shown = validate;
-    for (const char *name : {"chBackupNVR", "chRestoreNVR", "chRestoreNVROnError", "chBackupNVRFile",
-                             "chStoreNVRInDatabase", "edNVRDatabase", "sbtnNVRDatabase", "chBackupNVR2",
-                             "chRestoreNVR2", "chRestoreNVROnError2", "chBackupNVRFile2"})
-        S(QLatin1String(name)).Shown = sigma;
+    for (TBuilderControl name : {sbctl::heFlashValidate, sbctl::chEepromCRCValidate, sbctl::heEepromValidate})
+        S(name).Shown = validate;
+    for (TBuilderControl name :
+         {sbctl::chBackupNVR, sbctl::chRestoreNVR, sbctl::chRestoreNVROnError, sbctl::chBackupNVRFile,
+          sbctl::chStoreNVRInDatabase, sbctl::edNVRDatabase, sbctl::sbtnNVRDatabase, sbctl::chBackupNVR2,
+          sbctl::chRestoreNVR2, sbctl::chRestoreNVROnError2, sbctl::chBackupNVRFile2})
+        S(name).Shown = sigma;
     TranslateUI();
 
-    auto range = [this](const char *name, qint64 maximum) {
-        S(QLatin1String(name)).Minimum = 0;
-        S(QLatin1String(name)).Maximum = double(maximum);
+    auto range = [this](TBuilderControl name, qint64 maximum) {
+        S(name).Minimum = 0;
+        S(name).Maximum = double(maximum);
     };
-    range("heEepromFrom", qint64(d.EepromSize) - 1);
-    range("heEepromTo", qint64(d.EepromSize) - 1);
-    range("heFlashFrom", qint64(d.FlashSize) - 1);
-    range("heFlashTo", qint64(d.FlashSize) - 1);
+    range(sbctl::heEepromFrom, qint64(d.EepromSize) - 1);
+    range(sbctl::heEepromTo, qint64(d.EepromSize) - 1);
+    range(sbctl::heFlashFrom, qint64(d.FlashSize) - 1);
+    range(sbctl::heFlashTo, qint64(d.FlashSize) - 1);
     const bool jtag = d.GetIsJTAGDevice();
-    for (const char *name : {"chCheckJTAGID", "heJTAGID"})
-        S(QLatin1String(name)).Shown = jtag;
-    for (int n = 1; n <= 5; ++n) {
-        S(QStringLiteral("chCheckJTAGID%1").arg(n)).Shown = jtag;
-        S(QStringLiteral("heJTAGID%1").arg(n)).Shown = jtag;
+    for (TBuilderControl name : {sbctl::chCheckJTAGID, sbctl::heJTAGID})
+        S(name).Shown = jtag;
+    for (int i = 0; i < int(kCycleJTAGChecks.size()); ++i) {
+        S(ControlAt(kCycleJTAGChecks, i)).Shown = jtag;
+        S(ControlAt(kCycleJTAGIDs, i)).Shown = jtag;
     }
-    CalibrationByteClick(QString());
+    CalibrationByteClick();
 
     auto calibrated = [](const TOscCalInfo &entry) {
         for (quint8 byte : entry.OscCal)
@@ -244,17 +246,17 @@ void TScriptBuilder::TranslateUI()
     };
     for (const auto &[index, caption] : items)
         lbOptions[index].Caption = caption;
-    const std::pair<const char *, QString> pages[] = {
-        {"tsPreEraseEepromRead", QStringLiteral("Pre-Erase ") + a + QStringLiteral(" Read")},
-        {"tsPostEraseEepromWrite", QStringLiteral("Post-Erase ") + a + QStringLiteral(" Write")},
-        {"tsPostEraseEepromRead", QStringLiteral("Post-Erase ") + a + QStringLiteral(" Read")},
-        {"tsPostEepromRead", QStringLiteral("Post-Program ") + a + QStringLiteral(" Read")},
-        {"tsEEPROMWrite", a + QStringLiteral(" Write")},
-        {"tsFinalEepromRead", QStringLiteral("Final ") + a + QStringLiteral(" Read")},
-        {"tsEepromChecksum", a + QStringLiteral(" Checksum")},
+    const std::pair<TBuilderControl, QString> pages[] = {
+        {sbctl::tsPreEraseEepromRead, QStringLiteral("Pre-Erase ") + a + QStringLiteral(" Read")},
+        {sbctl::tsPostEraseEepromWrite, QStringLiteral("Post-Erase ") + a + QStringLiteral(" Write")},
+        {sbctl::tsPostEraseEepromRead, QStringLiteral("Post-Erase ") + a + QStringLiteral(" Read")},
+        {sbctl::tsPostEepromRead, QStringLiteral("Post-Program ") + a + QStringLiteral(" Read")},
+        {sbctl::tsEEPROMWrite, a + QStringLiteral(" Write")},
+        {sbctl::tsFinalEepromRead, QStringLiteral("Final ") + a + QStringLiteral(" Read")},
+        {sbctl::tsEepromChecksum, a + QStringLiteral(" Checksum")},
     };
     for (const auto &[page, caption] : pages)
-        S(QLatin1String(page)).Caption = caption;
+        S(page).Caption = caption;
     S(sbctl::radEEPROMVerify).Caption = a;
     S(sbctl::labEEPROMSize).Caption = a + QStringLiteral(" size (bytes)");
     translateMapLabels();

@@ -41,13 +41,13 @@ void TScriptBuilder::btnSetVersionClick()
         return;
     }
     const struct {
-        const char *Edit;
+        TBuilderControl Edit;
         QString Text;
-    } fields[] = {{"edDBVersionID", id}, {"edDBDescription", description}, {"edDBDate", date}};
+    } fields[] = {{sbctl::edDBVersionID, id}, {sbctl::edDBDescription, description}, {sbctl::edDBDate, date}};
     for (const auto &field : fields) {
-        S(QLatin1String(field.Edit)).Text = field.Text;
+        S(field.Edit).Text = field.Text;
         if (FWorkFile)
-            Controls.Store(QLatin1String(field.Edit), *FWorkFile);
+            Controls.Store(field.Edit, *FWorkFile);
     }
     flush();
 }

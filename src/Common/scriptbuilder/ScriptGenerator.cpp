@@ -24,29 +24,6 @@ const QString kPutInNIMBModeComment = QStringLiteral(
     "already then does nothing.");
 const QString kBanner = QStringLiteral(";################################################");
 
-// The AutoProgram task's page, box and controls, by task number.
-struct TAutoProgDef
-{
-    const char *Page;
-    const char *Check;
-    const char *Description;
-    const char *ByName;
-    const char *Project;
-    const char *ByDB;
-    const char *Field;
-    const char *FlashTest;
-    const char *Section;
-};
-
-const TAutoProgDef kAutoProgs[] = {
-    {"tsAutoProg", "chAutoProg1", "edAutoProgDesc1", "radProgByName1", "edAutoProgProj1", "radProgByDB1",
-     "edAutoProgField1", "chFlashTest", "AutoProg 1"},
-    {"tsAutoProg2", "chAutoProg2", "edAutoProgDesc2", "radProgByName2", "edAutoProgProj2", "radProgByDB2",
-     "edAutoProgField2", "chFlashTest2", "AutoProg 2"},
-    {"tsAutoProg3", "chAutoProg3", "edAutoProgDesc3", "radProgByName3", "edAutoProgProj3", "radProgByDB3",
-     "edAutoProgField3", "chFlashTest3", "AutoProg 3"},
-};
-
 QString now()
 {
     return platform::FormatDateTime(QStringLiteral("c"), QDateTime::currentDateTime());
@@ -77,27 +54,27 @@ TScriptGenerator::~TScriptGenerator()
             Builder.DataFrame(name)->ModeLines = nullptr;
 }
 
-const TSettingEntry &TScriptGenerator::S(const QString &name) const
+const TSettingEntry &TScriptGenerator::S(TBuilderControl name) const
 {
     return Builder.S(name);
 }
 
-bool TScriptGenerator::On(const QString &name) const
+bool TScriptGenerator::On(TBuilderControl name) const
 {
     return S(name).Checked;
 }
 
-bool TScriptGenerator::Shown(const QString &name) const
+bool TScriptGenerator::Shown(TBuilderControl name) const
 {
     return S(name).Shown;
 }
 
-bool TScriptGenerator::Enabled(const QString &page, const QString &check) const
+bool TScriptGenerator::Enabled(TBuilderControl page, TBuilderControl check) const
 {
     return Shown(page) && On(check);
 }
 
-QString TScriptGenerator::Caption(const QString &page) const
+QString TScriptGenerator::Caption(TBuilderControl page) const
 {
     return S(page).Caption;
 }
@@ -108,7 +85,7 @@ bool TScriptGenerator::FrameHasItems(const QString &frame) const
     return list && list->Enabled && !list->Rows.isEmpty();
 }
 
-QString TScriptGenerator::Field(const QString &page, const QString &control, TFieldKind kind)
+QString TScriptGenerator::Field(TBuilderControl page, TBuilderControl control, TFieldKind kind)
 {
     const QString text = S(control).Text;
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -129,7 +106,7 @@ QString TScriptGenerator::Field(const QString &page, const QString &control, TFi
     return text;
 }
 
-void TScriptGenerator::Fail(const QString &message, const QString &page)
+void TScriptGenerator::Fail(const QString &message, std::optional<TBuilderControl> page)
 {
     if (m_refused)
         return;
@@ -137,10 +114,9 @@ void TScriptGenerator::Fail(const QString &message, const QString &page)
     m_refusedPage = page;
 }
 
-void TScriptGenerator::showPage(const QString &page)
+void TScriptGenerator::showPage(TBuilderControl page)
 {
-    if (!page.isEmpty())
-        m_host.ActivatePage(page);
+    m_host.ActivatePage(page);
 }
 
 void TScriptGenerator::InsertPrompt(const QString &line)
@@ -168,7 +144,7 @@ bool TScriptGenerator::BuildScript(QString &warning)
     Lines.clear();
     FailReason.clear();
     m_refused.reset();
-    m_refusedPage.clear();
+    m_refusedPage.reset();
     IncrementList.clear();
     Collecting.clear();
     PromptInsertIndex = 9;
@@ -189,7 +165,8 @@ bool TScriptGenerator::BuildScript(QString &warning)
     if (m_refused) {
         FailReason = *m_refused;
         m_host.ShowMessage(*m_refused, mtError, {mbOK});
-        showPage(m_refusedPage);
+        if (m_refusedPage)
+            showPage(*m_refusedPage);
     }
     const bool saved = tasks && !m_refused && save();
     Lines.clear();
@@ -198,17 +175,16 @@ bool TScriptGenerator::BuildScript(QString &warning)
 
 bool TScriptGenerator::checks(QString &warning)
 {
-    for (int task = 0; task < 3; ++task)
-        if (Enabled(q(kAutoProgs[task].Page), q(kAutoProgs[task].Check)) && !checkAutoProg(task))
+    for (int task = 0; task < int(kAutoProgPages.size()); ++task)
+        if (Enabled(kAutoProgPages[task].Page, kAutoProgPages[task].Auto) && !checkAutoProg(task))
             return false;
     if (!checkCollection())
         return false;
-    if (Enabled(QStringLiteral("tsRunTarget"), QStringLiteral("chRunTarget"))
-        && S(sbctl::edAutoProgDescTargetRun).Text.isEmpty()) {
+    if (Enabled(sbctl::tsRunTarget, sbctl::chRunTarget) && S(sbctl::edAutoProgDescTargetRun).Text.isEmpty()) {
         m_host.ShowMessage(
             QStringLiteral("Run Target - missing Project Description.\nPlease enter a description for this project."),
             mtError, {mbOK});
-        showPage(QStringLiteral("tsRunTarget"));
+        showPage(sbctl::tsRunTarget);
         return false;
     }
     warning = eepromWarning();
@@ -217,23 +193,23 @@ bool TScriptGenerator::checks(QString &warning)
 
 bool TScriptGenerator::checkAutoProg(int task)
 {
-    const TAutoProgDef &def = kAutoProgs[task];
+    const TAutoProgControls &def = kAutoProgPages[task];
     const QString label = QStringLiteral("Target AutoProg%1 - ").arg(task + 1);
-    const bool byName = task == 0 ? On(q(def.ByName)) && On(QStringLiteral("radFixedProject")) : On(q(def.ByName));
+    const bool byName = task == 0 ? On(def.ByName) && On(sbctl::radFixedProject) : On(def.ByName);
     QString problem;
-    if (S(q(def.Description)).Text.isEmpty())
+    if (S(def.Description).Text.isEmpty())
         problem = QStringLiteral("missing Project Description.\nPlease enter a description for this project.");
-    else if (byName && S(q(def.Project)).Text.isEmpty())
+    else if (byName && S(def.Project).Text.isEmpty())
         problem = QStringLiteral("missing Project Unique ID.\nPlease reselect project from Project Collection.");
-    else if (On(q(def.ByDB)) && S(q(def.Field)).Text.isEmpty())
+    else if (On(def.ByDB) && S(def.Field).Text.isEmpty())
         problem = QStringLiteral("missing Database field to retrieve project Unique ID.\nPlease reselect a field "
                                  "from the interface database.");
     if (!problem.isEmpty()) {
         m_host.ShowMessage(label + problem, mtError, {mbOK});
-        showPage(q(def.Page));
+        showPage(def.Page);
         return false;
     }
-    if (task == 0 && On(QStringLiteral("radProgBySig")) && !On(QStringLiteral("chReadSignature"))) {
+    if (task == 0 && On(sbctl::radProgBySig) && !On(sbctl::chReadSignature)) {
         m_host.ShowMessage(label + QStringLiteral("To Autoprog based on signature, must perform a signature read "
                                                   "first, please enable 'Read Signature' option"),
                            mtError, {mbOK});
@@ -244,11 +220,9 @@ bool TScriptGenerator::checkAutoProg(int task)
 
 bool TScriptGenerator::checkCollection()
 {
-    const bool byName1 = On(QStringLiteral("chAutoProg1")) && On(QStringLiteral("radProgByName1"));
-    const bool byName2 = Enabled(QStringLiteral("tsAutoProg2"), QStringLiteral("chAutoProg2"))
-                         && On(QStringLiteral("radProgByName2"));
-    const bool byName3 = Enabled(QStringLiteral("tsAutoProg3"), QStringLiteral("chAutoProg3"))
-                         && On(QStringLiteral("radProgByName3"));
+    const bool byName1 = On(sbctl::chAutoProg1) && On(sbctl::radProgByName1);
+    const bool byName2 = Enabled(sbctl::tsAutoProg2, sbctl::chAutoProg2) && On(sbctl::radProgByName2);
+    const bool byName3 = Enabled(sbctl::tsAutoProg3, sbctl::chAutoProg3) && On(sbctl::radProgByName3);
     if (!byName1 && !byName2 && !byName3)
         return true;
     const QString collection = Builder.FBaseCollectionFile;
@@ -256,20 +230,20 @@ bool TScriptGenerator::checkCollection()
         m_host.ShowMessage(QStringLiteral("Failed to find project Collection ") + quoted(collection)
                                + QStringLiteral("\nPlease reselect."),
                            mtError, {mbOK});
-        showPage(QStringLiteral("tsAutoProg"));
+        showPage(sbctl::tsAutoProg);
         return false;
     }
     m_host.OpenFile(collection);
 
     QString names[4];
     bool used[4];
-    for (int task = 0; task < 3; ++task) {
-        const TAutoProgDef &def = kAutoProgs[task];
-        used[task] = Shown(q(def.Project)) && Enabled(q(def.Page), q(def.Check));
+    for (int task = 0; task < int(kAutoProgPages.size()); ++task) {
+        const TAutoProgControls &def = kAutoProgPages[task];
+        used[task] = Shown(def.Project) && Enabled(def.Page, def.Auto);
         if (used[task])
-            names[task] = S(q(def.Project)).Text;
+            names[task] = S(def.Project).Text;
     }
-    used[3] = On(QStringLiteral("chRunTarget")) && Shown(QStringLiteral("tsRunTarget"));
+    used[3] = On(sbctl::chRunTarget) && Shown(sbctl::tsRunTarget);
     if (used[3])
         names[3] = S(sbctl::edAutoProgProjTargetRun).Text;
     QString report;
@@ -288,14 +262,14 @@ bool TScriptGenerator::checkCollection()
 
 void TScriptGenerator::writeProjectNames(const QString names[4], const bool used[4])
 {
-    static const char *const edits[4] = {"edAutoProgProj1", "edAutoProgProj2", "edAutoProgProj3",
-                                         "edAutoProgProjTargetRun"};
+    static constexpr TBuilderControl edits[4]
+        = {sbctl::edAutoProgProj1, sbctl::edAutoProgProj2, sbctl::edAutoProgProj3, sbctl::edAutoProgProjTargetRun};
     static const char *const sections[4] = {"AutoProg 1", "AutoProg 2", "AutoProg 3", "Run Target"};
     TVXIniFile &work = *Builder.FWorkFile;
     for (int i = 0; i < 4; ++i) {
         if (!used[i])
             continue;
-        Builder.S(q(edits[i])).Text = names[i];
+        Builder.S(edits[i]).Text = names[i];
         work.WriteString(q(sections[i]), i == 3 ? QStringLiteral("Name") : QStringLiteral("Target Project"), names[i]);
     }
     if (!work.UpdateFile())
@@ -307,7 +281,7 @@ void TScriptGenerator::writeProjectNames(const QString names[4], const bool used
 QString TScriptGenerator::eepromWarning() const
 {
     const TDataFrame *writes = Builder.DataFrame(QStringLiteral("dfEepromWrite"));
-    if (S(sbctl::edFlashAlign).Text != QLatin1String("1") || !Shown(QStringLiteral("tsEEPROMWrite"))
+    if (S(sbctl::edFlashAlign).Text != QLatin1String("1") || !Shown(sbctl::tsEEPROMWrite)
         || !FrameHasItems(QStringLiteral("dfEepromWrite")))
         return {};
     for (const TDataRow &row : writes->Rows)
@@ -346,31 +320,30 @@ void TScriptGenerator::addSetupSection()
     const QString title = S(sbctl::edTitle).Text;
     if (!title.isEmpty())
         Add(QStringLiteral("ScriptTitle ") + title);
-    if (On(QStringLiteral("chNotes")))
+    if (On(sbctl::chNotes))
         Add(QStringLiteral("DisplayNotes ON"));
-    AddNotes(QStringLiteral("tsFirst"), Lines);
-    AddNotes(QStringLiteral("tsBase"), Lines);
+    AddNotes(sbctl::tsFirst, Lines);
+    AddNotes(sbctl::tsBase, Lines);
     Add(QStringLiteral(";Validate any projects used by the script"));
-    for (int task = 0; task < 3; ++task) {
-        const TAutoProgDef &def = kAutoProgs[task];
-        const bool fixed = task != 0 || On(QStringLiteral("radFixedProject"));
-        if (Enabled(q(def.Page), q(def.Check)) && fixed && On(q(def.FlashTest)) && On(q(def.ByName)))
-            Add({QStringLiteral("FlashTest $") + S(q(def.Project)).Text, QStringLiteral("Wait State=WAITING")});
+    for (int task = 0; task < int(kAutoProgPages.size()); ++task) {
+        const TAutoProgControls &def = kAutoProgPages[task];
+        const bool fixed = task != 0 || On(sbctl::radFixedProject);
+        if (Enabled(def.Page, def.Auto) && fixed && On(def.FlashTest) && On(def.ByName))
+            Add({QStringLiteral("FlashTest $") + S(def.Project).Text, QStringLiteral("Wait State=WAITING")});
     }
-    AddNotes(QStringLiteral("tsDatabase"), Lines);
+    AddNotes(sbctl::tsDatabase, Lines);
     Add({QStringLiteral(";Set the base project used for connect/disconnect"),
          QStringLiteral("SetBaseProject #") + ProjectRef,
          QStringLiteral(";Set the programming project, defaults to same as Base Project"),
          QStringLiteral("SetProgProject #") + ProjectRef, QStringLiteral(";Validate the base project"),
          QStringLiteral("Validate #") + ProjectRef});
-    const QString database = QStringLiteral("tsDatabase");
-    if (On(QStringLiteral("chValidateDB")))
+    const TBuilderControl database = sbctl::tsDatabase;
+    if (On(sbctl::chValidateDB))
         Add({QStringLiteral(";Validate Interface Database Version"),
-             QStringLiteral("ValidateDBVersion #") + Field(database, QStringLiteral("edDBVersionID"))
-                 + QLatin1Char('#') + Field(database, QStringLiteral("edDBDescription")) + QLatin1Char('#')
-                 + Field(database, QStringLiteral("edDBDate"))});
+             QStringLiteral("ValidateDBVersion #") + Field(database, sbctl::edDBVersionID) + QLatin1Char('#')
+                 + Field(database, sbctl::edDBDescription) + QLatin1Char('#') + Field(database, sbctl::edDBDate)});
     Add({QString(), QStringLiteral(";Set main interface db tablename"),
-         QStringLiteral("SetMainTable ") + Field(database, QStringLiteral("edMainTable"), fkTable)});
+         QStringLiteral("SetMainTable ") + Field(database, sbctl::edMainTable, fkTable)});
     Add({QString(), QStringLiteral(";Set Flash Alignment for use with NIMB FLash read/writes..."),
          QStringLiteral("SetFlashAlign ") + S(sbctl::edFlashAlign).Text});
     Add({QString(), QStringLiteral(";For certain micros need to swap flash bytes around for Intel format")});
@@ -379,27 +352,26 @@ void TScriptGenerator::addSetupSection()
         Add(QStringLiteral("SwapFlashBytes YES"));
     if (device.EepromSize > 0 && device.SwapEepromBytes)
         Add(QStringLiteral("SwapEepromBytes YES"));
-    Add(On(QStringLiteral("chTargetPoweredByZeno")) ? QStringLiteral("CanPowerTarget YES")
-                                                    : QStringLiteral("CanPowerTarget NO"));
+    Add(On(sbctl::chTargetPoweredByZeno) ? QStringLiteral("CanPowerTarget YES") : QStringLiteral("CanPowerTarget NO"));
     Add({QString(), QStringLiteral(";Reset the Zeno and wait until returns to Waiting"), QStringLiteral("ResetZeno"),
          QStringLiteral("Wait State=WAITING"), QString(), QStringLiteral(";Load base project configuration")});
-    AddNotes(QStringLiteral("tsConnection"), Lines, memConnectionNotes);
+    AddNotes(sbctl::tsConnection, Lines, memConnectionNotes);
 }
 
 void TScriptGenerator::addConnectionSection()
 {
-    const QString page = QStringLiteral("tsConnection");
+    const TBuilderControl page = sbctl::tsConnection;
     AddNotes(page, Lines);
-    if (Shown(QStringLiteral("tsZebra")) && On(QStringLiteral("chPrintLabelFail")))
+    if (Shown(sbctl::tsZebra) && On(sbctl::chPrintLabelFail))
         Add({QStringLiteral(";Print a Label using a Zebra Barcode Printer on Failure"),
-             QStringLiteral("OnErrorPrintOptions #") + Field(QStringLiteral("tsZebra"), QStringLiteral("edLabelTemplateFail"))
-                 + QStringLiteral("#@") + Field(QStringLiteral("tsZebra"), QStringLiteral("edSerialFieldFail1"), fkDbField)
-                 + QLatin1Char('@') + Field(QStringLiteral("tsZebra"), QStringLiteral("edSerialFieldFail2"), fkDbField)});
+             QStringLiteral("OnErrorPrintOptions #") + Field(sbctl::tsZebra, sbctl::edLabelTemplateFail)
+                 + QStringLiteral("#@") + Field(sbctl::tsZebra, sbctl::edSerialFieldFail1, fkDbField) + QLatin1Char('@')
+                 + Field(sbctl::tsZebra, sbctl::edSerialFieldFail2, fkDbField)});
     const bool waits = ConnectionMethod == 2 || ConnectionMethod == 3 || ConnectionMethod == 12;
     QString wait;
     if (waits)
-        wait = QLatin1Char('#') + Field(page, QStringLiteral("coWaitStatus"))
-               + (On(QStringLiteral("chFlush")) ? QStringLiteral("#Flush") : QString());
+        wait = QLatin1Char('#') + Field(page, sbctl::coWaitStatus)
+            + (On(sbctl::chFlush) ? QStringLiteral("#Flush") : QString());
     if (ConnectionMethod != 11) {
         Add(QStringLiteral(";Connection Method"));
         static const QHash<int, QString> types = {
@@ -412,53 +384,52 @@ void TScriptGenerator::addConnectionSection()
         if (types.contains(ConnectionMethod))
             Add(QStringLiteral("ConnectionType ") + types.value(ConnectionMethod) + wait);
     }
-    if (On(QStringLiteral("chJoinTable")) && !S(sbctl::edJoinTable).Text.isEmpty())
+    if (On(sbctl::chJoinTable) && !S(sbctl::edJoinTable).Text.isEmpty())
         Add({QStringLiteral(";SetFieldID set the ID in another table, so can join to this session"),
-             QStringLiteral("SetFieldID $") + Field(page, QStringLiteral("edJoinTable"), fkTable)});
+             QStringLiteral("SetFieldID $") + Field(page, sbctl::edJoinTable, fkTable)});
     Add(QStringLiteral("SETDB @Status=IN PROGRESS"));
-    if (On(QStringLiteral("chGenerateS2KeyPair")) && Shown(QStringLiteral("chGenerateS2KeyPair")))
+    if (On(sbctl::chGenerateS2KeyPair) && Shown(sbctl::chGenerateS2KeyPair))
         Add({QString(), QStringLiteral(";Genertae S2 Key Pair and store in Sigma Table"),
              QStringLiteral("GenerateS2KeyPair")});
 }
 
 void TScriptGenerator::addMUXSection()
 {
-    const QString page = QStringLiteral("tsMUXOptions");
-    if (!Enabled(page, QStringLiteral("chSetMUXChannel")))
+    const TBuilderControl page = sbctl::tsMUXOptions;
+    if (!Enabled(page, sbctl::chSetMUXChannel))
         return;
     AddNotes(page, Lines);
-    const QString field = Field(page, QStringLiteral("edSetMUXChannel"), fkDbField);
+    const QString field = Field(page, sbctl::edSetMUXChannel, fkDbField);
     Add({QStringLiteral(";Set MUX Channel from value in the database field ") + field, QStringLiteral("AutoMUX 0"),
          QStringLiteral("SetMUXChannel @") + field});
 }
 
 void TScriptGenerator::addBarcodeSection()
 {
-    const QString page = QStringLiteral("tsBarcode");
-    if (!Enabled(page, QStringLiteral("chScanBarcode")))
+    const TBuilderControl page = sbctl::tsBarcode;
+    if (!Enabled(page, sbctl::chScanBarcode))
         return;
     AddNotes(page, Lines);
     Add(QStringLiteral("SETDB @Status=BARCODE"));
-    if (On(QStringLiteral("chPromptBarcode"))) {
-        auto number = [this](const char *spin) { return QString::number(qint64(S(q(spin)).Value)); };
-        QString line = QStringLiteral("PromptBarcode #") + Field(page, QStringLiteral("edPromptBarcodeDescription"))
-                       + QLatin1Char('#') + Field(page, QStringLiteral("edPromptBarcodeMessage"));
-        line += On(QStringLiteral("radBarcodeIntegersOnly")) ? QStringLiteral("#INTEGER")
-                : On(QStringLiteral("radBarcodeHexOnly"))     ? QStringLiteral("#HEX")
-                                                              : QStringLiteral("#ALL");
-        line += On(QStringLiteral("chBarcodeFixedLength")) ? QLatin1Char('#') + number("spBarcodeFixedLength")
-                                                           : QStringLiteral("#-1");
-        line += On(QStringLiteral("chBarcodeTrim"))
-                    ? QLatin1Char('#') + number("spBarcodeFrom") + QLatin1Char('#') + number("spBarcodeLength")
-                    : QStringLiteral("#-1#-1");
+    if (On(sbctl::chPromptBarcode)) {
+        auto number = [this](TBuilderControl spin) { return QString::number(qint64(S(spin).Value)); };
+        QString line = QStringLiteral("PromptBarcode #") + Field(page, sbctl::edPromptBarcodeDescription)
+            + QLatin1Char('#') + Field(page, sbctl::edPromptBarcodeMessage);
+        line += On(sbctl::radBarcodeIntegersOnly) ? QStringLiteral("#INTEGER")
+            : On(sbctl::radBarcodeHexOnly)        ? QStringLiteral("#HEX")
+                                                  : QStringLiteral("#ALL");
+        line += On(sbctl::chBarcodeFixedLength) ? QLatin1Char('#') + number(sbctl::spBarcodeFixedLength)
+                                                : QStringLiteral("#-1");
+        line += On(sbctl::chBarcodeTrim)
+            ? QLatin1Char('#') + number(sbctl::spBarcodeFrom) + QLatin1Char('#') + number(sbctl::spBarcodeLength)
+            : QStringLiteral("#-1#-1");
         const TSettingEntry &range = S(sbctl::chBarcodeRange);
         line += range.Checked && range.Enabled ? QLatin1Char('#') + S(sbctl::heBarcodeRangeFrom).Text
                                                      + QLatin1Char('#') + S(sbctl::heBarcodeRangeTo).Text
                                                : QStringLiteral("#-1#-1");
-        line += On(QStringLiteral("chPromptBarcodeFormat"))
-                    ? QLatin1Char('#') + Field(page, QStringLiteral("edPromptBarcodeFormat"))
-                    : QStringLiteral("#%s");
-        if (On(QStringLiteral("chPromptBarcodeUnique")))
+        line += On(sbctl::chPromptBarcodeFormat) ? QLatin1Char('#') + Field(page, sbctl::edPromptBarcodeFormat)
+                                                 : QStringLiteral("#%s");
+        if (On(sbctl::chPromptBarcodeUnique))
             line += QStringLiteral("#CHECK");
         Add({QStringLiteral(";Prompt for Barcode"), line});
     } else {
@@ -466,35 +437,33 @@ void TScriptGenerator::addBarcodeSection()
              QStringLiteral("Wait Barcode")});
     }
     Add(QString());
-    if (On(QStringLiteral("chValidateBarcode")))
+    if (On(sbctl::chValidateBarcode))
         Add({QStringLiteral(";RA to validate the scanned barcode"),
-             QStringLiteral("WaitDB @Status=") + Field(page, QStringLiteral("coBarcode")), QString()});
+             QStringLiteral("WaitDB @Status=") + Field(page, sbctl::coBarcode), QString()});
 }
 
 void TScriptGenerator::addSerialNumberSection()
 {
-    const QString page = QStringLiteral("tsGetSerialNumber");
-    if (!Enabled(page, QStringLiteral("chGenerateSerialNumber")))
+    const TBuilderControl page = sbctl::tsGetSerialNumber;
+    if (!Enabled(page, sbctl::chGenerateSerialNumber))
         return;
     const QString repository = S(sbctl::cbRepository).Text;
-    const QString field = Field(page, QStringLiteral("edSeialNumberDatabaseLocation"), fkDbField);
+    const QString field = Field(page, sbctl::edSeialNumberDatabaseLocation, fkDbField);
     AddNotes(page, Lines);
     Add(QStringLiteral(";Get Serial Number from Repository"));
-    Add(On(QStringLiteral("chStoreSerialNumber")) ? QStringLiteral("GetSerialNumber ") + repository
-                                                        + QStringLiteral(" @") + field
-                                                  : QStringLiteral("GetSerialNumber ") + repository);
-    if (On(QStringLiteral("chCheckUnique")))
+    Add(On(sbctl::chStoreSerialNumber) ? QStringLiteral("GetSerialNumber ") + repository + QStringLiteral(" @") + field
+                                       : QStringLiteral("GetSerialNumber ") + repository);
+    if (On(sbctl::chCheckUnique))
         Add(QStringLiteral("CheckSerialNumber @") + field);
     IncrementList = QLatin1Char('#') + repository + QLatin1Char(',');
 }
 
 void TScriptGenerator::addSignatureSection()
 {
-    const QString page = QStringLiteral("tsCheckSignature");
-    const bool read = On(QStringLiteral("chReadSignature"));
+    const TBuilderControl page = sbctl::tsCheckSignature;
+    const bool read = On(sbctl::chReadSignature);
     const TSettingEntry &check = S(sbctl::chCheckSignature);
-    if (!Shown(page)
-        || !(read || check.Checked || On(QStringLiteral("chCheckJTAGID")) || On(QStringLiteral("chSetBaseProjBySig"))))
+    if (!Shown(page) || !(read || check.Checked || On(sbctl::chCheckJTAGID) || On(sbctl::chSetBaseProjBySig)))
         return;
     AddNotes(page, Lines);
     if (read && !check.Checked) {
@@ -506,10 +475,10 @@ void TScriptGenerator::addSignatureSection()
              kPutInNIMBModeComment, QStringLiteral("PutInNIMBMode"), QStringLiteral("CheckSignature ") + SignatureText,
              QString()});
     }
-    if (Shown(QStringLiteral("chCheckJTAGID")) && On(QStringLiteral("chCheckJTAGID")))
+    if (Shown(sbctl::chCheckJTAGID) && On(sbctl::chCheckJTAGID))
         Add({QStringLiteral(";Check JTAG ID"),
              QStringLiteral("CheckJTAGID ") + gIntToHex(QStringLiteral("0x"), 8, S(sbctl::heJTAGID).Number)});
-    if (On(QStringLiteral("chSetBaseProjBySig")))
+    if (On(sbctl::chSetBaseProjBySig))
         Add({QStringLiteral("SetProgProjectBySig ") + Builder.fBaseProgSigFrame->GetSignatures(),
              QStringLiteral("ResetZeno"), QStringLiteral("Wait State=WAITING"),
              QStringLiteral(";Load Prog project configuration"), QStringLiteral("LoadConfig #PROGPROJECT"),
@@ -519,7 +488,7 @@ void TScriptGenerator::addSignatureSection()
 void TScriptGenerator::AddPutInNIMBMode(QStringList &lines, const QString &caption)
 {
     lines << kPutInNIMBModeComment << QStringLiteral("PutInNIMBMode");
-    if (Shown(QStringLiteral("chSigmaDebug")) && On(QStringLiteral("chSigmaDebug")))
+    if (Shown(sbctl::chSigmaDebug) && On(sbctl::chSigmaDebug))
         lines << QStringLiteral(";Extra DEBUG Check") << QStringLiteral("NimbSignatureRead")
               << QStringLiteral("CheckSignature ") + SignatureText + QStringLiteral(" #NO_RETRY#") + caption;
 }
@@ -527,16 +496,19 @@ void TScriptGenerator::AddPutInNIMBMode(QStringList &lines, const QString &capti
 bool TScriptGenerator::NeedToAddAPutInNIMBAfterTargetRun() const
 {
     const TDataFrame *run = Builder.DataFrame(QStringLiteral("dfTargetRun"));
-    if (On(QStringLiteral("chIgnoreError")) && !run->Rows.isEmpty())
+    if (On(sbctl::chIgnoreError) && !run->Rows.isEmpty())
         return true;
-    static const char *const later[][2] = {
-        {"tsPostFlashRead", "dfPostRunFlashRead"},   {"tsPostEepromRead", "dfPostRunEepromRead"},
-        {"tsFlashWrite", "dfFlashWrite"},            {"tsEEPROMWrite", "dfEepromWrite"},
-        {"tsFinalFlashRead", "dfFinalFlashRead"},    {"tsFinalEepromRead", "dfFinalEepromRead"},
-        {"tsFinalReadFromFile", "dfFinalReadFromFile"},
+    static constexpr std::pair<TBuilderControl, const char *> later[] = {
+        {sbctl::tsPostFlashRead, "dfPostRunFlashRead"},
+        {sbctl::tsPostEepromRead, "dfPostRunEepromRead"},
+        {sbctl::tsFlashWrite, "dfFlashWrite"},
+        {sbctl::tsEEPROMWrite, "dfEepromWrite"},
+        {sbctl::tsFinalFlashRead, "dfFinalFlashRead"},
+        {sbctl::tsFinalEepromRead, "dfFinalEepromRead"},
+        {sbctl::tsFinalReadFromFile, "dfFinalReadFromFile"},
     };
-    for (const auto &task : later)
-        if (Shown(q(task[0])) && FrameHasItems(q(task[1])))
+    for (const auto &[page, frame] : later)
+        if (Shown(page) && FrameHasItems(q(frame)))
             return true;
     return false;
 }

@@ -12,6 +12,7 @@
 // given command ("SetBaseProject", "ConnectionType").
 
 #include "Common/datamap/DataFrame.h"
+#include "Common/scriptbuilder/ScriptBuilderSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,7 +51,7 @@ public:
     QString FailReason;
 
     // A section's header, its conditions and its display note.
-    void AddNotes(const QString &page, QStringList &lines, TNotesMemo memo = memNotes);
+    void AddNotes(TBuilderControl page, QStringList &lines, TNotesMemo memo = memNotes);
     void AddPutInNIMBMode(QStringList &lines, const QString &caption) override;
     bool NeedToAddAPutInNIMBAfterTargetRun() const;
     // Confirms that the named projects are in the collection, following a
@@ -81,19 +82,20 @@ public:
 
     // Reading the builder's state.
     TScriptBuilder &Builder;
-    const TSettingEntry &S(const QString &name) const;
-    bool On(const QString &name) const;
-    bool Shown(const QString &name) const;
+    const TSettingEntry &S(TBuilderControl name) const;
+    bool On(TBuilderControl name) const;
+    bool Shown(TBuilderControl name) const;
     // The page is shown and its box ticked.
-    bool Enabled(const QString &page, const QString &check) const;
-    QString Caption(const QString &page) const;
+    bool Enabled(TBuilderControl page, TBuilderControl check) const;
+    QString Caption(TBuilderControl page) const;
     // The text of an edit checked as kind; a refused text fails the
     // compile (the first one found is reported, naming page and control).
-    QString Field(const QString &page, const QString &control, TFieldKind kind = fkText);
+    QString Field(TBuilderControl page, TBuilderControl control, TFieldKind kind = fkText);
     // The frame is enabled and holds items.
     bool FrameHasItems(const QString &frame) const;
-    // Refuses the compile with a message after the section that found it.
-    void Fail(const QString &message, const QString &page = QString());
+    // Refuses the compile with a message after the section that found it,
+    // showing the page to correct when there is one.
+    void Fail(const QString &message, std::optional<TBuilderControl> page = std::nullopt);
 
 private:
     // The task sections between Read Signature and the Disconnect Section.
@@ -114,10 +116,10 @@ private:
     void addSignatureSection();
     void addDisconnectSection();
     bool save();
-    void showPage(const QString &page);
-    QString taskText(const QString &page) const;
+    void showPage(TBuilderControl page);
+    QString taskText(TBuilderControl page) const;
 
     TScriptBuilderHost &m_host;
     std::optional<QString> m_refused;
-    QString m_refusedPage;
+    std::optional<TBuilderControl> m_refusedPage;
 };

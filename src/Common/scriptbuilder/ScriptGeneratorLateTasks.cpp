@@ -30,49 +30,49 @@ QString withoutLastComma(QString list)
 bool TTaskSections::AddAfterRunTarget()
 {
     AddPowerCycle(3);
-    addDataTask(q("tsPostFlashRead"), q("dfPostRunFlashRead"), q("NIMBFlashRead"), q("READ_FLASH"), false, false);
-    addDataTask(q("tsPostEepromRead"), q("dfPostRunEepromRead"), q("NIMBEepromRead"), q("READ_EEPROM"), false, false);
-    addDataTask(q("tsWriteDataToFile"), q("dfWriteDataToFile"), q("WriteDataToFile"), q("FILE_WRITE"), false, true);
+    addDataTask(sbctl::tsPostFlashRead, q("dfPostRunFlashRead"), q("NIMBFlashRead"), q("READ_FLASH"), false, false);
+    addDataTask(sbctl::tsPostEepromRead, q("dfPostRunEepromRead"), q("NIMBEepromRead"), q("READ_EEPROM"), false, false);
+    addDataTask(sbctl::tsWriteDataToFile, q("dfWriteDataToFile"), q("WriteDataToFile"), q("FILE_WRITE"), false, true);
     addChipErase(true);
     AddAutoProgram(2);
     AddPowerCycle(4);
-    addDataTask(q("tsFlashWrite"), q("dfFlashWrite"), q("NIMBFlashWrite"), q("WRITE_FLASH"), false, true);
-    addDataTask(q("tsEEPROMWrite"), q("dfEepromWrite"), q("NIMBEepromWrite"), q("WRITE_EEPROM"), false, true);
+    addDataTask(sbctl::tsFlashWrite, q("dfFlashWrite"), q("NIMBFlashWrite"), q("WRITE_FLASH"), false, true);
+    addDataTask(sbctl::tsEEPROMWrite, q("dfEepromWrite"), q("NIMBEepromWrite"), q("WRITE_EEPROM"), false, true);
     AddAutoProgram(3);
     AddProjectChecks();
     addChecksums();
 
     TScriptBuilder &b = g.Builder;
-    if (g.Shown(q("tsPreLock")) && b.fFusePreLock->ProgramChecked()
-        && !addFuseWrite(q("tsPreLock"), *b.fFusePreLock, q(";Writing Fuse Bytes"), q("NIMBFuseWrite ")))
+    if (g.Shown(sbctl::tsPreLock) && b.fFusePreLock->ProgramChecked()
+        && !addFuseWrite(sbctl::tsPreLock, *b.fFusePreLock, q(";Writing Fuse Bytes"), q("NIMBFuseWrite ")))
         return false;
     AddPowerCycle(5);
-    m_preLockVerified = g.Shown(q("tsPreLockFuseVerify")) && g.On(q("chPreLockFuseVerify"))
-                        && g.S(q("chPreLockFuseVerify")).Enabled;
-    if (m_preLockVerified && !addFuseVerify(q("tsPreLockFuseVerify"), *b.fFusePreLock))
+    m_preLockVerified = g.Shown(sbctl::tsPreLockFuseVerify) && g.On(sbctl::chPreLockFuseVerify)
+        && g.S(sbctl::chPreLockFuseVerify).Enabled;
+    if (m_preLockVerified && !addFuseVerify(sbctl::tsPreLockFuseVerify, *b.fFusePreLock))
         return false;
-    if (g.Enabled(q("tsFuseRead"), q("chReadFuses")) && !addFuseReadToDB())
+    if (g.Enabled(sbctl::tsFuseRead, sbctl::chReadFuses) && !addFuseReadToDB())
         return false;
-    if (g.Shown(q("tsLockBytes")) && b.fFuseLockBytes->ProgramChecked()) {
-        if (!addFuseWrite(q("tsLockBytes"), *b.fFuseLockBytes, q(";Writing Lock Bytes"), q("NIMBLockWrite ")))
+    if (g.Shown(sbctl::tsLockBytes) && b.fFuseLockBytes->ProgramChecked()) {
+        if (!addFuseWrite(sbctl::tsLockBytes, *b.fFuseLockBytes, q(";Writing Lock Bytes"), q("NIMBLockWrite ")))
             return false;
         g.Add(QString());
     }
     addAccessLockedDevice();
-    addDataTask(q("tsFinalFlashRead"), q("dfFinalFlashRead"), q("NIMBFlashRead"), q("READ_FLASH"), false, false);
-    addDataTask(q("tsFinalEepromRead"), q("dfFinalEepromRead"), q("NIMBEepromRead"), q("READ_EEPROM"), false, false);
-    addDataTask(q("tsFinalReadFromFile"), q("dfFinalReadFromFile"), q("ReadDataFromFile"), q("READ_FILE"), true,
+    addDataTask(sbctl::tsFinalFlashRead, q("dfFinalFlashRead"), q("NIMBFlashRead"), q("READ_FLASH"), false, false);
+    addDataTask(sbctl::tsFinalEepromRead, q("dfFinalEepromRead"), q("NIMBEepromRead"), q("READ_EEPROM"), false, false);
+    addDataTask(sbctl::tsFinalReadFromFile, q("dfFinalReadFromFile"), q("ReadDataFromFile"), q("READ_FILE"), true,
                 false);
     addCheckDatabase(true);
-    if (g.Shown(q("tsCustomExe")) && g.On(q("chCustomConsole")) && !g.On(q("chRunConsoleWhilstTargetRun")))
+    if (g.Shown(sbctl::tsCustomExe) && g.On(sbctl::chCustomConsole) && !g.On(sbctl::chRunConsoleWhilstTargetRun))
         addConsole(false);
-    if (g.Enabled(q("tsZebra"), q("chPrintLabelPass"))) {
-        const QString page = q("tsZebra");
+    if (g.Enabled(sbctl::tsZebra, sbctl::chPrintLabelPass)) {
+        const TBuilderControl page = sbctl::tsZebra;
         g.AddNotes(page, g.Lines);
         g.Add({q(";Print a Label using a Zebra Barcode Printer"),
-               q("ZebraPrint #") + g.Field(page, q("edLabelTemplatePass")) + q("#@")
-                   + g.Field(page, q("edSerialFieldPass1"), TScriptGenerator::fkDbField) + u'@'
-                   + g.Field(page, q("edSerialFieldPass2"), TScriptGenerator::fkDbField)});
+               q("ZebraPrint #") + g.Field(page, sbctl::edLabelTemplatePass) + q("#@")
+                   + g.Field(page, sbctl::edSerialFieldPass1, TScriptGenerator::fkDbField) + u'@'
+                   + g.Field(page, sbctl::edSerialFieldPass2, TScriptGenerator::fkDbField)});
     }
     addCustomCommands();
     addSuccessMessage();
@@ -85,31 +85,31 @@ bool TTaskSections::AddAfterRunTarget()
 void TTaskSections::AddProjectChecks()
 {
     struct TTask {
-        const char *Page, *Box, *Description, *ByName, *Project, *ByDB, *Field;
+        TBuilderControl Page, Box, Description, ByName, Project, ByDB, Field;
     };
-    static const TTask tasks[] = {
-        {"tsAutoProg", "chAutoProg1", "edAutoProgDesc1", "radProgByName1", "edAutoProgProj1", "radProgByDB1",
-         "edAutoProgField1"},
-        {"tsRunTarget", "chRunTarget", "edAutoProgDescTargetRun", "radRunTargetBaseCollection", "edAutoProgProjTargetRun",
-         "radProgByDBTargetRun", "edAutoProgFieldTargetRun"},
-        {"tsAutoProg2", "chAutoProg2", "edAutoProgDesc2", "radProgByName2", "edAutoProgProj2", "radProgByDB2",
-         "edAutoProgField2"},
-        {"tsAutoProg3", "chAutoProg3", "edAutoProgDesc3", "radProgByName3", "edAutoProgProj3", "radProgByDB3",
-         "edAutoProgField3"},
+    static constexpr TTask tasks[] = {
+        {sbctl::tsAutoProg, sbctl::chAutoProg1, sbctl::edAutoProgDesc1, sbctl::radProgByName1, sbctl::edAutoProgProj1,
+         sbctl::radProgByDB1, sbctl::edAutoProgField1},
+        {sbctl::tsRunTarget, sbctl::chRunTarget, sbctl::edAutoProgDescTargetRun, sbctl::radRunTargetBaseCollection,
+         sbctl::edAutoProgProjTargetRun, sbctl::radProgByDBTargetRun, sbctl::edAutoProgFieldTargetRun},
+        {sbctl::tsAutoProg2, sbctl::chAutoProg2, sbctl::edAutoProgDesc2, sbctl::radProgByName2, sbctl::edAutoProgProj2,
+         sbctl::radProgByDB2, sbctl::edAutoProgField2},
+        {sbctl::tsAutoProg3, sbctl::chAutoProg3, sbctl::edAutoProgDesc3, sbctl::radProgByName3, sbctl::edAutoProgProj3,
+         sbctl::radProgByDB3, sbctl::edAutoProgField3},
     };
     QString descriptions;
     QString projects;
     QString fields;
     for (const TTask &task : tasks) {
-        const QString description = g.S(q(task.Description)).Text;
-        if (!g.Enabled(q(task.Page), q(task.Box)) || description.isEmpty())
+        const QString description = g.S(task.Description).Text;
+        if (!g.Enabled(task.Page, task.Box) || description.isEmpty())
             continue;
-        if (g.On(q(task.ByName))) {
-            const QString project = g.S(q(task.Project)).Text;
+        if (g.On(task.ByName)) {
+            const QString project = g.S(task.Project).Text;
             descriptions += description + u'=' + project + u',';
             projects += project + u',';
-        } else if (g.On(q(task.ByDB))) {
-            const QString field = g.S(q(task.Field)).Text;
+        } else if (g.On(task.ByDB)) {
+            const QString field = g.S(task.Field).Text;
             descriptions += description + q("=@") + field + u',';
             fields += field + u',';
         } else {
@@ -138,8 +138,8 @@ void TTaskSections::AddProjectChecks()
 
 void TTaskSections::addChecksums()
 {
-    const bool flash = g.Enabled(q("tsFlashChecksum"), q("chFlashCRC"));
-    const bool eeprom = g.Enabled(q("tsEepromChecksum"), q("chEepromCRC"));
+    const bool flash = g.Enabled(sbctl::tsFlashChecksum, sbctl::chFlashCRC);
+    const bool eeprom = g.Enabled(sbctl::tsEepromChecksum, sbctl::chEepromCRC);
     if (!flash && !eeprom)
         return;
     const TScriptBuilder &b = g.Builder;
@@ -150,30 +150,30 @@ void TTaskSections::addChecksums()
         g.Add(q("SetConfigOverride #") + g.ProjectRef + q(" #,FLASHPROGSTART=0,FLASHPROGEND=")
               + QString::number(b.GetMaxFlashSizeChecksum()));
     } else {
-        const auto number = [this](const char *name) { return QString::number(g.S(q(name)).Number); };
-        g.Add({q(";Reset the Zeno and wait until returns to Waiting"), q("ResetZeno"), q("Wait State=WAITING"), QString(),
-               q(";Load base project configuration override start and end locations"),
-               q("LoadConfig #PROGPROJECT #,FLASHPROGSTART=") + number("heFlashFrom") + q(",FLASHPROGEND=")
-                   + number("heFlashTo") + q(",EEPROMPROGSTART=") + number("heEepromFrom") + q(",EEPROMPROGEND=")
-                   + number("heEepromTo")});
+        const auto number = [this](TBuilderControl name) { return QString::number(g.S(name).Number); };
+        g.Add({q(";Reset the Zeno and wait until returns to Waiting"), q("ResetZeno"), q("Wait State=WAITING"),
+               QString(), q(";Load base project configuration override start and end locations"),
+               q("LoadConfig #PROGPROJECT #,FLASHPROGSTART=") + number(sbctl::heFlashFrom) + q(",FLASHPROGEND=")
+                   + number(sbctl::heFlashTo) + q(",EEPROMPROGSTART=") + number(sbctl::heEepromFrom)
+                   + q(",EEPROMPROGEND=") + number(sbctl::heEepromTo)});
     }
-    g.AddPutInNIMBMode(g.Lines, g.Caption(q("tsFlashChecksum")));
+    g.AddPutInNIMBMode(g.Lines, g.Caption(sbctl::tsFlashChecksum));
 
     if (flash) {
-        const QString page = q("tsFlashChecksum");
+        const TBuilderControl page = sbctl::tsFlashChecksum;
         g.AddNotes(page, g.Lines);
         g.Add({q(";Calculate Flash Checksum"), q("NIMBFlashChecksum"), q("Wait State=NIMBO_MODE"),
-               g.On(q("chFlashCRCtoDb"))
-                   ? q("ReadFlashChecksum @") + g.Field(page, q("edFlashCRCField"), TScriptGenerator::fkDbField)
+               g.On(sbctl::chFlashCRCtoDb)
+                   ? q("ReadFlashChecksum @") + g.Field(page, sbctl::edFlashCRCField, TScriptGenerator::fkDbField)
                    : q("ReadFlashChecksum")});
-        if (g.Enabled(q("chFlashCRCValidate"), q("chFlashCRCValidate")))
-            g.Add(q("ValidateFlashChecksum ") + QString::number(quint64(g.S(q("heFlashValidate")).Number)));
+        if (g.Enabled(sbctl::chFlashCRCValidate, sbctl::chFlashCRCValidate))
+            g.Add(q("ValidateFlashChecksum ") + QString::number(quint64(g.S(sbctl::heFlashValidate).Number)));
     }
     if (eeprom) {
-        const QString page = q("tsEepromChecksum");
+        const TBuilderControl page = sbctl::tsEepromChecksum;
         g.AddNotes(page, g.Lines);
-        const bool toDb = g.On(q("chEepromCRCtoDb"));
-        const QString field = toDb ? g.Field(page, q("edEepromCRCField"), TScriptGenerator::fkDbField) : QString();
+        const bool toDb = g.On(sbctl::chEepromCRCtoDb);
+        const QString field = toDb ? g.Field(page, sbctl::edEepromCRCField, TScriptGenerator::fkDbField) : QString();
         if (sigma) {
             g.Add({q(";Calculate NVR Checksum"),
                    toDb ? q("CalcSigmaNVRChecksum @") + field + q("@VALIDATE") : q("CalcSigmaNVRChecksum @@VALIDATE")});
@@ -181,8 +181,8 @@ void TTaskSections::addChecksums()
             g.Add({q(";Calculate Eeprom Checksum"), q("NIMBEepromChecksum"), q("Wait State=NIMBO_MODE"),
                    toDb ? q("ReadEepromChecksum @") + field : q("ReadEepromChecksum")});
         }
-        if (g.Enabled(q("chEepromCRCValidate"), q("chEepromCRCValidate")))
-            g.Add(q("ValidateEepromChecksum ") + QString::number(quint64(g.S(q("heEepromValidate")).Number)));
+        if (g.Enabled(sbctl::chEepromCRCValidate, sbctl::chEepromCRCValidate))
+            g.Add(q("ValidateEepromChecksum ") + QString::number(quint64(g.S(sbctl::heEepromValidate).Number)));
     }
 }
 
@@ -191,7 +191,7 @@ void TTaskSections::addChecksums()
 
 bool TTaskSections::addFuseReadToDB()
 {
-    const QString page = q("tsFuseRead");
+    const TBuilderControl page = sbctl::tsFuseRead;
     g.AddNotes(page, g.Lines);
     // The fuses read by the pre-lock verify serve only when it ran.
     if (!m_preLockVerified) {
@@ -201,12 +201,12 @@ bool TTaskSections::addFuseReadToDB()
             return false;
         g.Add({q("NIMBFuseRead ") + m_fuseText, q("Wait State=NIMBO_MODE"), QString()});
     }
-    for (int k = 0; k <= 5; ++k) {
+    for (int k = 0; k < int(kFuseReads.size()); ++k) {
         const QString byte = QString::number(k);
-        if (g.On(q("chFuseRead") + byte))
+        if (g.On(ControlAt(kFuseReads, k)))
             g.Add({q(";Transfer Byte ") + byte + q(" to database"),
                    q("PutReadBuffer ") + byte + q(" @")
-                       + g.Field(page, q("edFuseReadLoc") + byte, TScriptGenerator::fkDbField)});
+                       + g.Field(page, ControlAt(kFuseReadFields, k), TScriptGenerator::fkDbField)});
     }
     g.Add(QString());
     return true;
@@ -214,18 +214,18 @@ bool TTaskSections::addFuseReadToDB()
 
 void TTaskSections::addAccessLockedDevice()
 {
-    const QString page = q("tsAccessLockedDevice");
+    const TBuilderControl page = sbctl::tsAccessLockedDevice;
     if (!g.Shown(page))
         return;
     g.AddNotes(page, g.Lines);
     g.Add(q(";Accessing Locked Device"));
     const QString override = q("SetConfigOverride #") + g.ProjectRef;
-    switch (g.S(q("cbLockDevice")).ItemIndex) {
+    switch (g.S(sbctl::cbLockDevice).ItemIndex) {
     case 1: {
         QString password;
-        if (g.On(q("radLockPassword"))) {
+        if (g.On(sbctl::radLockPassword)) {
             // The engine needs the password in the line; it never goes into a message.
-            password = g.S(q("heLockPassword")).Text;
+            password = g.S(sbctl::heLockPassword).Text;
             if (password.contains(QRegularExpression(q("[#,|\\r\\n]")))) {
                 g.Fail(q("Page '") + g.Caption(page)
                            + q("', control heLockPassword: the password may not hold '#', ',', '|' or a line break.\n"
@@ -234,10 +234,10 @@ void TTaskSections::addAccessLockedDevice()
                 password.clear();
             }
             password.prepend(q("ATXM_PASS="));
-        } else if (g.On(q("radLockPasswordViaDatabase"))) {
-            password = q("ATXM_PASSDB=") + g.Field(page, q("edLockPasswordViaDatabase"), TScriptGenerator::fkDbField);
-        } else if (g.On(q("radLockDeviceBinaryFile"))) {
-            password = q("ATXM_PASSFILE=") + g.Field(page, q("edLockDeviceFile"));
+        } else if (g.On(sbctl::radLockPasswordViaDatabase)) {
+            password = q("ATXM_PASSDB=") + g.Field(page, sbctl::edLockPasswordViaDatabase, TScriptGenerator::fkDbField);
+        } else if (g.On(sbctl::radLockDeviceBinaryFile)) {
+            password = q("ATXM_PASSFILE=") + g.Field(page, sbctl::edLockDeviceFile);
         }
         g.Add(override + q(" #,ATXM_FLAGS1=1,") + password);
         break;
@@ -251,7 +251,7 @@ void TTaskSections::addAccessLockedDevice()
     }
     g.Add(q("ResetZeno"));
     g.AddPutInNIMBMode(g.Lines, g.Caption(page));
-    if (g.On(q("chCheckSignature")))
+    if (g.On(sbctl::chCheckSignature))
         g.Add({q("CheckSignature ") + g.SignatureText, QString()});
 }
 
@@ -260,31 +260,31 @@ void TTaskSections::addAccessLockedDevice()
 
 void TTaskSections::addCustomCommands()
 {
-    const QString page = q("tsCustom");
+    const TBuilderControl page = sbctl::tsCustom;
     if (!g.Shown(page))
         return;
     g.AddNotes(page, g.Lines);
     g.Add(q(";Adding Custom Commands"));
-    for (const QString &line : g.S(q("memScript")).Items)
+    for (const QString &line : g.S(sbctl::memScript).Items)
         if (!line.isEmpty())
             g.Add(line);
 }
 
 void TTaskSections::addSuccessMessage()
 {
-    const QString page = q("tsSuccessMessage");
+    const TBuilderControl page = sbctl::tsSuccessMessage;
     if (!g.Shown(page))
         return;
     g.AddNotes(page, g.Lines);
     QString line = q("SuccessMessage ");
-    if (g.On(q("radGlobalMessage"))) {
+    if (g.On(sbctl::radGlobalMessage)) {
         line += q("#GLOBAL ");
     } else {
-        QString message = platform::trimBlanksAndControls(g.S(q("memScriptMessage")).Text);
+        QString message = platform::trimBlanksAndControls(g.S(sbctl::memScriptMessage).Text);
         message.remove(u'\r').replace(u'\n', q("\\n"));
         line += u'#' + message;
     }
-    if (g.Shown(q("chAppendSigmaDiagnostics")) && g.On(q("chAppendSigmaDiagnostics")))
+    if (g.Shown(sbctl::chAppendSigmaDiagnostics) && g.On(sbctl::chAppendSigmaDiagnostics))
         line += q(" #APPEND_SIGMA");
     g.Add({q(";Set Success Message"), line});
 }

@@ -7,7 +7,7 @@
 
 #include <QRegularExpression>
 
-QString TScriptGenerator::taskText(const QString &page) const
+QString TScriptGenerator::taskText(TBuilderControl page) const
 {
     for (const TScriptTask &task : Builder.lbOptions)
         if (task.Page == page)
@@ -15,11 +15,10 @@ QString TScriptGenerator::taskText(const QString &page) const
     return {};
 }
 
-void TScriptGenerator::AddNotes(const QString &page, QStringList &lines, TNotesMemo memo)
+void TScriptGenerator::AddNotes(TBuilderControl page, QStringList &lines, TNotesMemo memo)
 {
     const TVXIniFile &work = *Builder.FWorkFile;
-    const bool setup = page == QLatin1String("tsFirst") || page == QLatin1String("tsBase")
-                       || page == QLatin1String("tsDatabase");
+    const bool setup = page == sbctl::tsFirst || page == sbctl::tsBase || page == sbctl::tsDatabase;
     if (!setup && memo == memNotes) {
         lines << QString() << QStringLiteral(":---------") + Caption(page) + QStringLiteral(" Section---------");
         const QString section = QStringLiteral("Tab Conditions");
@@ -46,11 +45,11 @@ void TScriptGenerator::AddNotes(const QString &page, QStringList &lines, TNotesM
             }
         }
     }
-    if (!On(QStringLiteral("chNotes")))
+    if (!On(sbctl::chNotes))
         return;
     QString name = page;
     QString command = QStringLiteral("SetDisplayNote");
-    if (page == QLatin1String("tsConnection")) {
+    if (page == sbctl::tsConnection) {
         if (memo == memNotes)
             command = QStringLiteral("OnErrorNote");
         else

@@ -16,13 +16,13 @@ bool TScriptGenerator::CheckProjects(const QString &collection, QString &autoPro
     {
         QString &Name;
         const char *Label;
-        const char *Page;
+        TBuilderControl Page;
     };
     const TTask tasks[] = {
-        {autoProg1, "Autoprogram1 Project has changed from '", "tsAutoProg"},
-        {autoProg2, "Autoprogram2 Project has changed from '", "tsAutoProg2"},
-        {autoProg3, "Autoprogram3 Project has changed from '", "tsAutoProg3"},
-        {runTarget, "Run Target Project has changed from '", "tsRunTarget"},
+        {autoProg1, "Autoprogram1 Project has changed from '", sbctl::tsAutoProg},
+        {autoProg2, "Autoprogram2 Project has changed from '", sbctl::tsAutoProg2},
+        {autoProg3, "Autoprogram3 Project has changed from '", sbctl::tsAutoProg3},
+        {runTarget, "Run Target Project has changed from '", sbctl::tsRunTarget},
     };
     QStringList ids;
     for (int i = 0; i < reader.GetNumProjects(); ++i) {
@@ -50,7 +50,7 @@ bool TScriptGenerator::CheckProjects(const QString &collection, QString &autoPro
             m_host.ShowMessage(QStringLiteral("Can not find specified project in Project Collection:\n") + task.Name
                                    + QStringLiteral("\nPlease re-select Project."),
                                mtError, {mbOK});
-            showPage(QLatin1String(task.Page));
+            showPage(task.Page);
             return false;
         }
     }

@@ -21,7 +21,7 @@ void TScriptGenerator::addDisconnectSection()
         if (ConnectionMethod != 4)
             Add({QStringLiteral(";Set Status to indicate completed"), QStringLiteral("SETDB @Status=PASS - Disconnect"),
                  QString()});
-        AddNotes(QStringLiteral("tsConnection"), Lines, memDisconnectionNotes);
+        AddNotes(sbctl::tsConnection, Lines, memDisconnectionNotes);
         static const QHash<int, QString> types = {
             {0, QStringLiteral("Auto")},      {1, QStringLiteral("Button")},
             {3, QStringLiteral("Auto")},      {5, QStringLiteral("GlobalDefined")},

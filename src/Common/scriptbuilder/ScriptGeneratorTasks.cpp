@@ -50,38 +50,39 @@ bool TTaskSections::AddAll()
 bool TTaskSections::AddBeforeAutoProgram()
 {
     addNvrBackup();
-    addDataTask(q("tsPreEraseFlashRead"), q("dfPreEraseFlashRead"), q("NIMBFlashRead"), q("READ_FLASH"), false, false);
-    addDataTask(q("tsPreEraseEepromRead"), q("dfPreEraseEepromRead"), q("NIMBEepromRead"), q("READ_EEPROM"), true,
+    addDataTask(sbctl::tsPreEraseFlashRead, q("dfPreEraseFlashRead"), q("NIMBFlashRead"), q("READ_FLASH"), false,
                 false);
-    addDataTask(q("tsPreEraseReadFromFile"), q("dfPreEraseReadFromFile"), q("ReadDataFromFile"), q("READ_FILE"), true,
+    addDataTask(sbctl::tsPreEraseEepromRead, q("dfPreEraseEepromRead"), q("NIMBEepromRead"), q("READ_EEPROM"), true,
+                false);
+    addDataTask(sbctl::tsPreEraseReadFromFile, q("dfPreEraseReadFromFile"), q("ReadDataFromFile"), q("READ_FILE"), true,
                 false);
     addCheckDatabase(false);
     addChipErase(false);
-    addDataTask(q("tsPostEraseFlashWrite"), q("dfPostEraseFlashWrite"), q("NIMBFlashWrite"), q("WRITE_FLASH"), false,
+    addDataTask(sbctl::tsPostEraseFlashWrite, q("dfPostEraseFlashWrite"), q("NIMBFlashWrite"), q("WRITE_FLASH"), false,
                 true);
-    addDataTask(q("tsPostEraseEepromWrite"), q("dfPostEraseEepromWrite"), q("NIMBEepromWrite"), q("WRITE_EEPROM"),
+    addDataTask(sbctl::tsPostEraseEepromWrite, q("dfPostEraseEepromWrite"), q("NIMBEepromWrite"), q("WRITE_EEPROM"),
                 false, true);
     if (!addSpecialOptions())
         return false;
-    if (g.Shown(q("tsPreFuseBytes")) && g.Builder.fFusePreErase->ProgramChecked()
-        && !addFuseWrite(q("tsPreFuseBytes"), *g.Builder.fFusePreErase, q(";Writing Pre-Fuse Bytes"),
+    if (g.Shown(sbctl::tsPreFuseBytes) && g.Builder.fFusePreErase->ProgramChecked()
+        && !addFuseWrite(sbctl::tsPreFuseBytes, *g.Builder.fFusePreErase, q(";Writing Pre-Fuse Bytes"),
                          q("NIMBFuseWrite ")))
         return false;
     AddPowerCycle(1);
-    if (g.Shown(q("tsFuseVerify")) && g.On(q("chFuseVerify")) && g.S(q("chFuseVerify")).Enabled
-        && !addFuseVerify(q("tsFuseVerify"), *g.Builder.fFusePreErase))
+    if (g.Shown(sbctl::tsFuseVerify) && g.On(sbctl::chFuseVerify) && g.S(sbctl::chFuseVerify).Enabled
+        && !addFuseVerify(sbctl::tsFuseVerify, *g.Builder.fFusePreErase))
         return false;
-    addDataTask(q("tsPostEraseFlashRead"), q("dfFlashRead"), q("NIMBFlashRead"), q("READ_FLASH"), false, false);
-    addDataTask(q("tsPostEraseEepromRead"), q("dfEepromRead"), q("NIMBEepromRead"), q("READ_EEPROM"), false, false);
+    addDataTask(sbctl::tsPostEraseFlashRead, q("dfFlashRead"), q("NIMBFlashRead"), q("READ_FLASH"), false, false);
+    addDataTask(sbctl::tsPostEraseEepromRead, q("dfEepromRead"), q("NIMBEepromRead"), q("READ_EEPROM"), false, false);
 
-    if (g.Enabled(q("tsValidateReadData"), q("chValidateRead"))) {
-        g.AddNotes(q("tsValidateReadData"), g.Lines);
+    if (g.Enabled(sbctl::tsValidateReadData, sbctl::chValidateRead)) {
+        g.AddNotes(sbctl::tsValidateReadData, g.Lines);
         g.Add({q("; Validate Read data by Remote Application"),
-               q("WaitDB @Status=") + g.Field(q("tsValidateReadData"), q("coValidateRead")), QString()});
+               q("WaitDB @Status=") + g.Field(sbctl::tsValidateReadData, sbctl::coValidateRead), QString()});
     }
-    if (g.Enabled(q("tsInsertScript"), q("chInsertScript"))) {
-        g.AddNotes(q("tsInsertScript"), g.Lines);
-        g.Add(q("InsertScript ") + g.Field(q("tsInsertScript"), q("edInsertScript")));
+    if (g.Enabled(sbctl::tsInsertScript, sbctl::chInsertScript)) {
+        g.AddNotes(sbctl::tsInsertScript, g.Lines);
+        g.Add(q("InsertScript ") + g.Field(sbctl::tsInsertScript, sbctl::edInsertScript));
     }
     return true;
 }
@@ -89,7 +90,7 @@ bool TTaskSections::AddBeforeAutoProgram()
 // ---------------------------------------------------------------------------
 // Data-map tasks
 
-void TTaskSections::addDataTask(const QString &page, const QString &frameName, const QString &keyword,
+void TTaskSections::addDataTask(TBuilderControl page, const QString &frameName, const QString &keyword,
                                 const QString &status, bool withoutItems, bool increments)
 {
     TDataFrame *frame = g.Builder.DataFrame(frameName);
@@ -134,18 +135,19 @@ void TTaskSections::addIncrements(const QString &collected)
 
 void TTaskSections::addNvrBackup()
 {
-    if (!g.Shown(q("chBackupNVR")) || !g.On(q("chBackupNVR")))
+    if (!g.Shown(sbctl::chBackupNVR) || !g.On(sbctl::chBackupNVR))
         return;
     g.Add({q(";Backup NVR First"), q("NIMBEepromRead 0 256 FILE #%NVR%")});
-    if (g.On(q("chBackupNVRFile")))
+    if (g.On(sbctl::chBackupNVRFile))
         g.Add(q("DuplicateFile #%NVR% #%NVR_TEMP%"));
-    if (g.On(q("chStoreNVRInDatabase")))
-        g.Add(q("DecodeSigmaFile #%NVR% #") + g.Field(q("tsChipErase"), q("edNVRDatabase"), TScriptGenerator::fkDbField));
+    if (g.On(sbctl::chStoreNVRInDatabase))
+        g.Add(q("DecodeSigmaFile #%NVR% #")
+              + g.Field(sbctl::tsChipErase, sbctl::edNVRDatabase, TScriptGenerator::fkDbField));
 }
 
 void TTaskSections::addCheckDatabase(bool final)
 {
-    const QString page = final ? q("tsFinalCheckDatabase") : q("tsCheckDatabase");
+    const TBuilderControl page = final ? sbctl::tsFinalCheckDatabase : sbctl::tsCheckDatabase;
     const TCheckDBList &list = final ? g.Builder.FinalCheckDB : g.Builder.CheckDB;
     if (!g.Shown(page) || !list.Ticked)
         return;
@@ -155,25 +157,25 @@ void TTaskSections::addCheckDatabase(bool final)
 
 void TTaskSections::addChipErase(bool second)
 {
-    const QString n = second ? q("2") : QString();
-    const QString page = q("tsChipErase") + n;
-    if (!g.On(q("chChipErase") + n) || !g.Shown(page))
+    const TBuilderControl page = second ? sbctl::tsChipErase2 : sbctl::tsChipErase;
+    const TChipEraseControls &erase = kChipErasePages[second ? 1 : 0];
+    if (!g.On(erase.Erase) || !g.Shown(page))
         return;
     g.AddNotes(page, g.Lines);
     g.Add({q(";Erase Target"), q("SETDB @Status=CHIP_ERASE")});
     // The second erase backs up the NVR area inside its own section.
-    if (second && g.Shown(q("chBackupNVR2")) && g.On(q("chBackupNVR2"))) {
+    if (second && g.Shown(erase.BackupNVR) && g.On(erase.BackupNVR)) {
         g.Add({q(";Backup NVR First"), q("NIMBEepromRead 16 240 FILE #%NVR%")});
-        if (g.On(q("chBackupNVRFile2")))
+        if (g.On(erase.BackupNVRFile))
             g.Add(q("DuplicateFile #%NVR% #%NVR_TEMP%"));
     }
     g.AddPutInNIMBMode(g.Lines, g.Caption(page));
     g.Add({q("TargetErase"), q("GetSystemStatus"), q("Wait State=NIMBO_MODE")});
     if (g.Builder.FDevice->GetIsAVRDevice())
         g.Add({q("NIMBPreProgramingMode"), q("Wait State=NIMBO_MODE"), q("NIMBISPInit"), q("Wait State=NIMBO_MODE")});
-    if (g.Shown(q("chRestoreNVROnError") + n) && g.On(q("chRestoreNVROnError") + n))
+    if (g.Shown(erase.RestoreNVROnError) && g.On(erase.RestoreNVROnError))
         addRestoreOnError();
-    if (g.Shown(q("chRestoreNVR") + n) && g.On(q("chRestoreNVR") + n)) {
+    if (g.Shown(erase.RestoreNVR) && g.On(erase.RestoreNVR)) {
         g.Add({q(";Restore NVR"), q("NIMBEepromWrite 16 240 FILE 16 #%NVR%"), q("VDSEepromVerify 16 240 FILE 16 #%NVR%")});
         if (second)
             g.Add(QString());
@@ -195,12 +197,12 @@ void TTaskSections::addRestoreOnError()
 
 bool TTaskSections::addSpecialOptions()
 {
-    const QString page = q("tsSpecialOptions");
-    if (!g.On(q("chReadCalibrationByte")) || !g.Shown(page))
+    const TBuilderControl page = sbctl::tsSpecialOptions;
+    if (!g.On(sbctl::chReadCalibrationByte) || !g.Shown(page))
         return true;
     // A section that cannot be completed fails the compile rather than
     // leaving half its lines in a script that would pass.
-    const int frequency = g.S(q("cbOscillatorFrequencies")).ItemIndex;
+    const int frequency = g.S(sbctl::cbOscillatorFrequencies).ItemIndex;
     const auto &table = g.Builder.FDevice->OscCalInfo;
     if (frequency < 0 || frequency >= int(table.size())) {
         g.Fail(q("Page '") + g.Caption(page)
@@ -216,25 +218,27 @@ bool TTaskSections::addSpecialOptions()
     for (quint8 byte : table[std::size_t(frequency)].OscCal)
         command += gIntToHex(QString(), 2, byte);
     g.Add({q(";Read Back Calibration Byte"), q("NIMBOSCALREAD $") + command});
-    if (g.On(q("chCalibrationByteToDB"))) {
-        const QString field = g.Field(page, q("edCalibrationByteToDB"), TScriptGenerator::fkDbField);
+    if (g.On(sbctl::chCalibrationByteToDB)) {
+        const QString field = g.Field(page, sbctl::edCalibrationByteToDB, TScriptGenerator::fkDbField);
         g.Add({q(";Write back to Database"), q("WriteOscalByte Database @") + field});
-        const QString value = g.Field(page, q("edVerify"));
-        if (!g.On(q("radNone")) && !value.isEmpty()) {
-            const std::pair<const char *, const char *> rules[] = {
-                {"radEquals", "="}, {"radNotEquals", "<>"}, {"radLessThan", "<"}, {"radGreaterThan", ">"}};
+        const QString value = g.Field(page, sbctl::edVerify);
+        if (!g.On(sbctl::radNone) && !value.isEmpty()) {
+            const std::pair<TBuilderControl, const char *> rules[] = {{sbctl::radEquals, "="},
+                                                                      {sbctl::radNotEquals, "<>"},
+                                                                      {sbctl::radLessThan, "<"},
+                                                                      {sbctl::radGreaterThan, ">"}};
             QString comparison;
             for (const auto &[radio, op] : rules)
-                if (g.On(q(radio)))
+                if (g.On(radio))
                     comparison = q(op) + value;
             g.Add(q("VerifyReadDBValues Calibration Byte@") + field + u' ' + comparison);
         }
     }
-    if (g.On(q("chWriteCalibBacktoDevice"))) {
-        const QString address = QString::number(g.S(q("edOscCalAddress0")).Number);
-        if (g.On(q("radCalibrationByteWriteFlash")))
+    if (g.On(sbctl::chWriteCalibBacktoDevice)) {
+        const QString address = QString::number(g.S(sbctl::edOscCalAddress0).Number);
+        if (g.On(sbctl::radCalibrationByteWriteFlash))
             g.Add({q(";Write back to Flash"), q("WriteOscalByte Flash ") + address});
-        else if (g.On(q("radCalibrationByteWriteEeprom")))
+        else if (g.On(sbctl::radCalibrationByteWriteEeprom))
             g.Add({q(";Write back to EEPROM"), q("WriteOscalByte Eeprom ") + address});
     }
     return true;
@@ -243,7 +247,7 @@ bool TTaskSections::addSpecialOptions()
 // ---------------------------------------------------------------------------
 // Fuses
 
-bool TTaskSections::readFuses(TFuseFrame &frame, const QString &page)
+bool TTaskSections::readFuses(TFuseFrame &frame, TBuilderControl page)
 {
     QString status;
     QString text;
@@ -260,7 +264,7 @@ bool TTaskSections::readFuses(TFuseFrame &frame, const QString &page)
     return true;
 }
 
-bool TTaskSections::addFuseWrite(const QString &page, TFuseFrame &frame, const QString &comment,
+bool TTaskSections::addFuseWrite(TBuilderControl page, TFuseFrame &frame, const QString &comment,
                                  const QString &command)
 {
     g.AddNotes(page, g.Lines);
@@ -277,7 +281,7 @@ bool TTaskSections::addFuseWrite(const QString &page, TFuseFrame &frame, const Q
     return true;
 }
 
-bool TTaskSections::addFuseVerify(const QString &page, TFuseFrame &ownFrame)
+bool TTaskSections::addFuseVerify(TBuilderControl page, TFuseFrame &ownFrame)
 {
     g.AddNotes(page, g.Lines);
     g.Add(q(";Verify Fuses"));
@@ -298,24 +302,25 @@ bool TTaskSections::addFuseVerify(const QString &page, TFuseFrame &ownFrame)
 
 void TTaskSections::AddPowerCycle(int member)
 {
-    const QString n = QString::number(member);
-    const QString page = q("tsPowerCycle") + n;
+    const int index = member - 1;
+    const TBuilderControl page = ControlAt(kPowerCyclePages, index);
     if (!g.Shown(page))
         return;
-    const auto usable = [this](const QString &box) { return g.On(box) && g.S(box).Enabled; };
-    if (usable(q("chCyclePower") + n)) {
+    const auto usable = [this](TBuilderControl box) { return g.On(box) && g.S(box).Enabled; };
+    if (usable(ControlAt(kCyclePowers, index))) {
         g.AddNotes(page, g.Lines);
-        g.Add({q(";Power Cycle ") + n, q("ResetZeno")});
-        if (g.On(q("chPowerWait") + n))
-            g.Add({q("; Wait for Remote Application"), q("WaitDB @Status=") + g.Field(page, q("coWaitStatus") + n),
-                   q("ResetZeno")});
+        g.Add({q(";Power Cycle ") + QString::number(member), q("ResetZeno")});
+        if (g.On(ControlAt(kPowerWaits, index)))
+            g.Add({q("; Wait for Remote Application"),
+                   q("WaitDB @Status=") + g.Field(page, ControlAt(kPowerWaitStatus, index)), q("ResetZeno")});
         g.Add({q("Wait State=WAITING"), q("LoadConfig #PROGPROJECT")});
         if (g.AutoConnect)
             g.Add(q("TargetSense"));
-        g.AddPutInNIMBMode(g.Lines, member == 2 ? g.S(q("chCyclePower2")).Caption : g.Caption(page));
+        g.AddPutInNIMBMode(g.Lines, member == 2 ? g.S(sbctl::chCyclePower2).Caption : g.Caption(page));
     }
-    if (usable(q("chCheckSignature") + n))
+    if (usable(ControlAt(kCycleSignatureChecks, index)))
         g.Add({q(";Check Signature"), q("CheckSignature ") + g.SignatureText, QString()});
-    if (g.Shown(q("chCheckJTAGID") + n) && g.On(q("chCheckJTAGID") + n))
-        g.Add({q(";Check JTAG ID"), q("CheckJTAGID ") + gIntToHex(q("0x"), 8, g.S(q("heJTAGID")).Number)});
+    const TBuilderControl jtag = ControlAt(kCycleJTAGChecks, index);
+    if (g.Shown(jtag) && g.On(jtag))
+        g.Add({q(";Check JTAG ID"), q("CheckJTAGID ") + gIntToHex(q("0x"), 8, g.S(sbctl::heJTAGID).Number)});
 }

@@ -7,6 +7,8 @@
 // serves one generation: the fuse text and verify bytes of the latest fuse
 // section pass on to the verify and read sections after it.
 
+#include "Common/scriptbuilder/ScriptBuilderSettings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -35,7 +37,7 @@ private:
     // A data-map task: header and the frame's lines, through the user
     // data page for an area that has one. withoutItems: the header comes
     // also when the frame holds no item.
-    void addDataTask(const QString &page, const QString &frame, const QString &keyword, const QString &status,
+    void addDataTask(TBuilderControl page, const QString &frame, const QString &keyword, const QString &status,
                      bool withoutItems, bool increments);
     void addUserDataPage(TDataFrame &frame, const QString &caption, bool increments);
     // Incremental values of a write list, each repository once, to be
@@ -47,14 +49,14 @@ private:
     void addRestoreOnError();
     bool addSpecialOptions();
     // The fuse text and verify bytes of frame; false when its entry failed.
-    bool readFuses(TFuseFrame &frame, const QString &page);
-    bool addFuseWrite(const QString &page, TFuseFrame &frame, const QString &comment, const QString &command);
-    bool addFuseVerify(const QString &page, TFuseFrame &ownFrame);
+    bool readFuses(TFuseFrame &frame, TBuilderControl page);
+    bool addFuseWrite(TBuilderControl page, TFuseFrame &frame, const QString &comment, const QString &command);
+    bool addFuseVerify(TBuilderControl page, TFuseFrame &ownFrame);
     bool addFuseReadToDB();
     void addChecksums();
     void addAccessLockedDevice();
     // The prompt line of a task whose project is asked for.
-    QString promptLine(const QString &page, const QString &suffix, const QString &description);
+    QString promptLine(TBuilderControl page, const TProjectPromptControls &prompt, const QString &description);
     void addConsole(bool duringRun);
     void addCustomCommands();
     void addSuccessMessage();

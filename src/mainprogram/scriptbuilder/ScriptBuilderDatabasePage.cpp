@@ -17,10 +17,10 @@
 
 TScriptBuilderDatabasePage::TScriptBuilderDatabasePage(TScriptBuilder &state, TScriptBuilderHost &builderHost,
                                                        TMainWindowHost &host, const std::function<void()> &changed)
-    : edProvider(ShownText("edProvider")), edSource(ShownText("edSource")),
+    : edProvider(ShownText(QStringLiteral("edProvider"))), edSource(ShownText(QStringLiteral("edSource"))),
       btnAlias(new QPushButton(QStringLiteral("Database..."))),
-      btnBrowsedb(new QPushButton(QStringLiteral("Browse..."))), btnSetVersion(new QPushButton(QStringLiteral("Update"))),
-      m_state(state), m_builderHost(builderHost), m_host(host)
+      btnBrowsedb(new QPushButton(QStringLiteral("Browse..."))),
+      btnSetVersion(new QPushButton(QStringLiteral("Update"))), m_state(state), m_builderHost(builderHost), m_host(host)
 {
     setObjectName(QStringLiteral("panDatabase"));
     auto *row = new QHBoxLayout;

@@ -53,7 +53,7 @@ TfScriptBuilder::TfScriptBuilder(QMdiArea *area, TMainWindowHost &host, const QS
     setObjectName(QStringLiteral("fScriptBuilder"));
     m_state->FWizardView = fileName.isEmpty();
     m_pages = std::make_unique<TScriptBuilderPages>(*m_state, m_choosers->Projects, [this] { Refresh(); });
-    m_pages->Extras = [this](const QString &page, QBoxLayout *layout) {
+    m_pages->Extras = [this](TBuilderControl page, QBoxLayout *layout) {
         addPickers(page, layout);
         addPagePanels(page, layout);
     };
@@ -185,16 +185,14 @@ void TfScriptBuilder::buildLayout()
     pcWiz = new QTabWidget;
     pcWiz->setObjectName(QStringLiteral("pcWiz"));
     pcWiz->setUsesScrollButtons(true);
-    pcWiz->addTab(buildTaskList(), QStringLiteral("Script Tasks"));
-    for (const TScriptTaskDef &task : ScriptTasks()) {
-        const QString page = QLatin1String(task.Page);
-        pcWiz->addTab(m_pages->Make(page), m_state->S(page).Caption);
-    }
-    for (const char *page : {"tsLast", "tsFlashMap", "tsEepromMap"}) {
+    pcWiz->addTab(buildTaskList(), m_state->S(sbctl::tsFirst).Caption);
+    for (const TScriptTaskDef &task : ScriptTasks())
+        pcWiz->addTab(m_pages->Make(task.Page), m_state->S(task.Page).Caption);
+    for (TBuilderControl page : {sbctl::tsLast, sbctl::tsFlashMap, sbctl::tsEepromMap}) {
         auto *sheet = new QWidget;
-        sheet->setObjectName(QLatin1String(page));
-        m_lists->Make(QLatin1String(page), new QVBoxLayout(sheet));
-        pcWiz->addTab(sheet, page == QLatin1String("tsLast") ? QStringLiteral("Last Page") : QString());
+        sheet->setObjectName(page);
+        m_lists->Make(page, new QVBoxLayout(sheet));
+        pcWiz->addTab(sheet, m_state->S(page).Caption);
     }
     connect(pcWiz, &QTabWidget::currentChanged, this, [this] {
         pcWizChange();
@@ -219,12 +217,12 @@ void TfScriptBuilder::buildLayout()
         if (!m_filling)
             m_state->WriteNotes(pcWiz->currentWidget()->objectName(), memNotes->toPlainText().split(u'\n'));
     });
-    chNotes = new QCheckBox(QStringLiteral("Display &Notes when running script:"));
-    chNotes->setObjectName(QStringLiteral("chNotes"));
+    chNotes = new QCheckBox(m_state->S(sbctl::chNotes).Caption);
+    chNotes->setObjectName(sbctl::chNotes);
     connect(chNotes, &QCheckBox::toggled, this, [this](bool on) {
         m_state->S(sbctl::chNotes).Checked = on;
         if (!m_filling)
-            m_state->edChange(QStringLiteral("chNotes"));
+            m_state->edChange(sbctl::chNotes);
     });
     notes->addWidget(labNotes);
     notes->addWidget(memNotes);
@@ -250,8 +248,8 @@ void TfScriptBuilder::buildLayout()
     bottom->addWidget(btnClose);
     outer->addWidget(panBottom);
 
-    actBuild = new QAction(QStringLiteral("&Compile"), this);
-    actBuild->setObjectName(QStringLiteral("actBuild"));
+    actBuild = new QAction(m_state->S(sbctl::actBuild).Caption, this);
+    actBuild->setObjectName(sbctl::actBuild);
     actBuild->setToolTip(QStringLiteral("Generate Script File"));
     connect(actBuild, &QAction::triggered, this, [this] { actBuildExecute(); });
     actCloseApp = new QAction(QStringLiteral("&Close"), this);
@@ -261,7 +259,7 @@ void TfScriptBuilder::buildLayout()
 QWidget *TfScriptBuilder::buildTaskList()
 {
     auto *sheet = new QWidget;
-    sheet->setObjectName(QStringLiteral("tsFirst"));
+    sheet->setObjectName(sbctl::tsFirst);
     auto *layout = new QVBoxLayout(sheet);
     lbOptions = new QListWidget;
     lbOptions->setObjectName(QStringLiteral("lbOptions"));
@@ -345,17 +343,14 @@ void TfScriptBuilder::Refresh()
         item->setCheckState(task.Checked || task.Fixed ? Qt::Checked : Qt::Unchecked);
     }
     for (int i = 0; i < pcWiz->count(); ++i) {
-        const QString page = pcWiz->widget(i)->objectName();
-        bool shown = true;
-        if (page == QLatin1String("tsLast"))
+        const TBuilderControl page = m_state->Controls.Find(pcWiz->widget(i)->objectName()).value();
+        bool shown = m_state->S(page).Shown;
+        if (page == sbctl::tsLast)
             shown = m_state->FWizardView;
-        else if (page == QLatin1String("tsFlashMap") || page == QLatin1String("tsEepromMap"))
-            shown = false;
-        else if (page != QLatin1String("tsFirst"))
-            shown = m_state->S(page).Shown;
+        else if (page == sbctl::tsFirst)
+            shown = true;
         pcWiz->setTabVisible(i, shown);
-        if (page != QLatin1String("tsLast") && m_state->Controls.contains(page)
-            && !m_state->S(page).Caption.isEmpty())
+        if (!m_state->S(page).Caption.isEmpty())
             pcWiz->setTabText(i, m_state->S(page).Caption);
         pcWiz->widget(i)->setEnabled(!m_state->FReadOnly);
     }
@@ -403,7 +398,7 @@ void TfScriptBuilder::actBuildExecute()
         return;
     TScriptBuilderCompile compile(*m_state, *this);
     if (!compile.BaseProjectPresent()) {
-        ShowPage(QStringLiteral("tsBase"));
+        ShowPage(sbctl::tsBase);
         return;
     }
     Save();

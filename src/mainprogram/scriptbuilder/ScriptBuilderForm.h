@@ -91,13 +91,13 @@ private:
     QString ChooseSaveFile(const QString &title, const QString &filter, const QString &defaultExt) override;
     void AddMRUEntry(const QString &path) override;
     void OpenScriptFile(const QString &path, bool test) override;
-    void ActivatePage(const QString &page) override { ShowPage(page); }
+    void ActivatePage(TBuilderControl page) override { ShowPage(page); }
     void BringToFront() override;
     void OpenFile(const QString &path) override;
     Tdm *DataModule() override;
 
-    void addPickers(const QString &page, QBoxLayout *layout);
-    void addPagePanels(const QString &page, QBoxLayout *layout);
+    void addPickers(TBuilderControl page, QBoxLayout *layout);
+    void addPagePanels(TBuilderControl page, QBoxLayout *layout);
     void chooseProject(const QString &button);
     void chooseField(const QString &button);
     void buildLayout();

@@ -18,26 +18,26 @@ namespace {
 // The page of each data-map frame of the builder.
 const struct {
     const char *Frame;
-    const char *Page;
+    TBuilderControl Page;
 } kFramePages[] = {
-    {"dfFlashRead", "tsPostEraseFlashRead"},
-    {"dfEepromRead", "tsPostEraseEepromRead"},
-    {"dfPostRunFlashRead", "tsPostFlashRead"},
-    {"dfFinalFlashRead", "tsFinalFlashRead"},
-    {"dfFinalEepromRead", "tsFinalEepromRead"},
-    {"dfFinalReadFromFile", "tsFinalReadFromFile"},
-    {"dfPostRunEepromRead", "tsPostEepromRead"},
-    {"dfFlashWrite", "tsFlashWrite"},
-    {"dfTargetRun", "tsRunTarget"},
-    {"dfEepromWrite", "tsEEPROMWrite"},
-    {"dfFlashMap", "tsFlashMap"},
-    {"dfEepromMap", "tsEepromMap"},
-    {"dfPostEraseFlashWrite", "tsPostEraseFlashWrite"},
-    {"dfPostEraseEepromWrite", "tsPostEraseEepromWrite"},
-    {"dfWriteDataToFile", "tsWriteDataToFile"},
-    {"dfPreEraseFlashRead", "tsPreEraseFlashRead"},
-    {"dfPreEraseEepromRead", "tsPreEraseEepromRead"},
-    {"dfPreEraseReadFromFile", "tsPreEraseReadFromFile"},
+    {"dfFlashRead", sbctl::tsPostEraseFlashRead},
+    {"dfEepromRead", sbctl::tsPostEraseEepromRead},
+    {"dfPostRunFlashRead", sbctl::tsPostFlashRead},
+    {"dfFinalFlashRead", sbctl::tsFinalFlashRead},
+    {"dfFinalEepromRead", sbctl::tsFinalEepromRead},
+    {"dfFinalReadFromFile", sbctl::tsFinalReadFromFile},
+    {"dfPostRunEepromRead", sbctl::tsPostEepromRead},
+    {"dfFlashWrite", sbctl::tsFlashWrite},
+    {"dfTargetRun", sbctl::tsRunTarget},
+    {"dfEepromWrite", sbctl::tsEEPROMWrite},
+    {"dfFlashMap", sbctl::tsFlashMap},
+    {"dfEepromMap", sbctl::tsEepromMap},
+    {"dfPostEraseFlashWrite", sbctl::tsPostEraseFlashWrite},
+    {"dfPostEraseEepromWrite", sbctl::tsPostEraseEepromWrite},
+    {"dfWriteDataToFile", sbctl::tsWriteDataToFile},
+    {"dfPreEraseFlashRead", sbctl::tsPreEraseFlashRead},
+    {"dfPreEraseEepromRead", sbctl::tsPreEraseEepromRead},
+    {"dfPreEraseReadFromFile", sbctl::tsPreEraseReadFromFile},
 };
 
 const TBuilderListControls kConditionControls = {
@@ -106,10 +106,10 @@ void TScriptBuilderListPages::add(QBoxLayout *layout, QWidget *view)
     m_views << view;
 }
 
-void TScriptBuilderListPages::Make(const QString &page, QBoxLayout *layout)
+void TScriptBuilderListPages::Make(TBuilderControl page, QBoxLayout *layout)
 {
     for (const auto &row : kFramePages) {
-        if (page != QLatin1String(row.Page))
+        if (page != row.Page)
             continue;
         auto *frame = new TfDataFrame(*m_state.DataFrame(QLatin1String(row.Frame)));
         frame->setObjectName(QLatin1String(row.Frame));
@@ -117,11 +117,11 @@ void TScriptBuilderListPages::Make(const QString &page, QBoxLayout *layout)
         m_frames << frame;
         add(layout, frame);
     }
-    if (page == QLatin1String("tsCheckDatabase")) {
+    if (page == sbctl::tsCheckDatabase) {
         m_checkDB = new TfBuilderList(m_state.CheckDB, kCheckDBControls,
                                       [this](bool on) { m_state.CheckDB.SetTicked(on); });
         add(layout, m_checkDB);
-    } else if (page == QLatin1String("tsFinalCheckDatabase")) {
+    } else if (page == sbctl::tsFinalCheckDatabase) {
         m_finalCheckDB = new TfBuilderList(m_state.FinalCheckDB, kFinalCheckDBControls,
                                            [this](bool on) { m_state.FinalCheckDB.SetTicked(on); });
         add(layout, m_finalCheckDB);

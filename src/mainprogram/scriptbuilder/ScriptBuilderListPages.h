@@ -7,6 +7,7 @@
 
 #include "Common/datamap/DataFrame.h"
 #include "Common/scriptbuilder/ScriptBuilderLists.h"
+#include "Common/scriptbuilder/ScriptBuilderSettings.h"
 #include "mainprogram/datamap/DataFrame.h"
 #include "mainprogram/scriptbuilder/BuilderListView.h"
 
@@ -54,7 +55,7 @@ public:
     ~TScriptBuilderListPages();
 
     // Adds the lists the page holds to its layout.
-    void Make(const QString &page, QBoxLayout *layout);
+    void Make(TBuilderControl page, QBoxLayout *layout);
     // The conditions of the task selected in tasks, under it.
     void MakeConditions(QListWidget *tasks, QBoxLayout *layout);
     // Shows the lists again (after a change of the builder).

@@ -30,8 +30,8 @@ QHBoxLayout *buttonRow(QPushButton *button)
 
 TScriptBuilderMapPage::TScriptBuilderMapPage(TScriptBuilder &state, TMainWindowHost &host,
                                              const std::function<void()> &changed)
-    : edMapFile(ShownText("edMapFile")), edMapDate(ShownText("edMapDate")), edMapAuthor(ShownText("edMapAuthor")),
-      sbtnMapFile(new QPushButton(QStringLiteral("Map file..."))),
+    : edMapFile(ShownText(sbctl::edMapFile)), edMapDate(ShownText(sbctl::edMapDate)),
+      edMapAuthor(ShownText(sbctl::edMapAuthor)), sbtnMapFile(new QPushButton(QStringLiteral("Map file..."))),
       sbtnOpenMap(new QPushButton(QStringLiteral("View map file"))), btnMerge(new QPushButton(QStringLiteral("Merge"))),
       btnCreateMapFile(new QPushButton(QStringLiteral("Generate..."))), labMergeMap(new QLabel),
       labMapCurrent(new QLabel), m_state(state), m_host(host)
@@ -45,8 +45,8 @@ TScriptBuilderMapPage::TScriptBuilderMapPage(TScriptBuilder &state, TMainWindowH
                       {btnCreateMapFile, "btnCreateMapFile", "Generate a map file from the read and write tasks",
                        [this] { btnCreateMapFileClick(); }}},
                      changed);
-    labMergeMap->setObjectName(QStringLiteral("labMergeMap"));
-    labMapCurrent->setObjectName(QStringLiteral("labMapCurrent"));
+    labMergeMap->setObjectName(sbctl::labMergeMap);
+    labMapCurrent->setObjectName(sbctl::labMapCurrent);
 
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(edMapFile, 1);
@@ -74,8 +74,10 @@ void TScriptBuilderMapPage::Refresh()
     edMapAuthor->setText(m_state.S(sbctl::edMapAuthor).Text);
     labMergeMap->setText(m_state.S(sbctl::labMergeMap).Caption);
     labMapCurrent->setText(m_state.S(sbctl::labMapCurrent).Caption);
-    for (QPushButton *button : {sbtnMapFile, sbtnOpenMap, btnMerge})
-        button->setEnabled(m_state.S(button->objectName()).Enabled);
+    const std::pair<QPushButton *, TBuilderControl> buttons[]
+        = {{sbtnMapFile, sbctl::sbtnMapFile}, {sbtnOpenMap, sbctl::sbtnOpenMap}, {btnMerge, sbctl::btnMerge}};
+    for (const auto &[button, name] : buttons)
+        button->setEnabled(m_state.S(name).Enabled);
 }
 
 void TScriptBuilderMapPage::resizeEvent(QResizeEvent *event)

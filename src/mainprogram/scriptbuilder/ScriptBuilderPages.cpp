@@ -15,76 +15,75 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 // The sections each page lays out; the connection page shares its section
 // with the barcode and signature pages, which take their entries by name.
 struct TPageSections {
-    const char *Page;
+    TBuilderControl Page;
     QStringList Sections;
 };
 
 const QList<TPageSections> &pageSections()
 {
     static const QList<TPageSections> table = {
-        {"tsBase", {"Base Project", "Title"}},
-        {"tsDatabase", {"DB"}},
-        {"tsMap", {"Map File"}},
-        {"tsConnection", {"Connection"}},
-        {"tsMUXOptions", {"MUX Options"}},
-        {"tsGetSerialNumber", {"Serial Number"}},
-        {"tsCheckSignature", {"Check Signature 1", "Check Signature 2", "Check Signature 3", "Check Signature 4",
-                              "Check Signature 5", "Check JTAG ID", "Check JTAG ID 1", "Check JTAG ID 2",
-                              "Check JTAG ID 3", "Check JTAG ID 4", "Check JTAG ID 5"}},
-        {"tsChipErase", {"Chip Erase"}},
-        {"tsChipErase2", {"Chip Erase 2"}},
-        {"tsSpecialOptions", {"Calibration Byte", "Sigma"}},
-        {"tsPowerCycle1", {"Power Cycle 1"}},
-        {"tsPowerCycle2", {"Power Cycle 2"}},
-        {"tsPowerCycle3", {"Power Cycle 3"}},
-        {"tsPowerCycle4", {"Power Cycle 4"}},
-        {"tsPowerCycle5", {"Power Cycle 5"}},
-        {"tsFuseVerify", {"Fuse Verify"}},
-        {"tsPreLockFuseVerify", {"Pre-Lock Fuse Verify"}},
-        {"tsValidateReadData", {"Validate Read"}},
-        {"tsInsertScript", {"Insert Script"}},
-        {"tsAutoProg", {"AutoProg 1"}},
-        {"tsAutoProg2", {"AutoProg 2"}},
-        {"tsAutoProg3", {"AutoProg 3"}},
-        {"tsRunTarget", {"Run Target"}},
-        {"tsFuseRead", {"Fuse Read"}},
-        {"tsAccessLockedDevice", {"Lock Device"}},
-        {"tsFlashChecksum", {"Flash CRC"}},
-        {"tsEepromChecksum", {"Eeprom CRC"}},
-        {"tsCustomExe", {"Custom Console"}},
-        {"tsZebra", {"Zebra Printer"}},
-        {"tsCustom", {"Custom Commnds"}},
-        {"tsSuccessMessage", {"Success Message"}},
+        {sbctl::tsBase, {"Base Project", "Title"}},
+        {sbctl::tsDatabase, {"DB"}},
+        {sbctl::tsMap, {"Map File"}},
+        {sbctl::tsConnection, {"Connection"}},
+        {sbctl::tsMUXOptions, {"MUX Options"}},
+        {sbctl::tsGetSerialNumber, {"Serial Number"}},
+        {sbctl::tsCheckSignature,
+         {"Check Signature 1", "Check Signature 2", "Check Signature 3", "Check Signature 4", "Check Signature 5",
+          "Check JTAG ID", "Check JTAG ID 1", "Check JTAG ID 2", "Check JTAG ID 3", "Check JTAG ID 4",
+          "Check JTAG ID 5"}},
+        {sbctl::tsChipErase, {"Chip Erase"}},
+        {sbctl::tsChipErase2, {"Chip Erase 2"}},
+        {sbctl::tsSpecialOptions, {"Calibration Byte", "Sigma"}},
+        {sbctl::tsPowerCycle1, {"Power Cycle 1"}},
+        {sbctl::tsPowerCycle2, {"Power Cycle 2"}},
+        {sbctl::tsPowerCycle3, {"Power Cycle 3"}},
+        {sbctl::tsPowerCycle4, {"Power Cycle 4"}},
+        {sbctl::tsPowerCycle5, {"Power Cycle 5"}},
+        {sbctl::tsFuseVerify, {"Fuse Verify"}},
+        {sbctl::tsPreLockFuseVerify, {"Pre-Lock Fuse Verify"}},
+        {sbctl::tsValidateReadData, {"Validate Read"}},
+        {sbctl::tsInsertScript, {"Insert Script"}},
+        {sbctl::tsAutoProg, {"AutoProg 1"}},
+        {sbctl::tsAutoProg2, {"AutoProg 2"}},
+        {sbctl::tsAutoProg3, {"AutoProg 3"}},
+        {sbctl::tsRunTarget, {"Run Target"}},
+        {sbctl::tsFuseRead, {"Fuse Read"}},
+        {sbctl::tsAccessLockedDevice, {"Lock Device"}},
+        {sbctl::tsFlashChecksum, {"Flash CRC"}},
+        {sbctl::tsEepromChecksum, {"Eeprom CRC"}},
+        {sbctl::tsCustomExe, {"Custom Console"}},
+        {sbctl::tsZebra, {"Zebra Printer"}},
+        {sbctl::tsCustom, {"Custom Commnds"}},
+        {sbctl::tsSuccessMessage, {"Success Message"}},
     };
     return table;
 }
 
-QString sectionOf(const TScriptBuilder &state, const QString &name)
+QString sectionOf(const TScriptBuilder &state, TBuilderControl name)
 {
     if (const TRadioGroupDef *group = RadioGroupOf(name))
         return QLatin1String(group->Section);
     return state.S(name).Section;
 }
 
-// "radProgByName1" -> "Prog By Name1".
-QString wordsOf(const QString &name)
-{
-    static const QRegularExpression prefix(QStringLiteral("^(rad|ch|ed|sp|he|co|lab|gr)"));
-    QString rest = name;
-    rest.remove(prefix);
-    static const QRegularExpression split(QStringLiteral("(?<=[a-z0-9])(?=[A-Z])"));
-    return rest.split(split).join(u' ');
-}
+// The controls of the Base Project page's target panel, which store nothing.
+constexpr TBuilderControl kBasePanel[]
+    = {sbctl::edBaseProject, sbctl::edProjName,     sbctl::edProjVersion,  sbctl::edUniqueId,
+       sbctl::edAuthor,      sbctl::dtCreationDate, sbctl::edSignature1,   sbctl::edSignature2,
+       sbctl::edSignature3,  sbctl::edCollection,   sbctl::edManufacturer, sbctl::edFamily,
+       sbctl::edName,        sbctl::edFlashSize,    sbctl::edEepromSize,   sbctl::edFlashAlign};
 
 } // namespace
 
@@ -96,52 +95,41 @@ TScriptBuilderPages::TScriptBuilderPages(TScriptBuilder &state, TSignatureChoose
 
 TScriptBuilderPages::~TScriptBuilderPages() = default;
 
-QString TScriptBuilderPages::CaptionOf(const TScriptBuilder &state, const QString &name)
+QString TScriptBuilderPages::CaptionOf(const TScriptBuilder &state, TBuilderControl name)
 {
-    const TSettingEntry &entry = state.S(name);
-    if (!entry.Caption.isEmpty())
-        return entry.Caption;
-    // The memos' keys say how they are stored, not what they hold.
-    if (name == QLatin1String("memScript"))
-        return QStringLiteral("Commands");
-    if (entry.Kind != TSettingKind::Radio && !entry.Key.isEmpty())
-        return entry.Key;
-    return wordsOf(name);
+    return state.S(name).Caption;
 }
 
-QString TScriptBuilderPages::PageOf(const TScriptBuilder &state, const QString &name)
+std::optional<TBuilderControl> TScriptBuilderPages::PageOf(const TScriptBuilder &state, TBuilderControl name)
 {
     const TSettingEntry &entry = state.S(name);
     if (entry.Kind == TSettingKind::Page || entry.Kind == TSettingKind::Panel || entry.Kind == TSettingKind::Action)
-        return {};
-    static const QStringList basePanel = {"edBaseProject", "edProjName", "edProjVersion", "edUniqueId",
-                                          "edAuthor", "dtCreationDate", "edSignature1", "edSignature2",
-                                          "edSignature3", "edCollection", "edManufacturer", "edFamily",
-                                          "edName", "edFlashSize", "edEepromSize", "edFlashAlign"};
-    if (basePanel.contains(name))
-        return QStringLiteral("tsBase");
+        return std::nullopt;
+    if (std::ranges::find(kBasePanel, name) != std::end(kBasePanel))
+        return sbctl::tsBase;
     const QString section = sectionOf(state, name);
     if (section.isEmpty())
-        return {};
+        return std::nullopt;
     if (section == QLatin1String("Connection")) {
-        if (name.contains(QLatin1String("Barcode")))
-            return QStringLiteral("tsBarcode");
-        if (name.contains(QLatin1String("Signature")))
-            return QStringLiteral("tsCheckSignature");
+        const QString text = name;
+        if (text.contains(QLatin1String("Barcode")))
+            return sbctl::tsBarcode;
+        if (text.contains(QLatin1String("Signature")))
+            return sbctl::tsCheckSignature;
     }
     for (const TPageSections &row : pageSections())
         if (row.Sections.contains(section))
-            return QLatin1String(row.Page);
-    return {};
+            return row.Page;
+    return std::nullopt;
 }
 
-QWidget *TScriptBuilderPages::Make(const QString &page)
+QWidget *TScriptBuilderPages::Make(TBuilderControl page)
 {
     auto *inner = new QWidget;
     auto *layout = new QVBoxLayout(inner);
     auto *form = new QFormLayout;
     layout->addLayout(form);
-    for (const QString &name : m_state.Controls.names()) {
+    for (TBuilderControl name : m_state.Controls.names()) {
         if (PageOf(m_state, name) != page)
             continue;
         QWidget *widget = control(name);
@@ -152,22 +140,23 @@ QWidget *TScriptBuilderPages::Make(const QString &page)
             auto *label = new QLabel(CaptionOf(m_state, name));
             label->setBuddy(widget);
             form->addRow(label, widget);
-            bind(label, name, {});
+            // The label follows its control's caption and state; the name stays the control's.
+            m_bound.append({label, name, [this, label, name] { label->setText(CaptionOf(m_state, name)); }});
         }
     }
     auto frameOn = [&](TFuseFrame *fuses) {
         if (fuses)
             layout->addWidget(new TfFuseFrame(*fuses));
     };
-    if (page == QLatin1String("tsPreFuseBytes"))
+    if (page == sbctl::tsPreFuseBytes)
         frameOn(m_state.fFusePreErase);
-    else if (page == QLatin1String("tsPreLock"))
+    else if (page == sbctl::tsPreLock)
         frameOn(m_state.fFusePreLock);
-    else if (page == QLatin1String("tsLockBytes"))
+    else if (page == sbctl::tsLockBytes)
         frameOn(m_state.fFuseLockBytes);
-    else if (page == QLatin1String("tsAutoProg") && m_state.fProgSigFrame)
+    else if (page == sbctl::tsAutoProg && m_state.fProgSigFrame)
         layout->addWidget(new TfProgSigFrame(*m_state.fProgSigFrame, m_choosers));
-    else if (page == QLatin1String("tsCheckSignature") && m_state.fBaseProgSigFrame)
+    else if (page == sbctl::tsCheckSignature && m_state.fBaseProgSigFrame)
         layout->addWidget(new TfProgSigFrame(*m_state.fBaseProgSigFrame, m_choosers));
     if (Lists)
         Lists->Make(page, layout);
@@ -183,10 +172,10 @@ QWidget *TScriptBuilderPages::Make(const QString &page)
     return scroll;
 }
 
-QWidget *TScriptBuilderPages::control(const QString &name)
+QWidget *TScriptBuilderPages::control(TBuilderControl name)
 {
     TSettingEntry &entry = m_state.S(name);
-    if (name == QLatin1String("memScript")) {
+    if (name == sbctl::memScript) {
         // The custom commands, coloured as the script editor colours them.
         auto *memo = new TColorMemo;
         TVextron::SetHighlightList(memo->ColorRules());
@@ -203,7 +192,7 @@ QWidget *TScriptBuilderPages::control(const QString &name)
         });
         return memo;
     }
-    if (name == QLatin1String("memScriptMessage")) {
+    if (name == sbctl::memScriptMessage) {
         auto *memo = new QPlainTextEdit;
         QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [this, memo] {
             if (m_refreshing)
@@ -224,7 +213,10 @@ QWidget *TScriptBuilderPages::control(const QString &name)
             m_state.S(name).Checked = on;
             change(name);
         });
-        bind(box, name, [this, box, name] { box->setChecked(m_state.S(name).Checked); });
+        bind(box, name, [this, box, name] {
+            box->setText(CaptionOf(m_state, name));
+            box->setChecked(m_state.S(name).Checked);
+        });
         return box;
     }
     case TSettingKind::Radio: {
@@ -232,13 +224,15 @@ QWidget *TScriptBuilderPages::control(const QString &name)
         radio->setAutoExclusive(false);
         QObject::connect(radio, &QRadioButton::clicked, radio, [this, name] {
             if (const TRadioGroupDef *group = RadioGroupOf(name))
-                for (const char *other : group->Radios)
-                    if (other)
-                        m_state.S(QLatin1String(other)).Checked = false;
+                for (TBuilderControl other : group->Radios)
+                    m_state.S(other).Checked = false;
             m_state.S(name).Checked = true;
             change(name);
         });
-        bind(radio, name, [this, radio, name] { radio->setChecked(m_state.S(name).Checked); });
+        bind(radio, name, [this, radio, name] {
+            radio->setText(CaptionOf(m_state, name));
+            radio->setChecked(m_state.S(name).Checked);
+        });
         return radio;
     }
     case TSettingKind::Spin: {
@@ -259,15 +253,33 @@ QWidget *TScriptBuilderPages::control(const QString &name)
     }
     case TSettingKind::Combo: {
         auto *combo = new QComboBox;
-        QObject::connect(combo, &QComboBox::activated, combo, [this, name](int index) {
-            m_state.S(name).Select(index);
-            change(name);
-        });
+        // A list whose text is stored also takes a text of the user's own.
+        if (entry.StoreAs == TStoreAs::Text) {
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            auto takeText = [this, combo, name] {
+                TSettingEntry &e = m_state.S(name);
+                if (combo->currentText() == e.Text)
+                    return;
+                e.Text = combo->currentText();
+                e.ItemIndex = int(e.Items.indexOf(e.Text));
+                change(name);
+            };
+            QObject::connect(combo, &QComboBox::textActivated, combo, takeText);
+            QObject::connect(combo->lineEdit(), &QLineEdit::editingFinished, combo, takeText);
+        } else {
+            QObject::connect(combo, &QComboBox::activated, combo, [this, name](int index) {
+                m_state.S(name).Select(index);
+                change(name);
+            });
+        }
         bind(combo, name, [this, combo, name] {
             const TSettingEntry &e = m_state.S(name);
             combo->clear();
             combo->addItems(e.Items);
             combo->setCurrentIndex(e.ItemIndex);
+            if (combo->isEditable())
+                combo->setEditText(e.Text);
         });
         return combo;
     }
@@ -291,6 +303,7 @@ QWidget *TScriptBuilderPages::control(const QString &name)
     }
     default: {
         auto *edit = new QLineEdit;
+        edit->setInputMask(entry.Mask);
         // Texts without a key of their own are shown, not edited.
         edit->setReadOnly(entry.Key.isEmpty());
         QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, edit, name] {
@@ -305,13 +318,14 @@ QWidget *TScriptBuilderPages::control(const QString &name)
     }
 }
 
-void TScriptBuilderPages::bind(QWidget *widget, const QString &name, std::function<void()> show)
+void TScriptBuilderPages::bind(QWidget *widget, TBuilderControl name, std::function<void()> show)
 {
-    widget->setObjectName(widget->objectName().isEmpty() && show ? name : widget->objectName());
+    if (widget->objectName().isEmpty())
+        widget->setObjectName(name);
     m_bound.append({widget, name, std::move(show)});
 }
 
-void TScriptBuilderPages::change(const QString &name)
+void TScriptBuilderPages::change(TBuilderControl name)
 {
     if (m_refreshing)
         return;

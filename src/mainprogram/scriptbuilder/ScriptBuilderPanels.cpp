@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-QLineEdit *ShownText(const char *name)
+QLineEdit *ShownText(const QString &name)
 {
     auto *edit = new QLineEdit;
-    edit->setObjectName(QLatin1String(name));
+    edit->setObjectName(name);
     edit->setReadOnly(true);
     return edit;
 }

@@ -15,7 +15,7 @@ class QWidget;
 class TScriptBuilder;
 
 // A read-only edit of that object name.
-QLineEdit *ShownText(const char *name);
+QLineEdit *ShownText(const QString &name);
 
 struct TPanelButton {
     QPushButton *Button;

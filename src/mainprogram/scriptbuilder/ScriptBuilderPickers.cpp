@@ -37,7 +37,7 @@ bool existing(const QString &file)
 
 } // namespace
 
-void TfScriptBuilder::addPickers(const QString &page, QBoxLayout *layout)
+void TfScriptBuilder::addPickers(TBuilderControl page, QBoxLayout *layout)
 {
     auto *row = new QHBoxLayout;
     auto add = [&](const QString &name, const QString &caption, const QString &hint, std::function<void()> pick) {
@@ -50,29 +50,35 @@ void TfScriptBuilder::addPickers(const QString &page, QBoxLayout *layout)
         });
         row->addWidget(button);
     };
-    if (page == QLatin1String("tsBase")) {
+    if (page == sbctl::tsBase) {
         add(QStringLiteral("sbtnSelectCollection"), QStringLiteral("Collection..."),
             QStringLiteral("Select a project collection"), [this] { sbtnSelectCollectionClick(); });
         add(QStringLiteral("sbtnBaseProject"), QStringLiteral("Base project..."), QStringLiteral("Select a base project"),
             [this] { sbtnBaseProjectClick(); });
-        add(QStringLiteral("sbtnOpenBase"), QStringLiteral("Open base project"), QStringLiteral("Open base project"),
+        add(sbctl::sbtnOpenBase, QStringLiteral("Open base project"), QStringLiteral("Open base project"), [this] {
+            if (existing(m_state->FBaseProjectFile))
+                m_host.OpenFile(m_state->FBaseProjectFile);
+        });
+        add(sbctl::sbtnOpenCollection, QStringLiteral("Open collection"), QStringLiteral("Open base collection"),
             [this] {
-                if (existing(m_state->FBaseProjectFile))
-                    m_host.OpenFile(m_state->FBaseProjectFile);
-            });
-        add(QStringLiteral("sbtnOpenCollection"), QStringLiteral("Open collection"),
-            QStringLiteral("Open base collection"), [this] {
                 if (existing(m_state->FBaseCollectionFile))
                     m_host.OpenFile(m_state->FBaseCollectionFile);
             });
     }
+    // A picker button sits on the page of the edit it fills.
+    auto editOnPage = [this, &page](const QString &button) -> std::optional<TBuilderControl> {
+        const std::optional<TBuilderControl> edit = TScriptBuilderChoices::EditOf(button);
+        if (edit && TScriptBuilderPages::PageOf(*m_state, *edit) == page)
+            return edit;
+        return std::nullopt;
+    };
     for (const QString &button : TScriptBuilderChoices::ProjectButtons())
-        if (TScriptBuilderPages::PageOf(*m_state, TScriptBuilderChoices::EditOf(button)) == page)
+        if (editOnPage(button))
             add(button, QStringLiteral("Project..."), QStringLiteral("Select a project of the collection"),
                 [this, button] { chooseProject(button); });
     for (const QString &button : TScriptBuilderChoices::FieldButtons())
-        if (TScriptBuilderPages::PageOf(*m_state, TScriptBuilderChoices::EditOf(button)) == page)
-            add(button, QStringLiteral("Field: ") + TScriptBuilderPages::CaptionOf(*m_state, TScriptBuilderChoices::EditOf(button)),
+        if (const std::optional<TBuilderControl> edit = editOnPage(button))
+            add(button, QStringLiteral("Field: ") + TScriptBuilderPages::CaptionOf(*m_state, *edit),
                 QStringLiteral("Select database field"), [this, button] { chooseField(button); });
     if (row->count() == 0) {
         delete row;
@@ -82,16 +88,16 @@ void TfScriptBuilder::addPickers(const QString &page, QBoxLayout *layout)
     layout->insertLayout(0, row);
 }
 
-void TfScriptBuilder::addPagePanels(const QString &page, QBoxLayout *layout)
+void TfScriptBuilder::addPagePanels(TBuilderControl page, QBoxLayout *layout)
 {
-    if (page == QLatin1String("tsMap")) {
+    if (page == sbctl::tsMap) {
         panMapFile = new TScriptBuilderMapPage(*m_state, m_host, [this] { Refresh(); });
         layout->addWidget(panMapFile);
-    } else if (page == QLatin1String("tsDatabase")) {
+    } else if (page == sbctl::tsDatabase) {
         panDatabase = new TScriptBuilderDatabasePage(*m_state, *this, m_host, [this] { Refresh(); });
         layout->insertWidget(0, panDatabase);
         // The main table is taken through Browse... alone, once it passed its check.
-        if (auto *mainTable = layout->parentWidget()->findChild<QLineEdit *>(QStringLiteral("edMainTable")))
+        if (auto *mainTable = layout->parentWidget()->findChild<QLineEdit *>(sbctl::edMainTable))
             mainTable->setReadOnly(true);
     }
 }
@@ -117,7 +123,7 @@ void TfScriptBuilder::sbtnBaseProjectClick()
                                   programmingMode, signature, false, true))
         return;
     if (TScriptBuilderChoices(*m_state, *this).ChooseBaseProject(uniqueId, folder)
-        && pcWiz->currentWidget()->objectName() == QLatin1String("tsBase"))
+        && pcWiz->currentWidget()->objectName() == sbctl::tsBase)
         btnNext->setEnabled(true);
 }
 
@@ -125,7 +131,7 @@ void TfScriptBuilder::chooseProject(const QString &button)
 {
     if (!existing(m_state->FBaseCollectionFile))
         return;
-    QString uniqueId = m_state->S(TScriptBuilderChoices::EditOf(button)).Text;
+    QString uniqueId = m_state->S(TScriptBuilderChoices::EditOf(button).value()).Text;
     QString folder;
     bool programmingMode = false;
     quint64 signature = 0;

@@ -21,69 +21,70 @@
 namespace {
 
 struct TPageTexts {
-    const char *Page;
+    TBuilderControl Page;
     const char *Header;
     const char *Detail;
 };
 
 // "%1" stands for the name of the device's second memory area.
 const TPageTexts kPageTexts[] = {
-    {"tsFirst", "Select Script Options", "Select which scripting tasks to execute from the list below"},
-    {"tsBase", "Base Project", "Select a Zeno base project to use with the script"},
-    {"tsDatabase", "Database Options", "Select the interface database alias and table name"},
-    {"tsMap", "Map file Options", "Select a map file to define Flash and %1 areas"},
-    {"tsConnection", "Target Connection and Disconection Options",
+    {sbctl::tsFirst, "Select Script Options", "Select which scripting tasks to execute from the list below"},
+    {sbctl::tsBase, "Base Project", "Select a Zeno base project to use with the script"},
+    {sbctl::tsDatabase, "Database Options", "Select the interface database alias and table name"},
+    {sbctl::tsMap, "Map file Options", "Select a map file to define Flash and %1 areas"},
+    {sbctl::tsConnection, "Target Connection and Disconection Options",
      "Select method by which the target system is to be detected and disconnected"},
-    {"tsMUXOptions", "MUX Options", "Select the multiplexer channel to set before each target"},
-    {"tsBarcode", "Barcode Options", "Tick box to enable barcode scanning"},
-    {"tsGetSerialNumber", "Generate Serial Number", "Generate a unique serial number to program"},
-    {"tsCheckDatabase", "Check Database Values",
+    {sbctl::tsMUXOptions, "MUX Options", "Select the multiplexer channel to set before each target"},
+    {sbctl::tsBarcode, "Barcode Options", "Tick box to enable barcode scanning"},
+    {sbctl::tsGetSerialNumber, "Generate Serial Number", "Generate a unique serial number to program"},
+    {sbctl::tsCheckDatabase, "Check Database Values",
      "Check the values read out and stored in the database, enter Failure Conditions"},
-    {"tsChipErase", "Chip Erase", "Tick box to perform a chip erase"},
-    {"tsChipErase2", "Chip Erase 2", "Tick box to perform a chip erase"},
-    {"tsSpecialOptions", "Special Options", "Choose which special options to perform"},
-    {"tsPostEraseFlashWrite", "Post Erase Flash Area Programming Tasks", "Add the required Flash write tasks"},
-    {"tsWriteDataToFile", "Write Data to File Tasks", "Add the required file write tasks"},
-    {"tsPostEraseEepromWrite", "Post Erase %1 Area Programming Tasks", "Add the required write tasks"},
-    {"tsPreEraseFlashRead", "Pre Erase Flash Area Programming Tasks", "Add the required Flash read tasks"},
-    {"tsPreEraseEepromRead", "Pre Erase %1 Area Programming Tasks", "Add the required read tasks"},
-    {"tsPreEraseReadFromFile", "Pre Erase Read From File", "Add the required read tasks"},
-    {"tsPreFuseBytes", "Fuse Write", "Select which fuses to write from the list below"},
-    {"tsPowerCycle1", "Power/Reset Cycle 1 ", "Tick box to power cycle target, and re-verify signature"},
-    {"tsPowerCycle2", "Power/Reset Cycle 2", "Tick box to power cycle target, and re-verify signature"},
-    {"tsPowerCycle3", "Power/Reset Cycle 3", "Tick box to power cycle target, and re-verify signature"},
-    {"tsPowerCycle4", "Power/Reset Cycle 4", "Tick box to power cycle target, and re-verify signature"},
-    {"tsPowerCycle5", "Power/Reset Cycle 5", "Tick box to power cycle target, and re-verify signature"},
-    {"tsFuseVerify", "Fuse Verify", "Tick box to verify fuses written previously"},
-    {"tsPostEraseFlashRead", "Post Erase Flash Read Tasks", "Add the required Flash read tasks after Erasing"},
-    {"tsPostEraseEepromRead", "Post Erase %1 Read Tasks", "Add the required %1 read tasks after Erasing"},
-    {"tsValidateReadData", "Validate Read data",
+    {sbctl::tsChipErase, "Chip Erase", "Tick box to perform a chip erase"},
+    {sbctl::tsChipErase2, "Chip Erase 2", "Tick box to perform a chip erase"},
+    {sbctl::tsSpecialOptions, "Special Options", "Choose which special options to perform"},
+    {sbctl::tsPostEraseFlashWrite, "Post Erase Flash Area Programming Tasks", "Add the required Flash write tasks"},
+    {sbctl::tsWriteDataToFile, "Write Data to File Tasks", "Add the required file write tasks"},
+    {sbctl::tsPostEraseEepromWrite, "Post Erase %1 Area Programming Tasks", "Add the required write tasks"},
+    {sbctl::tsPreEraseFlashRead, "Pre Erase Flash Area Programming Tasks", "Add the required Flash read tasks"},
+    {sbctl::tsPreEraseEepromRead, "Pre Erase %1 Area Programming Tasks", "Add the required read tasks"},
+    {sbctl::tsPreEraseReadFromFile, "Pre Erase Read From File", "Add the required read tasks"},
+    {sbctl::tsPreFuseBytes, "Fuse Write", "Select which fuses to write from the list below"},
+    {sbctl::tsPowerCycle1, "Power/Reset Cycle 1 ", "Tick box to power cycle target, and re-verify signature"},
+    {sbctl::tsPowerCycle2, "Power/Reset Cycle 2", "Tick box to power cycle target, and re-verify signature"},
+    {sbctl::tsPowerCycle3, "Power/Reset Cycle 3", "Tick box to power cycle target, and re-verify signature"},
+    {sbctl::tsPowerCycle4, "Power/Reset Cycle 4", "Tick box to power cycle target, and re-verify signature"},
+    {sbctl::tsPowerCycle5, "Power/Reset Cycle 5", "Tick box to power cycle target, and re-verify signature"},
+    {sbctl::tsFuseVerify, "Fuse Verify", "Tick box to verify fuses written previously"},
+    {sbctl::tsPostEraseFlashRead, "Post Erase Flash Read Tasks", "Add the required Flash read tasks after Erasing"},
+    {sbctl::tsPostEraseEepromRead, "Post Erase %1 Read Tasks", "Add the required %1 read tasks after Erasing"},
+    {sbctl::tsValidateReadData, "Validate Read data",
      "Perform validation on the data read and change db status appropriately"},
-    {"tsInsertScript", "Insert Script", "Choose another Vextron Script File (VSF) to insert"},
-    {"tsAutoProg", "Target AutoProgram1", "Choose first Zeno project to autoprogram"},
-    {"tsRunTarget", "Run Target", "Select 'Run Target' Project to set up Programmer I/O for code execution"},
-    {"tsPostFlashRead", "Post-Program Flash Read Tasks", "Add the required Flash read tasks"},
-    {"tsPostEepromRead", "Post-Program %1 Read Tasks", "Add the required %1 read tasks"},
-    {"tsAutoProg2", "Target AutoProgram2", "Choose a second project to autoprogram"},
-    {"tsAutoProg3", "Target AutoProgram3", "Choose a second project to autoprogram"},
-    {"tsFlashWrite", "FLASH Area Programming Tasks", "Add the required Flash write tasks"},
-    {"tsEEPROMWrite", "%1 Area Programming Tasks", "Add the required %1 write tasks"},
-    {"tsFlashChecksum", "Flash Checksum", "Calcualte and store a Flash Checksum"},
-    {"tsEepromChecksum", "%1 Checksum", "Calcualte and store an %1 Checksum"},
-    {"tsPreLock", "Pre-Lock Fuse Write", "Select which fuses to write from the list below"},
-    {"tsFinalFlashRead", "Final Flash Read Tasks", "Add the required Flash read task"},
-    {"tsFinalEepromRead", "Final %1 Read Tasks", "Add the required %1 read task"},
-    {"tsFinalReadFromFile", "Final Read From File Taks", "Add the required read from file tasks"},
-    {"tsFinalCheckDatabase", "Final Check Database Values",
+    {sbctl::tsInsertScript, "Insert Script", "Choose another Vextron Script File (VSF) to insert"},
+    {sbctl::tsAutoProg, "Target AutoProgram1", "Choose first Zeno project to autoprogram"},
+    {sbctl::tsRunTarget, "Run Target", "Select 'Run Target' Project to set up Programmer I/O for code execution"},
+    {sbctl::tsPostFlashRead, "Post-Program Flash Read Tasks", "Add the required Flash read tasks"},
+    {sbctl::tsPostEepromRead, "Post-Program %1 Read Tasks", "Add the required %1 read tasks"},
+    {sbctl::tsAutoProg2, "Target AutoProgram2", "Choose a second project to autoprogram"},
+    {sbctl::tsAutoProg3, "Target AutoProgram3", "Choose a second project to autoprogram"},
+    {sbctl::tsFlashWrite, "FLASH Area Programming Tasks", "Add the required Flash write tasks"},
+    {sbctl::tsEEPROMWrite, "%1 Area Programming Tasks", "Add the required %1 write tasks"},
+    {sbctl::tsFlashChecksum, "Flash Checksum", "Calcualte and store a Flash Checksum"},
+    {sbctl::tsEepromChecksum, "%1 Checksum", "Calcualte and store an %1 Checksum"},
+    {sbctl::tsPreLock, "Pre-Lock Fuse Write", "Select which fuses to write from the list below"},
+    {sbctl::tsFinalFlashRead, "Final Flash Read Tasks", "Add the required Flash read task"},
+    {sbctl::tsFinalEepromRead, "Final %1 Read Tasks", "Add the required %1 read task"},
+    {sbctl::tsFinalReadFromFile, "Final Read From File Taks", "Add the required read from file tasks"},
+    {sbctl::tsFinalCheckDatabase, "Final Check Database Values",
      "Check the values read out and stored in the database, enter Failure Conditions"},
-    {"tsPreLockFuseVerify", "Pre-Lock Fuse Verify", "Tick box to verify fuses written previously"},
-    {"tsFuseRead", "Read Fuses to database", "Read back the target fuses and store in the interface db"},
-    {"tsLockBytes", "Security Locks Write", "Select which security bits to write"},
-    {"tsAccessLockedDevice", "Access Locked Device", "Unlock a locked target before it is programmed"},
-    {"tsCustomExe", "Run a Custom Console Application", "Execute a custom console application and wait for result"},
-    {"tsZebra", "Print a label", "Connect a Zebra Printer on LPT1"},
-    {"tsCustom", "Custom Commands", "Enter any custom commands to be executed at the end"},
-    {"tsSuccessMessage", "Success Message", "Set a custom message to display when the script passes"},
+    {sbctl::tsPreLockFuseVerify, "Pre-Lock Fuse Verify", "Tick box to verify fuses written previously"},
+    {sbctl::tsFuseRead, "Read Fuses to database", "Read back the target fuses and store in the interface db"},
+    {sbctl::tsLockBytes, "Security Locks Write", "Select which security bits to write"},
+    {sbctl::tsAccessLockedDevice, "Access Locked Device", "Unlock a locked target before it is programmed"},
+    {sbctl::tsCustomExe, "Run a Custom Console Application",
+     "Execute a custom console application and wait for result"},
+    {sbctl::tsZebra, "Print a label", "Connect a Zebra Printer on LPT1"},
+    {sbctl::tsCustom, "Custom Commands", "Enter any custom commands to be executed at the end"},
+    {sbctl::tsSuccessMessage, "Success Message", "Set a custom message to display when the script passes"},
 };
 
 const QString kWelcomeBody = QStringLiteral(
@@ -133,7 +134,7 @@ void TfScriptBuilder::ShowWelcome(bool show)
     panWizardTop->setVisible(!show);
     pcWiz->setVisible(!show);
     tabRows->setVisible(!show && !m_state->FWizardView);
-    const bool first = pcWiz->currentWidget()->objectName() == QLatin1String("tsFirst");
+    const bool first = pcWiz->currentWidget()->objectName() == sbctl::tsFirst;
     labWelcomeTop->setText(first ? QStringLiteral("Welcome to the Vextron Script Wizard") : QStringLiteral("Congratulations!"));
     labWelcomeBody->setText(first ? kWelcomeBody : kClosingBody);
     btnSave->setVisible(!first);
@@ -159,13 +160,13 @@ void TfScriptBuilder::btnNextClick()
     }
     pcWiz->setCurrentIndex(stepFrom(pcWiz->currentIndex(), 1));
     const QString page = pcWiz->currentWidget()->objectName();
-    if (page == QLatin1String("tsBase"))
+    if (page == sbctl::tsBase)
         btnNext->setEnabled(!m_state->FBaseProjectFile.isEmpty()
                             && QFileInfo(platform::resolveFileName(m_state->FBaseProjectFile)).isFile());
     else
-        btnNext->setEnabled(page != QLatin1String("tsLast"));
+        btnNext->setEnabled(page != sbctl::tsLast);
     btnBack->setEnabled(true);
-    if (page == QLatin1String("tsLast")) {
+    if (page == sbctl::tsLast) {
         btnClose->setText(QStringLiteral("&Finish"));
         ShowWelcome(true);
     } else {
@@ -228,9 +229,8 @@ void TfScriptBuilder::pcWizChange()
 void TfScriptBuilder::pageHeader(const QString &page)
 {
     const QString area = m_state->FEepromAreaName;
-    if (page == QLatin1String("tsCheckSignature")) {
-        const bool jtag = m_state->Controls.contains(sbctl::chCheckJTAGID)
-                          && m_state->S(sbctl::chCheckJTAGID).Shown;
+    if (page == sbctl::tsCheckSignature) {
+        const bool jtag = m_state->S(sbctl::chCheckJTAGID).Shown;
         labWizHeader->setText(jtag ? QStringLiteral("Target Device - Signature and JTAG ID options")
                                    : QStringLiteral("Target Signature Options"));
         labWizDetail->setText(jtag ? QStringLiteral("Tick boxes to enable target signature and JTAG ID reading and verification")
@@ -238,7 +238,7 @@ void TfScriptBuilder::pageHeader(const QString &page)
         return;
     }
     for (const TPageTexts &texts : kPageTexts)
-        if (page == QLatin1String(texts.Page)) {
+        if (page == texts.Page) {
             labWizHeader->setText(QString::fromLatin1(texts.Header).replace(QStringLiteral("%1"), area));
             labWizDetail->setText(QString::fromLatin1(texts.Detail).replace(QStringLiteral("%1"), area));
             return;

@@ -65,7 +65,7 @@ public:
     QString ChooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
     void AddMRUEntry(const QString &) override {}
     void OpenScriptFile(const QString &, bool) override {}
-    void ActivatePage(const QString &page) override { Pages << page; }
+    void ActivatePage(TBuilderControl page) override { Pages << page; }
     void BringToFront() override { ++Raised; }
     void OpenFile(const QString &path) override { Opened << path; }
     Tdm *DataModule() override { return Dm; }

@@ -40,18 +40,18 @@ TEST_F(ScriptBuilderChoicesTest, TheBaseProjectIsTheSourceBesideTheChosenProject
 TEST_F(ScriptBuilderChoicesTest, ChoosingTheBaseProjectKeepsTheTicksShown)
 {
     TScriptBuilder &b = open(QStringLiteral("[tsAutoProg]\r\nEnable=0\r\n[tsChipErase]\r\nEnable=1\r\n"));
-    const auto ticked = [&b](const char *page) {
+    const auto ticked = [&b](TBuilderControl page) {
         for (const TScriptTask &task : b.lbOptions)
-            if (task.Page == QLatin1String(page))
+            if (task.Page == page)
                 return task.Checked && b.S(task.Page).Shown;
         return false;
     };
-    ASSERT_TRUE(ticked("tsCheckSignature")) << "on by default";
+    ASSERT_TRUE(ticked(sbctl::tsCheckSignature)) << "on by default";
     ASSERT_TRUE(TScriptBuilderChoices(b, host).ChooseBaseProject("Board_1", folder.path()));
-    EXPECT_TRUE(ticked("tsCheckSignature"));
-    EXPECT_TRUE(ticked("tsChipErase"));
-    EXPECT_FALSE(ticked("tsAutoProg")) << "cleared by the user";
-    EXPECT_FALSE(ticked("tsBarcode"));
+    EXPECT_TRUE(ticked(sbctl::tsCheckSignature));
+    EXPECT_TRUE(ticked(sbctl::tsChipErase));
+    EXPECT_FALSE(ticked(sbctl::tsAutoProg)) << "cleared by the user";
+    EXPECT_FALSE(ticked(sbctl::tsBarcode));
 }
 
 TEST_F(ScriptBuilderChoicesTest, ACollectionIsTakenWhateverTheCaseOfItsExtension)
@@ -75,14 +75,16 @@ TEST_F(ScriptBuilderChoicesTest, FieldButtonsWriteTheirKeys)
     TScriptBuilder &b = open();
     TScriptBuilderChoices choices(b, host);
     struct Case {
-        const char *button, *edit, *section, *key, *field, *stored;
+        const char *button;
+        TBuilderControl edit;
+        const char *section, *key, *field, *stored;
     };
     const Case cases[] = {
-        {"sbtnJoinTable", "edJoinTable", "Connection", "SetFieldID Table", "Units.Id", "Units.Id"},
-        {"sbtnFlashCRCField", "edFlashCRCField", "Flash CRC", "DB Field", "ProgStatus.Crc", "ProgStatus.Crc"},
-        {"sbtnSetMUXChannel", "edSetMUXChannel", "MUX Options", "Channel Database", "Mux.Ch", "Mux.Ch"},
-        {"btnAddCommandLine", "edConsoleDatabaseParam", "Custom Console", "Database Field", "A.B", "@A.B"},
-        {"btnAddCommandLine", "edConsoleDatabaseParam", "Custom Console", "Database Field", "C.D", "@A.B @C.D"},
+        {"sbtnJoinTable", sbctl::edJoinTable, "Connection", "SetFieldID Table", "Units.Id", "Units.Id"},
+        {"sbtnFlashCRCField", sbctl::edFlashCRCField, "Flash CRC", "DB Field", "ProgStatus.Crc", "ProgStatus.Crc"},
+        {"sbtnSetMUXChannel", sbctl::edSetMUXChannel, "MUX Options", "Channel Database", "Mux.Ch", "Mux.Ch"},
+        {"btnAddCommandLine", sbctl::edConsoleDatabaseParam, "Custom Console", "Database Field", "A.B", "@A.B"},
+        {"btnAddCommandLine", sbctl::edConsoleDatabaseParam, "Custom Console", "Database Field", "C.D", "@A.B @C.D"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.button);

@@ -189,13 +189,13 @@ TEST_F(ScriptBuilderMapFileTest, AMapWithoutHeaderOrFileShowsSoAndUseMapFileMerg
     open(QStringLiteral("[Map File]\r\nEnable=0\r\nRelative Name=Bare.MAP\r\nDate=01/12/2026\r\n"));
     EXPECT_FALSE(builder->S(sbctl::btnMerge).Enabled);
     builder->S(sbctl::chMapFile).Checked = true;
-    builder->edChange("chMapFile");
+    builder->edChange(sbctl::chMapFile);
     EXPECT_TRUE(host.Messages.isEmpty());
     EXPECT_EQ(names("dfFlashRead"), QStringList{"Serial@0x000100"});
     EXPECT_TRUE(builder->DataFrame("dfFlashRead")->ReadOnly);
     EXPECT_EQ(work("Date"), "None");
     builder->S(sbctl::chMapFile).Checked = false;
-    builder->edChange("chMapFile");
+    builder->edChange(sbctl::chMapFile);
     EXPECT_FALSE(builder->S(sbctl::btnMerge).Enabled);
     EXPECT_FALSE(builder->S(sbctl::sbtnOpenMap).Enabled);
     EXPECT_FALSE(builder->DataFrame("dfFlashRead")->ReadOnly);

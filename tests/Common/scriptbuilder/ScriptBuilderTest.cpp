@@ -77,8 +77,8 @@ protected:
     {
         libraryDir = new QTemporaryDir;
         for (const char *name : {"ATmega328P", "ZM5101"})
-            QFile::copy(shippedLibrary() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".xml"),
-                        libraryDir->filePath(QLatin1String(name) + QStringLiteral(".xml")));
+            QFile::copy(shippedLibrary() + QLatin1Char('/') + name + QStringLiteral(".xml"),
+                        libraryDir->filePath(name + QStringLiteral(".xml")));
         writeFixtureDevice(libraryDir->path(), QStringLiteral("FixJTAG"), 901, 9, 0);
         writeFixtureDevice(libraryDir->path(), QStringLiteral("FixEFM32"), 902, 18, 8);
         // An AVR whose 8 MHz oscillator keeps its calibration word at 0x1FFF.
@@ -156,14 +156,17 @@ TEST_F(ScriptBuilderTest, EmptyProjectLoadsDefaultsAndWritesThemWhereOtherReader
     for (const TScriptTask &task : b.lbOptions)
         if (task.Checked)
             ticked << task.Page;
-    EXPECT_EQ(ticked, (QStringList{"tsBase", "tsDatabase", "tsConnection", "tsCheckSignature", "tsAutoProg"}));
+    EXPECT_EQ(ticked,
+              (QStringList{sbctl::tsBase, sbctl::tsDatabase, sbctl::tsConnection, sbctl::tsCheckSignature,
+                           sbctl::tsAutoProg}));
     EXPECT_TRUE(b.S(sbctl::tsAutoProg).Shown);
     EXPECT_FALSE(b.S(sbctl::tsChipErase).Shown);
-    for (const char *name : {"chChipErase", "chBackupNVR", "chRestoreNVR", "chChipErase2", "chBackupNVR2",
-                             "chRestoreNVR2", "chEntireFlash", "chEntireEeprom", "chRunTargetReset",
-                             "chLogDiagnostics1", "chLogDiagnostics2", "chLogDiagnostics3", "chValidateDB",
-                             "radFlashRead", "radCalibrationByteWriteFlash", "radNone", "radProgByName1"})
-        EXPECT_TRUE(b.S(name).Checked) << name;
+    for (TBuilderControl name :
+         {sbctl::chChipErase, sbctl::chBackupNVR, sbctl::chRestoreNVR, sbctl::chChipErase2, sbctl::chBackupNVR2,
+          sbctl::chRestoreNVR2, sbctl::chEntireFlash, sbctl::chEntireEeprom, sbctl::chRunTargetReset,
+          sbctl::chLogDiagnostics1, sbctl::chLogDiagnostics2, sbctl::chLogDiagnostics3, sbctl::chValidateDB,
+          sbctl::radFlashRead, sbctl::radCalibrationByteWriteFlash, sbctl::radNone, sbctl::radProgByName1})
+        EXPECT_TRUE(b.S(name).Checked) << name.Name;
     EXPECT_FALSE(b.S(sbctl::chFlashTest).Checked);
     EXPECT_EQ(b.S(sbctl::edMainTable).Text, "ProgStatus");
     EXPECT_EQ(b.S(sbctl::edFlashCRCField).Text, "ProgStatus.Flash_CRC");
@@ -174,10 +177,10 @@ TEST_F(ScriptBuilderTest, EmptyProjectLoadsDefaultsAndWritesThemWhereOtherReader
 
     // Every control with a key writes its value; another ini reader finds
     // them under the names given, case kept.
-    for (const QString &name : b.Controls.names())
+    for (TBuilderControl name : b.Controls.names())
         if (!b.S(name).Section.isEmpty())
             b.edChange(name);
-    b.edChange("radProgByName1");
+    b.edChange(sbctl::radProgByName1);
     const QString script = QStringLiteral(
         "import configparser,sys\n"
         "c=configparser.RawConfigParser(delimiters=('=',),strict=False)\n"
@@ -207,43 +210,47 @@ TEST_F(ScriptBuilderTest, EachChangeWritesItsKeyAtOnce)
     TScriptBuilder &b = open(QStringLiteral("Line.VSW"));
     struct Row
     {
-        const char *Control;
+        TBuilderControl Control;
         std::function<void(TSettingEntry &)> Change;
         const char *Section;
         const char *Key;
         const char *Stored;
     };
     const Row rows[] = {
-        {"coWaitStatus3", [](TSettingEntry &e) { e.Text = "PASSED"; }, "Power Cycle 3", "Wait Status", "PASSED"},
-        {"chLogDiagnostics2", [](TSettingEntry &e) { e.Checked = false; }, "AutoProg 2", "Log", "0"},
-        {"chFlashTest", [](TSettingEntry &e) { e.Checked = true; }, "AutoProg 1", "Flash Test", "1"},
-        {"edAutoProgProjTargetRun", [](TSettingEntry &e) { e.Text = "RUNNER"; }, "Run Target", "Name", "RUNNER"},
-        {"edInsertScript", [](TSettingEntry &e) { e.Text = "extra.vsf"; }, "Insert Script", "FileName", "extra.vsf"},
-        {"radProgByDB2", [](TSettingEntry &e) { e.Checked = true; }, "AutoProg 2", "Radio", "1"},
-        {"radGlobalProjectPrompt3", [](TSettingEntry &e) { e.Checked = true; }, "AutoProg 3", "Prompt For Project", "1"},
-        {"radSRAMRead", [](TSettingEntry &e) { e.Checked = true; }, "Run Target", "Ignore Error Verify Flash", "3"},
-        {"radProgBySig", [](TSettingEntry &e) { e.Checked = true; }, "AutoProg 1", "Base Proj Type", "1"},
-        {"spRunInterval", [](TSettingEntry &e) { e.Value = 250; }, "Run Target", "DelayMS", "250"},
-        {"heJTAGID", [](TSettingEntry &e) { e.Number = 0xFFFFFFFF; }, "Check JTAG ID", "Value", "-1"},
-        {"coConnectMethod", [](TSettingEntry &e) { e.Select(3); }, "Connection", "Radio", "12"},
-        {"coConnectMethod", [](TSettingEntry &e) { e.Select(-1); }, "Connection", "Radio", "4"},
-        {"cbGlobalProjectTargetRun", [](TSettingEntry &e) { e.Select(2); }, "Run Target", "Global Project No", "2"},
-        {"heBarcodeRangeTo", [](TSettingEntry &e) { e.Number = 0xABCDEF; }, "Connection", "Prompt Barcode Range To",
-         "0x000000ABCDEF"},
-        {"cbRepository", [](TSettingEntry &e) { e.SelectText("INC7"); }, "Serial Number", "Repository", "INC7"},
+        {sbctl::coWaitStatus3, [](TSettingEntry &e) { e.Text = "PASSED"; }, "Power Cycle 3", "Wait Status", "PASSED"},
+        {sbctl::chLogDiagnostics2, [](TSettingEntry &e) { e.Checked = false; }, "AutoProg 2", "Log", "0"},
+        {sbctl::chFlashTest, [](TSettingEntry &e) { e.Checked = true; }, "AutoProg 1", "Flash Test", "1"},
+        {sbctl::edAutoProgProjTargetRun, [](TSettingEntry &e) { e.Text = "RUNNER"; }, "Run Target", "Name", "RUNNER"},
+        {sbctl::edInsertScript, [](TSettingEntry &e) { e.Text = "extra.vsf"; }, "Insert Script", "FileName",
+         "extra.vsf"},
+        {sbctl::radProgByDB2, [](TSettingEntry &e) { e.Checked = true; }, "AutoProg 2", "Radio", "1"},
+        {sbctl::radGlobalProjectPrompt3, [](TSettingEntry &e) { e.Checked = true; }, "AutoProg 3", "Prompt For Project",
+         "1"},
+        {sbctl::radSRAMRead, [](TSettingEntry &e) { e.Checked = true; }, "Run Target", "Ignore Error Verify Flash",
+         "3"},
+        {sbctl::radProgBySig, [](TSettingEntry &e) { e.Checked = true; }, "AutoProg 1", "Base Proj Type", "1"},
+        {sbctl::spRunInterval, [](TSettingEntry &e) { e.Value = 250; }, "Run Target", "DelayMS", "250"},
+        {sbctl::heJTAGID, [](TSettingEntry &e) { e.Number = 0xFFFFFFFF; }, "Check JTAG ID", "Value", "-1"},
+        {sbctl::coConnectMethod, [](TSettingEntry &e) { e.Select(3); }, "Connection", "Radio", "12"},
+        {sbctl::coConnectMethod, [](TSettingEntry &e) { e.Select(-1); }, "Connection", "Radio", "4"},
+        {sbctl::cbGlobalProjectTargetRun, [](TSettingEntry &e) { e.Select(2); }, "Run Target", "Global Project No",
+         "2"},
+        {sbctl::heBarcodeRangeTo, [](TSettingEntry &e) { e.Number = 0xABCDEF; }, "Connection",
+         "Prompt Barcode Range To", "0x000000ABCDEF"},
+        {sbctl::cbRepository, [](TSettingEntry &e) { e.SelectText("INC7"); }, "Serial Number", "Repository", "INC7"},
     };
     for (const Row &row : rows) {
         row.Change(b.S(row.Control));
         b.edChange(row.Control);
         // On disk at once, not only in memory.
-        EXPECT_EQ(read("Line.VS~", row.Section, row.Key), row.Stored) << row.Control;
+        EXPECT_EQ(read("Line.VS~", row.Section, row.Key), row.Stored) << row.Control.Name;
     }
     EXPECT_EQ(b.S(sbctl::labWait).Shown, false);   // None waits for nothing
     // Typing into a picker's edit stores nothing.
     b.S(sbctl::edJoinTable).Text = "typed";
-    b.edChange("edJoinTable");
+    b.edChange(sbctl::edJoinTable);
     EXPECT_EQ(read("Line.VS~", "Connection", "SetFieldID Table"), "<none>");
-    EXPECT_TRUE(b.SetPickedValue("edJoinTable", "ProgStatus.Serial"));
+    EXPECT_TRUE(b.SetPickedValue(sbctl::edJoinTable, "ProgStatus.Serial"));
     EXPECT_EQ(read("Line.VS~", "Connection", "SetFieldID Table"), "ProgStatus.Serial");
 }
 
@@ -259,18 +266,19 @@ TEST_F(ScriptBuilderTest, StoredValuesReadBack)
     EXPECT_TRUE(b.S(sbctl::chChipErase).Checked);    // "true" is no number: the default
     EXPECT_FALSE(b.S(sbctl::chBackupNVR).Checked);
     EXPECT_EQ(b.S(sbctl::coConnectMethod).ItemIndex, 0);
-    for (const char *name : {"radLockPassword", "radLockPasswordViaDatabase", "radLockDeviceBinaryFile"})
-        EXPECT_FALSE(b.S(name).Checked) << name;
+    for (TBuilderControl name :
+         {sbctl::radLockPassword, sbctl::radLockPasswordViaDatabase, sbctl::radLockDeviceBinaryFile})
+        EXPECT_FALSE(b.S(name).Checked) << name.Name;
     EXPECT_TRUE(b.S(sbctl::radFlashRead).Checked);
     EXPECT_TRUE(b.FBaseCollectionFile.isEmpty());
 
     EXPECT_TRUE(b.SetSuccessMessage("first\r\nsecond \n"));
     EXPECT_EQ(read("Line.VS~", "Success Message", "Message"), "first\\nsecond");
     EXPECT_TRUE(b.SetCustomCommands({"Wait State=PASS", "SETDB @Status=\"A, B\""}));
-    EXPECT_TRUE(b.WriteNotes("tsChipErase", {"one", "two"}));
+    EXPECT_TRUE(b.WriteNotes(sbctl::tsChipErase, {"one", "two"}));
     EXPECT_EQ(read("Line.VS~", "tsChipErase Notes", "Count"), "2");
     b.S(sbctl::chFlashTest).Checked = true;
-    b.edChange("chFlashTest");
+    b.edChange(sbctl::chFlashTest);
     ASSERT_TRUE(b.Save());
     EXPECT_EQ(vextest::readAll(path("Line.VSW")), vextest::readAll(path("Line.VS~")));
 
@@ -278,7 +286,7 @@ TEST_F(ScriptBuilderTest, StoredValuesReadBack)
     builder->Open(path("Line.VSW"));
     EXPECT_EQ(builder->S(sbctl::memScriptMessage).Text, "first\nsecond");
     EXPECT_EQ(builder->S(sbctl::memScript).Items, (QStringList{"Wait State=PASS", "SETDB @Status=\"A, B\""}));
-    EXPECT_EQ(builder->ReadNotes("tsChipErase"), (QStringList{"one", "two"}));
+    EXPECT_EQ(builder->ReadNotes(sbctl::tsChipErase), (QStringList{"one", "two"}));
     EXPECT_TRUE(builder->S(sbctl::chFlashTest).Checked);
     EXPECT_FALSE(builder->S(sbctl::chFlashTest2).Checked);
     EXPECT_FALSE(builder->S(sbctl::chFlashTest3).Checked);
@@ -312,7 +320,7 @@ TEST_F(ScriptBuilderTest, CompanionsResolveRelativeFirstThenByFullName)
     EXPECT_TRUE(builder->S(sbctl::edName).Text.isEmpty());
 
     // Save writes the relative names from the project's folder.
-    ASSERT_TRUE(builder->SetPickedValue("edTitle", "x"));
+    ASSERT_TRUE(builder->SetPickedValue(sbctl::edTitle, "x"));
     builder->FBaseProjectFile = path("moved/sub/Base.ZENO");
     ASSERT_TRUE(builder->Save());
     EXPECT_EQ(read("Lost.VSW", "Base Project", "Relative Name"), "moved/sub/Base.ZENO");
@@ -362,10 +370,10 @@ TEST_F(ScriptBuilderTest, ReadOnlyProjectOpensWithoutWorkCopyAndNeverChanges)
     EXPECT_FALSE(b.S(sbctl::tsChipErase).Enabled);
     EXPECT_FALSE(b.S(sbctl::actBuild).Enabled);
     b.S(sbctl::chChipErase).Checked = true;
-    b.edChange("chChipErase");
+    b.edChange(sbctl::chChipErase);
     b.lbOptions[12].Checked = true;
     b.lbOptionsClickCheck(12);
-    b.WriteNotes("tsBase", {"note"});
+    b.WriteNotes(sbctl::tsBase, {"note"});
     host.SaveChoice.clear();
     EXPECT_FALSE(b.Save());   // asks for a new name; cancelled
     EXPECT_EQ(vextest::readAll(path("Locked.VSW")), content);
@@ -395,14 +403,14 @@ TEST_F(ScriptBuilderTest, MissingProjectFallsBackToTheDefault)
     builder->Open(path("Absent.VSW"));
     EXPECT_EQ(host.Messages.last(), "Failed to open default file!, now quitting!");
     EXPECT_FALSE(builder->FWorkFile);
-    builder->edChange("chChipErase");
+    builder->edChange(sbctl::chChipErase);
 }
 
 TEST_F(ScriptBuilderTest, FailedSaveLeavesBothFilesAsTheyWere)
 {
     TScriptBuilder &b = open(QStringLiteral("Line.VSW"), "[Title]\r\nDescription=old\r\n");
     b.S(sbctl::edTitle).Text = QString(4000, u'x');
-    b.edChange("edTitle");
+    b.edChange(sbctl::edTitle);
     const QByteArray project = vextest::readAll(path("Line.VSW"));
     const QByteArray work = vextest::readAll(path("Line.VS~"));
     {
@@ -413,7 +421,7 @@ TEST_F(ScriptBuilderTest, FailedSaveLeavesBothFilesAsTheyWere)
         // A change that cannot reach the work copy is said, not taken as stored.
         host.Messages.clear();
         b.S(sbctl::chFlush).Checked = true;
-        b.edChange("chFlush");
+        b.edChange(sbctl::chFlush);
         ASSERT_EQ(host.Messages.size(), 1);
         EXPECT_TRUE(host.Messages[0].startsWith("Failed to write the work copy '" + path("Line.VS~")));
         b.S(sbctl::chFlush).Checked = false;
@@ -445,7 +453,7 @@ TEST_F(ScriptBuilderTest, WorkCopyIsTheOwnersAlone)
 {
     TScriptBuilder &b = open(QStringLiteral("Line.VSW"));
     b.S(sbctl::heLockPassword).Text = "0x0011223344556677";
-    b.edChange("heLockPassword");
+    b.edChange(sbctl::heLockPassword);
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFile::permissions(path("Line.VS~")) & others, QFileDevice::Permissions());
@@ -509,14 +517,14 @@ TEST_F(ScriptBuilderTest, AutoProgRules)
     TScriptBuilder &b = open(QStringLiteral("Line.VSW"));
     EXPECT_FALSE(b.S(sbctl::grBaseProject1).Shown);   // AutoProg off
     b.S(sbctl::chAutoProg1).Checked = true;
-    b.edChange("chAutoProg1");
+    b.edChange(sbctl::chAutoProg1);
     EXPECT_TRUE(b.S(sbctl::grBaseProject1).Shown);
     EXPECT_TRUE(b.S(sbctl::edAutoProgProj1).Enabled);
 
     b.S(sbctl::radProgByGlobal2).Checked = true;
-    b.edChange("radProgByGlobal2");
+    b.edChange(sbctl::radProgByGlobal2);
     b.S(sbctl::radGlobalCollectionPrompt2).Checked = true;
-    b.edChange("radGlobalCollectionPrompt2");
+    b.edChange(sbctl::radGlobalCollectionPrompt2);
     EXPECT_TRUE(b.S(sbctl::grGlobalCollection2).Shown);
     EXPECT_FALSE(b.S(sbctl::radGlobalProject2).Enabled);
     EXPECT_TRUE(b.S(sbctl::radGlobalProjectPrompt2).Checked);
@@ -526,19 +534,19 @@ TEST_F(ScriptBuilderTest, AutoProgRules)
 
     // Unticking Run Target unticks running the console during it.
     b.S(sbctl::chCustomConsole).Checked = true;
-    b.edChange("chCustomConsole");
+    b.edChange(sbctl::chCustomConsole);
     b.S(sbctl::chRunTarget).Checked = true;
-    b.edChange("chRunTarget");
+    b.edChange(sbctl::chRunTarget);
     b.S(sbctl::chRunConsoleWhilstTargetRun).Checked = true;
-    b.edChange("chRunConsoleWhilstTargetRun");
+    b.edChange(sbctl::chRunConsoleWhilstTargetRun);
     b.S(sbctl::chRunTarget).Checked = false;
-    b.edChange("chRunTarget");
+    b.edChange(sbctl::chRunTarget);
     EXPECT_FALSE(b.S(sbctl::chRunConsoleWhilstTargetRun).Checked);
     EXPECT_EQ(read("Line.VS~", "Custom Console", "Target Run"), "0");
 
     // Ticking Chip Erase shows its page with the erase ticked.
     b.S(sbctl::chChipErase).Checked = false;
-    b.edChange("chChipErase");
+    b.edChange(sbctl::chChipErase);
     b.lbOptions[12].Checked = true;
     b.lbOptionsClickCheck(12);
     EXPECT_TRUE(b.S(sbctl::tsChipErase).Shown);
@@ -666,20 +674,20 @@ TEST_F(ScriptBuilderTest, WritingTheCalibrationByteToFlashProposesTheOscillators
 {
     TScriptBuilder &b = openOnDevice(QStringLiteral("FixOscCal"));
     ASSERT_FALSE(b.S(sbctl::cbOscillatorFrequencies).Items.isEmpty());
-    for (const char *name : {"chReadCalibrationByte", "chWriteCalibBacktoDevice"}) {
+    for (TBuilderControl name : {sbctl::chReadCalibrationByte, sbctl::chWriteCalibBacktoDevice}) {
         b.S(name).Checked = true;
         b.edChange(name);
     }
     b.S(sbctl::radCalibrationByteWriteFlash).Checked = false;
     b.S(sbctl::radCalibrationByteWriteEeprom).Checked = true;
-    b.edChange("radCalibrationByteWriteEeprom");
+    b.edChange(sbctl::radCalibrationByteWriteEeprom);
     b.S(sbctl::edOscCalAddress0).Number = 5;
-    b.edChange("edOscCalAddress0");
+    b.edChange(sbctl::edOscCalAddress0);
     EXPECT_EQ(b.S(sbctl::edOscCalAddress0).Number, 5) << "the EEPROM takes any address";
 
     b.S(sbctl::radCalibrationByteWriteEeprom).Checked = false;
     b.S(sbctl::radCalibrationByteWriteFlash).Checked = true;
-    b.edChange("radCalibrationByteWriteFlash");
+    b.edChange(sbctl::radCalibrationByteWriteFlash);
     EXPECT_EQ(b.S(sbctl::edOscCalAddress0).Number, 0x3FFE);
     EXPECT_EQ(b.S(sbctl::edOscCalAddress1).Number, 0x3FFF);
     EXPECT_TRUE(b.S(sbctl::edOscCalAddress1).Shown);

@@ -318,38 +318,42 @@ TEST_F(GeneratorTest, SectionOpeningsWriteHeaderConditionsAndNotes)
         SCOPED_TRACE(row.stored);
         open(QStringLiteral("[Tab Conditions]\r\n") + QLatin1String(row.stored));
         QStringList lines;
-        generator->AddNotes(QStringLiteral("tsChipErase"), lines);
+        generator->AddNotes(sbctl::tsChipErase, lines);
         EXPECT_EQ(lines, QStringList({QString(), header}) + row.lines);
     }
 
     // Notes: one line per page when shown, the connection page's three memos.
     struct NoteRow
     {
-        const char *page;
+        TBuilderControl page;
         TScriptGenerator::TNotesMemo memo;
         const char *stored;
         QStringList lines;
     };
     const NoteRow notes[] = {
-        {"tsChipErase", TScriptGenerator::memNotes, "[tsChipErase Notes]\r\nCount=2\r\n0=Insert board\r\n1=Close lid\r\n",
+        {sbctl::tsChipErase, TScriptGenerator::memNotes,
+         "[tsChipErase Notes]\r\nCount=2\r\n0=Insert board\r\n1=Close lid\r\n",
          {"", header, "SetDisplayNote #Insert board\\nClose lid\\n"}},
-        {"tsChipErase", TScriptGenerator::memNotes, "[tsChipErase Notes]\r\nCount=1\r\n0=\r\n",
+        {sbctl::tsChipErase, TScriptGenerator::memNotes, "[tsChipErase Notes]\r\nCount=1\r\n0=\r\n",
          {"", header, "SetDisplayNote #\\n"}},
-        {"tsChipErase", TScriptGenerator::memNotes, "[tsChipErase Notes]\r\nCount=0\r\n0=Ignored\r\n", {"", header}},
-        {"tsBase", TScriptGenerator::memNotes, "[tsBase Notes]\r\nCount=1\r\n0=Base\r\n", {"SetDisplayNote #Base\\n"}},
-        {"tsConnection", TScriptGenerator::memNotes, "[tsConnection Notes]\r\nCount=1\r\n0=Failed\r\n",
+        {sbctl::tsChipErase, TScriptGenerator::memNotes, "[tsChipErase Notes]\r\nCount=0\r\n0=Ignored\r\n",
+         {"", header}},
+        {sbctl::tsBase, TScriptGenerator::memNotes, "[tsBase Notes]\r\nCount=1\r\n0=Base\r\n",
+         {"SetDisplayNote #Base\\n"}},
+        {sbctl::tsConnection, TScriptGenerator::memNotes, "[tsConnection Notes]\r\nCount=1\r\n0=Failed\r\n",
          {"", kConnection, "OnErrorNote #Failed\\n"}},
-        {"tsConnection", TScriptGenerator::memConnectionNotes, "[Connection Notes]\r\nCount=1\r\n0=Plug in\r\n",
+        {sbctl::tsConnection, TScriptGenerator::memConnectionNotes, "[Connection Notes]\r\nCount=1\r\n0=Plug in\r\n",
          {"SetDisplayNote #Plug in\\n"}},
-        {"tsConnection", TScriptGenerator::memDisconnectionNotes, "[Disconnection Notes]\r\nCount=1\r\n0=Unplug\r\n",
-         {"SetDisplayNote #Unplug\\n"}},
+        {sbctl::tsConnection, TScriptGenerator::memDisconnectionNotes,
+         "[Disconnection Notes]\r\nCount=1\r\n0=Unplug\r\n", {"SetDisplayNote #Unplug\\n"}},
     };
+
     for (const NoteRow &row : notes) {
         SCOPED_TRACE(row.stored);
         for (bool shown : {true, false}) {
             open(QStringLiteral("[General]\r\nDisplay Notes=%1\r\n").arg(int(shown)) + QLatin1String(row.stored));
             QStringList lines;
-            generator->AddNotes(QLatin1String(row.page), lines, row.memo);
+            generator->AddNotes(row.page, lines, row.memo);
             QStringList expected = row.lines;
             if (!shown && !expected.isEmpty() && expected.last().contains(QLatin1Char('#')))
                 expected.removeLast();
@@ -435,10 +439,9 @@ TEST_F(GeneratorTest, TargetRunReloadsOnlyForLaterTasksOnTheTarget)
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.page) + row.frame);
         open();
-        for (const QString &page : {QStringLiteral("tsPostFlashRead"), QStringLiteral("tsPostEepromRead"),
-                                    QStringLiteral("tsFlashWrite"), QStringLiteral("tsEEPROMWrite"),
-                                    QStringLiteral("tsFinalFlashRead"), QStringLiteral("tsFinalEepromRead"),
-                                    QStringLiteral("tsFinalReadFromFile"), QStringLiteral("tsPreEraseFlashRead")})
+        for (TBuilderControl page : {sbctl::tsPostFlashRead, sbctl::tsPostEepromRead, sbctl::tsFlashWrite,
+                                     sbctl::tsEEPROMWrite, sbctl::tsFinalFlashRead, sbctl::tsFinalEepromRead,
+                                     sbctl::tsFinalReadFromFile, sbctl::tsPreEraseFlashRead})
             builder->S(page).Shown = page == QLatin1String(row.page);
         builder->S(sbctl::chIgnoreError).Checked = row.ignoreError;
         if (*row.frame) {
@@ -551,8 +554,7 @@ TEST_F(GeneratorTest, ProjectNamesFollowTheCollection)
             const QString missing = row.names[2].isEmpty() ? row.names[0] : row.names[2];
             EXPECT_EQ(host.LastMessage(), QStringLiteral("Can not find specified project in Project Collection:\n")
                                               + missing + QStringLiteral("\nPlease re-select Project."));
-            EXPECT_EQ(host.Pages, QStringList{row.names[2].isEmpty() ? QStringLiteral("tsAutoProg")
-                                                                     : QStringLiteral("tsAutoProg3")});
+            EXPECT_EQ(host.Pages, QStringList{row.names[2].isEmpty() ? sbctl::tsAutoProg : sbctl::tsAutoProg3});
         }
     }
 }
@@ -589,7 +591,7 @@ TEST_F(GeneratorTest, MissingOrBrokenCollectionStopsTheCompileWithoutAScript)
     EXPECT_FALSE(built);
     EXPECT_EQ(host.LastMessage(), QStringLiteral("Failed to find project Collection '") + path(QStringLiteral("Board.ZNC"))
                                       + QStringLiteral("'\nPlease reselect."));
-    EXPECT_EQ(host.Pages, QStringList{QStringLiteral("tsAutoProg")});
+    EXPECT_EQ(host.Pages, QStringList{sbctl::tsAutoProg});
     EXPECT_TRUE(host.Opened.isEmpty());
 
     // A collection that does not load names no project: the reader says why.
@@ -611,7 +613,7 @@ TEST_F(GeneratorTest, MissingOrBrokenCollectionStopsTheCompileWithoutAScript)
     EXPECT_FALSE(built);
     EXPECT_EQ(host.LastMessage(),
               QStringLiteral("Can not find specified project in Project Collection:\nBoard_1\nPlease re-select Project."));
-    EXPECT_EQ(host.Pages, QStringList{QStringLiteral("tsAutoProg")});
+    EXPECT_EQ(host.Pages, QStringList{sbctl::tsAutoProg});
     EXPECT_EQ(host.Raised, 2);
     EXPECT_EQ(vextest::readAll(path(QStringLiteral("Board.VSF"))), QByteArray("old script"));
 }

@@ -26,10 +26,10 @@
 namespace sectiontest {
 
 // Ticks the boxes and radio buttons, shown and enabled, as a user leaves them.
-inline void tickEntries(TScriptBuilder &builder, std::initializer_list<const char *> names)
+inline void tickEntries(TScriptBuilder &builder, std::initializer_list<TBuilderControl> names)
 {
-    for (const char *name : names) {
-        TSettingEntry &entry = builder.S(QLatin1String(name));
+    for (TBuilderControl name : names) {
+        TSettingEntry &entry = builder.S(name);
         entry.Checked = true;
         entry.Shown = true;
         entry.Enabled = true;
@@ -74,8 +74,8 @@ protected:
         generator->SignatureText = QStringLiteral("0x00000000001E 0x00000000000F");
     }
 
-    TSettingEntry &S(const char *name) { return builder->S(QLatin1String(name)); }
-    void tick(std::initializer_list<const char *> names) { tickEntries(*builder, names); }
+    TSettingEntry &S(TBuilderControl name) { return builder->S(name); }
+    void tick(std::initializer_list<TBuilderControl> names) { tickEntries(*builder, names); }
     TDataFrame &frame(const char *name) { return *builder->DataFrame(QLatin1String(name)); }
     // A frame with one flash row, enabled.
     TDataFrame &fill(const char *name, const QStringList &columns)
@@ -95,7 +95,7 @@ protected:
         for (const QString &line : lines) {
             QStringList part;
             if (line.startsWith(QLatin1String("<notes "))) {
-                generator->AddNotes(line.mid(7).chopped(1), part);
+                generator->AddNotes(builder->Controls.Find(line.mid(7).chopped(1)).value(), part);
             } else if (line.startsWith(QLatin1String("<mode "))) {
                 generator->AddPutInNIMBMode(part, line.mid(6).chopped(1));
             } else if (line.startsWith(QLatin1String("<frame "))) {

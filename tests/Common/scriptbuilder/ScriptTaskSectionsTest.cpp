@@ -30,9 +30,9 @@ protected:
     bool after() { return TTaskSections(*generator).AddAfterRunTarget(); }
 
     // Ticks one button of a radio group and clears the others given.
-    void choose(const char *on, std::initializer_list<const char *> off)
+    void choose(TBuilderControl on, std::initializer_list<TBuilderControl> off)
     {
-        for (const char *name : off)
+        for (TBuilderControl name : off)
             S(name).Checked = false;
         S(on).Checked = true;
     }
@@ -64,37 +64,38 @@ TEST_F(TaskSections, BeforeAutoProgram)
             {"nothing ticked", [] {}, {}},
             {"NVR backup, duplicated and decoded",
              [this] {
-                 tick({"chBackupNVR", "chBackupNVRFile", "chStoreNVRInDatabase"});
+                 tick({sbctl::chBackupNVR, sbctl::chBackupNVRFile, sbctl::chStoreNVRInDatabase});
                  S(sbctl::edNVRDatabase).Text = "Sigma.NVR";
              },
              {";Backup NVR First", "NIMBEepromRead 0 256 FILE #%NVR%", "DuplicateFile #%NVR% #%NVR_TEMP%",
               "DecodeSigmaFile #%NVR% #Sigma.NVR"}},
             {"pre-erase eeprom read without items: header only; post-erase eeprom read without items: nothing",
              [this] {
-                 tick({"tsPreEraseEepromRead", "tsPostEraseEepromRead"});
+                 tick({sbctl::tsPreEraseEepromRead, sbctl::tsPostEraseEepromRead});
                  frame("dfPreEraseEepromRead").Enabled = true;
                  frame("dfEepromRead").Enabled = true;
              },
              {"<notes tsPreEraseEepromRead>"}},
             {"pre-erase flash read",
              [this] {
-                 tick({"tsPreEraseFlashRead"});
+                 tick({sbctl::tsPreEraseFlashRead});
                  fill("dfPreEraseFlashRead", kReadRow);
              },
-             {"<notes tsPreEraseFlashRead>", "<frame dfPreEraseFlashRead|Pre-Erase Flash Read|NIMBFlashRead|READ_FLASH>"}},
+             {"<notes tsPreEraseFlashRead>",
+              "<frame dfPreEraseFlashRead|Pre-Erase Flash Read|NIMBFlashRead|READ_FLASH>"}},
             {"user data page read through the flash commands",
              [this] {
-                 tick({"tsPostEraseEepromRead"});
+                 tick({sbctl::tsPostEraseEepromRead});
                  fill("dfEepromRead", kReadRow).SetAreaType(TDataFrame::atUserPage);
                  builder->FDevice->UserSignatureOffset = 0x1000;
              },
              {"<notes tsPostEraseEepromRead>", ";Need to override base project to access User Data", "ResetZeno",
               "Wait State=WAITING", "SetConfigOverride #Base.ZNC#77#,EXTENDEDADDRESS=16",
-              "<frame dfEepromRead|Post-Erase Eeprom Read|NIMBFlashRead|READ_USER_DATA>", "SetConfigOverride #Base.ZNC#77",
-              "ResetZeno", "Wait State=WAITING"}},
+              "<frame dfEepromRead|Post-Erase Eeprom Read|NIMBFlashRead|READ_USER_DATA>",
+              "SetConfigOverride #Base.ZNC#77", "ResetZeno", "Wait State=WAITING"}},
             {"database checks, every row",
              [this] {
-                 tick({"tsCheckDatabase"});
+                 tick({sbctl::tsCheckDatabase});
                  builder->CheckDB.Ticked = true;
                  builder->CheckDB.Items = {{"SERIAL", "Bad", "Check", "=1", "Res", "1", "0"}, {"Two"}};
              },
@@ -102,7 +103,7 @@ TEST_F(TaskSections, BeforeAutoProgram)
               "CheckUpdateDatabase Two,, , , , , #"}},
             {"chip erase of an AVR with restore on error and NVR restore",
              [this] {
-                 tick({"tsChipErase", "chChipErase", "chRestoreNVROnError", "chRestoreNVR"});
+                 tick({sbctl::tsChipErase, sbctl::chChipErase, sbctl::chRestoreNVROnError, sbctl::chRestoreNVR});
                  builder->Notes.insert("OnRestoreScript", {"  ResetZeno", "PutInNIMBMode  ", ""});
                  builder->Notes.insert("OnRestoreNotes", {"Restoring", "wait"});
              },
@@ -112,14 +113,16 @@ TEST_F(TaskSections, BeforeAutoProgram)
               "OnErrorScript ResetZeno\\nPutInNIMBMode|Restoring\\nwait\\n|", ";Restore NVR",
               "NIMBEepromWrite 16 240 FILE 16 #%NVR%", "VDSEepromVerify 16 240 FILE 16 #%NVR%"}},
             {"chip erase of a device that is no AVR",
-             [this] { tick({"tsChipErase", "chChipErase"}); },
+             [this] {
+                 tick({sbctl::tsChipErase, sbctl::chChipErase});
+             },
              {"<notes tsChipErase>", ";Erase Target", "SETDB @Status=CHIP_ERASE", "<mode Chip Erase>", "TargetErase",
               "GetSystemStatus", "Wait State=NIMBO_MODE"},
              "W25Q64JV"},
             {"calibration byte with oscillator bytes 0A and FF, database, check and write back",
              [this] {
-                 tick({"tsSpecialOptions", "chReadCalibrationByte", "chCalibrationByteToDB", "radEquals",
-                       "chWriteCalibBacktoDevice", "radCalibrationByteWriteFlash"});
+                 tick({sbctl::tsSpecialOptions, sbctl::chReadCalibrationByte, sbctl::chCalibrationByteToDB,
+                       sbctl::radEquals, sbctl::chWriteCalibBacktoDevice, sbctl::radCalibrationByteWriteFlash});
                  S(sbctl::radNone).Checked = false;
                  S(sbctl::radCalibrationByteWriteEeprom).Checked = false;
                  builder->FDevice->OscCalInfo[0].OscCal = {0x0A, 0xFF, 0x01, 0x80};
@@ -131,11 +134,12 @@ TEST_F(TaskSections, BeforeAutoProgram)
              },
              {"<notes tsSpecialOptions>", "SETDB @Status=READ_CALIB", "", "<mode Special Options>",
               ";Read Back Calibration Byte", "NIMBOSCALREAD $0AFF0180", ";Write back to Database",
-              "WriteOscalByte Database @ProgStatus.OSCCAL", "VerifyReadDBValues Calibration Byte@ProgStatus.OSCCAL =0x80",
-              ";Write back to Flash", "WriteOscalByte Flash 32767"}},
+              "WriteOscalByte Database @ProgStatus.OSCCAL",
+              "VerifyReadDBValues Calibration Byte@ProgStatus.OSCCAL =0x80", ";Write back to Flash",
+              "WriteOscalByte Flash 32767"}},
             {"validate read and insert script",
              [this] {
-                 tick({"tsValidateReadData", "chValidateRead", "tsInsertScript", "chInsertScript"});
+                 tick({sbctl::tsValidateReadData, sbctl::chValidateRead, sbctl::tsInsertScript, sbctl::chInsertScript});
                  S(sbctl::edInsertScript).Text = "sub/Other.VSF";
              },
              {"<notes tsValidateReadData>", "; Validate Read data by Remote Application", "WaitDB @Status=CONTINUE", "",
@@ -152,24 +156,32 @@ TEST_F(TaskSections, PowerCycleFamily)
     };
     runTable(
         {
-            {"hidden page writes nothing", [this] { tick({"chCyclePower1", "chCheckSignature1"}); S(sbctl::tsPowerCycle1).Shown = false; }, {}},
+            {"hidden page writes nothing",
+             [this] {
+                 tick({sbctl::chCyclePower1, sbctl::chCheckSignature1});
+                 S(sbctl::tsPowerCycle1).Shown = false;
+             },
+             {}},
             {"cycle with remote wait, auto connect, signature and JTAG checks",
              [this] {
-                 tick({"tsPowerCycle1", "chCyclePower1", "chPowerWait1", "chCheckSignature1", "chCheckJTAGID1"});
+                 tick({sbctl::tsPowerCycle1, sbctl::chCyclePower1, sbctl::chPowerWait1, sbctl::chCheckSignature1,
+                       sbctl::chCheckJTAGID1});
                  S(sbctl::coWaitStatus1).Text = "GO";
                  S(sbctl::heJTAGID).Number = 0x4BA00477;
                  generator->AutoConnect = true;
              },
-             {"<notes tsPowerCycle1>", ";Power Cycle 1", "ResetZeno", "; Wait for Remote Application", "WaitDB @Status=GO",
-              "ResetZeno", "Wait State=WAITING", "LoadConfig #PROGPROJECT", "TargetSense", "<mode Power Cycle 1>",
-              ";Check Signature", "CheckSignature 0x00000000001E 0x00000000000F", "", ";Check JTAG ID",
-              "CheckJTAGID 0x4BA00477"}},
+             {"<notes tsPowerCycle1>", ";Power Cycle 1", "ResetZeno", "; Wait for Remote Application",
+              "WaitDB @Status=GO", "ResetZeno", "Wait State=WAITING", "LoadConfig #PROGPROJECT", "TargetSense",
+              "<mode Power Cycle 1>", ";Check Signature", "CheckSignature 0x00000000001E 0x00000000000F", "",
+              ";Check JTAG ID", "CheckJTAGID 0x4BA00477"}},
             {"signature check alone has no header",
-             [this] { tick({"tsPowerCycle1", "chCheckSignature1"}); },
+             [this] {
+                 tick({sbctl::tsPowerCycle1, sbctl::chCheckSignature1});
+             },
              {";Check Signature", "CheckSignature 0x00000000001E 0x00000000000F", ""}},
             {"a disabled cycle box writes nothing",
              [this] {
-                 tick({"tsPowerCycle1", "chCyclePower1"});
+                 tick({sbctl::tsPowerCycle1, sbctl::chCyclePower1});
                  S(sbctl::chCyclePower1).Enabled = false;
              },
              {}},
@@ -177,7 +189,7 @@ TEST_F(TaskSections, PowerCycleFamily)
         [&] { return cycle(1); });
 
     open();
-    tick({"tsPowerCycle2", "chCyclePower2"});
+    tick({sbctl::tsPowerCycle2, sbctl::chCyclePower2});
     generator->Lines.clear();
     TTaskSections(*generator).AddPowerCycle(2);
     EXPECT_EQ(generator->Lines, expand({"<notes tsPowerCycle2>", ";Power Cycle 2", "ResetZeno", "Wait State=WAITING",
@@ -189,7 +201,7 @@ TEST_F(TaskSections, FusesTakeTheTextOfTheLatestFuseSectionOrOfTheirOwnSet)
     open();
     TFuseFrame &preErase = *builder->fFusePreErase;
     ASSERT_FALSE(preErase.Rows().isEmpty());
-    tick({"tsPreFuseBytes", "tsFuseVerify", "chFuseVerify"});
+    tick({sbctl::tsPreFuseBytes, sbctl::tsFuseVerify, sbctl::chFuseVerify});
     preErase.SetProgramChecked(true);
     preErase.SetSelectedProgramAction(fpaVerifyOnly);
     const auto [text, verify] = fuses(preErase);
@@ -222,7 +234,7 @@ TEST_F(TaskSections, FusesTakeTheTextOfTheLatestFuseSectionOrOfTheirOwnSet)
 TEST_F(TaskSections, CalibrationReadWithoutAFrequencyFailsTheCompile)
 {
     open();
-    tick({"tsSpecialOptions", "chReadCalibrationByte"});
+    tick({sbctl::tsSpecialOptions, sbctl::chReadCalibrationByte});
     S(sbctl::cbOscillatorFrequencies).SetItems({});
     generator->Lines.clear();
     EXPECT_FALSE(before());
@@ -232,7 +244,7 @@ TEST_F(TaskSections, CalibrationReadWithoutAFrequencyFailsTheCompile)
 TEST_F(TaskSections, WriteListsIncrementEachRepositoryOnce)
 {
     open();
-    tick({"tsPostEraseFlashWrite", "tsFlashWrite"});
+    tick({sbctl::tsPostEraseFlashWrite, sbctl::tsFlashWrite});
     fill("dfPostEraseFlashWrite", kSerialRow);
     fill("dfFlashWrite", kSerialRow);
     QStringList other = kSerialRow;
@@ -250,9 +262,9 @@ TEST_F(TaskSections, WriteListsIncrementEachRepositoryOnce)
 TEST_F(TaskSections, AutoProgramAndRunTarget)
 {
     const auto byName = [this](bool fixed) {
-        tick({"tsAutoProg", "chAutoProg1"});
-        choose("radProgByName1", {"radProgByDB1", "radProgByGlobal1"});
-        choose(fixed ? "radFixedProject" : "radProgBySig", {"radFixedProject", "radProgBySig"});
+        tick({sbctl::tsAutoProg, sbctl::chAutoProg1});
+        choose(sbctl::radProgByName1, {sbctl::radProgByDB1, sbctl::radProgByGlobal1});
+        choose(fixed ? sbctl::radFixedProject : sbctl::radProgBySig, {sbctl::radFixedProject, sbctl::radProgBySig});
         S(sbctl::edAutoProgProj1).Text = "P1";
         S(sbctl::chLogDiagnostics1).Checked = false;
     };
@@ -285,7 +297,7 @@ TEST_F(TaskSections, AutoProgramAndRunTarget)
             {"database value, fast",
              [&] {
                  byName(true);
-                 choose("radProgByDB1", {"radProgByName1"});
+                 choose(sbctl::radProgByDB1, {sbctl::radProgByName1});
                  S(sbctl::chFastAutoProg1).Checked = true;
                  S(sbctl::edAutoProgField1).Text = "ProgStatus.Project";
              },
@@ -293,8 +305,8 @@ TEST_F(TaskSections, AutoProgramAndRunTarget)
             {"the third global project",
              [&] {
                  byName(true);
-                 choose("radProgByGlobal1", {"radProgByName1"});
-                 choose("radGlobalProject1", {"radGlobalCollectionPrompt1", "radGlobalProjectPrompt1"});
+                 choose(sbctl::radProgByGlobal1, {sbctl::radProgByName1});
+                 choose(sbctl::radGlobalProject1, {sbctl::radGlobalCollectionPrompt1, sbctl::radGlobalProjectPrompt1});
                  S(sbctl::cbGlobalProject1).SetItems({"Global Project 1", "Global Project 2", "Global Project 3"});
                  S(sbctl::cbGlobalProject1).Select(2);
              },
@@ -307,9 +319,11 @@ TEST_F(TaskSections, AutoProgramAndRunTarget)
              opening + finished + QStringList{""}},
             {"run target with the console program during the run",
              [&] {
-                 tick({"tsRunTarget", "chRunTarget", "tsCustomExe", "chCustomConsole", "chRunConsoleWhilstTargetRun",
-                       "chHideConsoleWindow", "chConsoleDatabaseParam", "chConsoleRedirect", "chDisplayOnScreen"});
-                 choose("radRunTargetBaseCollection", {"radProgByDBTargetRun", "radProgByGlobalTargetRun"});
+                 tick({sbctl::tsRunTarget, sbctl::chRunTarget, sbctl::tsCustomExe, sbctl::chCustomConsole,
+                       sbctl::chRunConsoleWhilstTargetRun, sbctl::chHideConsoleWindow, sbctl::chConsoleDatabaseParam,
+                       sbctl::chConsoleRedirect, sbctl::chDisplayOnScreen});
+                 choose(sbctl::radRunTargetBaseCollection,
+                        {sbctl::radProgByDBTargetRun, sbctl::radProgByGlobalTargetRun});
                  S(sbctl::edAutoProgProjTargetRun).Text = "T1";
                  S(sbctl::edCustomConsole).Text = "tools/check";
                  S(sbctl::edCustomErrorMessage).Text = "Check failed";
@@ -324,9 +338,10 @@ TEST_F(TaskSections, AutoProgramAndRunTarget)
               "DisplayParameter Out=@ProgStatus.Output"}},
             {"run target ignoring errors, reading the flash and resetting",
              [&] {
-                 tick({"tsRunTarget", "chRunTarget", "chIgnoreError", "chRunTargetReset"});
-                 choose("radProgByDBTargetRun", {"radRunTargetBaseCollection", "radProgByGlobalTargetRun"});
-                 choose("radFlashRead", {"radEEPROMVerify", "radSRAMRead"});
+                 tick({sbctl::tsRunTarget, sbctl::chRunTarget, sbctl::chIgnoreError, sbctl::chRunTargetReset});
+                 choose(sbctl::radProgByDBTargetRun,
+                        {sbctl::radRunTargetBaseCollection, sbctl::radProgByGlobalTargetRun});
+                 choose(sbctl::radFlashRead, {sbctl::radEEPROMVerify, sbctl::radSRAMRead});
                  S(sbctl::edAutoProgFieldTargetRun).Text = "ProgStatus.Proj";
                  S(sbctl::chRunDelay).Checked = false;
                  fill("dfTargetRun", kReadRow);
@@ -338,8 +353,9 @@ TEST_F(TaskSections, AutoProgramAndRunTarget)
               ";Reload Base Projects", "ResetZeno FORCE", "Wait State=WAITING"}},
             {"no run choice, a delay, and a later flash write that needs programming mode",
              [&] {
-                 tick({"tsRunTarget", "chRunTarget", "chRunDelay", "tsFlashWrite"});
-                 for (const char *radio : {"radRunTargetBaseCollection", "radProgByDBTargetRun", "radProgByGlobalTargetRun"})
+                 tick({sbctl::tsRunTarget, sbctl::chRunTarget, sbctl::chRunDelay, sbctl::tsFlashWrite});
+                 for (TBuilderControl radio :
+                      {sbctl::radRunTargetBaseCollection, sbctl::radProgByDBTargetRun, sbctl::radProgByGlobalTargetRun})
                      S(radio).Checked = false;
                  S(sbctl::spRunInterval).Value = 500;
                  fill("dfFlashWrite", kSerialRow);
@@ -355,11 +371,12 @@ TEST_F(TaskSections, AutoProgramAndRunTarget)
 TEST_F(TaskSections, PromptsGoToTheTopOfTheSetupSectionInTheirOrder)
 {
     open();
-    tick({"tsAutoProg", "chAutoProg1", "tsRunTarget", "chRunTarget"});
-    choose("radProgByGlobal1", {"radProgByName1", "radProgByDB1"});
-    choose("radGlobalProjectPrompt1", {"radGlobalProject1", "radGlobalCollectionPrompt1"});
-    choose("radProgByGlobalTargetRun", {"radRunTargetBaseCollection", "radProgByDBTargetRun"});
-    choose("radGlobalCollectionPromptTargetRun", {"radGlobalProjectTargetRun", "radGlobalProjectPromptTargetRun"});
+    tick({sbctl::tsAutoProg, sbctl::chAutoProg1, sbctl::tsRunTarget, sbctl::chRunTarget});
+    choose(sbctl::radProgByGlobal1, {sbctl::radProgByName1, sbctl::radProgByDB1});
+    choose(sbctl::radGlobalProjectPrompt1, {sbctl::radGlobalProject1, sbctl::radGlobalCollectionPrompt1});
+    choose(sbctl::radProgByGlobalTargetRun, {sbctl::radRunTargetBaseCollection, sbctl::radProgByDBTargetRun});
+    choose(sbctl::radGlobalCollectionPromptTargetRun,
+           {sbctl::radGlobalProjectTargetRun, sbctl::radGlobalProjectPromptTargetRun});
     S(sbctl::edAutoProgDesc1).Text = "Main";
     S(sbctl::edProjectPromptMessage1).Text = "Scan the main project";
     S(sbctl::edAutoProgDescTargetRun).Text = "Test";
@@ -380,14 +397,15 @@ TEST_F(TaskSections, ProjectDescriptionsAndProgrammerChecks)
 {
     const auto setup = [this] {
         open();
-        tick({"tsAutoProg", "chAutoProg1", "tsRunTarget", "chRunTarget", "tsAutoProg2", "chAutoProg2"});
-        choose("radProgByName1", {"radProgByDB1", "radProgByGlobal1"});
+        tick({sbctl::tsAutoProg, sbctl::chAutoProg1, sbctl::tsRunTarget, sbctl::chRunTarget, sbctl::tsAutoProg2,
+              sbctl::chAutoProg2});
+        choose(sbctl::radProgByName1, {sbctl::radProgByDB1, sbctl::radProgByGlobal1});
         S(sbctl::edAutoProgDesc1).Text = "Main";
         S(sbctl::edAutoProgProj1).Text = "P1";
-        choose("radProgByDBTargetRun", {"radRunTargetBaseCollection", "radProgByGlobalTargetRun"});
+        choose(sbctl::radProgByDBTargetRun, {sbctl::radRunTargetBaseCollection, sbctl::radProgByGlobalTargetRun});
         S(sbctl::edAutoProgDescTargetRun).Text = "Test";
         S(sbctl::edAutoProgFieldTargetRun).Text = "TFLD";
-        choose("radProgByGlobal2", {"radProgByName2", "radProgByDB2"});
+        choose(sbctl::radProgByGlobal2, {sbctl::radProgByName2, sbctl::radProgByDB2});
         S(sbctl::edAutoProgDesc2).Text = "Aux";
         prefill(9);
     };
@@ -419,36 +437,37 @@ TEST_F(TaskSections, AfterRunTarget)
         {
             {"Sigma device, only the EEPROM checksum, no database",
              [this] {
-                 tick({"tsEepromChecksum", "chEepromCRC"});
+                 tick({sbctl::tsEepromChecksum, sbctl::chEepromCRC});
                  S(sbctl::chEepromCRCtoDb).Checked = false;
              },
-             checksum + QStringList{"SetConfigOverride #Base.ZNC#77 #,FLASHPROGSTART=0,FLASHPROGEND=131067",
-                                    "<mode Flash Checksum>", "<notes tsEepromChecksum>", ";Calculate NVR Checksum",
-                                    "CalcSigmaNVRChecksum @@VALIDATE"},
+             checksum
+                 + QStringList{"SetConfigOverride #Base.ZNC#77 #,FLASHPROGSTART=0,FLASHPROGEND=131067",
+                               "<mode Flash Checksum>", "<notes tsEepromChecksum>", ";Calculate NVR Checksum",
+                               "CalcSigmaNVRChecksum @@VALIDATE"},
              "ZM5101"},
             {"flash range of another device, into the record and validated",
              [this] {
-                 tick({"tsFlashChecksum", "chFlashCRC", "chFlashCRCtoDb", "chFlashCRCValidate"});
+                 tick({sbctl::tsFlashChecksum, sbctl::chFlashCRC, sbctl::chFlashCRCtoDb, sbctl::chFlashCRCValidate});
                  S(sbctl::heFlashFrom).Number = 0;
                  S(sbctl::heFlashTo).Number = 0x7FFF;
                  S(sbctl::heEepromFrom).Number = 0;
                  S(sbctl::heEepromTo).Number = 0x1FF;
                  S(sbctl::heFlashValidate).Number = 0x1234;
              },
-             checksum + QStringList{";Reset the Zeno and wait until returns to Waiting", "ResetZeno",
-                                    "Wait State=WAITING", "",
-                                    ";Load base project configuration override start and end locations",
-                                    "LoadConfig #PROGPROJECT #,FLASHPROGSTART=0,FLASHPROGEND=32767,EEPROMPROGSTART=0,"
-                                    "EEPROMPROGEND=511",
-                                    "<mode Flash Checksum>", "<notes tsFlashChecksum>", ";Calculate Flash Checksum",
-                                    "NIMBFlashChecksum", "Wait State=NIMBO_MODE",
-                                    "ReadFlashChecksum @ProgStatus.Flash_CRC", "ValidateFlashChecksum 4660"}},
+             checksum
+                 + QStringList{";Reset the Zeno and wait until returns to Waiting", "ResetZeno", "Wait State=WAITING",
+                               "", ";Load base project configuration override start and end locations",
+                               "LoadConfig #PROGPROJECT #,FLASHPROGSTART=0,FLASHPROGEND=32767,EEPROMPROGSTART=0,"
+                               "EEPROMPROGEND=511",
+                               "<mode Flash Checksum>", "<notes tsFlashChecksum>", ";Calculate Flash Checksum",
+                               "NIMBFlashChecksum", "Wait State=NIMBO_MODE", "ReadFlashChecksum @ProgStatus.Flash_CRC",
+                               "ValidateFlashChecksum 4660"}},
             {"locked device with the password in the script, then the signature",
              [this] {
-                 tick({"tsAccessLockedDevice", "chCheckSignature"});
+                 tick({sbctl::tsAccessLockedDevice, sbctl::chCheckSignature});
                  S(sbctl::cbLockDevice).SetItems({"a", "b", "c"});
                  S(sbctl::cbLockDevice).Select(1);
-                 choose("radLockPassword", {"radLockPasswordViaDatabase", "radLockDeviceBinaryFile"});
+                 choose(sbctl::radLockPassword, {sbctl::radLockPasswordViaDatabase, sbctl::radLockDeviceBinaryFile});
                  S(sbctl::heLockPassword).Text = "00112233";
              },
              {"<notes tsAccessLockedDevice>", ";Accessing Locked Device",
@@ -456,10 +475,11 @@ TEST_F(TaskSections, AfterRunTarget)
               "<mode Access Locked Device>", "CheckSignature 0x00000000001E 0x00000000000F", ""}},
             {"locked device with a password but no password choice",
              [this] {
-                 tick({"tsAccessLockedDevice"});
+                 tick({sbctl::tsAccessLockedDevice});
                  S(sbctl::cbLockDevice).SetItems({"a", "b", "c"});
                  S(sbctl::cbLockDevice).Select(1);
-                 for (const char *radio : {"radLockPassword", "radLockPasswordViaDatabase", "radLockDeviceBinaryFile"})
+                 for (TBuilderControl radio :
+                      {sbctl::radLockPassword, sbctl::radLockPasswordViaDatabase, sbctl::radLockDeviceBinaryFile})
                      S(radio).Checked = false;
                  S(sbctl::chCheckSignature).Checked = false;
              },
@@ -467,16 +487,16 @@ TEST_F(TaskSections, AfterRunTarget)
               "SetConfigOverride #Base.ZNC#77 #,ATXM_FLAGS1=1,", "ResetZeno", "<mode Access Locked Device>"}},
             {"locked device erased",
              [this] {
-                 tick({"tsAccessLockedDevice"});
+                 tick({sbctl::tsAccessLockedDevice});
                  S(sbctl::cbLockDevice).SetItems({"a", "b", "c"});
                  S(sbctl::cbLockDevice).Select(2);
                  S(sbctl::chCheckSignature).Checked = false;
              },
-             {"<notes tsAccessLockedDevice>", ";Accessing Locked Device", "SetConfigOverride #Base.ZNC#77 #, ATXM_FLAGS1=2",
-              "ResetZeno", "<mode Access Locked Device>"}},
+             {"<notes tsAccessLockedDevice>", ";Accessing Locked Device",
+              "SetConfigOverride #Base.ZNC#77 #, ATXM_FLAGS1=2", "ResetZeno", "<mode Access Locked Device>"}},
             {"custom commands drop empty lines only; the success message trimmed, its breaks as \\n",
              [this] {
-                 tick({"tsCustom", "tsSuccessMessage", "radScriptMessage"});
+                 tick({sbctl::tsCustom, sbctl::tsSuccessMessage, sbctl::radScriptMessage});
                  S(sbctl::radGlobalMessage).Checked = false;
                  S(sbctl::memScript).Items = {"Delay 10", "", "  ", "SETDB @Status=DONE"};
                  S(sbctl::memScriptMessage).Text = "  Done\r\nOK\n ";
@@ -484,11 +504,14 @@ TEST_F(TaskSections, AfterRunTarget)
              {"<notes tsCustom>", ";Adding Custom Commands", "Delay 10", "  ", "SETDB @Status=DONE",
               "<notes tsSuccessMessage>", ";Set Success Message", "SuccessMessage #Done\\nOK"}},
             {"the global success message with Sigma diagnostics",
-             [this] { tick({"tsSuccessMessage", "radGlobalMessage", "chAppendSigmaDiagnostics"}); },
+             [this] {
+                 tick({sbctl::tsSuccessMessage, sbctl::radGlobalMessage, sbctl::chAppendSigmaDiagnostics});
+             },
              {"<notes tsSuccessMessage>", ";Set Success Message", "SuccessMessage #GLOBAL  #APPEND_SIGMA"}},
             {"label, final database checks and the console program after the run",
              [this] {
-                 tick({"tsZebra", "chPrintLabelPass", "tsFinalCheckDatabase", "tsCustomExe", "chCustomConsole"});
+                 tick({sbctl::tsZebra, sbctl::chPrintLabelPass, sbctl::tsFinalCheckDatabase, sbctl::tsCustomExe,
+                       sbctl::chCustomConsole});
                  S(sbctl::chRunConsoleWhilstTargetRun).Checked = false;
                  S(sbctl::edLabelTemplatePass).Text = "label.zpl";
                  S(sbctl::edSerialFieldPass1).Text = "ProgStatus.Serial";
@@ -506,7 +529,10 @@ TEST_F(TaskSections, AfterRunTarget)
               "RunEXE #tools/log#E#5#SHOW#", "<notes tsZebra>", ";Print a Label using a Zebra Barcode Printer",
               "ZebraPrint #label.zpl#@ProgStatus.Serial@ProgStatus.Mac"}},
             {"chip erase 2 backs up the NVR area inside its section",
-             [this] { tick({"tsChipErase2", "chChipErase2", "chBackupNVR2", "chBackupNVRFile2", "chRestoreNVR2"}); },
+             [this] {
+                 tick({sbctl::tsChipErase2, sbctl::chChipErase2, sbctl::chBackupNVR2, sbctl::chBackupNVRFile2,
+                       sbctl::chRestoreNVR2});
+             },
              {"<notes tsChipErase2>", ";Erase Target", "SETDB @Status=CHIP_ERASE", ";Backup NVR First",
               "NIMBEepromRead 16 240 FILE #%NVR%", "DuplicateFile #%NVR% #%NVR_TEMP%", "<mode Chip Erase 2>",
               "TargetErase", "GetSystemStatus", "Wait State=NIMBO_MODE", ";Restore NVR",
@@ -514,9 +540,9 @@ TEST_F(TaskSections, AfterRunTarget)
              "ZM5101"},
             {"AutoProgram 3 from a global project",
              [this] {
-                 tick({"tsAutoProg3", "chAutoProg3"});
-                 choose("radProgByGlobal3", {"radProgByName3", "radProgByDB3"});
-                 choose("radGlobalProject3", {"radGlobalCollectionPrompt3", "radGlobalProjectPrompt3"});
+                 tick({sbctl::tsAutoProg3, sbctl::chAutoProg3});
+                 choose(sbctl::radProgByGlobal3, {sbctl::radProgByName3, sbctl::radProgByDB3});
+                 choose(sbctl::radGlobalProject3, {sbctl::radGlobalCollectionPrompt3, sbctl::radGlobalProjectPrompt3});
                  S(sbctl::cbGlobalProject3).SetItems({"Global Project 1", "Global Project 2", "Global Project 3"});
                  S(sbctl::cbGlobalProject3).Select(1);
                  S(sbctl::chLogDiagnostics3).Checked = false;
@@ -535,7 +561,7 @@ TEST_F(TaskSections, FuseReadToDBReadsUnlessThePreLockVerifyRan)
     TFuseFrame &preLock = *builder->fFusePreLock;
     ASSERT_FALSE(preLock.Rows().isEmpty());
     const QString text = fuses(preLock).first;
-    tick({"tsFuseRead", "chReadFuses", "chFuseRead0", "chPreLockFuseVerify"});
+    tick({sbctl::tsFuseRead, sbctl::chReadFuses, sbctl::chFuseRead0, sbctl::chPreLockFuseVerify});
     S(sbctl::edFuseReadLoc0).Text = "ProgStatus.Fuse0";
     const QStringList transfer = {";Transfer Byte 0 to database", "PutReadBuffer 0 @ProgStatus.Fuse0", ""};
     // The verify is ticked on a hidden page: it does not run, so the read does.
@@ -545,7 +571,7 @@ TEST_F(TaskSections, FuseReadToDBReadsUnlessThePreLockVerifyRan)
                                                    "NIMBFuseRead " + text, "Wait State=NIMBO_MODE", ""}
                                        + transfer));
 
-    tick({"tsPreLockFuseVerify"});
+    tick({sbctl::tsPreLockFuseVerify});
     generator->Lines.clear();
     ASSERT_TRUE(after());
     const QString verify = fuses(preLock).second;
@@ -561,7 +587,7 @@ TEST_F(TaskSections, LockWriteProgramOnly)
     open();
     TFuseFrame &locks = *builder->fFuseLockBytes;
     ASSERT_FALSE(locks.Rows().isEmpty());
-    tick({"tsLockBytes"});
+    tick({sbctl::tsLockBytes});
     locks.SetProgramChecked(true);
     locks.SetSelectedProgramAction(fpaProgramOnly);
     const QString text = fuses(locks).first;
@@ -574,7 +600,7 @@ TEST_F(TaskSections, LockWriteProgramOnly)
 TEST_F(TaskSections, ALockPasswordThatWouldSplitItsLineFailsTheCompileWithoutShowingIt)
 {
     open();
-    tick({"tsAccessLockedDevice", "radLockPassword"});
+    tick({sbctl::tsAccessLockedDevice, sbctl::radLockPassword});
     S(sbctl::cbLockDevice).SetItems({"a", "b", "c"});
     S(sbctl::cbLockDevice).Select(1);
     S(sbctl::heLockPassword).Text = "SECRET#1";
