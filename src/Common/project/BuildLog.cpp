@@ -56,12 +56,12 @@ QString TBuildLog::LogFileName(const QString &sourceFile)
     return base + QStringLiteral(".RTF");
 }
 
-const TSettingEntry &TBuildLog::entry(const char *name) const { return f.S(QString::fromLatin1(name)); }
-bool TBuildLog::ticked(const char *name) const { return entry(name).Checked; }
-bool TBuildLog::offered(const char *name) const { return entry(name).Shown; }
-QString TBuildLog::text(const char *name) const { return entry(name).Text; }
+const TSettingEntry &TBuildLog::entry(TEditorControl name) const { return f.S(name); }
+bool TBuildLog::ticked(TEditorControl name) const { return entry(name).Checked; }
+bool TBuildLog::offered(TEditorControl name) const { return entry(name).Shown; }
+QString TBuildLog::text(TEditorControl name) const { return entry(name).Text; }
 
-int TBuildLog::integer(const char *name) const
+int TBuildLog::integer(TEditorControl name) const
 {
     const TSettingEntry &e = entry(name);
     return e.Kind == TSettingKind::Hex ? int(e.Number) : int(e.Value);
@@ -91,9 +91,9 @@ void TBuildLog::yesNo(const QString &label, bool yes)
     line(label + (yes ? QStringLiteral("Yes") : QStringLiteral("No")));
 }
 
-void TBuildLog::notes(const char *page)
+void TBuildLog::notes(TEditorControl page)
 {
-    const QString typed = trimmedNotes(f.GetNotesList(QString::fromLatin1(page)));
+    const QString typed = trimmedNotes(f.GetNotesList(page));
     if (typed.isEmpty())
         return;
     line(QStringLiteral("\nNotes:"));
@@ -108,34 +108,35 @@ void TBuildLog::Fill(const TBuildLogInput &input)
     addHeader(input.VersionText);
     addProgrammer();
     addDevice();
-    if (offered("tsTargetSettings")) {
+    if (offered(ectl::tsTargetSettings)) {
         addTargetSettings();
     } else {
-        if (offered("tsTargetOscillator"))
+        if (offered(ectl::tsTargetOscillator))
             addOscillator();
-        if (offered("tsSPISettings"))
+        if (offered(ectl::tsSPISettings))
             addSpi();
     }
-    if (offered("tsJTAGSettings"))
+    if (offered(ectl::tsJTAGSettings))
         addJtag();
     addPower();
     addPreProgramStates();
     addFuseSet(QStringLiteral("Pre-Erase Fuses"), *f.fFusePreErase, QStringLiteral("Program Fuse Bits\t"),
-               "tsPreErase");
+               ectl::tsPreErase);
     addErase();
     addFuseSet(QStringLiteral("Post-Erase Fuses"), *f.fFusePostErase, QStringLiteral("Program Fuse Bits\t"),
-               "tsPostErase");
+               ectl::tsPostErase);
     addFlash(input);
-    if (offered("tsUserSig"))
+    if (offered(ectl::tsUserSig))
         addUserSig();
     addEeprom();
-    addFuseSet(QStringLiteral("Pre-Lock Fuses"), *f.fFusePreLock, QStringLiteral("Program Fuse Bits\t"), "tsPreLock");
+    addFuseSet(QStringLiteral("Pre-Lock Fuses"), *f.fFusePreLock, QStringLiteral("Program Fuse Bits\t"),
+               ectl::tsPreLock);
     addFuseSet(QStringLiteral("Security Fuses"), *f.fFuseLockBytes, QStringLiteral("Security Fuse Bits\t"),
-               "tsLockBytes");
+               ectl::tsLockBytes);
     addRetries();
-    if (offered("tsWaitFor"))
+    if (offered(ectl::tsWaitFor))
         addWaitFor();
-    if (offered("tsEntryExit"))
+    if (offered(ectl::tsEntryExit))
         addEntryExit();
     addFlags(input);
     addLibrary();
@@ -170,39 +171,39 @@ void TBuildLog::addHeader(const QString &versionText)
 {
     heading(QStringLiteral("Header Information"));
     line(QStringLiteral("Unique Project ID:\t") + versionText);
-    line(QStringLiteral("Author:\t\t") + text("edAuthor"));
-    line(QStringLiteral("Project Name:\t") + text("edProjName"));
-    line(QStringLiteral("Comments:\t") + text("edComments"));
-    line(QStringLiteral("Project Version:\t") + text("edProjVersion"));
-    const QDateTime created = QDateTime(QDate(1899, 12, 30), QTime(0, 0))
-                                  .addMSecs(qint64(entry("dtCreationDate").Value * 86400000.0));
+    line(QStringLiteral("Author:\t\t") + text(ectl::edAuthor));
+    line(QStringLiteral("Project Name:\t") + text(ectl::edProjName));
+    line(QStringLiteral("Comments:\t") + text(ectl::edComments));
+    line(QStringLiteral("Project Version:\t") + text(ectl::edProjVersion));
+    const QDateTime created =
+        QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(entry(ectl::dtCreationDate).Value * 86400000.0));
     line(QStringLiteral("Project Created:\t")
          + platform::FormatDateTime(QStringLiteral("ddddd"), created, platform::systemFormatSettings()));
-    notes("tsHeader");
+    notes(ectl::tsHeader);
 }
 
 void TBuildLog::addProgrammer()
 {
     heading(QStringLiteral("Target Programmer"));
-    line(QStringLiteral("Programmer:\t") + text("cbTargetProgrammer"));
+    line(QStringLiteral("Programmer:\t") + text(ectl::cbTargetProgrammer));
     line(QStringLiteral("Minimum Firmware:\t")
-         + platform::Format(QStringLiteral("%.2f"), {entry("spMinFirmwareVersion").Value},
+         + platform::Format(QStringLiteral("%.2f"), {entry(ectl::spMinFirmwareVersion).Value},
                             platform::systemFormatSettings()));
-    line(QStringLiteral("Project Type:\t") + text("cbProjectType"));
-    if (offered("cbSpecialModule"))
-        line(QStringLiteral("Special Module:\t") + text("cbSpecialModule"));
-    if (offered("tsELFFile"))
+    line(QStringLiteral("Project Type:\t") + text(ectl::cbProjectType));
+    if (offered(ectl::cbSpecialModule))
+        line(QStringLiteral("Special Module:\t") + text(ectl::cbSpecialModule));
+    if (offered(ectl::tsELFFile))
         addElfDetails();
-    notes("tsTargetProg");
+    notes(ectl::tsTargetProg);
 }
 
 void TBuildLog::addElfDetails()
 {
     bold(QStringLiteral("\nELF File"));
-    line(QStringLiteral("File Name:\t") + entry("edELFFile").Hint);
-    line(QStringLiteral("Signature:\t") + text("edELFSignature"));
-    const auto extracted = [this](const char *panel, const QString &title, const char *file,
-                                  const QStringList &labels, const QList<const char *> &boxes) {
+    line(QStringLiteral("File Name:\t") + entry(ectl::edELFFile).Hint);
+    line(QStringLiteral("Signature:\t") + text(ectl::edELFSignature));
+    const auto extracted = [this](TEditorControl panel, const QString &title, TEditorControl file,
+                                  const QStringList &labels, const QList<TEditorControl> &boxes) {
         if (!offered(panel))
             return;
         line(QStringLiteral("\n") + title);
@@ -211,14 +212,14 @@ void TBuildLog::addElfDetails()
             line(labels[n] + text(boxes[n]));
     };
     const QStringList sizeAndCrc = {QStringLiteral("Size:\t\t"), QStringLiteral("CRC:\t\t")};
-    extracted("panELFFlash", QStringLiteral("Extracted Flash Details"), "edELFFlashFile", sizeAndCrc,
-              {"edELFFlashSize", "edELFFlashCRC"});
-    extracted("panELFEEPROM", QStringLiteral("Extracted ") + f.FEepromAreaName + QStringLiteral(" Details"),
-              "edELFEEPROMFile", sizeAndCrc, {"edELFEepromSize", "edELFEepromCRC"});
-    extracted("panELFFuses", QStringLiteral("Extracted Fuse Details"), "edELFFuses", {QStringLiteral("Values:\t\t")},
-              {"edELFFuseValues"});
-    extracted("panELFSecurity", QStringLiteral("Extracted Security Details"), "edELFSecurity",
-              {QStringLiteral("Values:\t\t")}, {"edELFSecurityValues"});
+    extracted(ectl::panELFFlash, QStringLiteral("Extracted Flash Details"), ectl::edELFFlashFile, sizeAndCrc,
+              {ectl::edELFFlashSize, ectl::edELFFlashCRC});
+    extracted(ectl::panELFEEPROM, QStringLiteral("Extracted ") + f.FEepromAreaName + QStringLiteral(" Details"),
+              ectl::edELFEEPROMFile, sizeAndCrc, {ectl::edELFEepromSize, ectl::edELFEepromCRC});
+    extracted(ectl::panELFFuses, QStringLiteral("Extracted Fuse Details"), ectl::edELFFuses,
+              {QStringLiteral("Values:\t\t")}, {ectl::edELFFuseValues});
+    extracted(ectl::panELFSecurity, QStringLiteral("Extracted Security Details"), ectl::edELFSecurity,
+              {QStringLiteral("Values:\t\t")}, {ectl::edELFSecurityValues});
 }
 
 void TBuildLog::addDevice()
@@ -231,112 +232,113 @@ void TBuildLog::addDevice()
     line(f.FEepromAreaName + QStringLiteral(" PageSize:\t")
          + QString::number(f.EepromPageSize()));
     line(QStringLiteral("From Library:\t") + device.FileName);
-    line(QStringLiteral("Target Pod:\t") + text("coTargetPod"));
-    line(QStringLiteral("Polling Method:\t") + text("cbPollingMethod"));
+    line(QStringLiteral("Target Pod:\t") + text(ectl::coTargetPod));
+    line(QStringLiteral("Polling Method:\t") + text(ectl::cbPollingMethod));
     for (int n = 0; n < 3; ++n)
         if (f.FSignature[n] != 0)
             line(QStringLiteral("Signature%1:\t").arg(n + 1) + FormatSignature(qint64(f.FSignature[n])));
-    notes("tsTarget");
+    notes(ectl::tsTarget);
 }
 
 void TBuildLog::addTargetSettings()
 {
     heading(QStringLiteral("Target Settings"));
-    line(QStringLiteral("Target Baud Rate:\t") + text("cbBaudRate"));
-    if (offered("panExtOsc"))
-        line(QStringLiteral("Target Oscillator Freq:\t") + text("edTargetFreq"));
+    line(QStringLiteral("Target Baud Rate:\t") + text(ectl::cbBaudRate));
+    if (offered(ectl::panExtOsc))
+        line(QStringLiteral("Target Oscillator Freq:\t") + text(ectl::edTargetFreq));
 }
 
 void TBuildLog::addOscillator()
 {
     heading(QStringLiteral("Target Oscillator"));
     const QString frequency = QStringLiteral("Target Oscillator Freq:\t");
-    if (offered("panSAM7")) {
+    if (offered(ectl::panSAM7)) {
         line(QStringLiteral("External Oscillator\t\tDisabled"));
         line(frequency + f.TargetClockFrame->Text());
         line(QStringLiteral("Internal RC Oscillator\tEnabled"));
     } else {
-        if (ticked("radExternalOscillator")) {
+        if (ticked(ectl::radExternalOscillator)) {
             line(QStringLiteral("External Oscillator\t\tEnabled"));
-            line(frequency + text("edTargetFreq"));
+            line(frequency + text(ectl::edTargetFreq));
         } else {
             line(QStringLiteral("External Oscillator\t\tDisabled"));
         }
-        if (ticked("radInternalOscillator")) {
+        if (ticked(ectl::radInternalOscillator)) {
             line(QStringLiteral("Internal RC Oscillator\tEnabled"));
-            line(QStringLiteral("Internal Oscillator Freq:\t") + text("cbOscillatorFrequencies"));
-            yesNo(QStringLiteral("Write Calibration Byte\t"), ticked("chWriteCalibrationByte"));
-            if (ticked("chWriteCalibrationByte")) {
+            line(QStringLiteral("Internal Oscillator Freq:\t") + text(ectl::cbOscillatorFrequencies));
+            yesNo(QStringLiteral("Write Calibration Byte\t"), ticked(ectl::chWriteCalibrationByte));
+            if (ticked(ectl::chWriteCalibrationByte)) {
                 line(QStringLiteral("Write Calibration Byte to ")
-                     + (ticked("radOscCalFlash") ? QStringLiteral("FLASH") : QStringLiteral("EEPROM")));
-                line(QStringLiteral("Osc. Cal. Address 0\t") + text("edOscCalAddress0"));
-                line(QStringLiteral("Osc. Cal. Address 1\t") + text("edOscCalAddress1"));
+                     + (ticked(ectl::radOscCalFlash) ? QStringLiteral("FLASH") : QStringLiteral("EEPROM")));
+                line(QStringLiteral("Osc. Cal. Address 0\t") + text(ectl::edOscCalAddress0));
+                line(QStringLiteral("Osc. Cal. Address 1\t") + text(ectl::edOscCalAddress1));
             }
         } else {
             line(QStringLiteral("Internal RC Oscillator\tDisabled"));
         }
     }
-    notes("tsTargetOscillator");
+    notes(ectl::tsTargetOscillator);
 }
 
 void TBuildLog::addSpi()
 {
     heading(QStringLiteral("SPI Settings"));
-    if (ticked("radHardwareSPI")) {
+    if (ticked(ectl::radHardwareSPI)) {
         line(QStringLiteral("SPI Mode:\tHardware SPI"));
-        line(QStringLiteral("Fast SPI\t\t") + text("cbFastSPI"));
-        line(QStringLiteral("Slow SPI\t\t") + text("cbSlowSPI"));
+        line(QStringLiteral("Fast SPI\t\t") + text(ectl::cbFastSPI));
+        line(QStringLiteral("Slow SPI\t\t") + text(ectl::cbSlowSPI));
     } else {
         line(QStringLiteral("SPI Mode: Software SPI"));
-        line(QStringLiteral("Medium SPI\t\t") + text("edMediumSPI"));
-        line(QStringLiteral("Slow SPI\t\t") + text("edSlowSPI"));
+        line(QStringLiteral("Medium SPI\t\t") + text(ectl::edMediumSPI));
+        line(QStringLiteral("Slow SPI\t\t") + text(ectl::edSlowSPI));
         line(QString());
         line(QStringLiteral("Clock Settings"));
-        line(format(QStringLiteral("Data Delay:\t%3.1f us"), entry("spSlowDataDelay").Value));
-        line(format(QStringLiteral("Clock Delay:\t%3.1f us"), entry("spSlowSpiDelay").Value));
+        line(format(QStringLiteral("Data Delay:\t%3.1f us"), entry(ectl::spSlowDataDelay).Value));
+        line(format(QStringLiteral("Clock Delay:\t%3.1f us"), entry(ectl::spSlowSpiDelay).Value));
     }
-    if (offered("panZensys")) {
-        line(format(QStringLiteral("Flash Write Cycle Time us:\t%3.1f us"), entry("spZensysFlashPageTime").Value));
-        line(format(QStringLiteral("Pre-Read Delay us:\t%3.1f us"), entry("spZensysPreReadDelay").Value));
+    if (offered(ectl::panZensys)) {
+        line(format(QStringLiteral("Flash Write Cycle Time us:\t%3.1f us"), entry(ectl::spZensysFlashPageTime).Value));
+        line(format(QStringLiteral("Pre-Read Delay us:\t%3.1f us"), entry(ectl::spZensysPreReadDelay).Value));
     }
-    notes("tsSPISettings");
+    notes(ectl::tsSPISettings);
 }
 
 void TBuildLog::addJtag()
 {
-    heading(entry("tsJTAGSettings").Caption.isEmpty()
+    heading(entry(ectl::tsJTAGSettings).Caption.isEmpty()
                 ? (device.GetIsSWDOnly() ? QStringLiteral("SWD Settings") : QStringLiteral("JTAG Settings"))
-                : entry("tsJTAGSettings").Caption);
+                : entry(ectl::tsJTAGSettings).Caption);
     const QString name = device.GetIsSWDOnly() ? QStringLiteral("SWD") : QStringLiteral("JTAG");
-    const bool fast = ticked("radJTAGFast");
+    const bool fast = ticked(ectl::radJTAGFast);
     line(QStringLiteral("Speed Setting:\t\t") + (fast ? QStringLiteral("Fast") : QStringLiteral("Slow")));
-    line(name + QStringLiteral(" Frequency\t\t") + (fast ? text("edJTagFast") : text("edJTAGSlow")));
-    yesNo(QStringLiteral("Target Device is part of a chain\t"), ticked("chJTAGChain"));
-    if (ticked("chJTAGChain")) {
-        line(QStringLiteral("Devices Before:\t") + QString::number(integer("spDevicesBefore")));
-        line(QStringLiteral("Instruction bits before:\t") + QString::number(integer("spInstructionsBefore")));
-        line(QStringLiteral("Devices After:\t\t") + QString::number(integer("spDevicesAfter")));
-        line(QStringLiteral("Instruction bits after:\t") + QString::number(integer("spInstructionsAfter")));
+    line(name + QStringLiteral(" Frequency\t\t") + (fast ? text(ectl::edJTagFast) : text(ectl::edJTAGSlow)));
+    yesNo(QStringLiteral("Target Device is part of a chain\t"), ticked(ectl::chJTAGChain));
+    if (ticked(ectl::chJTAGChain)) {
+        line(QStringLiteral("Devices Before:\t") + QString::number(integer(ectl::spDevicesBefore)));
+        line(QStringLiteral("Instruction bits before:\t") + QString::number(integer(ectl::spInstructionsBefore)));
+        line(QStringLiteral("Devices After:\t\t") + QString::number(integer(ectl::spDevicesAfter)));
+        line(QStringLiteral("Instruction bits after:\t") + QString::number(integer(ectl::spInstructionsAfter)));
     }
 }
 
 void TBuildLog::addPower()
 {
     heading(QStringLiteral("Power Supply Settings:"));
-    yesNo(QStringLiteral("Verify Buffer Voltage\t"), offered("chVerifyBufferVoltage") && ticked("chVerifyBufferVoltage"));
-    line(format(QStringLiteral("Target Power Supply:\t%3.1f V"), entry("spPsuVoltage").Value));
-    line(format(QStringLiteral("Tolerance:\t\t%3.1f mV"), entry("spPsuError").Value));
-    line(format(QStringLiteral("Stable Time:\t\t%3.1f ms"), entry("spPsuStableTime").Value));
-    const TSettingEntry &powered = entry("cbTargetPoweredByZeno");
+    yesNo(QStringLiteral("Verify Buffer Voltage\t"),
+          offered(ectl::chVerifyBufferVoltage) && ticked(ectl::chVerifyBufferVoltage));
+    line(format(QStringLiteral("Target Power Supply:\t%3.1f V"), entry(ectl::spPsuVoltage).Value));
+    line(format(QStringLiteral("Tolerance:\t\t%3.1f mV"), entry(ectl::spPsuError).Value));
+    line(format(QStringLiteral("Stable Time:\t\t%3.1f ms"), entry(ectl::spPsuStableTime).Value));
+    const TSettingEntry &powered = entry(ectl::cbTargetPoweredByZeno);
     yesNo(QStringLiteral("Target Powered by Zeno\t"), powered.ItemIndex == 1);
     if (powered.Enabled || powered.ItemIndex >= 1) {
-        line(format(QStringLiteral("Max Current:\t\t%d mA"), qint64(integer("spCurrentLimit"))));
-        line(format(QStringLiteral("Current Settle Time:\t%d ms"), qint64(integer("spPsuOutrushTime"))));
-        line(format(QStringLiteral("Voltage Settle Time:\t%d ms"), qint64(integer("spPsuChargeTime"))));
-        line(format(QStringLiteral("Powerdown Time:\t\t%d ms"), qint64(integer("spPowerDownTime"))));
-        line(format(QStringLiteral("PSU Out OK Delay:\t\t%d ms"), qint64(integer("spPsuOutOkDelay"))));
+        line(format(QStringLiteral("Max Current:\t\t%d mA"), qint64(integer(ectl::spCurrentLimit))));
+        line(format(QStringLiteral("Current Settle Time:\t%d ms"), qint64(integer(ectl::spPsuOutrushTime))));
+        line(format(QStringLiteral("Voltage Settle Time:\t%d ms"), qint64(integer(ectl::spPsuChargeTime))));
+        line(format(QStringLiteral("Powerdown Time:\t\t%d ms"), qint64(integer(ectl::spPowerDownTime))));
+        line(format(QStringLiteral("PSU Out OK Delay:\t\t%d ms"), qint64(integer(ectl::spPsuOutOkDelay))));
     }
-    notes("tsZenoPSU");
+    notes(ectl::tsZenoPSU);
 }
 
 void TBuildLog::addPreProgramStates()
@@ -357,11 +359,11 @@ void TBuildLog::addPreProgramStates()
         cell(QStringLiteral("Pin %d Value\t\t\t%s"), 9);
         line(QString());
     }
-    notes("tsPreProg");
+    notes(ectl::tsPreProg);
 }
 
 void TBuildLog::addFuseSet(const QString &title, const TFuseFrame &set, const QString &programLabel,
-                           const char *page)
+                           TEditorControl page)
 {
     heading(title);
     if (set.Rows().isEmpty()) {
@@ -384,12 +386,12 @@ void TBuildLog::addFuseSet(const QString &title, const TFuseFrame &set, const QS
 void TBuildLog::addErase()
 {
     heading(QStringLiteral("Erase Options"));
-    yesNo(QStringLiteral("Erase Device:\t"), ticked("chEraseDevice"));
-    line(format(QStringLiteral("Erase Pause:\t%d ms"), qint64(integer("spErasePause"))));
-    notes("tsErase");
+    yesNo(QStringLiteral("Erase Device:\t"), ticked(ectl::chEraseDevice));
+    line(format(QStringLiteral("Erase Pause:\t%d ms"), qint64(integer(ectl::spErasePause))));
+    notes(ectl::tsErase);
 }
 
-void TBuildLog::addAreaRange(const char *autoRange, const char *offset, const char *from, const char *to)
+void TBuildLog::addAreaRange(TEditorControl autoRange, TEditorControl offset, TEditorControl from, TEditorControl to)
 {
     yesNo(QStringLiteral("Auto Range\t\t"), ticked(autoRange));
     line(format(QStringLiteral("Binary file offset:\t\t%d"), qint64(integer(offset))));
@@ -397,7 +399,8 @@ void TBuildLog::addAreaRange(const char *autoRange, const char *offset, const ch
     line(format(QStringLiteral("Program to:\t\t%d"), qint64(integer(to))));
 }
 
-void TBuildLog::addAreaTimings(const char *maxWrite, const char *polling, const char *before, const char *after)
+void TBuildLog::addAreaTimings(TEditorControl maxWrite, TEditorControl polling, TEditorControl before,
+                               TEditorControl after)
 {
     line(format(QStringLiteral("Max Write time:\t\t%d ms"), qint64(integer(maxWrite))));
     yesNo(QStringLiteral("Enabled Polling:\t\t"), ticked(polling));
@@ -408,26 +411,27 @@ void TBuildLog::addAreaTimings(const char *maxWrite, const char *polling, const 
 void TBuildLog::addFlash(const TBuildLogInput &input)
 {
     heading(QStringLiteral("Flash Options"));
-    if (ticked("chBlankCheckFlash")) {
+    if (ticked(ectl::chBlankCheckFlash)) {
         line(QStringLiteral("Blank Check Flash\t\tYes"));
-        yesNo(QStringLiteral("Blank Check Entire Device\t"), ticked("chEraseEntireFlash"));
-        line(format(QStringLiteral("Check from:\t\t%d"), qint64(integer("heEraseFlashFrom"))));
-        line(format(QStringLiteral("Check to:\t\t\t%d"), qint64(integer("heEraseFlashTo"))));
+        yesNo(QStringLiteral("Blank Check Entire Device\t"), ticked(ectl::chEraseEntireFlash));
+        line(format(QStringLiteral("Check from:\t\t%d"), qint64(integer(ectl::heEraseFlashFrom))));
+        line(format(QStringLiteral("Check to:\t\t\t%d"), qint64(integer(ectl::heEraseFlashTo))));
     } else {
         line(QStringLiteral("Blank Check Flash\t\tNo"));
     }
-    if (ticked("radFlashNone") || !offered("tsFlash")) {
+    if (ticked(ectl::radFlashNone) || !offered(ectl::tsFlash)) {
         line(QStringLiteral("Operation\t\tNone"));
     } else {
-        line(operation(QStringLiteral("Operation\t\t"), ticked("radFlashProgram"), ticked("radFlashVerify")));
+        line(operation(QStringLiteral("Operation\t\t"), ticked(ectl::radFlashProgram), ticked(ectl::radFlashVerify)));
         line(QStringLiteral("Flash File\t\t\t") + f.FFlashFileName);
-        line(QStringLiteral("Flash Size\t\t\t") + text("stFlashSize"));
-        line(QStringLiteral("Flash CRC\t\t") + text("stFlashCRC"));
+        line(QStringLiteral("Flash Size\t\t\t") + text(ectl::stFlashSize));
+        line(QStringLiteral("Flash CRC\t\t") + text(ectl::stFlashCRC));
         addFlashChecksums(input);
-        addAreaRange("radEntireFlash", "heFlashOffset", "heFlashFrom", "heFlashTo");
-        addAreaTimings("spMaxFlashWriteTime", "chFlashPolling", "spPreFlashPollDelay", "spExtraFlashDelay");
+        addAreaRange(ectl::radEntireFlash, ectl::heFlashOffset, ectl::heFlashFrom, ectl::heFlashTo);
+        addAreaTimings(ectl::spMaxFlashWriteTime, ectl::chFlashPolling, ectl::spPreFlashPollDelay,
+                       ectl::spExtraFlashDelay);
     }
-    notes("tsFlash");
+    notes(ectl::tsFlash);
 }
 
 void TBuildLog::addFlashChecksums(const TBuildLogInput &input)
@@ -471,26 +475,27 @@ void TBuildLog::addFlashChecksums(const TBuildLogInput &input)
 void TBuildLog::addUserSig()
 {
     const QString &area = f.FUserSigAreaName;
-    if (ticked("chBlankCheckUserSig")) {
+    if (ticked(ectl::chBlankCheckUserSig)) {
         line(QStringLiteral("Blank Check ") + area + QStringLiteral("\tYes"));
-        yesNo(QStringLiteral("Blank Check Entire Area\t"), ticked("chEraseEntireUserSig"));
-        line(format(QStringLiteral("Check from:\t\t%d"), qint64(integer("heEraseUserSigFrom"))));
-        line(format(QStringLiteral("Check to:\t\t\t%d"), qint64(integer("heEraseUserSigTo"))));
+        yesNo(QStringLiteral("Blank Check Entire Area\t"), ticked(ectl::chEraseEntireUserSig));
+        line(format(QStringLiteral("Check from:\t\t%d"), qint64(integer(ectl::heEraseUserSigFrom))));
+        line(format(QStringLiteral("Check to:\t\t\t%d"), qint64(integer(ectl::heEraseUserSigTo))));
     } else {
         line(QStringLiteral("Blank Check ") + area + QStringLiteral("\tNo"));
     }
-    if (ticked("radUserSigNone")) {
+    if (ticked(ectl::radUserSigNone)) {
         line(area + QStringLiteral(" Operation\t\tNone"));
     } else {
-        line(operation(area + QStringLiteral(" Operation\t\t"), ticked("radUserSigProgram"),
-                       ticked("radUserSigVerify")));
+        line(operation(area + QStringLiteral(" Operation\t\t"), ticked(ectl::radUserSigProgram),
+                       ticked(ectl::radUserSigVerify)));
         line(area + QStringLiteral(" File\t\t") + f.FUserSigFileName);
-        line(area + QStringLiteral(" Size\t\t") + text("stUserSigSize"));
-        line(area + QStringLiteral(" CRC\t\t") + text("stUserSigCRC"));
-        addAreaRange("radEntireUserSig", "heUserSigOffset", "heUserSigFrom", "heUserSigTo");
-        addAreaTimings("spMaxUserSigWriteTime", "chUserSigPolling", "spPreUserSigPollDelay", "spExtraUserSigDelay");
+        line(area + QStringLiteral(" Size\t\t") + text(ectl::stUserSigSize));
+        line(area + QStringLiteral(" CRC\t\t") + text(ectl::stUserSigCRC));
+        addAreaRange(ectl::radEntireUserSig, ectl::heUserSigOffset, ectl::heUserSigFrom, ectl::heUserSigTo);
+        addAreaTimings(ectl::spMaxUserSigWriteTime, ectl::chUserSigPolling, ectl::spPreUserSigPollDelay,
+                       ectl::spExtraUserSigDelay);
     }
-    notes("tsUserSig");
+    notes(ectl::tsUserSig);
 }
 
 void TBuildLog::addEeprom()
@@ -498,23 +503,24 @@ void TBuildLog::addEeprom()
     const QString &area = f.FEepromAreaName;
     const bool sigma = device.GetIsSigmaDevice();
     heading(area + QStringLiteral(" Options"));
-    if (ticked("chBlankCheckEeprom")) {
+    if (ticked(ectl::chBlankCheckEeprom)) {
         line(QStringLiteral("Blank Check ") + area + QStringLiteral("\tYes"));
-        yesNo(QStringLiteral("Blank Check Entire Device\t"), ticked("chEraseEntireEeprom"));
-        line(format(QStringLiteral("Check from:\t\t%d"), qint64(integer("heEraseEepromFrom"))));
-        line(format(QStringLiteral("Check to:\t\t\t%d"), qint64(integer("heEraseEepromTo"))));
+        yesNo(QStringLiteral("Blank Check Entire Device\t"), ticked(ectl::chEraseEntireEeprom));
+        line(format(QStringLiteral("Check from:\t\t%d"), qint64(integer(ectl::heEraseEepromFrom))));
+        line(format(QStringLiteral("Check to:\t\t\t%d"), qint64(integer(ectl::heEraseEepromTo))));
     } else if (!sigma) {
         line(QStringLiteral("Blank Check ") + area + QStringLiteral("\tNo"));
     }
-    if (ticked("radEepromNone")) {
+    if (ticked(ectl::radEepromNone)) {
         line(QStringLiteral("Operation\t\tNone"));
-        notes("tsEeprom");
+        notes(ectl::tsEeprom);
         return;
     }
-    line(operation(QStringLiteral("Operation\t\t"), ticked("radEepromProgram"), ticked("radEepromVerify")));
-    const bool mergeList = offered("lvNVRPreview");
+    line(operation(QStringLiteral("Operation\t\t"), ticked(ectl::radEepromProgram), ticked(ectl::radEepromVerify)));
+    const bool mergeList = offered(ectl::lvNVRPreview);
     if (sigma) {
-        yesNo(QStringLiteral("NVR Parameter Validations\t"), ticked("chValidateNVR") && entry("chValidateNVR").Enabled);
+        yesNo(QStringLiteral("NVR Parameter Validations\t"),
+              ticked(ectl::chValidateNVR) && entry(ectl::chValidateNVR).Enabled);
         yesNo(QStringLiteral("Merge 'NVR Parameter List'\t"), mergeList);
     }
     if (mergeList) {
@@ -525,43 +531,46 @@ void TBuildLog::addEeprom()
         line(QString());
     } else {
         line(QStringLiteral("Eeprom File\t\t") + f.FEepromFileName);
-        line(QStringLiteral("Eeprom Size\t\t") + text("stEepromSize"));
-        line(QStringLiteral("Eeprom CRC\t\t") + text("stEepromCRC"));
-        addAreaRange("radEntireEeprom", "heEepromOffset", "heEepromFrom", "heEepromTo");
+        line(QStringLiteral("Eeprom Size\t\t") + text(ectl::stEepromSize));
+        line(QStringLiteral("Eeprom CRC\t\t") + text(ectl::stEepromCRC));
+        addAreaRange(ectl::radEntireEeprom, ectl::heEepromOffset, ectl::heEepromFrom, ectl::heEepromTo);
     }
-    addAreaTimings("spMaxEepromWriteTime", "chEepromPolling", "spPreEepromPollDelay", "spExtraEepromDelay");
-    notes("tsEeprom");
+    addAreaTimings(ectl::spMaxEepromWriteTime, ectl::chEepromPolling, ectl::spPreEepromPollDelay,
+                   ectl::spExtraEepromDelay);
+    notes(ectl::tsEeprom);
 }
 
 void TBuildLog::addRetries()
 {
     heading(QStringLiteral("Retries"));
-    line(format(QStringLiteral("Full Program Retries:\t\t%d "), qint64(integer("spFullRetries"))));
-    line(format(QStringLiteral("Flash Block/Page Retries:\t\t%d "), qint64(integer("spFlashRetries"))));
-    line(format(QStringLiteral("EEPROM Block/Byte Retries:\t\t%d "), qint64(integer("spEepromRetries"))));
-    notes("tsRetries");
+    line(format(QStringLiteral("Full Program Retries:\t\t%d "), qint64(integer(ectl::spFullRetries))));
+    line(format(QStringLiteral("Flash Block/Page Retries:\t\t%d "), qint64(integer(ectl::spFlashRetries))));
+    line(format(QStringLiteral("EEPROM Block/Byte Retries:\t\t%d "), qint64(integer(ectl::spEepromRetries))));
+    notes(ectl::tsRetries);
 }
 
 void TBuildLog::addWaitFor()
 {
     heading(QStringLiteral("Wait For State"));
-    line(QStringLiteral("Input to monitor\t") + text("cbInput"));
-    const char *state = ticked("radLogic0") ? "radLogic0" : ticked("radLogic1") ? "radLogic1" : "rad2kHz";
+    line(QStringLiteral("Input to monitor\t") + text(ectl::cbInput));
+    TEditorControl state = ticked(ectl::radLogic0) ? ectl::radLogic0
+        : ticked(ectl::radLogic1)                  ? ectl::radLogic1
+                                                   : ectl::rad2kHz;
     line(QStringLiteral("Final State of Input\t") + entry(state).Caption);
-    line(QStringLiteral("Debounce Time\t") + QString::number(integer("spDebounce")));
-    line(QStringLiteral("Timeout\t\t") + QString::number(integer("spTimeout")));
-    if (integer("spTimeout") == 0)
-        line(entry("labRunTarget").Caption);
+    line(QStringLiteral("Debounce Time\t") + QString::number(integer(ectl::spDebounce)));
+    line(QStringLiteral("Timeout\t\t") + QString::number(integer(ectl::spTimeout)));
+    if (integer(ectl::spTimeout) == 0)
+        line(entry(ectl::labRunTarget).Caption);
 }
 
 void TBuildLog::addEntryExit()
 {
     heading(QStringLiteral("Entry Exit Options"));
-    yesNo(QStringLiteral("Detect Target Connect\t"), ticked("chDetectTargetConnect"));
-    yesNo(QStringLiteral("Detect Disconnect\t"), ticked("chDetectTargetDisconnect"));
-    line(format(QStringLiteral("Target Sense Off:\t\t%3.1f V"), entry("spTargetSenseOff").Value));
-    line(format(QStringLiteral("Deglitch time:\t\t%3.1f ms"), entry("spTargetSenseDelay").Value));
-    notes("tsEntryExit");
+    yesNo(QStringLiteral("Detect Target Connect\t"), ticked(ectl::chDetectTargetConnect));
+    yesNo(QStringLiteral("Detect Disconnect\t"), ticked(ectl::chDetectTargetDisconnect));
+    line(format(QStringLiteral("Target Sense Off:\t\t%3.1f V"), entry(ectl::spTargetSenseOff).Value));
+    line(format(QStringLiteral("Deglitch time:\t\t%3.1f ms"), entry(ectl::spTargetSenseDelay).Value));
+    notes(ectl::tsEntryExit);
 }
 
 void TBuildLog::addFlags(const TBuildLogInput &input)

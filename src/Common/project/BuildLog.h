@@ -5,6 +5,7 @@
 // description used. Headings are bold; every line is one paragraph.
 
 #include "Common/files/RtfWriter.h"
+#include "Common/project/EditorControls.h"
 
 #include <QString>
 
@@ -43,7 +44,7 @@ private:
     void bold(const QString &text);
     void heading(const QString &text);
     void yesNo(const QString &label, bool yes);
-    void notes(const char *page);
+    void notes(TEditorControl page);
 
     void addTitle();
     void addWarnings(const QString &warnings);
@@ -57,25 +58,25 @@ private:
     void addJtag();
     void addPower();
     void addPreProgramStates();
-    void addFuseSet(const QString &title, const TFuseFrame &set, const QString &programLabel, const char *page);
+    void addFuseSet(const QString &title, const TFuseFrame &set, const QString &programLabel, TEditorControl page);
     void addErase();
     void addFlash(const TBuildLogInput &input);
     void addFlashChecksums(const TBuildLogInput &input);
     void addUserSig();
     void addEeprom();
-    void addAreaRange(const char *autoRange, const char *offset, const char *from, const char *to);
-    void addAreaTimings(const char *maxWrite, const char *polling, const char *before, const char *after);
+    void addAreaRange(TEditorControl autoRange, TEditorControl offset, TEditorControl from, TEditorControl to);
+    void addAreaTimings(TEditorControl maxWrite, TEditorControl polling, TEditorControl before, TEditorControl after);
     void addRetries();
     void addWaitFor();
     void addEntryExit();
     void addFlags(const TBuildLogInput &input);
     void addLibrary();
 
-    const TSettingEntry &entry(const char *name) const;
-    bool ticked(const char *name) const;
-    bool offered(const char *name) const;
-    int integer(const char *name) const;
-    QString text(const char *name) const;
+    const TSettingEntry &entry(TEditorControl name) const;
+    bool ticked(TEditorControl name) const;
+    bool offered(TEditorControl name) const;
+    int integer(TEditorControl name) const;
+    QString text(TEditorControl name) const;
     QString format(const QString &pattern, double value) const;
     QString format(const QString &pattern, qint64 value) const;
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kFloorSetting = QStringLiteral("spMinFirmwareVersion");
+constexpr TEditorControl kFloorSetting = ectl::spMinFirmwareVersion;
 
 // Firmware versions that options and device families need.
 constexpr double kFirmware307 = 3.07;
@@ -72,20 +72,14 @@ int decimalOr(const QString &text, int fallback)
 
 TCompileRules::TCompileRules(TZenoFrame &frame) : f(frame), device(*frame.FDevice) {}
 
-const TSettingEntry &TCompileRules::entry(const char *name) const
-{
-    return f.S(QString::fromLatin1(name));
-}
+const TSettingEntry &TCompileRules::entry(TEditorControl name) const { return f.S(name); }
 
-bool TCompileRules::ticked(const char *name) const { return entry(name).Checked; }
-bool TCompileRules::shown(const char *name) const { return entry(name).Shown; }
-double TCompileRules::value(const char *name) const { return entry(name).Value; }
-int TCompileRules::integer(const char *name) const { return int(entry(name).Value); }
+bool TCompileRules::ticked(TEditorControl name) const { return entry(name).Checked; }
+bool TCompileRules::shown(TEditorControl name) const { return entry(name).Shown; }
+double TCompileRules::value(TEditorControl name) const { return entry(name).Value; }
+int TCompileRules::integer(TEditorControl name) const { return int(entry(name).Value); }
 
-int TCompileRules::projectType() const
-{
-    return entry("cbProjectType").SelectedCode(-1);
-}
+int TCompileRules::projectType() const { return entry(ectl::cbProjectType).SelectedCode(-1); }
 
 double TCompileRules::FirmwareFloor(const TZenoFrame &frame)
 {
@@ -104,7 +98,7 @@ void TCompileRules::RaiseFirmwareFloor(TZenoFrame &frame, double version)
 }
 
 // Options the rules change are stored at once, as the user's click would.
-void TCompileRules::untick(const QString &name)
+void TCompileRules::untick(TEditorControl name)
 {
     f.S(name).Checked = false;
     f.chGeneralClick(name);
@@ -112,28 +106,24 @@ void TCompileRules::untick(const QString &name)
 
 void TCompileRules::selectNoEeprom()
 {
-    for (const char *radio : {"radEepromProgram", "radEepromVerify", "radEepromProgramOnly"})
-        f.S(QString::fromLatin1(radio)).Checked = false;
+    for (const TEditorControl radio : {ectl::radEepromProgram, ectl::radEepromVerify, ectl::radEepromProgramOnly})
+        f.S(radio).Checked = false;
     f.S(ectl::radEepromNone).Checked = true;
-    f.chEepromClick(QStringLiteral("radEepromNone"));
+    f.chEepromClick(ectl::radEepromNone);
 }
 
-bool TCompileRules::stop(QString &errors, const QString &message, const QString &page)
+bool TCompileRules::stop(QString &errors, const QString &message, TEditorControl page)
 {
     errors = message;
-    if (!page.isEmpty())
-        f.FActivePage = page;
+    f.FActivePage = page;
     return false;
 }
 
-bool TCompileRules::FlashInUse() const
-{
-    return ticked("chBlankCheckFlash") || !ticked("radFlashNone");
-}
+bool TCompileRules::FlashInUse() const { return ticked(ectl::chBlankCheckFlash) || !ticked(ectl::radFlashNone); }
 
 bool TCompileRules::SecondAreaInUse() const
 {
-    return shown("tsUserSig") && (ticked("chBlankCheckUserSig") || !ticked("radUserSigNone"));
+    return shown(ectl::tsUserSig) && (ticked(ectl::chBlankCheckUserSig) || !ticked(ectl::radUserSigNone));
 }
 
 bool TCompileRules::Check(QString &errors, QString &warnings)
@@ -145,33 +135,33 @@ bool TCompileRules::checkBeforeFill(QString &errors)
 {
     if (!f.FTypeTargetRun && (device.UniqueId == 0 || device.DeviceName.isEmpty()))
         return stop(errors, QStringLiteral("Please select a valid target device, before tryng to build!"),
-                    QStringLiteral("tsTarget"));
-    if (!ticked("radFlashNone") && !f.FFlashFileValid)
+                    ectl::tsTarget);
+    if (!ticked(ectl::radFlashNone) && !f.FFlashFileValid)
         return stop(errors,
                     QStringLiteral("Please Select Valid Flash Options before continuing!\n")
-                        + entry("stFlashStatus").Text,
-                    QStringLiteral("tsFlash"));
-    if (!ticked("radUserSigNone") && !f.FUserSigFileValid)
+                        + entry(ectl::stFlashStatus).Text,
+                    ectl::tsFlash);
+    if (!ticked(ectl::radUserSigNone) && !f.FUserSigFileValid)
         return stop(errors,
                     QStringLiteral("Please Select Valid ") + f.FUserSigAreaName
-                        + QStringLiteral(" Options before continuing!\n") + entry("stUserSigStatus").Text,
-                    QStringLiteral("tsUserSig"));
-    if (!ticked("radEepromNone") && !f.FEepromFileValid)
+                        + QStringLiteral(" Options before continuing!\n") + entry(ectl::stUserSigStatus).Text,
+                    ectl::tsUserSig);
+    if (!ticked(ectl::radEepromNone) && !f.FEepromFileValid)
         return stop(errors,
                     QStringLiteral("Please Select Valid ") + f.FEepromAreaName
-                        + QStringLiteral(" Options before continuing!!\n") + entry("stEepromStatus").Text,
-                    QStringLiteral("tsEeprom"));
-    if (shown("panJTAG") && !ticked("chSignature1") && !ticked("chReadJTAGID"))
+                        + QStringLiteral(" Options before continuing!!\n") + entry(ectl::stEepromStatus).Text,
+                    ectl::tsEeprom);
+    if (shown(ectl::panJTAG) && !ticked(ectl::chSignature1) && !ticked(ectl::chReadJTAGID))
         return stop(errors,
                     QStringLiteral("This JTAG project has both 'Check Signature' and 'Read JTAG ID' deselected.\n"
                                    "This will prevent the project from entering JTAG mode correctly.\n"
                                    "Please enable 'Check Signature' and/or 'Read JTAG ID' in the project."),
-                    QStringLiteral("tsTarget"));
-    if (entry("cbProjectType").ItemIndex < 0)
-        return stop(errors, QStringLiteral("Please select a valid project type!"), QStringLiteral("tsTargetProg"));
+                    ectl::tsTarget);
+    if (entry(ectl::cbProjectType).ItemIndex < 0)
+        return stop(errors, QStringLiteral("Please select a valid project type!"), ectl::tsTargetProg);
     if (!checkSigmaProjectType(errors) || !checkOscillator(errors))
         return false;
-    if (shown("tsUserSig") && FlashInUse() && SecondAreaInUse()) {
+    if (shown(ectl::tsUserSig) && FlashInUse() && SecondAreaInUse()) {
         const QString &area = f.FUserSigAreaName;
         return stop(errors,
                     QStringLiteral("It is not currently possible to program both the standard FLASH section and the ")
@@ -181,7 +171,7 @@ bool TCompileRules::checkBeforeFill(QString &errors)
                         + area
                         + QStringLiteral(".\nTo correct the problem in this project, please select only one of the "
                                          "'FLASH Writing' options."),
-                    QStringLiteral("tsFlash"));
+                    ectl::tsFlash);
     }
     return checkVoltage(errors);
 }
@@ -193,34 +183,34 @@ bool TCompileRules::checkSigmaProjectType(QString &errors)
 {
     if (!device.GetIsSigmaDevice() || projectType() != TZenoFrame::ptPCControl || f.FVDSMode)
         return true;
-    if (ticked("chEraseDevice")) {
-        untick(QStringLiteral("chEraseDevice"));
+    if (ticked(ectl::chEraseDevice)) {
+        untick(ectl::chEraseDevice);
         return stop(errors,
                     QStringLiteral("An Erase operation is not supported for this project type, it will be disabled.!"),
-                    QStringLiteral("tsErase"));
+                    ectl::tsErase);
     }
-    if (ticked("chValidateNVR") && entry("chValidateNVR").Enabled) {
-        untick(QStringLiteral("chValidateNVR"));
+    if (ticked(ectl::chValidateNVR) && entry(ectl::chValidateNVR).Enabled) {
+        untick(ectl::chValidateNVR);
         return stop(errors,
                     QStringLiteral("Validating NVR parameters is not supported for this project type, it will be "
                                    "disabled.!"),
-                    QStringLiteral("tsEeprom"));
+                    ectl::tsEeprom);
     }
-    if (!ticked("radEepromNone") && shown("tsEeprom")) {
+    if (!ticked(ectl::radEepromNone) && shown(ectl::tsEeprom)) {
         selectNoEeprom();
         return stop(errors, QStringLiteral("NVR writing is not supported for this project type, it will be disabled.!"),
-                    QStringLiteral("tsEeprom"));
+                    ectl::tsEeprom);
     }
     return true;
 }
 
 bool TCompileRules::checkOscillator(QString &errors)
 {
-    if (!shown("panSAM7"))
+    if (!shown(ectl::panSAM7))
         return true;
-    const QString page = QStringLiteral("tsTargetOscillator");
-    const double frequency = value("spSAM7TargetFreq");
-    if (shown("edSAM7TargetFreq") && frequency == 0)
+    const TEditorControl page = ectl::tsTargetOscillator;
+    const double frequency = value(ectl::spSAM7TargetFreq);
+    if (shown(ectl::edSAM7TargetFreq) && frequency == 0)
         return stop(errors,
                     QStringLiteral("The external oscillator or crystal connected to the target ARM device has not been "
                                    "set!\n"),
@@ -242,7 +232,7 @@ bool TCompileRules::checkOscillator(QString &errors)
 bool TCompileRules::checkVoltage(QString &errors)
 {
     const double minimum = IsRuvuFamily(f.FProgrammer) ? 1.2 : 3.0;
-    const double selected = value("spPsuVoltage");
+    const double selected = value(ectl::spPsuVoltage);
     // The setting has one decimal: compare in tenths so 3.0 is not below 3.0.
     if (std::lround(selected * 10) >= std::lround(minimum * 10))
         return true;
@@ -253,19 +243,19 @@ bool TCompileRules::checkVoltage(QString &errors)
                     + QStringLiteral("\n\nProgrammer:\t\t") + GetProgDescription(f.FProgrammer) + QStringLiteral("\n")
                     + platform::Format(QStringLiteral("Voltage Selected:\t%3.1fV\n"), {selected}, format)
                     + platform::Format(QStringLiteral("Minimum Voltage:\t%3.1fV"), {minimum}, format),
-                QStringLiteral("tsZenoPSU"));
+                ectl::tsZenoPSU);
 }
 
 bool TCompileRules::checkAfterVoltage(QString &errors, QString &warnings)
 {
-    const bool erase = ticked("chEraseDevice");
-    if (device.GetIsSigmaDevice() && ticked("chValidateNVR") && entry("chValidateNVR").Enabled && !erase)
+    const bool erase = ticked(ectl::chEraseDevice);
+    if (device.GetIsSigmaDevice() && ticked(ectl::chValidateNVR) && entry(ectl::chValidateNVR).Enabled && !erase)
         return stop(errors,
                     QStringLiteral("To validate the NVR Parameters the device must be erased first.\n"
                                    "Please enable the Chip Erase and try again."),
-                    QStringLiteral("tsErase"));
+                    ectl::tsErase);
     if ((device.GetIsWinbondDevice() || device.GetIsMacronixOrSpansionOrMicronDevice()) && erase
-        && entry("cbdWinbondErase").ItemIndex == 1 && !ticked("radFlashNone"))
+        && entry(ectl::cbdWinbondErase).ItemIndex == 1 && !ticked(ectl::radFlashNone))
         warnings += QStringLiteral("It is not possible to perofrm a Flash Write and Sector Erase in the same "
                                    "project.This is only possible by doing each operation separately, then run "
                                    "sequentially by chaining then together.");
@@ -277,11 +267,11 @@ bool TCompileRules::checkAfterVoltage(QString &errors, QString &warnings)
 
     if (device.GetIsATtinyDevice() && f.fFusePostErase->ProgramChecked()
         && f.fFusePostErase->GetSelectedProgramAction() == fpaProgramVerify
-        && (!erase || !ticked("chATtinyConfigErase")))
+        && (!erase || !ticked(ectl::chATtinyConfigErase)))
         return stop(errors,
                     QStringLiteral("To enable the fuse write in the project, you need to set the 'Erase - Config "
                                    "Section (FUSES)' option on the Erase tab\n"),
-                    QStringLiteral("tsErase"));
+                    ectl::tsErase);
     if (FirmwareFloor(f) < kFirmware816 && device.GetIsCorvaneDevice()) {
         warnings += QStringLiteral("Warning:  The selected custom device requires firmware 8.16 or above. Please "
                                    "ensure that your programmer(s) are upgraded to this firmware version.\n");
@@ -289,19 +279,19 @@ bool TCompileRules::checkAfterVoltage(QString &errors, QString &warnings)
     }
     warnEntryExit(warnings);
     warnBrownOutFuses(warnings);
-    if (!device.GetIsSigmaDevice() && device.FlashAlign >= 2 && ticked("radEepromProgram")
-        && entry("heEepromFrom").Number == 0)
+    if (!device.GetIsSigmaDevice() && device.FlashAlign >= 2 && ticked(ectl::radEepromProgram)
+        && entry(ectl::heEepromFrom).Number == 0)
         warnings += QStringLiteral("Byte 0 of ") + f.FEepromAreaName
             + QStringLiteral(" of this device is prone to corruption due to brownouts.  Please do not write to this "
                              "byte.\n");
     checkElfRefresh(warnings);
 
     if (device.GetIsSDFDevice() && !f.FVDSMode && f.fFusePreLock->ProgramChecked()
-        && f.fFusePreLock->IsOTPProgramOnlyFuseSet() && (erase || !ticked("radFlashNone")))
+        && f.fFusePreLock->IsOTPProgramOnlyFuseSet() && (erase || !ticked(ectl::radFlashNone)))
         return stop(errors,
                     QStringLiteral("When programming the 'Power or 2' fuse, Erase and Flash operations are not "
                                    "supported, please disable before continuing!"),
-                    erase ? QStringLiteral("tsErase") : QStringLiteral("tsFlash"));
+                    erase ? ectl::tsErase : ectl::tsFlash);
     return true;
 }
 
@@ -309,7 +299,8 @@ void TCompileRules::warnSpiTimings(QString &warnings)
 {
     if (!IsAnSPIDevice(quint8(device.MicroType)))
         return;
-    const double pageTime = (value("spSlowSpiDelay") + value("spSlowDataDelay")) * 0.001 * 8 * 4 * device.FlashAlign;
+    const double pageTime =
+        (value(ectl::spSlowSpiDelay) + value(ectl::spSlowDataDelay)) * 0.001 * 8 * 4 * device.FlashAlign;
     const int milliseconds = int(std::trunc(pageTime));
     if (milliseconds > 100)
         warnings += QStringLiteral("Please Note:  The timeout required to program this project must exceed ")
@@ -322,12 +313,12 @@ void TCompileRules::warnSpiTimings(QString &warnings)
 
 void TCompileRules::warnJtagChain(QString &warnings)
 {
-    if (!ticked("chJTAGChain") || !entry("chJTAGChain").Enabled)
+    if (!ticked(ectl::chJTAGChain) || !entry(ectl::chJTAGChain).Enabled)
         return;
-    const int devicesBefore = integer("spDevicesBefore");
-    const int bitsBefore = integer("spInstructionsBefore");
-    const int devicesAfter = integer("spDevicesAfter");
-    const int bitsAfter = integer("spInstructionsAfter");
+    const int devicesBefore = integer(ectl::spDevicesBefore);
+    const int bitsBefore = integer(ectl::spInstructionsBefore);
+    const int devicesAfter = integer(ectl::spDevicesAfter);
+    const int bitsAfter = integer(ectl::spInstructionsAfter);
     if (devicesBefore >= 1 && bitsBefore == 0)
         warnings += QStringLiteral("The JTAG Daisy Chain \u2018Bits Before\u2019 field must be > 0 if the \u2018Devices "
                                    "Before\u2019 field is > 0.\n");
@@ -346,9 +337,9 @@ void TCompileRules::warnJtagChain(QString &warnings)
 // Options and device families that need newer programmer firmware.
 void TCompileRules::raiseFloorsForOptions(QString &warnings)
 {
-    if (shown("panJTAG") && ticked("chReadJTAGID"))
+    if (shown(ectl::panJTAG) && ticked(ectl::chReadJTAGID))
         RaiseFirmwareFloor(f, kFirmware307);
-    const int eepromPage = decimalOr(entry("cbEepromPage").Text, 1);
+    const int eepromPage = decimalOr(entry(ectl::cbEepromPage).Text, 1);
     if (device.MicroType == 0 && eepromPage >= 2) {
         const QString setting = QStringLiteral("'") + f.FEepromAreaName + QStringLiteral(" Page Size'");
         warnings += QStringLiteral("The ") + setting + QStringLiteral(" has been set to ")
@@ -360,20 +351,20 @@ void TCompileRules::raiseFloorsForOptions(QString &warnings)
             + setting + QStringLiteral(" to '1 byte' in the project and then recompile the project.\n");
         RaiseFirmwareFloor(f, kFirmware307);
     }
-    if (device.MicroType == 0 && entry("cbPollingMethod").ItemIndex == 1) {
+    if (device.MicroType == 0 && entry(ectl::cbPollingMethod).ItemIndex == 1) {
         warnings += firmwareNote(QStringLiteral("Warning:  Atmel AVR - Ready/Busy polling is enabled in this project."),
                                  QStringLiteral("3.07"),
                                  QStringLiteral("set the 'Polling Method' to be 'Conventional BYTE polling'"));
         RaiseFirmwareFloor(f, kFirmware307);
     }
     const bool jtag = device.GetIsJTAGDevice();
-    if (jtag && ticked("radJTAGFast") && (f.FProgrammer == 2 || f.FProgrammer == 3 || f.FProgrammer == 8)) {
+    if (jtag && ticked(ectl::radJTAGFast) && (f.FProgrammer == 2 || f.FProgrammer == 3 || f.FProgrammer == 8)) {
         warnings += firmwareNote(QStringLiteral("Warning:  FAST JTAG is enabled in this project."),
                                  QStringLiteral("4.00"),
                                  QStringLiteral("set the 'JTAG Frequency' to be 'Slow Frequency'"));
         RaiseFirmwareFloor(f, kFirmware400);
     }
-    if (!jtag && ticked("radHardwareSPI"))
+    if (!jtag && ticked(ectl::radHardwareSPI))
         RaiseFirmwareFloor(f, kFirmware307);
     if (FirmwareFloor(f) < kFirmware902 && (device.GetIsLPC2xDevice() || device.GetIsSAM7Device())) {
         warnings += familyNeedsFirmware(device.GetIsLPC2xDevice() ? QStringLiteral("LPC2 device")
@@ -389,27 +380,27 @@ void TCompileRules::raiseFloorsForOptions(QString &warnings)
 
 void TCompileRules::warnProgrammingOptions(QString &warnings)
 {
-    const TSettingEntry &i2c = entry("cbI2CFrequency");
-    if (shown("tsI2CSPI") && SIToFloat(i2c.Text) > device.MaxSPIFrequency)
+    const TSettingEntry &i2c = entry(ectl::cbI2CFrequency);
+    if (shown(ectl::tsI2CSPI) && SIToFloat(i2c.Text) > device.MaxSPIFrequency)
         warnings += QStringLiteral("The selected I2C Frequency is higher than the recommended maximum frequency for "
                                    "the selected device.  The selected frequency of ")
-            + i2c.Text + QStringLiteral(" is greater than the maximum of ") + entry("edMaxI2C").Text
+            + i2c.Text + QStringLiteral(" is greater than the maximum of ") + entry(ectl::edMaxI2C).Text
             + QStringLiteral(".  This may result in erratic programming of the Target Device.\n");
-    if (shown("radFlashProgramOnly") && ticked("radFlashProgramOnly"))
+    if (shown(ectl::radFlashProgramOnly) && ticked(ectl::radFlashProgramOnly))
         warnings += programOnlyNote(QStringLiteral("a Flash"));
-    if (shown("radEepromProgramOnly") && ticked("radEepromProgramOnly"))
+    if (shown(ectl::radEepromProgramOnly) && ticked(ectl::radEepromProgramOnly))
         warnings += programOnlyNote(QStringLiteral("an ") + f.FEepromAreaName);
-    if (ticked("chEraseDevice") && shown("tsFlash") && ticked("radFlashVerify"))
+    if (ticked(ectl::chEraseDevice) && shown(ectl::tsFlash) && ticked(ectl::radFlashVerify))
         warnings += eraseBeforeVerifyNote(QStringLiteral("Flash"));
-    if (ticked("chEraseDevice") && shown("tsEeprom") && ticked("radEepromVerify"))
+    if (ticked(ectl::chEraseDevice) && shown(ectl::tsEeprom) && ticked(ectl::radEepromVerify))
         warnings += eraseBeforeVerifyNote(f.FEepromAreaName);
-    if (integer("spPsuOutOkDelay") < integer("spPsuOutrushTime"))
+    if (integer(ectl::spPsuOutOkDelay) < integer(ectl::spPsuOutrushTime))
         warnings += QStringLiteral("The 'PSU Out OK' time must be > the 'Current Settle time'. Please adjust the "
                                    "parameters accordingly.\n");
-    if (integer("spPsuOutOkDelay") < integer("spPsuChargeTime"))
+    if (integer(ectl::spPsuOutOkDelay) < integer(ectl::spPsuChargeTime))
         warnings += QStringLiteral("The 'PSU Out OK' time must be > the 'Voltage Settle time'. Please adjust the "
                                    "parameters accordingly.\n");
-    if (shown("tsWaitFor") && ticked("rad2kHz"))
+    if (shown(ectl::tsWaitFor) && ticked(ectl::rad2kHz))
         warnings += QStringLiteral("Warning:  The Wait For State option of 2kHz is enabled in this project.   This "
                                    "means that the project will now only work on firmware 5.36 or above.  Please "
                                    "ensure that your programmer(s) are upgraded to this firmware version.\n");
@@ -432,11 +423,11 @@ void TCompileRules::warnFuseSets(QString &warnings)
 
 void TCompileRules::warnEntryExit(QString &warnings)
 {
-    if (!shown("tsEntryExit"))
+    if (!shown(ectl::tsEntryExit))
         return;
     const QString prefix = QStringLiteral("Entry/Exit Options:  ");
-    const bool connect = ticked("chDetectTargetConnect");
-    const bool disconnect = ticked("chDetectTargetDisconnect");
+    const bool connect = ticked(ectl::chDetectTargetConnect);
+    const bool disconnect = ticked(ectl::chDetectTargetDisconnect);
     const QString master =
         prefix + QStringLiteral("The test fixture master controller must ensure that program looping does not occur by sensing target ");
     switch (projectType()) {
@@ -449,9 +440,9 @@ void TCompileRules::warnEntryExit(QString &warnings)
             warnings += master + QStringLiteral("connection.\n");
         break;
     case TZenoFrame::ptAutostart:
-        if (entry("chDetectTargetConnect").Enabled && !connect)
+        if (entry(ectl::chDetectTargetConnect).Enabled && !connect)
             warnings += prefix + QStringLiteral("No target connect has been specified.\n");
-        if (entry("chDetectTargetDisconnect").Enabled && !disconnect)
+        if (entry(ectl::chDetectTargetDisconnect).Enabled && !disconnect)
             warnings += prefix
                 + QStringLiteral("No target disconnect has been specified. Ensure that this project is chained to a "
                                  "project that performs target disconnect to stop continuous programmer looping.\n");
@@ -486,9 +477,9 @@ void TCompileRules::warnProgrammedBrownOut(const TFuseFrame &set, const QString 
 
 void TCompileRules::checkElfRefresh(QString &warnings)
 {
-    if (!ticked("chELFRefreshOnBuild"))
+    if (!ticked(ectl::chELFRefreshOnBuild))
         return;
-    const QString elfFile = entry("edELFFile").Text;
+    const QString elfFile = entry(ectl::edELFFile).Text;
     if (!QFileInfo(platform::resolveFileName(elfFile)).isFile()) {
         warnings += QStringLiteral("Warning - Failed to find ELF file ") + TZenoFrame::QuotedText(elfFile)
             + QStringLiteral(".\n");

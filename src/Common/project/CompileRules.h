@@ -5,6 +5,8 @@
 // in the order the checks run. Some checks correct the project on the way
 // (untick an option, raise the firmware floor) and those corrections stay.
 
+#include "Common/project/EditorControls.h"
+
 #include <QString>
 
 class TDevice;
@@ -33,9 +35,9 @@ public:
     static double FirmwareFloor(const TZenoFrame &frame);
 
 private:
-    void untick(const QString &name);
+    void untick(TEditorControl name);
     void selectNoEeprom();
-    bool stop(QString &errors, const QString &message, const QString &page);
+    bool stop(QString &errors, const QString &message, TEditorControl page);
     bool checkBeforeFill(QString &errors);
     bool checkOscillator(QString &errors);
     bool checkVoltage(QString &errors);
@@ -51,11 +53,11 @@ private:
     void warnProgrammedBrownOut(const TFuseFrame &set, const QString &prefix, QString &warnings);
     void checkElfRefresh(QString &warnings);
 
-    const TSettingEntry &entry(const char *name) const;
-    bool ticked(const char *name) const;
-    bool shown(const char *name) const;
-    double value(const char *name) const;
-    int integer(const char *name) const;
+    const TSettingEntry &entry(TEditorControl name) const;
+    bool ticked(TEditorControl name) const;
+    bool shown(TEditorControl name) const;
+    double value(TEditorControl name) const;
+    int integer(TEditorControl name) const;
     int projectType() const;
 
     TZenoFrame &f;

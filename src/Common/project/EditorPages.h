@@ -3,13 +3,15 @@
 // (which also names the page's notes section), the tab caption and the
 // wizard header texts shown above the page.
 
+#include "Common/project/EditorControls.h"
+
 #include <QString>
 
 #include <span>
 
 struct TEditorPage
 {
-    const char *Name;
+    TEditorControl Name;
     const char *Caption;
     // Empty: the page keeps the header texts of the page before it.
     const char *Header;

@@ -17,9 +17,9 @@
 #include <QFileInfo>
 #include <QTimer>
 
-namespace {
+#include <stdexcept>
 
-const QString kOptionsPage = QStringLiteral("tsOptions");
+namespace {
 
 // The task list as the constructor leaves it (caption, ticked, enabled).
 const TTaskItem kStartTasks[] = {
@@ -44,14 +44,15 @@ const TTaskItem kStartTasks[] = {
 
 struct THelpContext
 {
-    const char *Page;
+    TEditorControl Page;
     int Context;
 };
 
 const THelpContext kHelpContexts[] = {
-    {"tsHeader", 9},  {"tsTargetProg", 10}, {"tsTarget", 11}, {"tsSPISettings", 12}, {"tsZenoPSU", 13},
-    {"tsPreProg", 14}, {"tsPreErase", 15},  {"tsErase", 16},  {"tsFlash", 17},       {"tsEeprom", 18},
-    {"tsPreLock", 3},  {"tsLockBytes", 6},  {"tsEntryExit", 21}, {"tsLast", 22},
+    {ectl::tsHeader, 9},     {ectl::tsTargetProg, 10}, {ectl::tsTarget, 11},   {ectl::tsSPISettings, 12},
+    {ectl::tsZenoPSU, 13},   {ectl::tsPreProg, 14},    {ectl::tsPreErase, 15}, {ectl::tsErase, 16},
+    {ectl::tsFlash, 17},     {ectl::tsEeprom, 18},     {ectl::tsPreLock, 3},   {ectl::tsLockBytes, 6},
+    {ectl::tsEntryExit, 21}, {ectl::tsLast, 22},
 };
 
 // Fuse set section, type and the caption of its "program" tick.
@@ -71,9 +72,9 @@ const TFuseSetUp kFuseSets[] = {
 };
 
 // The pages the development suite leaves out.
-const char *const kSuiteHiddenPages[] = {"tsOptions",   "tsHeader",      "tsPostErase",    "tsPreLock",
-                                         "tsLockBytes", "tsRetries",     "tsEntryExit",    "tsSPISettings",
-                                         "tsJTAGSettings", "tsPreProg",  "tsPreErase"};
+const TEditorControl kSuiteHiddenPages[] = {
+    ectl::tsOptions,   ectl::tsHeader,      ectl::tsPostErase,    ectl::tsPreLock, ectl::tsLockBytes, ectl::tsRetries,
+    ectl::tsEntryExit, ectl::tsSPISettings, ectl::tsJTAGSettings, ectl::tsPreProg, ectl::tsPreErase};
 
 QString withSeparator(const QString &folder)
 {
@@ -102,15 +103,14 @@ TZenoFrame::TZenoFrame(QObject *owner)
     S(ectl::rad2kHz).Caption = QStringLiteral("2 kHz");
     S(ectl::labRunTarget).Caption = QStringLiteral("Project remains in Run Target mode forever");
 
-    FActivePage = kOptionsPage;
-    FFirstPage = kOptionsPage;
     S(ectl::tsZensysSPI).Shown = false;
     S(ectl::tsDebug).Shown = false;
     // The frequency overlays show only while a rate is typed.
     S(ectl::spSlowSPIFreq).Shown = false;
     S(ectl::spMediumSPIFreq).Shown = false;
-    for (const char *overlay : {"spJTAG", "spTargetOscillatorFreq", "spSAM7TargetFreq", "edSAM7TargetFreqSI"})
-        S(QLatin1String(overlay)).Shown = false;
+    for (const TEditorControl overlay :
+         {ectl::spJTAG, ectl::spTargetOscillatorFreq, ectl::spSAM7TargetFreq, ectl::edSAM7TargetFreqSI})
+        S(overlay).Shown = false;
     RebuildTaskList();
     FDevice = std::make_unique<TDevice>();
 
@@ -163,16 +163,16 @@ void TZenoFrame::Init(const QString &fileName, bool vdsMode)
     }
     S(ectl::actInspect).Shown = inspect;
     // The commands on the compiled project wait for a compile.
-    for (const char *action : {"actAddToCollection", "actUpdateCollection", "actTestInVDS", "actInspect",
-                               "actViewLogFile"})
-        S(QLatin1String(action)).Enabled = false;
+    for (const TEditorControl action : {ectl::actAddToCollection, ectl::actUpdateCollection, ectl::actTestInVDS,
+                                        ectl::actInspect, ectl::actViewLogFile})
+        S(action).Enabled = false;
 
     FWizardMode = fileName.isEmpty();
     FClosing = false;
 
     HelpContext = 8;
     for (const THelpContext &help : kHelpContexts)
-        S(QLatin1String(help.Page)).HelpContext = help.Context;
+        S(help.Page).HelpContext = help.Context;
     for (const TFuseSetUp &set : kFuseSets) {
         TFuseFrame *frame = this->*set.Frame;
         frame->FSection = QLatin1String(set.Section);
@@ -189,12 +189,12 @@ void TZenoFrame::Init(const QString &fileName, bool vdsMode)
 // the compile action is offered (only in the tabbed view).
 void TZenoFrame::SetViewType()
 {
-    FFirstPage = FVDSMode ? QStringLiteral("tsTargetProg") : kOptionsPage;
-    FLastPage = FVDSMode ? QStringLiteral("tsEeprom") : QStringLiteral("tsLast");
+    FFirstPage = FVDSMode ? ectl::tsTargetProg : ectl::tsOptions;
+    FLastPage = FVDSMode ? ectl::tsEeprom : ectl::tsLast;
     FActivePage = FFirstPage;
     S(ectl::actBuild).Enabled = !FWizardMode;
-    for (const char *name : {"panWizardButtons", "panBitmap", "tsLast"})
-        S(QLatin1String(name)).Shown = FWizardMode;
+    for (const TEditorControl name : {ectl::panWizardButtons, ectl::panBitmap, ectl::tsLast})
+        S(name).Shown = FWizardMode;
     if (FWizardMode) {
         ShowWelcome(true);
         S(ectl::btnNext).Enabled = true;
@@ -223,8 +223,8 @@ void TZenoFrame::FormShow()
         return;
 
     if (!FVDSMode) {
-        FFirstPage = kOptionsPage;
-        FLastPage = QStringLiteral("tsLast");
+        FFirstPage = ectl::tsOptions;
+        FLastPage = ectl::tsLast;
         S(ectl::grOP4).Enabled = true;
         S(ectl::panBlockSizes).Shown = false;
         S(ectl::btnCheckSig).Shown = false;
@@ -232,17 +232,17 @@ void TZenoFrame::FormShow()
     }
 
     S(ectl::edUniqueId).Text = QStringLiteral("VDSTest");
-    edHeaderChange(QStringLiteral("edUniqueId"));
+    edHeaderChange(ectl::edUniqueId);
     const TDevice &d = *FDevice;
-    setPage(QStringLiteral("tsErase"),
+    setPage(ectl::tsErase,
             d.GetIsJTAGDevice() || d.MicroType == 14 || d.GetIsATXmegaDevice() || d.GetIsCorvaneDevice()
                 || d.GetIsEnergyMicroDevice() || d.GetIsSigmaDevice() || d.GetIsWinbondDevice()
                 || d.GetIsMacronixOrSpansionOrMicronDevice() || d.GetIsSAM4LDevice() || d.GetIsSAM345Device()
                 || d.GetIsSDFDevice());
-    for (const char *page : kSuiteHiddenPages)
-        setPage(QLatin1String(page), false);
-    FFirstPage = QStringLiteral("tsTargetProg");
-    FLastPage = QStringLiteral("tsEeprom");
+    for (const TEditorControl page : kSuiteHiddenPages)
+        setPage(page, false);
+    FFirstPage = ectl::tsTargetProg;
+    FLastPage = ectl::tsEeprom;
     S(ectl::btnCheckSig).Shown = true;
     S(ectl::grOP4).Enabled = !FWizardMode;
     S(ectl::panBlockSizes).Shown = !FWizardMode;
@@ -251,7 +251,7 @@ void TZenoFrame::FormShow()
 void TZenoFrame::SetReadOnly(bool readOnly)
 {
     FReadOnly = readOnly;
-    for (const QString &name : Controls.names())
+    for (const TEditorControl name : Controls.names())
         if (Controls[name].Kind == TSettingKind::Page)
             Controls[name].Enabled = !readOnly;
     S(ectl::actSaveAndCompile).Enabled = !readOnly;
@@ -259,14 +259,15 @@ void TZenoFrame::SetReadOnly(bool readOnly)
         FWorkFile->setReadOnly(readOnly);
 }
 
-bool TZenoFrame::pageShown(const QString &page) const
-{
-    return S(page).Shown;
-}
+bool TZenoFrame::pageShown(TEditorControl page) const { return S(page).Shown; }
 
-void TZenoFrame::setPage(const QString &page, bool shown)
+void TZenoFrame::setPage(TEditorControl page, bool shown) { S(page).Shown = shown; }
+
+TEditorControl TZenoFrame::senderControl(const QString &sender) const
 {
-    S(page).Shown = shown;
+    if (const std::optional<TEditorControl> control = Controls.Find(sender))
+        return *control;
+    throw std::out_of_range("no setting named " + sender.toStdString());
 }
 
 void TZenoFrame::OpenFile(const QString &fileName)

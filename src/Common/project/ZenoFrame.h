@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QDateTime;
@@ -158,7 +159,7 @@ public:
     void UpdateUniqueIdHint() override;
     void spVersionChange(const QString &sender) override;
     void spMinFirmwareVersionChange() override;
-    QString GetNotesList(const QString &pageName) const override;
+    QString GetNotesList(TEditorControl page) const override;
     void SetReadOnly(bool readOnly) override;
 
     // Compiles the project as the editor holds it into its image (.PRJ) and
@@ -308,7 +309,7 @@ public:
     // The notes memo was left: its lines become the shown page's notes.
     void memNotesChange();
     // Fills the notes memo with the page's notes.
-    void ReadNotes(const QString &pageName);
+    void ReadNotes(TEditorControl page);
     // Ctrl+Shift+D shows the hidden debug page.
     void FormKeyDown(int key, bool ctrl, bool shift);
     // A double click on task index opens its page when that page is shown.
@@ -376,7 +377,7 @@ public:
     // The welcome or finish text: its lines, each plain or bold.
     QList<std::pair<QString, bool>> WelcomeBody;
     // The control that should take the focus, set by the wizard's checks.
-    QString FFocusControl;
+    std::optional<TEditorControl> FFocusControl;
     void SetDefaultSPI();
 
     // The project commands of the editor's actions and finish panel.
@@ -395,7 +396,7 @@ public:
     // The compiled project is missing or older than the source.
     bool IsZenoNewerThanPRJ() const;
     // The fuse page a device of that micro type opens on.
-    static QString GetDefaultFuseTab(int microType);
+    static TEditorControl GetDefaultFuseTab(int microType);
     // "Run Wizard..." of the entry/exit page: the connection wizard's
     // thresholds become the target-sense values.
     void sbtnWizClick();
@@ -513,9 +514,9 @@ public:
     bool FUARTDevice = false;
     bool FShowSPITab = false;
     bool FShowJTAGTab = false;
-    QString FLastPage;
-    QString FFirstPage;
-    QString FActivePage;
+    TEditorControl FLastPage = ectl::tsLast;
+    TEditorControl FFirstPage = ectl::tsOptions;
+    TEditorControl FActivePage = ectl::tsOptions;
     double FTargetOscFreq = 0;
     QString FFileName;
     // The caption of the owner form (the editor's title).
@@ -536,37 +537,41 @@ private:
     class TImageDataStage;
     struct TMemoryPage;
 
+    // The control a view names as the sender; a name the table lacks is a
+    // programming error and throws.
+    TEditorControl senderControl(const QString &sender) const;
+
     // Memory page options.
-    bool selectRadio(const QString &radio, const QStringList &group);
-    bool tickRadio(const TMemoryPage &page, const QString &radio);
+    bool selectRadio(TEditorControl radio, std::span<const TEditorControl> group);
+    bool tickRadio(const TMemoryPage &page, TEditorControl radio);
     QString &areaFileName(TArea area);
     bool &areaFileValid(TArea area);
     bool reloadArea(TArea area, const QString &fileName);
     bool userSigConflict(const TMemoryPage &page);
     void storeOperation(const TMemoryPage &page, int code);
-    void memoryOptionClick(TArea area, const QString &sender);
+    void memoryOptionClick(TArea area, TEditorControl sender);
     void refreshMemoryPage(const TMemoryPage &page);
     void EnableAreaPolling(TArea area, bool polling);
-    void memoryRangeChange(TArea area, const QString &sender);
+    void memoryRangeChange(TArea area, TEditorControl sender);
     // A memory page takes fileName as its data file, as Browse does (preview:
     // shown in the buffer preview first); true when it loaded.
     bool takeDataFile(TArea area, const QString &fileName, bool preview);
 
     // Setting changes.
-    void recomputeDelays(double frequency, bool zeno, const QString &dataName, const QString &clockName);
+    void recomputeDelays(double frequency, bool zeno, TEditorControl dataName, TEditorControl clockName);
     void targetOscillatorChange();
-    void detectTargetChange(const QString &sender, const char *label, const char *voltage);
-    void coupledPowerDownChange(const QString &sender, const char *other);
+    void detectTargetChange(TEditorControl sender, TEditorControl label, TEditorControl voltage);
+    void coupledPowerDownChange(TEditorControl sender, TEditorControl other);
     void targetDischargeChange();
     void finishSettingChange();
     void openSPIOverlay(bool medium);
     void chainCountExit(bool before);
-    void powerBoxExit(const QString &sender);
+    void powerBoxExit(TEditorControl sender);
     void oscillatorWarning();
     void targetFrequencyExit();
 
     // Wizard.
-    QString nextVisiblePage(const QString &from, bool forward) const;
+    std::optional<TEditorControl> nextVisiblePage(TEditorControl from, bool forward) const;
     void setCloseCaption();
     QString captionPrefix() const;
     bool daisyChainAgrees();
@@ -592,7 +597,7 @@ private:
     void loadEraseSettings();
     void loadWaitAndI2C();
     void checkFuseTasks();
-    QString resolveDataFile(const QString &section, const QString &areaName, const QString &page);
+    QString resolveDataFile(const QString &section, const QString &areaName, TEditorControl page);
     void loadMemoryArea(TArea area);
     bool writeWorkCopyTo(const QString &path, QString &error);
     void stampWorkCopy(bool libraryOnly);
@@ -604,14 +609,14 @@ private:
     void applyDeviceTimings(int timing);
     void applyMainFusePage();
     // Stores the entry's key and writes the work copy to disk.
-    void storeAtOnce(const QString &name);
+    void storeAtOnce(TEditorControl name);
     // ELF import and export.
     bool writeSplitFile(const QString &path, const std::function<bool(QString &error)> &write, bool interactive);
-    void setElfFile(const char *control, const char *fullKey, const char *relativeKey, const QString &path);
-    void elfPreview(const QString &fileName, const char *sizeBox, const char *crcBox);
+    void setElfFile(TEditorControl control, const char *fullKey, const char *relativeKey, const QString &path);
+    void elfPreview(const QString &fileName, TEditorControl sizeBox, TEditorControl crcBox);
     void importElf(const QString &path);
     void takeSplitFiles();
-    void importElfFuses(TFuseFrame *set, const char *fileBox, const char *valuesBox, const QString &what);
+    void importElfFuses(TFuseFrame *set, TEditorControl fileBox, TEditorControl valuesBox, const QString &what);
     // read: the file as the caller read it, when it fits the area, with the
     // byte sum of its loaded extent when known.
     bool loadArea(TArea area, const QString &fileName, bool preview, bool showMessages, bool overlay,
@@ -622,7 +627,7 @@ private:
     void previewArea(TArea area, const QString &fileName);
     // The enable rules of the memory, erase and lock pages once a project is loaded.
     void refreshLoadedPages();
-    void storeEraseRadios(const QStringList &group);
+    void storeEraseRadios(std::span<const TEditorControl> group);
     TDataArea &areaData(TArea area);
     void updateDeviceFacts();
     void updateMemoryPages();
@@ -642,6 +647,6 @@ private:
     void updateTaskList();
     void updateSPIMode();
     void clearDevicePanel();
-    bool pageShown(const QString &page) const;
-    void setPage(const QString &page, bool shown);
+    bool pageShown(TEditorControl page) const;
+    void setPage(TEditorControl page, bool shown);
 };

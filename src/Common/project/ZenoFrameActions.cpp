@@ -188,9 +188,9 @@ bool TZenoFrame::IsZenoNewerThanPRJ() const
     return image.lastModified().msecsTo(source.lastModified()) > kToleranceMs;
 }
 
-QString TZenoFrame::GetDefaultFuseTab(int microType)
+TEditorControl TZenoFrame::GetDefaultFuseTab(int microType)
 {
-    return microType == 7 || microType == 8 ? QStringLiteral("tsPreLock") : QStringLiteral("tsPostErase");
+    return microType == 7 || microType == 8 ? ectl::tsPreLock : ectl::tsPostErase;
 }
 
 void TZenoFrame::sbtnWizClick()
@@ -210,7 +210,7 @@ void TZenoFrame::sbtnWizClick()
     if (!OnConnectWizard || !OnConnectWizard(connect, disconnect))
         return;
     S(ectl::spTargetSenseOn).SetValue(connect);
-    SPISettingChange(QStringLiteral("spTargetSenseOn"));
+    SPISettingChange(ectl::spTargetSenseOn);
     S(ectl::spTargetSenseOff).SetValue(disconnect);
-    SPISettingChange(QStringLiteral("spTargetSenseOff"));
+    SPISettingChange(ectl::spTargetSenseOff);
 }

@@ -108,8 +108,9 @@ bool TZenoFrame::actBuildExecute()
     if (!FVDSMode && !FQuiet)
         Save();
     const bool imageWritten = QFileInfo::exists(ImageFileName());
-    for (const char *action : {"actAddToCollection", "actUpdateCollection", "actTestInVDS", "actInspect"})
-        S(QLatin1String(action)).Enabled = imageWritten;
+    for (const TEditorControl action :
+         {ectl::actAddToCollection, ectl::actUpdateCollection, ectl::actTestInVDS, ectl::actInspect})
+        S(action).Enabled = imageWritten;
     S(ectl::actViewLogFile).Enabled = QFileInfo::exists(TBuildLog::LogFileName(FFileName));
     if (FVDSMode || FQuietCompile)
         return true;
@@ -133,18 +134,18 @@ bool TZenoFrame::actSaveAndCompileExecute()
 {
     TSettingEntry &buildDate = S(ectl::edBuildDate);
     buildDate.Text = platform::FormatDateTime(QStringLiteral("mmddyy"), QDateTime::currentDateTime());
-    SPISettingChange(QStringLiteral("edBuildDate"));
+    SPISettingChange(ectl::edBuildDate);
     if (S(ectl::chAutoInc).Checked) {
         TSettingEntry &build = S(ectl::spBuildVersion);
         if (build.Value >= 255) {
             build.Value = 0;
             TSettingEntry &release = S(ectl::spReleaseVersion);
             release.SetValue(release.Value + 1);
-            spVersionChange(QStringLiteral("spReleaseVersion"));
+            spVersionChange(ectl::spReleaseVersion);
         } else {
             build.Value += 1;
         }
-        spVersionChange(QStringLiteral("spBuildVersion"));
+        spVersionChange(ectl::spBuildVersion);
     }
     if (!FQuiet && !FVDSMode) {
         if (!Save() || !ReadData(false))

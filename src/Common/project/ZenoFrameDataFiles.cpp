@@ -1,6 +1,6 @@
 // The data files of the Flash, EEPROM and User Signature Row pages: one
 // loader told once, with a table of what differs between the three pages.
-#include "Common/project/ZenoFrame.h"
+#include "Common/project/ZenoFrameMemoryPage.h"
 
 #include "Common/UtilsVCL.h"
 #include "Common/devices/Device.h"
@@ -85,13 +85,13 @@ QString fileTypeText(int type)
 // Radio transmit-power boxes of a Sigma image and the flash offsets they fill.
 struct TPowerByte
 {
-    const char *Box;
+    TEditorControl Box;
     int Offset;
 };
 
-const TPowerByte kPowerBytes[] = {{"heNormalPower0", 0x7FB2}, {"heNormalPower1", 0x7FB3},
-                                  {"heNormalPower2", 0x7FB4}, {"heLowlPower0", 0x7FB5},
-                                  {"heLowlPower1", 0x7FB6},   {"heLowlPower2", 0x7FB7}};
+const TPowerByte kPowerBytes[] = {{ectl::heNormalPower0, 0x7FB2}, {ectl::heNormalPower1, 0x7FB3},
+                                  {ectl::heNormalPower2, 0x7FB4}, {ectl::heLowlPower0, 0x7FB5},
+                                  {ectl::heLowlPower1, 0x7FB6},   {ectl::heLowlPower2, 0x7FB7}};
 
 // What the codec told of a file read by another page into an area like
 // info's; its bytes are taken when the area is made.
@@ -111,8 +111,6 @@ void takeRead(const HexFileBuffer &read, HexFileBuffer &info)
 
 struct TZenoFrame::TAreaTraits
 {
-    QString Page;          // the part of the control names naming the page
-    QString Section;       // the page's section of the project source
     const TErrorTexts *Errors;
     QString WarningTitle;
     QString SizeLine;
@@ -128,27 +126,22 @@ struct TZenoFrame::TAreaTraits
     {
         switch (area) {
         case TArea::Flash:
-            return {QStringLiteral("Flash"), QStringLiteral("Flash"), &kFlashErrors,
+            return {&kFlashErrors,
                     QStringLiteral("Warning: FLASH Area - Input file address range is too large for target device.\n"),
                     QStringLiteral("\nFlash Size:\t\t"), true, false, false, true, device.FlashSize,
                     device.FlashStartAddress, device.FlashStartAddress};
         case TArea::Eeprom:
-            return {QStringLiteral("Eeprom"), QStringLiteral("EEPROM"), &kEepromErrors,
+            return {&kEepromErrors,
                     QStringLiteral("Warning: EEPROM Area - Input file address range is too large for target device.\n"),
                     QStringLiteral("\nEEPROM Size:\t\t"), true, true, false, false, device.EepromSize, 0, 0};
         case TArea::UserSig:
             break;
         }
-        return {QStringLiteral("UserSig"), QStringLiteral("UserSig"), &kUserSigErrors,
+        return {&kUserSigErrors,
                 QStringLiteral(
                     "Warning: User Signature Row Area - Input file address range is too large for target device.\n"),
                 QStringLiteral("\nUser Sig Size:\t\t"), false, false, true, true, device.UserSignatureSize,
                 device.UserSignatureOffset, device.UserSignatureStart};
-    }
-
-    QString control(const char *prefix, const char *suffix = "") const
-    {
-        return QLatin1String(prefix) + Page + QLatin1String(suffix);
     }
 };
 
@@ -192,10 +185,12 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
     const TDevice &device = *FDevice;
     const TAreaTraits traits = TAreaTraits::of(area, device);
     TDataArea &data = areaData(area);
-    TSettingEntry &status = S(traits.control("st", "Status"));
+    const TMemoryPage &page = TMemoryPage::of(area);
+    TSettingEntry &status = S(page.Status);
 
-    for (const char *suffix : {"Status", "Size", "File", "CRC", "FileType", "MinAdd", "MaxAdd"})
-        S(traits.control("st", suffix)).Text.clear();
+    for (const TEditorControl box :
+         {page.Status, page.Size, page.File, page.CRC, page.FileType, page.MinAdd, page.MaxAdd})
+        S(box).Text.clear();
     status.Hint.clear();
     auto fail = [&](const QString &text, const QString &hint, TMsgDlgType type) {
         status.Text = text;
@@ -207,11 +202,11 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
 
     const QString path = platform::resolveFileName(fileName);
     const bool exists = !fileName.isEmpty() && QFileInfo(path).isFile();
-    S(traits.control("radEntire")).Enabled = exists;
-    S(traits.control("radCustom")).Enabled = exists;
-    const bool autoRange = S(traits.control("radEntire")).Checked;
-    S(traits.control("ch", "DiscardLeadingFF")).Enabled = exists && autoRange;
-    S(traits.control("ch", "DiscardTrailingFF")).Enabled = exists && autoRange;
+    S(page.Entire).Enabled = exists;
+    S(page.Custom).Enabled = exists;
+    const bool autoRange = S(page.Entire).Checked;
+    S(page.DiscardLeadingFF).Enabled = exists && autoRange;
+    S(page.DiscardTrailingFF).Enabled = exists && autoRange;
 
     if (area == TArea::Eeprom) {
         const bool pcControl = S(ectl::cbProjectType).SelectedCode(-1) == ptPCControl;
@@ -230,11 +225,11 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
 
     if (FWorkFile && (traits.KeysWhileLoading || !FLoading)) {
         if (traits.WritesFullName)
-            FWorkFile->WriteString(traits.Section, QStringLiteral("File"), fileName);
-        FWorkFile->WriteString(traits.Section, QStringLiteral("Relative Path"),
+            FWorkFile->WriteString(page.Section, QStringLiteral("File"), fileName);
+        FWorkFile->WriteString(page.Section, QStringLiteral("Relative Path"),
                                QDir(FProjectFolder).relativeFilePath(path));
     }
-    S(traits.control("st", "File")).Text = fileName;
+    S(page.File).Text = fileName;
 
     data.Buffer.clear();
     data.Size = int(traits.Size);
@@ -290,7 +285,7 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
     if (preview && area != TArea::Flash) {
         previewArea(area, areaFileName(area));
         if (area == TArea::UserSig && FWorkFile)
-            FWorkFile->WriteInteger(traits.Section, QStringLiteral("Binary Offset"), data.Offset);
+            FWorkFile->WriteInteger(page.Section, QStringLiteral("Binary Offset"), data.Offset);
     }
 
     if (info.bytesLoaded == 0) {
@@ -336,13 +331,13 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
     }
     const int extent = info.highOffset;
     (area == TArea::Flash ? FFlashRangeSize : area == TArea::Eeprom ? FEepromRangeSize : FUserSigRangeSize) = extent;
-    S(traits.control("st", "MinAdd")).Text = hex4(qint64(info.lowOffset) + info.baseAddress);
-    S(traits.control("st", "MaxAdd")).Text = hex4(qint64(info.highOffset) + info.baseAddress - 1);
-    S(traits.control("st", "Size")).Text = hex4(info.bytesLoaded);
-    S(traits.control("st", "FileType")).Text = fileTypeText(data.FileType);
-    S(traits.control("lab", "Offset")).Shown = binary;
-    S(traits.control("he", "Offset")).Shown = binary;
-    S(traits.control("he", "Offset")).Number = data.Offset;
+    S(page.MinAdd).Text = hex4(qint64(info.lowOffset) + info.baseAddress);
+    S(page.MaxAdd).Text = hex4(qint64(info.highOffset) + info.baseAddress - 1);
+    S(page.Size).Text = hex4(info.bytesLoaded);
+    S(page.FileType).Text = fileTypeText(data.FileType);
+    S(page.OffsetLabel).Shown = binary;
+    S(page.Offset).Shown = binary;
+    S(page.Offset).Number = data.Offset;
 
     if (area == TArea::Flash && overlay)
         applyTxPowerOverlay(data);
@@ -366,10 +361,10 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
             S(ectl::stFlashCRC32).Text = checksum;
         }
     } else {
-        S(traits.control("st", "CRC")).Text = byteSum;
+        S(page.CRC).Text = byteSum;
     }
 
-    TSettingEntry &to = S(traits.control("he", "To"));
+    TSettingEntry &to = S(page.To);
     to.Maximum = double(traits.Start + traits.Size - 1);
 
     const quint8 *bytes = data.Buffer.data();
@@ -401,7 +396,7 @@ void TZenoFrame::previewArea(TArea area, const QString &fileName)
     if (!FPreviewer)
         return;
     const TDevice &device = *FDevice;
-    const TAreaTraits traits = TAreaTraits::of(area, device);
+    const TMemoryPage &page = TMemoryPage::of(area);
     TDataArea &data = areaData(area);
     const bool sigma = device.GetIsSigmaDevice();
     const char *caption = "UserSig File Preview";
@@ -416,9 +411,8 @@ void TZenoFrame::previewArea(TArea area, const QString &fileName)
         checksum = sigma ? 3 : 0;
     }
     UpdateEndAddress(data.Info, pageSize);
-    FPreviewer->Display(QLatin1String(caption), fileName, data.Info, data.FileType,
-                        S(traits.control("ch", "DiscardLeadingFF")).Checked,
-                        S(traits.control("ch", "DiscardTrailingFF")).Checked, false, checksum);
+    FPreviewer->Display(QLatin1String(caption), fileName, data.Info, data.FileType, S(page.DiscardLeadingFF).Checked,
+                        S(page.DiscardTrailingFF).Checked, false, checksum);
     data.Offset = data.Info.fileOffset;
 }
 
@@ -440,7 +434,7 @@ void TZenoFrame::applyTxPowerOverlay(TDataArea &data)
     // Only an area that reaches the power bytes holds them.
     for (const TPowerByte &power : kPowerBytes)
         if (power.Offset < data.Size)
-            data.Buffer[size_t(power.Offset)] = quint8(S(QLatin1String(power.Box)).Number);
+            data.Buffer[size_t(power.Offset)] = quint8(S(power.Box).Number);
     if (data.Size < 4)
         return;
     quint32 stored = 0;
@@ -470,10 +464,11 @@ void TZenoFrame::updateAreaAddress(TArea area)
 {
     const TDevice &device = *FDevice;
     const TAreaTraits traits = TAreaTraits::of(area, device);
+    const TMemoryPage &page = TMemoryPage::of(area);
     const TDataArea &data = areaData(area);
-    TSettingEntry &from = S(traits.control("he", "From"));
-    TSettingEntry &to = S(traits.control("he", "To"));
-    TSettingEntry &count = S(traits.control("he", "Count"));
+    TSettingEntry &from = S(page.From);
+    TSettingEntry &to = S(page.To);
+    TSettingEntry &count = S(page.Count);
     const int align = area == TArea::Eeprom ? FEepromPageSize : device.FlashAlign;
     const qint64 start = area == TArea::Flash ? qint64(device.FlashStartAddress)
         : area == TArea::UserSig             ? qint64(device.UserSignatureStart)
@@ -483,13 +478,13 @@ void TZenoFrame::updateAreaAddress(TArea area)
     from.Alignment = align;
     to.Maximum = double(start + traits.Size - 1);
     to.Alignment = align;
-    if (!S(traits.control("radEntire")).Checked || data.Buffer.empty())
+    if (!S(page.Entire).Checked || data.Buffer.empty())
         return;
 
     const int extent = area == TArea::Flash ? FFlashRangeSize : area == TArea::Eeprom ? FEepromRangeSize
                                                                                        : FUserSigRangeSize;
-    const bool leading = S(traits.control("ch", "DiscardLeadingFF")).Checked;
-    const bool trailing = S(traits.control("ch", "DiscardTrailingFF")).Checked;
+    const bool leading = S(page.DiscardLeadingFF).Checked;
+    const bool trailing = S(page.DiscardTrailingFF).Checked;
     from.SetNumber(start + (leading ? data.FirstNonFF : 0));
     to.SetNumber(start + (trailing ? data.LastNonFF : extent - 1));
     count.Number = to.Number - from.Number + 1;

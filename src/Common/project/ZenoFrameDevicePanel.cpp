@@ -97,12 +97,12 @@ void TZenoFrame::UpdateDevicePanel(bool writeFuseDefaults, bool resetPreProgramm
     if (FI2CDevice)
         updateI2CClockList();
 
-    for (const char *name : {"labFlash", "edFlashSize", "edFlashPage", "labFlashPageSize"})
-        S(QLatin1String(name)).Shown = !FI2CDevice;
+    for (const TEditorControl name : {ectl::labFlash, ectl::edFlashSize, ectl::edFlashPage, ectl::labFlashPageSize})
+        S(name).Shown = !FI2CDevice;
     S(ectl::panJTAG).Shown = FJTAGDevice;
     const bool lpc = d.GetIsLPC2xDevice();
-    for (const char *name : {"labFlashSectors", "edFlashSectors", "labPartID", "edPartID"})
-        S(QLatin1String(name)).Shown = lpc;
+    for (const TEditorControl name : {ectl::labFlashSectors, ectl::edFlashSectors, ectl::labPartID, ectl::edPartID})
+        S(name).Shown = lpc;
     if (lpc) {
         S(ectl::edFlashSectors).Text = QString::number(d.JTAGParameter);
         S(ectl::edPartID).Text = gIntToHex(QStringLiteral("0x"), 8, d.PartID);
@@ -130,8 +130,8 @@ void TZenoFrame::UpdateDevicePanel(bool writeFuseDefaults, bool resetPreProgramm
         lineDrivers || FProgrammer == ptZeno3MK2 || FProgrammer == ptZeno4MK1;
 
     const bool pollingPossible = d.bReadBackPollingEnabled && !d.ReadyBusy;
-    for (const char *name : {"chFlashPolling", "chUserSigPolling", "chEepromPolling"}) {
-        TSettingEntry &box = S(QLatin1String(name));
+    for (const TEditorControl name : {ectl::chFlashPolling, ectl::chUserSigPolling, ectl::chEepromPolling}) {
+        TSettingEntry &box = S(name);
         box.Enabled = pollingPossible;
         if (!pollingPossible)
             box.Checked = false;
@@ -159,20 +159,20 @@ void TZenoFrame::updateDeviceFacts()
     const double eepromLast = double(d.EepromSize) - 1;
     const double flashFirst = d.FlashStartAddress;
     const double flashLast = double(d.FlashStartAddress) + d.FlashSize - 1;
-    for (const char *name : {"heEraseEepromFrom", "heEepromFrom"}) {
-        S(QLatin1String(name)).Minimum = 0;
-        S(QLatin1String(name)).Maximum = eepromLast;
+    for (const TEditorControl name : {ectl::heEraseEepromFrom, ectl::heEepromFrom}) {
+        S(name).Minimum = 0;
+        S(name).Maximum = eepromLast;
     }
-    for (const char *name : {"heEraseEepromTo", "heEepromTo"})
-        S(QLatin1String(name)).Maximum = eepromLast;
-    for (const char *name : {"heEraseFlashFrom", "heFlashFrom"}) {
-        TSettingEntry &box = S(QLatin1String(name));
+    for (const TEditorControl name : {ectl::heEraseEepromTo, ectl::heEepromTo})
+        S(name).Maximum = eepromLast;
+    for (const TEditorControl name : {ectl::heEraseFlashFrom, ectl::heFlashFrom}) {
+        TSettingEntry &box = S(name);
         box.Minimum = flashFirst;
         box.Maximum = flashLast;
         box.Alignment = d.FlashAlign;
     }
-    for (const char *name : {"heEraseFlashTo", "heFlashTo"}) {
-        TSettingEntry &box = S(QLatin1String(name));
+    for (const TEditorControl name : {ectl::heEraseFlashTo, ectl::heFlashTo}) {
+        TSettingEntry &box = S(name);
         box.Minimum = flashFirst + d.FlashAlign - 1;
         box.Maximum = flashLast;
         box.Alignment = d.FlashAlign;
@@ -184,31 +184,30 @@ void TZenoFrame::updateMemoryPages()
 {
     const TDevice &d = *FDevice;
     const bool sigma = d.GetIsSigmaDevice();
-    setPage(QStringLiteral("tsFlash"), d.FlashSize != 0 && !FTypeTargetRun);
-    setPage(QStringLiteral("tsEeprom"),
-            d.EepromSize != 0 && !FTypeTargetRun && !(sigma && (FVDSMode || FWizardMode)));
+    setPage(ectl::tsFlash, d.FlashSize != 0 && !FTypeTargetRun);
+    setPage(ectl::tsEeprom, d.EepromSize != 0 && !FTypeTargetRun && !(sigma && (FVDSMode || FWizardMode)));
     S(ectl::spErasePause).Maximum =
         d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice() ? 655350 : 65535;
 
     struct TBlankCheck
     {
-        const char *Check, *Verify, *Entire, *Panel;
+        TEditorControl Check, Verify, Entire, Panel;
     };
-    for (const TBlankCheck &area : {TBlankCheck{"chBlankCheckFlash", "radFlashVerify", "chEraseEntireFlash",
-                                                "panFlashEntireDevice"},
-                                    TBlankCheck{"chBlankCheckEeprom", "radEepromVerify", "chEraseEntireEeprom",
-                                                "panEepromEntiredevice"}}) {
-        TSettingEntry &blank = S(QLatin1String(area.Check));
+    for (const TBlankCheck &area : {TBlankCheck{ectl::chBlankCheckFlash, ectl::radFlashVerify, ectl::chEraseEntireFlash,
+                                                ectl::panFlashEntireDevice},
+                                    TBlankCheck{ectl::chBlankCheckEeprom, ectl::radEepromVerify,
+                                                ectl::chEraseEntireEeprom, ectl::panEepromEntiredevice}}) {
+        TSettingEntry &blank = S(area.Check);
         if (sigma)
             blank.Checked = false;
-        blank.Enabled = !S(QLatin1String(area.Verify)).Checked && !sigma;
-        TSettingEntry &entire = S(QLatin1String(area.Entire));
+        blank.Enabled = !S(area.Verify).Checked && !sigma;
+        TSettingEntry &entire = S(area.Entire);
         entire.Enabled = blank.Enabled && blank.Checked;
-        TSettingEntry &panel = S(QLatin1String(area.Panel));
+        TSettingEntry &panel = S(area.Panel);
         panel.Enabled = !entire.Checked && blank.Checked && blank.Enabled;
         panel.Shown = entire.Enabled;
     }
-    setPage(QStringLiteral("tsUserSig"), d.UserSignatureSize != 0 && !sigma && !FTypeTargetRun);
+    setPage(ectl::tsUserSig, d.UserSignatureSize != 0 && !sigma && !FTypeTargetRun);
 
     const QString hint = sigma ? QStringLiteral("Select required programming operation for FLASH File.")
                                : QStringLiteral("Select required programming / verify operation for FLASH File.");
@@ -220,13 +219,13 @@ void TZenoFrame::updateMemoryPages()
     S(ectl::radFlashVerify).Shown = !sigma;
     S(ectl::radEepromVerify).Shown = !sigma;
     S(ectl::labFlashCRC).Caption = sigma ? QStringLiteral("CRC32") : QStringLiteral("CRC");
-    setPage(QStringLiteral("tsCRC32"), sigma && !FTypeTargetRun && FWorkFile
-                                           && FWorkFile->ReadBool(kOptions, QStringLiteral("CRC32"), false));
+    setPage(ectl::tsCRC32,
+            sigma && !FTypeTargetRun && FWorkFile && FWorkFile->ReadBool(kOptions, QStringLiteral("CRC32"), false));
 
     const bool eeprom = d.EepromSize != 0;
-    for (const char *name : {"labEepromSize", "edEepromSize", "labEepromPage", "cbEepromPage", "edEepromBlockSize",
-                             "labEepromBlockSize"})
-        S(QLatin1String(name)).Shown = eeprom;
+    for (const TEditorControl name : {ectl::labEepromSize, ectl::edEepromSize, ectl::labEepromPage, ectl::cbEepromPage,
+                                      ectl::edEepromBlockSize, ectl::labEepromBlockSize})
+        S(name).Shown = eeprom;
     S(ectl::cbAMSDevice).Shown = d.GetCanSelectAMSDevice();
     S(ectl::labAMSDevice).Shown = d.GetCanSelectAMSDevice();
 }
@@ -234,7 +233,7 @@ void TZenoFrame::updateMemoryPages()
 void TZenoFrame::updateFamilyPanels()
 {
     const TDevice &d = *FDevice;
-    if (pageShown(QStringLiteral("tsSPISettings"))) {
+    if (pageShown(ectl::tsSPISettings)) {
         S(ectl::panZensys).Shown = d.MicroType == 13 || d.MicroType == 14;
         S(ectl::panZensysErase).Shown = d.MicroType == 14;
     }
@@ -337,19 +336,21 @@ void TZenoFrame::updatePolling()
 {
     const TDevice &d = *FDevice;
     const bool shown = !FJTAGDevice && !FI2CDevice;
-    for (const char *name : {"panPollingMethod", "labPollingMethod", "labFlashPoll", "cbPollingMethod3",
-                             "labUserSigPoll", "cbPollingMethod4", "labEepromPoll", "cbPollingMethod2"})
-        S(QLatin1String(name)).Shown = shown;
+    for (const TEditorControl name :
+         {ectl::panPollingMethod, ectl::labPollingMethod, ectl::labFlashPoll, ectl::cbPollingMethod3,
+          ectl::labUserSigPoll, ectl::cbPollingMethod4, ectl::labEepromPoll, ectl::cbPollingMethod2})
+        S(name).Shown = shown;
     const bool enabled = d.ReadyBusy && !FJTAGDevice;
     S(ectl::panPollingMethod).Enabled = enabled;
     TSettingEntry &method = S(ectl::cbPollingMethod);
     method.Enabled = enabled;
     if (!enabled)
         method.Select(d.ReadyBusy ? 1 : 0);
-    for (const char *name : {"cbPollingMethod2", "cbPollingMethod3", "cbPollingMethod4"})
-        S(QLatin1String(name)).Select(method.ItemIndex);
-    for (const char *name : {"chFlashPolling", "grFlashPolling", "chEepromPolling", "grEepromPolling"})
-        S(QLatin1String(name)).Shown = !FI2CDevice;
+    for (const TEditorControl name : {ectl::cbPollingMethod2, ectl::cbPollingMethod3, ectl::cbPollingMethod4})
+        S(name).Select(method.ItemIndex);
+    for (const TEditorControl name :
+         {ectl::chFlashPolling, ectl::grFlashPolling, ectl::chEepromPolling, ectl::grEepromPolling})
+        S(name).Shown = !FI2CDevice;
     S(ectl::radFlashProgramOnly).Shown = FI2CDevice;
     S(ectl::radEepromProgramOnly).Shown = FI2CDevice;
 }
@@ -392,13 +393,13 @@ void TZenoFrame::updateTargetSettings(bool baudRateDefault)
     }
 
     const bool targetSettings = needsBaudRate && !(FVDSMode && FWizardMode);
-    setPage(QStringLiteral("tsTargetSettings"), targetSettings);
+    setPage(ectl::tsTargetSettings, targetSettings);
     // The external oscillator panel sits on the Target Settings page when that is shown.
     S(ectl::panExtOsc).Shown = !targetSettings || !d.GetIsAMSUARTDevice();
 
     if (FTypeTargetRun) {
-        setPage(QStringLiteral("tsTargetOscillator"), false);
-        setPage(QStringLiteral("tsI2CSPI"), false);
+        setPage(ectl::tsTargetOscillator, false);
+        setPage(ectl::tsI2CSPI, false);
         FShowSPITab = false;
         FShowJTAGTab = false;
         return;
@@ -411,10 +412,10 @@ void TZenoFrame::updateTargetSettings(bool baudRateDefault)
     else
         oscillator = !targetSettings && !IsAnI2CDevice(d.MicroType) && !d.GetIsSDFDevice() && !d.GetIsAMSDevice()
             && !d.GetIsWinbondDevice() && !d.GetIsMacronixOrSpansionOrMicronDevice();
-    setPage(QStringLiteral("tsTargetOscillator"), oscillator);
+    setPage(ectl::tsTargetOscillator, oscillator);
     FShowJTAGTab = d.GetIsJTAGDevice();
     FShowSPITab = IsAnSPIDevice(d.MicroType) && !d.GetIsSigmaUARTDevice();
-    setPage(QStringLiteral("tsI2CSPI"), IsAnI2CDevice(d.MicroType));
+    setPage(ectl::tsI2CSPI, IsAnI2CDevice(d.MicroType));
 }
 
 void TZenoFrame::updateInterfacePages()
@@ -423,18 +424,19 @@ void TZenoFrame::updateInterfacePages()
     if (FI2CDevice)
         S(ectl::edMaxI2C).Text = FloatToSI(float(d.MaxSPIFrequency), 2, QStringLiteral("Hz"));
     if (FVDSMode && FWizardMode) {
-        setPage(QStringLiteral("tsSPISettings"), false);
-        setPage(QStringLiteral("tsJTAGSettings"), false);
+        setPage(ectl::tsSPISettings, false);
+        setPage(ectl::tsJTAGSettings, false);
     } else {
-        setPage(QStringLiteral("tsSPISettings"), FShowSPITab && !d.GetIsAMSDevice());
-        setPage(QStringLiteral("tsJTAGSettings"), FShowJTAGTab);
+        setPage(ectl::tsSPISettings, FShowSPITab && !d.GetIsAMSDevice());
+        setPage(ectl::tsJTAGSettings, FShowJTAGTab);
     }
     S(ectl::tsJTAGSettings).Caption =
         d.GetIsSWDOnly() ? QStringLiteral("SWD Settings") : QStringLiteral("JTAG Settings");
-    if (pageShown(QStringLiteral("tsJTAGSettings"))) {
+    if (pageShown(ectl::tsJTAGSettings)) {
         const bool misc = d.SubSetAlgorithm == 0;
-        for (const char *name : {"grJTAGMisc", "labJTAGID", "heReadJTAGID", "labIRLength", "heIRLength"})
-            S(QLatin1String(name)).Enabled = misc;
+        for (const TEditorControl name :
+             {ectl::grJTAGMisc, ectl::labJTAGID, ectl::heReadJTAGID, ectl::labIRLength, ectl::heIRLength})
+            S(name).Enabled = misc;
     }
 }
 
@@ -462,7 +464,7 @@ void TZenoFrame::updateOscillatorFacts()
         S(ectl::cbOscillatorFrequencies).SetItems(frequencies);
         if (!frequencies.isEmpty() && d.GetIsATXmegaDevice()) {
             S(ectl::radInternalOscillator).Checked = true;
-            radOscillatorClick(QStringLiteral("radInternalOscillator"));
+            radOscillatorClick(ectl::radInternalOscillator);
         }
     }
 }
@@ -474,22 +476,22 @@ void TZenoFrame::updateSubFrames(bool writeFuseDefaults, bool resetPreProgrammin
         struct TFuseSet
         {
             TFuseFrame *Frame;
-            const char *Page;
+            TEditorControl Page;
             bool Wanted;
         };
         const bool fusePages = !FTypeTargetRun && !FVDSMode;
         const TFuseSet sets[] = {
-            {fFusePreErase, "tsPreErase", d.bPreEraseFuseEnabled && FOptPreErase},
-            {fFusePostErase, "tsPostErase", d.bPostEraseFuseEnabled && FOptPostErase},
-            {fFusePreLock, "tsPreLock", d.bPreLockFuseEnabled && FOptPreLock},
-            {fFuseLockBytes, "tsLockBytes", !d.GetIsAMSDevice() && FOptSecurity},
+            {fFusePreErase, ectl::tsPreErase, d.bPreEraseFuseEnabled && FOptPreErase},
+            {fFusePostErase, ectl::tsPostErase, d.bPostEraseFuseEnabled && FOptPostErase},
+            {fFusePreLock, ectl::tsPreLock, d.bPreLockFuseEnabled && FOptPreLock},
+            {fFuseLockBytes, ectl::tsLockBytes, !d.GetIsAMSDevice() && FOptSecurity},
         };
         for (const TFuseSet &set : sets) {
             set.Frame->SetSelectedDevice(FDevice.get());
             set.Frame->FWorkFile = FWorkFile.get();
             set.Frame->AddFuseItems(writeFuseDefaults, QString());
             const bool shown = fusePages && !set.Frame->Rows().isEmpty() && set.Wanted;
-            setPage(QLatin1String(set.Page), shown);
+            setPage(set.Page, shown);
             set.Frame->ReadData(FProjectFolder, d.MicroType, shown);
         }
     }
@@ -551,8 +553,8 @@ void TZenoFrame::updateSignatureLayout()
         digits = 8;
     }
     S(ectl::heSignature1).Digits = digits;
-    for (const char *name : {"chSignature3", "heSignature3", "sbtnSig3"})
-        S(QLatin1String(name)).Shown = third && signature2.Shown;
+    for (const TEditorControl name : {ectl::chSignature3, ectl::heSignature3, ectl::sbtnSig3})
+        S(name).Shown = third && signature2.Shown;
     S(ectl::heSignature2).Shown = signature2.Shown;
     S(ectl::sbtnSig2).Shown = signature2.Shown;
     signature1.Enabled = d.bAllowSignatureEdit;
@@ -613,7 +615,7 @@ void TZenoFrame::updateJTAGLimits(bool jtagDefault)
     if (jtagDefault && FDevice->GetIsJTAGDevice()) {
         S(ectl::radJTAGSlow).Checked = true;
         slow.SetValue(double(qint64(maximum)));
-        SPISettingChange(QStringLiteral("spJTAG"));
+        SPISettingChange(ectl::spJTAG);
     }
 }
 
@@ -627,22 +629,22 @@ void TZenoFrame::updateTaskList()
     if (!sigma)
         AddItemToListBox(QStringLiteral("ELF File"), true, true);
     AddItemToListBox(QStringLiteral("Target Device"), true, false);
-    if (pageShown(QStringLiteral("tsTargetOscillator")))
+    if (pageShown(ectl::tsTargetOscillator))
         AddItemToListBox(QStringLiteral("Target Oscillator"), true, false);
-    if (pageShown(QStringLiteral("tsSPISettings")))
+    if (pageShown(ectl::tsSPISettings))
         AddItemToListBox(S(ectl::cbSignature).Shown ? QStringLiteral("I2C Settings")
                                                                  : QStringLiteral("SPI Settings"),
                          true, false);
-    else if (pageShown(QStringLiteral("tsJTAGSettings")))
+    else if (pageShown(ectl::tsJTAGSettings))
         AddItemToListBox(d.GetIsSWDOnly() ? QStringLiteral("SWD Settings") : QStringLiteral("JTAG Settings"), true,
                          false);
-    else if (pageShown(QStringLiteral("tsTargetSettings")))
+    else if (pageShown(ectl::tsTargetSettings))
         AddItemToListBox(QStringLiteral("Target Settings"), true, false);
     AddItemToListBox(QStringLiteral("Target Power Supply"), true, false);
     AddItemToListBox(QStringLiteral("Pre-Program State Machine"), true, false);
 
     if (d.GetIsAMSDevice()) {
-        if (pageShown(QStringLiteral("tsFlash")))
+        if (pageShown(ectl::tsFlash))
             AddItemToListBox(QStringLiteral("FLASH Area Programming Options"), true, false);
         AddItemToListBox(QStringLiteral("Retries"), true, true);
         return;
@@ -653,13 +655,13 @@ void TZenoFrame::updateTaskList()
     AddItemToListBox(QStringLiteral("Erase"), true, false);
     if (fuses && !fFusePostErase->Rows().isEmpty() && d.bPostEraseFuseEnabled)
         AddItemToListBox(QStringLiteral("Post-Erase Fuse Settings"), FOptPostErase, true);
-    if (pageShown(QStringLiteral("tsFlash")))
+    if (pageShown(ectl::tsFlash))
         AddItemToListBox(QStringLiteral("FLASH Area Programming Options"), true, false);
-    if (pageShown(QStringLiteral("tsUserSig")))
+    if (pageShown(ectl::tsUserSig))
         AddItemToListBox(d.GetIsEnergyMicroDevice() ? QStringLiteral("User Data Page Programming Options")
                                                     : QStringLiteral("User Signature Row Area Programming Options"),
                          true, false);
-    if (pageShown(QStringLiteral("tsEeprom")))
+    if (pageShown(ectl::tsEeprom))
         AddItemToListBox(sigma ? QStringLiteral("NVR Area Programming Options")
                                : QStringLiteral("EEPROM Area Programming Options"),
                          true, false);
@@ -670,7 +672,7 @@ void TZenoFrame::updateTaskList()
             FOptSecurity = FWorkFile->ReadBool(kOptions, QStringLiteral("Security Settings"), true);
             FWorkFile->WriteBool(kOptions, QStringLiteral("Security Settings"), FOptSecurity);
         }
-        setPage(QStringLiteral("tsLockBytes"), FOptSecurity);
+        setPage(ectl::tsLockBytes, FOptSecurity);
         AddItemToListBox(QStringLiteral("Security Settings"), FOptSecurity, true);
     }
     if (sigma && fuses) {
@@ -679,11 +681,11 @@ void TZenoFrame::updateTaskList()
             crc = FWorkFile->ReadBool(kOptions, QStringLiteral("CRC32"), true);
             FWorkFile->WriteBool(kOptions, QStringLiteral("CRC32"), crc);
         }
-        setPage(QStringLiteral("tsCRC32"), crc);
+        setPage(ectl::tsCRC32, crc);
         AddItemToListBox(QStringLiteral("FLASH CRC32 Checksum"), crc, true);
     }
     AddItemToListBox(QStringLiteral("Retries"), true, true);
-    if (pageShown(QStringLiteral("tsLockDevice")))
+    if (pageShown(ectl::tsLockDevice))
         AddItemToListBox(QStringLiteral("Lock Device"), true, true);
 }
 
@@ -705,7 +707,7 @@ void TZenoFrame::updateSPIMode()
     if (hardware.Checked && !hardware.Enabled) {
         software.Checked = true;
         hardware.Checked = false;
-        SPISettingChange(QStringLiteral("radHardwareSPI"));
+        SPISettingChange(ectl::radHardwareSPI);
     }
 }
 
@@ -717,23 +719,26 @@ void TZenoFrame::clearDevicePanel()
     TSettingEntry &signature1 = S(ectl::chSignature1);
     signature1.Enabled = false;
     signature1.Checked = false;
-    for (const char *name : {"edManufacturer", "edFamily", "edName", "edELFDeviceCode", "edFlashSize", "edFlashPage",
-                             "edEepromSize", "cbEepromPage", "edSiliconRevision", "edDeviceVersion"})
-        S(QLatin1String(name)).Text.clear();
+    for (const TEditorControl name :
+         {ectl::edManufacturer, ectl::edFamily, ectl::edName, ectl::edELFDeviceCode, ectl::edFlashSize,
+          ectl::edFlashPage, ectl::edEepromSize, ectl::cbEepromPage, ectl::edSiliconRevision, ectl::edDeviceVersion})
+        S(name).Text.clear();
     S(ectl::edFamily).Hint.clear();
-    for (const char *name : {"heSignature1", "heSignature2", "heSignature3"})
-        S(QLatin1String(name)).Number = 0;
-    for (const char *name : {"tsFlash", "tsEeprom", "tsUserSig", "tsTargetSettings", "tsJTAGSettings"})
-        setPage(QLatin1String(name), false);
-    for (const char *name : {"panZensys", "grOP4", "cbSignature"})
-        S(QLatin1String(name)).Shown = false;
+    for (const TEditorControl name : {ectl::heSignature1, ectl::heSignature2, ectl::heSignature3})
+        S(name).Number = 0;
+    for (const TEditorControl name :
+         {ectl::tsFlash, ectl::tsEeprom, ectl::tsUserSig, ectl::tsTargetSettings, ectl::tsJTAGSettings})
+        setPage(name, false);
+    for (const TEditorControl name : {ectl::panZensys, ectl::grOP4, ectl::cbSignature})
+        S(name).Shown = false;
     S(ectl::panOsc).Shown = true;
     S(ectl::panSAM7).Shown = false;
     TSettingEntry &pod = S(ectl::coTargetPod);
     pod.Select(0);
     S(ectl::edELFProgInterface).Text = pod.Text;
     FDevice->Clear();
-    for (const char *name : {"cbPollingMethod", "cbPollingMethod2", "cbPollingMethod3", "cbPollingMethod4"})
-        S(QLatin1String(name)).Select(0);
+    for (const TEditorControl name :
+         {ectl::cbPollingMethod, ectl::cbPollingMethod2, ectl::cbPollingMethod3, ectl::cbPollingMethod4})
+        S(name).Select(0);
     S(ectl::panPollingMethod).Enabled = false;
 }

@@ -77,9 +77,9 @@ void showDirect(const QString &text, TMsgDlgType type)
 
 } // namespace
 
-void TZenoFrame::setElfFile(const char *control, const char *fullKey, const char *relativeKey, const QString &path)
+void TZenoFrame::setElfFile(TEditorControl control, const char *fullKey, const char *relativeKey, const QString &path)
 {
-    TSettingEntry &box = S(QLatin1String(control));
+    TSettingEntry &box = S(control);
     box.Text = path;
     box.Hint = path;
     if (!FWorkFile)
@@ -147,7 +147,7 @@ bool TZenoFrame::ExtractFromELF(const QString &elfFileName, bool interactive, qu
         flashName = split(flashFile, hex(flashFile, flash));
     else if (QFile::exists(flashFile))
         QFile::remove(flashFile); // an older split's flash is no part of this file
-    setElfFile("edELFFlashFile", "FlashFileName", "Relative FlashFileName", flashName);
+    setElfFile(ectl::edELFFlashFile, "FlashFileName", "Relative FlashFileName", flashName);
 
     QString eepromName;
     const std::optional<QByteArray> eeprom = elf.section(".eeprom");
@@ -155,7 +155,7 @@ bool TZenoFrame::ExtractFromELF(const QString &elfFileName, bool interactive, qu
         const QString eepromFile = base + QStringLiteral("_Eeprom.hex");
         eepromName = split(eepromFile, hex(eepromFile, *eeprom));
     }
-    setElfFile("edELFEEPROMFile", "EepromFileName", "Relative EepromFileName", eepromName);
+    setElfFile(ectl::edELFEEPROMFile, "EepromFileName", "Relative EepromFileName", eepromName);
 
     QString fuseName;
     const std::optional<QByteArray> fuses = elf.section(".fuse");
@@ -176,7 +176,7 @@ bool TZenoFrame::ExtractFromELF(const QString &elfFileName, bool interactive, qu
             fuseName = split(fuseFile, fuseForm(fuseFile, *fuses));
         }
     }
-    setElfFile("edELFFuses", "Fuse File", "Relative Fuse File", fuseName);
+    setElfFile(ectl::edELFFuses, "Fuse File", "Relative Fuse File", fuseName);
     S(ectl::edELFFuseValues).Text = LoadFuseString(fuseName);
 
     QString lockName;
@@ -185,7 +185,7 @@ bool TZenoFrame::ExtractFromELF(const QString &elfFileName, bool interactive, qu
         const QString lockFile = base + QStringLiteral("_Lock.vff");
         lockName = split(lockFile, fuseForm(lockFile, *locks));
     }
-    setElfFile("edELFSecurity", "Lock File", "Relative Lock File", lockName);
+    setElfFile(ectl::edELFSecurity, "Lock File", "Relative Lock File", lockName);
     S(ectl::edELFSecurityValues).Text = LoadFuseString(lockName);
     if (FWorkFile)
         FWorkFile->UpdateFile();
@@ -204,14 +204,14 @@ void TZenoFrame::UpdateELFVisibility()
 {
     const struct
     {
-        const char *Panel, *Box;
-    } panels[] = {{"panELFFlash", "edELFFlashFile"},
-                  {"panELFEEPROM", "edELFEEPROMFile"},
-                  {"panELFFuses", "edELFFuses"},
-                  {"panELFSecurity", "edELFSecurity"}};
+        TEditorControl Panel, Box;
+    } panels[] = {{ectl::panELFFlash, ectl::edELFFlashFile},
+                  {ectl::panELFEEPROM, ectl::edELFEEPROMFile},
+                  {ectl::panELFFuses, ectl::edELFFuses},
+                  {ectl::panELFSecurity, ectl::edELFSecurity}};
     for (const auto &panel : panels) {
-        const QString &file = S(QLatin1String(panel.Box)).Hint;
-        S(QLatin1String(panel.Panel)).Shown = !file.isEmpty() && QFileInfo::exists(file);
+        const QString &file = S(panel.Box).Hint;
+        S(panel.Panel).Shown = !file.isEmpty() && QFileInfo::exists(file);
     }
 }
 
@@ -219,17 +219,18 @@ void TZenoFrame::EnableELFOptions()
 {
     const QString &file = S(ectl::edELFFile).Hint;
     const bool exists = !file.isEmpty() && QFileInfo::exists(file);
-    for (const char *name : {"btnPreviewELF", "btnClear", "btnExtract"})
-        S(QLatin1String(name)).Enabled = exists;
+    for (const TEditorControl name : {ectl::btnPreviewELF, ectl::btnClear, ectl::btnExtract})
+        S(name).Enabled = exists;
     // The path boxes show their hint; the view shortens it to the box's width.
-    for (const char *name : {"edELFFile", "edELFFlashFile", "edELFEEPROMFile", "edELFFuses", "edELFSecurity"})
-        S(QLatin1String(name)).Text = S(QLatin1String(name)).Hint;
+    for (const TEditorControl name :
+         {ectl::edELFFile, ectl::edELFFlashFile, ectl::edELFEEPROMFile, ectl::edELFFuses, ectl::edELFSecurity})
+        S(name).Text = S(name).Hint;
 }
 
-void TZenoFrame::elfPreview(const QString &fileName, const char *sizeBox, const char *crcBox)
+void TZenoFrame::elfPreview(const QString &fileName, TEditorControl sizeBox, TEditorControl crcBox)
 {
-    TSettingEntry &size = S(QLatin1String(sizeBox));
-    TSettingEntry &crc = S(QLatin1String(crcBox));
+    TSettingEntry &size = S(sizeBox);
+    TSettingEntry &crc = S(crcBox);
     if (fileName.isEmpty() || !QFileInfo::exists(fileName)) {
         size.Text.clear();
         crc.Text.clear();
@@ -258,17 +259,17 @@ void TZenoFrame::elfPreview(const QString &fileName, const char *sizeBox, const 
 
 void TZenoFrame::GetELFFlashPreview(const QString &fileName)
 {
-    elfPreview(fileName, "edELFFlashSize", "edELFFlashCRC");
+    elfPreview(fileName, ectl::edELFFlashSize, ectl::edELFFlashCRC);
 }
 
 void TZenoFrame::GetELFEepromPreview(const QString &fileName)
 {
-    elfPreview(fileName, "edELFEepromSize", "edELFEepromCRC");
+    elfPreview(fileName, ectl::edELFEepromSize, ectl::edELFEepromCRC);
 }
 
-void TZenoFrame::importElfFuses(TFuseFrame *set, const char *fileBox, const char *valuesBox, const QString &what)
+void TZenoFrame::importElfFuses(TFuseFrame *set, TEditorControl fileBox, TEditorControl valuesBox, const QString &what)
 {
-    const QString file = S(QLatin1String(fileBox)).Hint;
+    const QString file = S(fileBox).Hint;
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     const int count = TVXIniFile(file).ReadInteger(FuseFile::kHexFuses, FuseFile::kCount, 0);
@@ -276,11 +277,12 @@ void TZenoFrame::importElfFuses(TFuseFrame *set, const char *fileBox, const char
     if (count != expected) {
         const QString lower = what.toLower();
         platform::currentNotifier().showMessage(
-            QStringLiteral("Action:\tImport Fuse Bytes from ELF File\nResult:\tFAIL\n\n") + QStringLiteral("File Name:\t\t\t")
-                + S(ectl::edELFFile).Hint + QStringLiteral("\n") + what + QStringLiteral(" Bytes from ELF File:\t\t")
-                + S(QLatin1String(valuesBox)).Text + QStringLiteral("\n\nNumber of ") + lower + QStringLiteral(" bytes:\t\t")
-                + QString::number(count) + QStringLiteral("\nNumber of ") + lower + QStringLiteral(" bytes expected:\t")
-                + QString::number(expected) + QStringLiteral("\n\nThe ELF File contains too many ") + what
+            QStringLiteral("Action:\tImport Fuse Bytes from ELF File\nResult:\tFAIL\n\n")
+                + QStringLiteral("File Name:\t\t\t") + S(ectl::edELFFile).Hint + QStringLiteral("\n") + what
+                + QStringLiteral(" Bytes from ELF File:\t\t") + S(valuesBox).Text + QStringLiteral("\n\nNumber of ")
+                + lower + QStringLiteral(" bytes:\t\t") + QString::number(count) + QStringLiteral("\nNumber of ")
+                + lower + QStringLiteral(" bytes expected:\t") + QString::number(expected)
+                + QStringLiteral("\n\nThe ELF File contains too many ") + what
                 + QStringLiteral(" Bytes to map to the fuses of the Target IC.\nThe ELF Fuse values have therefore not "
                                  "been imported.\nPlease check your ELF ")
                 + what + QStringLiteral(" Byte settings are correct."),
@@ -305,7 +307,7 @@ void TZenoFrame::btnBrowseClick()
 
 void TZenoFrame::importElf(const QString &path)
 {
-    setElfFile("edELFFile", "Name", "Relative Name", path);
+    setElfFile(ectl::edELFFile, "Name", "Relative Name", path);
     quint64 signature = 0;
     if (!ExtractFromELF(path, true, signature))
         return;
@@ -362,16 +364,15 @@ void TZenoFrame::takeSplitFiles()
 {
     // The split files start at 0 and need no offset chosen in a preview.
     const QString flash = S(ectl::edELFFlashFile).Hint;
-    if (pageShown(QStringLiteral("tsFlash")) && !flash.isEmpty() && QFileInfo::exists(flash))
+    if (pageShown(ectl::tsFlash) && !flash.isEmpty() && QFileInfo::exists(flash))
         takeDataFile(TArea::Flash, flash, false);
     const QString eeprom = S(ectl::edELFEEPROMFile).Hint;
-    if (pageShown(QStringLiteral("tsEeprom")) && !eeprom.isEmpty() && QFileInfo::exists(eeprom))
+    if (pageShown(ectl::tsEeprom) && !eeprom.isEmpty() && QFileInfo::exists(eeprom))
         takeDataFile(TArea::Eeprom, eeprom, false);
     // Devices programmed over their UART take their fuses before the erase.
-    TFuseFrame *fuses =
-        GetDefaultFuseTab(FDevice->MicroType) == QLatin1String("tsPreLock") ? fFusePreErase : fFusePostErase;
-    importElfFuses(fuses, "edELFFuses", "edELFFuseValues", QStringLiteral("Fuse"));
-    importElfFuses(fFuseLockBytes, "edELFSecurity", "edELFSecurityValues", QStringLiteral("Lock"));
+    TFuseFrame *fuses = GetDefaultFuseTab(FDevice->MicroType) == ectl::tsPreLock ? fFusePreErase : fFusePostErase;
+    importElfFuses(fuses, ectl::edELFFuses, ectl::edELFFuseValues, QStringLiteral("Fuse"));
+    importElfFuses(fFuseLockBytes, ectl::edELFSecurity, ectl::edELFSecurityValues, QStringLiteral("Lock"));
 }
 
 void TZenoFrame::btnExtractClick()
@@ -385,17 +386,18 @@ void TZenoFrame::btnClearClick()
 {
     const struct
     {
-        const char *Control, *Full, *Relative;
-    } files[] = {{"edELFFile", "Name", "Relative Name"},
-                 {"edELFFlashFile", "FlashFileName", "Relative FlashFileName"},
-                 {"edELFEEPROMFile", "EepromFileName", "Relative EepromFileName"},
-                 {"edELFFuses", "Fuse File", "Relative Fuse File"},
-                 {"edELFSecurity", "Lock File", "Relative Lock File"}};
+        TEditorControl Control;
+        const char *Full, *Relative;
+    } files[] = {{ectl::edELFFile, "Name", "Relative Name"},
+                 {ectl::edELFFlashFile, "FlashFileName", "Relative FlashFileName"},
+                 {ectl::edELFEEPROMFile, "EepromFileName", "Relative EepromFileName"},
+                 {ectl::edELFFuses, "Fuse File", "Relative Fuse File"},
+                 {ectl::edELFSecurity, "Lock File", "Relative Lock File"}};
     for (const auto &file : files)
         setElfFile(file.Control, file.Full, file.Relative, QString());
-    for (const char *name : {"edELFFlashSize", "edELFEepromSize", "edELFFlashCRC", "edELFEepromCRC", "edELFFuseValues",
-                             "edELFSecurityValues"})
-        S(QLatin1String(name)).Text.clear();
+    for (const TEditorControl name : {ectl::edELFFlashSize, ectl::edELFEepromSize, ectl::edELFFlashCRC,
+                                      ectl::edELFEepromCRC, ectl::edELFFuseValues, ectl::edELFSecurityValues})
+        S(name).Text.clear();
     if (FWorkFile)
         FWorkFile->UpdateFile();
     EnableELFOptions();

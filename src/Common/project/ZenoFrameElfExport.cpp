@@ -56,15 +56,14 @@ QByteArray signatureBytes(quint64 signature)
 bool TZenoFrame::SaveAsELF(const QString &fileName)
 {
     platform::ElfWriter elf(kRelocatable, kAvr);
-    if (pageShown(QStringLiteral("tsFlash")) && !FFlashFileName.isEmpty()
+    if (pageShown(ectl::tsFlash) && !FFlashFileName.isEmpty()
         && QFileInfo::exists(platform::resolveFileName(FFlashFileName)))
         elf.addSection(QStringLiteral(".text"), kProgBits, kCode, 0, 2, areaBytes(FFlashData));
-    if (pageShown(QStringLiteral("tsEeprom")) && !FEepromFileName.isEmpty()
+    if (pageShown(ectl::tsEeprom) && !FEepromFileName.isEmpty()
         && QFileInfo::exists(platform::resolveFileName(FEepromFileName)))
         elf.addSection(QStringLiteral(".eeprom"), kProgBits, kData, 0x810000, 2, areaBytes(FEepromData));
     // Devices programmed over their UART keep their fuses in the pre-erase set.
-    TFuseFrame *fuses =
-        GetDefaultFuseTab(FDevice->MicroType) == QLatin1String("tsPreLock") ? fFusePreErase : fFusePostErase;
+    TFuseFrame *fuses = GetDefaultFuseTab(FDevice->MicroType) == ectl::tsPreLock ? fFusePreErase : fFusePostErase;
     const struct
     {
         TFuseFrame *Set;

@@ -6,38 +6,44 @@
 #include "Common/devices/Device.h"
 #include "platform/VXInifiles.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
-const QStringList kChipEraseChoice = {QStringLiteral("radChipErase"), QStringLiteral("radEraseIndividual"),
-                                      QStringLiteral("radEraseNone")};
-const QStringList kArmEraseChoice = {QStringLiteral("radMicroEnergyChipErase"),
-                                     QStringLiteral("radMicroEnergyProgramErase"),
-                                     QStringLiteral("radMicroEnergyUserErase")};
-const char *const kSectionBoxes[] = {"chEraseApplicationSection", "chEraseBootSection", "chEraseEEPROMSection"};
+constexpr std::array kChipEraseChoice{ectl::radChipErase, ectl::radEraseIndividual, ectl::radEraseNone};
+constexpr std::array kArmEraseChoice{ectl::radMicroEnergyChipErase, ectl::radMicroEnergyProgramErase,
+                                     ectl::radMicroEnergyUserErase};
+const TEditorControl kSectionBoxes[] = {ectl::chEraseApplicationSection, ectl::chEraseBootSection,
+                                        ectl::chEraseEEPROMSection};
 constexpr int kSectorErase = 1;
 constexpr int kPasswordOperation = 1;
 
 } // namespace
 
-void TZenoFrame::storeEraseRadios(const QStringList &group)
+void TZenoFrame::storeEraseRadios(std::span<const TEditorControl> group)
 {
-    for (const QString &radio : group)
+    for (const TEditorControl radio : group)
         Controls.Store(radio, *FWorkFile);
 }
 
-void TZenoFrame::chEraseClick(const QString &sender)
+void TZenoFrame::chEraseClick(const QString &senderName)
 {
     if (FLoading || !FWorkFile)
         return;
-    if (kChipEraseChoice.contains(sender)) {
+    const TEditorControl sender = senderControl(senderName);
+    const auto inGroup = [sender](std::span<const TEditorControl> group) {
+        return std::ranges::find(group, sender) != group.end();
+    };
+    if (inGroup(kChipEraseChoice)) {
         selectRadio(sender, kChipEraseChoice);
         Controls.Store(ectl::radChipErase, *FWorkFile);
         if (sender == ectl::radEraseNone)
-            for (const char *name : kSectionBoxes) {
-                S(QLatin1String(name)).Checked = false;
-                Controls.Store(QLatin1String(name), *FWorkFile);
+            for (const TEditorControl name : kSectionBoxes) {
+                S(name).Checked = false;
+                Controls.Store(name, *FWorkFile);
             }
-    } else if (kArmEraseChoice.contains(sender)) {
+    } else if (inGroup(kArmEraseChoice)) {
         selectRadio(sender, kArmEraseChoice);
         storeEraseRadios(kArmEraseChoice);
     } else {
@@ -54,17 +60,17 @@ void TZenoFrame::EnableEraseOptions()
 {
     const bool erase = S(ectl::chEraseDevice).Checked;
     const bool individual = S(ectl::radEraseIndividual).Checked;
-    for (const char *name : {"radEraseAll", "radProgErase", "grEraseMemoryAreas", "cbdWinbondErase",
-                             "chWinbondBlankCheck", "chWinbondSkipBlank"})
-        S(QLatin1String(name)).Enabled = erase;
+    for (const TEditorControl name : {ectl::radEraseAll, ectl::radProgErase, ectl::grEraseMemoryAreas,
+                                      ectl::cbdWinbondErase, ectl::chWinbondBlankCheck, ectl::chWinbondSkipBlank})
+        S(name).Enabled = erase;
     if (FDevice->GetIsWinbondDevice() || FDevice->GetIsMacronixOrSpansionOrMicronDevice())
         EnableWinbondUI();
-    for (const char *name : {"grEraseOptions", "radChipErase", "chEraseSignatureSection", "chEraseFlashAsProgrammed",
-                             "chEraseEEPROMAsProgrammed", "chATtinyChipErase", "chATtinyFlashErase",
-                             "chATtinyConfigErase"})
-        S(QLatin1String(name)).Enabled = erase;
-    for (const char *name : kSectionBoxes) {
-        TSettingEntry &box = S(QLatin1String(name));
+    for (const TEditorControl name : {ectl::grEraseOptions, ectl::radChipErase, ectl::chEraseSignatureSection,
+                                      ectl::chEraseFlashAsProgrammed, ectl::chEraseEEPROMAsProgrammed,
+                                      ectl::chATtinyChipErase, ectl::chATtinyFlashErase, ectl::chATtinyConfigErase})
+        S(name).Enabled = erase;
+    for (const TEditorControl name : kSectionBoxes) {
+        TSettingEntry &box = S(name);
         box.Enabled = erase && individual;
         box.Shown = box.Enabled;
     }
@@ -76,9 +82,10 @@ void TZenoFrame::EnableWinbondUI()
 {
     const int option = S(ectl::cbdWinbondErase).ItemIndex;
     const bool sectors = option == kSectorErase && S(ectl::chEraseDevice).Checked;
-    for (const char *name : {"heWinbondStart", "heWinbondEnd", "heWinbondSize", "heWinbondStart2", "heWinbondEnd2",
-                             "heWinbondSize2", "heWinbondSectorSize", "chWinbondBlankCheck", "chWinbondSkipBlank"})
-        S(QLatin1String(name)).Enabled = sectors;
+    for (const TEditorControl name :
+         {ectl::heWinbondStart, ectl::heWinbondEnd, ectl::heWinbondSize, ectl::heWinbondStart2, ectl::heWinbondEnd2,
+          ectl::heWinbondSize2, ectl::heWinbondSectorSize, ectl::chWinbondBlankCheck, ectl::chWinbondSkipBlank})
+        S(name).Enabled = sectors;
     S(ectl::labPauseAfterErase).Shown = option == 0;
     S(ectl::spErasePause).Shown = option == 0;
 
@@ -99,11 +106,11 @@ void TZenoFrame::cbLockDeviceChange(const QString &sender)
     // Stored also while loading: the box is filled from the file it goes back to.
     if (FWorkFile) {
         if (sender == ectl::heLockPassword) {
-            TSettingEntry &password = S(sender);
+            TSettingEntry &password = S(ectl::heLockPassword);
             password.Text = QStringLiteral("0x")
                 + QString::number(quint64(password.Number), 16).toUpper().rightJustified(16, u'0');
         }
-        Controls.Store(sender, *FWorkFile);
+        Controls.Store(senderControl(sender), *FWorkFile);
         FWorkFile->UpdateFile();
     }
     UpdateDeviceLockUI();

@@ -13,10 +13,10 @@ void TZenoFrame::sbtnViewFileClick(const QString &sender)
 {
     if (sender == ectl::sbtnViewEEPROM) {
         FEepromFileValid = SetEEPROMDetails(FEepromFileName, true, false);
-        S(sender).Enabled = FEepromFileValid && S(ectl::grEepromEntries).Shown;
+        S(ectl::sbtnViewEEPROM).Enabled = FEepromFileValid && S(ectl::grEepromEntries).Shown;
     } else if (sender == ectl::sbtnViewUserSig) {
         FUserSigFileValid = SetUserSigDetails(FUserSigFileName, true, false);
-        S(sender).Enabled = FUserSigFileValid;
+        S(ectl::sbtnViewUserSig).Enabled = FUserSigFileValid;
     } else {
         FFlashFileValid = SetFlashDetails(FFlashFileName, true, false, sender == ectl::btnPreviewOverlay);
         S(ectl::sbtnViewFlash).Enabled = FFlashFileValid;
@@ -48,8 +48,8 @@ void TZenoFrame::cbPollingMethodChange()
         Controls.Store(ectl::cbPollingMethod, *FWorkFile);
         FWorkFile->UpdateFile();
     }
-    for (const char *name : {"cbPollingMethod2", "cbPollingMethod3", "cbPollingMethod4"})
-        S(QLatin1String(name)).Select(method);
+    for (const TEditorControl name : {ectl::cbPollingMethod2, ectl::cbPollingMethod3, ectl::cbPollingMethod4})
+        S(name).Select(method);
 }
 
 void TZenoFrame::UpdateBlockSizes()
@@ -74,13 +74,13 @@ void TZenoFrame::SetEepromAlign()
         page = FDevice->EEPROMAlign;
     // The automatic write range aligns with the same page.
     FEepromPageSize = page;
-    for (const char *name : {"heEraseEepromFrom", "heEepromFrom"}) {
-        TSettingEntry &box = S(QLatin1String(name));
+    for (const TEditorControl name : {ectl::heEraseEepromFrom, ectl::heEepromFrom}) {
+        TSettingEntry &box = S(name);
         box.Alignment = page;
         box.Minimum = 0;
     }
-    for (const char *name : {"heEraseEepromTo", "heEepromTo"}) {
-        TSettingEntry &box = S(QLatin1String(name));
+    for (const TEditorControl name : {ectl::heEraseEepromTo, ectl::heEepromTo}) {
+        TSettingEntry &box = S(name);
         box.Alignment = page;
         box.Minimum = page - 1;
     }

@@ -16,19 +16,19 @@ struct TFuseSetRule
     bool TDevice::*Enabled;
     int Set;
     const char *Message;
-    const char *Page;
+    TEditorControl Page;
 };
 
 const TFuseSetRule kFuseSetRules[] = {
     {&TZenoFrame::fFusePreErase, &TDevice::bPreEraseFuseEnabled, 0,
      "Invalid Pre Erase Fuse Settings, invalid fuses detected, please revert to the Default and review.\n",
-     "tsPreErase"},
+     ectl::tsPreErase},
     {&TZenoFrame::fFusePostErase, &TDevice::bPostEraseFuseEnabled, 1,
      "Invalid Post Erase Fuse Settings, invalid fuses detected, please revert to the Default and review.\n",
-     "tsPostErase"},
+     ectl::tsPostErase},
     {&TZenoFrame::fFusePreLock, &TDevice::bPreLockFuseEnabled, 2,
      "Invalid Pre Lock Fuse Settings, invalid fuses detected, please revert to the Default and review.\n",
-     "tsPreLock"},
+     ectl::tsPreLock},
 };
 
 constexpr int kFuseBytesPerSet = 12;
@@ -40,9 +40,9 @@ bool TZenoFrame::BuildFuseImage(QString &errors)
 {
     const TDevice &d = *FDevice;
     NEW_FUSE_IMAGE &fuses = FFuseImage;
-    const auto stop = [&](const char *message, const char *page) {
+    const auto stop = [&](const char *message, TEditorControl page) {
         errors = QLatin1String(message);
-        FActivePage = QLatin1String(page);
+        FActivePage = page;
         return false;
     };
 
@@ -72,7 +72,7 @@ bool TZenoFrame::BuildFuseImage(QString &errors)
             if (!fFuseLockBytes->BuildLockBytes(program, false, i, fuses))
                 return stop("Invalid Security Settings, invalid fuses detected, please revert to the Default and "
                             "review.\n",
-                            "tsLockBytes");
+                            ectl::tsLockBytes);
     }
 
     const TSettingEntry &bootLoader = S(ectl::chBootLoader);

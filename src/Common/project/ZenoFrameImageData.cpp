@@ -1,7 +1,7 @@
 // The compiler's data-file stage: each programmed area's file loaded into a
 // buffer, its range rounded to pages, the page and block fields of the
 // configuration block, the sector-erase variant and the blank-check ranges.
-#include "Common/project/ZenoFrame.h"
+#include "Common/project/ZenoFrameMemoryPage.h"
 
 #include "Common/UtilsVCL.h"
 #include "Common/devices/Device.h"
@@ -117,10 +117,7 @@ private:
         errors += message;
         return false;
     }
-    bool programmed(const char *none, const char *page) const
-    {
-        return !f.S(QLatin1String(none)).Checked && f.S(QLatin1String(page)).Shown;
-    }
+    bool programmed(TEditorControl none, TEditorControl page) const { return !f.S(none).Checked && f.S(page).Shown; }
     bool checkPageSize(int size, const QString &what)
     {
         if (size > 0)
@@ -138,7 +135,7 @@ private:
     }
     // A value written back into an edit is kept in the work copy, as the
     // edit's change handler keeps it.
-    void setEdit(const QString &name, qint64 value)
+    void setEdit(TEditorControl name, qint64 value)
     {
         f.S(name).Number = value;
         f.SPISettingChange(name);
@@ -150,11 +147,11 @@ private:
 
     bool allocate(TImageArea &area, qint64 capacity, const TLoadTexts &texts);
     // room: bytes the buffer holds at least, beyond what the file may fill.
-    bool load(TImageArea &area, const QString &fileName, qint64 capacity, qint64 base, const char *offsetBox,
+    bool load(TImageArea &area, const QString &fileName, qint64 capacity, qint64 base, TEditorControl offsetBox,
               const TLoadTexts &texts, qint64 room = 0);
-    bool range(const QString &fromBox, const QString &toBox, int page, qint64 endLimit, bool custom,
+    bool range(TEditorControl fromBox, TEditorControl toBox, int page, qint64 endLimit, bool custom,
                const TRangeTexts &texts, qint64 &start, qint64 &end);
-    bool programRange(const char *area, int page, qint64 endLimit, const TLoadTexts &texts, qint64 &start,
+    bool programRange(const TMemoryPage &area, int page, qint64 endLimit, const TLoadTexts &texts, qint64 &start,
                       qint64 &end);
     bool flash();
     void overlayTxPower();
@@ -188,7 +185,7 @@ bool TZenoFrame::TImageDataStage::allocate(TImageArea &area, qint64 capacity, co
 }
 
 bool TZenoFrame::TImageDataStage::load(TImageArea &area, const QString &fileName, qint64 capacity, qint64 base,
-                                       const char *offsetBox, const TLoadTexts &texts, qint64 room)
+                                       TEditorControl offsetBox, const TLoadTexts &texts, qint64 room)
 {
     if (!allocate(area, std::max(capacity, room), texts))
         return false;
@@ -200,7 +197,7 @@ bool TZenoFrame::TImageDataStage::load(TImageArea &area, const QString &fileName
     info.bufferSize = qint32(capacity);
     info.data = area.Buffer.data();
     info.baseAddress = qint32(base);
-    info.fileOffset = qint32(f.S(QLatin1String(offsetBox)).Number);
+    info.fileOffset = qint32(f.S(offsetBox).Number);
     const bool binary = kind == hfkBinary;
     if (!(binary ? LoadBinaryFile(path, info) : loadHexFile(path, info))) {
         const QString quoted = QuotedText(fileName);
@@ -235,7 +232,7 @@ bool TZenoFrame::TImageDataStage::load(TImageArea &area, const QString &fileName
     return true;
 }
 
-bool TZenoFrame::TImageDataStage::range(const QString &fromBox, const QString &toBox, int page, qint64 endLimit,
+bool TZenoFrame::TImageDataStage::range(TEditorControl fromBox, TEditorControl toBox, int page, qint64 endLimit,
                                         bool custom, const TRangeTexts &texts, qint64 &start, qint64 &end)
 {
     const qint64 from = f.S(fromBox).Number;
@@ -258,26 +255,25 @@ bool TZenoFrame::TImageDataStage::range(const QString &fromBox, const QString &t
     return true;
 }
 
-bool TZenoFrame::TImageDataStage::programRange(const char *area, int page, qint64 endLimit,
+bool TZenoFrame::TImageDataStage::programRange(const TMemoryPage &area, int page, qint64 endLimit,
                                                const TLoadTexts &texts, qint64 &start, qint64 &end)
 {
-    const QString name = QLatin1String(area);
-    const bool custom = f.S(QStringLiteral("radCustom") + name).Checked;
-    return range(QStringLiteral("he") + name + QStringLiteral("From"), QStringLiteral("he") + name + QStringLiteral("To"),
-                 page, endLimit, custom, {texts.Illegal, texts.EndOutside, texts.StartRounded, texts.EndRounded},
-                 start, end);
+    const bool custom = f.S(area.Custom).Checked;
+    return range(area.From, area.To, page, endLimit, custom,
+                 {texts.Illegal, texts.EndOutside, texts.StartRounded, texts.EndRounded}, start, end);
 }
 
 bool TZenoFrame::TImageDataStage::flash()
 {
     const TLoadTexts texts = flashTexts();
-    if (!load(data.Flash, f.FFlashFileName, d.FlashSize, d.FlashStartAddress, "heFlashOffset", texts))
+    if (!load(data.Flash, f.FFlashFileName, d.FlashSize, d.FlashStartAddress, ectl::heFlashOffset, texts))
         return false;
     if (d.GetIsSigmaDevice() && f.S(ectl::chOverlayPowerSettings).Checked)
         overlayTxPower();
     qint64 start = 0;
     qint64 end = 0;
-    if (!programRange("Flash", d.FlashAlign, qint64(d.FlashStartAddress) + d.FlashSize, texts, start, end))
+    if (!programRange(TMemoryPage::of(TArea::Flash), d.FlashAlign, qint64(d.FlashStartAddress) + d.FlashSize, texts,
+                      start, end))
         return false;
     const bool holdsTxPower = kTxPowerOffset + kTxPowerBytes <= qint64(d.FlashSize);
     if (d.GetIsSigmaDevice() && holdsTxPower && !IsSigmaPowerSettingsValid(data.Flash.Buffer.data() + kTxPowerOffset))
@@ -300,8 +296,8 @@ void TZenoFrame::TImageDataStage::overlayTxPower()
     f.S(ectl::radEntireFlash).Checked = true;
     f.S(ectl::radCustomFlash).Checked = false;
     const TSettingEntry &from = f.S(ectl::heFlashFrom);
-    setEdit(QStringLiteral("heFlashFrom"), qint64(from.Minimum));
-    setEdit(QStringLiteral("heFlashTo"), qint64(from.Maximum));
+    setEdit(ectl::heFlashFrom, qint64(from.Minimum));
+    setEdit(ectl::heFlashTo, qint64(from.Maximum));
 
     TDataArea area;
     area.Size = int(d.FlashSize);
@@ -355,13 +351,13 @@ void TZenoFrame::TImageDataStage::checkVectorSums(qint64 start)
 bool TZenoFrame::TImageDataStage::userSig()
 {
     const TLoadTexts texts = userSigTexts();
-    if (!load(data.UserSig, f.FUserSigFileName, d.UserSignatureSize, d.UserSignatureOffset, "heUserSigOffset",
+    if (!load(data.UserSig, f.FUserSigFileName, d.UserSignatureSize, d.UserSignatureOffset, ectl::heUserSigOffset,
               texts))
         return false;
     qint64 start = 0;
     qint64 end = 0;
-    if (!programRange("UserSig", d.FlashAlign, qint64(d.UserSignatureStart) + d.UserSignatureSize, texts, start,
-                      end))
+    if (!programRange(TMemoryPage::of(TArea::UserSig), d.FlashAlign, qint64(d.UserSignatureStart) + d.UserSignatureSize,
+                      texts, start, end))
         return false;
     data.UserSig.Bytes = end - start;
     data.UserSig.Pages = int((data.UserSig.Bytes + data.PageSize - 1) / data.PageSize);
@@ -392,15 +388,15 @@ bool TZenoFrame::TImageDataStage::eeprom()
             errors = error;
             return false;
         }
-        setEdit(QStringLiteral("heEepromFrom"), 0);
-        setEdit(QStringLiteral("heEepromTo"), kNvrDataSize);
+        setEdit(ectl::heEepromFrom, 0);
+        setEdit(ectl::heEepromTo, kNvrDataSize);
     } else {
-        if (!load(area, f.FEepromFileName, d.EepromSize, 0, "heEepromOffset", texts, sigma ? kNvrImageSize : 0))
+        if (!load(area, f.FEepromFileName, d.EepromSize, 0, ectl::heEepromOffset, texts, sigma ? kNvrImageSize : 0))
             return false;
     }
     qint64 start = 0;
     qint64 end = 0;
-    if (!programRange("Eeprom", ep, d.EepromSize, texts, start, end))
+    if (!programRange(TMemoryPage::of(TArea::Eeprom), ep, d.EepromSize, texts, start, end))
         return false;
     if (sigma) {
         if (!nef) {
@@ -426,7 +422,7 @@ bool TZenoFrame::TImageDataStage::sectorErase()
     if (first.Number >= last.Number) {
         errors = QStringLiteral(
             "ERROR - The Winbond Start sector erase address must be less than the End sector erase address");
-        f.FActivePage = QStringLiteral("tsErase");
+        f.FActivePage = ectl::tsErase;
         return false;
     }
     const int sector = first.Alignment;
@@ -448,17 +444,15 @@ bool TZenoFrame::TImageDataStage::sectorErase()
 
 bool TZenoFrame::TImageDataStage::blankChecks()
 {
-    const auto blankRange = [&](const char *area, int page, qint64 entireStart, qint64 entireEnd,
-                                const QString &prefix, const QString &outside, const QString &roundedDown,
-                                qint64 &start, qint64 &end) {
-        const QString name = QLatin1String(area);
-        if (f.S(QStringLiteral("chEraseEntire") + name).Checked) {
+    const auto blankRange = [&](TArea area, int page, qint64 entireStart, qint64 entireEnd, const QString &prefix,
+                                const QString &outside, const QString &roundedDown, qint64 &start, qint64 &end) {
+        const TMemoryPage &controls = TMemoryPage::of(area);
+        if (f.S(controls.EraseEntire).Checked) {
             start = entireStart;
             end = entireEnd;
             return true;
         }
-        return range(QStringLiteral("heErase") + name + QStringLiteral("From"),
-                     QStringLiteral("heErase") + name + QStringLiteral("To"), page, entireEnd, true,
+        return range(controls.EraseFrom, controls.EraseTo, page, entireEnd, true,
                      {QString(), prefix + outside, prefix + roundedDown,
                       prefix + QStringLiteral("Blank Check End Address rounded up to %d byte boundary.\n")},
                      start, end);
@@ -466,7 +460,7 @@ bool TZenoFrame::TImageDataStage::blankChecks()
     qint64 start = 0;
     qint64 end = 0;
     if (f.S(ectl::chBlankCheckFlash).Checked) {
-        if (!blankRange("Flash", d.FlashAlign, d.FlashStartAddress, qint64(d.FlashStartAddress) + d.FlashSize,
+        if (!blankRange(TArea::Flash, d.FlashAlign, d.FlashStartAddress, qint64(d.FlashStartAddress) + d.FlashSize,
                         QString(), QStringLiteral("Blank Check End Address outside flash area.\n"),
                         QStringLiteral("Blank Check Start Address rounded down to %d byte boundary.\n"), start, end)
             || !field16(&NEW_CONFIG_IMAGE::FlashBlankStart, start / d.FlashAlign, "FlashBlankStart")
@@ -475,7 +469,7 @@ bool TZenoFrame::TImageDataStage::blankChecks()
     } else if (f.S(ectl::chBlankCheckUserSig).Checked) {
         const QString prefix = f.FUserSigAreaName + QLatin1Char(' ');
         const qint64 base = qint64(d.UserSignatureOffset) - d.FlashAppSectionOffset;
-        if (!blankRange("UserSig", d.FlashAlign, d.UserSignatureStart,
+        if (!blankRange(TArea::UserSig, d.FlashAlign, d.UserSignatureStart,
                         qint64(d.UserSignatureStart) + d.UserSignatureSize, prefix,
                         QStringLiteral("Blank Check End Address outside flash area.\n"),
                         QStringLiteral("Blank Check Start Address rounded down to %d byte boundary.\n"), start, end)
@@ -485,7 +479,7 @@ bool TZenoFrame::TImageDataStage::blankChecks()
     }
     if (f.S(ectl::chBlankCheckEeprom).Checked) {
         const QString prefix = f.FEepromAreaName + QLatin1Char(' ');
-        if (!blankRange("Eeprom", ep, 0, d.EepromSize, prefix,
+        if (!blankRange(TArea::Eeprom, ep, 0, d.EepromSize, prefix,
                         QStringLiteral("Blank Check End Address outside area.\n"),
                         QStringLiteral("Blank Check Start Address rounded down to %d byte boundary.\n"), start, end)
             || !field16(&NEW_CONFIG_IMAGE::EepromBlankStart, start / ep, "EepromBlankStart")
@@ -502,9 +496,9 @@ bool TZenoFrame::TImageDataStage::run()
     ep = f.EepromPageSize();
     NEW_CONFIG_IMAGE &config = f.FConfigImage;
 
-    const bool flashProgrammed = programmed("radFlashNone", "tsFlash");
-    const bool userSigProgrammed = programmed("radUserSigNone", "tsUserSig");
-    const bool eepromProgrammed = programmed("radEepromNone", "tsEeprom");
+    const bool flashProgrammed = programmed(ectl::radFlashNone, ectl::tsFlash);
+    const bool userSigProgrammed = programmed(ectl::radUserSigNone, ectl::tsUserSig);
+    const bool eepromProgrammed = programmed(ectl::radEepromNone, ectl::tsEeprom);
     const bool sectors = !eepromProgrammed && (d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice())
         && f.S(ectl::chEraseDevice).Checked && f.S(ectl::cbdWinbondErase).ItemIndex == 1;
     // FlashAlign also divides the base page of every project with a device.

@@ -10,8 +10,8 @@
 namespace {
 
 const QString kJTAG = QStringLiteral("JTAG");
-const char *const kChainCounts[] = {"spDevicesBefore", "spDevicesAfter", "spInstructionsBefore",
-                                    "spInstructionsAfter"};
+const TEditorControl kChainCounts[] = {ectl::spDevicesBefore, ectl::spDevicesAfter, ectl::spInstructionsBefore,
+                                       ectl::spInstructionsAfter};
 
 } // namespace
 
@@ -22,8 +22,8 @@ void TZenoFrame::JTAGChange(const QString &sender)
     S(ectl::edJTAGSlow).Enabled = S(ectl::radJTAGSlow).Checked;
     Controls.Store(ectl::radJTAGFast, *FWorkFile);
     if (sender == ectl::spJTAG) {
-        Controls.Store(sender, *FWorkFile);
-        S(ectl::edJTAGSlow).Text = FloatToSI(float(S(sender).Value), 2, QStringLiteral("Hz"));
+        Controls.Store(ectl::spJTAG, *FWorkFile);
+        S(ectl::edJTAGSlow).Text = FloatToSI(float(S(ectl::spJTAG).Value), 2, QStringLiteral("Hz"));
     }
     FWorkFile->UpdateFile();
 }
@@ -33,7 +33,7 @@ void TZenoFrame::edJTAGSlowEnter()
     if (FLoading)
         return;
     S(ectl::spJTAG).Shown = true;
-    FFocusControl = QStringLiteral("spJTAG");
+    FFocusControl = ectl::spJTAG;
 }
 
 void TZenoFrame::JTAGChainClick(const QString &sender)
@@ -45,13 +45,13 @@ void TZenoFrame::JTAGChainClick(const QString &sender)
         Controls.Store(ectl::chJTAGChain, *FWorkFile);
         EnableDaisyChain();
         if (!S(ectl::chJTAGChain).Checked)
-            for (const char *count : kChainCounts)
-                S(QLatin1String(count)).SetValue(0);
+            for (const TEditorControl count : kChainCounts)
+                S(count).SetValue(0);
         changed.clear();
     }
-    for (const char *count : kChainCounts)
-        if (changed.isEmpty() || changed == QLatin1String(count))
-            Controls.Store(QLatin1String(count), *FWorkFile);
+    for (const TEditorControl count : kChainCounts)
+        if (changed.isEmpty() || changed == count)
+            Controls.Store(count, *FWorkFile);
     FWorkFile->UpdateFile();
 }
 
@@ -64,21 +64,22 @@ void TZenoFrame::EnableDaisyChain()
         ? QStringLiteral("JTAG Daisy Chain Mode - supported by ") + FDevice->DeviceName
         : QStringLiteral("JTAG Daisy Chain Mode");
     const bool counts = chain.Enabled && chain.Checked;
-    for (const char *name : {"spDevicesBefore", "spDevicesAfter", "spInstructionsBefore", "spInstructionsAfter",
-                             "labDevicesBefore", "labDevicesAfter", "labInstructionsBefore", "labInstructionsAfter"})
-        S(QLatin1String(name)).Enabled = counts;
+    for (const TEditorControl name :
+         {ectl::spDevicesBefore, ectl::spDevicesAfter, ectl::spInstructionsBefore, ectl::spInstructionsAfter,
+          ectl::labDevicesBefore, ectl::labDevicesAfter, ectl::labInstructionsBefore, ectl::labInstructionsAfter})
+        S(name).Enabled = counts;
 }
 
 void TZenoFrame::btnJTAGDefaultClick()
 {
     S(ectl::chJTAGChain).Checked = false;
-    for (const char *count : kChainCounts)
-        S(QLatin1String(count)).SetValue(0);
+    for (const TEditorControl count : kChainCounts)
+        S(count).SetValue(0);
     S(ectl::radJTAGFast).Checked = true;
     S(ectl::radJTAGSlow).Checked = false;
     TSettingEntry &slow = S(ectl::spJTAG);
     slow.SetValue(double(qint64(slow.Maximum)));
-    JTAGChange(QStringLiteral("spJTAG"));
+    JTAGChange(ectl::spJTAG);
     JTAGChainClick(QString());
 }
 
@@ -104,7 +105,7 @@ void TZenoFrame::EnableFastFrequency()
     if (!fast.Enabled && fast.Checked) {
         fast.Checked = false;
         S(ectl::radJTAGSlow).Checked = true;
-        JTAGChange(QStringLiteral("radJTAGSlow"));
+        JTAGChange(ectl::radJTAGSlow);
     }
     UpdateSPIEstimate();
 }
@@ -132,9 +133,8 @@ void TZenoFrame::chainCountExit(bool before)
 {
     if (FLoading || !S(ectl::chJTAGChain).Checked)
         return;
-    const int devices = int(S(before ? QStringLiteral("spDevicesBefore") : QStringLiteral("spDevicesAfter")).Value);
-    const int bits =
-        int(S(before ? QStringLiteral("spInstructionsBefore") : QStringLiteral("spInstructionsAfter")).Value);
+    const int devices = int(S(before ? ectl::spDevicesBefore : ectl::spDevicesAfter).Value);
+    const int bits = int(S(before ? ectl::spInstructionsBefore : ectl::spInstructionsAfter).Value);
     const QString side = before ? QStringLiteral("Before") : QStringLiteral("After");
     QString warning;
     if (devices > 0 && bits == 0)
@@ -204,17 +204,17 @@ void TZenoFrame::radIPClick(const QString &sender)
         return;
     const QString section = QStringLiteral("Wait For State");
     FWorkFile->WriteInteger(section, QStringLiteral("IP"), S(ectl::cbInput).ItemIndex);
-    const char *const logicRadios[] = {"radLogic0", "radLogic1", "rad2kHz"};
+    const TEditorControl logicRadios[] = {ectl::radLogic0, ectl::radLogic1, ectl::rad2kHz};
     for (int logic = 0; logic < 3; ++logic)
-        if (S(QLatin1String(logicRadios[logic])).Checked) {
+        if (S(logicRadios[logic]).Checked) {
             FWorkFile->WriteInteger(section, QStringLiteral("Logic"), logic);
             break;
         }
     if (sender == ectl::spDebounce)
-        Controls.Store(sender, *FWorkFile);
+        Controls.Store(ectl::spDebounce, *FWorkFile);
     if (sender == ectl::spTimeout) {
-        Controls.Store(sender, *FWorkFile);
-        S(ectl::labRunTarget).Shown = S(sender).Value == 0;
+        Controls.Store(ectl::spTimeout, *FWorkFile);
+        S(ectl::labRunTarget).Shown = S(ectl::spTimeout).Value == 0;
     }
     FWorkFile->UpdateFile();
 }

@@ -26,26 +26,26 @@ const QString kStartup = QStringLiteral("Startup");
 const QString kSeriesIII = QStringLiteral("Tindle Series III/IV");
 
 // The header page's entries in the order loading reads them.
-const char *const kHeaderEntries[] = {"edProjName",       "edProjVersion",    "chAutoInc",     "edBuildDate",
-                                      "chEmbedBuildDate", "chLockKeypad",     "chAppendDate",  "chAppendVersion",
-                                      "chAppendCustom",   "edAppendCustom",   "spMajorVersion", "spMinorVersion",
-                                      "spReleaseVersion", "spBuildVersion",   "dtCreationDate", "edAuthor",
-                                      "chBootLoader"};
+const TEditorControl kHeaderEntries[] = {
+    ectl::edProjName,     ectl::edProjVersion,  ectl::chAutoInc,        ectl::edBuildDate,    ectl::chEmbedBuildDate,
+    ectl::chLockKeypad,   ectl::chAppendDate,   ectl::chAppendVersion,  ectl::chAppendCustom, ectl::edAppendCustom,
+    ectl::spMajorVersion, ectl::spMinorVersion, ectl::spReleaseVersion, ectl::spBuildVersion, ectl::dtCreationDate,
+    ectl::edAuthor,       ectl::chBootLoader};
 
 // The ELF page's files: relative key, full-path key, control.
 struct TElfFileKey
 {
     const char *Relative;
     const char *Full;
-    const char *Control;
+    TEditorControl Control;
 };
 
 const TElfFileKey kElfFiles[] = {
-    {"Relative Name", "Name", "edELFFile"},
-    {"Relative FlashFileName", "FlashFileName", "edELFFlashFile"},
-    {"Relative EepromFileName", "EepromFileName", "edELFEEPROMFile"},
-    {"Relative Fuse File", "Fuse File", "edELFFuses"},
-    {"Relative Lock File", "Lock File", "edELFSecurity"},
+    {"Relative Name", "Name", ectl::edELFFile},
+    {"Relative FlashFileName", "FlashFileName", ectl::edELFFlashFile},
+    {"Relative EepromFileName", "EepromFileName", ectl::edELFEEPROMFile},
+    {"Relative Fuse File", "Fuse File", ectl::edELFFuses},
+    {"Relative Lock File", "Lock File", ectl::edELFSecurity},
 };
 
 int majorVersion(const QString &version)
@@ -172,7 +172,7 @@ bool TZenoFrame::loadProject(bool reload)
         version1 = true;
     }
     // Step 7.
-    if (FActivePage == QLatin1String("tsHeader"))
+    if (FActivePage == ectl::tsHeader)
         S(ectl::btnNext).Enabled = !uniqueId.Text.isEmpty();
 
     loadHeader();
@@ -231,10 +231,10 @@ bool TZenoFrame::loadProject(bool reload)
 
     loadConfigSections();
     // Step 16.
-    if (!FWizardMode && FActivePage == QLatin1String("tsOptions"))
+    if (!FWizardMode && FActivePage == ectl::tsOptions)
         ShowTabs();
-    if (FActivePage.isEmpty() || !pageShown(FActivePage))
-        for (const QString &page : {QStringLiteral("tsOptions"), QStringLiteral("tsHeader"), FFirstPage})
+    if (!pageShown(FActivePage))
+        for (const TEditorControl page : {ectl::tsOptions, ectl::tsHeader, FFirstPage})
             if (pageShown(page)) {
                 FActivePage = page;
                 break;
@@ -262,8 +262,8 @@ bool TZenoFrame::failToOpen(const QString &source)
 void TZenoFrame::loadHeader()
 {
     const TVXIniFile &ini = *FWorkFile;
-    for (const char *name : kHeaderEntries)
-        Controls.Load(QLatin1String(name), ini);
+    for (const TEditorControl name : kHeaderEntries)
+        Controls.Load(name, ini);
     S(ectl::edBuildDate).Enabled = S(ectl::chAppendDate).Checked;
     S(ectl::edProjVersion).Enabled = S(ectl::chAppendVersion).Checked;
     S(ectl::edAppendCustom).Enabled = S(ectl::chAppendCustom).Checked;
@@ -342,11 +342,11 @@ void TZenoFrame::loadTargetSections()
             QString path = platform::resolveFileName(QDir::cleanPath(FProjectFolder + relative));
             if (!QFileInfo::exists(path))
                 path = ini.ReadString(kElf, QLatin1String(file.Full), QString());
-            TSettingEntry &edit = S(QLatin1String(file.Control));
+            TSettingEntry &edit = S(file.Control);
             edit.Text = path;
             edit.Hint = path;
         }
-        if (file.Control == std::string_view("edELFFlashFile"))
+        if (file.Control == ectl::edELFFlashFile)
             Controls.Load(ectl::edELFSignature, ini);
     }
     Controls.Load(ectl::chELFRefreshOnBuild, ini);
@@ -368,8 +368,8 @@ void TZenoFrame::loadTargetSections()
     Controls.Load(ectl::cbAMSDevice, ini);
     Controls.Load(ectl::cbPollingMethod, ini);
     const int polling = S(ectl::cbPollingMethod).ItemIndex;
-    for (const char *name : {"cbPollingMethod2", "cbPollingMethod3", "cbPollingMethod4"})
-        S(QLatin1String(name)).Select(polling);
+    for (const TEditorControl name : {ectl::cbPollingMethod2, ectl::cbPollingMethod3, ectl::cbPollingMethod4})
+        S(name).Select(polling);
 }
 
 // Step 12: special module and project type.
@@ -411,29 +411,29 @@ void TZenoFrame::applyTaskTicks()
             }
     };
     auto option = [&](const char *key) { return ini.ReadBool(kOptions, QLatin1String(key), false); };
-    auto optionalPage = [&](const char *page, const char *task, bool offered, const char *key) {
+    auto optionalPage = [&](TEditorControl page, const char *task, bool offered, const char *key) {
         const bool shown = offered && option(key);
-        setPage(QLatin1String(page), shown);
+        setPage(page, shown);
         tick(QLatin1String(task), shown, offered);
     };
 
     const struct {
-        const char *Page;
+        TEditorControl Page;
         const char *Task;
         bool Ticked;
-    } fuseTasks[] = {{"tsPreErase", "Pre-Erase Fuse Settings", FOptPreErase},
-                     {"tsPostErase", "Post-Erase Fuse Settings", FOptPostErase},
-                     {"tsPreLock", "Pre-Lock Fuse Settings", FOptPreLock},
-                     {"tsLockBytes", "Security Settings", FOptSecurity}};
+    } fuseTasks[] = {{ectl::tsPreErase, "Pre-Erase Fuse Settings", FOptPreErase},
+                     {ectl::tsPostErase, "Post-Erase Fuse Settings", FOptPostErase},
+                     {ectl::tsPreLock, "Pre-Lock Fuse Settings", FOptPreLock},
+                     {ectl::tsLockBytes, "Security Settings", FOptSecurity}};
     for (const auto &task : fuseTasks) {
-        setPage(QLatin1String(task.Page), task.Ticked);
+        setPage(task.Page, task.Ticked);
         tick(QLatin1String(task.Task), task.Ticked, true);
     }
     const bool retries = option("Retries") && !FTypeTargetRun;
-    setPage(QStringLiteral("tsRetries"), retries);
+    setPage(ectl::tsRetries, retries);
     tick(QStringLiteral("Retries"), retries, true);
-    optionalPage("tsELFFile", "ELF File", noDevice || SupportsELFFile(d.MicroType), "ELF File");
-    optionalPage("tsLockDevice", "Lock Device", noDevice || d.GetIsCorvaneDevice(), "Lock Device");
+    optionalPage(ectl::tsELFFile, "ELF File", noDevice || SupportsELFFile(d.MicroType), "ELF File");
+    optionalPage(ectl::tsLockDevice, "Lock Device", noDevice || d.GetIsCorvaneDevice(), "Lock Device");
 
     const bool energyMicro = d.GetIsEnergyMicroDevice();
     const QString userSigTask = energyMicro ? QStringLiteral("User Data Page Programming Options")
@@ -441,10 +441,10 @@ void TZenoFrame::applyTaskTicks()
     S(ectl::tsUserSig).Caption =
         energyMicro ? QStringLiteral("User Data Page") : QStringLiteral("User Signature Row");
     const bool userSig = d.UserSignatureSize != 0 && !d.GetIsSigmaDevice();
-    setPage(QStringLiteral("tsUserSig"), userSig);
+    setPage(ectl::tsUserSig, userSig);
     tick(userSigTask, userSig, false);
 
-    optionalPage("tsCRC32", "FLASH CRC32 Checksum", d.GetIsSigmaDevice() && !FTypeTargetRun, "CRC32");
+    optionalPage(ectl::tsCRC32, "FLASH CRC32 Checksum", d.GetIsSigmaDevice() && !FTypeTargetRun, "CRC32");
 }
 
 void TZenoFrame::warnLibraryChanged(const QString &storedVersion)

@@ -1,11 +1,12 @@
 // Loading the configuration and memory sections of a project source: the
 // interface, power, timing, oscillator, erase, retry and wait settings, the
 // three data files and the fuse sets checked against the task list.
-#include "Common/project/ZenoFrame.h"
+#include "Common/project/ZenoFrameMemoryPage.h"
 
 #include "Common/UtilsVCL.h"
 #include "Common/ZenoInfo.h"
 #include "Common/devices/Device.h"
+#include "Common/project/EditorControlGroups.h"
 #include "Common/project/FuseFrame.h"
 #include "Common/project/TargetClockMode.h"
 #include "platform/VXInifiles.h"
@@ -21,34 +22,17 @@ const QString kJtag = QStringLiteral("JTAG");
 const QString kMakerConfig = QStringLiteral("Config Structure");
 const QString kZensys = QStringLiteral("Zensys Target Settings");
 
-const char *const kEraseOptionsFirst[] = {"radChipErase", "chEraseApplicationSection", "chEraseBootSection",
-                                          "chEraseEEPROMSection"};
-const char *const kEraseOptionsRest[] = {
-    "chBackupNVR",         "chRestoreNVR",         "chEraseSignatureSection", "chEraseFlashAsProgrammed",
-    "chEraseEEPROMAsProgrammed", "chATtinyChipErase", "chATtinyFlashErase",   "chATtinyConfigErase",
-    "chEFLAG0_FLASH0ERASE", "chEFLAG0_INFO0ERASE", "chEFLAG0_FLASH1ERASE",    "chEFLAG0_INFO1ERASE",
-    "chEFLAG0_EXTERASE",   "cbdWinbondErase",      "chWinbondBlankCheck",     "chWinbondSkipBlank",
-    "heWinbondStart",      "heWinbondEnd",         "spSectorEraseTimeout"};
-const char *const kPreProgram[] = {"SpiActivateDelay", "InitialSpiStatus", "CycleDelay0",  "CycleDelay1",
-                                   "CycleDelay2",      "CycleDelay3",      "OutputState0", "OutputState1",
-                                   "OutputState2",     "OutputState3"};
-
-// What differs between the three memory areas when they are loaded.
-struct TMemoryArea
-{
-    const char *Section;
-    const char *Page;    // "Flash", "UserSig", "Eeprom" as the controls name it
-    const char *Sheet;   // its tab sheet
-};
-
-const TMemoryArea kFlash = {"Flash", "Flash", "tsFlash"};
-const TMemoryArea kUserSig = {"UserSig", "UserSig", "tsUserSig"};
-const TMemoryArea kEeprom = {"EEPROM", "Eeprom", "tsEeprom"};
-
-QString control(const char *prefix, const TMemoryArea &area, const char *suffix = "")
-{
-    return QLatin1String(prefix) + QLatin1String(area.Page) + QLatin1String(suffix);
-}
+const TEditorControl kEraseOptionsFirst[] = {ectl::radChipErase, ectl::chEraseApplicationSection,
+                                             ectl::chEraseBootSection, ectl::chEraseEEPROMSection};
+const TEditorControl kEraseOptionsRest[] = {
+    ectl::chBackupNVR,          ectl::chRestoreNVR,        ectl::chEraseSignatureSection, ectl::chEraseFlashAsProgrammed,
+    ectl::chEraseEEPROMAsProgrammed, ectl::chATtinyChipErase, ectl::chATtinyFlashErase,   ectl::chATtinyConfigErase,
+    ectl::chEFLAG0_FLASH0ERASE, ectl::chEFLAG0_INFO0ERASE, ectl::chEFLAG0_FLASH1ERASE,    ectl::chEFLAG0_INFO1ERASE,
+    ectl::chEFLAG0_EXTERASE,    ectl::cbdWinbondErase,     ectl::chWinbondBlankCheck,     ectl::chWinbondSkipBlank,
+    ectl::heWinbondStart,       ectl::heWinbondEnd,        ectl::spSectorEraseTimeout};
+const TEditorControl kPreProgram[] = {
+    ectl::SpiActivateDelay, ectl::InitialSpiStatus, ectl::CycleDelay0,  ectl::CycleDelay1,  ectl::CycleDelay2,
+    ectl::CycleDelay3,      ectl::OutputState0,     ectl::OutputState1, ectl::OutputState2, ectl::OutputState3};
 
 quint64 signatureValue(const QString &text)
 {
@@ -74,7 +58,7 @@ void TZenoFrame::loadConfigSections()
     // Step 1: projects from before hardware SPI.
     bool upgradeSPI = false;
     if (!FClosing && ini.ReadString(kConfig, QStringLiteral("SPI Version"), QString()).isEmpty()
-        && pageShown(QStringLiteral("tsSPISettings"))) {
+        && pageShown(ectl::tsSPISettings)) {
         CustomMessageDlg(
             QStringLiteral("Warning, this project was compiled with an older version of Vextools.\n\nVextron have now "
                            "implemented a faster programming algorithm for SPI devices called 'Hardware SPI'.\nYour SPI "
@@ -128,8 +112,9 @@ void TZenoFrame::loadConfigSections()
     zensys.Minimum = maker.ReadFloat(kZensys, QStringLiteral("Min"), 20.0);
     zensys.Maximum = maker.ReadFloat(kZensys, QStringLiteral("Max"), 28.0);
     FZensysPageWrite = float(maker.ReadFloat(kZensys, QStringLiteral("Default"), 20.0));
-    for (const char *name : {"chVerifyBufferVoltage", "chCheckTargetVoltage", "cbLeavePowerOn", "chTargetVcc"})
-        Controls.Load(QLatin1String(name), ini);
+    for (const TEditorControl name :
+         {ectl::chVerifyBufferVoltage, ectl::chCheckTargetVoltage, ectl::cbLeavePowerOn, ectl::chTargetVcc})
+        Controls.Load(name, ini);
     TSettingEntry &leftOn = S(ectl::chVCCLeftOn);
     leftOn.Enabled = S(ectl::chTargetVcc).Checked;
     Controls.Load(ectl::chVCCLeftOn, ini);
@@ -158,9 +143,9 @@ void TZenoFrame::loadConfigSections()
     Controls.Load(ectl::spDischargeVoltage, ini);
 
     // Step 7: target sense.
-    for (const char *name : {"spTargetSenseOn", "spTargetSenseOff", "spTargetSenseDelay", "chDetectTargetConnect",
-                             "chDetectTargetDisconnect"})
-        Controls.Load(QLatin1String(name), ini);
+    for (const TEditorControl name : {ectl::spTargetSenseOn, ectl::spTargetSenseOff, ectl::spTargetSenseDelay,
+                                      ectl::chDetectTargetConnect, ectl::chDetectTargetDisconnect})
+        Controls.Load(name, ini);
     const TSettingEntry &connect = S(ectl::chDetectTargetConnect);
     const TSettingEntry &disconnect = S(ectl::chDetectTargetDisconnect);
     S(ectl::labPresent).Enabled = connect.Checked && connect.Enabled;
@@ -169,8 +154,9 @@ void TZenoFrame::loadConfigSections()
     S(ectl::spTargetSenseOff).Enabled = S(ectl::labAbsent).Enabled;
 
     // Step 8.
-    for (const char *name : {"spSlowDataDelay", "spSlowSpiDelay", "spMediumDataDelay", "spMediumSpiDelay", "spErasePause"})
-        Controls.Load(QLatin1String(name), ini);
+    for (const TEditorControl name : {ectl::spSlowDataDelay, ectl::spSlowSpiDelay, ectl::spMediumDataDelay,
+                                      ectl::spMediumSpiDelay, ectl::spErasePause})
+        Controls.Load(name, ini);
 
     // Step 9: target oscillator and clock mode.
     FTargetOscFreq = ini.ReadFloat(kConfig, QStringLiteral("TargetOscillatorFreq"), 1000000.0);
@@ -184,9 +170,9 @@ void TZenoFrame::loadConfigSections()
     UpdateSPIEstimate();
 
     // Step 10: SPI clocks.
-    for (const char *name : {"cbFastSPI", "cbSlowSPI"}) {
-        TSettingEntry &clock = S(QLatin1String(name));
-        if (!clock.SelectText(Controls.Read(QLatin1String(name), ini)))
+    for (const TEditorControl name : {ectl::cbFastSPI, ectl::cbSlowSPI}) {
+        TSettingEntry &clock = S(name);
+        if (!clock.SelectText(Controls.Read(name, ini)))
             clock.SelectText(QStringLiteral("115.2 KHz"));
     }
 
@@ -197,9 +183,9 @@ void TZenoFrame::loadConfigSections()
     S(ectl::edJTAGSlow).Enabled = S(ectl::radJTAGSlow).Checked;
     Controls.Load(ectl::spJTAG, ini);
     S(ectl::edJTAGSlow).Text = FloatToSI(float(S(ectl::spJTAG).Value), 0, QStringLiteral("Hz"));
-    for (const char *name : {"chJTAGChain", "spDevicesBefore", "spDevicesAfter", "spInstructionsBefore",
-                             "spInstructionsAfter"})
-        Controls.Load(QLatin1String(name), ini);
+    for (const TEditorControl name : {ectl::chJTAGChain, ectl::spDevicesBefore, ectl::spDevicesAfter,
+                                      ectl::spInstructionsBefore, ectl::spInstructionsAfter})
+        Controls.Load(name, ini);
 
     // Step 12: maximum SPI clock.
     if (d.UniqueId != 0) {
@@ -209,10 +195,11 @@ void TZenoFrame::loadConfigSections()
     S(ectl::edTargetMaxSPI).Text = FloatToSI(float(FMaxSPIFreq), 2, QStringLiteral("Hz"));
 
     // Step 13: programming timings.
-    for (const char *name : {"spMaxFlashWriteTime", "spPreFlashPollDelay", "spExtraFlashDelay", "chFlashPolling",
-                             "spMaxUserSigWriteTime", "spPreUserSigPollDelay", "spExtraUserSigDelay",
-                             "chUserSigPolling", "spMaxEepromWriteTime", "spPreEepromPollDelay", "spExtraEepromDelay"})
-        Controls.Load(QLatin1String(name), ini);
+    for (const TEditorControl name :
+         {ectl::spMaxFlashWriteTime, ectl::spPreFlashPollDelay, ectl::spExtraFlashDelay, ectl::chFlashPolling,
+          ectl::spMaxUserSigWriteTime, ectl::spPreUserSigPollDelay, ectl::spExtraUserSigDelay, ectl::chUserSigPolling,
+          ectl::spMaxEepromWriteTime, ectl::spPreEepromPollDelay, ectl::spExtraEepromDelay})
+        Controls.Load(name, ini);
 
     loadEraseSettings();
     // Step 15.
@@ -227,26 +214,29 @@ void TZenoFrame::loadConfigSections()
     const bool image =
         !FFileName.isEmpty() && QFileInfo::exists(platform::resolveFileName(base + QStringLiteral(".PRJ")));
     S(ectl::actViewLogFile).Enabled = log;
-    for (const char *name : {"actAddToCollection", "actUpdateCollection", "actTestInVDS", "actInspect"})
-        S(QLatin1String(name)).Enabled = image;
+    for (const TEditorControl name :
+         {ectl::actAddToCollection, ectl::actUpdateCollection, ectl::actTestInVDS, ectl::actInspect})
+        S(name).Enabled = image;
 
     // Steps 17 and 18.
-    for (const char *name : {"spFullRetries", "spFlashRetries", "spEepromRetries", "cbLockDevice"})
-        Controls.Load(QLatin1String(name), ini);
+    for (const TEditorControl name :
+         {ectl::spFullRetries, ectl::spFlashRetries, ectl::spEepromRetries, ectl::cbLockDevice})
+        Controls.Load(name, ini);
     TSettingEntry &password = S(ectl::heLockPassword);
     Controls.Load(ectl::heLockPassword, ini);
     password.Number = password.Text.isEmpty() ? 0 : qint64(signatureValue(password.Text));
     S(ectl::heLockPassword).Enabled = S(ectl::cbLockDevice).ItemIndex == 1;
-    for (const char *name : kPreProgram)
-        Controls.Load(QLatin1String(name), ini);
+    for (const TEditorControl name : kPreProgram)
+        Controls.Load(name, ini);
 
     // Step 19: oscillator choice and calibration byte.
     Controls.Load(ectl::radExternalOscillator, ini);
     S(ectl::radInternalOscillator).Checked = !S(ectl::radExternalOscillator).Checked;
-    for (const char *name : {"cbOP4", "cbOscillatorFrequencies", "chWriteCalibrationByte", "radOscCalFlash"})
-        Controls.Load(QLatin1String(name), ini);
+    for (const TEditorControl name :
+         {ectl::cbOP4, ectl::cbOscillatorFrequencies, ectl::chWriteCalibrationByte, ectl::radOscCalFlash})
+        Controls.Load(name, ini);
     S(ectl::radOscCalEeprom).Checked = !S(ectl::radOscCalFlash).Checked;
-    if (pageShown(QStringLiteral("tsTargetOscillator"))) {
+    if (pageShown(ectl::tsTargetOscillator)) {
         Controls.Load(ectl::edOscCalAddress0, ini);
         S(ectl::edOscCalAddress1).SetNumber(S(ectl::edOscCalAddress0).Number + 1);
         const TSettingEntry &internal = S(ectl::radInternalOscillator);
@@ -269,7 +259,7 @@ void TZenoFrame::loadSignatures()
 {
     TVXIniFile &ini = *FWorkFile;
     for (int n = 0; n < 3; ++n) {
-        const QString box = QStringLiteral("heSignature%1").arg(n + 1);
+        const TEditorControl box = ControlAt(ectl::kSignatureEdits, n);
         FSignature[n] = signatureValue(Controls.Read(box, ini));
         TSettingEntry &edit = S(box);
         edit.Number = qint64(FSignature[n]);
@@ -301,24 +291,24 @@ void TZenoFrame::loadSignatures()
 void TZenoFrame::loadEraseSettings()
 {
     const TVXIniFile &ini = *FWorkFile;
-    for (const char *name : {"chEraseDevice", "chValidateNVR", "radEraseAll", "chValidateCRC"})
-        Controls.Load(QLatin1String(name), ini);
+    for (const TEditorControl name : {ectl::chEraseDevice, ectl::chValidateNVR, ectl::radEraseAll, ectl::chValidateCRC})
+        Controls.Load(name, ini);
     S(ectl::radProgErase).Checked = !S(ectl::radEraseAll).Checked;
     const bool erase = S(ectl::chEraseDevice).Checked;
     S(ectl::labPauseAfterErase).Enabled = erase;
     S(ectl::spErasePause).Enabled = erase;
-    for (const char *name : kEraseOptionsFirst)
-        Controls.Load(QLatin1String(name), ini);
+    for (const TEditorControl name : kEraseOptionsFirst)
+        Controls.Load(name, ini);
     if (!S(ectl::radChipErase).Checked) {
         const bool anySection = S(ectl::chEraseApplicationSection).Checked
             || S(ectl::chEraseBootSection).Checked || S(ectl::chEraseEEPROMSection).Checked;
-        S(anySection ? QStringLiteral("radEraseIndividual") : QStringLiteral("radEraseNone")).Checked = true;
+        S(anySection ? ectl::radEraseIndividual : ectl::radEraseNone).Checked = true;
     }
-    for (const char *name : {"radMicroEnergyChipErase", "radMicroEnergyProgramErase", "radMicroEnergyUserErase",
-                             "chAlwasyEraseLockedDevice"})
-        Controls.Load(QLatin1String(name), ini);
-    for (const char *name : kEraseOptionsRest)
-        Controls.Load(QLatin1String(name), ini);
+    for (const TEditorControl name : {ectl::radMicroEnergyChipErase, ectl::radMicroEnergyProgramErase,
+                                      ectl::radMicroEnergyUserErase, ectl::chAlwasyEraseLockedDevice})
+        Controls.Load(name, ini);
+    for (const TEditorControl name : kEraseOptionsRest)
+        Controls.Load(name, ini);
 }
 
 // Step 21: wait for state and the I2C clock.
@@ -328,9 +318,9 @@ void TZenoFrame::loadWaitAndI2C()
     TSettingEntry &input = S(ectl::cbInput);
     input.Select(ini.ReadInteger(QStringLiteral("Wait For State"), QStringLiteral("IP"), 0));
     const int logic = ini.ReadInteger(QStringLiteral("Wait For State"), QStringLiteral("Logic"), 0);
-    const char *const logicRadios[] = {"radLogic0", "radLogic1", "rad2kHz"};
+    const TEditorControl logicRadios[] = {ectl::radLogic0, ectl::radLogic1, ectl::rad2kHz};
     if (logic >= 0 && logic < 3)
-        S(QLatin1String(logicRadios[logic])).Checked = true;
+        S(logicRadios[logic]).Checked = true;
     Controls.Load(ectl::spDebounce, ini);
     S(ectl::spTimeout).Minimum = 0;
     Controls.Load(ectl::spTimeout, ini);
@@ -352,21 +342,21 @@ void TZenoFrame::checkFuseTasks()
     const TDevice &d = *FDevice;
     const struct {
         TFuseFrame *Frame;
-        const char *Page;
+        TEditorControl Page;
         bool Enabled;
         const char *Option;
         const char *Label;
     } sets[] = {
-        {fFusePreErase, "tsPreErase", d.bPreEraseFuseEnabled, "Pre-Erase Fuse Settings", "Pre-Erase Fuses"},
-        {fFusePostErase, "tsPostErase", d.bPostEraseFuseEnabled, "Post-Erase Fuse Settings", "Post-Erase Fuses"},
-        {fFusePreLock, "tsPreLock", d.bPreLockFuseEnabled, "Pre-Lock Fuse Settings", "Pre-Lock Fuses"},
+        {fFusePreErase, ectl::tsPreErase, d.bPreEraseFuseEnabled, "Pre-Erase Fuse Settings", "Pre-Erase Fuses"},
+        {fFusePostErase, ectl::tsPostErase, d.bPostEraseFuseEnabled, "Post-Erase Fuse Settings", "Post-Erase Fuses"},
+        {fFusePreLock, ectl::tsPreLock, d.bPreLockFuseEnabled, "Pre-Lock Fuse Settings", "Pre-Lock Fuses"},
     };
     for (const auto &set : sets) {
-        if (!set.Frame->ProgramChecked() || pageShown(QLatin1String(set.Page)) || set.Frame->Rows().isEmpty() || !set.Enabled)
+        if (!set.Frame->ProgramChecked() || pageShown(set.Page) || set.Frame->Rows().isEmpty() || !set.Enabled)
             continue;
         const QString option = QLatin1String(set.Option);
         FWorkFile->WriteBool(QStringLiteral("Options"), option, true);
-        setPage(QLatin1String(set.Page), true);
+        setPage(set.Page, true);
         for (TTaskItem &item : lbOptions)
             if (item.Caption == option)
                 item.Checked = true;
@@ -384,7 +374,7 @@ void TZenoFrame::checkFuseTasks()
 // Where an area's data file is: the relative path against the project
 // folder, then the full path, then a file of that name in the project folder
 // (the project is then repaired). Empty when the area has no data file.
-QString TZenoFrame::resolveDataFile(const QString &section, const QString &areaName, const QString &page)
+QString TZenoFrame::resolveDataFile(const QString &section, const QString &areaName, TEditorControl page)
 {
     TVXIniFile &ini = *FWorkFile;
     const QString relative = ini.ReadString(section, QStringLiteral("Relative Path"), QString());
@@ -423,26 +413,23 @@ QString TZenoFrame::resolveDataFile(const QString &section, const QString &areaN
 // follow from them.
 void TZenoFrame::loadMemoryArea(TArea which)
 {
-    const TMemoryArea &area = which == TArea::Flash ? kFlash : which == TArea::Eeprom ? kEeprom : kUserSig;
+    const TMemoryPage &page = TMemoryPage::of(which);
     const TVXIniFile &ini = *FWorkFile;
     const TDevice &d = *FDevice;
     const bool sigma = d.GetIsSigmaDevice();
-    const QString section = QLatin1String(area.Section);
+    const QString &section = page.Section;
     const bool flash = which == TArea::Flash;
     const bool eeprom = which == TArea::Eeprom;
 
     // Operation.
     const int radio = ini.ReadInteger(section, QStringLiteral("Radio"), 0);
-    const char *const operations[] = {"None", "Program", "Verify", "ProgramOnly"};
-    auto operation = [&](int code) -> TSettingEntry & {
-        return S(control("rad", area, operations[code]));
-    };
+    auto operation = [&](int code) -> TSettingEntry & { return S(ControlAt(page.Operations, code)); };
     if (radio >= 0 && radio <= 3) {
         const int code = radio == 3 && !operation(3).Shown ? 0 : radio;
         for (int i = 0; i < 4; ++i)
             operation(i).Checked = i == code;
     }
-    Controls.Load(control("chBlankCheck", area), ini);
+    Controls.Load(page.BlankCheck, ini);
 
     if (eeprom) {
         const bool pcControl = S(ectl::cbProjectType).SelectedCode(-1) == ptPCControl;
@@ -452,12 +439,12 @@ void TZenoFrame::loadMemoryArea(TArea which)
     }
 
     // The data file, loaded at its binary offset.
-    const QString areaName = eeprom ? FEepromAreaName : QLatin1String(area.Page);
+    const QString areaName = eeprom ? FEepromAreaName : page.Section;
     QString &file = flash ? FFlashFileName : eeprom ? FEepromFileName : FUserSigFileName;
-    file = resolveDataFile(section, areaName, QLatin1String(area.Sheet));
+    file = resolveDataFile(section, areaName, page.Sheet);
     TDataArea &data = flash ? FFlashData : eeprom ? FEepromData : FUserSigData;
-    Controls.Load(control("he", area, "Offset"), ini);
-    data.Offset = int(S(control("he", area, "Offset")).Number);
+    Controls.Load(page.Offset, ini);
+    data.Offset = int(S(page.Offset).Number);
 
     bool overlay = false;
     if (flash) {
@@ -467,38 +454,31 @@ void TZenoFrame::loadMemoryArea(TArea which)
         overlay = sigma && overlayBox.Checked;
         S(ectl::grSigmaPowerOptions).Shown = overlay;
         S(ectl::grFlashBuffer).Shown = !overlay;
-        for (const char *name : {"heNormalPower0", "heNormalPower1", "heNormalPower2", "heLowlPower0", "heLowlPower1",
-                                 "heLowlPower2"})
-            Controls.Load(QLatin1String(name), ini);
+        for (const TEditorControl name : {ectl::heNormalPower0, ectl::heNormalPower1, ectl::heNormalPower2,
+                                          ectl::heLowlPower0, ectl::heLowlPower1, ectl::heLowlPower2})
+            Controls.Load(name, ini);
     }
     bool &valid = flash ? FFlashFileValid : eeprom ? FEepromFileValid : FUserSigFileValid;
     valid = flash ? SetFlashDetails(file, false, false, overlay)
         : eeprom  ? SetEEPROMDetails(file, false, false)
                   : SetUserSigDetails(file, false, false);
-    S(control("pan", area, "AutoRange")).Shown = valid;
-    S(control("radEntire", area)).Enabled = valid;
+    S(page.AutoRangePanel).Shown = valid;
+    S(page.Entire).Enabled = valid;
     if (!eeprom)
-        S(control("sbtnView", area)).Enabled = valid;
+        S(page.ViewButton).Enabled = valid;
     else
         S(ectl::sbtnViewEEPROM).Enabled = valid && S(ectl::grEepromEntries).Shown;
 
-    for (const char *suffix : {"DiscardLeadingFF", "DiscardTrailingFF"})
-        Controls.Load(control("ch", area, suffix), ini);
-    for (const char *name : {"chEraseEntire", "heErase"}) {
-        if (name == std::string_view("heErase")) {
-            Controls.Load(control("heErase", area, "To"), ini);
-            Controls.Load(control("heErase", area, "From"), ini);
-        } else {
-            Controls.Load(control(name, area), ini);
-        }
-    }
+    for (const TEditorControl name :
+         {page.DiscardLeadingFF, page.DiscardTrailingFF, page.EraseEntire, page.EraseTo, page.EraseFrom})
+        Controls.Load(name, ini);
     if (eeprom)
         Controls.Load(ectl::chEepromPolling, ini);
 
     // Range mode.
     const int mode = flash && overlay ? 1 : ini.ReadInteger(section, QStringLiteral("AutoRange"), 0);
-    TSettingEntry &entire = S(control("radEntire", area));
-    TSettingEntry &custom = S(control("radCustom", area));
+    TSettingEntry &entire = S(page.Entire);
+    TSettingEntry &custom = S(page.Custom);
     if (mode == 0) {
         entire.Checked = true;
         custom.Checked = false;
@@ -506,30 +486,29 @@ void TZenoFrame::loadMemoryArea(TArea which)
     } else if (mode == 1) {
         entire.Checked = false;
         custom.Checked = true;
-        Controls.Load(control("he", area, "To"), ini);
-        Controls.Load(control("he", area, "From"), ini);
+        Controls.Load(page.To, ini);
+        Controls.Load(page.From, ini);
     }
 
     // Derived states.
     const bool discard = valid && (eeprom ? entire.Checked : !custom.Checked);
-    S(control("ch", area, "DiscardLeadingFF")).Enabled = discard;
-    S(control("ch", area, "DiscardTrailingFF")).Enabled = discard;
-    S(control("he", area, "Count")).Number =
-        S(control("he", area, "To")).Number - S(control("he", area, "From")).Number + 1;
-    TSettingEntry &blank = S(control("chBlankCheck", area));
+    S(page.DiscardLeadingFF).Enabled = discard;
+    S(page.DiscardTrailingFF).Enabled = discard;
+    S(page.Count).Number = S(page.To).Number - S(page.From).Number + 1;
+    TSettingEntry &blank = S(page.BlankCheck);
     blank.Enabled = !operation(2).Checked && (!sigma || (!flash && !eeprom));
-    TSettingEntry &eraseEntire = S(control("chEraseEntire", area));
+    TSettingEntry &eraseEntire = S(page.EraseEntire);
     eraseEntire.Enabled = blank.Enabled && blank.Checked;
-    TSettingEntry &entirePanel = S(eeprom ? QStringLiteral("panEepromEntiredevice") : control("pan", area, "EntireDevice"));
+    TSettingEntry &entirePanel = S(page.EntireDevicePanel);
     entirePanel.Enabled = !eraseEntire.Checked && blank.Checked && blank.Enabled;
     entirePanel.Shown = eraseEntire.Enabled;
-    S(control("pan", area, "AutoRange")).Enabled = custom.Checked && valid;
+    S(page.AutoRangePanel).Enabled = custom.Checked && valid;
     if (eraseEntire.Checked) {
         const qint64 start = flash ? d.FlashStartAddress : eeprom ? 0 : d.UserSignatureStart;
         const qint64 size = flash ? d.FlashSize : eeprom ? d.EepromSize : d.UserSignatureSize;
-        S(control("heErase", area, "From")).SetNumber(start);
+        S(page.EraseFrom).SetNumber(start);
         if (d.UniqueId != 0)
-            S(control("heErase", area, "To")).SetNumber(start + size - 1);
+            S(page.EraseTo).SetNumber(start + size - 1);
     }
-    S(control("ts", area, "Timings")).Enabled = !operation(0).Checked;
+    S(page.Timings).Enabled = !operation(0).Checked;
 }

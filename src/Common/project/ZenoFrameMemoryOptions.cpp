@@ -1,7 +1,7 @@
 // The option controls of the three memory pages (Flash, User Signature Row,
 // EEPROM): operation, blank check, erase range, polling, write range, the
 // range and timing boxes and the choice of the data file. The pages are twins; what differs is named here.
-#include "Common/project/ZenoFrame.h"
+#include "Common/project/ZenoFrameMemoryPage.h"
 
 #include "Common/devices/Device.h"
 #include "Common/project/FuseFrame.h"
@@ -10,10 +10,12 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
-const char *const kOperations[] = {"None", "Program", "Verify", "ProgramOnly"};
 constexpr int kNone = 0;
+constexpr int kProgram = 1;
 constexpr int kVerifyOnly = 2;
 const QString kDataFileExtensions = QStringLiteral("(*.HEX, *.SREC, *.MOT, *.A90, *.BIN, *.ROM, *.EEP)|"
                                                    "*.HEX;*.SREC;*.MOT;*.A90;*.BIN;*.ROM;*.EEP");
@@ -40,50 +42,121 @@ int filterIndexFor(const QString &filter, const QString &fileName)
 
 } // namespace
 
-// The control names and sections of one memory page.
-struct TZenoFrame::TMemoryPage
+const TZenoFrame::TMemoryPage &TZenoFrame::TMemoryPage::of(TArea area)
 {
-    TArea Area;
-    QString Page;       // "Flash", "UserSig", "Eeprom"
-    QString Section;    // section of the operation keys
-    QString EntireDevicePanel;
-    QString ViewButton;
-
-    static TMemoryPage of(TArea area)
-    {
-        switch (area) {
-        case TArea::Flash:
-            return {area, QStringLiteral("Flash"), QStringLiteral("Flash"), QStringLiteral("panFlashEntireDevice"),
-                    QStringLiteral("sbtnViewFlash")};
-        case TArea::Eeprom:
-            return {area, QStringLiteral("Eeprom"), QStringLiteral("EEPROM"), QStringLiteral("panEepromEntiredevice"),
-                    QStringLiteral("sbtnViewEEPROM")};
-        case TArea::UserSig:
-            break;
-        }
-        return {area, QStringLiteral("UserSig"), QStringLiteral("UserSig"), QStringLiteral("panUserSigEntireDevice"),
-                QStringLiteral("sbtnViewUserSig")};
+    using namespace ectl;
+    static const TMemoryPage flash{TArea::Flash,
+                                   QStringLiteral("Flash"),
+                                   tsFlash,
+                                   {radFlashNone, radFlashProgram, radFlashVerify, radFlashProgramOnly},
+                                   tsFlashTimings,
+                                   chBlankCheckFlash,
+                                   chEraseEntireFlash,
+                                   panFlashEntireDevice,
+                                   chFlashPolling,
+                                   chFlashDiscardLeadingFF,
+                                   chFlashDiscardTrailingFF,
+                                   radEntireFlash,
+                                   radCustomFlash,
+                                   panFlashAutoRange,
+                                   sbtnViewFlash,
+                                   spMaxFlashWriteTime,
+                                   spPreFlashPollDelay,
+                                   spExtraFlashDelay,
+                                   heFlashFrom,
+                                   heFlashTo,
+                                   heFlashCount,
+                                   heFlashOffset,
+                                   labFlashOffset,
+                                   heEraseFlashFrom,
+                                   heEraseFlashTo,
+                                   stFlashStatus,
+                                   stFlashSize,
+                                   stFlashFile,
+                                   stFlashCRC,
+                                   stFlashFileType,
+                                   stFlashMinAdd,
+                                   stFlashMaxAdd};
+    static const TMemoryPage userSig{TArea::UserSig,
+                                     QStringLiteral("UserSig"),
+                                     tsUserSig,
+                                     {radUserSigNone, radUserSigProgram, radUserSigVerify, radUserSigProgramOnly},
+                                     tsUserSigTimings,
+                                     chBlankCheckUserSig,
+                                     chEraseEntireUserSig,
+                                     panUserSigEntireDevice,
+                                     chUserSigPolling,
+                                     chUserSigDiscardLeadingFF,
+                                     chUserSigDiscardTrailingFF,
+                                     radEntireUserSig,
+                                     radCustomUserSig,
+                                     panUserSigAutoRange,
+                                     sbtnViewUserSig,
+                                     spMaxUserSigWriteTime,
+                                     spPreUserSigPollDelay,
+                                     spExtraUserSigDelay,
+                                     heUserSigFrom,
+                                     heUserSigTo,
+                                     heUserSigCount,
+                                     heUserSigOffset,
+                                     labUserSigOffset,
+                                     heEraseUserSigFrom,
+                                     heEraseUserSigTo,
+                                     stUserSigStatus,
+                                     stUserSigSize,
+                                     stUserSigFile,
+                                     stUserSigCRC,
+                                     stUserSigFileType,
+                                     stUserSigMinAdd,
+                                     stUserSigMaxAdd};
+    static const TMemoryPage eeprom{TArea::Eeprom,
+                                    QStringLiteral("EEPROM"),
+                                    tsEeprom,
+                                    {radEepromNone, radEepromProgram, radEepromVerify, radEepromProgramOnly},
+                                    tsEepromTimings,
+                                    chBlankCheckEeprom,
+                                    chEraseEntireEeprom,
+                                    panEepromEntiredevice,
+                                    chEepromPolling,
+                                    chEepromDiscardLeadingFF,
+                                    chEepromDiscardTrailingFF,
+                                    radEntireEeprom,
+                                    radCustomEeprom,
+                                    panEepromAutoRange,
+                                    sbtnViewEEPROM,
+                                    spMaxEepromWriteTime,
+                                    spPreEepromPollDelay,
+                                    spExtraEepromDelay,
+                                    heEepromFrom,
+                                    heEepromTo,
+                                    heEepromCount,
+                                    heEepromOffset,
+                                    labEepromOffset,
+                                    heEraseEepromFrom,
+                                    heEraseEepromTo,
+                                    stEepromStatus,
+                                    stEepromSize,
+                                    stEepromFile,
+                                    stEepromCRC,
+                                    stEepromFileType,
+                                    stEepromMinAdd,
+                                    stEepromMaxAdd};
+    switch (area) {
+    case TArea::Flash:
+        return flash;
+    case TArea::Eeprom:
+        return eeprom;
+    case TArea::UserSig:
+        break;
     }
+    return userSig;
+}
 
-    // prefix + page + suffix, the pattern of most of the page's names.
-    QString name(const char *prefix, const char *suffix = "") const
-    {
-        return QLatin1String(prefix) + Page + QLatin1String(suffix);
-    }
-    QString operation(int code) const { return name("rad", kOperations[code]); }
-    QString blankCheck() const { return name("chBlankCheck"); }
-    QString eraseEntire() const { return name("chEraseEntire"); }
-    QString polling() const { return Area == TArea::Flash ? QStringLiteral("chFlashPolling")
-                                     : Area == TArea::Eeprom ? QStringLiteral("chEepromPolling")
-                                                             : QStringLiteral("chUserSigPolling"); }
-    QString discard(const char *which) const { return name("ch", which); }
-};
-
-bool TZenoFrame::selectRadio(const QString &radio, const QStringList &group)
+bool TZenoFrame::selectRadio(TEditorControl radio, std::span<const TEditorControl> group)
 {
     TSettingEntry &wanted = S(radio);
     const bool changed = !wanted.Checked;
-    for (const QString &other : group)
+    for (const TEditorControl other : group)
         S(other).Checked = other == radio;
     return changed;
 }
@@ -111,15 +184,11 @@ bool TZenoFrame::reloadArea(TArea area, const QString &fileName)
     return SetUserSigDetails(fileName, false, false);
 }
 
-bool TZenoFrame::tickRadio(const TMemoryPage &page, const QString &radio)
+bool TZenoFrame::tickRadio(const TMemoryPage &page, TEditorControl radio)
 {
-    QStringList group;
-    if (radio.startsWith(QLatin1String("radEntire")) || radio.startsWith(QLatin1String("radCustom")))
-        group = {page.name("radEntire"), page.name("radCustom")};
-    else
-        for (int code = 0; code < 4; ++code)
-            group << page.operation(code);
-    if (!selectRadio(radio, group))
+    const std::array range{page.Entire, page.Custom};
+    const bool ranged = radio == page.Entire || radio == page.Custom;
+    if (!selectRadio(radio, ranged ? std::span<const TEditorControl>(range) : page.Operations))
         return false;
     // A radio ticked in code runs its click, as the user's would.
     memoryOptionClick(page.Area, radio);
@@ -128,11 +197,11 @@ bool TZenoFrame::tickRadio(const TMemoryPage &page, const QString &radio)
 
 bool TZenoFrame::userSigConflict(const TMemoryPage &page)
 {
-    const TMemoryPage flash = TMemoryPage::of(TArea::Flash);
-    const TMemoryPage userSig = TMemoryPage::of(TArea::UserSig);
-    const bool flashInUse = S(flash.blankCheck()).Checked || !S(flash.operation(kNone)).Checked;
-    const bool userSigInUse = S(ectl::tsUserSig).Shown
-        && (S(userSig.blankCheck()).Checked || !S(userSig.operation(kNone)).Checked);
+    const TMemoryPage &flash = TMemoryPage::of(TArea::Flash);
+    const TMemoryPage &userSig = TMemoryPage::of(TArea::UserSig);
+    const bool flashInUse = S(flash.BlankCheck).Checked || !S(flash.Operations[kNone]).Checked;
+    const bool userSigInUse =
+        S(ectl::tsUserSig).Shown && (S(userSig.BlankCheck).Checked || !S(userSig.Operations[kNone]).Checked);
     if (!flashInUse || !userSigInUse)
         return false;
     CustomMessageDlg(
@@ -147,12 +216,9 @@ bool TZenoFrame::userSigConflict(const TMemoryPage &page)
     // The area the user just switched on is switched off again, blank check
     // and operation alike, and that is what the work copy then holds, so the
     // page and the file agree.
-    S(page.blankCheck()).Checked = false;
-    Controls.Store(page.blankCheck(), *FWorkFile);
-    QStringList operations;
-    for (int code = 0; code < 4; ++code)
-        operations << page.operation(code);
-    selectRadio(page.operation(kNone), operations);
+    S(page.BlankCheck).Checked = false;
+    Controls.Store(page.BlankCheck, *FWorkFile);
+    selectRadio(page.Operations[kNone], page.Operations);
     storeOperation(page, kNone);
     refreshMemoryPage(page);
     FWorkFile->UpdateFile();
@@ -169,32 +235,23 @@ void TZenoFrame::storeOperation(const TMemoryPage &page, int code)
         FWorkFile->WriteString(page.Section, QStringLiteral("Relative Path"), QString());
     }
     if (code == kVerifyOnly) {
-        S(page.blankCheck()).Checked = false;
-        Controls.Store(page.blankCheck(), *FWorkFile);
+        S(page.BlankCheck).Checked = false;
+        Controls.Store(page.BlankCheck, *FWorkFile);
     }
     areaFileValid(page.Area) = reloadArea(page.Area, fileName);
 }
 
-void TZenoFrame::chFlashClick(const QString &sender)
-{
-    memoryOptionClick(TArea::Flash, sender);
-}
+void TZenoFrame::chFlashClick(const QString &sender) { memoryOptionClick(TArea::Flash, senderControl(sender)); }
 
-void TZenoFrame::chEepromClick(const QString &sender)
-{
-    memoryOptionClick(TArea::Eeprom, sender);
-}
+void TZenoFrame::chEepromClick(const QString &sender) { memoryOptionClick(TArea::Eeprom, senderControl(sender)); }
 
-void TZenoFrame::chUserSigClick(const QString &sender)
-{
-    memoryOptionClick(TArea::UserSig, sender);
-}
+void TZenoFrame::chUserSigClick(const QString &sender) { memoryOptionClick(TArea::UserSig, senderControl(sender)); }
 
-void TZenoFrame::memoryOptionClick(TArea area, const QString &sender)
+void TZenoFrame::memoryOptionClick(TArea area, TEditorControl sender)
 {
     if (FLoading || !FWorkFile)
         return;
-    const TMemoryPage page = TMemoryPage::of(area);
+    const TMemoryPage &page = TMemoryPage::of(area);
     if (area != TArea::Eeprom && userSigConflict(page))
         return;
 
@@ -204,7 +261,7 @@ void TZenoFrame::memoryOptionClick(TArea area, const QString &sender)
     if (sender == ectl::chOverlayPowerSettings) {
         Controls.Store(sender, *FWorkFile);
         if (control.Checked) {
-            tickRadio(page, QStringLiteral("radEntireFlash"));
+            tickRadio(page, ectl::radEntireFlash);
             TSettingEntry &from = S(ectl::heFlashFrom);
             from.SetNumber(qint64(from.Minimum));
             S(ectl::heFlashTo).SetNumber(qint64(from.Maximum));
@@ -212,37 +269,36 @@ void TZenoFrame::memoryOptionClick(TArea area, const QString &sender)
         }
         S(ectl::grSigmaPowerOptions).Shown = d.GetIsSigmaDevice() && control.Checked;
         S(ectl::grFlashBuffer).Shown = !S(ectl::grSigmaPowerOptions).Shown;
-    } else if (sender == page.blankCheck()) {
+    } else if (sender == page.BlankCheck) {
         Controls.Store(sender, *FWorkFile);
-        S(page.eraseEntire()).Enabled = control.Checked;
-    } else if (sender == page.polling()) {
+        S(page.EraseEntire).Enabled = control.Checked;
+    } else if (sender == page.Polling) {
         Controls.Store(sender, *FWorkFile);
         const bool eeprom = area == TArea::Eeprom;
         const int time = control.Checked ? (eeprom ? d.PollTimings[0].EepromMaxWriteTime : d.PollTimings[0].FlashMaxWriteTime)
                                          : (eeprom ? d.WriteTimings[0].EepromTime : d.WriteTimings[0].FlashTime);
-        const QString spin = page.name("spMax", "WriteTime");
-        S(spin).SetValue(time);
-        memoryRangeChange(area, spin);
-    } else if (sender == page.eraseEntire()) {
+        S(page.MaxWriteTime).SetValue(time);
+        memoryRangeChange(area, page.MaxWriteTime);
+    } else if (sender == page.EraseEntire) {
         Controls.Store(sender, *FWorkFile);
         const qint64 start = flash ? d.FlashStartAddress : area == TArea::Eeprom ? 0 : d.UserSignatureStart;
         const qint64 size = flash ? d.FlashSize : area == TArea::Eeprom ? d.EepromSize : d.UserSignatureSize;
-        S(page.name("heErase", "From")).SetNumber(start);
-        S(page.name("heErase", "To")).SetNumber(start + size - 1);
-    } else if (sender == page.discard("DiscardLeadingFF") || sender == page.discard("DiscardTrailingFF")) {
+        S(page.EraseFrom).SetNumber(start);
+        S(page.EraseTo).SetNumber(start + size - 1);
+    } else if (sender == page.DiscardLeadingFF || sender == page.DiscardTrailingFF) {
         Controls.Store(sender, *FWorkFile);
         updateAreaAddress(area);
-    } else if (sender == page.name("radEntire") || sender == page.name("radCustom")) {
-        const bool automatic = S(page.name("radEntire")).Checked;
+    } else if (sender == page.Entire || sender == page.Custom) {
+        const bool automatic = S(page.Entire).Checked;
         FWorkFile->WriteInteger(area == TArea::Eeprom ? QStringLiteral("Eeprom") : page.Section,
                                 QStringLiteral("AutoRange"), automatic ? 0 : 1);
         if (automatic)
             updateAreaAddress(area);
         else
-            S(page.name("pan", "AutoRange")).Enabled = true;
+            S(page.AutoRangePanel).Enabled = true;
     } else {
         for (int code = 0; code < 4; ++code)
-            if (sender == page.operation(code))
+            if (sender == ControlAt(page.Operations, code))
                 storeOperation(page, code);
     }
     refreshMemoryPage(page);
@@ -251,31 +307,32 @@ void TZenoFrame::memoryOptionClick(TArea area, const QString &sender)
 
 void TZenoFrame::refreshMemoryPage(const TMemoryPage &page)
 {
-    const bool none = S(page.operation(kNone)).Checked;
+    const bool none = S(page.Operations[kNone]).Checked;
     const bool valid = areaFileValid(page.Area);
-    S(page.name("ts", "Timings")).Enabled = !none;
-    EnableAreaPolling(page.Area, S(page.polling()).Checked);
-    TSettingEntry &blank = S(page.blankCheck());
-    blank.Enabled = !S(page.operation(kVerifyOnly)).Checked && (page.Area == TArea::UserSig || !FDevice->GetIsSigmaDevice());
-    TSettingEntry &eraseEntire = S(page.eraseEntire());
+    S(page.Timings).Enabled = !none;
+    EnableAreaPolling(page.Area, S(page.Polling).Checked);
+    TSettingEntry &blank = S(page.BlankCheck);
+    blank.Enabled =
+        !S(page.Operations[kVerifyOnly]).Checked && (page.Area == TArea::UserSig || !FDevice->GetIsSigmaDevice());
+    TSettingEntry &eraseEntire = S(page.EraseEntire);
     eraseEntire.Enabled = blank.Enabled && blank.Checked;
     TSettingEntry &entirePanel = S(page.EntireDevicePanel);
     entirePanel.Enabled = !eraseEntire.Checked && blank.Checked && blank.Enabled;
     entirePanel.Shown = eraseEntire.Enabled;
-    const bool automatic = S(page.name("radEntire")).Checked;
-    S(page.name("pan", "AutoRange")).Enabled = S(page.name("radCustom")).Checked && valid;
+    const bool automatic = S(page.Entire).Checked;
+    S(page.AutoRangePanel).Enabled = S(page.Custom).Checked && valid;
     S(page.ViewButton).Enabled = valid && (page.Area != TArea::Eeprom || S(ectl::grEepromEntries).Shown);
-    S(page.name("radEntire")).Enabled = valid;
-    S(page.discard("DiscardLeadingFF")).Enabled = valid && automatic;
-    S(page.discard("DiscardTrailingFF")).Enabled = valid && automatic;
+    S(page.Entire).Enabled = valid;
+    S(page.DiscardLeadingFF).Enabled = valid && automatic;
+    S(page.DiscardTrailingFF).Enabled = valid && automatic;
     S(ectl::btnNext).Enabled = valid || none;
 }
 
 void TZenoFrame::EnableAreaPolling(TArea area, bool polling)
 {
-    const TMemoryPage page = TMemoryPage::of(area);
+    const TMemoryPage &page = TMemoryPage::of(area);
     const bool enabled = polling && !FDevice->ReadyBusy;
-    for (const QString &name : {page.name("spPre", "PollDelay"), page.name("spExtra", "Delay")})
+    for (const TEditorControl name : {page.PrePollDelay, page.ExtraDelay})
         S(name).Enabled = enabled;
 }
 
@@ -289,66 +346,56 @@ void TZenoFrame::EnableEepromPolling(bool polling)
     EnableAreaPolling(TArea::Eeprom, polling);
 }
 
-void TZenoFrame::FlashChange(const QString &sender)
-{
-    memoryRangeChange(TArea::Flash, sender);
-}
+void TZenoFrame::FlashChange(const QString &sender) { memoryRangeChange(TArea::Flash, senderControl(sender)); }
 
-void TZenoFrame::EepromChange(const QString &sender)
-{
-    memoryRangeChange(TArea::Eeprom, sender);
-}
+void TZenoFrame::EepromChange(const QString &sender) { memoryRangeChange(TArea::Eeprom, senderControl(sender)); }
 
-void TZenoFrame::UserSigChange(const QString &sender)
-{
-    memoryRangeChange(TArea::UserSig, sender);
-}
+void TZenoFrame::UserSigChange(const QString &sender) { memoryRangeChange(TArea::UserSig, senderControl(sender)); }
 
-void TZenoFrame::memoryRangeChange(TArea area, const QString &sender)
+void TZenoFrame::memoryRangeChange(TArea area, TEditorControl sender)
 {
     if (FLoading || !FWorkFile)
         return;
-    const TMemoryPage page = TMemoryPage::of(area);
-    TSettingEntry &eraseFrom = S(page.name("heErase", "From"));
-    TSettingEntry &eraseTo = S(page.name("heErase", "To"));
+    const TMemoryPage &page = TMemoryPage::of(area);
+    TSettingEntry &eraseFrom = S(page.EraseFrom);
+    TSettingEntry &eraseTo = S(page.EraseTo);
     const qint64 step = area == TArea::Eeprom ? 1 : FFlashPageSize;
-    const QStringList stored = {page.name("spMax", "WriteTime"), page.name("spPre", "PollDelay"),
-                                page.name("spExtra", "Delay"), page.name("he", "From"), page.name("he", "To")};
-    if (stored.contains(sender) || (area == TArea::Flash && sender == ectl::edBuildDate)) {
+    const std::array stored{page.MaxWriteTime, page.PrePollDelay, page.ExtraDelay, page.From, page.To};
+    if (std::ranges::find(stored, sender) != stored.end() || (area == TArea::Flash && sender == ectl::edBuildDate)) {
         Controls.Store(sender, *FWorkFile);
-    } else if (sender == page.name("heErase", "From")) {
+    } else if (sender == page.EraseFrom) {
         Controls.Store(sender, *FWorkFile);
         if (eraseFrom.Number > eraseTo.Number)
             eraseTo.SetNumber(eraseFrom.Number + step);
-    } else if (sender == page.name("heErase", "To")) {
+    } else if (sender == page.EraseTo) {
         Controls.Store(sender, *FWorkFile);
         if (eraseTo.Number < eraseFrom.Number)
             eraseFrom.SetNumber(eraseTo.Number - step);
     }
-    S(page.name("he", "Count")).Number = S(page.name("he", "To")).Number - S(page.name("he", "From")).Number + 1;
+    S(page.Count).Number = S(page.To).Number - S(page.From).Number + 1;
     FWorkFile->UpdateFile();
 }
 
 bool TZenoFrame::takeDataFile(TArea area, const QString &chosen, bool preview)
 {
-    const TMemoryPage page = TMemoryPage::of(area);
-    if (S(page.operation(0)).Checked)
-        tickRadio(page, page.operation(1));
+    const TMemoryPage &page = TMemoryPage::of(area);
+    if (S(page.Operations[kNone]).Checked)
+        tickRadio(page, page.Operations[kProgram]);
     QString &fileName = areaFileName(area);
     if (chosen != fileName) {
         areaData(area).Offset = 0;
-        S(page.name("he", "Offset")).Number = 0;
+        S(page.Offset).Number = 0;
     }
     fileName = chosen;
     bool &valid = areaFileValid(area);
     valid = area == TArea::Flash ? SetFlashDetails(chosen, preview, true, false)
         : area == TArea::UserSig ? SetUserSigDetails(chosen, preview, true)
                                  : SetEEPROMDetails(chosen, preview, true);
-    S(ectl::btnNext).Enabled = valid || S(page.operation(0)).Checked;
+    S(ectl::btnNext).Enabled = valid || S(page.Operations[kNone]).Checked;
     S(page.ViewButton).Enabled = valid && (area != TArea::Eeprom || S(ectl::grEepromEntries).Shown);
-    tickRadio(page, page.name("radEntire"));
-    S(page.name("pan", "AutoRange")).Shown = valid;
-    memoryRangeChange(area, page.name("he", "Count"));
+    tickRadio(page, page.Entire);
+    S(page.AutoRangePanel).Shown = valid;
+    memoryRangeChange(area, page.Count);
     return valid;
 }
 
@@ -385,19 +432,19 @@ void TZenoFrame::sbtnSelectFileClick(const QString &sender)
     if (area == TArea::UserSig) {
         // A signature-row file is programmed with the signature section
         // erased alone.
-        chEraseClick(QStringLiteral("radEraseNone"));
+        chEraseClick(ectl::radEraseNone);
         S(ectl::chEraseSignatureSection).Checked = true;
-        chEraseClick(QStringLiteral("chEraseSignatureSection"));
+        chEraseClick(ectl::chEraseSignatureSection);
         if (valid) {
             CustomMessageDlg(QStringLiteral("Operation:\tSet ") + FUserSigAreaName
                                  + QStringLiteral(" Row Flash file\nResult:\t\tPASS\n\nPlease review the erase options "
                                                   "are correct for this operation."),
                              mtInformation, {mbOK}, HelpContext);
-            setPage(QStringLiteral("tsErase"), true);
+            setPage(ectl::tsErase, true);
         }
     }
     if (area == TArea::Eeprom && S(ectl::lvNVRPreview).Shown && !S(ectl::chValidateNVR).Checked) {
         S(ectl::chValidateNVR).Checked = true;
-        chGeneralClick(QStringLiteral("chValidateNVR"));
+        chGeneralClick(ectl::chValidateNVR);
     }
 }

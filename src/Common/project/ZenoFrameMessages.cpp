@@ -18,7 +18,8 @@ constexpr int kMaxImageNameLength = 31;
 // id becomes a file name, so separators of both kinds and ":" are refused too.
 const QChar kForbidden[] = {u'/', u'@', u'#', u'<', u'>', u'?', u'*', u'=', u'_', u'$', u'\\', u':'};
 
-const char *const kVersionSpins[] = {"spMajorVersion", "spMinorVersion", "spReleaseVersion", "spBuildVersion"};
+const TEditorControl kVersionSpins[] = {ectl::spMajorVersion, ectl::spMinorVersion, ectl::spReleaseVersion,
+                                        ectl::spBuildVersion};
 const char *const kVersionKeys[] = {"Major Version", "Minor Version", "Release Version", "Build Version"};
 
 } // namespace
@@ -72,14 +73,15 @@ void TZenoFrame::UpdateUniqueIdHint()
     QString full = S(ectl::edUniqueId).Text;
     struct TAppend
     {
-        const char *Tick;
-        const char *Box;
+        TEditorControl Tick;
+        TEditorControl Box;
     };
-    static const TAppend appends[] = {
-        {"chAppendDate", "edBuildDate"}, {"chAppendVersion", "edProjVersion"}, {"chAppendCustom", "edAppendCustom"}};
+    static const TAppend appends[] = {{ectl::chAppendDate, ectl::edBuildDate},
+                                      {ectl::chAppendVersion, ectl::edProjVersion},
+                                      {ectl::chAppendCustom, ectl::edAppendCustom}};
     for (const TAppend &append : appends)
-        if (S(QLatin1String(append.Tick)).Checked)
-            full += QLatin1Char('_') + S(QLatin1String(append.Box)).Text;
+        if (S(append.Tick).Checked)
+            full += QLatin1Char('_') + S(append.Box).Text;
     FImageName = full.left(kMaxImageNameLength);
     S(ectl::edUniqueId).Hint = FImageName;
     if (FWorkFile) {
@@ -93,15 +95,15 @@ void TZenoFrame::spVersionChange(const QString &sender)
     if (FLoading)
         return;
     QStringList parts;
-    for (const char *spin : kVersionSpins)
-        parts << QString::number(uint(S(QLatin1String(spin)).Value));
+    for (const TEditorControl spin : kVersionSpins)
+        parts << QString::number(uint(S(spin).Value));
     const QString version = parts.join(QLatin1Char('.'));
     S(ectl::edProjVersion).Text = version;
     if (FWorkFile) {
         FWorkFile->WriteString(kHeader, QStringLiteral("File Version"), version);
         for (int i = 0; i < 4; ++i)
-            if (sender == QLatin1String(kVersionSpins[i]))
-                FWorkFile->WriteInteger(kHeader, QLatin1String(kVersionKeys[i]), int(S(sender).Value));
+            if (sender == kVersionSpins[i])
+                FWorkFile->WriteInteger(kHeader, QLatin1String(kVersionKeys[i]), int(S(kVersionSpins[i]).Value));
         FWorkFile->UpdateFile();
     }
     UpdateUniqueIdHint();
@@ -116,11 +118,11 @@ void TZenoFrame::spMinFirmwareVersionChange()
     FWorkFile->UpdateFile();
 }
 
-QString TZenoFrame::GetNotesList(const QString &pageName) const
+QString TZenoFrame::GetNotesList(TEditorControl page) const
 {
     if (!FWorkFile)
         return {};
-    const QString section = pageName + QStringLiteral(" Notes");
+    const QString section = page.toString() + QStringLiteral(" Notes");
     const int count = FWorkFile->ReadInteger(section, QStringLiteral("Count"), 0);
     QString notes;
     for (int i = 0; i < count; ++i)

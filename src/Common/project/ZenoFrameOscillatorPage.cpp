@@ -8,16 +8,15 @@
 #include "Common/project/TargetClockMode.h"
 #include "platform/VXInifiles.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kConfig = QStringLiteral("Config Structure");
 
-bool isOneOf(const QString &sender, std::initializer_list<const char *> names)
+bool isOneOf(const QString &sender, std::initializer_list<TEditorControl> names)
 {
-    for (const char *name : names)
-        if (sender == QLatin1String(name))
-            return true;
-    return false;
+    return std::ranges::any_of(names, [&sender](TEditorControl name) { return sender == name; });
 }
 
 } // namespace
@@ -32,16 +31,16 @@ void TZenoFrame::radOscillatorClick(const QString &sender)
     TSettingEntry &address0 = S(ectl::edOscCalAddress0);
     TSettingEntry &address1 = S(ectl::edOscCalAddress1);
     if (sender == ectl::cbOP4)
-        Controls.Store(sender, *FWorkFile);
+        Controls.Store(ectl::cbOP4, *FWorkFile);
     if (!internal.Enabled) {
         external.Checked = true;
         internal.Checked = false;
     }
-    if (isOneOf(sender, {"radExternalOscillator", "radInternalOscillator"})) {
+    if (isOneOf(sender, {ectl::radExternalOscillator, ectl::radInternalOscillator})) {
         FWorkFile->WriteBool(kConfig, QStringLiteral("ExternalOscillator"), external.Checked);
         if (external.Checked) {
             S(ectl::spTargetOscillatorFreq).SetValue(FTargetOscFreq);
-            SPISettingChange(QStringLiteral("spTargetOscillatorFreq"));
+            SPISettingChange(ectl::spTargetOscillatorFreq);
         }
         if (sender == ectl::radInternalOscillator && !frequencies.Items.isEmpty()) {
             frequencies.Select(0);
@@ -51,12 +50,12 @@ void TZenoFrame::radOscillatorClick(const QString &sender)
             CalculateOscCalLocations(frequencies.ItemIndex, false);
     }
     if (sender == ectl::cbOscillatorFrequencies) {
-        Controls.Store(sender, *FWorkFile);
+        Controls.Store(ectl::cbOscillatorFrequencies, *FWorkFile);
         CalculateOscCalLocations(frequencies.ItemIndex, false);
     }
     if (sender == ectl::chWriteCalibrationByte)
-        Controls.Store(sender, *FWorkFile);
-    if (isOneOf(sender, {"radOscCalFlash", "radOscCalEeprom"})) {
+        Controls.Store(ectl::chWriteCalibrationByte, *FWorkFile);
+    if (isOneOf(sender, {ectl::radOscCalFlash, ectl::radOscCalEeprom})) {
         const bool flash = S(ectl::radOscCalFlash).Checked;
         FWorkFile->WriteBool(kConfig, QStringLiteral("Write Calib to Flash"), flash);
         CalculateOscCalLocations(frequencies.ItemIndex, false);
@@ -77,12 +76,12 @@ void TZenoFrame::radOscillatorClick(const QString &sender)
         if (S(ectl::radOscCalFlash).Checked)
             address0.Number &= ~qint64(1);
         address1.Number = address0.Number + 1;
-        Controls.Store(sender, *FWorkFile);
+        Controls.Store(ectl::edOscCalAddress0, *FWorkFile);
     }
     EnabledOscillator();
     FWorkFile->UpdateFile();
-    if (FActivePage == QLatin1String("tsTargetOscillator") && internal.Enabled
-        && isOneOf(sender, {"radExternalOscillator", "radInternalOscillator", "cbOscillatorFrequencies"}))
+    if (FActivePage == ectl::tsTargetOscillator && internal.Enabled
+        && isOneOf(sender, {ectl::radExternalOscillator, ectl::radInternalOscillator, ectl::cbOscillatorFrequencies}))
         oscillatorWarning();
 }
 
@@ -116,22 +115,23 @@ void TZenoFrame::EnabledOscillator()
 {
     const TSettingEntry &external = S(ectl::radExternalOscillator);
     const TSettingEntry &internal = S(ectl::radInternalOscillator);
-    for (const char *name : {"labTargetOscFreq", "edTargetFreq"})
-        S(QLatin1String(name)).Enabled = external.Checked;
+    for (const TEditorControl name : {ectl::labTargetOscFreq, ectl::edTargetFreq})
+        S(name).Enabled = external.Checked;
     const bool internalOn = internal.Checked && internal.Enabled;
-    for (const char *name : {"cbOscillatorFrequencies", "labInternalRCFreq", "btnReadOscCal"})
-        S(QLatin1String(name)).Enabled = internalOn;
+    for (const TEditorControl name : {ectl::cbOscillatorFrequencies, ectl::labInternalRCFreq, ectl::btnReadOscCal})
+        S(name).Enabled = internalOn;
     TSettingEntry &write = S(ectl::chWriteCalibrationByte);
     write.Enabled = internal.Checked && FOscCalValid;
     const bool location = write.Enabled && write.Checked;
-    for (const char *name : {"radOscCalFlash", "radOscCalEeprom", "labOscCal0", "labOscCal1", "edOscCalAddress0",
-                             "edOscCalAddress1"})
-        S(QLatin1String(name)).Enabled = location;
+    for (const TEditorControl name : {ectl::radOscCalFlash, ectl::radOscCalEeprom, ectl::labOscCal0, ectl::labOscCal1,
+                                      ectl::edOscCalAddress0, ectl::edOscCalAddress1})
+        S(name).Enabled = location;
     const bool flash = S(ectl::radOscCalFlash).Checked;
-    for (const char *name : {"chWriteCalibrationByte", "radOscCalFlash", "radOscCalEeprom", "labOscCal0",
-                             "edOscCalAddress0", "labOscCal1", "edOscCalAddress1"}) {
-        const bool second = QLatin1String(name).endsWith(QLatin1Char('1'));
-        S(QLatin1String(name)).Shown = !FVDSMode && (!second || flash);
+    for (const TEditorControl name :
+         {ectl::chWriteCalibrationByte, ectl::radOscCalFlash, ectl::radOscCalEeprom, ectl::labOscCal0,
+          ectl::edOscCalAddress0, ectl::labOscCal1, ectl::edOscCalAddress1}) {
+        const bool second = name == ectl::labOscCal1 || name == ectl::edOscCalAddress1;
+        S(name).Shown = !FVDSMode && (!second || flash);
     }
 }
 
@@ -159,7 +159,7 @@ void TZenoFrame::btnDefaultTargetOscClick()
         if (FWorkFile)
             FWorkFile->WriteBool(kConfig, QStringLiteral("ExternalOscillator"), true);
         spin.SetValue(FDevice->DefaultTargetOsc > 0 ? FDevice->DefaultTargetOsc : 7372800);
-        SPISettingChange(QStringLiteral("spTargetOscillatorFreq"));
+        SPISettingChange(ectl::spTargetOscillatorFreq);
     }
     const float ratio = FDevice->SPISystemClockRatio;
     FMaxSPIFreq = ratio != 0 ? FTargetOscFreq / ratio : FTargetOscFreq;
@@ -192,7 +192,7 @@ void TZenoFrame::edTargetFreqEnter()
     TSettingEntry &spin = S(ectl::spTargetOscillatorFreq);
     spin.Value = FTargetOscFreq;
     spin.Shown = true;
-    FFocusControl = QStringLiteral("spTargetOscillatorFreq");
+    FFocusControl = ectl::spTargetOscillatorFreq;
 }
 
 void TZenoFrame::targetFrequencyExit()
@@ -218,7 +218,7 @@ void TZenoFrame::edSAM7TargetFreqEnter()
     TSettingEntry &si = S(ectl::edSAM7TargetFreqSI);
     si.Shown = true;
     si.Text = FloatToSI(float(spin.Value), 1, QStringLiteral("Hz"));
-    FFocusControl = QStringLiteral("spSAM7TargetFreq");
+    FFocusControl = ectl::spSAM7TargetFreq;
 }
 
 void TZenoFrame::spSAM7TargetFreqChange()
@@ -303,9 +303,9 @@ void TZenoFrame::UpdateTargetClockMemo(bool reset)
             "the 'Programmer diagnostics'.");
         spin.Value = 32000;
     }
-    for (const char *name : {"edSAM7TargetFreq", "edMinTargetFreq", "edMaxTargetFreq", "labMinTargetFreq",
-                             "labMaxTargetFreq"})
-        S(QLatin1String(name)).Shown = label.Shown;
+    for (const TEditorControl name : {ectl::edSAM7TargetFreq, ectl::edMinTargetFreq, ectl::edMaxTargetFreq,
+                                      ectl::labMinTargetFreq, ectl::labMaxTargetFreq})
+        S(name).Shown = label.Shown;
     S(ectl::edSAM7TargetFreq).Enabled = enabled;
     spSAM7TargetFreqChange();
 }

@@ -80,16 +80,17 @@ void TZenoFrame::CanPowerTarget()
     const bool powered = can && poweredBy.ItemIndex == 1;
 
     const bool detect = powered && !S(ectl::chTargetDischarge).Checked;
-    for (const char *name : {"chDetectTargetConnect", "chDetectTargetDisconnect"}) {
-        TSettingEntry &box = S(QLatin1String(name));
+    for (const TEditorControl name : {ectl::chDetectTargetConnect, ectl::chDetectTargetDisconnect}) {
+        TSettingEntry &box = S(name);
         box.Enabled = detect;
         if (!detect)
             box.Checked = false;
     }
-    for (const char *name : {"sbtnWiz", "spCurrentLimit", "spPsuOutrushTime", "spPowerDownTime", "cbLeavePowerOn"})
-        S(QLatin1String(name)).Enabled = powered;
-    for (const char *name : {"spPsuChargeTime", "spPsuOutOkDelay", "spTargetSenseDelay"})
-        S(QLatin1String(name)).Enabled = can;
+    for (const TEditorControl name :
+         {ectl::sbtnWiz, ectl::spCurrentLimit, ectl::spPsuOutrushTime, ectl::spPowerDownTime, ectl::cbLeavePowerOn})
+        S(name).Enabled = powered;
+    for (const TEditorControl name : {ectl::spPsuChargeTime, ectl::spPsuOutOkDelay, ectl::spTargetSenseDelay})
+        S(name).Enabled = can;
 
     UpdateSPIEstimate();
     S(ectl::spSlowSpiDelay).TruncateToStep();
@@ -122,7 +123,7 @@ void TZenoFrame::EnableTargetDischarge()
     TSettingEntry &leaveOn = S(ectl::cbLeavePowerOn);
     if (discharge && leaveOn.ItemIndex == 1) {
         leaveOn.Select(0);
-        SPISettingChange(QStringLiteral("cbLeavePowerOn"));
+        SPISettingChange(ectl::cbLeavePowerOn);
     }
 }
 
@@ -196,22 +197,22 @@ void TZenoFrame::UpdateSPIEstimate()
 void TZenoFrame::SetDefaultSPI()
 {
     const bool zeno = FProgrammer == ptZeno;
-    auto setDelays = [&](double wanted, const char *clockName, const char *dataName) {
+    auto setDelays = [&](double wanted, TEditorControl clockName, TEditorControl dataName) {
         if (wanted > FSlowSPILimit)
             wanted = FSlowSPILimit;
         if (wanted > FMaxSPIFreq)
             wanted = FMaxSPIFreq;
         if (wanted <= 0)
             return false;
-        TSettingEntry &data = S(QLatin1String(dataName));
+        TSettingEntry &data = S(dataName);
         data.SetValue(zeno ? 500000.0 / wanted : 1000000.0 / (3 * wanted));
-        SPISettingChange(QLatin1String(dataName));
-        S(QLatin1String(clockName)).SetValue(data.Value);
-        SPISettingChange(QLatin1String(clockName));
+        SPISettingChange(dataName);
+        S(clockName).SetValue(data.Value);
+        SPISettingChange(clockName);
         return true;
     };
-    if (setDelays(FDevice->SlowDefaultSPIFrequency, "spSlowSpiDelay", "spSlowDataDelay"))
-        setDelays(FDevice->MediumDefaultSPIFrequency, "spMediumSpiDelay", "spMediumDataDelay");
+    if (setDelays(FDevice->SlowDefaultSPIFrequency, ectl::spSlowSpiDelay, ectl::spSlowDataDelay))
+        setDelays(FDevice->MediumDefaultSPIFrequency, ectl::spMediumSpiDelay, ectl::spMediumDataDelay);
 
     TSettingEntry &hardware = S(ectl::radHardwareSPI);
     TSettingEntry &software = S(ectl::radSoftwareSPI);
@@ -224,13 +225,13 @@ void TZenoFrame::SetDefaultSPI()
         hardware.Checked = possible;
         software.Checked = !possible;
     }
-    SPISettingChange(QStringLiteral("radHardwareSPI"));
+    SPISettingChange(ectl::radHardwareSPI);
     reselect(S(ectl::cbFastSPI), FDevice->FastDefaultHardwareSPI);
-    SPISettingChange(QStringLiteral("cbFastSPI"));
+    SPISettingChange(ectl::cbFastSPI);
     S(ectl::cbSlowSPI).SelectText(kDefaultHardwareSPI);
-    SPISettingChange(QStringLiteral("cbSlowSPI"));
+    SPISettingChange(ectl::cbSlowSPI);
     S(ectl::spZensysFlashPageTime).SetValue(FZensysPageWrite);
-    SPISettingChange(QStringLiteral("spZensysFlashPageTime"));
+    SPISettingChange(ectl::spZensysFlashPageTime);
 }
 
 void TZenoFrame::CalculateOscCalLocations(int index, bool setDefaults)
@@ -249,7 +250,7 @@ void TZenoFrame::CalculateOscCalLocations(int index, bool setDefaults)
     };
     setAddressLimit();
     S(ectl::spTargetOscillatorFreq).SetValue(entry.Frequency);
-    SPISettingChange(QStringLiteral("spTargetOscillatorFreq"));
+    SPISettingChange(ectl::spTargetOscillatorFreq);
     if (!setDefaults)
         return;
 

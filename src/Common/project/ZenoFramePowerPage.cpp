@@ -1,7 +1,7 @@
 // The Target Power Supply and Entry Exit Options pages: the defaults, the
 // standard voltages of the device, the starting voltage, and the checks
 // made when a power box is left.
-#include "Common/project/ZenoFrame.h"
+#include "Common/project/ZenoFrameMemoryPage.h"
 
 #include "Common/ZenoInfo.h"
 #include "Common/devices/Device.h"
@@ -47,7 +47,7 @@ int TZenoFrame::SetMinimumTargetVoltage()
         start = 5.0;
     TSettingEntry &voltage = S(ectl::spPsuVoltage);
     voltage.SetValue(start);
-    SPISettingChange(QStringLiteral("spPsuVoltage"));
+    SPISettingChange(ectl::spPsuVoltage);
     // A device made for low voltages only is told at once that 3.3 V is above it.
     if (FDevice->MaxVoltage != 0 && voltage.Value > FDevice->MaxVoltage + 0.1)
         CustomMessageDlg(QStringLiteral("Warning, this voltage exceeds the maximum recommended."), mtWarning, {mbOK},
@@ -61,18 +61,18 @@ void TZenoFrame::btnPowerDefaultClick()
     const TVXIniFile maker(MakerIniFileName(FProgramFolder));
     const struct
     {
-        const char *Spin;
+        TEditorControl Spin;
         const char *Key;
         int Default;
     } defaults[] = {
-        {"spPsuError", "PsuError", 500},         {"spPsuStableTime", "PsuStableTime", 200},
-        {"spCurrentLimit", "CurrentLimit", 100}, {"spPsuOutrushTime", "PsuOutrushTime", 100},
-        {"spPsuChargeTime", "PsuChargeTime", 100}, {"spPowerDownTime", "PowerDownTime", 1000},
-        {"spPsuOutOkDelay", "PsuOutOkDelay", 500},
+        {ectl::spPsuError, "PsuError", 500},           {ectl::spPsuStableTime, "PsuStableTime", 200},
+        {ectl::spCurrentLimit, "CurrentLimit", 100},   {ectl::spPsuOutrushTime, "PsuOutrushTime", 100},
+        {ectl::spPsuChargeTime, "PsuChargeTime", 100}, {ectl::spPowerDownTime, "PowerDownTime", 1000},
+        {ectl::spPsuOutOkDelay, "PsuOutOkDelay", 500},
     };
     for (const auto &value : defaults) {
-        S(QLatin1String(value.Spin)).SetValue(maker.ReadInteger(kConfig, QLatin1String(value.Key), value.Default));
-        SPISettingChange(QLatin1String(value.Spin));
+        S(value.Spin).SetValue(maker.ReadInteger(kConfig, QLatin1String(value.Key), value.Default));
+        SPISettingChange(value.Spin);
     }
     // Stored as it is, without the power change's own tolerance.
     S(ectl::cbTargetPoweredByZeno).Select(0);
@@ -86,15 +86,15 @@ void TZenoFrame::btnPowerDefaultClick()
 void TZenoFrame::btnEntryDefaultClick()
 {
     const double target = S(ectl::spPsuVoltage).Value;
-    const std::pair<const char *, double> values[] = {
-        {"spTargetSenseOn", 2.0}, {"spTargetSenseOff", target}, {"spTargetSenseDelay", 500}};
+    const std::pair<TEditorControl, double> values[] = {
+        {ectl::spTargetSenseOn, 2.0}, {ectl::spTargetSenseOff, target}, {ectl::spTargetSenseDelay, 500}};
     for (const auto &[spin, value] : values) {
-        S(QLatin1String(spin)).SetValue(value);
-        SPISettingChange(QLatin1String(spin));
+        S(spin).SetValue(value);
+        SPISettingChange(spin);
     }
-    for (const char *box : {"chDetectTargetConnect", "chDetectTargetDisconnect"}) {
-        S(QLatin1String(box)).Checked = false;
-        SPISettingChange(QLatin1String(box));
+    for (const TEditorControl box : {ectl::chDetectTargetConnect, ectl::chDetectTargetDisconnect}) {
+        S(box).Checked = false;
+        SPISettingChange(box);
     }
 }
 
@@ -120,36 +120,45 @@ void TZenoFrame::sbtnPowerSupplyClick(const QString &sender)
         return;
     }
     S(ectl::spPsuVoltage).SetValue(voltage);
-    SPISettingChange(QStringLiteral("spPsuVoltage"));
+    SPISettingChange(ectl::spPsuVoltage);
     const TPollTiming &poll = FDevice->PollTimings[size_t(chosen)];
-    struct TArea
+    struct TAreaTimings
     {
-        const char *Prefix;
+        const TMemoryPage &Page;
         int DelayBefore, DelayAfter, MaxWrite, Time;
         void (TZenoFrame::*Change)(const QString &);
         void (TZenoFrame::*Click)(const QString &);
     };
-    const TArea flash{"Flash", poll.FlashDelayBeforePoll, poll.FlashPostPollDelay, poll.FlashMaxWriteTime,
-                      set.FlashTime, &TZenoFrame::FlashChange, &TZenoFrame::chFlashClick};
-    const TArea eeprom{"Eeprom", poll.EepromDelayBeforePoll, poll.EepromPostPollDelay, poll.EepromMaxWriteTime,
-                       set.EepromTime, &TZenoFrame::EepromChange, &TZenoFrame::chEepromClick};
-    const auto apply = [this](const TArea &area) {
-        const QString prefix = QLatin1String(area.Prefix);
-        const auto set = [this, &area](const QString &name, double value) {
+    const TAreaTimings flash{TMemoryPage::of(TArea::Flash),
+                             poll.FlashDelayBeforePoll,
+                             poll.FlashPostPollDelay,
+                             poll.FlashMaxWriteTime,
+                             set.FlashTime,
+                             &TZenoFrame::FlashChange,
+                             &TZenoFrame::chFlashClick};
+    const TAreaTimings eeprom{TMemoryPage::of(TArea::Eeprom),
+                              poll.EepromDelayBeforePoll,
+                              poll.EepromPostPollDelay,
+                              poll.EepromMaxWriteTime,
+                              set.EepromTime,
+                              &TZenoFrame::EepromChange,
+                              &TZenoFrame::chEepromClick};
+    const auto apply = [this](const TAreaTimings &area) {
+        const auto set = [this, &area](TEditorControl name, double value) {
             S(name).SetValue(value);
             (this->*area.Change)(name);
         };
-        set(QStringLiteral("spPre") + prefix + QStringLiteral("PollDelay"), area.DelayBefore);
-        set(QStringLiteral("spExtra") + prefix + QStringLiteral("Delay"), area.DelayAfter);
-        TSettingEntry &polling = S(QStringLiteral("ch") + prefix + QStringLiteral("Polling"));
+        set(area.Page.PrePollDelay, area.DelayBefore);
+        set(area.Page.ExtraDelay, area.DelayAfter);
+        TSettingEntry &polling = S(area.Page.Polling);
         polling.Enabled = FDevice->bReadBackPollingEnabled;
         polling.Checked = polling.Enabled && FDevice->bReadBackPollingDefault;
-        (this->*area.Click)(QStringLiteral("ch") + prefix + QStringLiteral("Polling"));
-        set(QStringLiteral("spMax") + prefix + QStringLiteral("WriteTime"), polling.Checked ? area.MaxWrite : area.Time);
+        (this->*area.Click)(area.Page.Polling);
+        set(area.Page.MaxWriteTime, polling.Checked ? area.MaxWrite : area.Time);
     };
-    if (sender != QLatin1String("btnEepromDefault"))
+    if (sender != ectl::btnEepromDefault)
         apply(flash);
-    if (sender != QLatin1String("btnFlashDefault"))
+    if (sender != ectl::btnFlashDefault)
         apply(eeprom);
 }
 
@@ -169,10 +178,10 @@ void TZenoFrame::chCheckTargetVoltageClick()
     FWorkFile->UpdateFile();
 }
 
-void TZenoFrame::powerBoxExit(const QString &sender)
+void TZenoFrame::powerBoxExit(TEditorControl sender)
 {
     if (sender == ectl::spPsuVoltage) {
-        if (FDevice->UniqueId == 0 || FActivePage != QLatin1String("tsZenoPSU") || !FCheckVoltageOnce)
+        if (FDevice->UniqueId == 0 || FActivePage != ectl::tsZenoPSU || !FCheckVoltageOnce)
             return;
         FCheckVoltageOnce = false;
         const double value = S(sender).Value;
@@ -189,7 +198,7 @@ void TZenoFrame::powerBoxExit(const QString &sender)
         TSettingEntry &okDelay = S(ectl::spPsuOutOkDelay);
         if (okDelay.Value < S(sender).Value) {
             okDelay.SetValue(S(sender).Value);
-            SPISettingChange(QStringLiteral("spPsuOutOkDelay"));
+            SPISettingChange(ectl::spPsuOutOkDelay);
         }
     } else if (sender == ectl::spPsuError) {
         TSettingEntry &tolerance = S(sender);

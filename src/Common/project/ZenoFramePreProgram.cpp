@@ -3,6 +3,7 @@
 #include "Common/project/ZenoFrame.h"
 
 #include "Common/devices/Device.h"
+#include "Common/project/EditorControlGroups.h"
 #include "Common/project/PreProgState.h"
 #include "platform/VXInifiles.h"
 
@@ -53,7 +54,7 @@ void TZenoFrame::GetNotes()
     for (qsizetype i = 0; i < lines.size(); ++i)
         FWorkFile->WriteString(kPreProgNotes, QString::number(i), lines[i]);
     FWorkFile->UpdateFile();
-    if (FActivePage == QLatin1String("tsPreProg"))
+    if (FActivePage == ectl::tsPreProg)
         S(ectl::memNotes).Text = lines.join(u'\n');
 }
 
@@ -79,7 +80,7 @@ void TZenoFrame::PreprogrammingChange(const QString &sender)
 {
     if (FLoading || !FWorkFile)
         return;
-    Controls.Store(sender, *FWorkFile);
+    Controls.Store(senderControl(sender), *FWorkFile);
     FWorkFile->UpdateFile();
 }
 
@@ -89,15 +90,15 @@ void TZenoFrame::btnDefaultPreProgClick()
     for (const TDebugDefaults &family : kDebugDefaults) {
         if (std::find(family.MicroTypes.begin(), family.MicroTypes.end(), microType) == family.MicroTypes.end())
             continue;
-        const auto set = [this](const QString &name, int value) {
+        const auto set = [this](TEditorControl name, int value) {
             S(name).SetValue(value);
             PreprogrammingChange(name);
         };
-        set(QStringLiteral("SpiActivateDelay"), family.ActivateDelay);
-        set(QStringLiteral("InitialSpiStatus"), 0x0DC0);
+        set(ectl::SpiActivateDelay, family.ActivateDelay);
+        set(ectl::InitialSpiStatus, 0x0DC0);
         for (int i = 0; i < 4; ++i) {
-            set(QStringLiteral("CycleDelay") + QString::number(i), family.States[size_t(i)].first);
-            set(QStringLiteral("OutputState") + QString::number(i), family.States[size_t(i)].second);
+            set(ControlAt(ectl::kCycleDelays, i), family.States[size_t(i)].first);
+            set(ControlAt(ectl::kOutputStates, i), family.States[size_t(i)].second);
         }
         return;
     }

@@ -61,5 +61,5 @@ void TZenoFrame::btnGetTypeClick()
         model = ptTindle3;
     TSettingEntry &programmer = S(ectl::cbTargetProgrammer);
     programmer.SelectCode(int(model));   // none selected when the list lacks it
-    cbProjectTypeChange(QStringLiteral("cbTargetProgrammer"));
+    cbProjectTypeChange(ectl::cbTargetProgrammer);
 }

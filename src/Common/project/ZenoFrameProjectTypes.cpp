@@ -65,10 +65,10 @@ bool offersType(int model, int type)
     }
 }
 
-const char *const kTargetRunHiddenPages[] = {
-    "tsTargetOscillator", "tsSPISettings", "tsJTAGSettings", "tsTargetSettings", "tsPreErase",
-    "tsPostErase",        "tsFlash",       "tsUserSig",      "tsEeprom",         "tsPreLock",
-    "tsLockBytes",        "tsRetries",     "tsEntryExit"};
+const TEditorControl kTargetRunHiddenPages[] = {
+    ectl::tsTargetOscillator, ectl::tsSPISettings, ectl::tsJTAGSettings, ectl::tsTargetSettings, ectl::tsPreErase,
+    ectl::tsPostErase,        ectl::tsFlash,       ectl::tsUserSig,      ectl::tsEeprom,         ectl::tsPreLock,
+    ectl::tsLockBytes,        ectl::tsRetries,     ectl::tsEntryExit};
 
 } // namespace
 
@@ -86,7 +86,7 @@ void TZenoFrame::cbProjectTypeChange(const QString &sender)
             FSettings->WriteString(kStartup, key, value);
     };
     if (sender == ectl::cbTargetProgrammer) {
-        const TSettingEntry &programmer = S(sender);
+        const TSettingEntry &programmer = S(ectl::cbTargetProgrammer);
         if (programmer.ItemIndex >= 0)
             remember(QStringLiteral("Default Programmer"), programmer.Text);
         if (FWorkFile)
@@ -103,9 +103,9 @@ void TZenoFrame::cbProjectTypeChange(const QString &sender)
         UpdateSPIEstimate();
         CanPowerTarget();
         if (OnDeviceChange)
-            OnDeviceChange(QStringLiteral("btnSelectDevice"));
+            OnDeviceChange(ectl::btnSelectDevice);
     } else if (sender == ectl::cbProjectType) {
-        const TSettingEntry &type = S(sender);
+        const TSettingEntry &type = S(ectl::cbProjectType);
         if (type.ItemIndex >= 0)
             remember(QStringLiteral("Default Project Type"), type.Text);
         if (FWorkFile) {
@@ -114,11 +114,11 @@ void TZenoFrame::cbProjectTypeChange(const QString &sender)
         }
         if (FTypeTargetRun) {
             S(ectl::chEraseDevice).Checked = false;
-            chGeneralClick(QStringLiteral("chEraseDevice"));
+            chGeneralClick(ectl::chEraseDevice);
         }
         ReadData(true);
     } else if (sender == ectl::cbSpecialModule) {
-        const int module = S(sender).ItemIndex;
+        const int module = S(ectl::cbSpecialModule).ItemIndex;
         if (FWorkFile)
             FWorkFile->WriteInteger(kHeader, QStringLiteral("Special Module Type"), module);
         if (FSettings)
@@ -172,27 +172,27 @@ void TZenoFrame::EnableProjectTypeOptions()
 
 void TZenoFrame::ShowTabs()
 {
-    if (FTypeTargetRun && FActivePage == QLatin1String("tsOptions"))
+    if (FTypeTargetRun && FActivePage == ectl::tsOptions)
         FActivePage = FFirstPage;
-    setPage(QStringLiteral("tsOptions"), !FTypeTargetRun);
+    setPage(ectl::tsOptions, !FTypeTargetRun);
 
     const TDevice &d = *FDevice;
     if (FVDSMode)
-        setPage(QStringLiteral("tsErase"),
+        setPage(ectl::tsErase,
                 !FI2CDevice
                     && (d.MicroType == 14 || d.GetIsATXmegaDevice() || d.GetIsCorvaneDevice()
                         || d.GetIsEnergyMicroDevice() || d.GetIsSigmaDevice() || d.GetIsWinbondDevice()
-                        || d.GetIsMacronixOrSpansionOrMicronDevice() || d.GetIsSAM4LDevice()
-                        || d.GetIsSAM345Device() || d.GetIsSDFDevice()));
+                        || d.GetIsMacronixOrSpansionOrMicronDevice() || d.GetIsSAM4LDevice() || d.GetIsSAM345Device()
+                        || d.GetIsSDFDevice()));
     else
-        setPage(QStringLiteral("tsErase"), !FTypeTargetRun && !FI2CDevice && !d.GetIsAMSDevice());
-    setPage(QStringLiteral("tsWaitFor"), FTypeTargetRun);
+        setPage(ectl::tsErase, !FTypeTargetRun && !FI2CDevice && !d.GetIsAMSDevice());
+    setPage(ectl::tsWaitFor, FTypeTargetRun);
     if (!FTypeTargetRun) {
-        setPage(QStringLiteral("tsEntryExit"), FCanPowerTarget && FTypeNotKeypad);
+        setPage(ectl::tsEntryExit, FCanPowerTarget && FTypeNotKeypad);
         return;
     }
-    for (const char *page : kTargetRunHiddenPages)
-        setPage(QLatin1String(page), false);
+    for (const TEditorControl page : kTargetRunHiddenPages)
+        setPage(page, false);
 }
 
 void TZenoFrame::lbOptionsClickCheck(int index)
@@ -208,24 +208,24 @@ void TZenoFrame::lbOptionsClickCheck(int index)
         const char *Caption;
         bool TZenoFrame::*Flag;
         TFuseFrame *TZenoFrame::*Frame;
-        const char *Page;
+        TEditorControl Page;
         bool Enabled;
     };
     const TFuseTask fuseTasks[] = {
-        {"Pre-Erase Fuse Settings", &TZenoFrame::FOptPreErase, &TZenoFrame::fFusePreErase, "tsPreErase",
+        {"Pre-Erase Fuse Settings", &TZenoFrame::FOptPreErase, &TZenoFrame::fFusePreErase, ectl::tsPreErase,
          d.bPreEraseFuseEnabled},
-        {"Post-Erase Fuse Settings", &TZenoFrame::FOptPostErase, &TZenoFrame::fFusePostErase, "tsPostErase",
+        {"Post-Erase Fuse Settings", &TZenoFrame::FOptPostErase, &TZenoFrame::fFusePostErase, ectl::tsPostErase,
          d.bPostEraseFuseEnabled},
-        {"Pre-Lock Fuse Settings", &TZenoFrame::FOptPreLock, &TZenoFrame::fFusePreLock, "tsPreLock",
+        {"Pre-Lock Fuse Settings", &TZenoFrame::FOptPreLock, &TZenoFrame::fFusePreLock, ectl::tsPreLock,
          d.bPreLockFuseEnabled},
-        {"Security Settings", &TZenoFrame::FOptSecurity, &TZenoFrame::fFuseLockBytes, "tsLockBytes", true},
+        {"Security Settings", &TZenoFrame::FOptSecurity, &TZenoFrame::fFuseLockBytes, ectl::tsLockBytes, true},
     };
     for (const TFuseTask &task : fuseTasks) {
         if (caption != QLatin1String(task.Caption))
             continue;
         this->*task.Flag = ticked;
         TFuseFrame *set = this->*task.Frame;
-        setPage(QLatin1String(task.Page), !set->Rows().isEmpty() && task.Enabled && ticked);
+        setPage(task.Page, !set->Rows().isEmpty() && task.Enabled && ticked);
         if (FWorkFile)
             FWorkFile->WriteBool(kOptions, caption, ticked);
         // The set stores its own Enabled state from its program tick.
@@ -239,15 +239,15 @@ void TZenoFrame::lbOptionsClickCheck(int index)
     {
         const char *Caption;
         const char *Key;
-        const char *Page;
+        TEditorControl Page;
     };
-    const TPageTask pageTasks[] = {{"Retries", "Retries", "tsRetries"},
-                                   {"ELF File", "ELF File", "tsELFFile"},
-                                   {"Lock Device", "Lock Device", "tsLockDevice"},
-                                   {"FLASH CRC32 Checksum", "CRC32", "tsCRC32"}};
+    const TPageTask pageTasks[] = {{"Retries", "Retries", ectl::tsRetries},
+                                   {"ELF File", "ELF File", ectl::tsELFFile},
+                                   {"Lock Device", "Lock Device", ectl::tsLockDevice},
+                                   {"FLASH CRC32 Checksum", "CRC32", ectl::tsCRC32}};
     for (const TPageTask &task : pageTasks)
         if (caption == QLatin1String(task.Caption)) {
-            setPage(QLatin1String(task.Page), ticked);
+            setPage(task.Page, ticked);
             if (FWorkFile)
                 FWorkFile->WriteBool(kOptions, QLatin1String(task.Key), ticked);
         }
@@ -260,7 +260,7 @@ void TZenoFrame::chGeneralClick(const QString &sender)
     if (FLoading)
         return;
     if (sender == ectl::chEraseDevice) {
-        const bool erase = S(sender).Checked;
+        const bool erase = S(ectl::chEraseDevice).Checked;
         S(ectl::labPauseAfterErase).Enabled = erase;
         S(ectl::spErasePause).Enabled = erase;
         EnableEraseOptions();
@@ -268,45 +268,45 @@ void TZenoFrame::chGeneralClick(const QString &sender)
             return;
     }
     // radProgErase is the other choice of the same key.
-    SPISettingChange(sender == ectl::radProgErase ? QStringLiteral("radEraseAll") : sender);
+    SPISettingChange(sender == ectl::radProgErase ? ectl::radEraseAll : sender);
 }
 
 void TZenoFrame::lbOptionsDblClick(int index)
 {
     if (index < 0 || index >= lbOptions.size())
         return;
-    static const std::pair<const char *, const char *> pages[] = {
-        {"Header Information", "tsHeader"},
-        {"Target Programmer", "tsTargetProg"},
-        {"ELF File", "tsELFFile"},
-        {"Target Device", "tsTarget"},
-        {"Target Oscillator", "tsTargetOscillator"},
-        {"SPI Settings", "tsSPISettings"},
-        {"I2C Settings", "tsSPISettings"},
-        {"JTAG Settings", "tsJTAGSettings"},
-        {"SWD Settings", "tsJTAGSettings"},
-        {"Target Settings", "tsTargetSettings"},
-        {"Target Power Supply", "tsZenoPSU"},
-        {"Pre-Program State Machine", "tsPreProg"},
-        {"Pre-Erase Fuse Settings", "tsPreErase"},
-        {"Erase", "tsErase"},
-        {"Post-Erase Fuse Settings", "tsPostErase"},
-        {"FLASH Area Programming Options", "tsFlash"},
-        {"User Signature Row Area Programming Options", "tsUserSig"},
-        {"User Data Page Programming Options", "tsUserSig"},
-        {"EEPROM Area Programming Options", "tsEeprom"},
-        {"NVR Area Programming Options", "tsEeprom"},
-        {"Pre-Lock Fuse Settings", "tsPreLock"},
-        {"Security Settings", "tsLockBytes"},
-        {"Retries", "tsRetries"},
-        {"Lock Device", "tsLockDevice"},
-        {"FLASH CRC32 Checksum", "tsCRC32"},
+    static const std::pair<const char *, TEditorControl> pages[] = {
+        {"Header Information", ectl::tsHeader},
+        {"Target Programmer", ectl::tsTargetProg},
+        {"ELF File", ectl::tsELFFile},
+        {"Target Device", ectl::tsTarget},
+        {"Target Oscillator", ectl::tsTargetOscillator},
+        {"SPI Settings", ectl::tsSPISettings},
+        {"I2C Settings", ectl::tsSPISettings},
+        {"JTAG Settings", ectl::tsJTAGSettings},
+        {"SWD Settings", ectl::tsJTAGSettings},
+        {"Target Settings", ectl::tsTargetSettings},
+        {"Target Power Supply", ectl::tsZenoPSU},
+        {"Pre-Program State Machine", ectl::tsPreProg},
+        {"Pre-Erase Fuse Settings", ectl::tsPreErase},
+        {"Erase", ectl::tsErase},
+        {"Post-Erase Fuse Settings", ectl::tsPostErase},
+        {"FLASH Area Programming Options", ectl::tsFlash},
+        {"User Signature Row Area Programming Options", ectl::tsUserSig},
+        {"User Data Page Programming Options", ectl::tsUserSig},
+        {"EEPROM Area Programming Options", ectl::tsEeprom},
+        {"NVR Area Programming Options", ectl::tsEeprom},
+        {"Pre-Lock Fuse Settings", ectl::tsPreLock},
+        {"Security Settings", ectl::tsLockBytes},
+        {"Retries", ectl::tsRetries},
+        {"Lock Device", ectl::tsLockDevice},
+        {"FLASH CRC32 Checksum", ectl::tsCRC32},
     };
     const QString &caption = lbOptions[index].Caption;
     for (const auto &[text, page] : pages)
         if (caption == QLatin1String(text)) {
-            if (pageShown(QLatin1String(page)) && pcWizChanging()) {
-                FActivePage = QLatin1String(page);
+            if (pageShown(page) && pcWizChanging()) {
+                FActivePage = page;
                 pcWizChange();
             }
             return;

@@ -9,13 +9,13 @@ namespace {
 
 struct TOverlay
 {
-    const char *Overlay;
-    const char *Clock;
-    const char *Data;
+    TEditorControl Overlay;
+    TEditorControl Clock;
+    TEditorControl Data;
 };
 
-const TOverlay kSlow{"spSlowSPIFreq", "spSlowSpiDelay", "spSlowDataDelay"};
-const TOverlay kMedium{"spMediumSPIFreq", "spMediumSpiDelay", "spMediumDataDelay"};
+const TOverlay kSlow{ectl::spSlowSPIFreq, ectl::spSlowSpiDelay, ectl::spSlowDataDelay};
+const TOverlay kMedium{ectl::spMediumSPIFreq, ectl::spMediumSpiDelay, ectl::spMediumDataDelay};
 
 // The clock rate of one clock delay and data delay (µs): one data delay per
 // period on the Zeno, two on every other model. 0 for a period of 0.
@@ -41,7 +41,7 @@ void TZenoFrame::btnFastestClick()
     if (S(ectl::radHardwareSPI).Enabled) {
         S(ectl::radHardwareSPI).Checked = true;
         S(ectl::radSoftwareSPI).Checked = false;
-        SPISettingChange(QStringLiteral("radHardwareSPI"));
+        SPISettingChange(ectl::radHardwareSPI);
         const int model = FProgrammer;
         const bool standardModule = S(ectl::cbSpecialModule).ItemIndex <= 0;
         QString frequency;
@@ -58,7 +58,7 @@ void TZenoFrame::btnFastestClick()
         }
         if (!frequency.isEmpty())
             S(ectl::cbFastSPI).SelectText(frequency);
-        SPISettingChange(QStringLiteral("cbFastSPI"));
+        SPISettingChange(ectl::cbFastSPI);
     }
     UpdateSPIGUI();
     // Without a target clock there is no fastest rate to set the delays to.
@@ -66,17 +66,17 @@ void TZenoFrame::btnFastestClick()
         return;
     TSettingEntry &clock = S(ectl::spMediumSpiDelay);
     clock.SetValue(FProgrammer == ptZeno ? 500000.0 / fastest : 1000000.0 / (3 * fastest));
-    SPISettingChange(QStringLiteral("spMediumSpiDelay"));
+    SPISettingChange(ectl::spMediumSpiDelay);
     S(ectl::spMediumDataDelay).SetValue(clock.Value);
-    SPISettingChange(QStringLiteral("spMediumDataDelay"));
+    SPISettingChange(ectl::spMediumDataDelay);
 }
 
 void TZenoFrame::openSPIOverlay(bool medium)
 {
     const TOverlay &names = medium ? kMedium : kSlow;
-    const TSettingEntry &clock = S(QLatin1String(names.Clock));
-    const TSettingEntry &data = S(QLatin1String(names.Data));
-    TSettingEntry &overlay = S(QLatin1String(names.Overlay));
+    const TSettingEntry &clock = S(names.Clock);
+    const TSettingEntry &data = S(names.Data);
+    TSettingEntry &overlay = S(names.Overlay);
     // Hidden while its value is set, so setting it changes no delay.
     overlay.Shown = false;
     overlay.Maximum = sumRate(clock.Minimum, data.Minimum);
@@ -85,7 +85,7 @@ void TZenoFrame::openSPIOverlay(bool medium)
     overlay.Value = periodRate(clock.Value, data.Value, FProgrammer == ptZeno);
     overlay.Hint = FloatToSI(float(overlay.Value), 2, QStringLiteral("Hz"));
     overlay.Shown = true;
-    FFocusControl = QLatin1String(names.Overlay);
+    FFocusControl = names.Overlay;
 }
 
 void TZenoFrame::edSlowSPIEnter()
@@ -100,12 +100,12 @@ void TZenoFrame::edMediumSPIEnter()
         openSPIOverlay(true);
 }
 
-void TZenoFrame::spExit(const QString &sender)
+void TZenoFrame::spExit(const QString &senderName)
 {
     if (FLoading)
         return;
-    if (sender == QLatin1String(kSlow.Overlay) || sender == QLatin1String(kMedium.Overlay)
-        || sender == ectl::spJTAG)
+    const TEditorControl sender = senderControl(senderName);
+    if (sender == kSlow.Overlay || sender == kMedium.Overlay || sender == ectl::spJTAG)
         S(sender).Shown = false;
     else if (sender == ectl::spDevicesBefore)
         spDevicesBeforeExit();
@@ -127,8 +127,8 @@ void TZenoFrame::tsSPISettingsShow()
 
 void TZenoFrame::panOscTopClick()
 {
-    if (pageShown(QStringLiteral("tsTargetOscillator")) && pcWizChanging()) {
-        FActivePage = QStringLiteral("tsTargetOscillator");
+    if (pageShown(ectl::tsTargetOscillator) && pcWizChanging()) {
+        FActivePage = ectl::tsTargetOscillator;
         pcWizChange();
     }
 }

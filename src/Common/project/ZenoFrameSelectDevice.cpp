@@ -4,6 +4,7 @@
 #include "Common/project/ZenoFrame.h"
 
 #include "Common/devices/Device.h"
+#include "Common/project/EditorControlGroups.h"
 #include "Common/devices/SelectDevice.h"
 #include "Common/project/FuseFrame.h"
 #include "platform/VXInifiles.h"
@@ -22,7 +23,7 @@ public:
     ~TDeviceChangeGuard()
     {
         if (m_event)
-            m_event(QStringLiteral("btnSelectDevice"));
+            m_event(ectl::btnSelectDevice);
     }
     TDeviceChangeGuard(const TDeviceChangeGuard &) = delete;
     TDeviceChangeGuard &operator=(const TDeviceChangeGuard &) = delete;
@@ -56,7 +57,7 @@ bool TZenoFrame::SelectDevice(quint64 signatureFilter)
     const quint64 values[3] = {d.Signature1, d.Signature2, 0};
     for (int n = 1; n <= 3; ++n) {
         FSignature[size_t(n - 1)] = values[n - 1];
-        TSettingEntry &edit = S(QStringLiteral("heSignature%1").arg(n));
+        TSettingEntry &edit = S(ControlAt(ectl::kSignatureEdits, n - 1));
         edit.Number = qint64(values[n - 1]);
         edit.Text = SignatureText(n);
         ini.WriteString(QStringLiteral("Signature%1").arg(n), QStringLiteral("Value"), edit.Text);
@@ -86,7 +87,7 @@ bool TZenoFrame::SelectDevice(quint64 signatureFilter)
     TSettingEntry &readId = S(ectl::chReadJTAGID);
     if (readId.Checked != d.ReadJTAGId) {
         readId.Checked = d.ReadJTAGId;
-        chJTAGSignatureClick(QStringLiteral("chReadJTAGID"));
+        chJTAGSignatureClick(ectl::chReadJTAGID);
     }
     ini.WriteBool(kJtag, QStringLiteral("ReadJTAGID"), readId.Checked);
     S(ectl::heReadJTAGID).Number = d.ReadJTAGCommandID;
@@ -138,21 +139,21 @@ void TZenoFrame::applyDeviceDefaults()
     Controls.Store(ectl::cbPollingMethod, ini);
     S(ectl::btnNext).Enabled = true;
 
-    if (pageShown(QStringLiteral("tsFlash"))) {
+    if (pageShown(ectl::tsFlash)) {
         if (S(ectl::chEraseEntireFlash).Checked) {
             S(ectl::heEraseFlashFrom).SetNumber(d.FlashStartAddress);
             S(ectl::heEraseFlashTo).SetNumber(qint64(d.FlashStartAddress) + d.FlashSize - 1);
         }
         if (S(ectl::radEntireFlash).Enabled)
-            chFlashClick(QStringLiteral("radEntireFlash"));
+            chFlashClick(ectl::radEntireFlash);
     }
-    if (pageShown(QStringLiteral("tsEeprom"))) {
+    if (pageShown(ectl::tsEeprom)) {
         if (S(ectl::chEraseEntireEeprom).Checked) {
             S(ectl::heEraseEepromFrom).SetNumber(0);
             S(ectl::heEraseEepromTo).SetNumber(qint64(d.EepromSize) - 1);
         }
         if (S(ectl::radEntireEeprom).Enabled)
-            chEepromClick(QStringLiteral("radEntireEeprom"));
+            chEepromClick(ectl::radEntireEeprom);
     }
 
     applyDeviceTimings(SetMinimumTargetVoltage());
@@ -161,13 +162,13 @@ void TZenoFrame::applyDeviceDefaults()
     SetDefaultSPI();
     S(ectl::chEraseDevice).Checked = true;
     S(ectl::spErasePause).SetValue(d.PostEraseDelay);
-    SPISettingChange(QStringLiteral("spErasePause"));
-    chGeneralClick(QStringLiteral("chEraseDevice"));
+    SPISettingChange(ectl::spErasePause);
+    chGeneralClick(ectl::chEraseDevice);
 
     for (TFuseFrame *frame : {fFusePreErase, fFusePostErase, fFusePreLock, fFuseLockBytes})
         if (!frame->Rows().isEmpty())
             frame->btnDefaultClick(false);
-    if ((d.MicroType == 7 || d.MicroType == 8) && pageShown(QStringLiteral("tsPreLock")))
+    if ((d.MicroType == 7 || d.MicroType == 8) && pageShown(ectl::tsPreLock))
         fFusePreLock->SetProgramChecked(true);
     applyMainFusePage();
 
@@ -197,9 +198,8 @@ void TZenoFrame::applyDeviceTimings(int timing)
     TVXIniFile &ini = *FWorkFile;
     TSettingEntry &senseOff = S(ectl::spTargetSenseOff);
     senseOff.SetValue(S(ectl::spPsuVoltage).Value);
-    SPISettingChange(QStringLiteral("spTargetSenseOff"));
-    if (!pageShown(QStringLiteral("tsFlash")) && !pageShown(QStringLiteral("tsEeprom"))
-        && !pageShown(QStringLiteral("tsUserSig")))
+    SPISettingChange(ectl::spTargetSenseOff);
+    if (!pageShown(ectl::tsFlash) && !pageShown(ectl::tsEeprom) && !pageShown(ectl::tsUserSig))
         return;
     const size_t i = size_t(qBound(0, timing, int(d.PollTimings.size()) - 1));
     const TPollTiming &poll = d.PollTimings[i];
@@ -207,28 +207,28 @@ void TZenoFrame::applyDeviceTimings(int timing)
     const bool polled = d.bReadBackPollingDefault;
     const struct
     {
-        const char *Name;
+        TEditorControl Name;
         int Value;
     } timings[] = {
-        {"spMaxFlashWriteTime", polled ? poll.FlashMaxWriteTime : write.FlashTime},
-        {"spMaxEepromWriteTime", polled ? poll.EepromMaxWriteTime : write.EepromTime},
-        {"spMaxUserSigWriteTime", polled ? poll.FlashMaxWriteTime : write.FlashTime},
-        {"spPreFlashPollDelay", poll.FlashDelayBeforePoll},
-        {"spPreUserSigPollDelay", poll.FlashDelayBeforePoll},
-        {"spExtraFlashDelay", poll.FlashPostPollDelay},
-        {"spExtraUserSigDelay", poll.FlashPostPollDelay},
-        {"spPreEepromPollDelay", poll.EepromDelayBeforePoll},
-        {"spExtraEepromDelay", poll.EepromPostPollDelay},
+        {ectl::spMaxFlashWriteTime, polled ? poll.FlashMaxWriteTime : write.FlashTime},
+        {ectl::spMaxEepromWriteTime, polled ? poll.EepromMaxWriteTime : write.EepromTime},
+        {ectl::spMaxUserSigWriteTime, polled ? poll.FlashMaxWriteTime : write.FlashTime},
+        {ectl::spPreFlashPollDelay, poll.FlashDelayBeforePoll},
+        {ectl::spPreUserSigPollDelay, poll.FlashDelayBeforePoll},
+        {ectl::spExtraFlashDelay, poll.FlashPostPollDelay},
+        {ectl::spExtraUserSigDelay, poll.FlashPostPollDelay},
+        {ectl::spPreEepromPollDelay, poll.EepromDelayBeforePoll},
+        {ectl::spExtraEepromDelay, poll.EepromPostPollDelay},
     };
     for (const auto &t : timings) {
-        S(QLatin1String(t.Name)).SetValue(t.Value);
-        Controls.Store(QLatin1String(t.Name), ini);
+        S(t.Name).SetValue(t.Value);
+        Controls.Store(t.Name, ini);
     }
-    for (const char *name : {"chFlashPolling", "chUserSigPolling", "chEepromPolling"}) {
-        TSettingEntry &box = S(QLatin1String(name));
+    for (const TEditorControl name : {ectl::chFlashPolling, ectl::chUserSigPolling, ectl::chEepromPolling}) {
+        TSettingEntry &box = S(name);
         box.Enabled = d.bReadBackPollingEnabled;
         box.Checked = polled && box.Enabled;
-        Controls.Store(QLatin1String(name), ini);
+        Controls.Store(name, ini);
     }
 }
 
@@ -242,21 +242,21 @@ void TZenoFrame::applyMainFusePage()
     if (FVDSMode) {
         FOptPreErase = false;
         option("Pre-Erase Fuse Settings", false);
-        setPage(QStringLiteral("tsPreErase"), false);
+        setPage(ectl::tsPreErase, false);
     }
     struct TFusePage
     {
         TFuseFrame *Frame;
         bool Enabled;
         const char *Option;
-        const char *Page;
+        TEditorControl Page;
         bool *Tick;
     };
     const TFusePage pages[] = {
-        {fFusePostErase, d.bPostEraseFuseEnabled, "Post-Erase Fuse Settings", "tsPostErase", &FOptPostErase},
-        {fFusePreLock, d.bPreLockFuseEnabled, "Pre-Lock Fuse Settings", "tsPreLock", &FOptPreLock},
+        {fFusePostErase, d.bPostEraseFuseEnabled, "Post-Erase Fuse Settings", ectl::tsPostErase, &FOptPostErase},
+        {fFusePreLock, d.bPreLockFuseEnabled, "Pre-Lock Fuse Settings", ectl::tsPreLock, &FOptPreLock},
     };
-    const bool preLockMain = GetDefaultFuseTab(d.MicroType) == QLatin1String("tsPreLock");
+    const bool preLockMain = GetDefaultFuseTab(d.MicroType) == ectl::tsPreLock;
     const TFusePage &main = pages[preLockMain ? 1 : 0];
     const TFusePage &other = pages[preLockMain ? 0 : 1];
     const bool on = !main.Frame->Rows().isEmpty() && main.Enabled;
@@ -266,8 +266,8 @@ void TZenoFrame::applyMainFusePage()
     if (FVDSMode) {
         *other.Tick = false;
         option(other.Option, false);
-        setPage(QLatin1String(other.Page), false);
+        setPage(other.Page, false);
     } else {
-        setPage(QLatin1String(main.Page), on);
+        setPage(main.Page, on);
     }
 }

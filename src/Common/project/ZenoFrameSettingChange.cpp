@@ -9,6 +9,8 @@
 #include "platform/Clock.h"
 #include "platform/DelphiFormat.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kConfig = QStringLiteral("Config Structure");
@@ -18,17 +20,14 @@ QString siHertz(double value)
     return FloatToSI(float(value), 2, QStringLiteral("Hz"));
 }
 
-bool isOneOf(const QString &sender, std::initializer_list<const char *> names)
+bool isOneOf(TEditorControl sender, std::initializer_list<TEditorControl> names)
 {
-    for (const char *name : names)
-        if (sender == QLatin1String(name))
-            return true;
-    return false;
+    return std::ranges::find(names, sender) != names.end();
 }
 
 } // namespace
 
-void TZenoFrame::recomputeDelays(double frequency, bool zeno, const QString &dataName, const QString &clockName)
+void TZenoFrame::recomputeDelays(double frequency, bool zeno, TEditorControl dataName, TEditorControl clockName)
 {
     if (!(frequency > 0))
         return;
@@ -62,34 +61,35 @@ void TZenoFrame::targetOscillatorChange()
     const float ratio = FDevice->SPISystemClockRatio;
     FMaxSPIFreq = ratio != 0 ? frequency / ratio : frequency;
     S(ectl::edTargetMaxSPI).Text = siHertz(FMaxSPIFreq);
-    if (!FLoading && FActivePage == QLatin1String("tsSPISettings"))
+    if (!FLoading && FActivePage == ectl::tsSPISettings)
         SetDefaultSPI();
 }
 
-void TZenoFrame::detectTargetChange(const QString &sender, const char *label, const char *voltage)
+void TZenoFrame::detectTargetChange(TEditorControl sender, TEditorControl label, TEditorControl voltage)
 {
     TSettingEntry &box = S(sender);
     if (!box.Enabled)
         box.Checked = false;
     Controls.Store(sender, *FWorkFile);
     const bool active = box.Checked && box.Enabled;
-    S(QLatin1String(label)).Enabled = active;
-    S(QLatin1String(voltage)).Enabled = active;
+    S(label).Enabled = active;
+    S(voltage).Enabled = active;
 }
 
-void TZenoFrame::coupledPowerDownChange(const QString &sender, const char *other)
+void TZenoFrame::coupledPowerDownChange(TEditorControl sender, TEditorControl other)
 {
     Controls.Store(sender, *FWorkFile);
     if (!S(ectl::chTargetDischarge).Checked)
         return;
-    S(QLatin1String(other)).SetValue(S(sender).Value);
-    Controls.Store(QLatin1String(other), *FWorkFile);
+    S(other).SetValue(S(sender).Value);
+    Controls.Store(other, *FWorkFile);
 }
 
-void TZenoFrame::SPISettingChange(const QString &sender)
+void TZenoFrame::SPISettingChange(const QString &senderName)
 {
+    const TEditorControl sender = senderControl(senderName);
     TSettingEntry &control = S(sender);
-    if (isOneOf(sender, {"spFullRetries", "spFlashRetries", "spEepromRetries"}))
+    if (isOneOf(sender, {ectl::spFullRetries, ectl::spFlashRetries, ectl::spEepromRetries}))
         control.Hint = platform::Format(QStringLiteral("%d (0x%X)"), {qint64(control.Value), qint64(control.Value)});
     if (FLoading || !FWorkFile)
         return;
@@ -97,14 +97,12 @@ void TZenoFrame::SPISettingChange(const QString &sender)
     if (sender == ectl::spSlowSPIFreq) {
         if (control.Shown) {
             control.Hint = siHertz(control.Value);
-            recomputeDelays(control.Value, GetProgrammer() == ptZeno, QStringLiteral("spSlowDataDelay"),
-                            QStringLiteral("spSlowSpiDelay"));
+            recomputeDelays(control.Value, GetProgrammer() == ptZeno, ectl::spSlowDataDelay, ectl::spSlowSpiDelay);
         }
     } else if (sender == ectl::spMediumSPIFreq) {
         if (control.Shown) {
             control.Hint = siHertz(control.Value);
-            recomputeDelays(control.Value, FProgrammer == ptZeno, QStringLiteral("spMediumDataDelay"),
-                            QStringLiteral("spMediumSpiDelay"));
+            recomputeDelays(control.Value, FProgrammer == ptZeno, ectl::spMediumDataDelay, ectl::spMediumSpiDelay);
         }
     } else if (sender == ectl::spTargetOscillatorFreq) {
         targetOscillatorChange();
@@ -121,14 +119,14 @@ void TZenoFrame::SPISettingChange(const QString &sender)
         S(ectl::spPsuError).SetValue(control.ItemIndex == 0 ? 170 : 500);
         Controls.Store(ectl::spPsuError, *FWorkFile);
     } else if (sender == ectl::spPowerDownTime) {
-        coupledPowerDownChange(sender, "spDischargePowerDownTime");
+        coupledPowerDownChange(sender, ectl::spDischargePowerDownTime);
     } else if (sender == ectl::spDischargePowerDownTime) {
-        coupledPowerDownChange(sender, "spPowerDownTime");
+        coupledPowerDownChange(sender, ectl::spPowerDownTime);
     } else if (sender == ectl::chDetectTargetConnect) {
-        detectTargetChange(sender, "labPresent", "spTargetSenseOn");
+        detectTargetChange(sender, ectl::labPresent, ectl::spTargetSenseOn);
     } else if (sender == ectl::chDetectTargetDisconnect) {
-        detectTargetChange(sender, "labAbsent", "spTargetSenseOff");
-    } else if (isOneOf(sender, {"radSoftwareSPI", "radHardwareSPI"})) {
+        detectTargetChange(sender, ectl::labAbsent, ectl::spTargetSenseOff);
+    } else if (isOneOf(sender, {ectl::radSoftwareSPI, ectl::radHardwareSPI})) {
         FWorkFile->WriteBool(kConfig, QStringLiteral("Hardware SPI"), S(ectl::radHardwareSPI).Checked);
         FWorkFile->WriteInteger(kConfig, QStringLiteral("Random"), int(platform::currentClock().nowMs()));
         UpdateSPIGUI();

@@ -4,6 +4,7 @@
 #include "Common/project/ZenoFrame.h"
 
 #include "Common/devices/Device.h"
+#include "Common/project/EditorControlGroups.h"
 #include "Common/devices/SelectDevice.h"
 #include "components/UtilsText.h"
 #include "platform/VXInifiles.h"
@@ -12,15 +13,9 @@ namespace {
 
 const QString kJtag = QStringLiteral("JTAG");
 
-QString numbered(const char *prefix, int n)
-{
-    return QLatin1String(prefix) + QString::number(n);
-}
+QString signatureSection(int n) { return QStringLiteral("Signature") + QString::number(n); }
 
-QString signatureSection(int n)
-{
-    return numbered("Signature", n);
-}
+TEditorControl signatureEdit(int n) { return ControlAt(ectl::kSignatureEdits, n - 1); }
 
 } // namespace
 
@@ -29,24 +24,24 @@ QString TZenoFrame::SignatureText(int n) const
     const quint64 value = FSignature[size_t(n - 1)];
     if (value == 0)
         return QString();
-    return gIntToHex(QStringLiteral("0x"), qMax(1, S(numbered("heSignature", n)).Digits), qint64(value));
+    return gIntToHex(QStringLiteral("0x"), qMax(1, S(signatureEdit(n)).Digits), qint64(value));
 }
 
 void TZenoFrame::DisableSignature(int n, bool on)
 {
     const bool enabled = on && FDevice->bAllowSignatureEdit;
-    S(numbered("heSignature", n)).Enabled = enabled;
-    S(numbered("sbtnSig", n)).Enabled = enabled;
+    S(signatureEdit(n)).Enabled = enabled;
+    S(ControlAt(ectl::kSignatureButtons, n - 1)).Enabled = enabled;
     for (int k = 1; k <= 3; ++k)
         if (FSignature[size_t(k - 1)] == 0)
-            S(numbered("heSignature", k)).Text.clear();
+            S(signatureEdit(k)).Text.clear();
 }
 
 void TZenoFrame::chSignatureClick(int n)
 {
     if (FLoading)
         return;
-    TSettingEntry &box = S(numbered("chSignature", n));
+    TSettingEntry &box = S(ControlAt(ectl::kSignatureTicks, n - 1));
     DisableSignature(n, box.Checked);
     if (FWorkFile) {
         FWorkFile->WriteBool(signatureSection(n), QStringLiteral("Enabled"), box.Checked);
@@ -54,7 +49,7 @@ void TZenoFrame::chSignatureClick(int n)
     }
     // Unticking a box unticks the ones after it, each through this handler.
     if (!box.Checked && n < 3) {
-        TSettingEntry &next = S(numbered("chSignature", n + 1));
+        TSettingEntry &next = S(ControlAt(ectl::kSignatureTicks, n));
         if (next.Checked) {
             next.Checked = false;
             chSignatureClick(n + 1);
@@ -67,12 +62,12 @@ void TZenoFrame::chSignatureClick(int n)
     second.Enabled = first.Checked && first.Enabled;
     S(ectl::chSignature3).Enabled = second.Checked && first.Enabled;
     if (OnSignatureChange)
-        OnSignatureChange(QStringLiteral("chSignature1"));
+        OnSignatureChange(ectl::chSignature1);
 }
 
 void TZenoFrame::heSignature1Exit(int n)
 {
-    TSettingEntry &edit = S(numbered("heSignature", n));
+    TSettingEntry &edit = S(signatureEdit(n));
     FSignature[size_t(n - 1)] = quint64(edit.Number);
     edit.Text = SignatureText(n);
     if (FWorkFile) {
@@ -80,7 +75,7 @@ void TZenoFrame::heSignature1Exit(int n)
         FWorkFile->UpdateFile();
     }
     if (OnSignatureChange)
-        OnSignatureChange(QStringLiteral("chSignature1"));
+        OnSignatureChange(ectl::chSignature1);
 }
 
 void TZenoFrame::sbtnSigClick(int n)
@@ -95,7 +90,7 @@ void TZenoFrame::sbtnSigClick(int n)
                                       n != 1, FProgrammer, -1, scratch))
         return;
     FSignature[size_t(n - 1)] = scratch.Signature1;
-    TSettingEntry &edit = S(numbered("heSignature", n));
+    TSettingEntry &edit = S(signatureEdit(n));
     edit.Number = qint64(scratch.Signature1);
     edit.Text = SignatureText(n);
     if (FWorkFile) {
@@ -109,13 +104,13 @@ void TZenoFrame::chJTAGSignatureClick(const QString &sender)
     if (FLoading || !FWorkFile)
         return;
     if (sender == ectl::chReadJTAGID) {
-        FWorkFile->WriteBool(kJtag, QStringLiteral("ReadJTAGID"), S(sender).Checked);
+        FWorkFile->WriteBool(kJtag, QStringLiteral("ReadJTAGID"), S(ectl::chReadJTAGID).Checked);
         FWorkFile->UpdateFile();
         if (OnSignatureChange)
-            OnSignatureChange(QStringLiteral("chSignature1"));
+            OnSignatureChange(ectl::chSignature1);
         return;
     }
-    TSettingEntry &edit = S(sender);
+    TSettingEntry &edit = S(senderControl(sender));
     if (sender == ectl::heJTAGID)
         edit.Number |= 1; // a JTAG identity always ends in 1
     const QString key = sender == ectl::heJTAGID ? QStringLiteral("ID")
@@ -125,17 +120,11 @@ void TZenoFrame::chJTAGSignatureClick(const QString &sender)
     FWorkFile->UpdateFile();
 }
 
-void TZenoFrame::cbSignatureChange()
-{
-    storeAtOnce(QStringLiteral("cbSignature"));
-}
+void TZenoFrame::cbSignatureChange() { storeAtOnce(ectl::cbSignature); }
 
-void TZenoFrame::cbAMSDeviceChange()
-{
-    storeAtOnce(QStringLiteral("cbAMSDevice"));
-}
+void TZenoFrame::cbAMSDeviceChange() { storeAtOnce(ectl::cbAMSDevice); }
 
-void TZenoFrame::storeAtOnce(const QString &name)
+void TZenoFrame::storeAtOnce(TEditorControl name)
 {
     // Also during a refresh, and on disk at once.
     if (!FWorkFile)

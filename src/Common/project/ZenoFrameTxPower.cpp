@@ -9,8 +9,8 @@
 namespace {
 
 // The boxes in the order of their bytes in the image, from 0x7FB2 on.
-const char *const kPowerBoxes[] = {"heNormalPower0", "heNormalPower1", "heNormalPower2",
-                                   "heLowlPower0",   "heLowlPower1",   "heLowlPower2"};
+const TEditorControl kPowerBoxes[] = {ectl::heNormalPower0, ectl::heNormalPower1, ectl::heNormalPower2,
+                                      ectl::heLowlPower0,   ectl::heLowlPower1,   ectl::heLowlPower2};
 constexpr int kPowerOffset = 0x7FB2;
 constexpr int kPowerEnd = kPowerOffset + 6;
 constexpr int kNormalDefault = 63;
@@ -23,17 +23,17 @@ void TZenoFrame::hePowerChange(const QString &sender)
     if (FLoading || !FWorkFile)
         return;
     if (sender.isEmpty())
-        for (const char *box : kPowerBoxes)
-            Controls.Store(QLatin1String(box), *FWorkFile);
+        for (const TEditorControl box : kPowerBoxes)
+            Controls.Store(box, *FWorkFile);
     else
-        Controls.Store(sender, *FWorkFile);
+        Controls.Store(senderControl(sender), *FWorkFile);
     FWorkFile->UpdateFile();
 }
 
 void TZenoFrame::btnDefaultClick()
 {
     for (int i = 0; i < 6; ++i)
-        S(QLatin1String(kPowerBoxes[i])).SetNumber(i < 3 ? kNormalDefault : kLowDefault);
+        S(kPowerBoxes[i]).SetNumber(i < 3 ? kNormalDefault : kLowDefault);
     hePowerChange(QString());
 }
 
@@ -46,6 +46,6 @@ void TZenoFrame::btnReadSigmaPowerClick()
         return;
     const std::vector<quint8> &image = FFlashData.Buffer;
     for (int i = 0; i < 6; ++i)
-        S(QLatin1String(kPowerBoxes[i])).SetNumber(image[size_t(kPowerOffset + i)]);
+        S(kPowerBoxes[i]).SetNumber(image[size_t(kPowerOffset + i)]);
     hePowerChange(QString());
 }

@@ -12,32 +12,32 @@
 namespace {
 
 const QString kHeader = QStringLiteral("Project Header");
-const QString kLastPage = QStringLiteral("tsLast");
 
 // The header page's controls that store their own key as they are.
-const char *const kHeaderKeys[] = {"chLockKeypad", "chEmbedBuildDate", "chAutoInc", "edProjName", "dtCreationDate",
-                                   "edAuthor",     "edComments",       "chSkipImageCheck"};
+const TEditorControl kHeaderKeys[] = {ectl::chLockKeypad, ectl::chEmbedBuildDate, ectl::chAutoInc,
+                                      ectl::edProjName,   ectl::dtCreationDate,   ectl::edAuthor,
+                                      ectl::edComments,   ectl::chSkipImageCheck};
 
 } // namespace
 
-QString TZenoFrame::nextVisiblePage(const QString &from, bool forward) const
+std::optional<TEditorControl> TZenoFrame::nextVisiblePage(TEditorControl from, bool forward) const
 {
     const std::span<const TEditorPage> pages = EditorPages();
     qsizetype at = -1;
     for (qsizetype i = 0; i < qsizetype(pages.size()); ++i)
-        if (from == QLatin1String(pages[i].Name))
+        if (from == pages[i].Name)
             at = i;
     for (qsizetype i = at + (forward ? 1 : -1); i >= 0 && i < qsizetype(pages.size()); i += forward ? 1 : -1)
-        if (pageShown(QLatin1String(pages[i].Name)))
-            return QLatin1String(pages[i].Name);
-    return {};
+        if (pageShown(pages[i].Name))
+            return pages[i].Name;
+    return std::nullopt;
 }
 
 void TZenoFrame::setCloseCaption()
 {
-    S(ectl::btnClose).Caption = FActivePage != kLastPage ? QStringLiteral("&Close")
-        : FVDSMode                                                   ? QStringLiteral("&Test")
-                                                                     : QStringLiteral("&Finish");
+    S(ectl::btnClose).Caption = FActivePage != ectl::tsLast ? QStringLiteral("&Close")
+        : FVDSMode                                          ? QStringLiteral("&Test")
+                                                            : QStringLiteral("&Finish");
 }
 
 QString TZenoFrame::captionPrefix() const
@@ -60,39 +60,40 @@ void TZenoFrame::btnNextClick()
         return;
     }
     const QString uniqueId = S(ectl::edUniqueId).Text;
-    if (FActivePage == QLatin1String("tsHeader") && (uniqueId.isEmpty() || !IsValidName(uniqueId))) {
+    if (FActivePage == ectl::tsHeader && (uniqueId.isEmpty() || !IsValidName(uniqueId))) {
         CustomMessageDlg(QStringLiteral("Please enter a valid filename for Unique Id"), mtError, {mbOK}, HelpContext);
-        FFocusControl = QStringLiteral("edUniqueId");
+        FFocusControl = ectl::edUniqueId;
         return;
     }
-    if (FActivePage == QLatin1String("tsTargetOscillator") && TargetClockFrame->GetItemIndex() == 2
+    if (FActivePage == ectl::tsTargetOscillator && TargetClockFrame->GetItemIndex() == 2
         && S(ectl::edSAM7TargetFreq).Text == QLatin1String("Please select")) {
         CustomMessageDlg(QStringLiteral("Please enter a valid Target Oscillator Frequency before continuing!"), mtError,
                          {mbOK}, HelpContext);
         return;
     }
-    const QString page = nextVisiblePage(FActivePage, true);
-    if (page.isEmpty() || !pcWizChanging())
+    const std::optional<TEditorControl> following = nextVisiblePage(FActivePage, true);
+    if (!following || !pcWizChanging())
         return;
+    const TEditorControl page = *following;
     FActivePage = page;
     pcWizChange();
-    if (page == QLatin1String("tsTargetProg")) {
+    if (page == ectl::tsTargetProg) {
         FCaption = captionPrefix() + uniqueId;
-        edHeaderChange(QStringLiteral("dtCreationDate"));
+        edHeaderChange(ectl::dtCreationDate);
     }
-    if (page == QLatin1String("tsTarget"))
+    if (page == ectl::tsTarget)
         next.Enabled = FDevice->UniqueId != 0;
-    else if (page == QLatin1String("tsFlash"))
+    else if (page == ectl::tsFlash)
         next.Enabled = FFlashFileValid || S(ectl::radFlashNone).Checked;
-    else if (page == QLatin1String("tsUserSig"))
+    else if (page == ectl::tsUserSig)
         next.Enabled = FUserSigFileValid || S(ectl::radUserSigNone).Checked;
-    else if (page == QLatin1String("tsEeprom"))
+    else if (page == ectl::tsEeprom)
         next.Enabled = FEepromFileValid || S(ectl::radEepromNone).Checked;
     else
-        next.Enabled = page != kLastPage;
+        next.Enabled = page != ectl::tsLast;
     back.Enabled = true;
     setCloseCaption();
-    if (page == kLastPage)
+    if (page == ectl::tsLast)
         ShowWelcome(true);
 }
 
@@ -105,14 +106,14 @@ void TZenoFrame::btnBackClick()
         S(ectl::btnNext).Enabled = true;
         return;
     }
-    const QString page = nextVisiblePage(FActivePage, false);
-    if (!page.isEmpty() && pcWizChanging()) {
-        FActivePage = page;
+    const std::optional<TEditorControl> page = nextVisiblePage(FActivePage, false);
+    if (page && pcWizChanging()) {
+        FActivePage = *page;
         pcWizChange();
     }
     S(ectl::btnNext).Enabled = true;
     setCloseCaption();
-    if (FActivePage != kLastPage)
+    if (FActivePage != ectl::tsLast)
         ShowWelcome(false);
     back.Enabled = FWizardMode ? S(ectl::pcWiz).Shown : FActivePage != FFirstPage;
 }
@@ -134,7 +135,7 @@ void TZenoFrame::ShowWelcome(bool start)
     TSettingEntry &welcome = S(ectl::panWelcome);
     TSettingEntry &title = S(ectl::labWelcomeTop);
     TSettingEntry &finish = S(ectl::panFinish);
-    const bool eeprom = pageShown(QStringLiteral("tsEeprom"));
+    const bool eeprom = pageShown(ectl::tsEeprom);
     if (FActivePage == FFirstPage) {
         if (FVDSMode) {
             title.Caption = QStringLiteral("Welcome to the Vextron Development Suite (VDS) Wizard");
@@ -212,7 +213,7 @@ void TZenoFrame::ShowWelcome(bool start)
                                   "project."));
     addWelcomeLine(QString());
     addWelcomeLine(QStringLiteral("To program:"), true);
-    if (pageShown(QStringLiteral("tsFlash")))
+    if (pageShown(ectl::tsFlash))
         addWelcomeLine(QStringLiteral("- FLASH area of the Target Chip, select the <FLASH> tab."));
     if (eeprom)
         addWelcomeLine(QStringLiteral("- EEPROM area of the Target Chip, select the <EEPROM> tab."));
@@ -230,11 +231,9 @@ void TZenoFrame::ShowWelcome(bool start)
 
 void TZenoFrame::pcWizChange()
 {
-    if (FActivePage.isEmpty())
-        return;
     const bool pagesShown = S(ectl::pcWiz).Shown;
     TSettingEntry &next = S(ectl::btnNext);
-    if (FActivePage == QLatin1String("tsHeader") && pagesShown)
+    if (FActivePage == ectl::tsHeader && pagesShown)
         next.Enabled = !S(ectl::edUniqueId).Text.isEmpty();
 
     ReadNotes(FActivePage);
@@ -245,57 +244,57 @@ void TZenoFrame::pcWizChange()
     TSettingEntry &header = S(ectl::labWizHeader);
     TSettingEntry &detail = S(ectl::labWizDetail);
     for (const TEditorPage &page : EditorPages())
-        if (FActivePage == QLatin1String(page.Name) && *page.Header) {
+        if (FActivePage == page.Name && *page.Header) {
             header.Caption = QLatin1String(page.Header);
             detail.Caption = QLatin1String(page.Detail);
         }
-    if (FActivePage == QLatin1String("tsTargetOscillator")) {
+    if (FActivePage == ectl::tsTargetOscillator) {
         header.Caption = FSAM7Device ? QStringLiteral("Target ARM Device - Oscillator Settings")
                                      : QStringLiteral("Target Chip Oscillator Settings");
         detail.Caption = FSAM7Device ? QStringLiteral("Select the 'Clock Source' to be used during programming")
                                      : QStringLiteral("Select the Oscillator Type (Internal or External) and Frequency "
                                                       "of the Target Chip");
-    } else if (FActivePage == QLatin1String("tsUserSig")) {
+    } else if (FActivePage == ectl::tsUserSig) {
         const bool energyMicro = FDevice->GetIsEnergyMicroDevice();
         header.Caption = energyMicro ? QStringLiteral("User Data Page Area Programming Options")
                                      : QStringLiteral("User Signature Row Area Programming Options");
         detail.Caption = energyMicro
             ? QStringLiteral("Select the required programming options for the User Data memory area")
             : QStringLiteral("Select the required programming options for the User Signature memory area");
-    } else if (FActivePage == QLatin1String("tsEeprom")) {
+    } else if (FActivePage == ectl::tsEeprom) {
         header.Caption = FEepromAreaName + QStringLiteral(" Area Programming Options");
         detail.Caption = QStringLiteral("Select the required programming options for the ") + FEepromAreaName
             + QStringLiteral(" memory area");
     }
-    if (FActivePage == QLatin1String("tsHeader") && FWizardMode && !next.Enabled)
-        FFocusControl = QStringLiteral("edUniqueId");
+    if (FActivePage == ectl::tsHeader && FWizardMode && !next.Enabled)
+        FFocusControl = ectl::edUniqueId;
 }
 
 bool TZenoFrame::pcWizChanging()
 {
-    if (FActivePage == QLatin1String("tsTarget") && FDevice->UniqueId == 0) {
+    if (FActivePage == ectl::tsTarget && FDevice->UniqueId == 0) {
         CustomMessageDlg(QStringLiteral("Please select a valid device before continuing."), mtInformation, {mbOK},
                          HelpContext);
         return false;
     }
-    return FActivePage != QLatin1String("tsJTAGSettings") || daisyChainAgrees();
+    return FActivePage != ectl::tsJTAGSettings || daisyChainAgrees();
 }
 
 bool TZenoFrame::daisyChainAgrees()
 {
-    const auto count = [this](const char *name) { return int(S(QLatin1String(name)).Value); };
+    const auto count = [this](TEditorControl name) { return int(S(name).Value); };
     const struct
     {
         bool Fails;
         const char *Message;
     } checks[] = {
-        {count("spDevicesBefore") > 0 && count("spInstructionsBefore") == 0,
+        {count(ectl::spDevicesBefore) > 0 && count(ectl::spInstructionsBefore) == 0,
          "The JTAG Daisy Chain \u2018Bits Before\u2019 field must be > 0 if the \u2018Devices Before\u2019 field is > 0."},
-        {count("spDevicesBefore") == 0 && count("spInstructionsBefore") > 0,
+        {count(ectl::spDevicesBefore) == 0 && count(ectl::spInstructionsBefore) > 0,
          "The JTAG \u2018Instruction Bits Before\u2019 cannot be >0 if the \u2018Devices Before\u2019 field is set to 0."},
-        {count("spDevicesAfter") > 0 && count("spInstructionsAfter") == 0,
+        {count(ectl::spDevicesAfter) > 0 && count(ectl::spInstructionsAfter) == 0,
          "The JTAG Daisy Chain \u2018Bits After\u2019 field must be > 0 if the \u2018Devices After\u2019 field is > 0."},
-        {count("spDevicesAfter") == 0 && count("spInstructionsAfter") > 0,
+        {count(ectl::spDevicesAfter) == 0 && count(ectl::spInstructionsAfter) > 0,
          "The JTAG \u2018Instruction Bits After\u2019 cannot be >0 if the \u2018Devices After\u2019 field is set to 0."},
     };
     for (const auto &check : checks)
@@ -306,11 +305,11 @@ bool TZenoFrame::daisyChainAgrees()
     return true;
 }
 
-void TZenoFrame::ReadNotes(const QString &pageName)
+void TZenoFrame::ReadNotes(TEditorControl page)
 {
     const bool loading = FLoading;
     FLoading = true;
-    S(ectl::memNotes).Text = GetNotesList(pageName);
+    S(ectl::memNotes).Text = GetNotesList(page);
     FLoading = loading;
 }
 
@@ -322,9 +321,9 @@ void TZenoFrame::FormKeyDown(int key, bool ctrl, bool shift)
 
 void TZenoFrame::memNotesChange()
 {
-    if (FLoading || !FWorkFile || FActivePage.isEmpty())
+    if (FLoading || !FWorkFile)
         return;
-    const QString section = FActivePage + QStringLiteral(" Notes");
+    const QString section = FActivePage.toString() + QStringLiteral(" Notes");
     const QStringList lines = S(ectl::memNotes).Text.split(u'\n');
     // The memo's last line break ends a line rather than starting one.
     const qsizetype count = lines.size() - (lines.last().isEmpty() ? 1 : 0);
@@ -334,33 +333,34 @@ void TZenoFrame::memNotesChange()
     FWorkFile->UpdateFile();
 }
 
-void TZenoFrame::edHeaderChange(const QString &sender)
+void TZenoFrame::edHeaderChange(const QString &senderName)
 {
     if (FLoading || !FWorkFile)
         return;
+    const TEditorControl sender = senderControl(senderName);
     TSettingEntry &control = S(sender);
-    const auto isSender = [&sender](const char *name) { return sender == QLatin1String(name); };
+    const auto isSender = [sender](TEditorControl name) { return sender == name; };
     if (std::any_of(std::begin(kHeaderKeys), std::end(kHeaderKeys), isSender)) {
         Controls.Store(sender, *FWorkFile);
-    } else if (isSender("edBuildDate") || isSender("edAppendCustom")) {
+    } else if (isSender(ectl::edBuildDate) || isSender(ectl::edAppendCustom)) {
         Controls.Store(sender, *FWorkFile);
         UpdateUniqueIdHint();
-    } else if (isSender("chAppendDate")) {
+    } else if (isSender(ectl::chAppendDate)) {
         Controls.Store(sender, *FWorkFile);
         S(ectl::edBuildDate).Enabled = control.Checked;
         UpdateUniqueIdHint();
-    } else if (isSender("chAppendVersion")) {
+    } else if (isSender(ectl::chAppendVersion)) {
         Controls.Store(sender, *FWorkFile);
         S(ectl::edProjVersion).Enabled = control.Checked;
-        spVersionChange(QStringLiteral("edProjVersion"));
-    } else if (isSender("chAppendCustom")) {
+        spVersionChange(ectl::edProjVersion);
+    } else if (isSender(ectl::chAppendCustom)) {
         Controls.Store(sender, *FWorkFile);
         S(ectl::edAppendCustom).Enabled = control.Checked;
         UpdateUniqueIdHint();
-    } else if (isSender("chBootLoader")) {
+    } else if (isSender(ectl::chBootLoader)) {
         if (control.Shown)
             Controls.Store(sender, *FWorkFile);
-    } else if (isSender("edUniqueId")) {
+    } else if (isSender(ectl::edUniqueId)) {
         const QString text = platform::trimLeftBlanksAndControls(control.Text).toUpper();
         control.Text = text;
         FWorkFile->WriteString(kHeader, QStringLiteral("Unique Id"), control.Text);
@@ -368,6 +368,6 @@ void TZenoFrame::edHeaderChange(const QString &sender)
         UpdateUniqueIdHint();
     }
     FWorkFile->UpdateFile();
-    if (FActivePage == QLatin1String("tsHeader") && S(ectl::pcWiz).Shown)
+    if (FActivePage == ectl::tsHeader && S(ectl::pcWiz).Shown)
         S(ectl::btnNext).Enabled = !S(ectl::edUniqueId).Text.isEmpty();
 }

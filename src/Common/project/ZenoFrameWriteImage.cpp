@@ -44,9 +44,10 @@ ZENO_HEADER TZenoFrame::BuildImageHeader(const QDateTime &now) const
     ZENO_HEADER h{};
     std::memcpy(h.Magic, "VXTR", sizeof h.Magic);
     putText(h.ProjectName, kNameField, S(ectl::edProjName).Text);
-    const char *versionBoxes[] = {"spMajorVersion", "spMinorVersion", "spReleaseVersion", "spBuildVersion"};
+    const TEditorControl versionBoxes[] = {ectl::spMajorVersion, ectl::spMinorVersion, ectl::spReleaseVersion,
+                                           ectl::spBuildVersion};
     for (int i = 0; i < 4; ++i)
-        h.ProjectVersion[i] = quint8(std::clamp(S(QLatin1String(versionBoxes[i])).Value, 0.0, 255.0));
+        h.ProjectVersion[i] = quint8(std::clamp(S(versionBoxes[i]).Value, 0.0, 255.0));
     const double created = S(ectl::dtCreationDate).Value;
     const BYTE_DATE_TIME createdBytes = gDTToByteDateTime(created);
     std::memcpy(h.ProjectCreated, createdBytes.data(), createdBytes.size());

@@ -6,6 +6,7 @@
 // implements them over its setting entries; the page views and the console
 // host call them through this interface.
 
+#include "Common/project/EditorControls.h"
 #include "platform/Notifier.h"
 
 #include <QString>
@@ -76,6 +77,6 @@ public:
     virtual void UpdateUniqueIdHint() = 0;
     virtual void spVersionChange(const QString &sender) = 0;
     virtual void spMinFirmwareVersionChange() = 0;
-    virtual QString GetNotesList(const QString &pageName) const = 0;
+    virtual QString GetNotesList(TEditorControl page) const = 0;
     virtual void SetReadOnly(bool readOnly) = 0;
 };
