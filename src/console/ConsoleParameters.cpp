@@ -23,12 +23,7 @@ int decimalOr(const QString &text, int fallback)
 
 int valueReading(const QString &text)
 {
-    const QString trimmed = platform::trimBlanksAndControls(text);
-    if (trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || trimmed.startsWith(u'$'))
-        return platform::textToInt(trimmed, platform::HexMarkers::DollarXOr0x).value_or(-1);
-    bool ok = false;
-    const int value = trimmed.toInt(&ok, 10);
-    return ok ? value : -1;
+    return platform::readNumber(text, platform::DollarHex::Allowed).value_or(-1);
 }
 
 int addressReading(const QString &text, int fallback)

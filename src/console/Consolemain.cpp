@@ -6,7 +6,7 @@
 #include "Common/database/DataModule.h"
 #include "platform/ControlSignals.h"
 #include "platform/RegIniFile.h"
-#include "platform/Terminal.h"
+#include "platform/TextConsole.h"
 
 #include <QCoreApplication>
 

@@ -10,7 +10,7 @@
 #include "Common/database/DataModule.h"
 #include "platform/Clock.h"
 #include "platform/IntegerText.h"
-#include "platform/Terminal.h"
+#include "platform/TextConsole.h"
 
 #include <QDateTime>
 #include <QFileInfo>

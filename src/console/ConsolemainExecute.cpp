@@ -7,7 +7,7 @@
 #include "components/channel/KelvoFrame.h"
 #include "platform/Clock.h"
 #include "platform/IntegerText.h"
-#include "platform/Terminal.h"
+#include "platform/TextConsole.h"
 
 #include <QCoreApplication>
 

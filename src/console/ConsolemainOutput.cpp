@@ -8,7 +8,7 @@
 #include "platform/Ansi.h"
 #include "platform/Clock.h"
 #include "platform/DelphiFormat.h"
-#include "platform/Terminal.h"
+#include "platform/TextConsole.h"
 #include "platform/TextTrim.h"
 
 #include <QCoreApplication>

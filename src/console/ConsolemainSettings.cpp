@@ -12,7 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/DelphiFormat.h"
 #include "platform/IntegerText.h"
-#include "platform/Terminal.h"
+#include "platform/TextConsole.h"
 #include "platform/TextTrim.h"
 
 #include <QCoreApplication>

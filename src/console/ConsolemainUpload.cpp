@@ -6,7 +6,7 @@
 #include "platform/VXInifiles.h"
 #include "components/channel/KelvoFrame.h"
 #include "platform/FileResolver.h"
-#include "platform/Terminal.h"
+#include "platform/TextConsole.h"
 #include "uploader/core/Vexupload.h"
 
 #include <QFileInfo>

@@ -1,5 +1,7 @@
 #include "platform/IntegerText.h"
 
+#include "platform/TextTrim.h"
+
 #include <QtNumeric>
 
 namespace platform {
@@ -9,6 +11,23 @@ namespace {
 bool isX(QChar c)
 {
     return c == u'x' || c == u'X';
+}
+
+// The markers that may open hexadecimal digits.
+struct MarkerSet {
+    bool dollar; // "$"
+    bool x;      // "x" alone
+    bool zeroX;  // "0x"
+};
+
+constexpr MarkerSet markerSet(HexMarkers markers)
+{
+    return markers == HexMarkers::Dollar ? MarkerSet{true, false, false} : MarkerSet{true, true, true};
+}
+
+constexpr MarkerSet markerSet(DollarHex dollar)
+{
+    return {dollar == DollarHex::Allowed, false, true};
 }
 
 // Adds the digits to magnitude; false at a character that is no digit of
@@ -28,7 +47,7 @@ bool accumulate(QStringView digits, quint64 limit, quint64 &magnitude)
 // The two's complement of the number in text, in its low Bits bits; false
 // when the text is no number of that width.
 template <int Bits>
-bool integerBits(QStringView text, HexMarkers markers, quint64 &value)
+bool integerBits(QStringView text, MarkerSet markers, quint64 &value)
 {
     qsizetype at = 0;
     while (at < text.size() && text[at] == u' ')
@@ -37,11 +56,10 @@ bool integerBits(QStringView text, HexMarkers markers, quint64 &value)
     if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
         negative = text[at++] == u'-';
     QStringView digits = text.mid(at);
-    const bool allMarkers = markers == HexMarkers::DollarXOr0x;
     bool hex = true;
-    if (!digits.isEmpty() && (digits.front() == u'$' || (allMarkers && isX(digits.front()))))
+    if (!digits.isEmpty() && ((markers.dollar && digits.front() == u'$') || (markers.x && isX(digits.front()))))
         digits = digits.mid(1);
-    else if (allMarkers && digits.size() >= 2 && digits.front() == u'0' && isX(digits[1]))
+    else if (markers.zeroX && digits.size() >= 2 && digits.front() == u'0' && isX(digits[1]))
         digits = digits.mid(2);
     else
         hex = false;
@@ -56,9 +74,7 @@ bool integerBits(QStringView text, HexMarkers markers, quint64 &value)
     return read;
 }
 
-} // namespace
-
-std::optional<qint64> textToInt64(QStringView text, HexMarkers markers)
+std::optional<qint64> toInt64(QStringView text, MarkerSet markers)
 {
     quint64 bits = 0;
     if (integerBits<64>(text, markers, bits))
@@ -66,12 +82,34 @@ std::optional<qint64> textToInt64(QStringView text, HexMarkers markers)
     return std::nullopt;
 }
 
-std::optional<int> textToInt(QStringView text, HexMarkers markers)
+std::optional<int> toInt(QStringView text, MarkerSet markers)
 {
     quint64 bits = 0;
     if (integerBits<32>(text, markers, bits))
         return int(quint32(bits));
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<qint64> textToInt64(QStringView text, HexMarkers markers)
+{
+    return toInt64(text, markerSet(markers));
+}
+
+std::optional<int> textToInt(QStringView text, HexMarkers markers)
+{
+    return toInt(text, markerSet(markers));
+}
+
+std::optional<qint64> readNumber64(QStringView text, DollarHex dollar)
+{
+    return toInt64(trimBlanksAndControls(text.toString()), markerSet(dollar));
+}
+
+std::optional<int> readNumber(QStringView text, DollarHex dollar)
+{
+    return toInt(trimBlanksAndControls(text.toString()), markerSet(dollar));
 }
 
 } // namespace platform

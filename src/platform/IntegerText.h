@@ -1,8 +1,9 @@
 #pragma once
-// The class library's conversion of integer text (StrToInt, StrToInt64):
-// leading blanks and a sign, then decimal digits, or hexadecimal digits after
-// a marker. Hexadecimal may use every bit of the width and so wrap into the
-// negative range; decimal must fit the signed range.
+// Integer texts: the class library's conversion (StrToInt, StrToInt64) and
+// the suite's number reader built on it. Both take a sign, then decimal
+// digits, or hexadecimal digits after a marker. Hexadecimal may use every bit
+// of the width and so wrap into the negative range; decimal must fit the
+// signed range.
 
 #include <QStringView>
 #include <QtGlobal>
@@ -35,5 +36,15 @@ std::optional<qint64> textToInt64(QStringView text, HexMarkers markers = HexMark
 
 // Empty when the text is no number or does not fit 32 bits.
 std::optional<int> textToInt(QStringView text, HexMarkers markers = HexMarkers::DollarXOr0x);
+
+// Whether a number text may mark hexadecimal with "$" as well as "0x".
+enum class DollarHex { Allowed, Refused };
+
+// A number text as the suite's number boxes read it: blanks and control
+// characters around it allowed, then the conversion above with "0x" (either
+// case) and, where allowed, "$" as the hexadecimal markers. Empty when the
+// text is no number of the width.
+std::optional<qint64> readNumber64(QStringView text, DollarHex dollar);
+std::optional<int> readNumber(QStringView text, DollarHex dollar);
 
 } // namespace platform

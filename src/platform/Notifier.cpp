@@ -1,5 +1,5 @@
 #include "platform/Notifier.h"
-#include "platform/Terminal.h"
+#include "platform/TextConsole.h"
 
 #include <QFile>
 #include <QIODevice>

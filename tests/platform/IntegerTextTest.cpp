@@ -71,3 +71,45 @@ TEST(IntegerText, XAnd0xMarkHexadecimalOnlyWhenAllowed)
         EXPECT_EQ(textToInt64(QString::fromLatin1(c.text), HexMarkers::Dollar), c.dollarOnly);
     }
 }
+
+TEST(IntegerText, NumberReaderTrimsAndTakes0xAndDollarWhereAllowed)
+{
+    struct Case {
+        const char *text;
+        std::optional<qint64> withDollar;
+        std::optional<qint64> without;
+        std::optional<int> narrow; // dollar allowed
+    };
+    const Case cases[] = {
+        {"31", 31, 31, 31},
+        {" \t0x1f\r\n", 31, 31, 31},
+        {"0X1F", 31, 31, 31},
+        {"$1F", 31, none, 31},
+        {"-0x10", -16, -16, -16},
+        {"+$10", 16, none, 16},
+        {"0xFFFFFFFF", 0xFFFFFFFF, 0xFFFFFFFF, -1},
+        {"0x100000000", 0x100000000, 0x100000000, none},
+        {"0xFFFFFFFFFFFFFFFF", -1, -1, none},
+        {"0x10000000000000000", none, none, none},
+        {"9223372036854775807", LLONG_MAX, LLONG_MAX, none},
+        {"9223372036854775808", none, none, none},
+        {"-9223372036854775808", LLONG_MIN, LLONG_MIN, none},
+        {"x1F", none, none, none},
+        {"1F", none, none, none},
+        {"0x", none, none, none},
+        {"$", none, none, none},
+        {"", none, none, none},
+        {" \t", none, none, none},
+        {"1 2", none, none, none},
+        {"0x 12", none, none, none},
+        {"- 5", none, none, none},
+        {"$0x10", none, none, none},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(readNumber64(text, DollarHex::Allowed), c.withDollar);
+        EXPECT_EQ(readNumber64(text, DollarHex::Refused), c.without);
+        EXPECT_EQ(readNumber(text, DollarHex::Allowed), c.narrow);
+    }
+}

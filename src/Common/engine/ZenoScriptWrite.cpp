@@ -81,7 +81,7 @@ QString hexFileError(int code, const QString &fileName)
 
 qint64 integerValue(const QString &text, qint64 fallback)
 {
-    return platform::textToInt64(text).value_or(fallback);
+    return platform::readNumber64(text, platform::DollarHex::Allowed).value_or(fallback);
 }
 
 // Two decimal digits a byte, the first in the high half; an odd last digit
@@ -186,12 +186,12 @@ bool TZenoScript::writeRangeNumber(int channel, const QString &word, const QStri
         message = missingText;
         return false;
     }
-    std::optional<int> number = platform::textToInt(word);
+    std::optional<int> number = platform::readNumber(word, platform::DollarHex::Allowed);
     if (!number || *number < -1) {
         QString stored;
         if (!GetWriteData(channel, stored, word, message))
             return false;
-        number = platform::textToInt(platform::trimBlanksAndControls(stored));
+        number = platform::readNumber(stored, platform::DollarHex::Allowed);
     }
     if (!number || *number < -1 || *number > largest) {
         message = invalidText;
@@ -388,7 +388,8 @@ bool TZenoScript::loadHexImage(int channel, bool flash, const WriteLineParts &pa
     // line names another position in the image.
     qint64 offset = data.start - image.base;
     if (!fromData && parts.offsetWord != QLatin1String("-1")) {
-        if (const std::optional<qint64> given = platform::textToInt64(parts.offsetWord); given && *given >= 0)
+        if (const std::optional<qint64> given = platform::readNumber64(parts.offsetWord, platform::DollarHex::Allowed);
+            given && *given >= 0)
             offset = *given;
     }
     if (data.length == -1)
@@ -489,7 +490,7 @@ bool TZenoScript::loadNVRParameters(int channel, const TScriptLine &line, const 
         const QString text = parameter.hasValue ? parameter.value : QStringLiteral("0");
         QString value = text;
         if (type != QLatin1String("STRING") && type != QLatin1String("HEXSTRING")) {
-            qint64 number = platform::textToInt(text).value_or(-1);
+            qint64 number = platform::readNumber(text, platform::DollarHex::Allowed).value_or(-1);
             if (type == QLatin1String("WORD"))
                 number = SwapBytes(quint16(number));
             value = QString::number(number);

@@ -8,6 +8,7 @@
 #include "platform/DelphiFormat.h"
 #include "platform/ElfWriter.h"
 #include "platform/FileResolver.h"
+#include "platform/IntegerText.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -33,11 +34,8 @@ QByteArray fuseBytes(const QString &values)
 {
     QByteArray bytes;
     for (const QString &field : values.split(QLatin1Char(','))) {
-        const QString t = field.trimmed();
-        bool ok = false;
-        const qlonglong value = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toLongLong(&ok, 16)
-                                                                                      : t.toLongLong(&ok, 10);
-        bytes.append(char(quint8(ok ? value : 0)));
+        const qint64 value = platform::readNumber64(field, platform::DollarHex::Refused).value_or(0);
+        bytes.append(char(quint8(value)));
     }
     return bytes;
 }

@@ -11,6 +11,7 @@
 #include "Common/project/TargetClockMode.h"
 #include "platform/VXInifiles.h"
 #include "platform/FileResolver.h"
+#include "platform/IntegerText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,16 +37,7 @@ const TEditorControl kPreProgram[] = {
 
 quint64 signatureValue(const QString &text)
 {
-    bool ok = false;
-    const QString t = text.trimmed();
-    quint64 value = 0;
-    if (t.startsWith(QLatin1Char('$')))
-        value = t.mid(1).toULongLong(&ok, 16);
-    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        value = t.mid(2).toULongLong(&ok, 16);
-    else
-        value = t.toULongLong(&ok, 10);
-    return ok ? value : 0;
+    return quint64(platform::readNumber64(text, platform::DollarHex::Allowed).value_or(0));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Common/scriptbuilder/ScriptBuilderTasks.h"
 #include "components/CommaText.h"
 #include "platform/FileResolver.h"
+#include "platform/IntegerText.h"
 #include "platform/VXInifiles.h"
 
 #include <QDir>
@@ -31,11 +32,7 @@ const char *const kMapFedFrames[] = {"dfFlashRead",        "dfEepromRead",      
 // 64-bit numbers of the barcode range: "0x" hexadecimal or decimal, 0 when unreadable.
 qint64 rangeNumber(const QString &text)
 {
-    bool ok = false;
-    const QString t = text.trimmed();
-    const quint64 value = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toULongLong(&ok, 16)
-                                                                                   : t.toULongLong(&ok, 10);
-    return ok ? qint64(value) : 0;
+    return platform::readNumber64(text, platform::DollarHex::Refused).value_or(0);
 }
 
 } // namespace

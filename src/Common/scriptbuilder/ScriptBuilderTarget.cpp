@@ -13,9 +13,9 @@
 #include "Common/project/ProgSigFrame.h"
 #include "Common/scriptbuilder/ScriptBuilderHost.h"
 #include "Common/scriptbuilder/ScriptBuilderTasks.h"
-#include "components/U64Utils.h"
 #include "components/UtilsText.h"
 #include "platform/FileResolver.h"
+#include "platform/IntegerText.h"
 #include "platform/VXInifiles.h"
 
 #include <QDateTime>
@@ -33,7 +33,8 @@ quint64 signatureValue(const TVXIniFile &project, int n)
     const QString section = QStringLiteral("Signature%1").arg(n);
     if (!project.ReadBool(section, QStringLiteral("Enabled"), false))
         return 0;
-    return StrToUInt64Def(project.ReadString(section, QStringLiteral("Value"), QStringLiteral("0")), 0);
+    const QString value = project.ReadString(section, QStringLiteral("Value"), QStringLiteral("0"));
+    return quint64(platform::readNumber64(value, platform::DollarHex::Allowed).value_or(0));
 }
 
 } // namespace
@@ -86,10 +87,8 @@ void TScriptBuilder::SetTargetDetails(bool reset)
                                                  QStringLiteral("A0, I2C address: 0"))
                                   .section(QLatin1Char(','), 0, 0)
                                   .trimmed();
-        bool ok = false;
-        const int value = field.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? field.mid(2).toInt(&ok, 16)
-                                                                                      : field.toInt(&ok, 10);
-        FBaseSignatures[0] = ok ? quint64(value & 0xFF) : 160;
+        const std::optional<int> value = platform::readNumber(field, platform::DollarHex::Refused);
+        FBaseSignatures[0] = value ? quint64(*value & 0xFF) : 160;
     } else {
         FBaseSignatures[0] = signatureValue(project, 1);
     }

@@ -1,12 +1,10 @@
 #include "components/widgets/HexEdit.h"
 
-#include "components/U64Utils.h"
-#include "platform/Errors.h"
+#include "platform/IntegerText.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 
-#include <limits>
 #include <optional>
 
 namespace {
@@ -32,27 +30,6 @@ bool leavesControl(const QFocusEvent *event)
     default:
         return true;
     }
-}
-
-// Signed 64-bit text as the class library converts it: optional sign, then
-// decimal digits or "$" and up to 16 hex digits (which may wrap to negative).
-std::optional<qint64> toInt64(const QString &text)
-{
-    const bool negative = text.startsWith(u'-');
-    const QByteArray digits = (negative ? text.mid(1) : text).toLatin1();
-    if (negative && (digits.startsWith('+') || digits.startsWith(' ')))
-        return std::nullopt;
-    quint64 magnitude = 0;
-    try {
-        magnitude = StrToUInt64(digits);
-    } catch (const platform::EConvertError &) {
-        return std::nullopt;
-    }
-    const bool hex = digits.startsWith('$') || digits.startsWith("+$");
-    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
-    if (!hex && magnitude > limit)
-        return std::nullopt;
-    return qint64(negative ? 0 - magnitude : magnitude);
 }
 
 } // namespace
@@ -162,7 +139,7 @@ void THexEdit::ValidateText()
         setToolTip(QString());
         return;
     }
-    if (const std::optional<qint64> value = toInt64(typed))
+    if (const std::optional<qint64> value = platform::readNumber64(typed, platform::DollarHex::Allowed))
         storeValue(*value);
     else
         RefreshView();

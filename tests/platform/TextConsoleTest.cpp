@@ -1,6 +1,6 @@
 // The terminal of standard input in raw mode for a wait: a pseudo-terminal in
 // its default (echoing, line-by-line) settings stands in for the user's.
-#include "platform/Terminal.h"
+#include "platform/TextConsole.h"
 
 #include "support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Terminal.h"
+#include "platform/TextConsole.h"
 
 #include <cerrno>
 #include <cstdio>
