@@ -82,21 +82,21 @@ TEST_F(ConsoleEditorProject, APageSetProjectCompilesReadsBackAndProgramsWithoutS
 
     // Flash page: Browse, Auto Range without the blank pages.
     browse.File = file("app.hex");
-    editor.sbtnSelectFileClick(QStringLiteral("sbtnSelectFlash"));
-    for (const char *discard : {"chFlashDiscardLeadingFF", "chFlashDiscardTrailingFF"}) {
-        editor.S(QLatin1String(discard)).Checked = true;
-        editor.chFlashClick(QLatin1String(discard));
+    editor.sbtnSelectFileClick(ectl::sbtnSelectFlash);
+    for (const TEditorControl discard : {ectl::chFlashDiscardLeadingFF, ectl::chFlashDiscardTrailingFF}) {
+        editor.S(discard).Checked = true;
+        editor.chFlashClick(discard);
     }
     ASSERT_EQ(editor.S(ectl::heFlashFrom).Number, 0x180);
     ASSERT_EQ(editor.S(ectl::heFlashTo).Number, 0x77F);
     // Erase page: the device erased before it is programmed.
     editor.S(ectl::chEraseDevice).Checked = true;
-    editor.chGeneralClick(QStringLiteral("chEraseDevice"));
+    editor.chGeneralClick(ectl::chEraseDevice);
     // Lock page: a password for a locked part.
     editor.S(ectl::cbLockDevice).Select(1);
-    editor.cbLockDeviceChange(QStringLiteral("cbLockDevice"));
+    editor.cbLockDeviceChange(ectl::cbLockDevice);
     editor.S(ectl::heLockPassword).SetNumber(qint64(kPassword));
-    editor.cbLockDeviceChange(QStringLiteral("heLockPassword"));
+    editor.cbLockDeviceChange(ectl::heLockPassword);
     ASSERT_TRUE(editor.Save());
 
     QByteArray report;

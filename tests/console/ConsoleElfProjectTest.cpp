@@ -92,7 +92,7 @@ TEST_F(ConsoleProgram, AProjectMadeFromAnElfFileIsProgrammedIntoTheTarget)
         ASSERT_TRUE(editor.FFlashFileValid);
         // The programmer powers the target on the socket.
         editor.S(ectl::cbTargetPoweredByZeno).Select(1);
-        editor.SPISettingChange(QStringLiteral("cbTargetPoweredByZeno"));
+        editor.SPISettingChange(ectl::cbTargetPoweredByZeno);
         ASSERT_TRUE(editor.Save());
     }
     // Vexconsole compiles the source beside the image it is given.

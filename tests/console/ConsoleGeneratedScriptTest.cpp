@@ -55,18 +55,18 @@ protected:
         builder->Open(workDir.filePath(QStringLiteral("Line.VSW")));
         // The base project as the collection holds it; the line starts each
         // cycle itself, with no target to wait for.
-        S(ectl::edUniqueId).Text = QStringLiteral("DEMO");
+        S(sbctl::edUniqueId).Text = QStringLiteral("DEMO");
         S(sbctl::chValidateDB).Checked = false;
         S(sbctl::coConnectMethod).SelectCode(4);
-        tick({"tsChipErase", "chChipErase", "tsAutoProg", "chAutoProg1", "radProgByName1", "radFixedProject",
-              "tsFlashWrite", "tsFlashChecksum", "chFlashCRC", "chFlashCRCValidate", "tsSuccessMessage",
-              "radScriptMessage"});
-        for (const char *name : {"radGlobalMessage", "chLogDiagnostics1", "chFlashCRCtoDb"})
+        tick({sbctl::tsChipErase, sbctl::chChipErase, sbctl::tsAutoProg, sbctl::chAutoProg1, sbctl::radProgByName1,
+              sbctl::radFixedProject, sbctl::tsFlashWrite, sbctl::tsFlashChecksum, sbctl::chFlashCRC,
+              sbctl::chFlashCRCValidate, sbctl::tsSuccessMessage, sbctl::radScriptMessage});
+        for (const TBuilderControl name : {sbctl::radGlobalMessage, sbctl::chLogDiagnostics1, sbctl::chFlashCRCtoDb})
             S(name).Checked = false;
         S(sbctl::edAutoProgProj1).Text = QStringLiteral("DEMO");
         S(sbctl::edAutoProgDesc1).Text = QStringLiteral("Main");
-        S(ectl::heFlashFrom).Number = 0;
-        S(ectl::heFlashTo).Number = kFlashSize - 1;
+        S(sbctl::heFlashFrom).Number = 0;
+        S(sbctl::heFlashTo).Number = kFlashSize - 1;
         S(sbctl::memScriptMessage).Text = QStringLiteral("Board done");
         TDataFrame &writes = *builder->DataFrame(QStringLiteral("dfFlashWrite"));
         writes.Enabled = true;
@@ -86,8 +86,8 @@ protected:
         startSim();
     }
 
-    TSettingEntry &S(const char *name) { return builder->S(QLatin1String(name)); }
-    void tick(std::initializer_list<const char *> names) { sectiontest::tickEntries(*builder, names); }
+    TSettingEntry &S(TBuilderControl name) { return builder->S(name); }
+    void tick(std::initializer_list<TBuilderControl> names) { sectiontest::tickEntries(*builder, names); }
 
     // python3's CRC-32 of the flash a passed cycle leaves: erased, with the
     // serial number at its address, high byte first; empty without python3.
@@ -221,7 +221,7 @@ TEST_P(GeneratedScript, WrongFlashChecksumFailsTheBoardThatTookASerialNumber)
 TEST_P(GeneratedScript, FalseSectionConditionSkipsItsSection)
 {
     for (int i = 0; i < builder->lbOptions.size(); ++i)
-        if (builder->lbOptions[i].Page == QLatin1String("tsChipErase"))
+        if (builder->lbOptions[i].Page == sbctl::tsChipErase)
             builder->lbOptionsClick(i);
     builder->TabConditions.Ticked = true;
     builder->TabConditions.Items = {{"Never", "ProgStatus.Barcode=NOPE"}};
@@ -254,8 +254,9 @@ TEST_P(GeneratedScript, FalseSectionConditionSkipsItsSection)
 TEST_P(GeneratedScript, RunTargetThenTheWritesAfterIt)
 {
     S(sbctl::chAutoProg1).Checked = false;
-    tick({"tsRunTarget", "chRunTarget", "radRunTargetBaseCollection"});
-    for (const char *name : {"radProgByDBTargetRun", "radProgByGlobalTargetRun", "chIgnoreError", "chRunDelay"})
+    tick({sbctl::tsRunTarget, sbctl::chRunTarget, sbctl::radRunTargetBaseCollection});
+    for (const TBuilderControl name : {sbctl::radProgByDBTargetRun, sbctl::radProgByGlobalTargetRun,
+                                       sbctl::chIgnoreError, sbctl::chRunDelay})
         S(name).Checked = false;
     S(sbctl::edAutoProgProjTargetRun).Text = QStringLiteral("DEMO");
     S(sbctl::edAutoProgDescTargetRun).Text = QStringLiteral("Test");
@@ -273,7 +274,7 @@ TEST_P(GeneratedScript, RunTargetThenTheWritesAfterIt)
 TEST_P(GeneratedScript, AutoConnectedCycleRecordsTheFlashChecksum)
 {
     S(sbctl::coConnectMethod).SelectCode(0);
-    tick({"chFlashCRCtoDb"});
+    tick({sbctl::chFlashCRCtoDb});
     S(sbctl::edFlashCRCField).Text = QStringLiteral("ProgStatus.Flash_CRC");
     const QString script = generate(4096);
     if (script.isEmpty() && host.Messages.isEmpty())
@@ -291,7 +292,7 @@ TEST_P(GeneratedScript, FuseBytesReadIntoTheRecord)
     TFuseFrame &fuses = *builder->fFusePreLock;
     ASSERT_FALSE(fuses.Rows().isEmpty());
     S(sbctl::coConnectMethod).SelectCode(0);
-    tick({"tsPreLock", "tsFuseRead", "chReadFuses", "chFuseRead0", "chFuseRead1"});
+    tick({sbctl::tsPreLock, sbctl::tsFuseRead, sbctl::chReadFuses, sbctl::chFuseRead0, sbctl::chFuseRead1});
     fuses.SetProgramEnabled(true);
     fuses.SetProgramChecked(true);
     fuses.SetSelectedProgramAction(fpaProgramOnly);
@@ -316,7 +317,7 @@ TEST_P(GeneratedScript, FuseWriteThenVerify)
     TFuseFrame &fuses = *builder->fFusePreLock;
     ASSERT_FALSE(fuses.Rows().isEmpty());
     S(sbctl::coConnectMethod).SelectCode(0);
-    tick({"tsPreLock", "tsPreLockFuseVerify"});
+    tick({sbctl::tsPreLock, sbctl::tsPreLockFuseVerify});
     fuses.SetProgramEnabled(true);
     fuses.SetProgramChecked(true);
     fuses.SetSelectedProgramAction(fpaProgramOnly);

@@ -67,7 +67,7 @@ protected:
         library = nullptr;
     }
 
-    void open(const char *page)
+    void open(TEditorControl page)
     {
         const QString file = folder.filePath(QStringLiteral("Device.ZENO"));
         vextest::writeFile(file, kProject);
@@ -107,8 +107,8 @@ TDeviceList *DevicePagesTest::library = nullptr;
 
 TEST_F(DevicePagesTest, SelectDeviceFillsThePageAndTheSignatureBoxesStoreWhatIsTyped)
 {
-    open("tsTarget");
-    auto *page = qobject_cast<TTargetDevicePage *>(view->Page("tsTarget"));
+    open(ectl::tsTarget);
+    auto *page = qobject_cast<TTargetDevicePage *>(view->Page(ectl::tsTarget));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->btnSelectDevice->toolTip(), "Select Device");
     pickInDialog(101);
@@ -162,8 +162,8 @@ TEST_F(DevicePagesTest, BrowsingAnElfFileSplitsItAndShowsTheFiles)
 {
     if (!vextest::hasTool(QStringLiteral("avr-gcc")))
         GTEST_SKIP() << "the AVR toolchain is not installed (make deps)";
-    open("tsELFFile");
-    auto *page = qobject_cast<TElfFilePage *>(view->Page("tsELFFile"));
+    open(ectl::tsELFFile);
+    auto *page = qobject_cast<TElfFilePage *>(view->Page(ectl::tsELFFile));
     ASSERT_TRUE(page);
     EXPECT_FALSE(page->btnExtract->isEnabled()) << "no ELF file yet";
     files.Answer = vextest::makeAvrExecutable(folder.path(), QStringLiteral("firmware.elf"), vextest::avrSampleSource());

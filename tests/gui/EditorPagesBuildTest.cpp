@@ -87,10 +87,10 @@ protected:
 
     // A page the project itself shows, so that the compile of the saved
     // source takes it too.
-    void show(const char *page)
+    void show(TEditorControl page)
     {
-        ASSERT_TRUE(state->S(QLatin1String(page)).Shown) << page;
-        view->pcWiz->setCurrentWidget(view->Page(QLatin1String(page)));
+        ASSERT_TRUE(state->S(page).Shown) << page.Name;
+        view->pcWiz->setCurrentWidget(view->Page(page));
     }
 
     template <class W>
@@ -187,16 +187,16 @@ TDeviceList *EditorPagesBuildTest::library = nullptr;
 TEST_F(EditorPagesBuildTest, SPIPowerAndRetriesReachTheImageAndVexconsoleProgramsWithIt)
 {
     open("ATmega328P");
-    show("tsSPISettings");
+    show(ectl::tsSPISettings);
     QTest::mouseClick(find<QRadioButton>("radSoftwareSPI"), Qt::LeftButton);
     type("spSlowSpiDelay", "3.4");
     type("spSlowDataDelay", "1.7");
     type("spMediumSpiDelay", "1.02");
     type("spMediumDataDelay", "1.02");
-    show("tsZenoPSU");
+    show(ectl::tsZenoPSU);
     type("spPsuVoltage", "3.3");
     type("spPsuError", "250");
-    show("tsRetries");
+    show(ectl::tsRetries);
     type("spFullRetries", "2");
     type("spEepromRetries", "1");
 
@@ -262,7 +262,7 @@ TEST_F(EditorPagesBuildTest, SPIPowerAndRetriesReachTheImageAndVexconsoleProgram
 TEST_F(EditorPagesBuildTest, WaitForStateJTAGChainAndBaudRateReachTheImage)
 {
     open("ATmega328P", "Target Run");
-    show("tsWaitFor");
+    show(ectl::tsWaitFor);
     QTest::mouseClick(find<QRadioButton>("radLogic1"), Qt::LeftButton);
     type("spDebounce", "50");
     type("spTimeout", "120");
@@ -273,7 +273,7 @@ TEST_F(EditorPagesBuildTest, WaitForStateJTAGChainAndBaudRateReachTheImage)
         << "input 1 at logic 1, 50 ms debounce, 120 ms time-out";
 
     open("JtagTest", "Keypad Control", "[JTAG]\r\nID=1233141823\r\nReadJTAGID=1\r\n");
-    show("tsJTAGSettings");
+    show(ectl::tsJTAGSettings);
     tick("chJTAGChain");
     type("spDevicesBefore", "2");
     type("spInstructionsBefore", "8");
@@ -286,7 +286,7 @@ TEST_F(EditorPagesBuildTest, WaitForStateJTAGChainAndBaudRateReachTheImage)
         << "devices and bits before and after";
 
     open("XmegaTest");
-    show("tsTargetSettings");
+    show(ectl::tsTargetSettings);
     auto *baud = find<QComboBox>("cbBaudRate");
     ASSERT_GT(baud->count(), 1);
     baud->setFocus();

@@ -46,7 +46,7 @@ const QByteArray kProject = "[Project Header]\r\nUnique Id=PAGES\r\nTarget Prog=
 class EditorPagesTest : public EditorViewFixture {
 protected:
     // The editor in tabs on a project for device, showing page.
-    void open(const char *device, const char *page)
+    void open(const char *device, TEditorControl page)
     {
         const QString file = folder.filePath(QStringLiteral("Pages.ZENO"));
         vextest::writeFile(file, kProject);
@@ -67,8 +67,8 @@ protected:
 
 TEST_F(EditorPagesTest, SPIRatesAreTypedIntoTheirOverlaysAndSetDefaultRestoresTheDevicesChoice)
 {
-    open("ATmega328P", "tsSPISettings");
-    auto *page = qobject_cast<TSPISettingsPage *>(view->Page("tsSPISettings"));
+    open("ATmega328P", ectl::tsSPISettings);
+    auto *page = qobject_cast<TSPISettingsPage *>(view->Page(ectl::tsSPISettings));
     ASSERT_TRUE(page);
     QTest::mouseClick(page->radSoftwareSPI, Qt::LeftButton);
     EXPECT_EQ(stored("Config Structure", "Hardware SPI"), "0");
@@ -109,7 +109,7 @@ TEST_F(EditorPagesTest, SPIRatesAreTypedIntoTheirOverlaysAndSetDefaultRestoresTh
 
 TEST_F(EditorPagesTest, TheJTAGChainIsTickedCountedWarnedAboutAndReset)
 {
-    open("ATmega2560", "tsJTAGSettings");
+    open("ATmega2560", ectl::tsJTAGSettings);
     auto *chain = find<QCheckBox>("chJTAGChain");
     ASSERT_TRUE(chain->isEnabled());
     QTest::mouseClick(chain, Qt::LeftButton, {}, QPoint(8, chain->height() / 2));
@@ -133,7 +133,7 @@ TEST_F(EditorPagesTest, TheJTAGChainIsTickedCountedWarnedAboutAndReset)
 
 TEST_F(EditorPagesTest, WaitForStateAndRetriesStoreAsTheyChange)
 {
-    open("ATmega328P", "tsWaitFor");
+    open("ATmega328P", ectl::tsWaitFor);
     QTest::mouseClick(find<QRadioButton>("radLogic1"), Qt::LeftButton);
     EXPECT_EQ(stored("Wait For State", "Logic"), "1");
     EXPECT_FALSE(find<QRadioButton>("radLogic0")->isChecked());
@@ -151,7 +151,7 @@ TEST_F(EditorPagesTest, WaitForStateAndRetriesStoreAsTheyChange)
 
     state->S(ectl::tsRetries).Shown = true;
     view->Refresh();
-    view->pcWiz->setCurrentWidget(view->Page("tsRetries"));
+    view->pcWiz->setCurrentWidget(view->Page(ectl::tsRetries));
     auto *full = find<QDoubleSpinBox>("spFullRetries");
     full->setFocus();
     QTest::keyClick(full, Qt::Key_Up);
@@ -162,7 +162,7 @@ TEST_F(EditorPagesTest, WaitForStateAndRetriesStoreAsTheyChange)
 
 TEST_F(EditorPagesTest, PowerIsTypedLeftChosenAndResetAndSensingFollowsIt)
 {
-    open("ATmega328P", "tsZenoPSU");
+    open("ATmega328P", ectl::tsZenoPSU);
     state->OnSelectVoltage = [](const TDevice &) { return 0; };
     auto *voltage = find<QDoubleSpinBox>("spPsuVoltage");
     voltage->setFocus();
@@ -195,7 +195,7 @@ TEST_F(EditorPagesTest, PowerIsTypedLeftChosenAndResetAndSensingFollowsIt)
 
     state->S(ectl::tsEntryExit).Shown = true;
     view->Refresh();
-    view->pcWiz->setCurrentWidget(view->Page("tsEntryExit"));
+    view->pcWiz->setCurrentWidget(view->Page(ectl::tsEntryExit));
     QTest::mouseClick(find<QPushButton>("btnEntryDefault"), Qt::LeftButton);
     EXPECT_EQ(stored("Config Structure", "TargetSenseOn"), "2");
     EXPECT_EQ(stored("Config Structure", "TargetSenseDelay"), "500");
@@ -205,7 +205,7 @@ TEST_F(EditorPagesTest, PowerIsTypedLeftChosenAndResetAndSensingFollowsIt)
 
 TEST_F(EditorPagesTest, TheOscillatorIsChosenItsCalibrationPlacedAndSetDefaultRestoresIt)
 {
-    open("ATmega328P", "tsTargetOscillator");
+    open("ATmega328P", ectl::tsTargetOscillator);
     // A device whose internal oscillator carries a calibration value.
     state->FDevice->OscCalInfo[0].OscCal[0] = 0x80;
     state->S(ectl::radInternalOscillator).Enabled = true;
@@ -241,7 +241,7 @@ TEST_F(EditorPagesTest, TheOscillatorIsChosenItsCalibrationPlacedAndSetDefaultRe
 
 TEST_F(EditorPagesTest, ABaudRateAboveTheMaximumIsReplacedByIt)
 {
-    open("ZM5101", "tsTargetSettings");
+    open("ZM5101", ectl::tsTargetSettings);
     state->FDevice->MaxBaudRate = 1;
     QTest::mouseClick(find<QPushButton>("btnDefaultBaudRate"), Qt::LeftButton);
     auto *baud = find<QComboBox>("cbBaudRate");
@@ -273,7 +273,7 @@ struct TQuietPreview : TBufferPreviewer
 
 TEST_F(EditorPagesTest, BrowseLoadsTheFlashFileAndAutoRangeAndDiscardTicksMoveTheRange)
 {
-    open("ATmega328P", "tsFlash");
+    open("ATmega328P", ectl::tsFlash);
     TTestChooser chooser;
     TQuietPreview preview;
     state->FOpenDialog = &chooser;
@@ -334,15 +334,17 @@ TEST_F(EditorPagesTest, BrowseLoadsTheFlashFileAndAutoRangeAndDiscardTicksMoveTh
     state->OnSelectVoltage = [](const TDevice &) { return 0; };
     auto *maxTime = find<QDoubleSpinBox>("spMaxFlashWriteTime");
     maxTime->setValue(200);
+    state->S(ectl::spMaxEepromWriteTime).SetValue(199);
     QTest::mouseClick(find<QPushButton>("btnFlashTimingsDefault"), Qt::LeftButton);
     EXPECT_NE(maxTime->value(), 200);
     EXPECT_EQ(stored("Flash", "MaxFlashWriteTime"), QString::number(maxTime->value()));
+    EXPECT_EQ(state->S(ectl::spMaxEepromWriteTime).Value, 199) << "the flash page's Set Default leaves the EEPROM's";
     vextest::saveSnapshot(host.get(), "EditorPages_FlashTimings");
 }
 
 TEST_F(EditorPagesTest, TheTxPowerGroupSetsDefaultsStoresAnEditedByteAndPreviewsTheOverlay)
 {
-    open("ZM5101", "tsFlash");
+    open("ZM5101", ectl::tsFlash);
     TQuietPreview preview;
     state->FPreviewer = &preview;
     const QString image = folder.filePath(QStringLiteral("radio.bin"));
@@ -375,7 +377,7 @@ TEST_F(EditorPagesTest, TheTxPowerGroupSetsDefaultsStoresAnEditedByteAndPreviews
 
     state->S(ectl::tsCRC32).Shown = true;
     view->Refresh();
-    view->pcWiz->setCurrentWidget(view->Page("tsCRC32"));
+    view->pcWiz->setCurrentWidget(view->Page(ectl::tsCRC32));
     auto *crc = find<QCheckBox>("chValidateCRC");
     const bool was = crc->isChecked();
     QTest::mouseClick(crc, Qt::LeftButton, {}, QPoint(8, crc->height() / 2));
@@ -386,7 +388,7 @@ TEST_F(EditorPagesTest, TheTxPowerGroupSetsDefaultsStoresAnEditedByteAndPreviews
 
 TEST_F(EditorPagesTest, AnNvrExportIsListedOnTheEepromPageAndASignatureFileOnItsOwn)
 {
-    open("ZM5101", "tsEeprom");
+    open("ZM5101", ectl::tsEeprom);
     TTestChooser chooser;
     state->FOpenDialog = &chooser;
     chooser.File = folder.filePath(QStringLiteral("radio.nef"));
@@ -404,13 +406,13 @@ TEST_F(EditorPagesTest, AnNvrExportIsListedOnTheEepromPageAndASignatureFileOnIts
 
     state->S(ectl::tsUserSig).Shown = true;
     view->Refresh();
-    view->pcWiz->setCurrentWidget(view->Page("tsUserSig"));
+    view->pcWiz->setCurrentWidget(view->Page(ectl::tsUserSig));
     vextest::saveSnapshot(host.get(), "EditorPages_UserSig");
 }
 
 TEST_F(EditorPagesTest, SectorEraseIsChosenItsRangeTypedAndItsSectorsShown)
 {
-    open("W25Q128JV", "tsErase");
+    open("W25Q128JV", ectl::tsErase);
     auto *erase = find<QCheckBox>("chEraseDevice");
     if (!erase->isChecked())
         QTest::mouseClick(erase, Qt::LeftButton, {}, QPoint(8, erase->height() / 2));
@@ -442,9 +444,17 @@ TEST_F(EditorPagesTest, SectorEraseIsChosenItsRangeTypedAndItsSectorsShown)
     EXPECT_FALSE(start->isEnabled());
 }
 
+TEST_F(EditorPagesTest, TheEraseChoiceShowsTheCaptionTheDeviceGivesIt)
+{
+    open("ATmega328P", ectl::tsErase);
+    EXPECT_EQ(find<QRadioButton>("radEraseAll")->text(),
+              "Full Chip Erase - All FLASH and EEPROM (if present) areas is erased. Security Fuses are also erased");
+    EXPECT_EQ(find<QRadioButton>("radProgErase")->text(), "Erase as programmed") << "its declared caption";
+}
+
 TEST_F(EditorPagesTest, TheLockPasswordOpensWithItsOperationAndIsMaskedOutsideItsBox)
 {
-    open("ATmega328P", "tsLockDevice");
+    open("ATmega328P", ectl::tsLockDevice);
     auto *operation = find<QComboBox>("cbLockDevice");
     auto *password = find<THexEdit>("heLockPassword");
     operation->setFocus();
@@ -472,7 +482,7 @@ TEST_F(EditorPagesTest, TheLockPasswordOpensWithItsOperationAndIsMaskedOutsideIt
 
 TEST_F(EditorPagesTest, TheRadioChipsPageTypesTheOscillatorAndStoresTheWriteTime)
 {
-    open("ZM5101", "tsZensysSPI");
+    open("ZM5101", ectl::tsZensysSPI);
     state->S(ectl::radExternalOscillator).Checked = true; // the frequency is stored for an external one
     view->Refresh();
     auto *frequency = find<QLineEdit>("edZensysTargetFreq");
@@ -502,24 +512,24 @@ TEST_F(EditorPagesTest, TheRadioChipsPageTypesTheOscillatorAndStoresTheWriteTime
 TEST_F(EditorPagesTest, ASpinEditIsBlankOnlyWhileItHasTheFocus)
 {
     struct Case {
-        const char *page;
+        TEditorControl page;
         const char *spin;
         const char *section;
         const char *key;
     };
     const Case cases[] = {
-        {"tsRetries", "spFullRetries", "Retries", "Full"},
-        {"tsZenoPSU", "spPsuVoltage", "Config Structure", "PsuVoltage"},
-        {"tsWaitFor", "spTimeout", "Wait For State", "Timeout"},
-        {"tsSPISettings", "spSlowSpiDelay", "Config Structure", "SpiDelay"},
+        {ectl::tsRetries, "spFullRetries", "Retries", "Full"},
+        {ectl::tsZenoPSU, "spPsuVoltage", "Config Structure", "PsuVoltage"},
+        {ectl::tsWaitFor, "spTimeout", "Wait For State", "Timeout"},
+        {ectl::tsSPISettings, "spSlowSpiDelay", "Config Structure", "SpiDelay"},
     };
-    open("ATmega328P", "tsRetries");
+    open("ATmega328P", ectl::tsRetries);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.spin);
-        state->S(QLatin1String(c.page)).Shown = true;
+        state->S(c.page).Shown = true;
         state->S(ectl::radSoftwareSPI).Checked = true;
         view->Refresh();
-        view->pcWiz->setCurrentWidget(view->Page(QLatin1String(c.page)));
+        view->pcWiz->setCurrentWidget(view->Page(c.page));
         auto *spin = find<QDoubleSpinBox>(c.spin);
         ASSERT_TRUE(spin && spin->isVisible());
         const QString shown = spin->text();

@@ -29,11 +29,11 @@ protected:
     }
     // The page made current, shown even where the device or project type
     // would hide it; the messages so far are dropped.
-    void showPage(const char *page)
+    void showPage(TEditorControl page)
     {
-        state->S(QLatin1String(page)).Shown = true;
+        state->S(page).Shown = true;
         view->Refresh();
-        view->pcWiz->setCurrentWidget(view->Page(QLatin1String(page)));
+        view->pcWiz->setCurrentWidget(view->Page(page));
         messages.clear();
     }
 

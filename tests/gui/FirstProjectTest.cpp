@@ -264,16 +264,16 @@ void FirstProjectTest::newProject()
     // The pages that are set on the way: the programmer powers the board,
     // and the line senses it, so the script's cycles start and end with it.
     const auto settle = [&] {
-        if (shownPage() == QLatin1String("tsZenoPSU")) {
+        if (shownPage() == ectl::tsZenoPSU) {
             choose("cbTargetPoweredByZeno", QStringLiteral("Programmer controlled Target Power Supply: ON"));
-        } else if (shownPage() == QLatin1String("tsEntryExit")) {
-            for (const char *name : {"chDetectTargetConnect", "chDetectTargetDisconnect"}) {
-                auto *box = view.pcWiz->currentWidget()->findChild<QCheckBox *>(QLatin1String(name));
-                ASSERT_NE(box, nullptr) << name;
-                ASSERT_TRUE(box->isEnabled()) << name;
+        } else if (shownPage() == ectl::tsEntryExit) {
+            for (const TEditorControl name : {ectl::chDetectTargetConnect, ectl::chDetectTargetDisconnect}) {
+                auto *box = view.pcWiz->currentWidget()->findChild<QCheckBox *>(name);
+                ASSERT_NE(box, nullptr) << name.Name;
+                ASSERT_TRUE(box->isEnabled()) << name.Name;
                 if (!box->isChecked())
                     clickBox(box);
-                ASSERT_TRUE(box->isChecked()) << name;
+                ASSERT_TRUE(box->isChecked()) << name.Name;
             }
             snapshot(1, window.get(), "EntryExit");
             entryExit = true;
@@ -287,17 +287,17 @@ void FirstProjectTest::newProject()
     ASSERT_TRUE(vextest::waitUntil([&view] { return view.panWelcome->isVisible(); })) << "a new project starts with the wizard";
     EXPECT_EQ(builder->windowTitle(), "Project Builder Wizard... - Untitled");
 
-    while (shownPage() != QLatin1String("tsHeader") && view.btnNext->isEnabled())
+    while (shownPage() != ectl::tsHeader && view.btnNext->isEnabled())
         next();
     ASSERT_EQ(shownPage(), "tsHeader");
     vextest::typeInto(view.edUniqueId, kUniqueId);
     vextest::typeInto(view.edAuthor, QStringLiteral("New User"));
     // The project is run by a PC on the line, not from the keypad.
-    while (shownPage() != QLatin1String("tsTargetProg") && view.btnNext->isEnabled())
+    while (shownPage() != ectl::tsTargetProg && view.btnNext->isEnabled())
         next();
     ASSERT_EQ(shownPage(), "tsTargetProg");
     choose("cbProjectType", QStringLiteral("PC Control - Project ends in Programming Mode"));
-    while (shownPage() != QLatin1String("tsTarget") && view.btnNext->isEnabled())
+    while (shownPage() != ectl::tsTarget && view.btnNext->isEnabled())
         next();
     ASSERT_EQ(shownPage(), "tsTarget");
 
@@ -307,7 +307,7 @@ void FirstProjectTest::newProject()
     TDevice wanted;
     ASSERT_TRUE(frame.FDeviceList->FindDeviceByName(QStringLiteral("ATmega328P"), &wanted))
         << "the device library holds no ATmega328P";
-    auto *devicePage = qobject_cast<TTargetDevicePage *>(view.Page(QStringLiteral("tsTarget")));
+    auto *devicePage = qobject_cast<TTargetDevicePage *>(view.Page(ectl::tsTarget));
     ASSERT_NE(devicePage, nullptr);
     bool chosen = false;
     vextest::whenModalOpens([](QWidget *shown) { return shown == TfSelectDevice::Current(); },
@@ -330,17 +330,17 @@ void FirstProjectTest::newProject()
     ASSERT_TRUE(view.btnNext->isEnabled()) << "the chosen device does not let the wizard go on";
     // The flash page's radio and file button run the editor's own handlers,
     // the file chosen in the file dialog.
-    while (shownPage() != QLatin1String("tsFlash") && view.btnNext->isEnabled())
+    while (shownPage() != ectl::tsFlash && view.btnNext->isEnabled())
         next();
     ASSERT_EQ(shownPage(), "tsFlash");
     frame.S(ectl::radFlashNone).Checked = false;
     frame.S(ectl::radFlashProgram).Checked = true;
-    frame.chFlashClick(QStringLiteral("radFlashProgram"));
+    frame.chFlashClick(ectl::radFlashProgram);
     vextest::whenFileDialogOpens(hexFile);
     // The chosen file is shown in its preview before it is taken.
     vextest::whenModalOpens([](QWidget *shown) { return qobject_cast<TfBinaryPreview *>(shown) != nullptr; },
                             [](QWidget *shown) { static_cast<QDialog *>(shown)->accept(); });
-    frame.sbtnSelectFileClick(QStringLiteral("sbtnSelectFlash"));
+    frame.sbtnSelectFileClick(ectl::sbtnSelectFlash);
     view.Refresh();
     ASSERT_TRUE(frame.FFlashFileValid) << frame.S(ectl::stFlashStatus).Text.toStdString();
     snapshot(1, window.get(), "FlashFile");
@@ -350,7 +350,7 @@ void FirstProjectTest::newProject()
         if (!view.btnNext->isEnabled()) {
             eepromNone = true;
             frame.S(ectl::radEepromNone).Checked = true;
-            frame.chEepromClick(QStringLiteral("radEepromNone"));
+            frame.chEepromClick(ectl::radEepromNone);
             view.Refresh();
             continue;
         }
@@ -612,7 +612,7 @@ void FirstProjectTest::buildScript()
     snapshot(4, builder, "ScriptTasks");
 
     QStringList walked;
-    while (current() != QLatin1String("tsLast")) {
+    while (current() != ectl::tsLast) {
         ASSERT_TRUE(builder->btnNext->isEnabled()) << "Next stays off on " << current().toStdString() << ": " << messages.messages().value(0).text.toStdString();
         click(builder->btnNext);
         walked << current();

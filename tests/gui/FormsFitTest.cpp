@@ -693,12 +693,12 @@ QWidget *projectEditorTabs(FormStage &stage)
     return &stage.keep<EditorStage>(stage.path(QStringLiteral("Board.ZENO"))).host;
 }
 
-QWidget *projectEditorPage(FormStage &stage, const char *page)
+QWidget *projectEditorPage(FormStage &stage, TEditorControl page)
 {
     auto &editor = stage.keep<EditorStage>(stage.path(QStringLiteral("Board.ZENO")));
-    editor.state.S(QLatin1String(page)).Shown = true;
+    editor.state.S(page).Shown = true;
     editor.view->Refresh();
-    editor.view->pcWiz->setCurrentWidget(editor.view->Page(QLatin1String(page)));
+    editor.view->pcWiz->setCurrentWidget(editor.view->Page(page));
     return &editor.host;
 }
 
@@ -706,10 +706,11 @@ QWidget *projectEditorPage(FormStage &stage, const char *page)
 QWidget *projectEditorElfFile(FormStage &stage)
 {
     auto &editor = stage.keep<EditorStage>(stage.path(QStringLiteral("Board.ZENO")));
-    for (const char *panel : {"tsELFFile", "panELFFlash", "panELFEEPROM", "panELFFuses", "panELFSecurity"})
-        editor.state.S(QLatin1String(panel)).Shown = true;
+    for (const TEditorControl panel : {ectl::tsELFFile, ectl::panELFFlash, ectl::panELFEEPROM, ectl::panELFFuses,
+                                       ectl::panELFSecurity})
+        editor.state.S(panel).Shown = true;
     editor.view->Refresh();
-    editor.view->pcWiz->setCurrentWidget(editor.view->Page(QStringLiteral("tsELFFile")));
+    editor.view->pcWiz->setCurrentWidget(editor.view->Page(ectl::tsELFFile));
     return &editor.host;
 }
 
@@ -717,7 +718,7 @@ QWidget *projectEditorElfFile(FormStage &stage)
 QWidget *projectEditorFinish(FormStage &stage)
 {
     auto &editor = stage.keep<EditorStage>(QString());
-    editor.state.FActivePage = QStringLiteral("tsLast");
+    editor.state.FActivePage = ectl::tsLast;
     editor.state.ShowWelcome(true);
     editor.view->Refresh();
     return &editor.host;
@@ -1075,7 +1076,7 @@ QWidget *targetClockMode(FormStage &stage)
 // The editor on an ATmega328P project for the programmer model, its
 // pre-programming page shown, as the device page leaves it.
 struct PreProgStage {
-    PreProgStage(FormStage &stage, int model, const QString &page)
+    PreProgStage(FormStage &stage, int model, TEditorControl page)
     {
         const QString source = stage.path(QStringLiteral("Board.ZENO"));
         vextest::writeFile(source, "[Project Header]\r\nUnique Id=BOARD\r\n[History]\r\nVextools Version=2.0.0.0\r\n");
@@ -1103,17 +1104,17 @@ struct PreProgStage {
     TfZenoFrame *view;
 };
 
-QWidget *preProgPage(FormStage &stage, int model, const char *page)
+QWidget *preProgPage(FormStage &stage, int model, TEditorControl page)
 {
-    return &stage.keep<PreProgStage>(stage, model, QLatin1String(page)).host;
+    return &stage.keep<PreProgStage>(stage, model, page).host;
 }
 
 QWidget *stateMachine(FormStage &stage)
 {
-    PreProgStage &editor = stage.keep<PreProgStage>(stage, ptZeno3MK2, QStringLiteral("tsPreProg"));
+    PreProgStage &editor = stage.keep<PreProgStage>(stage, ptZeno3MK2, ectl::tsPreProg);
     auto &dialog = stage.keep<TfStateMachine>(editor.view->window());
     // The page lent to the dialog, as Display lends it.
-    dialog.pc->addTab(editor.view->Page(QStringLiteral("tsPreProg")), QStringLiteral("Pre-Program State Machine"));
+    dialog.pc->addTab(editor.view->Page(ectl::tsPreProg), QStringLiteral("Pre-Program State Machine"));
     return shown(&dialog);
 }
 
@@ -1632,26 +1633,26 @@ const FormRow kForms[] = {
     {"Vextools_ProjectEditorOptions", [](FormStage &s) { return projectEditor(s, 1); }},
     {"Vextools_ProjectEditorHeader", [](FormStage &s) { return projectEditor(s, 2); }},
     {"Vextools_ProjectEditorTabs", projectEditorTabs},
-    {"Vextools_ProjectEditorTargetProg", [](FormStage &s) { return projectEditorPage(s, "tsTargetProg"); }},
+    {"Vextools_ProjectEditorTargetProg", [](FormStage &s) { return projectEditorPage(s, ectl::tsTargetProg); }},
     {"Vextools_ProjectEditorFinish", projectEditorFinish},
-    {"Vextools_ProjectEditorSPI", [](FormStage &s) { return projectEditorPage(s, "tsSPISettings"); }},
-    {"Vextools_ProjectEditorJTAG", [](FormStage &s) { return projectEditorPage(s, "tsJTAGSettings"); }},
-    {"Vextools_ProjectEditorI2C", [](FormStage &s) { return projectEditorPage(s, "tsI2CSPI"); }},
-    {"Vextools_ProjectEditorTargetSettings", [](FormStage &s) { return projectEditorPage(s, "tsTargetSettings"); }},
-    {"Vextools_ProjectEditorWaitFor", [](FormStage &s) { return projectEditorPage(s, "tsWaitFor"); }},
-    {"Vextools_ProjectEditorRetries", [](FormStage &s) { return projectEditorPage(s, "tsRetries"); }},
-    {"Vextools_ProjectEditorPower", [](FormStage &s) { return projectEditorPage(s, "tsZenoPSU"); }},
-    {"Vextools_ProjectEditorOscillator", [](FormStage &s) { return projectEditorPage(s, "tsTargetOscillator"); }},
-    {"Vextools_ProjectEditorEntryExit", [](FormStage &s) { return projectEditorPage(s, "tsEntryExit"); }},
-    {"Vextools_ProjectEditorTargetDevice", [](FormStage &s) { return projectEditorPage(s, "tsTarget"); }},
+    {"Vextools_ProjectEditorSPI", [](FormStage &s) { return projectEditorPage(s, ectl::tsSPISettings); }},
+    {"Vextools_ProjectEditorJTAG", [](FormStage &s) { return projectEditorPage(s, ectl::tsJTAGSettings); }},
+    {"Vextools_ProjectEditorI2C", [](FormStage &s) { return projectEditorPage(s, ectl::tsI2CSPI); }},
+    {"Vextools_ProjectEditorTargetSettings", [](FormStage &s) { return projectEditorPage(s, ectl::tsTargetSettings); }},
+    {"Vextools_ProjectEditorWaitFor", [](FormStage &s) { return projectEditorPage(s, ectl::tsWaitFor); }},
+    {"Vextools_ProjectEditorRetries", [](FormStage &s) { return projectEditorPage(s, ectl::tsRetries); }},
+    {"Vextools_ProjectEditorPower", [](FormStage &s) { return projectEditorPage(s, ectl::tsZenoPSU); }},
+    {"Vextools_ProjectEditorOscillator", [](FormStage &s) { return projectEditorPage(s, ectl::tsTargetOscillator); }},
+    {"Vextools_ProjectEditorEntryExit", [](FormStage &s) { return projectEditorPage(s, ectl::tsEntryExit); }},
+    {"Vextools_ProjectEditorTargetDevice", [](FormStage &s) { return projectEditorPage(s, ectl::tsTarget); }},
     {"Vextools_ProjectEditorElfFile", projectEditorElfFile},
-    {"Vextools_ProjectEditorFlash", [](FormStage &s) { return projectEditorPage(s, "tsFlash"); }},
-    {"Vextools_ProjectEditorUserSig", [](FormStage &s) { return projectEditorPage(s, "tsUserSig"); }},
-    {"Vextools_ProjectEditorEeprom", [](FormStage &s) { return projectEditorPage(s, "tsEeprom"); }},
-    {"Vextools_ProjectEditorCRC32", [](FormStage &s) { return projectEditorPage(s, "tsCRC32"); }},
-    {"Vextools_ProjectEditorErase", [](FormStage &s) { return projectEditorPage(s, "tsErase"); }},
-    {"Vextools_ProjectEditorLockDevice", [](FormStage &s) { return projectEditorPage(s, "tsLockDevice"); }},
-    {"Vextools_ProjectEditorZensysSPI", [](FormStage &s) { return projectEditorPage(s, "tsZensysSPI"); }},
+    {"Vextools_ProjectEditorFlash", [](FormStage &s) { return projectEditorPage(s, ectl::tsFlash); }},
+    {"Vextools_ProjectEditorUserSig", [](FormStage &s) { return projectEditorPage(s, ectl::tsUserSig); }},
+    {"Vextools_ProjectEditorEeprom", [](FormStage &s) { return projectEditorPage(s, ectl::tsEeprom); }},
+    {"Vextools_ProjectEditorCRC32", [](FormStage &s) { return projectEditorPage(s, ectl::tsCRC32); }},
+    {"Vextools_ProjectEditorErase", [](FormStage &s) { return projectEditorPage(s, ectl::tsErase); }},
+    {"Vextools_ProjectEditorLockDevice", [](FormStage &s) { return projectEditorPage(s, ectl::tsLockDevice); }},
+    {"Vextools_ProjectEditorZensysSPI", [](FormStage &s) { return projectEditorPage(s, ectl::tsZensysSPI); }},
     {"Vextools_ProjectEditorPassBox", projectEditorPassBox},
     {"Vextools_SignatureList", signatureFrame},
     {"Vextools_SignaturePair", signaturePair},
@@ -1685,9 +1686,9 @@ const FormRow kForms[] = {
     {"Vextools_EraseFrame", eraseFrame},
     {"Vextools_TargetClockMode", targetClockMode},
     {"Vextools_SelectVoltage", selectVoltage},
-    {"Vextools_PreProgNormal", [](FormStage &s) { return preProgPage(s, ptZeno3MK2, "tsPreProg"); }},
-    {"Vextools_PreProgBasic", [](FormStage &s) { return preProgPage(s, 0, "tsPreProg"); }},
-    {"Vextools_PreProgDebug", [](FormStage &s) { return preProgPage(s, ptZeno3MK2, "tsDebug"); }},
+    {"Vextools_PreProgNormal", [](FormStage &s) { return preProgPage(s, ptZeno3MK2, ectl::tsPreProg); }},
+    {"Vextools_PreProgBasic", [](FormStage &s) { return preProgPage(s, 0, ectl::tsPreProg); }},
+    {"Vextools_PreProgDebug", [](FormStage &s) { return preProgPage(s, ptZeno3MK2, ectl::tsDebug); }},
     {"Vextools_SelectSPI", selectSPI},
     {"Vextools_StateMachine", stateMachine},
     {"Common_TestPrompt", testPrompt, "edValue"},

@@ -40,7 +40,7 @@
 
 namespace {
 
-const char *const kPages[] = {"tsPreErase", "tsPostErase", "tsPreLock", "tsLockBytes"};
+const TEditorControl kPages[] = {ectl::tsPreErase, ectl::tsPostErase, ectl::tsPreLock, ectl::tsLockBytes};
 
 class FusePagesTest : public ::testing::Test
 {
@@ -90,10 +90,10 @@ protected:
         messages.clear();
     }
 
-    TfFuseFrame *page(const char *name)
+    TfFuseFrame *page(TEditorControl name)
     {
-        auto *fuses = qobject_cast<TfFuseFrame *>(view->Page(QLatin1String(name)));
-        EXPECT_TRUE(fuses) << name;
+        auto *fuses = qobject_cast<TfFuseFrame *>(view->Page(name));
+        EXPECT_TRUE(fuses) << name.Name;
         if (fuses) {
             view->pcWiz->setCurrentWidget(fuses);
             EXPECT_TRUE(QTest::qWaitForWindowExposed(host.get()));
@@ -189,7 +189,7 @@ TEST_F(FusePagesTest, EveryFusePageIsTheFuseFrameOfItsSet)
     const TFuseFrame *sets[] = {state->fFusePreErase, state->fFusePostErase, state->fFusePreLock,
                                 state->fFuseLockBytes};
     for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(kPages[i]);
+        SCOPED_TRACE(kPages[i].Name);
         TfFuseFrame *fuses = page(kPages[i]);
         ASSERT_TRUE(fuses);
         EXPECT_EQ(&fuses->Fuses(), sets[i]);
@@ -198,14 +198,14 @@ TEST_F(FusePagesTest, EveryFusePageIsTheFuseFrameOfItsSet)
         EXPECT_TRUE(fuses->chProgram->isChecked());
         EXPECT_GT(fuses->lv->topLevelItemCount(), 0);
     }
-    EXPECT_EQ(page("tsLockBytes")->chProgram->text(), "&Program Device Security Fuses / Security Level");
+    EXPECT_EQ(page(ectl::tsLockBytes)->chProgram->text(), "&Program Device Security Fuses / Security Level");
     vextest::saveSnapshot(host.get(), "FusePages-LockBytes");
 }
 
 TEST_F(FusePagesTest, Atmega328PBitsToggleAndTheHexEntrySetsTheWholeSet)
 {
     open("ATmega328P");
-    TfFuseFrame *fuses = page("tsPreErase");
+    TfFuseFrame *fuses = page(ectl::tsPreErase);
     ASSERT_TRUE(fuses);
     const QString section = "Pre Erase Fuses";
     const int ckdiv8 = rowOf(fuses, "CKDIV8");
@@ -250,7 +250,7 @@ TEST_F(FusePagesTest, Atmega328PBitsToggleAndTheHexEntrySetsTheWholeSet)
 TEST_F(FusePagesTest, XmegaFieldsTakeAnEntryOrAHexValue)
 {
     open("XmegaTest");
-    TfFuseFrame *fuses = page("tsPreErase");
+    TfFuseFrame *fuses = page(ectl::tsPreErase);
     ASSERT_TRUE(fuses);
     const QString section = "Pre Erase Fuses";
     const int wdp = rowOf(fuses, "WDP");
@@ -298,7 +298,7 @@ TEST_F(FusePagesTest, XmegaFieldsTakeAnEntryOrAHexValue)
 TEST_F(FusePagesTest, SigmaLockBytesAsBitBoxesOrHexValues)
 {
     open("SigmaTest");
-    TfFuseFrame *fuses = page("tsLockBytes");
+    TfFuseFrame *fuses = page(ectl::tsLockBytes);
     ASSERT_TRUE(fuses);
     const QString section = "Lock Bytes";
 

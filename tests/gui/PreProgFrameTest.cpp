@@ -78,7 +78,7 @@ protected:
         programmer.Select(0);
         state->FProgrammer = model;
         state->UpdateDevicePanel(false, true, false, false);
-        state->FActivePage = QStringLiteral("tsPreProg");
+        state->FActivePage = ectl::tsPreProg;
         state->S(ectl::tsDebug).Shown = true;
         host = std::make_unique<QWidget>();
         host->resize(900, 600);
@@ -86,7 +86,7 @@ protected:
         (new QVBoxLayout(host.get()))->addWidget(view);
         vextest::showActive(host.get());
         view->Refresh();
-        frame = qobject_cast<TPreProgFrame *>(view->Page(QStringLiteral("tsPreProg")));
+        frame = qobject_cast<TPreProgFrame *>(view->Page(ectl::tsPreProg));
         ASSERT_NE(frame, nullptr);
         messages.clear();
     }
@@ -364,7 +364,7 @@ TEST_F(PreProgFrameTest, LoadCopiesTheMachineOfAnotherProject)
 TEST_F(PreProgFrameTest, TheStateMachineDialogLendsThePage)
 {
     open("ATmega328P", ptZeno3MK2);
-    QWidget *page = view->Page(QStringLiteral("tsPreProg"));
+    QWidget *page = view->Page(ectl::tsPreProg);
     const int index = view->pcWiz->indexOf(page);
     struct Case {
         const char *how;
@@ -396,7 +396,7 @@ TEST_F(PreProgFrameTest, TheStateMachineDialogLendsThePage)
 TEST_F(PreProgFrameTest, TheDebugPageSetsDefaultsAndFeedsTheBuild)
 {
     open("ATmega328P", ptZeno3MK2, 7);
-    auto *debug = qobject_cast<TPreProgDebugPage *>(view->Page(QStringLiteral("tsDebug")));
+    auto *debug = qobject_cast<TPreProgDebugPage *>(view->Page(ectl::tsDebug));
     ASSERT_NE(debug, nullptr);
     view->pcWiz->setCurrentWidget(debug);
     QTest::mouseClick(debug->btnDefaultPreProg, Qt::LeftButton);
@@ -419,8 +419,8 @@ TEST_F(PreProgFrameTest, TheDebugPageSetsDefaultsAndFeedsTheBuild)
     state->FDevice->MicroType = 0;
     QTest::mouseClick(debug->chDebug, Qt::LeftButton);
     ASSERT_TRUE(state->S(ectl::chDebug).Checked);
-    for (const char *none : {"radFlashNone", "radUserSigNone", "radEepromNone"})
-        state->S(QLatin1String(none)).Checked = true;
+    for (const TEditorControl none : {ectl::radFlashNone, ectl::radUserSigNone, ectl::radEepromNone})
+        state->S(none).Checked = true;
     state->S(ectl::spPsuVoltage).Value = 5;
     QString errors, warnings;
     ASSERT_TRUE(state->BuildImage(errors, warnings)) << errors.toStdString();

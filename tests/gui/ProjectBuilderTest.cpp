@@ -226,7 +226,7 @@ TEST_F(ProjectBuilderTest, CtrlShiftDShowsTheDebugPageAndTheWindowHasItsSize)
 {
     TfZenoConfig *builder = openBuilder();
     ASSERT_NE(builder, nullptr);
-    const int debug = builder->Frame->pcWiz->indexOf(builder->Frame->Page("tsDebug"));
+    const int debug = builder->Frame->pcWiz->indexOf(builder->Frame->Page(ectl::tsDebug));
     ASSERT_GE(debug, 0);
     EXPECT_FALSE(builder->Frame->pcWiz->isTabVisible(debug));
     QTest::keyClick(builder->Frame, Qt::Key_D, Qt::ControlModifier);

@@ -142,7 +142,7 @@ TEST_F(ZenoFrameFormTest, ANewProjectIsWalkedWithNextAndBack)
         click(view->btnNext);
     EXPECT_EQ(shownPage(), "tsTarget");
     EXPECT_FALSE(view->btnNext->isEnabled()) << "the device page waits for a device";
-    EXPECT_TRUE(qobject_cast<TTargetDevicePage *>(view->Page("tsTarget"))) << "the device page is built";
+    EXPECT_TRUE(qobject_cast<TTargetDevicePage *>(view->Page(ectl::tsTarget))) << "the device page is built";
     messages.clear();
     click(view->btnBack);
     EXPECT_EQ(shownPage(), "tsTarget") << "not left without a device";
@@ -160,7 +160,7 @@ TEST_F(ZenoFrameFormTest, ANewProjectIsWalkedToFinishSavedAndOpenedInTabs)
     vextest::typeInto(view->edUniqueId, "board2");
     click(view->btnNext);
     ASSERT_EQ(shownPage(), "tsTargetProg");
-    auto *page = qobject_cast<TTargetProgPage *>(view->Page("tsTargetProg"));
+    auto *page = qobject_cast<TTargetProgPage *>(view->Page(ectl::tsTargetProg));
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->cbTargetProgrammer->isVisible());
     EXPECT_EQ(page->cbTargetProgrammer->currentText(), state->S(ectl::cbTargetProgrammer).Text);
@@ -187,8 +187,8 @@ TEST_F(ZenoFrameFormTest, ANewProjectIsWalkedToFinishSavedAndOpenedInTabs)
     ASSERT_EQ(LoadDeviceFile(document, editortest::shippedDevice("ATmega328P"), false, false, *state->FDevice),
               DeviceLoadOutcome::Read);
     state->UpdateDevicePanel(true, true, true, true);
-    for (const char *none : {"radFlashNone", "radUserSigNone", "radEepromNone"})
-        state->S(QLatin1String(none)).Checked = true;
+    for (const TEditorControl none : {ectl::radFlashNone, ectl::radUserSigNone, ectl::radEepromNone})
+        state->S(none).Checked = true;
     state->S(ectl::btnNext).Enabled = true;
     view->Refresh();
     while (view->btnNext->isEnabled())
@@ -215,18 +215,18 @@ TEST_F(ZenoFrameFormTest, NotesTypedOnTwoPagesStayWithTheirPages)
     state->S(ectl::panNotes).Shown = true;
     view->Refresh();
     ASSERT_TRUE(view->memNotes->isVisible());
-    const auto tabOf = [this](const char *name) {
-        return view->tabRows->Tab(view->pcWiz->indexOf(view->Page(QLatin1String(name))));
+    const auto tabOf = [this](TEditorControl name) {
+        return view->tabRows->Tab(view->pcWiz->indexOf(view->Page(name)));
     };
-    QTest::mouseClick(tabOf("tsHeader"), Qt::LeftButton);
+    QTest::mouseClick(tabOf(ectl::tsHeader), Qt::LeftButton);
     view->memNotes->setFocus();
     QTest::keyClicks(view->memNotes, "check the id");
     // A tab click leaves the focus in the memo: the note is kept on the way.
-    QTest::mouseClick(tabOf("tsTargetProg"), Qt::LeftButton);
+    QTest::mouseClick(tabOf(ectl::tsTargetProg), Qt::LeftButton);
     EXPECT_EQ(shownPage(), "tsTargetProg");
     EXPECT_EQ(view->memNotes->toPlainText(), "");
     QTest::keyClicks(view->memNotes, "model 4 only");
-    QTest::mouseClick(tabOf("tsHeader"), Qt::LeftButton);
+    QTest::mouseClick(tabOf(ectl::tsHeader), Qt::LeftButton);
     EXPECT_EQ(view->memNotes->toPlainText(), "check the id\n");
     EXPECT_EQ(stored("tsHeader Notes", "Count"), "1");
     EXPECT_EQ(stored("tsHeader Notes", "0"), "check the id");
@@ -252,31 +252,31 @@ TEST_F(ZenoFrameFormTest, AProjectOpensInTabsWithEveryShownPage)
     // Every page the state shows has its tab, with its caption.
     int shown = 0;
     for (const TEditorPage &page : EditorPages()) {
-        const int index = view->pcWiz->indexOf(view->Page(QLatin1String(page.Name)));
-        ASSERT_GE(index, 0) << page.Name;
+        const int index = view->pcWiz->indexOf(view->Page(page.Name));
+        ASSERT_GE(index, 0) << page.Name.Name;
         EXPECT_EQ(view->pcWiz->tabText(index), QLatin1String(page.Caption));
-        EXPECT_EQ(view->pcWiz->isTabVisible(index), state->S(QLatin1String(page.Name)).Shown) << page.Name;
+        EXPECT_EQ(view->pcWiz->isTabVisible(index), state->S(page.Name).Shown) << page.Name.Name;
         if (!view->pcWiz->isTabVisible(index))
             continue;
         ++shown;
         view->pcWiz->setCurrentIndex(index);
-        EXPECT_EQ(state->FActivePage, QLatin1String(page.Name));
-        vextest::saveSnapshot(host.get(), QStringLiteral("ZenoFrame_") + QLatin1String(page.Name));
+        EXPECT_EQ(state->FActivePage, page.Name);
+        vextest::saveSnapshot(host.get(), QStringLiteral("ZenoFrame_") + page.Name);
     }
     EXPECT_GT(shown, 5);
-    EXPECT_EQ(TCBPageControlEx::HelpContext(view->Page("tsHeader")), 9);
+    EXPECT_EQ(TCBPageControlEx::HelpContext(view->Page(ectl::tsHeader)), 9);
 
     // Ticking an optional task shows its page.
     const int security = int(std::find_if(state->lbOptions.begin(), state->lbOptions.end(),
                                           [](const TTaskItem &t) { return t.Caption == "Retries"; })
                              - state->lbOptions.begin());
-    view->pcWiz->setCurrentWidget(view->Page("tsOptions"));
+    view->pcWiz->setCurrentWidget(view->Page(ectl::tsOptions));
     QListWidgetItem *retries = view->lbOptions->item(security);
     ASSERT_EQ(retries->checkState(), Qt::Unchecked) << "the project sets no retries";
-    EXPECT_FALSE(view->pcWiz->isTabVisible(view->pcWiz->indexOf(view->Page("tsRetries"))));
+    EXPECT_FALSE(view->pcWiz->isTabVisible(view->pcWiz->indexOf(view->Page(ectl::tsRetries))));
     retries->setCheckState(Qt::Checked);
     EXPECT_TRUE(state->lbOptions[security].Checked);
-    EXPECT_TRUE(view->pcWiz->isTabVisible(view->pcWiz->indexOf(view->Page("tsRetries"))));
+    EXPECT_TRUE(view->pcWiz->isTabVisible(view->pcWiz->indexOf(view->Page(ectl::tsRetries))));
 
     // Compile runs the compiler; without a device it fails with its report.
     state->FDevice = std::make_unique<TDevice>();
@@ -334,7 +334,7 @@ TEST_F(ZenoFrameFormTest, CtrlShiftDShowsTheDebugPage)
     const QString file = folder.filePath("Debug.ZENO");
     vextest::writeFile(file, kProject);
     open(file, false);
-    const int debug = view->pcWiz->indexOf(view->Page("tsDebug"));
+    const int debug = view->pcWiz->indexOf(view->Page(ectl::tsDebug));
     EXPECT_FALSE(view->pcWiz->isTabVisible(debug));
     view->lbOptions->setFocus();
     QTest::keyClick(view->lbOptions, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
@@ -373,16 +373,16 @@ TEST_F(ZenoFrameFormTest, TheDevelopmentSuiteViewLeavesOutTasksAndHeader)
     const QString file = folder.filePath("Suite.ZENO");
     vextest::writeFile(file, kProject);
     open(file, true);
-    for (const char *page : {"tsOptions", "tsHeader", "tsPreErase", "tsRetries"})
-        EXPECT_FALSE(view->pcWiz->isTabVisible(view->pcWiz->indexOf(view->Page(page)))) << page;
-    EXPECT_TRUE(view->pcWiz->isTabVisible(view->pcWiz->indexOf(view->Page("tsTargetProg"))));
+    for (const TEditorControl page : {ectl::tsOptions, ectl::tsHeader, ectl::tsPreErase, ectl::tsRetries})
+        EXPECT_FALSE(view->pcWiz->isTabVisible(view->pcWiz->indexOf(view->Page(page)))) << page.Name;
+    EXPECT_TRUE(view->pcWiz->isTabVisible(view->pcWiz->indexOf(view->Page(ectl::tsTargetProg))));
     EXPECT_EQ(stored("Project Header", "Unique Id"), "VDSTEST");
     vextest::saveSnapshot(host.get(), "ZenoFrame_DevelopmentSuite");
 }
 
 TEST_F(ZenoFrameFormTest, RegisteredPagesReplaceTheNotBuiltPage)
 {
-    TEditorPageRegistry::instance().Register("tsRetries", [](TZenoFrame &) {
+    TEditorPageRegistry::instance().Register(ectl::tsRetries, [](TZenoFrame &) {
         auto *page = new QWidget;
         new QLabel(QStringLiteral("retries page"), page);
         return TEditorPageRegistry::TPage{page, {}};
@@ -390,11 +390,11 @@ TEST_F(ZenoFrameFormTest, RegisteredPagesReplaceTheNotBuiltPage)
     const QString file = folder.filePath("Pages.ZENO");
     vextest::writeFile(file, kProject);
     open(file, false);
-    TEditorPageRegistry::instance().Unregister("tsRetries");
-    EXPECT_FALSE(view->Page("tsRetries")->findChild<QLabel *>("labNotBuiltYet"));
+    TEditorPageRegistry::instance().Unregister(ectl::tsRetries);
+    EXPECT_FALSE(view->Page(ectl::tsRetries)->findChild<QLabel *>("labNotBuiltYet"));
     // A page nobody registered says it is not built yet.
     const std::unique_ptr<QWidget> unbuilt(
-        TEditorPageRegistry::instance().Make("tsNoSuchPage", "No Such Page", *state).Widget);
+        TEditorPageRegistry::instance().Make(ectl::tsRetries, "No Such Page", *state).Widget);
     EXPECT_TRUE(unbuilt->findChild<QLabel *>("labNotBuiltYet"));
 }
 

@@ -139,7 +139,7 @@ TEditorSettings::TEditorSettings(std::span<const TSettingDef> table)
         entry.Key = QLatin1String(def.Key);
         entry.Default = QLatin1String(def.Default);
         entry.StoreAs = def.StoreAs;
-        entry.Caption = QLatin1String(def.Caption);
+        entry.Caption = QString::fromUtf8(def.Caption);
         entry.Mask = QLatin1String(def.Mask);
         entry.Minimum = def.Minimum;
         entry.Maximum = def.Maximum;

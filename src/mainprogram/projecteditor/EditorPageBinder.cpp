@@ -13,13 +13,22 @@
 #include <QStackedWidget>
 
 #include <cmath>
+#include <stdexcept>
 
 TEditorPageBinder::TEditorPageBinder(TZenoFrame &editor, QWidget &page) : m_editor(editor), m_page(page) {}
 
-void TEditorPageBinder::bind(QWidget *widget, const char *name, std::function<void()> show)
+void TEditorPageBinder::bind(QWidget *widget, TEditorControl name, std::function<void()> show)
 {
-    widget->setObjectName(QLatin1String(name));
-    m_bound.append({widget, QLatin1String(name), std::move(show)});
+    widget->setObjectName(name);
+    m_bound.append({widget, name, std::move(show)});
+}
+
+TEditorControl TEditorPageBinder::ControlOf(const QWidget *widget) const
+{
+    for (const TBound &bound : m_bound)
+        if (bound.Widget == widget)
+            return bound.Name;
+    throw std::logic_error("widget " + widget->objectName().toStdString() + " is bound to no control");
 }
 
 void TEditorPageBinder::Act(const std::function<void()> &operation)
@@ -35,13 +44,12 @@ void TEditorPageBinder::Act(const std::function<void()> &operation)
     Refresh();
 }
 
-QDoubleSpinBox *TEditorPageBinder::Spin(const char *name, int decimals, const THandler &handler)
+QDoubleSpinBox *TEditorPageBinder::Spin(TEditorControl name, int decimals, const THandler &handler)
 {
     auto *spin = new QDoubleSpinBox;
     spin->setDecimals(decimals);
-    const QString entry = QLatin1String(name);
-    bind(spin, name, [this, spin, entry] {
-        const TSettingEntry &e = m_editor.S(entry);
+    bind(spin, name, [this, spin, name] {
+        const TSettingEntry &e = m_editor.S(name);
         // Setting the range again would rewrite a text being typed.
         const double minimum = e.Maximum > e.Minimum ? e.Minimum : -1e15;
         const double maximum = e.Maximum > e.Minimum ? e.Maximum : 1e15;
@@ -55,51 +63,79 @@ QDoubleSpinBox *TEditorPageBinder::Spin(const char *name, int decimals, const TH
         if (!e.Hint.isEmpty())
             spin->setToolTip(e.Hint);
     });
-    QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, [this, entry, handler](double value) {
-        Act([this, entry, handler, value] {
-            m_editor.S(entry).SetValue(value);
-            handler(entry);
+    QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, [this, name, handler](double value) {
+        Act([this, name, handler, value] {
+            m_editor.S(name).SetValue(value);
+            handler(name);
         });
     });
     return spin;
 }
 
-QCheckBox *TEditorPageBinder::Check(const char *name, const QString &caption, const THandler &handler)
+namespace {
+
+// The caption of a check box or radio button, as its entry has it now.
+void showCaption(QAbstractButton *button, const TSettingEntry &entry)
 {
-    auto *box = new QCheckBox(caption);
-    const QString entry = QLatin1String(name);
-    bind(box, name, [this, box, entry] { box->setChecked(m_editor.S(entry).Checked); });
-    QObject::connect(box, &QCheckBox::clicked, box, [this, entry, handler](bool checked) {
-        Act([this, entry, handler, checked] {
-            m_editor.S(entry).Checked = checked;
-            handler(entry);
+    if (button->text() != entry.Caption)
+        button->setText(entry.Caption);
+}
+
+} // namespace
+
+QCheckBox *TEditorPageBinder::Check(TEditorControl name, const THandler &handler)
+{
+    auto *box = new QCheckBox(m_editor.S(name).Caption);
+    bind(box, name, [this, box, name] {
+        const TSettingEntry &e = m_editor.S(name);
+        showCaption(box, e);
+        box->setChecked(e.Checked);
+    });
+    QObject::connect(box, &QCheckBox::clicked, box, [this, name, handler](bool checked) {
+        Act([this, name, handler, checked] {
+            m_editor.S(name).Checked = checked;
+            handler(name);
         });
     });
     return box;
 }
 
-QRadioButton *TEditorPageBinder::Radio(const char *name, const QString &caption, const THandler &handler)
+QRadioButton *TEditorPageBinder::Radio(TEditorControl name, const THandler &handler)
 {
-    auto *radio = new QRadioButton(caption);
+    auto *radio = new QRadioButton(m_editor.S(name).Caption);
     // The entries say which one is checked; no group decides for them.
     radio->setAutoExclusive(false);
-    const QString entry = QLatin1String(name);
-    bind(radio, name, [this, radio, entry] { radio->setChecked(m_editor.S(entry).Checked); });
-    QObject::connect(radio, &QRadioButton::clicked, radio, [this, entry, handler] {
-        Act([this, entry, handler] {
-            m_editor.S(entry).Checked = true;
-            handler(entry);
+    bind(radio, name, [this, radio, name] {
+        const TSettingEntry &e = m_editor.S(name);
+        showCaption(radio, e);
+        radio->setChecked(e.Checked);
+    });
+    QObject::connect(radio, &QRadioButton::clicked, radio, [this, name, handler] {
+        Act([this, name, handler] {
+            m_editor.S(name).Checked = true;
+            handler(name);
         });
     });
     return radio;
 }
 
-QComboBox *TEditorPageBinder::Combo(const char *name, const THandler &handler)
+QRadioButton *TEditorPageBinder::Choice(TEditorControl name, std::span<const TEditorControl> group,
+                                        const THandler &handler)
+{
+    const QList<TEditorControl> others(group.begin(), group.end());
+    return Radio(name, [this, name, others, handler](const QString &sender) {
+        for (const TEditorControl other : others)
+            if (other != name)
+                m_editor.S(other).Checked = false;
+        handler(sender);
+    });
+}
+
+QComboBox *TEditorPageBinder::Combo(TEditorControl name, const THandler &handler)
 {
     auto *combo = new QComboBox;
-    const QString entry = QLatin1String(name);
-    bind(combo, name, [this, combo, entry] {
-        const TSettingEntry &e = m_editor.S(entry);
+    bind(combo, name, [this, combo, name] {
+        const TSettingEntry &e = m_editor.S(name);
         QStringList shown;
         for (int i = 0; i < combo->count(); ++i)
             shown << combo->itemText(i);
@@ -111,35 +147,33 @@ QComboBox *TEditorPageBinder::Combo(const char *name, const THandler &handler)
         if (!e.Hint.isEmpty())
             combo->setToolTip(e.Hint);
     });
-    QObject::connect(combo, &QComboBox::activated, combo, [this, entry, handler](int index) {
-        Act([this, entry, handler, index] {
-            m_editor.S(entry).Select(index);
-            handler(entry);
+    QObject::connect(combo, &QComboBox::activated, combo, [this, name, handler](int index) {
+        Act([this, name, handler, index] {
+            m_editor.S(name).Select(index);
+            handler(name);
         });
     });
     return combo;
 }
 
-QLineEdit *TEditorPageBinder::Text(const char *name)
+QLineEdit *TEditorPageBinder::Text(TEditorControl name)
 {
     auto *edit = new QLineEdit;
     edit->setReadOnly(true);
-    const QString entry = QLatin1String(name);
-    bind(edit, name, [this, edit, entry] {
-        const TSettingEntry &e = m_editor.S(entry);
+    bind(edit, name, [this, edit, name] {
+        const TSettingEntry &e = m_editor.S(name);
         if (edit->text() != e.Text)
             edit->setText(e.Text);
     });
     return edit;
 }
 
-THexEdit *TEditorPageBinder::Hex(const char *name, const THandler &handler)
+THexEdit *TEditorPageBinder::Hex(TEditorControl name, const THandler &handler)
 {
     auto *box = new THexEdit;
     box->SetViewAsHex(true);
-    const QString entry = QLatin1String(name);
-    bind(box, name, [this, box, entry] {
-        const TSettingEntry &e = m_editor.S(entry);
+    bind(box, name, [this, box, name] {
+        const TSettingEntry &e = m_editor.S(name);
         // The entry has already clamped and aligned its number.
         box->SetPageAlign(0);
         box->SetMinValue(-1);
@@ -150,16 +184,16 @@ THexEdit *TEditorPageBinder::Hex(const char *name, const THandler &handler)
         if (!e.Hint.isEmpty())
             box->setToolTip(e.Hint);
     });
-    QObject::connect(box, &THexEdit::OnExit, box, [this, box, entry, handler] {
-        Act([this, box, entry, handler] {
-            m_editor.S(entry).SetNumber(box->IntValue());
-            handler(entry);
+    QObject::connect(box, &THexEdit::OnExit, box, [this, box, name, handler] {
+        Act([this, box, name, handler] {
+            m_editor.S(name).SetNumber(box->IntValue());
+            handler(name);
         });
     });
     return box;
 }
 
-void TEditorPageBinder::Follow(QWidget *widget, const char *name)
+void TEditorPageBinder::Follow(QWidget *widget, TEditorControl name)
 {
     bind(widget, name, {});
 }
@@ -179,7 +213,7 @@ void TEditorPageBinder::Refresh()
 }
 
 // A read-only text box with the spin edit that opens over it on entry.
-QStackedWidget *OverlaidBox(TBoundPage *page, const char *text, const char *spin, int decimals,
+QStackedWidget *OverlaidBox(TBoundPage *page, TEditorControl text, TEditorControl spin, int decimals,
                             const TEditorPageBinder::THandler &change, const std::function<void()> &enter)
 {
     TZenoFrame &editor = page->Editor;
@@ -189,9 +223,8 @@ QStackedWidget *OverlaidBox(TBoundPage *page, const char *text, const char *spin
     stack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     stack->addWidget(box);
     stack->addWidget(overlay);
-    const QString name = QLatin1String(spin);
-    page->Extras << [&editor, stack, name] {
-        const int current = editor.S(name).Shown ? 1 : 0;
+    page->Extras << [&editor, stack, spin] {
+        const int current = editor.S(spin).Shown ? 1 : 0;
         stack->setCurrentIndex(current);
         for (int i = 0; i < stack->count(); ++i)
             stack->widget(i)->setVisible(i == current);
@@ -217,6 +250,6 @@ QStackedWidget *OverlaidBox(TBoundPage *page, const char *text, const char *spin
         std::function<void()> Enter;
     };
     new TEnter(box, overlay, page, enter);
-    new TFocusExit(overlay, [page, name] { page->Bind.Act([page, name] { page->Editor.spExit(name); }); });
+    new TFocusExit(overlay, [page, spin] { page->Bind.Act([page, spin] { page->Editor.spExit(spin); }); });
     return stack;
 }

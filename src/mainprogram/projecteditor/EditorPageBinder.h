@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <span>
 
 class QAbstractButton;
 class QComboBox;
@@ -38,18 +39,25 @@ public:
     TEditorPageBinder(TZenoFrame &editor, QWidget &page);
 
     // A spin edit; decimals digits after the point.
-    QDoubleSpinBox *Spin(const char *name, int decimals, const THandler &handler);
-    QCheckBox *Check(const char *name, const QString &caption, const THandler &handler);
-    QRadioButton *Radio(const char *name, const QString &caption, const THandler &handler);
+    QDoubleSpinBox *Spin(TEditorControl name, int decimals, const THandler &handler);
+    // Check boxes and radio buttons show their entry's caption.
+    QCheckBox *Check(TEditorControl name, const THandler &handler);
+    QRadioButton *Radio(TEditorControl name, const THandler &handler);
+    // A radio button of a choice: the user's pick unticks the others of the
+    // group before the handler runs.
+    QRadioButton *Choice(TEditorControl name, std::span<const TEditorControl> group, const THandler &handler);
     // A drop-down list; the handler runs after the user picked an entry.
-    QComboBox *Combo(const char *name, const THandler &handler);
+    QComboBox *Combo(TEditorControl name, const THandler &handler);
     // A read-only text box showing the entry's text.
-    QLineEdit *Text(const char *name);
+    QLineEdit *Text(TEditorControl name);
     // A hexadecimal number box (its range, alignment and digits from the
     // entry); the handler runs when the user leaves it.
-    THexEdit *Hex(const char *name, const THandler &handler);
+    THexEdit *Hex(TEditorControl name, const THandler &handler);
     // Any widget whose shown and enabled state follows its entry.
-    void Follow(QWidget *widget, const char *name);
+    void Follow(QWidget *widget, TEditorControl name);
+    // The control a widget is bound to; a widget never bound is a
+    // programming error and throws.
+    TEditorControl ControlOf(const QWidget *widget) const;
 
     void Refresh();
     // Runs the operation, then refreshes the editor view around the page.
@@ -62,10 +70,10 @@ private:
     struct TBound
     {
         QWidget *Widget;
-        QString Name;
+        TEditorControl Name;
         std::function<void()> Show;
     };
-    void bind(QWidget *widget, const char *name, std::function<void()> show);
+    void bind(QWidget *widget, TEditorControl name, std::function<void()> show);
 
     TZenoFrame &m_editor;
     QWidget &m_page;
@@ -116,30 +124,43 @@ public:
         Refresh();
     }
 
-    QPushButton *Button(const char *name, const QString &caption, const std::function<void()> &operation)
+    // A push button of that object name.
+    QPushButton *Button(const QString &name, const QString &caption, const std::function<void()> &operation)
     {
         auto *button = new QPushButton(caption);
-        button->setObjectName(QLatin1String(name));
+        button->setObjectName(name);
         connect(button, &QPushButton::clicked, this, [this, operation] { Bind.Act(operation); });
         return button;
     }
 
-    QGroupBox *Group(const char *name, const QString &caption)
+    // A push button whose shown and enabled state follows its entry.
+    QPushButton *Button(TEditorControl name, const QString &caption, const std::function<void()> &operation)
     {
-        auto *group = new QGroupBox(caption);
+        QPushButton *button = Button(QString(name), caption, operation);
+        Bind.Follow(button, name);
+        return button;
+    }
+
+    // A group box or label showing its entry's caption.
+    QGroupBox *Group(TEditorControl name)
+    {
+        auto *group = new QGroupBox(Editor.S(name).Caption);
         Bind.Follow(group, name);
-        const QString entry = QLatin1String(name);
-        Extras << [this, group, entry] {
-            if (!Editor.S(entry).Caption.isEmpty())
-                group->setTitle(Editor.S(entry).Caption);
+        Extras << [this, group, name] {
+            if (group->title() != Editor.S(name).Caption)
+                group->setTitle(Editor.S(name).Caption);
         };
         return group;
     }
 
-    QLabel *Label(const char *name, const QString &caption)
+    QLabel *Label(TEditorControl name)
     {
-        auto *label = new QLabel(caption);
+        auto *label = new QLabel(Editor.S(name).Caption);
         Bind.Follow(label, name);
+        Extras << [this, label, name] {
+            if (label->text() != Editor.S(name).Caption)
+                label->setText(Editor.S(name).Caption);
+        };
         return label;
     }
 
@@ -149,7 +170,7 @@ public:
         auto *label = new QLabel(caption);
         label->setBuddy(control);
         form->addRow(label, control);
-        const QString entry = control->objectName();
+        const TEditorControl entry = Bind.ControlOf(control);
         Extras << [this, label, entry] {
             label->setEnabled(Editor.S(entry).Enabled);
             label->setVisible(Editor.S(entry).Shown);
@@ -192,5 +213,5 @@ class QStackedWidget;
 
 // A read-only text box with the spin edit that opens over it on entry
 // (enter shows it in the editor) and closes when it is left (spExit).
-QStackedWidget *OverlaidBox(TBoundPage *page, const char *text, const char *spin, int decimals,
+QStackedWidget *OverlaidBox(TBoundPage *page, TEditorControl text, TEditorControl spin, int decimals,
                             const TEditorPageBinder::THandler &change, const std::function<void()> &enter);

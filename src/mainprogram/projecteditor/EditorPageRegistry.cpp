@@ -37,30 +37,30 @@ TEditorPageRegistry &TEditorPageRegistry::instance()
     return registry;
 }
 
-void TEditorPageRegistry::Register(const QString &pageName, TMaker maker)
+void TEditorPageRegistry::Register(TEditorControl page, TMaker maker)
 {
-    m_makers.insert(pageName, std::move(maker));
+    m_makers.insert(page, std::move(maker));
 }
 
-void TEditorPageRegistry::Unregister(const QString &pageName)
+void TEditorPageRegistry::Unregister(TEditorControl page)
 {
-    m_makers.remove(pageName);
+    m_makers.remove(page);
 }
 
-bool TEditorPageRegistry::Has(const QString &pageName) const
+bool TEditorPageRegistry::Has(TEditorControl page) const
 {
-    return m_makers.contains(pageName);
+    return m_makers.contains(page);
 }
 
-TEditorPageRegistry::TPage TEditorPageRegistry::Make(const QString &pageName, const QString &caption,
+TEditorPageRegistry::TPage TEditorPageRegistry::Make(TEditorControl page, const QString &caption,
                                                      TZenoFrame &state) const
 {
-    if (const auto maker = m_makers.find(pageName); maker != m_makers.end())
+    if (const auto maker = m_makers.find(page); maker != m_makers.end())
         return (*maker)(state);
-    auto *page = new QWidget;
-    auto *label = new QLabel(QString(caption).remove(u'&') + QStringLiteral(": not built yet"), page);
+    auto *placeholder = new QWidget;
+    auto *label = new QLabel(QString(caption).remove(u'&') + QStringLiteral(": not built yet"), placeholder);
     label->setObjectName(QStringLiteral("labNotBuiltYet"));
     label->setAlignment(Qt::AlignCenter);
-    (new QVBoxLayout(page))->addWidget(label);
-    return {page, {}};
+    (new QVBoxLayout(placeholder))->addWidget(label);
+    return {placeholder, {}};
 }

@@ -4,6 +4,8 @@
 // for every other page; a page nobody has registered yet shows that it is
 // not built yet.
 
+#include "Common/project/EditorControls.h"
+
 #include <QHash>
 #include <QString>
 
@@ -26,11 +28,11 @@ public:
 
     static TEditorPageRegistry &instance();
 
-    void Register(const QString &pageName, TMaker maker);
-    void Unregister(const QString &pageName);
-    bool Has(const QString &pageName) const;
+    void Register(TEditorControl page, TMaker maker);
+    void Unregister(TEditorControl page);
+    bool Has(TEditorControl page) const;
     // The registered page, or the "not built yet" page.
-    TPage Make(const QString &pageName, const QString &caption, TZenoFrame &state) const;
+    TPage Make(TEditorControl page, const QString &caption, TZenoFrame &state) const;
 
 private:
     QHash<QString, TMaker> m_makers;

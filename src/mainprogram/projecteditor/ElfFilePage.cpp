@@ -15,39 +15,37 @@ TElfFilePage::TElfFilePage(TZenoFrame &editor) : TBoundPage(editor)
     const auto act = [&editor = Editor](void (TZenoFrame::*handler)()) {
         return [&editor, handler] { (editor.*handler)(); };
     };
-    btnBrowse = Button("btnBrowse", QStringLiteral("&Browse..."), act(&TZenoFrame::btnBrowseClick));
-    btnClear = Button("btnClear", QStringLiteral("Clear"), act(&TZenoFrame::btnClearClick));
-    btnExtract = Button("btnExtract", QStringLiteral("&Extract"), act(&TZenoFrame::btnExtractClick));
-    btnPreviewELF = Button("btnPreviewELF", QStringLiteral("&Preview..."), act(&TZenoFrame::btnPreviewELFClick));
-    for (QPushButton *button : {btnClear, btnExtract, btnPreviewELF})
-        Bind.Follow(button, button->objectName().toLatin1().constData());
+    btnBrowse = Button(QStringLiteral("btnBrowse"), QStringLiteral("&Browse..."), act(&TZenoFrame::btnBrowseClick));
+    btnClear = Button(ectl::btnClear, QStringLiteral("Clear"), act(&TZenoFrame::btnClearClick));
+    btnExtract = Button(ectl::btnExtract, QStringLiteral("&Extract"), act(&TZenoFrame::btnExtractClick));
+    btnPreviewELF = Button(ectl::btnPreviewELF, QStringLiteral("&Preview..."), act(&TZenoFrame::btnPreviewELFClick));
 
     auto *file = new QGroupBox(QStringLiteral("Atmel ELF File"));
     auto *grid = new QGridLayout(file);
     grid->addWidget(new QLabel(QStringLiteral("ELF File:")), 0, 0);
-    grid->addWidget(pathBox("edELFFile"), 0, 1, 1, 4);
+    grid->addWidget(pathBox(ectl::edELFFile), 0, 1, 1, 4);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton *button : {btnBrowse, btnClear, btnExtract, btnPreviewELF})
         buttons->addWidget(button);
     grid->addLayout(buttons, 1, 1, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("Signature:")), 2, 0);
-    grid->addWidget(Bind.Text("edELFSignature"), 2, 1);
+    grid->addWidget(Bind.Text(ectl::edELFSignature), 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Device:")), 2, 2);
-    grid->addWidget(Bind.Text("edELFDeviceCode"), 2, 3, 1, 2);
+    grid->addWidget(Bind.Text(ectl::edELFDeviceCode), 2, 3, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Programming Interface:")), 3, 2);
-    grid->addWidget(Bind.Text("edELFProgInterface"), 3, 3, 1, 2);
-    grid->addWidget(Bind.Check("chELFRefreshOnBuild", QStringLiteral("Extract files every build"),
-                               [this](const QString &) { Editor.chELFRefreshOnBuildClick(); }),
-                    3, 0, 1, 2);
+    grid->addWidget(Bind.Text(ectl::edELFProgInterface), 3, 3, 1, 2);
+    grid->addWidget(
+        Bind.Check(ectl::chELFRefreshOnBuild, [this](const QString &) { Editor.chELFRefreshOnBuildClick(); }), 3, 0,
+        1, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
     // The split data files: path, size and checksum, and View.
-    const auto dataPanel = [this](const char *panel, const QString &caption, const char *path, const char *size,
-                                  const char *crc, QPushButton *&view, const char *viewName,
+    const auto dataPanel = [this](TEditorControl panel, TEditorControl path, TEditorControl size,
+                                  TEditorControl crc, QPushButton *&view, const QString &viewName,
                                   void (TZenoFrame::*handler)()) {
-        QGroupBox *group = Group(panel, caption);
+        QGroupBox *group = Group(panel);
         auto *layout = new QGridLayout(group);
         layout->addWidget(new QLabel(QStringLiteral("File:")), 0, 0);
         layout->addWidget(pathBox(path), 0, 1, 1, 4);
@@ -61,14 +59,14 @@ TElfFilePage::TElfFilePage(TZenoFrame &editor) : TBoundPage(editor)
         layout->setColumnStretch(3, 1);
         return group;
     };
-    QGroupBox *flash = dataPanel("panELFFlash", QStringLiteral("Flash File"), "edELFFlashFile", "edELFFlashSize",
-                                 "edELFFlashCRC", btnViewFlashFile, "btnViewFlashFile",
+    QGroupBox *flash = dataPanel(ectl::panELFFlash, ectl::edELFFlashFile, ectl::edELFFlashSize, ectl::edELFFlashCRC,
+                                 btnViewFlashFile, QStringLiteral("btnViewFlashFile"),
                                  &TZenoFrame::btnViewFlashFileClick);
-    QGroupBox *eeprom = dataPanel("panELFEEPROM", QStringLiteral("EEPROM File"), "edELFEEPROMFile",
-                                  "edELFEepromSize", "edELFEepromCRC", btnViewEEPROMFile, "btnViewEEPROMFile",
+    QGroupBox *eeprom = dataPanel(ectl::panELFEEPROM, ectl::edELFEEPROMFile, ectl::edELFEepromSize,
+                                  ectl::edELFEepromCRC, btnViewEEPROMFile, QStringLiteral("btnViewEEPROMFile"),
                                   &TZenoFrame::btnViewEEPROMFileClick);
-    const auto fusePanel = [this](const char *panel, const QString &caption, const char *path, const char *values) {
-        QGroupBox *group = Group(panel, caption);
+    const auto fusePanel = [this](TEditorControl panel, TEditorControl path, TEditorControl values) {
+        QGroupBox *group = Group(panel);
         auto *layout = new QGridLayout(group);
         layout->addWidget(new QLabel(QStringLiteral("File:")), 0, 0);
         layout->addWidget(pathBox(path), 0, 1);
@@ -76,28 +74,27 @@ TElfFilePage::TElfFilePage(TZenoFrame &editor) : TBoundPage(editor)
         layout->addWidget(Bind.Text(values), 1, 1);
         return group;
     };
-    QGroupBox *fuses = fusePanel("panELFFuses", QStringLiteral("Fuses"), "edELFFuses", "edELFFuseValues");
-    QGroupBox *lock = fusePanel("panELFSecurity", QStringLiteral("Security (Lock Bits)"), "edELFSecurity",
-                                "edELFSecurityValues");
+    QGroupBox *fuses = fusePanel(ectl::panELFFuses, ectl::edELFFuses, ectl::edELFFuseValues);
+    QGroupBox *lock = fusePanel(ectl::panELFSecurity, ectl::edELFSecurity, ectl::edELFSecurityValues);
     Extras << [this] { showPaths(); };
     Lay({file, flash, eeprom, fuses, lock}, nullptr);
 }
 
-QLineEdit *TElfFilePage::pathBox(const char *name)
+QLineEdit *TElfFilePage::pathBox(TEditorControl name)
 {
     auto *box = new QLineEdit;
-    box->setObjectName(QLatin1String(name));
+    box->setObjectName(name);
     box->setReadOnly(true);
     box->setMinimumWidth(240);
-    m_paths << box;
+    m_paths.append({box, name});
     return box;
 }
 
 void TElfFilePage::showPaths()
 {
     // Leading folders give way to "..." so that the file's name shows.
-    for (QLineEdit *box : std::as_const(m_paths)) {
-        const QString &path = Editor.S(box->objectName()).Hint;
+    for (const auto &[box, name] : std::as_const(m_paths)) {
+        const QString &path = Editor.S(name).Hint;
         box->setToolTip(path);
         box->setText(box->fontMetrics().elidedText(path, Qt::ElideLeft, box->contentsRect().width() - 5));
     }
@@ -118,7 +115,7 @@ void TElfFilePage::resizeEvent(QResizeEvent *event)
 
 void RegisterElfFilePage(TEditorPageRegistry &registry)
 {
-    registry.Register(QStringLiteral("tsELFFile"), [](TZenoFrame &editor) {
+    registry.Register(ectl::tsELFFile, [](TZenoFrame &editor) {
         auto *page = new TElfFilePage(editor);
         return TEditorPageRegistry::TPage{page, [page] { page->Refresh(); }};
     });

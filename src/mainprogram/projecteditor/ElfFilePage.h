@@ -6,6 +6,8 @@
 
 #include "mainprogram/projecteditor/EditorPageBinder.h"
 
+#include <utility>
+
 class QLineEdit;
 class TEditorPageRegistry;
 
@@ -29,9 +31,9 @@ protected:
 
 private:
     // A box showing the full path of its entry's hint, shortened to its width.
-    QLineEdit *pathBox(const char *name);
+    QLineEdit *pathBox(TEditorControl name);
     void showPaths();
-    QList<QLineEdit *> m_paths;
+    QList<std::pair<QLineEdit *, TEditorControl>> m_paths;
 };
 
 void RegisterElfFilePage(TEditorPageRegistry &registry);

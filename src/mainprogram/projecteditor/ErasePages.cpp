@@ -15,10 +15,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace {
 
 // A panel of the page shown and enabled as its entry says.
-QWidget *panel(TBoundPage *page, const char *name, QLayout *layout)
+QWidget *panel(TBoundPage *page, TEditorControl name, QLayout *layout)
 {
     auto *widget = new QWidget;
     page->Bind.Follow(widget, name);
@@ -33,129 +35,104 @@ TEditorPageRegistry::TPage erasePage(TZenoFrame &editor)
     page->setObjectName(QStringLiteral("panErasePage"));
     const auto click = [&editor](const QString &sender) { editor.chEraseClick(sender); };
     const auto general = [&editor](const QString &sender) { editor.chGeneralClick(sender); };
-    // The buttons of a choice: the user's pick unticks the others.
-    const auto radio = [page](const char *entry, const QString &caption, QList<const char *> group,
-                              const TEditorPageBinder::THandler &handler) {
-        return page->Bind.Radio(entry, caption, [page, group, handler](const QString &sender) {
-            for (const char *other : group)
-                if (sender != QLatin1String(other))
-                    page->Editor.S(QLatin1String(other)).Checked = false;
-            handler(sender);
-        });
-    };
-
     auto *top = new QGridLayout;
-    top->addWidget(page->Bind.Check("chEraseDevice", QStringLiteral("&Erase Device"), general), 0, 0);
-    QDoubleSpinBox *pause = page->Bind.Spin("spErasePause", 0,
+    top->addWidget(page->Bind.Check(ectl::chEraseDevice, general), 0, 0);
+    QDoubleSpinBox *pause = page->Bind.Spin(ectl::spErasePause, 0,
                                             [&editor](const QString &sender) { editor.SPISettingChange(sender); });
-    QLabel *pauseLabel = page->Label("labPauseAfterErase", QStringLiteral("&Pause after Erase (ms)"));
+    QLabel *pauseLabel = page->Label(ectl::labPauseAfterErase);
     pauseLabel->setBuddy(pause);
     top->addWidget(pauseLabel, 0, 1);
     top->addWidget(pause, 0, 2);
-    const QList<const char *> eraseAll = {"radEraseAll", "radProgErase"};
-    top->addWidget(radio("radEraseAll", QStringLiteral("Erase all before programming"), eraseAll, general), 1, 0);
-    top->addWidget(radio("radProgErase", QStringLiteral("Erase as programmed"), eraseAll, general), 1, 1, 1, 2);
+    constexpr std::array eraseAll{ectl::radEraseAll, ectl::radProgErase};
+    top->addWidget(page->Bind.Choice(ectl::radEraseAll, eraseAll, general), 1, 0);
+    top->addWidget(page->Bind.Choice(ectl::radProgErase, eraseAll, general), 1, 1, 1, 2);
     top->setColumnStretch(3, 1);
 
     // Sections of the XMEGA family.
-    QGroupBox *options = page->Group("grEraseOptions", QStringLiteral("Erase - Options"));
+    QGroupBox *options = page->Group(ectl::grEraseOptions);
     auto *optionsLayout = new QVBoxLayout(options);
-    const QList<const char *> chip = {"radChipErase", "radEraseIndividual", "radEraseNone"};
-    optionsLayout->addWidget(radio("radChipErase", QStringLiteral("Chip Erase"), chip, click));
-    optionsLayout->addWidget(radio("radEraseIndividual", QStringLiteral("Individual Erase"), chip, click));
-    optionsLayout->addWidget(radio("radEraseNone", QStringLiteral("None"), chip, click));
-    QGroupBox *areas = page->Group("grEraseMemoryAreas", QStringLiteral("Erase - Memory Areas"));
+    constexpr std::array chip{ectl::radChipErase, ectl::radEraseIndividual, ectl::radEraseNone};
+    for (const TEditorControl choice : chip)
+        optionsLayout->addWidget(page->Bind.Choice(choice, chip, click));
+    QGroupBox *areas = page->Group(ectl::grEraseMemoryAreas);
     auto *areasLayout = new QVBoxLayout(areas);
-    for (auto [entry, caption] : {std::pair{"chEraseApplicationSection", "Erase - Application Table Section (FLASH)"},
-                                  std::pair{"chEraseBootSection", "Erase - Boot Section (FLASH)"},
-                                  std::pair{"chEraseEEPROMSection", "Erase - EEPROM Section"},
-                                  std::pair{"chEraseSignatureSection", "Erase - User Signature Section"},
-                                  std::pair{"chEraseFlashAsProgrammed", "Erase \u2013 FLASH pages as they are programmed"},
-                                  std::pair{"chEraseEEPROMAsProgrammed",
-                                            "Erase \u2013 EEPROM pages as they are programmed"}})
-        areasLayout->addWidget(page->Bind.Check(entry, QString::fromUtf8(caption), click));
+    for (const TEditorControl area : {ectl::chEraseApplicationSection, ectl::chEraseBootSection,
+                                      ectl::chEraseEEPROMSection, ectl::chEraseSignatureSection,
+                                      ectl::chEraseFlashAsProgrammed, ectl::chEraseEEPROMAsProgrammed})
+        areasLayout->addWidget(page->Bind.Check(area, click));
     auto *xmegaLayout = new QHBoxLayout;
     xmegaLayout->addWidget(options);
     xmegaLayout->addWidget(areas, 1);
-    QWidget *xmega = panel(page, "panXMEGAEraseCheckboxes", xmegaLayout);
+    QWidget *xmega = panel(page, ectl::panXMEGAEraseCheckboxes, xmegaLayout);
 
     auto *attinyLayout = new QVBoxLayout;
-    for (auto [entry, caption] : {std::pair{"chATtinyChipErase", "Chip Erase"},
-                                  std::pair{"chATtinyFlashErase", "Erase - Entire Flash Section (FLASH)"},
-                                  std::pair{"chATtinyConfigErase", "Erase - Config Section (FUSES)"}})
-        attinyLayout->addWidget(page->Bind.Check(entry, QLatin1String(caption), click));
-    QWidget *attiny = panel(page, "panATtinyEraseCheckboxes", attinyLayout);
+    for (const TEditorControl area : {ectl::chATtinyChipErase, ectl::chATtinyFlashErase, ectl::chATtinyConfigErase})
+        attinyLayout->addWidget(page->Bind.Check(area, click));
+    QWidget *attiny = panel(page, ectl::panATtinyEraseCheckboxes, attinyLayout);
 
     auto *corvaneLayout = new QVBoxLayout;
-    for (auto [entry, caption] : {std::pair{"chEFLAG0_FLASH0ERASE", "Internal FLASH0 - Main Section"},
-                                  std::pair{"chEFLAG0_INFO0ERASE", "Internal FLASH0 - Info Section"},
-                                  std::pair{"chEFLAG0_FLASH1ERASE", "Internal FLASH1 - Main Section"},
-                                  std::pair{"chEFLAG0_INFO1ERASE", "Internal FLASH1 - Info Section"},
-                                  std::pair{"chEFLAG0_EXTERASE", "External FLASH0 - Entire FLASH"}})
-        corvaneLayout->addWidget(page->Bind.Check(entry, QLatin1String(caption), click));
-    QWidget *corvane = panel(page, "panCorvaneEraseCheckboxes", corvaneLayout);
+    for (const TEditorControl area : {ectl::chEFLAG0_FLASH0ERASE, ectl::chEFLAG0_INFO0ERASE, ectl::chEFLAG0_FLASH1ERASE,
+                                      ectl::chEFLAG0_INFO1ERASE, ectl::chEFLAG0_EXTERASE})
+        corvaneLayout->addWidget(page->Bind.Check(area, click));
+    QWidget *corvane = panel(page, ectl::panCorvaneEraseCheckboxes, corvaneLayout);
 
     auto *armLayout = new QVBoxLayout;
-    const QList<const char *> arm = {"radMicroEnergyChipErase", "radMicroEnergyProgramErase",
-                                     "radMicroEnergyUserErase"};
-    armLayout->addWidget(radio("radMicroEnergyChipErase", QStringLiteral("Chip Erase (main FLASH && User Data areas) "),
-                               arm, click));
-    armLayout->addWidget(radio("radMicroEnergyProgramErase", QStringLiteral("Main FLASH Erase"), arm, click));
-    armLayout->addWidget(radio("radMicroEnergyUserErase", QStringLiteral("User Data Page Erase"), arm, click));
-    armLayout->addWidget(page->Bind.Check("chAlwasyEraseLockedDevice", QStringLiteral("Always Erase Locked Device"), click));
-    QWidget *energyMicro = panel(page, "panMicroEnergyEraseOptions", armLayout);
+    constexpr std::array arm{ectl::radMicroEnergyChipErase, ectl::radMicroEnergyProgramErase,
+                             ectl::radMicroEnergyUserErase};
+    for (const TEditorControl choice : arm)
+        armLayout->addWidget(page->Bind.Choice(choice, arm, click));
+    armLayout->addWidget(page->Bind.Check(ectl::chAlwasyEraseLockedDevice, click));
+    QWidget *energyMicro = panel(page, ectl::panMicroEnergyEraseOptions, armLayout);
 
     auto *serialGrid = new QGridLayout;
-    serialGrid->addWidget(page->Bind.Combo("cbdWinbondErase", click), 0, 0, 1, 4);
-    serialGrid->addWidget(page->Bind.Check("chWinbondBlankCheck", QStringLiteral("Blank Check after Sector Erase"), click),
-                          1, 0, 1, 2);
-    serialGrid->addWidget(page->Bind.Check("chWinbondSkipBlank", QStringLiteral("Skip blank (0xFF) pages"), click), 1, 2,
-                          1, 2);
+    serialGrid->addWidget(page->Bind.Combo(ectl::cbdWinbondErase, click), 0, 0, 1, 4);
+    serialGrid->addWidget(page->Bind.Check(ectl::chWinbondBlankCheck, click), 1, 0, 1, 2);
+    serialGrid->addWidget(page->Bind.Check(ectl::chWinbondSkipBlank, click), 1, 2, 1, 2);
     const struct {
-        const char *Entry;
+        TEditorControl Entry;
         const char *Caption;
         int Row, Column;
-    } boxes[] = {{"heWinbondStart", "&Start sector Erase at", 2, 0}, {"heWinbondStart2", "Start sector", 2, 2},
-                 {"heWinbondEnd", "&End sector Erase at", 3, 0},     {"heWinbondEnd2", "End sector", 3, 2},
-                 {"heWinbondSize", "Erase size", 4, 0},              {"heWinbondSize2", "Sector count", 4, 2},
-                 {"heWinbondSectorSize", "Sector size", 5, 0}};
+    } boxes[] = {{ectl::heWinbondStart, "&Start sector Erase at", 2, 0},
+                 {ectl::heWinbondStart2, "Start sector", 2, 2},
+                 {ectl::heWinbondEnd, "&End sector Erase at", 3, 0},
+                 {ectl::heWinbondEnd2, "End sector", 3, 2},
+                 {ectl::heWinbondSize, "Erase size", 4, 0},
+                 {ectl::heWinbondSize2, "Sector count", 4, 2},
+                 {ectl::heWinbondSectorSize, "Sector size", 5, 0}};
     for (const auto &box : boxes) {
         THexEdit *edit = page->Bind.Hex(box.Entry, click);
-        const bool derived = QLatin1String(box.Entry) != QLatin1String("heWinbondStart")
-            && QLatin1String(box.Entry) != QLatin1String("heWinbondEnd");
+        const bool derived = box.Entry != ectl::heWinbondStart && box.Entry != ectl::heWinbondEnd;
         edit->setReadOnly(derived);
         auto *label = new QLabel(QLatin1String(box.Caption));
         label->setBuddy(edit);
-        const QString entry = QLatin1String(box.Entry);
+        const TEditorControl entry = box.Entry;
         page->Extras << [page, label, entry] { label->setEnabled(page->Editor.S(entry).Enabled); };
         serialGrid->addWidget(label, box.Row, box.Column);
         serialGrid->addWidget(edit, box.Row, box.Column + 1);
     }
-    QDoubleSpinBox *timeout = page->Bind.Spin("spSectorEraseTimeout", 0, click);
+    QDoubleSpinBox *timeout = page->Bind.Spin(ectl::spSectorEraseTimeout, 0, click);
     auto *timeoutLabel = new QLabel(QStringLiteral("Sector Erase &Timeout"));
     timeoutLabel->setBuddy(timeout);
     serialGrid->addWidget(timeoutLabel, 5, 2);
     serialGrid->addWidget(timeout, 5, 3);
-    QWidget *serialFlash = panel(page, "panWinbondEraseOptions", serialGrid);
+    QWidget *serialFlash = panel(page, ectl::panWinbondEraseOptions, serialGrid);
 
     auto *containerLayout = new QVBoxLayout;
     for (QWidget *family : {xmega, attiny, corvane, energyMicro, serialFlash})
         containerLayout->addWidget(family);
-    QWidget *container = panel(page, "panEraseContainer", containerLayout);
+    QWidget *container = panel(page, ectl::panEraseContainer, containerLayout);
 
     auto *customLayout = new QVBoxLayout;
     customLayout->addWidget(new TfEraseFrame(*editor.EraseFrame));
-    QWidget *custom = panel(page, "panCustomEraseOptions", customLayout);
+    QWidget *custom = panel(page, ectl::panCustomEraseOptions, customLayout);
 
     auto *nvrLayout = new QVBoxLayout;
-    nvrLayout->addWidget(page->Bind.Check("chBackupNVR", QStringLiteral("Backup NVR Area (from 0x10 to 0xFF) before Erase"),
-                                          click));
-    nvrLayout->addWidget(page->Bind.Check("chRestoreNVR", QStringLiteral("Restore NVR Area backup after Erase"), click));
-    QWidget *sigma = panel(page, "panSigmaErase", nvrLayout);
+    nvrLayout->addWidget(page->Bind.Check(ectl::chBackupNVR, click));
+    nvrLayout->addWidget(page->Bind.Check(ectl::chRestoreNVR, click));
+    QWidget *sigma = panel(page, ectl::panSigmaErase, nvrLayout);
     auto *validateLayout = new QVBoxLayout;
-    validateLayout->addWidget(page->Bind.Check("chValidateNVR", QStringLiteral("Validate the NVR area"),
-                                               [&editor](const QString &sender) { editor.chGeneralClick(sender); }));
-    QWidget *validate = panel(page, "panValidateNVR", validateLayout);
+    validateLayout->addWidget(page->Bind.Check(ectl::chValidateNVR, general));
+    QWidget *validate = panel(page, ectl::panValidateNVR, validateLayout);
 
     // Only the device's own panels show; together they may need scrolling.
     auto *shown = new QWidget;
@@ -205,11 +182,11 @@ TEditorPageRegistry::TPage lockPage(TZenoFrame &editor)
     page->setObjectName(QStringLiteral("panLockDevicePage"));
     const auto change = [&editor](const QString &sender) { editor.cbLockDeviceChange(sender); };
     auto *form = new QFormLayout;
-    form->addRow(page->Bind.Combo("cbLockDevice", change));
-    THexEdit *password = page->Bind.Hex("heLockPassword", change);
+    form->addRow(page->Bind.Combo(ectl::cbLockDevice, change));
+    THexEdit *password = page->Bind.Hex(ectl::heLockPassword, change);
     new TMaskUnlessFocused(password);
     password->SetShowIntegerHint(false);
-    QLabel *label = page->Label("labLockPassword", QStringLiteral("&Lock Password"));
+    QLabel *label = page->Label(ectl::labLockPassword);
     label->setBuddy(password);
     form->addRow(label, password);
     page->Lay({form}, nullptr);
@@ -220,6 +197,6 @@ TEditorPageRegistry::TPage lockPage(TZenoFrame &editor)
 
 void RegisterErasePages(TEditorPageRegistry &registry)
 {
-    registry.Register(QStringLiteral("tsErase"), erasePage);
-    registry.Register(QStringLiteral("tsLockDevice"), lockPage);
+    registry.Register(ectl::tsErase, erasePage);
+    registry.Register(ectl::tsLockDevice, lockPage);
 }

@@ -9,15 +9,15 @@ void RegisterFusePages(TEditorPageRegistry &registry)
 {
     const struct
     {
-        const char *Page;
+        TEditorControl Page;
         TFuseFrame *TZenoFrame::*Set;
-    } pages[] = {{"tsPreErase", &TZenoFrame::fFusePreErase},
-                 {"tsPostErase", &TZenoFrame::fFusePostErase},
-                 {"tsPreLock", &TZenoFrame::fFusePreLock},
-                 {"tsLockBytes", &TZenoFrame::fFuseLockBytes}};
+    } pages[] = {{ectl::tsPreErase, &TZenoFrame::fFusePreErase},
+                 {ectl::tsPostErase, &TZenoFrame::fFusePostErase},
+                 {ectl::tsPreLock, &TZenoFrame::fFusePreLock},
+                 {ectl::tsLockBytes, &TZenoFrame::fFuseLockBytes}};
     for (const auto &page : pages) {
         const auto set = page.Set;
-        registry.Register(QLatin1String(page.Page), [set](TZenoFrame &state) {
+        registry.Register(page.Page, [set](TZenoFrame &state) {
             TFuseFrame &fuses = *(state.*set);
             auto *view = new TfFuseFrame(fuses);
             // The editor names the set's tick once it is set up.

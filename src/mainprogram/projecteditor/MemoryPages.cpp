@@ -22,6 +22,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <array>
+#include <optional>
+
 namespace {
 
 // The loaders' preview is the buffer preview window, over the page.
@@ -61,34 +64,131 @@ private:
     std::function<void()> m_clicked;
 };
 
-// What names one memory page's controls and handlers.
+// The controls and handlers of one memory page.
 struct TArea
 {
-    const char *Page;       // the part of most names: "Flash", "Eeprom", "UserSig"
-    const char *Title;      // "FLASH", "EEPROM", ...
-    const char *Select;     // Browse
-    const char *View;
-    const char *EntirePanel;
-    const char *Polling;
-    const char *PollingMethod;
+    const char *Page;                         // object names: "Flash", "Eeprom", "UserSig"
+    const char *FileTab;                      // the file tab's caption
+    std::array<TEditorControl, 4> Operations; // None, Program/Verify, Verify Only, Program only
+    TEditorControl BlankCheck, EraseEntire, EntirePanel, EraseFrom, EraseTo;
+    std::optional<TEditorControl> FileGroup;
+    TEditorControl Select, View;
+    std::array<TEditorControl, 7> Facts;      // as kFactCaptions
+    TEditorControl OffsetLabel, Offset;
+    std::array<TEditorControl, 2> Ranges;     // Auto Range, Custom
+    TEditorControl DiscardLeading, DiscardTrailing, AutoRange, From, To, Count;
+    TEditorControl Timings, MaxWriteTime, PrePollDelay, ExtraDelay, Polling, PollingMethod;
+    std::optional<TEditorControl> SetDefault; // the timings' Set Default
     void (TZenoFrame::*Click)(const QString &);
     void (TZenoFrame::*Change)(const QString &);
 };
 
-const TArea kFlash = {"Flash", "FLASH", "sbtnSelectFlash", "sbtnViewFlash", "panFlashEntireDevice",
-                      "chFlashPolling", "cbPollingMethod3", &TZenoFrame::chFlashClick, &TZenoFrame::FlashChange};
-const TArea kEeprom = {"Eeprom", "EEPROM", "sbtnSelectEEPROM", "sbtnViewEEPROM", "panEepromEntiredevice",
-                       "chEepromPolling", "cbPollingMethod2", &TZenoFrame::chEepromClick, &TZenoFrame::EepromChange};
-const TArea kUserSig = {"UserSig", "User Signature", "sbtnSelectUserSig", "sbtnViewUserSig",
-                        "panUserSigEntireDevice", "chUserSigPolling", "cbPollingMethod4", &TZenoFrame::chUserSigClick,
-                        &TZenoFrame::UserSigChange};
+const char *const kFactCaptions[] = {"Status:", "File:", "Type:", "Bytes:", "Lowest:", "Highest:", "Checksum:"};
+constexpr int kFileFact = 1;
 
-// Entry names live as long as the page: the binder keeps char pointers.
-const char *name(QList<QByteArray> &names, const char *prefix, const char *page, const char *suffix = "")
-{
-    names.append(QByteArray(prefix) + page + suffix);
-    return names.last().constData();
-}
+using namespace ectl;
+
+const TArea kFlash = {
+    .Page = "Flash",
+    .FileTab = "Flash File",
+    .Operations = {radFlashNone, radFlashProgram, radFlashVerify, radFlashProgramOnly},
+    .BlankCheck = chBlankCheckFlash,
+    .EraseEntire = chEraseEntireFlash,
+    .EntirePanel = panFlashEntireDevice,
+    .EraseFrom = heEraseFlashFrom,
+    .EraseTo = heEraseFlashTo,
+    .FileGroup = grFlashBuffer,
+    .Select = sbtnSelectFlash,
+    .View = sbtnViewFlash,
+    .Facts = {stFlashStatus, stFlashFile, stFlashFileType, stFlashSize, stFlashMinAdd, stFlashMaxAdd, stFlashCRC},
+    .OffsetLabel = labFlashOffset,
+    .Offset = heFlashOffset,
+    .Ranges = {radEntireFlash, radCustomFlash},
+    .DiscardLeading = chFlashDiscardLeadingFF,
+    .DiscardTrailing = chFlashDiscardTrailingFF,
+    .AutoRange = panFlashAutoRange,
+    .From = heFlashFrom,
+    .To = heFlashTo,
+    .Count = heFlashCount,
+    .Timings = tsFlashTimings,
+    .MaxWriteTime = spMaxFlashWriteTime,
+    .PrePollDelay = spPreFlashPollDelay,
+    .ExtraDelay = spExtraFlashDelay,
+    .Polling = chFlashPolling,
+    .PollingMethod = cbPollingMethod3,
+    .SetDefault = btnFlashDefault,
+    .Click = &TZenoFrame::chFlashClick,
+    .Change = &TZenoFrame::FlashChange,
+};
+const TArea kEeprom = {
+    .Page = "Eeprom",
+    .FileTab = "EEPROM File",
+    .Operations = {radEepromNone, radEepromProgram, radEepromVerify, radEepromProgramOnly},
+    .BlankCheck = chBlankCheckEeprom,
+    .EraseEntire = chEraseEntireEeprom,
+    .EntirePanel = panEepromEntiredevice,
+    .EraseFrom = heEraseEepromFrom,
+    .EraseTo = heEraseEepromTo,
+    .FileGroup = grEepromEntries,
+    .Select = sbtnSelectEEPROM,
+    .View = sbtnViewEEPROM,
+    .Facts = {stEepromStatus, stEepromFile, stEepromFileType, stEepromSize, stEepromMinAdd, stEepromMaxAdd,
+              stEepromCRC},
+    .OffsetLabel = labEepromOffset,
+    .Offset = heEepromOffset,
+    .Ranges = {radEntireEeprom, radCustomEeprom},
+    .DiscardLeading = chEepromDiscardLeadingFF,
+    .DiscardTrailing = chEepromDiscardTrailingFF,
+    .AutoRange = panEepromAutoRange,
+    .From = heEepromFrom,
+    .To = heEepromTo,
+    .Count = heEepromCount,
+    .Timings = tsEepromTimings,
+    .MaxWriteTime = spMaxEepromWriteTime,
+    .PrePollDelay = spPreEepromPollDelay,
+    .ExtraDelay = spExtraEepromDelay,
+    .Polling = chEepromPolling,
+    .PollingMethod = cbPollingMethod2,
+    .SetDefault = btnEepromDefault,
+    .Click = &TZenoFrame::chEepromClick,
+    .Change = &TZenoFrame::EepromChange,
+};
+const TArea kUserSig = {
+    .Page = "UserSig",
+    .FileTab = "User Signature File",
+    .Operations = {radUserSigNone, radUserSigProgram, radUserSigVerify, radUserSigProgramOnly},
+    .BlankCheck = chBlankCheckUserSig,
+    .EraseEntire = chEraseEntireUserSig,
+    .EntirePanel = panUserSigEntireDevice,
+    .EraseFrom = heEraseUserSigFrom,
+    .EraseTo = heEraseUserSigTo,
+    .FileGroup = std::nullopt,
+    .Select = sbtnSelectUserSig,
+    .View = sbtnViewUserSig,
+    .Facts = {stUserSigStatus, stUserSigFile, stUserSigFileType, stUserSigSize, stUserSigMinAdd, stUserSigMaxAdd,
+              stUserSigCRC},
+    .OffsetLabel = labUserSigOffset,
+    .Offset = heUserSigOffset,
+    .Ranges = {radEntireUserSig, radCustomUserSig},
+    .DiscardLeading = chUserSigDiscardLeadingFF,
+    .DiscardTrailing = chUserSigDiscardTrailingFF,
+    .AutoRange = panUserSigAutoRange,
+    .From = heUserSigFrom,
+    .To = heUserSigTo,
+    .Count = heUserSigCount,
+    .Timings = tsUserSigTimings,
+    .MaxWriteTime = spMaxUserSigWriteTime,
+    .PrePollDelay = spPreUserSigPollDelay,
+    .ExtraDelay = spExtraUserSigDelay,
+    .Polling = chUserSigPolling,
+    .PollingMethod = cbPollingMethod4,
+    .SetDefault = std::nullopt,
+    .Click = &TZenoFrame::chUserSigClick,
+    .Change = &TZenoFrame::UserSigChange,
+};
+
+constexpr std::array kNormalPower{heNormalPower0, heNormalPower1, heNormalPower2};
+constexpr std::array kLowPower{heLowlPower0, heLowlPower1, heLowlPower2};
 
 class TMemoryPage : public TBoundPage
 {
@@ -100,14 +200,11 @@ public:
         setObjectName(QLatin1String("pan") + QLatin1String(area.Page) + QLatin1String("Page"));
         auto *tabs = new QTabWidget;
         tabs->setObjectName(QLatin1String("pc") + QLatin1String(area.Page));
-        tabs->addTab(filePage(), QLatin1String(area.Page == kEeprom.Page ? "EEPROM" : area.Page == kFlash.Page
-                                                                                          ? "Flash"
-                                                                                          : "User Signature")
-                                     + QStringLiteral(" File"));
+        tabs->addTab(filePage(), QLatin1String(area.FileTab));
         QWidget *timings = timingsPage();
         tabs->addTab(timings, QStringLiteral("Timings"));
         Extras << [this, tabs, timings] {
-            tabs->setTabEnabled(tabs->indexOf(timings), Editor.S(timings->objectName()).Enabled);
+            tabs->setTabEnabled(tabs->indexOf(timings), Editor.S(m_area.Timings).Enabled);
         };
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -122,7 +219,6 @@ public:
     }
 
 private:
-    const char *n(const char *prefix, const char *suffix = "") { return name(m_names, prefix, m_area.Page, suffix); }
     TEditorPageBinder::THandler click()
     {
         return [&editor = Editor, handler = m_area.Click](const QString &sender) { (editor.*handler)(sender); };
@@ -131,80 +227,44 @@ private:
     {
         return [&editor = Editor, handler = m_area.Change](const QString &sender) { (editor.*handler)(sender); };
     }
-    // A radio of a group: the others are unticked before the handler runs.
-    QRadioButton *radio(const char *entry, const QString &caption, QList<const char *> group)
-    {
-        TZenoFrame &editor = Editor;
-        const auto handler = m_area.Click;
-        return Bind.Radio(entry, caption, [&editor, handler, group](const QString &sender) {
-            for (const char *other : group)
-                if (sender != QLatin1String(other))
-                    editor.S(QLatin1String(other)).Checked = false;
-            (editor.*handler)(sender);
-        });
-    }
-    QPushButton *button(const char *entry, const QString &caption, const std::function<void()> &operation)
-    {
-        QPushButton *pressed = Button(entry, caption, operation);
-        Bind.Follow(pressed, entry);
-        return pressed;
-    }
 
     QWidget *filePage()
     {
         auto *page = new QWidget;
-        const QList<const char *> operations = {n("rad", "None"), n("rad", "Program"), n("rad", "Verify"),
-                                                n("rad", "ProgramOnly")};
         auto *operation = new QGroupBox(QStringLiteral("Operation"));
         auto *operationLayout = new QVBoxLayout(operation);
-        const QString captions[] = {QStringLiteral("&None"), QStringLiteral("&Program/Verify"),
-                                    QStringLiteral("&Verify Only"), QStringLiteral("Program &only (skip verify)")};
-        for (int i = 0; i < 4; ++i) {
-            QRadioButton *choice = radio(operations[i], captions[i], operations);
-            operationLayout->addWidget(choice);
-            const QString entry = QLatin1String(operations[i]);
-            Extras << [this, choice, entry] {
-                if (!Editor.S(entry).Caption.isEmpty())
-                    choice->setText(Editor.S(entry).Caption);
-            };
-        }
+        for (const TEditorControl choice : m_area.Operations)
+            operationLayout->addWidget(Bind.Choice(choice, m_area.Operations, click()));
 
         auto *blank = new QGroupBox(QStringLiteral("Blank Check"));
         auto *blankLayout = new QGridLayout(blank);
-        const char *blankCheck = n("chBlankCheck");
-        QCheckBox *blankBox = Bind.Check(blankCheck, QStringLiteral("Blank Check"), click());
-        Extras << [this, blankBox, blankCheck] {
-            if (!Editor.S(QLatin1String(blankCheck)).Caption.isEmpty())
-                blankBox->setText(Editor.S(QLatin1String(blankCheck)).Caption);
-        };
-        blankLayout->addWidget(blankBox, 0, 0);
-        blankLayout->addWidget(Bind.Check(n("chEraseEntire"), QStringLiteral("&Entire Area"), click()), 0, 1);
+        blankLayout->addWidget(Bind.Check(m_area.BlankCheck, click()), 0, 0);
+        blankLayout->addWidget(Bind.Check(m_area.EraseEntire, click()), 0, 1);
         auto *eraseRange = new QWidget;
         Bind.Follow(eraseRange, m_area.EntirePanel);
         auto *eraseForm = new QFormLayout(eraseRange);
         eraseForm->setContentsMargins(0, 0, 0, 0);
-        Row(eraseForm, QStringLiteral("From:"), Bind.Hex(n("heErase", "From"), change()));
-        Row(eraseForm, QStringLiteral("To:"), Bind.Hex(n("heErase", "To"), change()));
+        Row(eraseForm, QStringLiteral("From:"), Bind.Hex(m_area.EraseFrom, change()));
+        Row(eraseForm, QStringLiteral("To:"), Bind.Hex(m_area.EraseTo, change()));
         blankLayout->addWidget(eraseRange, 1, 0, 1, 2);
 
         auto *left = new QVBoxLayout;
         left->addWidget(operation);
         left->addWidget(blank);
-        if (m_area.Page == kFlash.Page) {
-            left->addWidget(Bind.Check("chOverlayPowerSettings", QStringLiteral("Overlay Tx Power Settings and Update CRC"),
-                                       click()));
+        if (&m_area == &kFlash) {
+            left->addWidget(Bind.Check(ectl::chOverlayPowerSettings, click()));
             left->addWidget(txPowerGroup());
         }
         left->addStretch();
 
         auto *right = new QVBoxLayout;
         right->addWidget(fileGroup());
-        if (m_area.Page == kEeprom.Page) {
-            right->addWidget(Label("labNVRPreview", QStringLiteral("NVR overlay parameters:")));
+        if (&m_area == &kEeprom) {
+            right->addWidget(Label(ectl::labNVRPreview));
             auto *list = new QTreeWidget;
             list->setHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Value")});
             list->setRootIsDecorated(false);
-            Bind.Follow(list, "lvNVRPreview");
+            Bind.Follow(list, ectl::lvNVRPreview);
             Extras << [this, list] {
                 list->clear();
                 for (const auto &[parameter, value] : Editor.lvNVRPreview)
@@ -222,63 +282,53 @@ private:
 
     QGroupBox *fileGroup()
     {
-        QGroupBox *group = m_area.Page == kFlash.Page    ? Group("grFlashBuffer", QStringLiteral("File"))
-            : m_area.Page == kEeprom.Page                ? Group("grEepromEntries", QStringLiteral("File"))
-                                                         : new QGroupBox(QStringLiteral("File"));
+        QGroupBox *group = m_area.FileGroup ? Group(*m_area.FileGroup) : new QGroupBox(QStringLiteral("File"));
         auto *grid = new QGridLayout(group);
         auto *buttons = new QHBoxLayout;
-        buttons->addWidget(button(m_area.Select, QStringLiteral("&Browse..."),
-                                  [this] { Editor.sbtnSelectFileClick(QLatin1String(m_area.Select)); }));
-        buttons->addWidget(button(m_area.View, QStringLiteral("Vie&w..."),
-                                  [this] { Editor.sbtnViewFileClick(QLatin1String(m_area.View)); }));
+        buttons->addWidget(Button(m_area.Select, QStringLiteral("&Browse..."),
+                                  [this] { Editor.sbtnSelectFileClick(m_area.Select); }));
+        buttons->addWidget(Button(m_area.View, QStringLiteral("Vie&w..."),
+                                  [this] { Editor.sbtnViewFileClick(m_area.View); }));
         buttons->addStretch();
         grid->addLayout(buttons, 0, 0, 1, 4);
-        const struct {
-            const char *Caption;
-            const char *Suffix;
-        } facts[] = {{"Status:", "Status"}, {"File:", "File"},        {"Type:", "FileType"}, {"Bytes:", "Size"},
-                     {"Lowest:", "MinAdd"}, {"Highest:", "MaxAdd"}, {"Checksum:", "CRC"}};
         int row = 1;
-        for (const auto &fact : facts) {
-            const char *entry = n("st", fact.Suffix);
+        for (int fact = 0; fact < int(m_area.Facts.size()); ++fact) {
+            const TEditorControl entry = ControlAt(m_area.Facts, fact);
             QLineEdit *text = nullptr;
-            if (QLatin1String(fact.Suffix) == QLatin1String("File")) {
+            if (fact == kFileFact) {
                 // A long path is shortened to the box, the whole of it in the hint.
                 text = new QLineEdit;
                 text->setReadOnly(true);
                 Bind.Follow(text, entry);
-                Extras << [this, text, entry] { SetElidedText(text, Editor.S(QLatin1String(entry)).Text); };
+                Extras << [this, text, entry] { SetElidedText(text, Editor.S(entry).Text); };
             } else {
                 text = Bind.Text(entry);
-                Extras << [this, text, entry] { text->setToolTip(Editor.S(QLatin1String(entry)).Hint); };
+                Extras << [this, text, entry] { text->setToolTip(Editor.S(entry).Hint); };
             }
-            grid->addWidget(new QLabel(QLatin1String(fact.Caption)), row, 0);
+            grid->addWidget(new QLabel(QLatin1String(kFactCaptions[fact])), row, 0);
             grid->addWidget(text, row, 1, 1, 3);
             ++row;
         }
-        grid->addWidget(Label(n("lab", "Offset"), QStringLiteral("Binary offset:")), row, 0);
-        THexEdit *offset = Bind.Hex(n("he", "Offset"), change());
+        grid->addWidget(Label(m_area.OffsetLabel), row, 0);
+        THexEdit *offset = Bind.Hex(m_area.Offset, change());
         offset->setReadOnly(true);
         grid->addWidget(offset, row, 1);
         ++row;
 
-        const QList<const char *> ranges = {n("radEntire"), n("radCustom")};
-        grid->addWidget(radio(ranges[0], QStringLiteral("&Auto Range"), ranges), row, 0, 1, 2);
-        grid->addWidget(radio(ranges[1], QStringLiteral("&Custom"), ranges), row, 2, 1, 2);
+        grid->addWidget(Bind.Choice(m_area.Ranges[0], m_area.Ranges, click()), row, 0, 1, 2);
+        grid->addWidget(Bind.Choice(m_area.Ranges[1], m_area.Ranges, click()), row, 2, 1, 2);
         ++row;
-        grid->addWidget(Bind.Check(n("ch", "DiscardLeadingFF"), QStringLiteral("Discard leading 0xFF"), click()), row, 0,
-                        1, 2);
-        grid->addWidget(Bind.Check(n("ch", "DiscardTrailingFF"), QStringLiteral("Discard trailing 0xFF"), click()), row,
-                        2, 1, 2);
+        grid->addWidget(Bind.Check(m_area.DiscardLeading, click()), row, 0, 1, 2);
+        grid->addWidget(Bind.Check(m_area.DiscardTrailing, click()), row, 2, 1, 2);
         ++row;
         auto *writeRange = new QWidget;
-        Bind.Follow(writeRange, n("pan", "AutoRange"));
+        Bind.Follow(writeRange, m_area.AutoRange);
         auto *rangeLayout = new QHBoxLayout(writeRange);
         rangeLayout->setContentsMargins(0, 0, 0, 0);
-        THexEdit *count = Bind.Hex(n("he", "Count"), change());
+        THexEdit *count = Bind.Hex(m_area.Count, change());
         count->setReadOnly(true);
-        for (auto [caption, box] : {std::pair{"From:", static_cast<QWidget *>(Bind.Hex(n("he", "From"), change()))},
-                                    std::pair{"To:", static_cast<QWidget *>(Bind.Hex(n("he", "To"), change()))},
+        for (auto [caption, box] : {std::pair{"From:", static_cast<QWidget *>(Bind.Hex(m_area.From, change()))},
+                                    std::pair{"To:", static_cast<QWidget *>(Bind.Hex(m_area.To, change()))},
                                     std::pair{"Count:", static_cast<QWidget *>(count)}}) {
             rangeLayout->addWidget(new QLabel(QLatin1String(caption)));
             rangeLayout->addWidget(box, 1);
@@ -291,38 +341,37 @@ private:
 
     QGroupBox *txPowerGroup()
     {
-        QGroupBox *group = Group("grSigmaPowerOptions", QStringLiteral("Tx Power Options"));
+        QGroupBox *group = Group(ectl::grSigmaPowerOptions);
         auto *grid = new QGridLayout(group);
         grid->addWidget(new QLabel(QStringLiteral("Normal Tx Power:")), 0, 1);
         grid->addWidget(new QLabel(QStringLiteral("Low Tx Power:")), 0, 2);
         const auto power = [this](const QString &sender) { Editor.hePowerChange(sender); };
-        static const char *const normal[] = {"heNormalPower0", "heNormalPower1", "heNormalPower2"};
-        static const char *const low[] = {"heLowlPower0", "heLowlPower1", "heLowlPower2"};
-        for (int channel = 0; channel < 3; ++channel) {
+        for (int channel = 0; channel < int(kNormalPower.size()); ++channel) {
             auto *label = new QLabel(QStringLiteral("Channel %1:").arg(channel));
             grid->addWidget(label, channel + 1, 0);
             if (channel == 2) {
                 // A click on it previews the image as it stands, without the overlay.
-                label->setObjectName(QStringLiteral("labChannel2"));
-                new TClickable(label, [this] {
-                    Bind.Act([this] { Editor.sbtnViewFileClick(QStringLiteral("labChannel2")); });
-                });
+                label->setObjectName(ectl::labChannel2);
+                new TClickable(label, [this] { Bind.Act([this] { Editor.sbtnViewFileClick(ectl::labChannel2); }); });
             }
-            for (auto [column, entry] : {std::pair{1, normal[channel]}, std::pair{2, low[channel]}}) {
+            for (auto [column, entry] :
+                 {std::pair{1, ControlAt(kNormalPower, channel)}, std::pair{2, ControlAt(kLowPower, channel)}}) {
                 THexEdit *box = Bind.Hex(entry, power);
                 box->SetDigits(2);
                 grid->addWidget(box, channel + 1, column);
             }
         }
         auto *buttons = new QHBoxLayout;
-        QPushButton *preset = Button("btnTxPowerDefault", QStringLiteral("&Default"), [this] { Editor.btnDefaultClick(); });
+        QPushButton *preset = Button(QStringLiteral("btnTxPowerDefault"), QStringLiteral("&Default"),
+                                     [this] { Editor.btnDefaultClick(); });
         preset->setToolTip(QStringLiteral("Set default Tx power values"));
-        QPushButton *read = button("btnReadSigmaPower", QStringLiteral("&Read"), [this] { Editor.btnReadSigmaPowerClick(); });
+        QPushButton *read = Button(ectl::btnReadSigmaPower, QStringLiteral("&Read"),
+                                   [this] { Editor.btnReadSigmaPowerClick(); });
         read->setToolTip(QStringLiteral("Set TX Power options from input file"));
         buttons->addWidget(preset);
         buttons->addWidget(read);
-        buttons->addWidget(button("btnPreviewOverlay", QStringLiteral("&Preview"),
-                                  [this] { Editor.sbtnViewFileClick(QStringLiteral("btnPreviewOverlay")); }));
+        buttons->addWidget(Button(ectl::btnPreviewOverlay, QStringLiteral("&Preview"),
+                                  [this] { Editor.sbtnViewFileClick(ectl::btnPreviewOverlay); }));
         grid->addLayout(buttons, 4, 0, 1, 3);
         return group;
     }
@@ -330,23 +379,19 @@ private:
     QWidget *timingsPage()
     {
         auto *page = new QWidget;
-        page->setObjectName(QLatin1String(n("ts", "Timings")));
+        page->setObjectName(m_area.Timings);
         auto *form = new QFormLayout;
-        const char *perByte = m_area.Page == kFlash.Page ? "labFlashperbyte" : nullptr;
-        QLabel *unit = perByte ? Label(perByte, QStringLiteral("ms per byte")) : nullptr;
         auto *maxRow = new QHBoxLayout;
-        QDoubleSpinBox *maxTime = Bind.Spin(n("spMax", "WriteTime"), 0, change());
+        QDoubleSpinBox *maxTime = Bind.Spin(m_area.MaxWriteTime, 0, change());
         maxRow->addWidget(maxTime, 1);
-        if (unit) {
-            maxRow->addWidget(unit);
-            Extras << [this, unit] { unit->setText(Editor.S(ectl::labFlashperbyte).Caption); };
-        }
+        if (&m_area == &kFlash)
+            maxRow->addWidget(Label(ectl::labFlashperbyte));
         auto *maxLabel = new QLabel(QStringLiteral("&Maximum write time:"));
         maxLabel->setBuddy(maxTime);
         form->addRow(maxLabel, maxRow);
-        form->addRow(Bind.Check(m_area.Polling, QStringLiteral("&Byte polling"), click()));
-        Row(form, QStringLiteral("Delay &before poll (ms):"), Bind.Spin(n("spPre", "PollDelay"), 0, change()));
-        Row(form, QStringLiteral("Delay &after poll (ms):"), Bind.Spin(n("spExtra", "Delay"), 0, change()));
+        form->addRow(Bind.Check(m_area.Polling, click()));
+        Row(form, QStringLiteral("Delay &before poll (ms):"), Bind.Spin(m_area.PrePollDelay, 0, change()));
+        Row(form, QStringLiteral("Delay &after poll (ms):"), Bind.Spin(m_area.ExtraDelay, 0, change()));
         // Chosen on the device page; shown here only.
         QComboBox *method = Bind.Combo(m_area.PollingMethod, [](const QString &) {});
         Extras << [method] { method->setEnabled(false); };
@@ -354,12 +399,12 @@ private:
         auto *layout = new QVBoxLayout(page);
         layout->addLayout(form);
         layout->addStretch();
-        if (m_area.Page != kUserSig.Page) {
+        if (const std::optional<TEditorControl> setDefault = m_area.SetDefault) {
             auto *buttons = new QHBoxLayout;
             buttons->addStretch();
-            const QString sender = QLatin1String(n("btn", "TimingsDefault"));
-            buttons->addWidget(Button(n("btn", "TimingsDefault"), QStringLiteral("&Set Default"),
-                                      [this, sender] { Editor.sbtnPowerSupplyClick(sender); }));
+            const QString name = QLatin1String("btn") + QLatin1String(m_area.Page) + QLatin1String("TimingsDefault");
+            buttons->addWidget(Button(name, QStringLiteral("&Set Default"),
+                                      [this, setDefault] { Editor.sbtnPowerSupplyClick(*setDefault); }));
             layout->addLayout(buttons);
         }
         return page;
@@ -367,7 +412,6 @@ private:
 
     const TArea &m_area;
     TWindowPreviewer m_previewer;
-    QList<QByteArray> m_names;
 };
 
 TEditorPageRegistry::TPage memoryPage(TZenoFrame &editor, const TArea &area)
@@ -385,9 +429,8 @@ TEditorPageRegistry::TPage crcPage(TZenoFrame &editor)
     auto *page = new TBoundPage(editor);
     page->setObjectName(QStringLiteral("panCRC32Page"));
     auto *form = new QFormLayout;
-    form->addRow(page->Bind.Check("chValidateCRC", QStringLiteral("&Validate the CRC32 Checksum of the FLASH Area"),
-                                  [&editor](const QString &) { editor.chValidateCRCClick(); }));
-    page->Row(form, QStringLiteral("Current image CRC32:"), page->Bind.Text("stFlashCRC32"));
+    form->addRow(page->Bind.Check(ectl::chValidateCRC, [&editor](const QString &) { editor.chValidateCRCClick(); }));
+    page->Row(form, QStringLiteral("Current image CRC32:"), page->Bind.Text(ectl::stFlashCRC32));
     page->Lay({form}, nullptr);
     return {page, [page] { page->Refresh(); }};
 }
@@ -396,8 +439,8 @@ TEditorPageRegistry::TPage crcPage(TZenoFrame &editor)
 
 void RegisterMemoryPages(TEditorPageRegistry &registry)
 {
-    registry.Register(QStringLiteral("tsFlash"), [](TZenoFrame &editor) { return memoryPage(editor, kFlash); });
-    registry.Register(QStringLiteral("tsEeprom"), [](TZenoFrame &editor) { return memoryPage(editor, kEeprom); });
-    registry.Register(QStringLiteral("tsUserSig"), [](TZenoFrame &editor) { return memoryPage(editor, kUserSig); });
-    registry.Register(QStringLiteral("tsCRC32"), crcPage);
+    registry.Register(ectl::tsFlash, [](TZenoFrame &editor) { return memoryPage(editor, kFlash); });
+    registry.Register(ectl::tsEeprom, [](TZenoFrame &editor) { return memoryPage(editor, kEeprom); });
+    registry.Register(ectl::tsUserSig, [](TZenoFrame &editor) { return memoryPage(editor, kUserSig); });
+    registry.Register(ectl::tsCRC32, crcPage);
 }

@@ -16,10 +16,10 @@
 namespace {
 
 // Runs the editor's exit check of a spin edit when it loses the focus.
-void checkOnExit(TBoundPage *page, QWidget *spin)
+void checkOnExit(TBoundPage *page, TEditorControl spin)
 {
-    const QString name = spin->objectName();
-    new TFocusExit(spin, [page, name] { page->Bind.Act([page, name] { page->Editor.spExit(name); }); });
+    new TFocusExit(page->findChild<QWidget *>(spin),
+                   [page, spin] { page->Bind.Act([page, spin] { page->Editor.spExit(spin); }); });
 }
 
 TEditorPageRegistry::TPage powerPage(TZenoFrame &editor)
@@ -35,13 +35,13 @@ TEditorPageRegistry::TPage powerPage(TZenoFrame &editor)
 
     auto *voltageGroup = new QGroupBox(QStringLiteral("Target System Voltage"));
     auto *voltageForm = new QFormLayout(voltageGroup);
-    QDoubleSpinBox *voltage = page->Bind.Spin("spPsuVoltage", 1, store);
+    QDoubleSpinBox *voltage = page->Bind.Spin(ectl::spPsuVoltage, 1, store);
     auto *standard = new QToolButton;
-    standard->setObjectName(QStringLiteral("sbtnPowerSupply"));
+    standard->setObjectName(ectl::sbtnPowerSupply);
     standard->setText(QStringLiteral("..."));
     standard->setToolTip(QStringLiteral("Select a standard voltage..."));
     QObject::connect(standard, &QToolButton::clicked, page, [page] {
-        page->Bind.Act([page] { page->Editor.sbtnPowerSupplyClick(QStringLiteral("sbtnPowerSupply")); });
+        page->Bind.Act([page] { page->Editor.sbtnPowerSupplyClick(ectl::sbtnPowerSupply); });
     });
     auto *voltageRow = new QWidget;
     voltageRow->setObjectName(QStringLiteral("panVoltageRow"));
@@ -52,11 +52,11 @@ TEditorPageRegistry::TPage powerPage(TZenoFrame &editor)
     auto *voltageLabel = new QLabel(QStringLiteral("&Voltage"));
     voltageLabel->setBuddy(voltage);
     voltageForm->addRow(voltageLabel, voltageRow);
-    page->Row(voltageForm, QStringLiteral("&Tolerance  (mV)"), page->Bind.Spin("spPsuError", 0, store));
-    page->Row(voltageForm, QStringLiteral("&Stabilise Time (ms)"), page->Bind.Spin("spPsuStableTime", 0, store));
-    auto *verify = page->Bind.Check("chVerifyBufferVoltage", QStringLiteral("Check Programmer"),
+    page->Row(voltageForm, QStringLiteral("&Tolerance  (mV)"), page->Bind.Spin(ectl::spPsuError, 0, store));
+    page->Row(voltageForm, QStringLiteral("&Stabilise Time (ms)"), page->Bind.Spin(ectl::spPsuStableTime, 0, store));
+    auto *verify = page->Bind.Check(ectl::chVerifyBufferVoltage,
                                     [&editor](const QString &) { editor.chVerifyBufferVoltageClick(); });
-    QLabel *verifyLabel = page->Label("labVerifyBufferVoltage", QStringLiteral("Buffer Voltage/Target System Voltage"));
+    QLabel *verifyLabel = page->Label(ectl::labVerifyBufferVoltage);
     // A click on the label works the box, as the box's own caption would.
     struct TLabelClick : QObject
     {
@@ -76,30 +76,32 @@ TEditorPageRegistry::TPage powerPage(TZenoFrame &editor)
     verifyRow->addWidget(verify);
     verifyRow->addWidget(verifyLabel, 1);
     voltageForm->addRow(verifyRow);
-    voltageForm->addRow(page->Bind.Check("chCheckTargetVoltage", QStringLiteral("Check Target Voltage"),
+    voltageForm->addRow(page->Bind.Check(ectl::chCheckTargetVoltage,
                                          [&editor](const QString &) { editor.chCheckTargetVoltageClick(); }));
 
-    QGroupBox *supply = page->Group("grPowerSupply", QStringLiteral("Programmer Controlled Power Supply"));
+    QGroupBox *supply = page->Group(ectl::grPowerSupply);
     auto *supplyForm = new QFormLayout(supply);
-    supplyForm->addRow(page->Bind.Combo("cbTargetPoweredByZeno", store));
-    page->Row(supplyForm, QStringLiteral("&Maximum Current (mA)"), page->Bind.Spin("spCurrentLimit", 0, store));
-    page->Row(supplyForm, QStringLiteral("&Current Settle Time (ms)"), page->Bind.Spin("spPsuOutrushTime", 0, store));
-    page->Row(supplyForm, QStringLiteral("&Voltage Settle Time (ms)"), page->Bind.Spin("spPsuChargeTime", 0, store));
-    page->Row(supplyForm, QStringLiteral("&Powerdown Time (ms)"), page->Bind.Spin("spPowerDownTime", 0, store));
-    page->Row(supplyForm, QStringLiteral("PSU &Out OK Delay (ms)"), page->Bind.Spin("spPsuOutOkDelay", 0, store));
-    supplyForm->addRow(page->Bind.Combo("cbLeavePowerOn", store));
+    supplyForm->addRow(page->Bind.Combo(ectl::cbTargetPoweredByZeno, store));
+    page->Row(supplyForm, QStringLiteral("&Maximum Current (mA)"), page->Bind.Spin(ectl::spCurrentLimit, 0, store));
+    page->Row(supplyForm, QStringLiteral("&Current Settle Time (ms)"),
+              page->Bind.Spin(ectl::spPsuOutrushTime, 0, store));
+    page->Row(supplyForm, QStringLiteral("&Voltage Settle Time (ms)"), page->Bind.Spin(ectl::spPsuChargeTime, 0,
+                                                                                       store));
+    page->Row(supplyForm, QStringLiteral("&Powerdown Time (ms)"), page->Bind.Spin(ectl::spPowerDownTime, 0, store));
+    page->Row(supplyForm, QStringLiteral("PSU &Out OK Delay (ms)"), page->Bind.Spin(ectl::spPsuOutOkDelay, 0, store));
+    supplyForm->addRow(page->Bind.Combo(ectl::cbLeavePowerOn, store));
 
-    QGroupBox *external = page->Group("grExternalTargetVcc", QStringLiteral("External Target Vcc Switch"));
+    QGroupBox *external = page->Group(ectl::grExternalTargetVcc);
     auto *externalLayout = new QVBoxLayout(external);
-    externalLayout->addWidget(page->Bind.Check("chTargetVcc", QStringLiteral("Enabled"), store));
-    externalLayout->addWidget(page->Bind.Check("chVCCLeftOn", QStringLiteral("Enabled at end of project"), store));
+    externalLayout->addWidget(page->Bind.Check(ectl::chTargetVcc, store));
+    externalLayout->addWidget(page->Bind.Check(ectl::chVCCLeftOn, store));
 
-    QGroupBox *discharge = page->Group("grTargetDischarge", QStringLiteral("Target Discharge"));
+    QGroupBox *discharge = page->Group(ectl::grTargetDischarge);
     auto *dischargeForm = new QFormLayout(discharge);
-    dischargeForm->addRow(page->Bind.Check("chTargetDischarge", QStringLiteral("Target Discharge Circuit ON"), store));
+    dischargeForm->addRow(page->Bind.Check(ectl::chTargetDischarge, store));
     page->Row(dischargeForm, QStringLiteral("Discharge Power&down Time (ms)"),
-              page->Bind.Spin("spDischargePowerDownTime", 0, store));
-    page->Row(dischargeForm, QStringLiteral("Dischar&ge Voltage"), page->Bind.Spin("spDischargeVoltage", 1, store));
+              page->Bind.Spin(ectl::spDischargePowerDownTime, 0, store));
+    page->Row(dischargeForm, QStringLiteral("Dischar&ge Voltage"), page->Bind.Spin(ectl::spDischargeVoltage, 1, store));
 
     auto *columns = new QHBoxLayout;
     auto *left = new QVBoxLayout;
@@ -114,13 +116,14 @@ TEditorPageRegistry::TPage powerPage(TZenoFrame &editor)
     columns->addLayout(right, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(page->Button("btnPowerDefault", QStringLiteral("&Set Default"),
+    buttons->addWidget(page->Button(QStringLiteral("btnPowerDefault"), QStringLiteral("&Set Default"),
                                     [&editor] { editor.btnPowerDefaultClick(); }));
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(columns, 1);
     layout->addLayout(buttons);
-    for (const char *spin : {"spPsuVoltage", "spPsuChargeTime", "spPsuOutrushTime", "spPsuError"})
-        checkOnExit(page, page->findChild<QWidget *>(QLatin1String(spin)));
+    for (const TEditorControl spin : {ectl::spPsuVoltage, ectl::spPsuChargeTime, ectl::spPsuOutrushTime,
+                                      ectl::spPsuError})
+        checkOnExit(page, spin);
     page->Refresh();
     return {page, [page] { page->Refresh(); }};
 }
@@ -132,25 +135,24 @@ TEditorPageRegistry::TPage entryExitPage(TZenoFrame &editor)
     const auto store = [&editor](const QString &name) { editor.SPISettingChange(name); };
     auto *sense = new QGroupBox(QStringLiteral("Target Sense"));
     auto *form = new QFormLayout(sense);
-    form->addRow(page->Bind.Check("chDetectTargetConnect", QStringLiteral("Detect Target Connect"), store));
-    auto *on = page->Bind.Spin("spTargetSenseOn", 1, store);
-    auto *onLabel = page->Label("labPresent", QStringLiteral("&Target Sense On (V)"));
+    form->addRow(page->Bind.Check(ectl::chDetectTargetConnect, store));
+    auto *on = page->Bind.Spin(ectl::spTargetSenseOn, 1, store);
+    auto *onLabel = page->Label(ectl::labPresent);
     onLabel->setBuddy(on);
     form->addRow(onLabel, on);
-    form->addRow(page->Bind.Check("chDetectTargetDisconnect", QStringLiteral("Detect Target Disconnect"), store));
-    auto *off = page->Bind.Spin("spTargetSenseOff", 1, store);
-    auto *offLabel = page->Label("labAbsent", QStringLiteral("T&arget Sense Off (V)"));
+    form->addRow(page->Bind.Check(ectl::chDetectTargetDisconnect, store));
+    auto *off = page->Bind.Spin(ectl::spTargetSenseOff, 1, store);
+    auto *offLabel = page->Label(ectl::labAbsent);
     offLabel->setBuddy(off);
     form->addRow(offLabel, off);
-    page->Row(form, QStringLiteral("&Deglitch time (ms)"), page->Bind.Spin("spTargetSenseDelay", 0, store));
+    page->Row(form, QStringLiteral("&Deglitch time (ms)"), page->Bind.Spin(ectl::spTargetSenseDelay, 0, store));
 
-    QPushButton *wizard = page->Button("sbtnWiz", QStringLiteral("Run Wizard..."), [&editor] { editor.sbtnWizClick(); });
-    page->Bind.Follow(wizard, "sbtnWiz");
     auto *wizardRow = new QHBoxLayout;
-    wizardRow->addWidget(wizard);
+    wizardRow->addWidget(page->Button(ectl::sbtnWiz, QStringLiteral("Run Wizard..."),
+                                      [&editor] { editor.sbtnWizClick(); }));
     wizardRow->addStretch();
-    page->Lay({sense, wizardRow},
-              page->Button("btnEntryDefault", QStringLiteral("&Set Default"), [&editor] { editor.btnEntryDefaultClick(); }));
+    page->Lay({sense, wizardRow}, page->Button(QStringLiteral("btnEntryDefault"), QStringLiteral("&Set Default"),
+                                               [&editor] { editor.btnEntryDefaultClick(); }));
     return {page, [page] { page->Refresh(); }};
 }
 
@@ -158,6 +160,6 @@ TEditorPageRegistry::TPage entryExitPage(TZenoFrame &editor)
 
 void RegisterPowerPages(TEditorPageRegistry &registry)
 {
-    registry.Register(QStringLiteral("tsZenoPSU"), powerPage);
-    registry.Register(QStringLiteral("tsEntryExit"), entryExitPage);
+    registry.Register(ectl::tsZenoPSU, powerPage);
+    registry.Register(ectl::tsEntryExit, entryExitPage);
 }

@@ -13,7 +13,12 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace {
+
+constexpr std::array kCycleDelays{ectl::CycleDelay0, ectl::CycleDelay1, ectl::CycleDelay2, ectl::CycleDelay3};
+constexpr std::array kOutputStates{ectl::OutputState0, ectl::OutputState1, ectl::OutputState2, ectl::OutputState3};
 
 // The editor view a page sits in; none while the page is lent to a dialog.
 TfZenoFrame *editorViewOf(QWidget *page)
@@ -56,8 +61,8 @@ TEditorPageRegistry::TPage makeDebugPage(TZenoFrame &editor)
 
 void RegisterPreProgPages(TEditorPageRegistry &registry)
 {
-    registry.Register(QStringLiteral("tsPreProg"), makeStateMachinePage);
-    registry.Register(QStringLiteral("tsDebug"), makeDebugPage);
+    registry.Register(ectl::tsPreProg, makeStateMachinePage);
+    registry.Register(ectl::tsDebug, makeDebugPage);
 }
 
 TPreProgDebugPage::TPreProgDebugPage(TZenoFrame &editor, QWidget *parent) : QFrame(parent), m_editor(editor)
@@ -70,21 +75,21 @@ TPreProgDebugPage::TPreProgDebugPage(TZenoFrame &editor, QWidget *parent) : QFra
         grid->addWidget(caption, row, column);
         grid->addWidget(edit, row, column + 1);
     };
-    SpiActivateDelay = delayEdit(QStringLiteral("SpiActivateDelay"));
-    InitialSpiStatus = wordEdit(QStringLiteral("InitialSpiStatus"));
+    SpiActivateDelay = delayEdit(ectl::SpiActivateDelay);
+    InitialSpiStatus = wordEdit(ectl::InitialSpiStatus);
     addRow(0, QStringLiteral("SpiActivateDelay"), SpiActivateDelay, 0);
     addRow(0, QStringLiteral("InitialSpiStatus"), InitialSpiStatus, 2);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < int(kCycleDelays.size()); ++i) {
         const QString number = QString::number(i);
-        CycleDelay[i] = delayEdit(QStringLiteral("CycleDelay") + number);
-        OutputState[i] = wordEdit(QStringLiteral("OutputState") + number);
+        CycleDelay[i] = delayEdit(ControlAt(kCycleDelays, i));
+        OutputState[i] = wordEdit(ControlAt(kOutputStates, i));
         addRow(i + 1, QStringLiteral("Cycle Delay ") + number, CycleDelay[i], 0);
         addRow(i + 1, QStringLiteral("OutputState ") + number, OutputState[i], 2);
     }
     grid->setColumnStretch(4, 1);
 
-    chDebug = new QCheckBox(QStringLiteral("Build with these values"), this);
-    chDebug->setObjectName(QStringLiteral("chDebug"));
+    chDebug = new QCheckBox(m_editor.S(ectl::chDebug).Caption, this);
+    chDebug->setObjectName(ectl::chDebug);
     connect(chDebug, &QCheckBox::toggled, this, [this](bool checked) {
         if (!m_refreshing)
             m_editor.S(ectl::chDebug).Checked = checked;
@@ -107,7 +112,7 @@ TPreProgDebugPage::TPreProgDebugPage(TZenoFrame &editor, QWidget *parent) : QFra
     Refresh();
 }
 
-QSpinBox *TPreProgDebugPage::delayEdit(const QString &name)
+QSpinBox *TPreProgDebugPage::delayEdit(TEditorControl name)
 {
     auto *edit = new QSpinBox(this);
     edit->setObjectName(name);
@@ -122,7 +127,7 @@ QSpinBox *TPreProgDebugPage::delayEdit(const QString &name)
     return edit;
 }
 
-THexEdit *TPreProgDebugPage::wordEdit(const QString &name)
+THexEdit *TPreProgDebugPage::wordEdit(TEditorControl name)
 {
     auto *edit = new THexEdit(this);
     edit->setObjectName(name);
@@ -141,12 +146,12 @@ THexEdit *TPreProgDebugPage::wordEdit(const QString &name)
 void TPreProgDebugPage::Refresh()
 {
     m_refreshing = true;
-    const auto value = [this](const QObject *edit) { return m_editor.S(edit->objectName()).Value; };
-    SpiActivateDelay->setValue(int(value(SpiActivateDelay)));
-    InitialSpiStatus->SetIntValue(qint64(value(InitialSpiStatus)));
-    for (int i = 0; i < 4; ++i) {
-        CycleDelay[i]->setValue(int(value(CycleDelay[i])));
-        OutputState[i]->SetIntValue(qint64(value(OutputState[i])));
+    const auto value = [this](TEditorControl name) { return m_editor.S(name).Value; };
+    SpiActivateDelay->setValue(int(value(ectl::SpiActivateDelay)));
+    InitialSpiStatus->SetIntValue(qint64(value(ectl::InitialSpiStatus)));
+    for (int i = 0; i < int(kCycleDelays.size()); ++i) {
+        CycleDelay[i]->setValue(int(value(ControlAt(kCycleDelays, i))));
+        OutputState[i]->SetIntValue(qint64(value(ControlAt(kOutputStates, i))));
     }
     chDebug->setChecked(m_editor.S(ectl::chDebug).Checked);
     m_refreshing = false;

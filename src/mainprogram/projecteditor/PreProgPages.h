@@ -3,6 +3,8 @@
 // (the frame TPreProgFrame over the editor's state machine) and the hidden
 // "Pre Prog Debug" page of raw state words and delays (panOldPreProg).
 
+#include "Common/project/EditorControls.h"
+
 #include <QFrame>
 
 class QCheckBox;
@@ -33,8 +35,8 @@ public:
     QPushButton *btnDefaultPreProg = nullptr;
 
 private:
-    QSpinBox *delayEdit(const QString &name);
-    THexEdit *wordEdit(const QString &name);
+    QSpinBox *delayEdit(TEditorControl name);
+    THexEdit *wordEdit(TEditorControl name);
 
     TZenoFrame &m_editor;
     bool m_refreshing = false;

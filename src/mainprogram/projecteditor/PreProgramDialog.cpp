@@ -15,7 +15,7 @@ namespace {
 class TLentPage
 {
 public:
-    TLentPage(TfZenoFrame &editor, QTabWidget &to) : m_editor(editor), m_page(editor.Page(QStringLiteral("tsPreProg")))
+    TLentPage(TfZenoFrame &editor, QTabWidget &to) : m_editor(editor), m_page(editor.Page(ectl::tsPreProg))
     {
         m_index = editor.pcWiz->indexOf(m_page);
         m_caption = editor.pcWiz->tabText(m_index);

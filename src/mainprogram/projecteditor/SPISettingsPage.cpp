@@ -18,21 +18,19 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <array>
+
 TSPISettingsPage::TSPISettingsPage(TZenoFrame &editor, QWidget *parent)
     : QFrame(parent), m_editor(editor), m_bind(new TEditorPageBinder(editor, *this))
 {
-    auto *type = new QFrame;
-    type->setObjectName(QStringLiteral("panSPIType"));
-    type->installEventFilter(this);
-    radSoftwareSPI = m_bind->Radio("radSoftwareSPI", QStringLiteral("Software SPI"), [this](const QString &) {
-        m_editor.S(ectl::radHardwareSPI).Checked = false;
-        m_editor.SPISettingChange(QStringLiteral("radSoftwareSPI"));
-    });
-    radHardwareSPI = m_bind->Radio("radHardwareSPI", QStringLiteral("Hardware SPI"), [this](const QString &) {
-        m_editor.S(ectl::radSoftwareSPI).Checked = false;
-        m_editor.SPISettingChange(QStringLiteral("radHardwareSPI"));
-    });
-    auto *typeLayout = new QHBoxLayout(type);
+    m_type = new QFrame;
+    m_type->setObjectName(QStringLiteral("panSPIType"));
+    m_type->installEventFilter(this);
+    const auto store = [this](const QString &name) { m_editor.SPISettingChange(name); };
+    constexpr std::array spiTypes{ectl::radSoftwareSPI, ectl::radHardwareSPI};
+    radSoftwareSPI = m_bind->Choice(ectl::radSoftwareSPI, spiTypes, store);
+    radHardwareSPI = m_bind->Choice(ectl::radHardwareSPI, spiTypes, store);
+    auto *typeLayout = new QHBoxLayout(m_type);
     typeLayout->addWidget(radSoftwareSPI);
     typeLayout->addWidget(radHardwareSPI);
     typeLayout->addStretch();
@@ -43,10 +41,10 @@ TSPISettingsPage::TSPISettingsPage(TZenoFrame &editor, QWidget *parent)
     pcSPI->addWidget(makeHardwarePage());
 
     btnSPIDefault = new QPushButton(QStringLiteral("&Set Default"));
-    btnSPIDefault->setObjectName(QStringLiteral("btnSPIDefault"));
+    btnSPIDefault->setObjectName(ectl::btnSPIDefault);
     btnSPIDefault->setToolTip(QStringLiteral("Sets the SPI to \u2018Hardware SPI\u2019 and default frequencies"));
     btnFastest = new QPushButton(QStringLiteral("Set &Fastest"));
-    btnFastest->setObjectName(QStringLiteral("btnFastest"));
+    btnFastest->setObjectName(ectl::btnFastest);
     connect(btnSPIDefault, &QPushButton::clicked, this, [this] { m_bind->Act([this] { m_editor.SetDefaultSPI(); }); });
     connect(btnFastest, &QPushButton::clicked, this, [this] { m_bind->Act([this] { m_editor.btnFastestClick(); }); });
     auto *buttons = new QHBoxLayout;
@@ -56,7 +54,7 @@ TSPISettingsPage::TSPISettingsPage(TZenoFrame &editor, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(makeOscillatorPanel());
-    layout->addWidget(type);
+    layout->addWidget(m_type);
     layout->addWidget(pcSPI);
     layout->addWidget(makeZensysPanel());
     layout->addStretch();
@@ -73,8 +71,8 @@ QFrame *TSPISettingsPage::makeOscillatorPanel()
 {
     panOscTop = new QFrame;
     panOscTop->installEventFilter(this);
-    auto *external = m_bind->Radio("radExternalOscillator2", QStringLiteral("External"), [](const QString &) {});
-    auto *internal = m_bind->Radio("radInternalOscillator2", QStringLiteral("Internal"), [](const QString &) {});
+    auto *external = m_bind->Radio(ectl::radExternalOscillator2, [](const QString &) {});
+    auto *internal = m_bind->Radio(ectl::radInternalOscillator2, [](const QString &) {});
     // They only mirror the oscillator page; a click there opens that page.
     for (QRadioButton *mirror : {external, internal}) {
         mirror->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -82,12 +80,12 @@ QFrame *TSPISettingsPage::makeOscillatorPanel()
     }
     auto *grid = new QGridLayout(panOscTop);
     grid->addWidget(new QLabel(QStringLiteral("Target Oscillator:")), 0, 0);
-    grid->addWidget(m_bind->Text("edTargetFreq2"), 0, 1);
+    grid->addWidget(m_bind->Text(ectl::edTargetFreq2), 0, 1);
     grid->addWidget(external, 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("Target Max SPI:")), 1, 0);
-    grid->addWidget(m_bind->Text("edTargetMaxSPI"), 1, 1);
+    grid->addWidget(m_bind->Text(ectl::edTargetMaxSPI), 1, 1);
     grid->addWidget(internal, 1, 2);
-    m_bind->Follow(panOscTop, "panOscTop");
+    m_bind->Follow(panOscTop, ectl::panOscTop);
     return panOscTop;
 }
 
@@ -105,12 +103,12 @@ QStackedWidget *TSPISettingsPage::overlaid(QLineEdit *rate, QDoubleSpinBox *over
 QWidget *TSPISettingsPage::makeSoftwarePage()
 {
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("tsSoftwareSPI"));
+    page->setObjectName(ectl::tsSoftwareSPI);
     const auto store = [this](const QString &name) { m_editor.SPISettingChange(name); };
-    edSlowSPI = m_bind->Text("edSlowSPI");
-    edMediumSPI = m_bind->Text("edMediumSPI");
-    spSlowSPIFreq = m_bind->Spin("spSlowSPIFreq", 0, store);
-    spMediumSPIFreq = m_bind->Spin("spMediumSPIFreq", 0, store);
+    edSlowSPI = m_bind->Text(ectl::edSlowSPI);
+    edMediumSPI = m_bind->Text(ectl::edMediumSPI);
+    spSlowSPIFreq = m_bind->Spin(ectl::spSlowSPIFreq, 0, store);
+    spMediumSPIFreq = m_bind->Spin(ectl::spMediumSPIFreq, 0, store);
     m_slowRate = overlaid(edSlowSPI, spSlowSPIFreq);
     m_mediumRate = overlaid(edMediumSPI, spMediumSPIFreq);
 
@@ -120,15 +118,15 @@ QWidget *TSPISettingsPage::makeSoftwarePage()
     for (int column = 1; column < heads.size(); ++column)
         grid->addWidget(new QLabel(heads[column]), 0, column);
     grid->addWidget(new QLabel(QStringLiteral("Slow:")), 1, 0);
-    grid->addWidget(m_bind->Spin("spSlowSpiDelay", 2, store), 1, 1);
-    grid->addWidget(m_bind->Spin("spSlowDataDelay", 2, store), 1, 2);
+    grid->addWidget(m_bind->Spin(ectl::spSlowSpiDelay, 2, store), 1, 1);
+    grid->addWidget(m_bind->Spin(ectl::spSlowDataDelay, 2, store), 1, 2);
     grid->addWidget(m_slowRate, 1, 3);
-    grid->addWidget(m_bind->Text("edMaxSlowSPI"), 1, 4);
+    grid->addWidget(m_bind->Text(ectl::edMaxSlowSPI), 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("Medium:")), 2, 0);
-    grid->addWidget(m_bind->Spin("spMediumSpiDelay", 2, store), 2, 1);
-    grid->addWidget(m_bind->Spin("spMediumDataDelay", 2, store), 2, 2);
+    grid->addWidget(m_bind->Spin(ectl::spMediumSpiDelay, 2, store), 2, 1);
+    grid->addWidget(m_bind->Spin(ectl::spMediumDataDelay, 2, store), 2, 2);
     grid->addWidget(m_mediumRate, 2, 3);
-    grid->addWidget(m_bind->Text("edMaxMediumSPI"), 2, 4);
+    grid->addWidget(m_bind->Text(ectl::edMaxMediumSPI), 2, 4);
     grid->setRowStretch(3, 1);
     return page;
 }
@@ -136,11 +134,11 @@ QWidget *TSPISettingsPage::makeSoftwarePage()
 QWidget *TSPISettingsPage::makeHardwarePage()
 {
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("tsHardwareSPI"));
+    page->setObjectName(ectl::tsHardwareSPI);
     const auto store = [this](const QString &name) { m_editor.SPISettingChange(name); };
-    QComboBox *fast = m_bind->Combo("cbFastSPI", store);
+    QComboBox *fast = m_bind->Combo(ectl::cbFastSPI, store);
     fast->setToolTip(QStringLiteral("Use for Blank Check and programming the FLASH / EEPROM areas"));
-    QComboBox *slow = m_bind->Combo("cbSlowSPI", store);
+    QComboBox *slow = m_bind->Combo(ectl::cbSlowSPI, store);
     slow->setToolTip(QStringLiteral("Use for entering programming mode and programming Fuses and Lock Bits"));
     auto *form = new QFormLayout(page);
     auto *fastLabel = new QLabel(QStringLiteral("F&ast SPI:"));
@@ -157,11 +155,12 @@ QFrame *TSPISettingsPage::makeZensysPanel()
     auto *panel = new QGroupBox(QStringLiteral("Zensys target settings:"));
     const auto store = [this](const QString &name) { m_editor.SPISettingChange(name); };
     auto *form = new QFormLayout(panel);
-    form->addRow(QStringLiteral("Flash write cycle time (\u00b5s):"), m_bind->Spin("spZensysFlashPageTime", 0, store));
-    QDoubleSpinBox *preRead = m_bind->Spin("spZensysPreReadDelay", 3, [](const QString &) {});
+    form->addRow(QStringLiteral("Flash write cycle time (\u00b5s):"), m_bind->Spin(ectl::spZensysFlashPageTime, 0,
+                                                                                   store));
+    QDoubleSpinBox *preRead = m_bind->Spin(ectl::spZensysPreReadDelay, 3, [](const QString &) {});
     preRead->setReadOnly(true);
     form->addRow(QStringLiteral("Pre-read delay (\u00b5s):"), preRead);
-    m_bind->Follow(panel, "panZensys");
+    m_bind->Follow(panel, ectl::panZensys);
     auto *frame = new QFrame;
     (new QVBoxLayout(frame))->addWidget(panel);
     frame->layout()->setContentsMargins(0, 0, 0, 0);
@@ -172,7 +171,7 @@ bool TSPISettingsPage::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if ((watched == panOscTop && type == QEvent::MouseButtonPress)
-        || (watched->objectName() == QLatin1String("panSPIType") && type == QEvent::MouseButtonDblClick))
+        || (watched == m_type && type == QEvent::MouseButtonDblClick))
         m_bind->Act([this] { m_editor.panOscTopClick(); });
     else if (type == QEvent::FocusIn && (watched == edSlowSPI || watched == edMediumSPI)) {
         const bool medium = watched == edMediumSPI;
@@ -190,7 +189,7 @@ bool TSPISettingsPage::eventFilter(QObject *watched, QEvent *event)
             },
             Qt::QueuedConnection);
     } else if (type == QEvent::FocusOut && (watched == spSlowSPIFreq || watched == spMediumSPIFreq)) {
-        const QString name = watched->objectName();
+        const TEditorControl name = watched == spSlowSPIFreq ? ectl::spSlowSPIFreq : ectl::spMediumSPIFreq;
         m_bind->Act([this, name] { m_editor.spExit(name); });
     }
     return QFrame::eventFilter(watched, event);
@@ -211,7 +210,7 @@ void TSPISettingsPage::Refresh()
     pcSPI->setCurrentIndex(m_editor.S(ectl::radSoftwareSPI).Checked ? 0 : 1);
     // The overlay stands in the rate box's place while it is open.
     for (QStackedWidget *rate : {m_slowRate, m_mediumRate}) {
-        const bool open = m_editor.S(rate->widget(1)->objectName()).Shown;
+        const bool open = m_editor.S(m_bind->ControlOf(rate->widget(1))).Shown;
         rate->setCurrentIndex(open ? 1 : 0);
         for (int i = 0; i < rate->count(); ++i)
             rate->widget(i)->setVisible(i == rate->currentIndex());
@@ -220,7 +219,7 @@ void TSPISettingsPage::Refresh()
 
 void RegisterSPISettingsPage(TEditorPageRegistry &registry)
 {
-    registry.Register(QStringLiteral("tsSPISettings"), [](TZenoFrame &editor) {
+    registry.Register(ectl::tsSPISettings, [](TZenoFrame &editor) {
         auto *page = new TSPISettingsPage(editor);
         return TEditorPageRegistry::TPage{page, [page] { page->Refresh(); }};
     });

@@ -50,6 +50,7 @@ private:
 
     TZenoFrame &m_editor;
     TEditorPageBinder *m_bind;
+    QFrame *m_type = nullptr;
     QStackedWidget *m_slowRate = nullptr;
     QStackedWidget *m_mediumRate = nullptr;
 };

@@ -13,6 +13,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 // Stops the editor's window from repainting until it goes out of scope.
@@ -31,6 +34,10 @@ private:
     QWidget *m_window;
     bool m_was;
 };
+
+constexpr std::array kSignatureChecks{ectl::chSignature1, ectl::chSignature2, ectl::chSignature3};
+constexpr std::array kSignatureBoxes{ectl::heSignature1, ectl::heSignature2, ectl::heSignature3};
+constexpr std::array kSignatureButtons{ectl::sbtnSig1, ectl::sbtnSig2, ectl::sbtnSig3};
 
 } // namespace
 
@@ -56,15 +63,14 @@ TTargetDevicePage::TTargetDevicePage(TZenoFrame &editor) : TBoundPage(editor)
     Lay({columns}, nullptr);
 }
 
-THexEdit *TTargetDevicePage::hexBox(const char *name, const std::function<void()> &exit)
+THexEdit *TTargetDevicePage::hexBox(TEditorControl name, const std::function<void()> &exit)
 {
     auto *edit = new THexEdit;
-    edit->setObjectName(QLatin1String(name));
     edit->SetViewAsHex(true);
     Bind.Follow(edit, name);
-    const QString entry = QLatin1String(name);
-    Extras << [this, edit, entry] {
-        const TSettingEntry &e = Editor.S(entry);
+    const bool signature = std::ranges::find(kSignatureBoxes, name) != kSignatureBoxes.end();
+    Extras << [this, edit, name, signature] {
+        const TSettingEntry &e = Editor.S(name);
         const QSignalBlocker blocker(edit);
         if (e.Digits > 0)
             edit->SetDigits(e.Digits);
@@ -72,12 +78,12 @@ THexEdit *TTargetDevicePage::hexBox(const char *name, const std::function<void()
         edit->SetMaxValue(qint64(e.Maximum));
         edit->SetIntValue(e.Number);
         // A signature of no value shows an empty box.
-        if (e.Kind == TSettingKind::Hex && entry.startsWith(QLatin1String("heSignature")) && e.Text.isEmpty())
+        if (e.Kind == TSettingKind::Hex && signature && e.Text.isEmpty())
             edit->clear();
     };
-    connect(edit, &HexEditBase::OnExit, this, [this, edit, entry, exit] {
-        Bind.Act([this, edit, entry, exit] {
-            Editor.S(entry).Number = edit->IntValue();
+    connect(edit, &HexEditBase::OnExit, this, [this, edit, name, exit] {
+        Bind.Act([this, edit, name, exit] {
+            Editor.S(name).Number = edit->IntValue();
             exit();
         });
     });
@@ -96,63 +102,62 @@ QWidget *TTargetDevicePage::makeDevicePanel()
         grid->addWidget(control, row, 1, 1, span);
         ++row;
     };
-    add(QStringLiteral("Manufacturer:"), Bind.Text("edManufacturer"));
-    add(QStringLiteral("Family:"), Bind.Text("edFamily"));
-    add(QStringLiteral("Device:"), Bind.Text("edName"));
-    add(QStringLiteral("Version:"), Bind.Text("edDeviceVersion"));
-    add(QStringLiteral("Silicon Revision:"), Bind.Text("edSiliconRevision"));
+    add(QStringLiteral("Manufacturer:"), Bind.Text(ectl::edManufacturer));
+    add(QStringLiteral("Family:"), Bind.Text(ectl::edFamily));
+    add(QStringLiteral("Device:"), Bind.Text(ectl::edName));
+    add(QStringLiteral("Version:"), Bind.Text(ectl::edDeviceVersion));
+    add(QStringLiteral("Silicon Revision:"), Bind.Text(ectl::edSiliconRevision));
 
     // Room for the largest size a library gives, "16777216 (0x1000000)".
     const auto sizeBox = [](QLineEdit *box) {
         box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("16777216 (0x1000000)")) + 16);
         return box;
     };
-    QLabel *flash = Label("labFlash", QStringLiteral("Flash Size:"));
-    grid->addWidget(flash, row, 0);
-    grid->addWidget(sizeBox(Bind.Text("edFlashSize")), row, 1);
-    grid->addWidget(Label("labFlashPageSize", QStringLiteral("Flash Page:")), row, 2);
-    grid->addWidget(Bind.Text("edFlashPage"), row, 3);
+    grid->addWidget(Label(ectl::labFlash), row, 0);
+    grid->addWidget(sizeBox(Bind.Text(ectl::edFlashSize)), row, 1);
+    grid->addWidget(Label(ectl::labFlashPageSize), row, 2);
+    grid->addWidget(Bind.Text(ectl::edFlashPage), row, 3);
     ++row;
-    grid->addWidget(Label("labEepromSize", QStringLiteral("Eeprom Size:")), row, 0);
-    grid->addWidget(sizeBox(Bind.Text("edEepromSize")), row, 1);
-    grid->addWidget(Label("labEepromPage", QStringLiteral("Eeprom Page:")), row, 2);
+    grid->addWidget(Label(ectl::labEepromSize), row, 0);
+    grid->addWidget(sizeBox(Bind.Text(ectl::edEepromSize)), row, 1);
+    grid->addWidget(Label(ectl::labEepromPage), row, 2);
     QWidget *pageSizes = new QWidget;
-    Bind.Follow(pageSizes, "panEepromAlign");
+    Bind.Follow(pageSizes, ectl::panEepromAlign);
     auto *pageLayout = new QHBoxLayout(pageSizes);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(Bind.Combo("cbEepromPage", [this](const QString &) { Editor.cbEepromPageChange(); }));
+    pageLayout->addWidget(Bind.Combo(ectl::cbEepromPage, [this](const QString &) { Editor.cbEepromPageChange(); }));
     grid->addWidget(pageSizes, row, 3);
     ++row;
-    grid->addWidget(Label("labPartID", QStringLiteral("Part ID:")), row, 0);
-    grid->addWidget(Bind.Text("edPartID"), row, 1);
-    grid->addWidget(Label("labFlashSectors", QStringLiteral("Flash Sectors:")), row, 2);
-    grid->addWidget(Bind.Text("edFlashSectors"), row, 3);
+    grid->addWidget(Label(ectl::labPartID), row, 0);
+    grid->addWidget(Bind.Text(ectl::edPartID), row, 1);
+    grid->addWidget(Label(ectl::labFlashSectors), row, 2);
+    grid->addWidget(Bind.Text(ectl::edFlashSectors), row, 3);
     ++row;
     // The interface comes with the device; it is shown, not chosen here.
     auto *pod = new QLineEdit;
-    pod->setObjectName(QStringLiteral("coTargetPod"));
+    pod->setObjectName(ectl::coTargetPod);
     pod->setReadOnly(true);
     Extras << [this, pod] { pod->setText(Editor.S(ectl::coTargetPod).Text); };
     add(QStringLiteral("Programming Interface:"), pod);
     auto *polling = new QWidget;
-    Bind.Follow(polling, "panPollingMethod");
+    Bind.Follow(polling, ectl::panPollingMethod);
     auto *pollingLayout = new QHBoxLayout(polling);
     pollingLayout->setContentsMargins(0, 0, 0, 0);
-    QComboBox *method = Bind.Combo("cbPollingMethod", [this](const QString &) { Editor.cbPollingMethodChange(); });
+    QComboBox *method = Bind.Combo(ectl::cbPollingMethod, [this](const QString &) { Editor.cbPollingMethodChange(); });
     pollingLayout->addWidget(method);
-    QLabel *methodLabel = Label("labPollingMethod", QStringLiteral("Polling &Method:"));
+    QLabel *methodLabel = Label(ectl::labPollingMethod);
     methodLabel->setBuddy(method);
     grid->addWidget(methodLabel, row, 0);
     grid->addWidget(polling, row, 1, 1, 3);
     ++row;
-    QComboBox *ams = Bind.Combo("cbAMSDevice", [this](const QString &) { Editor.cbAMSDeviceChange(); });
-    QLabel *amsLabel = Label("labAMSDevice", QStringLiteral("AMS Devi&ce:"));
+    QComboBox *ams = Bind.Combo(ectl::cbAMSDevice, [this](const QString &) { Editor.cbAMSDeviceChange(); });
+    QLabel *amsLabel = Label(ectl::labAMSDevice);
     amsLabel->setBuddy(ams);
     grid->addWidget(amsLabel, row, 0);
     grid->addWidget(ams, row, 1, 1, 3);
     ++row;
 
-    btnSelectDevice = Button("btnSelectDevice", QStringLiteral("&Select Device..."), [this] {
+    btnSelectDevice = Button(ectl::btnSelectDevice, QStringLiteral("&Select Device..."), [this] {
         const TFrozenWindow frozen(window());
         Editor.btnSelectDeviceClick();
     });
@@ -165,35 +170,25 @@ QWidget *TTargetDevicePage::makeDevicePanel()
 
 QWidget *TTargetDevicePage::makeSignaturePanel()
 {
-    QGroupBox *group = Group("panSig", QStringLiteral("Device Signature"));
+    QGroupBox *group = Group(ectl::panSig);
     auto *grid = new QGridLayout(group);
-    for (int n = 1; n <= 3; ++n) {
-        const QByteArray box = "chSignature" + QByteArray::number(n);
-        const QByteArray edit = "heSignature" + QByteArray::number(n);
-        const QByteArray button = "sbtnSig" + QByteArray::number(n);
-        QCheckBox *check = Bind.Check(box.constData(), QStringLiteral("Signature &%1").arg(n),
-                                      [this, n](const QString &) { Editor.chSignatureClick(n); });
-        check->setObjectName(QLatin1String(box));
-        const QString entry = QLatin1String(box);
-        Extras << [this, check, entry] {
-            const TSettingEntry &e = Editor.S(entry);
-            if (!e.Caption.isEmpty())
-                check->setText(e.Caption);
-            check->setToolTip(e.Hint);
-        };
-        heSignature[n - 1] = hexBox(edit.constData(), [this, n] { Editor.heSignature1Exit(n); });
+    for (int n = 1; n <= int(kSignatureChecks.size()); ++n) {
+        const TEditorControl box = ControlAt(kSignatureChecks, n - 1);
+        QCheckBox *check = Bind.Check(box, [this, n](const QString &) { Editor.chSignatureClick(n); });
+        Extras << [this, check, box] { check->setToolTip(Editor.S(box).Hint); };
+        heSignature[n - 1] = hexBox(ControlAt(kSignatureBoxes, n - 1), [this, n] { Editor.heSignature1Exit(n); });
         // Room for the seven bytes of the widest signature.
         heSignature[n - 1]->setMinimumWidth(
             heSignature[n - 1]->fontMetrics().horizontalAdvance(QStringLiteral("0xFFFFFFFFFFFFFF")) + 16);
-        sbtnSig[n - 1] = Button(button.constData(), QStringLiteral("..."), [this, n] { Editor.sbtnSigClick(n); });
+        sbtnSig[n - 1] = Button(ControlAt(kSignatureButtons, n - 1), QStringLiteral("..."),
+                                [this, n] { Editor.sbtnSigClick(n); });
         sbtnSig[n - 1]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         sbtnSig[n - 1]->setMaximumWidth(sbtnSig[n - 1]->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
-        Bind.Follow(sbtnSig[n - 1], button.constData());
         grid->addWidget(check, n - 1, 0);
         grid->addWidget(heSignature[n - 1], n - 1, 1);
         grid->addWidget(sbtnSig[n - 1], n - 1, 2);
         if (n == 1) {
-            QComboBox *address = Bind.Combo("cbSignature", [this](const QString &) { Editor.cbSignatureChange(); });
+            QComboBox *address = Bind.Combo(ectl::cbSignature, [this](const QString &) { Editor.cbSignatureChange(); });
             address->setToolTip(QStringLiteral("This is the physical address of the device on the I2C Bus"));
             grid->addWidget(address, 0, 1);
         }
@@ -204,25 +199,24 @@ QWidget *TTargetDevicePage::makeSignaturePanel()
 
 QWidget *TTargetDevicePage::makeJtagPanel()
 {
-    QGroupBox *group = Group("panJTAG", QStringLiteral("JTAG Identity"));
+    QGroupBox *group = Group(ectl::panJTAG);
     auto *grid = new QGridLayout(group);
-    QCheckBox *read = Bind.Check("chReadJTAGID", QStringLiteral("Read JTAG &ID:"),
-                                 [this](const QString &name) { Editor.chJTAGSignatureClick(name); });
-    read->setObjectName(QStringLiteral("chReadJTAGID"));
+    QCheckBox *read =
+        Bind.Check(ectl::chReadJTAGID, [this](const QString &name) { Editor.chJTAGSignatureClick(name); });
     read->setToolTip(QString::fromUtf8("Enable reading of the \u2018JTAG ID\u2019 of the Target Device"));
-    const auto exit = [this](const char *name) {
-        return [this, name] { Editor.chJTAGSignatureClick(QLatin1String(name)); };
+    const auto jtagBox = [this](TEditorControl name) {
+        return hexBox(name, [this, name] { Editor.chJTAGSignatureClick(name); });
     };
-    heJTAGID = hexBox("heJTAGID", exit("heJTAGID"));
-    heReadJTAGID = hexBox("heReadJTAGID", exit("heReadJTAGID"));
-    heIRLength = hexBox("heIRLength", exit("heIRLength"));
+    heJTAGID = jtagBox(ectl::heJTAGID);
+    heReadJTAGID = jtagBox(ectl::heReadJTAGID);
+    heIRLength = jtagBox(ectl::heIRLength);
     grid->addWidget(read, 0, 0);
     grid->addWidget(heJTAGID, 0, 1);
-    QLabel *command = Label("labJTAGID", QStringLiteral("Read ID Command:"));
+    QLabel *command = Label(ectl::labJTAGID);
     command->setBuddy(heReadJTAGID);
     grid->addWidget(command, 1, 0);
     grid->addWidget(heReadJTAGID, 1, 1);
-    QLabel *length = Label("labIRLength", QStringLiteral("IR Length:"));
+    QLabel *length = Label(ectl::labIRLength);
     length->setBuddy(heIRLength);
     grid->addWidget(length, 2, 0);
     grid->addWidget(heIRLength, 2, 1);
@@ -232,7 +226,7 @@ QWidget *TTargetDevicePage::makeJtagPanel()
 
 void RegisterTargetDevicePage(TEditorPageRegistry &registry)
 {
-    registry.Register(QStringLiteral("tsTarget"), [](TZenoFrame &editor) {
+    registry.Register(ectl::tsTarget, [](TZenoFrame &editor) {
         auto *page = new TTargetDevicePage(editor);
         return TEditorPageRegistry::TPage{page, [page] { page->Refresh(); }};
     });

@@ -30,7 +30,7 @@ private:
     QWidget *makeSignaturePanel();
     QWidget *makeJtagPanel();
     // A hex edit over its entry; exit runs when the user leaves it.
-    THexEdit *hexBox(const char *name, const std::function<void()> &exit);
+    THexEdit *hexBox(TEditorControl name, const std::function<void()> &exit);
 };
 
 void RegisterTargetDevicePage(TEditorPageRegistry &registry);

@@ -20,22 +20,22 @@ TTargetProgPage::TTargetProgPage(TZenoFrame &editor, QWidget *parent)
 {
     const auto typeChange = [this](const QString &name) { m_editor.cbProjectTypeChange(name); };
     const auto headerChange = [this](const QString &name) { m_editor.edHeaderChange(name); };
-    cbTargetProgrammer = m_bind->Combo("cbTargetProgrammer", typeChange);
+    cbTargetProgrammer = m_bind->Combo(ectl::cbTargetProgrammer, typeChange);
     cbTargetProgrammer->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     btnGetType = new QPushButton(QStringLiteral("&Get Info..."));
     btnGetType->setObjectName(QStringLiteral("btnGetType"));
-    spMinFirmwareVersion = m_bind->Spin("spMinFirmwareVersion", 2,
+    spMinFirmwareVersion = m_bind->Spin(ectl::spMinFirmwareVersion, 2,
                                         [this](const QString &) { m_editor.spMinFirmwareVersionChange(); });
-    labSpecialModule = new QLabel(QStringLiteral("Special &Module:"));
-    m_bind->Follow(labSpecialModule, "labSpecialModule");
-    cbSpecialModule = m_bind->Combo("cbSpecialModule", typeChange);
+    labSpecialModule = new QLabel(m_editor.S(ectl::labSpecialModule).Caption);
+    m_bind->Follow(labSpecialModule, ectl::labSpecialModule);
+    cbSpecialModule = m_bind->Combo(ectl::cbSpecialModule, typeChange);
     labSpecialModule->setBuddy(cbSpecialModule);
-    chLockKeypad = m_bind->Check("chLockKeypad", QStringLiteral("Enable Programmer Keypad Lock"), headerChange);
-    chSkipImageCheck = m_bind->Check("chSkipImageCheck", QStringLiteral("Skip Image Check"), headerChange);
-    chBootLoader = m_bind->Check("chBootLoader", QStringLiteral("Vextron Boot Loader Project"), headerChange);
-    cbProjectType = m_bind->Combo("cbProjectType", typeChange);
+    chLockKeypad = m_bind->Check(ectl::chLockKeypad, headerChange);
+    chSkipImageCheck = m_bind->Check(ectl::chSkipImageCheck, headerChange);
+    chBootLoader = m_bind->Check(ectl::chBootLoader, headerChange);
+    cbProjectType = m_bind->Combo(ectl::cbProjectType, typeChange);
     memoProjectType = new QPlainTextEdit;
-    memoProjectType->setObjectName(QStringLiteral("memoProjectType"));
+    memoProjectType->setObjectName(ectl::memoProjectType);
     memoProjectType->setReadOnly(true);
 
     auto *programmerRow = new QHBoxLayout;
@@ -84,7 +84,7 @@ void TTargetProgPage::Refresh()
 
 void RegisterTargetProgPage(TEditorPageRegistry &registry)
 {
-    registry.Register(QStringLiteral("tsTargetProg"), [](TZenoFrame &editor) {
+    registry.Register(ectl::tsTargetProg, [](TZenoFrame &editor) {
         auto *page = new TTargetProgPage(editor);
         return TEditorPageRegistry::TPage{page, [page] { page->Refresh(); }};
     });

@@ -28,9 +28,12 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace {
 
-const char *const kVersionSpins[] = {"spMajorVersion", "spMinorVersion", "spReleaseVersion", "spBuildVersion"};
+constexpr std::array kVersionSpins{ectl::spMajorVersion, ectl::spMinorVersion, ectl::spReleaseVersion,
+                                   ectl::spBuildVersion};
 
 // 30 December 1899, where the day numbers of the project files start.
 QDateTime daysToDateTime(double days)
@@ -39,18 +42,11 @@ QDateTime daysToDateTime(double days)
     return epoch.addMSecs(qint64(days * 86400000.0 + 0.5));
 }
 
-QLineEdit *namedEdit(const char *name)
+QLineEdit *namedEdit(TEditorControl name)
 {
     auto *edit = new QLineEdit;
-    edit->setObjectName(QLatin1String(name));
+    edit->setObjectName(name);
     return edit;
-}
-
-QCheckBox *namedCheck(const char *name, const QString &caption)
-{
-    auto *box = new QCheckBox(caption);
-    box->setObjectName(QLatin1String(name));
-    return box;
 }
 
 } // namespace
@@ -59,16 +55,17 @@ TfZenoFrame::TfZenoFrame(TZenoFrame &state, QWidget *parent)
     : QFrame(parent), m_state(state)
 {
     setObjectName(QStringLiteral("fZenoFrame"));
-    actNew = makeAction("actNew", QStringLiteral("&New"));
-    actBuild = makeAction("actBuild", QStringLiteral("&Compile"));
-    actSaveAndCompile = makeAction("actSaveAndCompile", QStringLiteral("Save an&d Compile"));
-    actInspect = makeAction("actInspect", QStringLiteral("Inspect"));
-    actAddToCollection = makeAction("actAddToCollection", QStringLiteral(" &Add Project file to a new Project Collection"));
-    actUpdateCollection = makeAction("actUpdateCollection",
+    actNew = makeAction(ectl::actNew, QStringLiteral("&New"));
+    actBuild = makeAction(ectl::actBuild, QStringLiteral("&Compile"));
+    actSaveAndCompile = makeAction(ectl::actSaveAndCompile, QStringLiteral("Save an&d Compile"));
+    actInspect = makeAction(ectl::actInspect, QStringLiteral("Inspect"));
+    actAddToCollection =
+        makeAction(ectl::actAddToCollection, QStringLiteral(" &Add Project file to a new Project Collection"));
+    actUpdateCollection = makeAction(ectl::actUpdateCollection,
                                      QStringLiteral(" &Update this project in an existing Project Collection"));
-    actTestInVDS = makeAction("actTestInVDS", QStringLiteral(" &Test this project in Vextron Development Suite"));
-    actViewLogFile = makeAction("actViewLogFile", QStringLiteral("&View Log file"));
-    actCloseApp = makeAction("actCloseApp", QStringLiteral("&Close"));
+    actTestInVDS = makeAction(ectl::actTestInVDS, QStringLiteral(" &Test this project in Vextron Development Suite"));
+    actViewLogFile = makeAction(ectl::actViewLogFile, QStringLiteral("&View Log file"));
+    actCloseApp = makeAction(ectl::actCloseApp, QStringLiteral("&Close"));
     actNew->setToolTip(QStringLiteral("New Zeno Project"));
     actSaveAndCompile->setToolTip(QStringLiteral("Save and Compile project to binary PRJ file"));
     actBuild->setToolTip(QStringLiteral("Compile project to binary PRJ file"));
@@ -93,39 +90,38 @@ TfZenoFrame::TfZenoFrame(TZenoFrame &state, QWidget *parent)
     bindHost();
 
     panWizardTop = new QFrame;
-    panWizardTop->setObjectName(QStringLiteral("panWizardTop"));
+    panWizardTop->setObjectName(ectl::panWizardTop);
     labWizHeader = new QLabel(QStringLiteral("Header Information"));
-    labWizHeader->setObjectName(QStringLiteral("labWizHeader"));
+    labWizHeader->setObjectName(ectl::labWizHeader);
     QFont bold = labWizHeader->font();
     bold.setBold(true);
     labWizHeader->setFont(bold);
     labWizDetail = new QLabel(QStringLiteral("Enter the required data for the project header"));
-    labWizDetail->setObjectName(QStringLiteral("labWizDetail"));
+    labWizDetail->setObjectName(ectl::labWizDetail);
     labWizDetail->setWordWrap(true);
     auto *topLayout = new QVBoxLayout(panWizardTop);
     topLayout->addWidget(labWizHeader);
     topLayout->addWidget(labWizDetail);
 
     pcWiz = new TCBPageControlEx;
-    pcWiz->setObjectName(QStringLiteral("pcWiz"));
+    pcWiz->setObjectName(ectl::pcWiz);
     for (const TEditorPage &page : EditorPages()) {
-        const QString name = QLatin1String(page.Name);
         QWidget *widget = nullptr;
-        if (name == QLatin1String("tsOptions"))
+        if (page.Name == ectl::tsOptions)
             widget = makeTasksPage();
-        else if (name == QLatin1String("tsHeader"))
+        else if (page.Name == ectl::tsHeader)
             widget = makeHeaderPage();
-        else if (name == QLatin1String("tsLast"))
+        else if (page.Name == ectl::tsLast)
             widget = makeBuildPage();
         else {
             const TEditorPageRegistry::TPage made =
-                TEditorPageRegistry::instance().Make(name, QLatin1String(page.Caption), m_state);
+                TEditorPageRegistry::instance().Make(page.Name, QLatin1String(page.Caption), m_state);
             widget = made.Widget;
             if (made.Refresh)
                 m_pageRefreshers << made.Refresh;
         }
-        widget->setObjectName(name);
-        m_pages.insert(name, widget);
+        widget->setObjectName(page.Name);
+        m_pages.insert(page.Name, widget);
         pcWiz->addTab(widget, QLatin1String(page.Caption));
     }
     connect(pcWiz, &QTabWidget::currentChanged, this, &TfZenoFrame::pageChanged);
@@ -135,9 +131,9 @@ TfZenoFrame::TfZenoFrame(TZenoFrame &state, QWidget *parent)
     panWelcome = makeWelcomePanel();
 
     panNotes = new QFrame;
-    panNotes->setObjectName(QStringLiteral("panNotes"));
+    panNotes->setObjectName(ectl::panNotes);
     memNotes = new QPlainTextEdit;
-    memNotes->setObjectName(QStringLiteral("memNotes"));
+    memNotes->setObjectName(ectl::memNotes);
     memNotes->installEventFilter(this);
     auto *notesLayout = new QVBoxLayout(panNotes);
     notesLayout->setContentsMargins(0, 0, 0, 0);
@@ -146,13 +142,13 @@ TfZenoFrame::TfZenoFrame(TZenoFrame &state, QWidget *parent)
     memNotes->setMaximumHeight(80);
 
     panWizardButtons = new QFrame;
-    panWizardButtons->setObjectName(QStringLiteral("panWizardButtons"));
+    panWizardButtons->setObjectName(ectl::panWizardButtons);
     btnBack = new QPushButton(QStringLiteral("< &Back"));
-    btnBack->setObjectName(QStringLiteral("btnBack"));
+    btnBack->setObjectName(ectl::btnBack);
     btnNext = new QPushButton(QStringLiteral("&Next >"));
-    btnNext->setObjectName(QStringLiteral("btnNext"));
+    btnNext->setObjectName(ectl::btnNext);
     btnClose = new QPushButton(QStringLiteral("&Close"));
-    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setObjectName(ectl::btnClose);
     auto *buttons = new QHBoxLayout(panWizardButtons);
     buttons->addStretch();
     buttons->addWidget(btnBack);
@@ -232,20 +228,20 @@ QFrame *TfZenoFrame::makeBuildPanel()
 
 TfZenoFrame::~TfZenoFrame() = default;
 
-QAction *TfZenoFrame::makeAction(const char *name, const QString &caption)
+QAction *TfZenoFrame::makeAction(TEditorControl name, const QString &caption)
 {
     auto *action = new QAction(caption, this);
-    action->setObjectName(QLatin1String(name));
+    action->setObjectName(name);
     addAction(action);
     return action;
 }
 
 void TfZenoFrame::act(const std::function<void()> &operation)
 {
-    m_state.FFocusControl.clear();
+    m_state.FFocusControl.reset();
     operation();
     Refresh();
-    if (m_state.FFocusControl == QLatin1String("edUniqueId") && edUniqueId->isEnabled())
+    if (m_state.FFocusControl == ectl::edUniqueId && edUniqueId->isEnabled())
         edUniqueId->setFocus();
 }
 
@@ -279,64 +275,71 @@ QWidget *TfZenoFrame::makeTasksPage()
     return page;
 }
 
-void TfZenoFrame::bindEdit(QLineEdit *edit, const char *name, const std::function<void(const QString &)> &handler)
+void TfZenoFrame::bindEdit(QLineEdit *edit, TEditorControl name, const std::function<void(const QString &)> &handler)
 {
-    const QString entry = QLatin1String(name);
-    connect(edit, &QLineEdit::textEdited, this, [this, entry, handler](const QString &text) {
-        act([this, entry, handler, text] {
-            m_state.S(entry).Text = text;
-            handler(entry);
+    connect(edit, &QLineEdit::textEdited, this, [this, name, handler](const QString &text) {
+        act([this, name, handler, text] {
+            m_state.S(name).Text = text;
+            handler(name);
         });
     });
 }
 
-void TfZenoFrame::bindCheck(QCheckBox *box, const char *name)
+QCheckBox *TfZenoFrame::headerCheck(TEditorControl name)
 {
-    const QString entry = QLatin1String(name);
-    connect(box, &QCheckBox::clicked, this, [this, entry](bool checked) {
-        act([this, entry, checked] {
-            m_state.S(entry).Checked = checked;
-            m_state.edHeaderChange(entry);
+    auto *box = new QCheckBox(m_state.S(name).Caption);
+    box->setObjectName(name);
+    connect(box, &QCheckBox::clicked, this, [this, name](bool checked) {
+        act([this, name, checked] {
+            m_state.S(name).Checked = checked;
+            m_state.edHeaderChange(name);
         });
     });
+    return box;
+}
+
+const TSettingEntry &TfZenoFrame::entryOf(const QObject *widget) const
+{
+    return m_state.S(m_state.Controls.Find(widget->objectName()).value());
 }
 
 QWidget *TfZenoFrame::makeHeaderPage()
 {
     auto *page = new QWidget;
     const auto header = [this](const QString &sender) { m_state.edHeaderChange(sender); };
-    edUniqueId = namedEdit("edUniqueId");
-    edProjName = namedEdit("edProjName");
-    edAuthor = namedEdit("edAuthor");
-    edComments = namedEdit("edComments");
-    edProjVersion = namedEdit("edProjVersion");
+    edUniqueId = namedEdit(ectl::edUniqueId);
+    edProjName = namedEdit(ectl::edProjName);
+    edAuthor = namedEdit(ectl::edAuthor);
+    edComments = namedEdit(ectl::edComments);
+    edProjVersion = namedEdit(ectl::edProjVersion);
     edProjVersion->setReadOnly(true);
-    edBuildDate = namedEdit("edBuildDate");
-    edAppendCustom = namedEdit("edAppendCustom");
-    for (auto [edit, name] : {std::pair{edUniqueId, "edUniqueId"}, std::pair{edProjName, "edProjName"},
-                              std::pair{edAuthor, "edAuthor"}, std::pair{edComments, "edComments"},
-                              std::pair{edBuildDate, "edBuildDate"}, std::pair{edAppendCustom, "edAppendCustom"}})
+    edBuildDate = namedEdit(ectl::edBuildDate);
+    edAppendCustom = namedEdit(ectl::edAppendCustom);
+    for (auto [edit, name] : {std::pair{edUniqueId, ectl::edUniqueId}, std::pair{edProjName, ectl::edProjName},
+                              std::pair{edAuthor, ectl::edAuthor}, std::pair{edComments, ectl::edComments},
+                              std::pair{edBuildDate, ectl::edBuildDate},
+                              std::pair{edAppendCustom, ectl::edAppendCustom}})
         bindEdit(edit, name, header);
 
     dtCreationDate = new QDateTimeEdit;
-    dtCreationDate->setObjectName(QStringLiteral("dtCreationDate"));
+    dtCreationDate->setObjectName(ectl::dtCreationDate);
     dtCreationDate->setCalendarPopup(true);
     connect(dtCreationDate, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &moment) {
         if (m_refreshing)
             return;
         act([this, moment] {
             m_state.S(ectl::dtCreationDate).Value = TZenoFrame::DateTimeToDays(moment);
-            m_state.edHeaderChange(QStringLiteral("dtCreationDate"));
+            m_state.edHeaderChange(ectl::dtCreationDate);
         });
     });
 
     auto *versions = new QHBoxLayout;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < int(kVersionSpins.size()); ++i) {
+        const TEditorControl name = ControlAt(kVersionSpins, i);
         spVersion[i] = new QSpinBox;
-        spVersion[i]->setObjectName(QLatin1String(kVersionSpins[i]));
+        spVersion[i]->setObjectName(name);
         spVersion[i]->setRange(0, 65535);
         versions->addWidget(spVersion[i]);
-        const QString name = QLatin1String(kVersionSpins[i]);
         connect(spVersion[i], &QSpinBox::valueChanged, this, [this, name](int value) {
             if (m_refreshing)
                 return;
@@ -348,15 +351,11 @@ QWidget *TfZenoFrame::makeHeaderPage()
     }
     versions->addWidget(edProjVersion);
 
-    chAutoInc = namedCheck("chAutoInc", QStringLiteral("Auto-increment build number"));
-    chEmbedBuildDate = namedCheck("chEmbedBuildDate", QStringLiteral("Embed Build Date"));
-    chAppendDate = namedCheck("chAppendDate", QStringLiteral("Append Build Date (mmddyy)"));
-    chAppendVersion = namedCheck("chAppendVersion", QStringLiteral("Append Version"));
-    chAppendCustom = namedCheck("chAppendCustom", QStringLiteral("Append Custom"));
-    for (auto [box, name] : {std::pair{chAutoInc, "chAutoInc"}, std::pair{chEmbedBuildDate, "chEmbedBuildDate"},
-                             std::pair{chAppendDate, "chAppendDate"}, std::pair{chAppendVersion, "chAppendVersion"},
-                             std::pair{chAppendCustom, "chAppendCustom"}})
-        bindCheck(box, name);
+    chAutoInc = headerCheck(ectl::chAutoInc);
+    chEmbedBuildDate = headerCheck(ectl::chEmbedBuildDate);
+    chAppendDate = headerCheck(ectl::chAppendDate);
+    chAppendVersion = headerCheck(ectl::chAppendVersion);
+    chAppendCustom = headerCheck(ectl::chAppendCustom);
 
     auto *form = new QFormLayout(page);
     form->addRow(QStringLiteral("Unique Id:"), edUniqueId);
@@ -388,9 +387,9 @@ QWidget *TfZenoFrame::makeBuildPage()
 QFrame *TfZenoFrame::makeWelcomePanel()
 {
     auto *panel = new QFrame;
-    panel->setObjectName(QStringLiteral("panWelcome"));
+    panel->setObjectName(ectl::panWelcome);
     labWelcomeTop = new QLabel;
-    labWelcomeTop->setObjectName(QStringLiteral("labWelcomeTop"));
+    labWelcomeTop->setObjectName(ectl::labWelcomeTop);
     QFont title = labWelcomeTop->font();
     title.setBold(true);
     title.setPointSize(title.pointSize() + 4);
@@ -398,7 +397,7 @@ QFrame *TfZenoFrame::makeWelcomePanel()
     reWelcomeBody = new QTextBrowser;
     reWelcomeBody->setObjectName(QStringLiteral("reWelcomeBody"));
     panFinish = new QFrame;
-    panFinish->setObjectName(QStringLiteral("panFinish"));
+    panFinish->setObjectName(ectl::panFinish);
     auto *finish = new QVBoxLayout(panFinish);
     const std::pair<QAction *, QString> rows[] = {
         {actViewLogFile, QStringLiteral("  &View Log file")},
@@ -409,7 +408,7 @@ QFrame *TfZenoFrame::makeWelcomePanel()
     for (const auto &[action, caption] : rows)
         finish->addWidget(actionButton(action, caption, QStringLiteral("btn") + action->objectName()));
     sbtnSave = new QPushButton(QStringLiteral(" &Save Programming Project source file (*.zeno)"));
-    sbtnSave->setObjectName(QStringLiteral("sbtnSave"));
+    sbtnSave->setObjectName(ectl::sbtnSave);
     connect(sbtnSave, &QPushButton::clicked, this, [this] { act([this] { m_state.btnSaveClick(); }); });
     finish->addWidget(sbtnSave);
     auto *compile = new QPushButton(QStringLiteral(" Compile/Build project to a project object file (*.prj)"));
@@ -444,7 +443,7 @@ void TfZenoFrame::pageChanged(int index)
         m_state.S(ectl::memNotes).Text = memNotes->toPlainText();
         m_state.memNotesChange();
     }
-    const QString page = pcWiz->widget(index)->objectName();
+    const TEditorControl page = m_state.Controls.Find(pcWiz->widget(index)->objectName()).value();
     act([this, page] {
         if (!m_state.pcWizChanging())
             return;
@@ -458,33 +457,34 @@ void TfZenoFrame::pageChanged(int index)
 void TfZenoFrame::Refresh()
 {
     m_refreshing = true;
-    const auto entry = [this](const char *name) -> TSettingEntry & { return m_state.S(QLatin1String(name)); };
+    const auto entry = [this](TEditorControl name) -> const TSettingEntry & { return m_state.S(name); };
     pcWiz->SetTabsVisible(false);
     for (int i = 0; i < pcWiz->count(); ++i) {
-        const QString name = pcWiz->widget(i)->objectName();
-        const TSettingEntry &page = m_state.S(name);
+        const TSettingEntry &page = entryOf(pcWiz->widget(i));
         pcWiz->setTabVisible(i, page.Shown);
         pcWiz->widget(i)->setEnabled(page.Enabled);
         TCBPageControlEx::SetHelpContext(pcWiz->widget(i), page.HelpContext);
     }
     if (QWidget *active = Page(m_state.FActivePage))
         pcWiz->setCurrentWidget(active);
-    pcWiz->setVisible(entry("pcWiz").Shown);
+    pcWiz->setVisible(entry(ectl::pcWiz).Shown);
     tabRows->Refresh();
-    tabRows->setVisible(entry("pcWiz").Shown && !m_state.FWizardMode);
+    tabRows->setVisible(entry(ectl::pcWiz).Shown && !m_state.FWizardMode);
     applyViewSizes();
-    panWizardTop->setVisible(entry("panWizardTop").Shown && m_state.FWizardMode);
-    labWizHeader->setText(entry("labWizHeader").Caption.isEmpty() ? labWizHeader->text() : entry("labWizHeader").Caption);
-    labWizDetail->setText(entry("labWizDetail").Caption.isEmpty() ? labWizDetail->text() : entry("labWizDetail").Caption);
-    panWelcome->setVisible(entry("panWelcome").Shown);
-    panWizardButtons->setVisible(entry("panWizardButtons").Shown);
-    btnNext->setEnabled(entry("btnNext").Enabled);
-    btnBack->setEnabled(entry("btnBack").Enabled);
-    if (!entry("btnClose").Caption.isEmpty())
-        btnClose->setText(entry("btnClose").Caption);
-    panNotes->setVisible(entry("panNotes").Shown);
+    panWizardTop->setVisible(entry(ectl::panWizardTop).Shown && m_state.FWizardMode);
+    const QString &header = entry(ectl::labWizHeader).Caption;
+    const QString &detail = entry(ectl::labWizDetail).Caption;
+    labWizHeader->setText(header.isEmpty() ? labWizHeader->text() : header);
+    labWizDetail->setText(detail.isEmpty() ? labWizDetail->text() : detail);
+    panWelcome->setVisible(entry(ectl::panWelcome).Shown);
+    panWizardButtons->setVisible(entry(ectl::panWizardButtons).Shown);
+    btnNext->setEnabled(entry(ectl::btnNext).Enabled);
+    btnBack->setEnabled(entry(ectl::btnBack).Enabled);
+    if (!entry(ectl::btnClose).Caption.isEmpty())
+        btnClose->setText(entry(ectl::btnClose).Caption);
+    panNotes->setVisible(entry(ectl::panNotes).Shown);
     if (!memNotes->hasFocus())
-        memNotes->setPlainText(entry("memNotes").Text);
+        memNotes->setPlainText(entry(ectl::memNotes).Text);
     refreshActions();
     // The caption is the hosting window's: the Project Builder's document
     // window inside Vextools, not the main window around it.
@@ -502,7 +502,7 @@ void TfZenoFrame::refreshActions()
 {
     for (QAction *action : {actNew, actBuild, actSaveAndCompile, actInspect, actAddToCollection, actUpdateCollection,
                             actTestInVDS, actViewLogFile, actCloseApp}) {
-        const TSettingEntry &e = m_state.S(action->objectName());
+        const TSettingEntry &e = entryOf(action);
         action->setEnabled(e.Enabled);
         action->setVisible(e.Shown);
     }
@@ -539,7 +539,7 @@ void TfZenoFrame::refreshTasks()
 void TfZenoFrame::refreshHeader()
 {
     const auto show = [this](QLineEdit *edit) {
-        const TSettingEntry &e = m_state.S(edit->objectName());
+        const TSettingEntry &e = entryOf(edit);
         if (edit->text() != e.Text)
             edit->setText(e.Text);
         edit->setEnabled(e.Enabled);
@@ -548,13 +548,13 @@ void TfZenoFrame::refreshHeader()
     for (QLineEdit *edit : {edUniqueId, edProjName, edAuthor, edComments, edProjVersion, edBuildDate, edAppendCustom})
         show(edit);
     for (QCheckBox *box : {chAutoInc, chEmbedBuildDate, chAppendDate, chAppendVersion, chAppendCustom}) {
-        const TSettingEntry &e = m_state.S(box->objectName());
+        const TSettingEntry &e = entryOf(box);
         box->setChecked(e.Checked);
         box->setEnabled(e.Enabled);
         box->setVisible(e.Shown);
     }
     for (QSpinBox *spin : spVersion)
-        spin->setValue(int(m_state.S(spin->objectName()).Value));
+        spin->setValue(int(entryOf(spin).Value));
     dtCreationDate->setDateTime(daysToDateTime(m_state.S(ectl::dtCreationDate).Value));
 }
 

@@ -6,6 +6,8 @@
 // the page registry. Every user action goes to the state, and the view then
 // mirrors the state's entries again.
 
+#include "Common/project/EditorControls.h"
+
 #include <QFrame>
 #include <QHash>
 
@@ -42,7 +44,7 @@ public:
     void Refresh();
 
     // The widget of a page by its name (tsHeader, tsFlash, ...).
-    QWidget *Page(const QString &name) const { return m_pages.value(name); }
+    QWidget *Page(TEditorControl name) const { return m_pages.value(name); }
 
     TCBPageControlEx *pcWiz = nullptr;
     // The tabbed view's tabs, in rows.
@@ -107,9 +109,12 @@ private:
     QWidget *makeHeaderPage();
     QWidget *makeBuildPage();
     QFrame *makeWelcomePanel();
-    QAction *makeAction(const char *name, const QString &caption);
-    void bindEdit(QLineEdit *edit, const char *name, const std::function<void(const QString &)> &handler);
-    void bindCheck(QCheckBox *box, const char *name);
+    QAction *makeAction(TEditorControl name, const QString &caption);
+    void bindEdit(QLineEdit *edit, TEditorControl name, const std::function<void(const QString &)> &handler);
+    // A check box of the Header Info page, its caption from its entry.
+    QCheckBox *headerCheck(TEditorControl name);
+    // The entry of a widget named after its control.
+    const TSettingEntry &entryOf(const QObject *widget) const;
     // Runs a state operation and shows the state afterwards.
     void act(const std::function<void()> &operation);
     void refreshHeader();

@@ -17,10 +17,10 @@ TEditorPageRegistry::TPage zensysSPIPage(TZenoFrame &editor)
     page->setObjectName(QStringLiteral("panZensysSPIPage"));
     const auto store = [&editor](const QString &name) { editor.SPISettingChange(name); };
 
-    QStackedWidget *frequency = OverlaidBox(page, "edTargetFreq", "spTargetOscillatorFreq", 0, store,
+    QStackedWidget *frequency = OverlaidBox(page, ectl::edTargetFreq, ectl::spTargetOscillatorFreq, 0, store,
                                             [&editor] { editor.edTargetFreqEnter(); });
-    QDoubleSpinBox *pageTime = page->Bind.Spin("spZensysFlashPageTime", 0, store);
-    QDoubleSpinBox *preRead = page->Bind.Spin("spZensysPreReadDelay", 3, [](const QString &) {});
+    QDoubleSpinBox *pageTime = page->Bind.Spin(ectl::spZensysFlashPageTime, 0, store);
+    QDoubleSpinBox *preRead = page->Bind.Spin(ectl::spZensysPreReadDelay, 3, [](const QString &) {});
     preRead->setReadOnly(true);
     // The same entries as the oscillator and SPI pages show, under this
     // page's own names so that each widget is found by one name.
@@ -42,5 +42,5 @@ TEditorPageRegistry::TPage zensysSPIPage(TZenoFrame &editor)
 
 void RegisterZensysSPIPage(TEditorPageRegistry &registry)
 {
-    registry.Register(QStringLiteral("tsZensysSPI"), zensysSPIPage);
+    registry.Register(ectl::tsZensysSPI, zensysSPIPage);
 }

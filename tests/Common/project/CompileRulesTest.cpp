@@ -29,11 +29,11 @@ protected:
     // A project that programs nothing passes every stop.
     void noData()
     {
-        set("radFlashNone", true);
-        set("radUserSigNone", true);
-        set("radEepromNone", true);
-        set("chBlankCheckFlash", false);
-        set("chBlankCheckUserSig", false);
+        set(ectl::radFlashNone, true);
+        set(ectl::radUserSigNone, true);
+        set(ectl::radEepromNone, true);
+        set(ectl::chBlankCheckFlash, false);
+        set(ectl::chBlankCheckUserSig, false);
         frame->S(ectl::spPsuVoltage).Value = 5.0;
         frame->S(ectl::spPsuOutOkDelay).Value = 100;
         frame->S(ectl::spPsuOutrushTime).Value = 10;
@@ -42,7 +42,7 @@ protected:
         frame->FMaxSPIFreq = 1e9;
     }
 
-    void set(const char *name, bool checked) { frame->S(QLatin1String(name)).Checked = checked; }
+    void set(TEditorControl name, bool checked) { frame->S(name).Checked = checked; }
 
     bool check()
     {
@@ -62,7 +62,7 @@ struct StopCase
     const char *name;
     std::function<void(TZenoFrame &)> arrange;
     QString messageStart;
-    QString page;
+    TEditorControl page;
 };
 
 TEST_F(CompileRulesTest, EachStopGivesItsMessageAndPage)
@@ -71,20 +71,20 @@ TEST_F(CompileRulesTest, EachStopGivesItsMessageAndPage)
 
     const std::vector<StopCase> cases = {
         {"no device", [](TZenoFrame &f) { f.FDevice->UniqueId = 0; },
-         "Please select a valid target device, before tryng to build!", "tsTarget"},
+         "Please select a valid target device, before tryng to build!", ectl::tsTarget},
         {"flash file not valid",
          [](TZenoFrame &f) {
              f.S(ectl::radFlashNone).Checked = false;
              f.FFlashFileValid = false;
              f.S(ectl::stFlashStatus).Text = "File not found";
          },
-         "Please Select Valid Flash Options before continuing!\nFile not found", "tsFlash"},
+         "Please Select Valid Flash Options before continuing!\nFile not found", ectl::tsFlash},
         {"eeprom file not valid",
          [](TZenoFrame &f) {
              f.S(ectl::radEepromNone).Checked = false;
              f.FEepromFileValid = false;
          },
-         "Please Select Valid EEPROM Options before continuing!!\n", "tsEeprom"},
+         "Please Select Valid EEPROM Options before continuing!!\n", ectl::tsEeprom},
         {"jtag without signature and id",
          [](TZenoFrame &f) {
              f.S(ectl::panJTAG).Shown = true;
@@ -92,9 +92,9 @@ TEST_F(CompileRulesTest, EachStopGivesItsMessageAndPage)
              f.S(ectl::chReadJTAGID).Checked = false;
              f.S(ectl::cbProjectType).Select(-1);
          },
-         "This JTAG project has both 'Check Signature' and 'Read JTAG ID' deselected.", "tsTarget"},
+         "This JTAG project has both 'Check Signature' and 'Read JTAG ID' deselected.", ectl::tsTarget},
         {"no project type", [](TZenoFrame &f) { f.S(ectl::cbProjectType).Select(-1); },
-         "Please select a valid project type!", "tsTargetProg"},
+         "Please select a valid project type!", ectl::tsTargetProg},
         {"flash and user signature row",
          [](TZenoFrame &f) {
              f.S(ectl::tsUserSig).Shown = true;
@@ -103,9 +103,9 @@ TEST_F(CompileRulesTest, EachStopGivesItsMessageAndPage)
              f.FUserSigAreaName = "User Signature Row";
          },
          "It is not currently possible to program both the standard FLASH section and the User Signature Row from",
-         "tsFlash"},
+         ectl::tsFlash},
         {"voltage below the line driver's minimum", [](TZenoFrame &f) { f.S(ectl::spPsuVoltage).Value = 2.9; },
-         "The selected voltage is too low for the Line Driver circuitry of this programmer.", "tsZenoPSU"},
+         "The selected voltage is too low for the Line Driver circuitry of this programmer.", ectl::tsZenoPSU},
         {"oscillator not set",
          [](TZenoFrame &f) {
              f.S(ectl::panSAM7).Shown = true;
@@ -113,12 +113,12 @@ TEST_F(CompileRulesTest, EachStopGivesItsMessageAndPage)
              f.S(ectl::spSAM7TargetFreq).Value = 0;
          },
          "The external oscillator or crystal connected to the target ARM device has not been set!\n",
-         "tsTargetOscillator"},
+         ectl::tsTargetOscillator},
     };
     for (const StopCase &c : cases) {
         SetUp();
         c.arrange(*frame);
-        frame->FActivePage = "tsHeader";
+        frame->FActivePage = ectl::tsHeader;
         EXPECT_FALSE(check()) << c.name;
         EXPECT_TRUE(errors.startsWith(c.messageStart)) << c.name << ": " << errors.toStdString();
         EXPECT_EQ(frame->FActivePage, c.page) << c.name;
@@ -146,8 +146,8 @@ TEST_F(CompileRulesTest, SigmaPcControlStopsCorrectOneOptionEachTime)
     loadDevice("ZM5101");
     choose(ptZeno3MK2, TZenoFrame::ptPCControl);
     noData();
-    set("chEraseDevice", true);
-    set("chValidateNVR", true);
+    set(ectl::chEraseDevice, true);
+    set(ectl::chValidateNVR, true);
     frame->S(ectl::chValidateNVR).Enabled = true;
 
     EXPECT_FALSE(check());
@@ -159,8 +159,8 @@ TEST_F(CompileRulesTest, SigmaPcControlStopsCorrectOneOptionEachTime)
     EXPECT_TRUE(errors.startsWith("Validating NVR parameters is not supported"));
     EXPECT_FALSE(frame->S(ectl::chValidateNVR).Checked);
 
-    set("radEepromNone", false);
-    set("radEepromProgram", true);
+    set(ectl::radEepromNone, false);
+    set(ectl::radEepromProgram, true);
     frame->FEepromFileValid = true;
     frame->S(ectl::tsEeprom).Shown = true;
     EXPECT_FALSE(check());
@@ -198,7 +198,7 @@ TEST_F(CompileRulesTest, FirmwareFloorRisesOnceAndWarnsOnlyBelowIt)
 
 TEST_F(CompileRulesTest, WarningsKeepTheirOrderAndTheirMissingLineBreaks)
 {
-    set("chJTAGChain", true);
+    set(ectl::chJTAGChain, true);
     frame->S(ectl::chJTAGChain).Enabled = true;
     frame->S(ectl::spDevicesBefore).Value = 0;
     frame->S(ectl::spInstructionsBefore).Value = 4;
@@ -272,8 +272,8 @@ TEST_F(CompileRulesTest, EntryExitWarningsByProjectType)
         frame->S(ectl::tsEntryExit).Shown = true;
         frame->S(ectl::chDetectTargetConnect).Enabled = true;
         frame->S(ectl::chDetectTargetDisconnect).Enabled = true;
-        set("chDetectTargetConnect", c.connect);
-        set("chDetectTargetDisconnect", c.disconnect);
+        set(ectl::chDetectTargetConnect, c.connect);
+        set(ectl::chDetectTargetDisconnect, c.disconnect);
         ASSERT_TRUE(check()) << errors.toStdString();
         QStringList entryExit;
         for (const QString &line : warnings.split('\n', Qt::SkipEmptyParts))
@@ -291,19 +291,19 @@ TEST_F(CompileRulesTest, ATtinyPostEraseFusesNeedTheConfigErase)
     ASSERT_TRUE(frame->FDevice->GetIsATtinyDevice());
     frame->fFusePostErase->SetProgramChecked(true);
     frame->fFusePostErase->SetSelectedProgramAction(fpaProgramVerify);
-    set("chEraseDevice", true);
-    set("chATtinyConfigErase", false);
+    set(ectl::chEraseDevice, true);
+    set(ectl::chATtinyConfigErase, false);
     EXPECT_FALSE(check());
     EXPECT_TRUE(errors.startsWith("To enable the fuse write in the project, you need to set the 'Erase - Config"));
-    EXPECT_EQ(frame->FActivePage, "tsErase");
+    EXPECT_EQ(frame->FActivePage, ectl::tsErase);
 
-    set("chATtinyConfigErase", true);
+    set(ectl::chATtinyConfigErase, true);
     EXPECT_TRUE(check()) << errors.toStdString();
 }
 
 TEST_F(CompileRulesTest, ElfRefreshWarnsOfAMissingFile)
 {
-    set("chELFRefreshOnBuild", true);
+    set(ectl::chELFRefreshOnBuild, true);
     frame->S(ectl::edELFFile).Text = folder.filePath("gone's.elf");
     ASSERT_TRUE(check());
     EXPECT_TRUE(warnings.endsWith("Warning - Failed to find ELF file '" + folder.filePath("gone''s.elf") + "'.\n"))

@@ -85,7 +85,7 @@ protected:
     }
 
     QString companion(const char *extension) const { return folder.filePath(QStringLiteral("Board") + extension); }
-    TSettingEntry &S(const char *name) { return frame->S(QLatin1String(name)); }
+    TSettingEntry &S(TEditorControl name) { return frame->S(name); }
     QString lastMessage() const
     {
         return notifier.messages().isEmpty() ? QString() : notifier.messages().last().text;
@@ -109,9 +109,9 @@ TEST_F(ActionsTest, CompileReportsPassWithAndWithoutWarnings)
     const QString folderText = QFileInfo(source).absolutePath();
     EXPECT_EQ(lastMessage().toStdString(), ("Operation:\tProject Compilation\nResult:\t\tPASS\n\nSource file:\tBoard.ZENO\n"
                                             "Compiled file:\tBoard.PRJ\nPath:\t\t" + folderText).toStdString());
-    for (const char *action : {"actAddToCollection", "actUpdateCollection", "actTestInVDS", "actInspect",
-                               "actViewLogFile"})
-        EXPECT_TRUE(S(action).Enabled) << action;
+    for (const TEditorControl action : {ectl::actAddToCollection, ectl::actUpdateCollection, ectl::actTestInVDS,
+                                        ectl::actInspect, ectl::actViewLogFile})
+        EXPECT_TRUE(S(action).Enabled) << action.Name;
 
     S(ectl::spMaxFlashWriteTime).Value = 10;
     S(ectl::spPreFlashPollDelay).Value = 20;
@@ -284,7 +284,7 @@ TEST_F(ActionsTest, NewAsksAboutChangesAndStartsTheWizardOnTheDefaultProject)
     openBoard();
     vextest::writeFile(frame->FTempFolder + "Default.zeno", editortest::kCurrentProject);
     S(ectl::edAuthor).Text = QStringLiteral("Ann");
-    frame->edHeaderChange(QStringLiteral("edAuthor"));
+    frame->edHeaderChange(ectl::edAuthor);
     ASSERT_TRUE(frame->IsModified());
 
     notifier.queueAnswer(mrCancel);
@@ -307,7 +307,7 @@ TEST_F(ActionsTest, FinishSavesAndSwitchesToTheTabbedView)
     frame->SetViewType();
     S(ectl::btnClose).Caption = QStringLiteral("&Finish");
     S(ectl::edAuthor).Text = QStringLiteral("Bo");
-    frame->edHeaderChange(QStringLiteral("edAuthor"));
+    frame->edHeaderChange(ectl::edAuthor);
     frame->actCloseAppExecute();
     EXPECT_EQ(TVXIniFile(source).ReadString("Project Header", "Author", ""), "Bo");
     EXPECT_FALSE(frame->FWizardMode);

@@ -47,7 +47,7 @@ protected:
                          w_chckSum(reinterpret_cast<const quint8 *>(bytes.constData()), int(bytes.size())));
     }
 
-    QString text(const char *name) const { return frame->S(QLatin1String(name)).Text; }
+    QString text(TEditorControl name) const { return frame->S(name).Text; }
 };
 
 } // namespace
@@ -78,14 +78,14 @@ TEST_F(DataFilesTest, SizeAndChecksumMatchTheImageObjcopyExtracts)
         const std::optional<QByteArray> image = objcopyImage(file);
         ASSERT_TRUE(image);
         ASSERT_TRUE(frame->SetFlashDetails(file, false, true, false));
-        EXPECT_EQ(text("stFlashStatus"), "Loaded OK");
-        EXPECT_EQ(text("stFlashSize"), gIntToHex("0x", 4, c.bytes));
-        EXPECT_EQ(text("stFlashCRC"), sumText(*image));
-        EXPECT_EQ(text("stFlashCRC32"), sumText(*image));
-        EXPECT_EQ(text("stFlashMinAdd"), gIntToHex("0x", 4, c.address));
-        EXPECT_EQ(text("stFlashMaxAdd"), gIntToHex("0x", 4, c.address + image->size() - 1));
+        EXPECT_EQ(text(ectl::stFlashStatus), "Loaded OK");
+        EXPECT_EQ(text(ectl::stFlashSize), gIntToHex("0x", 4, c.bytes));
+        EXPECT_EQ(text(ectl::stFlashCRC), sumText(*image));
+        EXPECT_EQ(text(ectl::stFlashCRC32), sumText(*image));
+        EXPECT_EQ(text(ectl::stFlashMinAdd), gIntToHex("0x", 4, c.address));
+        EXPECT_EQ(text(ectl::stFlashMaxAdd), gIntToHex("0x", 4, c.address + image->size() - 1));
         const bool sRecord = QLatin1String(c.file).endsWith(QLatin1String(".srec"));
-        EXPECT_EQ(text("stFlashFileType"), sRecord ? "Motorola S Record File" : "Intel Hex (Generic)");
+        EXPECT_EQ(text(ectl::stFlashFileType), sRecord ? "Motorola S Record File" : "Intel Hex (Generic)");
         EXPECT_FALSE(frame->S(ectl::heFlashOffset).Shown);
         EXPECT_EQ(frame->FFlashRangeSize, c.address + image->size());
         EXPECT_TRUE(notifier.messages().isEmpty());
@@ -140,12 +140,12 @@ TEST_F(DataFilesTest, MissingCorruptEmptyAndOversizedFilesGiveTheirStatusTexts)
     loadDevice(QStringLiteral("ATtiny85"));   // 8 KiB of flash
     const QString missing = folder.filePath(QStringLiteral("none.hex"));
     EXPECT_FALSE(frame->SetFlashDetails(missing, false, true, false));
-    EXPECT_EQ(text("stFlashStatus"), "File not found - " + missing);
-    EXPECT_EQ(frame->S(ectl::stFlashStatus).Hint, text("stFlashStatus"));
+    EXPECT_EQ(text(ectl::stFlashStatus), "File not found - " + missing);
+    EXPECT_EQ(frame->S(ectl::stFlashStatus).Hint, text(ectl::stFlashStatus));
     EXPECT_FALSE(frame->SetEEPROMDetails(missing, false, true));
-    EXPECT_EQ(text("stEepromStatus"), "File not found - " + missing);
+    EXPECT_EQ(text(ectl::stEepromStatus), "File not found - " + missing);
     EXPECT_FALSE(frame->SetUserSigDetails(missing, false, true));
-    EXPECT_EQ(text("stUserSigStatus"), "");
+    EXPECT_EQ(text(ectl::stUserSigStatus), "");
     EXPECT_TRUE(notifier.messages().isEmpty());
 
     QByteArray corrupt = vextest::readAll(hexFixture("objcopy-plain.hex"));
@@ -153,16 +153,16 @@ TEST_F(DataFilesTest, MissingCorruptEmptyAndOversizedFilesGiveTheirStatusTexts)
     const QString bad = folder.filePath(QStringLiteral("bad.hex"));
     vextest::writeFile(bad, corrupt);
     EXPECT_FALSE(frame->SetFlashDetails(bad, false, true, false));
-    EXPECT_EQ(text("stFlashStatus"), "Bad Checksum ");
+    EXPECT_EQ(text(ectl::stFlashStatus), "Bad Checksum ");
     EXPECT_TRUE(frame->FFlashData.Buffer.empty()) << "a failed load releases the buffer";
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_EQ(notifier.messages()[0].text, "File Error - Bad Checksum ");
     EXPECT_FALSE(frame->SetEEPROMDetails(bad, false, false));
-    EXPECT_EQ(text("stEepromStatus"), "Bad Checksum.");
+    EXPECT_EQ(text(ectl::stEepromStatus), "Bad Checksum.");
 
     notifier.clear();
     EXPECT_FALSE(frame->SetFlashDetails(hexFixture("objcopy-linear.hex"), false, true, false));
-    EXPECT_EQ(text("stFlashStatus"), "Error - no data was loaded from the input file.");
+    EXPECT_EQ(text(ectl::stFlashStatus), "Error - no data was loaded from the input file.");
     EXPECT_TRUE(frame->S(ectl::stFlashStatus).Hint.contains(
         "The input file contained data in the address range:\t0x8FFC00 to 0x900200"));
     EXPECT_TRUE(frame->S(ectl::stFlashStatus).Hint.contains(
@@ -174,9 +174,9 @@ TEST_F(DataFilesTest, MissingCorruptEmptyAndOversizedFilesGiveTheirStatusTexts)
     notifier.clear();
     frame->FFlashData.Offset = 0x2000 - 0x200;
     EXPECT_TRUE(frame->SetFlashDetails(hexFixture("image.bin"), false, true, false));
-    EXPECT_EQ(text("stFlashStatus"), "Warning: File is too large for device");
-    EXPECT_EQ(text("stFlashSize"), "0x0200");
-    EXPECT_EQ(text("stFlashFileType"), "Binary");
+    EXPECT_EQ(text(ectl::stFlashStatus), "Warning: File is too large for device");
+    EXPECT_EQ(text(ectl::stFlashSize), "0x0200");
+    EXPECT_EQ(text(ectl::stFlashFileType), "Binary");
     EXPECT_TRUE(frame->S(ectl::heFlashOffset).Shown);
     EXPECT_TRUE(frame->S(ectl::stFlashStatus).Hint.startsWith(
         "Warning: FLASH Area - Input file address range is too large for target device.\n"));
@@ -200,10 +200,10 @@ TEST_F(DataFilesTest, FlashAndEepromPathsAreStoredRelativeToTheProject)
     frame->FLoading = false;
     ASSERT_TRUE(frame->SetFlashDetails(file, false, false, false));
     EXPECT_EQ(frame->FWorkFile->ReadString("Flash", "Relative Path", ""), "images/app.hex");
-    EXPECT_EQ(text("stFlashCRC"), sumText(vextest::readAll(hexFixture("image.bin"))));
-    EXPECT_EQ(text("stEepromCRC"), sumText(vextest::readAll(hexFixture("image.bin")).left(0x400 - 0x100)))
+    EXPECT_EQ(text(ectl::stFlashCRC), sumText(vextest::readAll(hexFixture("image.bin"))));
+    EXPECT_EQ(text(ectl::stEepromCRC), sumText(vextest::readAll(hexFixture("image.bin")).left(0x400 - 0x100)))
         << "the 1 KiB EEPROM holds the image's first 0x300 bytes";
-    EXPECT_EQ(text("stEepromStatus"), "Warning: File is too large for device");
+    EXPECT_EQ(text(ectl::stEepromStatus), "Warning: File is too large for device");
 }
 
 TEST_F(DataFilesTest, AnNvrExportOnASigmaDeviceListsTheParametersMarkedForImport)
@@ -215,8 +215,8 @@ TEST_F(DataFilesTest, AnNvrExportOnASigmaDeviceListsTheParametersMarkedForImport
                             "[NVR Param 1]\r\nName=NODEID\r\nValue=5\r\nImport=0\r\n"
                             "[NVR Param 2]\r\nName=TXCAL\r\nValue=0x10\r\nImport=1\r\n");
     EXPECT_TRUE(frame->SetEEPROMDetails(nef, false, false));
-    EXPECT_EQ(text("stEepromStatus"), "2 overlay parameters found");
-    EXPECT_EQ(text("stEepromFileType"), "Vextron NVR Export");
+    EXPECT_EQ(text(ectl::stEepromStatus), "2 overlay parameters found");
+    EXPECT_EQ(text(ectl::stEepromFileType), "Vextron NVR Export");
     ASSERT_EQ(frame->lvNVRPreview.size(), 2);
     EXPECT_EQ(frame->lvNVRPreview[0], std::make_pair(QString("HOMEID"), QString("0x1234")));
     EXPECT_EQ(frame->lvNVRPreview[1], std::make_pair(QString("TXCAL"), QString("0x10")));
@@ -228,10 +228,10 @@ TEST_F(DataFilesTest, TxPowerOverlayRenewsTheImageCrcAndStaysInsideSmallAreas)
 {
     loadDevice(QStringLiteral("ZM5101"));   // 128 KiB: holds the power bytes
     const quint8 powers[] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
-    const char *boxes[] = {"heNormalPower0", "heNormalPower1", "heNormalPower2",
-                           "heLowlPower0",   "heLowlPower1",   "heLowlPower2"};
+    const TEditorControl boxes[] = {ectl::heNormalPower0, ectl::heNormalPower1, ectl::heNormalPower2,
+                           ectl::heLowlPower0,   ectl::heLowlPower1,   ectl::heLowlPower2};
     for (int i = 0; i < 6; ++i)
-        frame->S(QLatin1String(boxes[i])).Number = powers[i];
+        frame->S(boxes[i]).Number = powers[i];
     ASSERT_TRUE(frame->SetFlashDetails(hexFixture("objcopy-plain.hex"), false, false, true));
     const TDataArea &flash = frame->FFlashData;
     for (int i = 0; i < 6; ++i)
@@ -239,9 +239,9 @@ TEST_F(DataFilesTest, TxPowerOverlayRenewsTheImageCrcAndStaysInsideSmallAreas)
     quint32 stored = 0, computed = 0;
     EXPECT_TRUE(CalculateSigma500_Checksum(flash.Buffer.data(), flash.Size, stored, computed));
     const quint8 *crc = flash.Buffer.data() + flash.Size - 4;
-    EXPECT_EQ(text("stFlashCRC"),
+    EXPECT_EQ(text(ectl::stFlashCRC),
               gIntToHex("0x", 8, crc[0] | crc[1] << 8 | crc[2] << 16 | quint32(crc[3]) << 24));
-    EXPECT_EQ(text("stFlashSize"), "0x20000") << "the whole area counts as loaded";
+    EXPECT_EQ(text(ectl::stFlashSize), "0x20000") << "the whole area counts as loaded";
 
     loadDevice(QStringLiteral("ATtiny85"));   // 8 KiB: the power bytes lie beyond it
     ASSERT_TRUE(frame->SetFlashDetails(hexFixture("objcopy-plain.hex"), false, false, true));
@@ -284,16 +284,16 @@ TEST_F(DataFilesTest, HandCutFilesGiveEachPagesStatusAndHint)
         EXPECT_EQ(frame->SetFlashDetails(file, false, false, false), c.loads);
         EXPECT_EQ(frame->SetEEPROMDetails(file, false, false), c.loads);
         EXPECT_EQ(frame->SetUserSigDetails(file, false, false), c.loads);
-        EXPECT_EQ(text("stFlashStatus"), c.flash);
-        EXPECT_EQ(text("stEepromStatus"), c.eeprom);
-        EXPECT_EQ(text("stUserSigStatus"), c.userSig);
-        for (const char *status : {"stFlashStatus", "stEepromStatus", "stUserSigStatus"}) {
-            const QString hint = frame->S(QLatin1String(status)).Hint;
+        EXPECT_EQ(text(ectl::stFlashStatus), c.flash);
+        EXPECT_EQ(text(ectl::stEepromStatus), c.eeprom);
+        EXPECT_EQ(text(ectl::stUserSigStatus), c.userSig);
+        for (const TEditorControl status : {ectl::stFlashStatus, ectl::stEepromStatus, ectl::stUserSigStatus}) {
+            const QString hint = frame->S(status).Hint;
             if (c.loads)
                 EXPECT_TRUE(hint.contains(QString::fromUtf8("\u2018EOF\u2019 line, this data has been ignored!")))
-                    << status;
+                    << status.Name;
             else
-                EXPECT_EQ(hint, frame->S(QLatin1String(status)).Text) << status;
+                EXPECT_EQ(hint, frame->S(status).Text) << status.Name;
         }
     }
 
@@ -310,5 +310,5 @@ TEST_F(DataFilesTest, HandCutFilesGiveEachPagesStatusAndHint)
     if (!sum)
         GTEST_SKIP() << "python3 is not installed";
     ASSERT_TRUE(frame->SetFlashDetails(hexFixture("srec_cat-gaps.hex"), false, false, false));
-    EXPECT_EQ(text("stFlashCRC"), QString::fromLatin1(*sum));
+    EXPECT_EQ(text(ectl::stFlashCRC), QString::fromLatin1(*sum));
 }

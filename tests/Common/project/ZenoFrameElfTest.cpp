@@ -139,8 +139,8 @@ TEST_F(ElfTest, TheSplitFilesEqualAvrObjcopysExtracts)
     EXPECT_EQ(storedIn("ELF File", "Fuse File"), path("app_Fuses.vff"));
     EXPECT_EQ(storedIn("ELF File", "Relative Lock File"), "app_Lock.vff");
     EXPECT_EQ(frame->S(ectl::edELFFuseValues).Text, "0xE2,0xD9,0xFD");
-    for (const char *panel : {"panELFFlash", "panELFEEPROM", "panELFFuses", "panELFSecurity"})
-        EXPECT_TRUE(frame->S(QLatin1String(panel)).Shown) << panel;
+    for (const TEditorControl panel : {ectl::panELFFlash, ectl::panELFEEPROM, ectl::panELFFuses, ectl::panELFSecurity})
+        EXPECT_TRUE(frame->S(panel).Shown) << panel.Name;
 
     // The previews, sized to the data.
     frame->GetELFFlashPreview(path("app_Flash.hex"));

@@ -29,13 +29,13 @@ protected:
         notifier.clear();
     }
 
-    TSettingEntry &s(const char *name) { return frame->S(QLatin1String(name)); }
+    TSettingEntry &s(TEditorControl name) { return frame->S(name); }
 
     // A click as the user makes it: the control's new state, then the handler.
-    void tick(const char *box, bool checked)
+    void tick(TEditorControl box, bool checked)
     {
         s(box).Checked = checked;
-        frame->chEraseClick(QLatin1String(box));
+        frame->chEraseClick(box);
     }
 
     QJsonObject section(const char *name)
@@ -60,33 +60,33 @@ TEST_F(ErasePageTest, EachFamilyShowsItsOwnEraseOptions)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.device);
         useDevice(c.device);
-        EXPECT_EQ(s("panEraseContainer").Shown, c.container);
-        EXPECT_EQ(s("panWinbondEraseOptions").Shown, c.winbond);
-        EXPECT_EQ(s("panValidateNVR").Shown, c.validateNvr);
-        EXPECT_FALSE(s("panMicroEnergyEraseOptions").Shown);
+        EXPECT_EQ(s(ectl::panEraseContainer).Shown, c.container);
+        EXPECT_EQ(s(ectl::panWinbondEraseOptions).Shown, c.winbond);
+        EXPECT_EQ(s(ectl::panValidateNVR).Shown, c.validateNvr);
+        EXPECT_FALSE(s(ectl::panMicroEnergyEraseOptions).Shown);
     }
 }
 
 TEST_F(ErasePageTest, ASectorRangeGivesItsSizeSectorsAndCountAndIsStored)
 {
     useDevice("W25Q128JV");
-    ASSERT_EQ(s("heWinbondEnd").Alignment, 4096);
-    s("chEraseDevice").Checked = true;
-    s("cbdWinbondErase").Select(1);
-    frame->chEraseClick(QStringLiteral("cbdWinbondErase"));
-    s("heWinbondStart").SetNumber(0x001000);
-    frame->chEraseClick(QStringLiteral("heWinbondStart"));
-    s("heWinbondEnd").SetNumber(0x002FFF);
-    frame->chEraseClick(QStringLiteral("heWinbondEnd"));
-    tick("chWinbondBlankCheck", true);
+    ASSERT_EQ(s(ectl::heWinbondEnd).Alignment, 4096);
+    s(ectl::chEraseDevice).Checked = true;
+    s(ectl::cbdWinbondErase).Select(1);
+    frame->chEraseClick(ectl::cbdWinbondErase);
+    s(ectl::heWinbondStart).SetNumber(0x001000);
+    frame->chEraseClick(ectl::heWinbondStart);
+    s(ectl::heWinbondEnd).SetNumber(0x002FFF);
+    frame->chEraseClick(ectl::heWinbondEnd);
+    tick(ectl::chWinbondBlankCheck, true);
 
-    EXPECT_EQ(s("heWinbondSize").Number, 0x2000);
-    EXPECT_EQ(s("heWinbondStart2").Number, 1);
-    EXPECT_EQ(s("heWinbondEnd2").Number, 2);
-    EXPECT_EQ(s("heWinbondSize2").Number, 2);
-    EXPECT_TRUE(s("heWinbondStart").Enabled);
-    EXPECT_FALSE(s("spErasePause").Shown) << "the pause belongs to chip erase";
-    frame->chEraseClick(QStringLiteral("heWinbondSize"));   // derived: stores nothing
+    EXPECT_EQ(s(ectl::heWinbondSize).Number, 0x2000);
+    EXPECT_EQ(s(ectl::heWinbondStart2).Number, 1);
+    EXPECT_EQ(s(ectl::heWinbondEnd2).Number, 2);
+    EXPECT_EQ(s(ectl::heWinbondSize2).Number, 2);
+    EXPECT_TRUE(s(ectl::heWinbondStart).Enabled);
+    EXPECT_FALSE(s(ectl::spErasePause).Shown) << "the pause belongs to chip erase";
+    frame->chEraseClick(ectl::heWinbondSize);   // derived: stores nothing
 
     if (!vextest::python(QStringLiteral("print(1)")))
         GTEST_SKIP() << "python3 is not installed";
@@ -98,36 +98,39 @@ TEST_F(ErasePageTest, ASectorRangeGivesItsSizeSectorsAndCountAndIsStored)
     EXPECT_FALSE(keys.contains("heWinbondSize"));
 
     // Chip erase: the pause shows and the sector boxes close.
-    s("cbdWinbondErase").Select(0);
-    frame->chEraseClick(QStringLiteral("cbdWinbondErase"));
-    EXPECT_TRUE(s("spErasePause").Shown);
-    for (const char *box : {"heWinbondStart", "heWinbondEnd", "heWinbondSize2", "chWinbondSkipBlank"})
-        EXPECT_FALSE(s(box).Enabled) << box;
+    s(ectl::cbdWinbondErase).Select(0);
+    frame->chEraseClick(ectl::cbdWinbondErase);
+    EXPECT_TRUE(s(ectl::spErasePause).Shown);
+    for (const TEditorControl box : {ectl::heWinbondStart, ectl::heWinbondEnd, ectl::heWinbondSize2,
+                                     ectl::chWinbondSkipBlank})
+        EXPECT_FALSE(s(box).Enabled) << box.Name;
 }
 
 TEST_F(ErasePageTest, ChipIndividualAndNoneDecideTheSectionBoxes)
 {
     useDevice("ATmega328P");
-    s("chEraseDevice").Checked = true;
-    tick("radEraseIndividual", true);
-    EXPECT_FALSE(s("radChipErase").Checked);
-    for (const char *box : {"chEraseApplicationSection", "chEraseBootSection", "chEraseEEPROMSection"}) {
-        EXPECT_TRUE(s(box).Shown) << box;
+    s(ectl::chEraseDevice).Checked = true;
+    tick(ectl::radEraseIndividual, true);
+    EXPECT_FALSE(s(ectl::radChipErase).Checked);
+    for (const TEditorControl box : {ectl::chEraseApplicationSection, ectl::chEraseBootSection,
+                                     ectl::chEraseEEPROMSection}) {
+        EXPECT_TRUE(s(box).Shown) << box.Name;
         tick(box, true);
     }
-    tick("radEraseNone", true);
-    for (const char *box : {"chEraseApplicationSection", "chEraseBootSection", "chEraseEEPROMSection"}) {
-        EXPECT_FALSE(s(box).Checked) << box;
-        EXPECT_FALSE(s(box).Shown) << "hidden unless Individual Erase: " << box;
+    tick(ectl::radEraseNone, true);
+    for (const TEditorControl box : {ectl::chEraseApplicationSection, ectl::chEraseBootSection,
+                                     ectl::chEraseEEPROMSection}) {
+        EXPECT_FALSE(s(box).Checked) << box.Name;
+        EXPECT_FALSE(s(box).Shown) << "hidden unless Individual Erase: " << box.Name;
     }
-    EXPECT_TRUE(s("chEraseSignatureSection").Enabled);
+    EXPECT_TRUE(s(ectl::chEraseSignatureSection).Enabled);
 
     // Without "&Erase Device" every option closes.
-    s("chEraseDevice").Checked = false;
-    frame->chGeneralClick(QStringLiteral("chEraseDevice"));
-    for (const char *box : {"radChipErase", "grEraseOptions", "chEraseSignatureSection", "chEraseFlashAsProgrammed",
-                            "chATtinyChipErase", "cbdWinbondErase"})
-        EXPECT_FALSE(s(box).Enabled) << box;
+    s(ectl::chEraseDevice).Checked = false;
+    frame->chGeneralClick(ectl::chEraseDevice);
+    for (const TEditorControl box : {ectl::radChipErase, ectl::grEraseOptions, ectl::chEraseSignatureSection,
+                                     ectl::chEraseFlashAsProgrammed, ectl::chATtinyChipErase, ectl::cbdWinbondErase})
+        EXPECT_FALSE(s(box).Enabled) << box.Name;
 
     if (!vextest::python(QStringLiteral("print(1)")))
         GTEST_SKIP() << "python3 is not installed";
@@ -150,12 +153,12 @@ TEST_F(ErasePageTest, ASignatureRowFileStoresTheSignatureOnlyErase)
     useDevice("ATmega328P");
     frame->FOpenDialog = &chooser;
     frame->FUserSigAreaName = QStringLiteral("User Signature Row");
-    tick("radChipErase", true);
+    tick(ectl::radChipErase, true);
     chooser.File = vextest::fixturePath(QStringLiteral("hexfile/objcopy-plain.hex"));
-    frame->sbtnSelectFileClick(QStringLiteral("sbtnSelectUserSig"));
-    EXPECT_TRUE(s("radEraseNone").Checked);
-    EXPECT_FALSE(s("radChipErase").Checked);
-    EXPECT_TRUE(s("chEraseSignatureSection").Checked);
+    frame->sbtnSelectFileClick(ectl::sbtnSelectUserSig);
+    EXPECT_TRUE(s(ectl::radEraseNone).Checked);
+    EXPECT_FALSE(s(ectl::radChipErase).Checked);
+    EXPECT_TRUE(s(ectl::chEraseSignatureSection).Checked);
     EXPECT_EQ(storedIn("Erase Options", "Erase Chip"), "0");
     EXPECT_EQ(storedIn("Erase Options", "Erase Signature Section"), "1");
     EXPECT_EQ(storedIn("Config Structure", "Erase All"), "<missing>") << "the erase-all choice is another key";
@@ -164,16 +167,16 @@ TEST_F(ErasePageTest, ASignatureRowFileStoresTheSignatureOnlyErase)
 TEST_F(ErasePageTest, OnlyThePasswordOperationOpensThePasswordBox)
 {
     useDevice("ATmega328P");
-    TSettingEntry &operation = s("cbLockDevice");
+    TSettingEntry &operation = s(ectl::cbLockDevice);
     for (int entry : {1, 0, 2, 1}) {
         operation.Select(entry);
-        frame->cbLockDeviceChange(QStringLiteral("cbLockDevice"));
-        EXPECT_EQ(s("heLockPassword").Enabled, entry == 1) << entry;
-        EXPECT_EQ(s("labLockPassword").Enabled, entry == 1) << entry;
+        frame->cbLockDeviceChange(ectl::cbLockDevice);
+        EXPECT_EQ(s(ectl::heLockPassword).Enabled, entry == 1) << entry;
+        EXPECT_EQ(s(ectl::labLockPassword).Enabled, entry == 1) << entry;
         EXPECT_EQ(storedIn("Lock Device", "Operation"), QString::number(entry));
     }
-    s("heLockPassword").SetNumber(qint64(0x0123456789ABCDEFULL));
-    frame->cbLockDeviceChange(QStringLiteral("heLockPassword"));
+    s(ectl::heLockPassword).SetNumber(qint64(0x0123456789ABCDEFULL));
+    frame->cbLockDeviceChange(ectl::heLockPassword);
     // Written to disk at once, as the box shows it.
     EXPECT_EQ(TVXIniFile(frame->FWorkFile->FileName()).ReadString("Lock Device", "Password", ""),
               "0x0123456789ABCDEF");

@@ -81,7 +81,7 @@ protected:
         frame->CanPowerTarget();
     }
 
-    bool shown(const char *name) const { return frame->S(QLatin1String(name)).Shown; }
+    bool shown(TEditorControl name) const { return frame->S(name).Shown; }
 
     // A key of the work copy as written to disk.
     QString storedIn(const char *section, const char *key) const

@@ -49,7 +49,7 @@ protected:
         notifier.clear();
     }
 
-    TSettingEntry &s(const char *name) { return frame->S(QLatin1String(name)); }
+    TSettingEntry &s(TEditorControl name) { return frame->S(name); }
 
     QString binary()
     {
@@ -69,13 +69,13 @@ TEST_F(FlashPageTest, ViewButtonsPreviewTheFileAndKeepWhereThePreviewMovedIt)
     preview.Offset = 0x100;
 
     frame->FFlashFileName = file;
-    frame->sbtnViewFileClick(QStringLiteral("sbtnViewFlash"));
+    frame->sbtnViewFileClick(ectl::sbtnViewFlash);
     ASSERT_EQ(preview.Shown.size(), 1);
     EXPECT_EQ(preview.Shown[0].Caption, "Flash File Preview");
     EXPECT_EQ(preview.Shown[0].ChecksumKind, 0);
-    EXPECT_TRUE(s("sbtnViewFlash").Enabled);
+    EXPECT_TRUE(s(ectl::sbtnViewFlash).Enabled);
     EXPECT_EQ(frame->FFlashData.Offset, 0x100);
-    EXPECT_EQ(s("heFlashOffset").Number, 0x100);
+    EXPECT_EQ(s(ectl::heFlashOffset).Number, 0x100);
     EXPECT_EQ(frame->FFlashData.Buffer[0x100], 0x11);
     EXPECT_EQ(frame->FFlashData.Buffer[0], 0xFF);
 
@@ -84,16 +84,16 @@ TEST_F(FlashPageTest, ViewButtonsPreviewTheFileAndKeepWhereThePreviewMovedIt)
     frame->FDevice->UserSignatureSize = 0x200;
     frame->FUserSigFileName = file;
     preview.Offset = 0x10;
-    frame->sbtnViewFileClick(QStringLiteral("sbtnViewUserSig"));
+    frame->sbtnViewFileClick(ectl::sbtnViewUserSig);
     ASSERT_EQ(preview.Shown.size(), 2);
     EXPECT_EQ(preview.Shown[1].Caption, "UserSig File Preview");
     EXPECT_EQ(storedIn("UserSig", "Binary Offset"), "16");
-    EXPECT_EQ(s("stUserSigSize").Text, "0x0040");
+    EXPECT_EQ(s(ectl::stUserSigSize).Text, "0x0040");
 
     frame->FEepromFileName = file;
-    frame->sbtnViewFileClick(QStringLiteral("sbtnViewEEPROM"));
+    frame->sbtnViewFileClick(ectl::sbtnViewEEPROM);
     EXPECT_EQ(preview.Shown.last().Caption, "EEPROM File Preview");
-    EXPECT_TRUE(s("sbtnViewEEPROM").Enabled);
+    EXPECT_TRUE(s(ectl::sbtnViewEEPROM).Enabled);
     EXPECT_TRUE(notifier.messages().isEmpty()) << "the view buttons show no messages";
 
     // A project load never previews.
@@ -107,10 +107,10 @@ TEST_F(FlashPageTest, ARadioDevicesPreviewsCheckItsImageCrcAndItsNvrExportIsList
 {
     loadDevice(QStringLiteral("ZM5101"));
     frame->FFlashFileName = binary();
-    frame->sbtnViewFileClick(QStringLiteral("btnPreviewOverlay"));
+    frame->sbtnViewFileClick(ectl::btnPreviewOverlay);
     ASSERT_EQ(preview.Shown.size(), 1);
     EXPECT_EQ(preview.Shown[0].ChecksumKind, 2);
-    EXPECT_EQ(s("stFlashSize").Text, "0x20000") << "the Preview button overlays the Tx power";
+    EXPECT_EQ(s(ectl::stFlashSize).Text, "0x20000") << "the Preview button overlays the Tx power";
 
     // Count as written by anything: the sections there end the list.
     const QString nef = folder.filePath(QStringLiteral("radio.NEF"));
@@ -121,11 +121,11 @@ TEST_F(FlashPageTest, ARadioDevicesPreviewsCheckItsImageCrcAndItsNvrExportIsList
     frame->FEepromFileName = nef;
     QElapsedTimer clock;
     clock.start();
-    frame->sbtnViewFileClick(QStringLiteral("sbtnViewEEPROM"));
+    frame->sbtnViewFileClick(ectl::sbtnViewEEPROM);
     EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_EQ(s("stEepromStatus").Text, "2 overlay parameters found");
+    EXPECT_EQ(s(ectl::stEepromStatus).Text, "2 overlay parameters found");
     EXPECT_EQ(frame->lvNVRPreview.size(), 2);
-    EXPECT_FALSE(s("sbtnViewEEPROM").Enabled);
+    EXPECT_FALSE(s(ectl::sbtnViewEEPROM).Enabled);
     EXPECT_EQ(preview.Shown.size(), 1) << "an NVR export is listed, not previewed";
 }
 
@@ -133,12 +133,12 @@ TEST_F(FlashPageTest, TheCrc32SwitchIsStoredExceptWhileLoading)
 {
     loadDevice(QStringLiteral("ZM5101"));
     for (bool ticked : {false, true}) {
-        s("chValidateCRC").Checked = ticked;
+        s(ectl::chValidateCRC).Checked = ticked;
         frame->chValidateCRCClick();
         EXPECT_EQ(storedIn("Flash", "CRC32"), ticked ? "1" : "0");
     }
     frame->FLoading = true;
-    s("chValidateCRC").Checked = false;
+    s(ectl::chValidateCRC).Checked = false;
     frame->chValidateCRCClick();
     EXPECT_EQ(storedIn("Flash", "CRC32"), "1");
 }
@@ -163,34 +163,35 @@ TEST_F(FlashPageTest, EepromPageSizeSetsAlignmentAndBlockSizes)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.device << " " << c.eepromPage);
         loadDevice(QLatin1String(c.device));
-        s("edFlashPage").Text = QLatin1String(c.flashPage);
-        TSettingEntry &page = s("cbEepromPage");
+        s(ectl::edFlashPage).Text = QLatin1String(c.flashPage);
+        TSettingEntry &page = s(ectl::cbEepromPage);
         page.Text = QLatin1String(c.eepromPage);
         frame->cbEepromPageChange();
         EXPECT_EQ(storedIn("Target", "EepromPageSize"), c.eepromPage);
-        EXPECT_EQ(s("edFlashBlockSize").Text, c.flashBlock);
-        EXPECT_EQ(s("edEepromBlockSize").Text, c.eepromBlock);
-        for (const char *box : {"heEraseEepromFrom", "heEepromFrom", "heEraseEepromTo", "heEepromTo"})
-            EXPECT_EQ(s(box).Alignment, c.align) << box;
-        EXPECT_EQ(s("heEepromTo").Minimum, c.align - 1);
-        EXPECT_EQ(s("heEepromFrom").Minimum, 0);
+        EXPECT_EQ(s(ectl::edFlashBlockSize).Text, c.flashBlock);
+        EXPECT_EQ(s(ectl::edEepromBlockSize).Text, c.eepromBlock);
+        for (const TEditorControl box : {ectl::heEraseEepromFrom, ectl::heEepromFrom, ectl::heEraseEepromTo,
+                                         ectl::heEepromTo})
+            EXPECT_EQ(s(box).Alignment, c.align) << box.Name;
+        EXPECT_EQ(s(ectl::heEepromTo).Minimum, c.align - 1);
+        EXPECT_EQ(s(ectl::heEepromFrom).Minimum, 0);
     }
     // Aligned as a to-box: up to the page's last byte.
     loadDevice(QStringLiteral("ATmega328P"));
-    s("cbEepromPage").Text = QStringLiteral("4");
+    s(ectl::cbEepromPage).Text = QStringLiteral("4");
     frame->cbEepromPageChange();
-    s("heEepromTo").SetNumber(0x11);
-    EXPECT_EQ(s("heEepromTo").Number, 0x13);
+    s(ectl::heEepromTo).SetNumber(0x11);
+    EXPECT_EQ(s(ectl::heEepromTo).Number, 0x13);
 }
 
 TEST_F(FlashPageTest, ThePollingMethodIsStoredAndShownOnTheTimingPages)
 {
     loadDevice(QStringLiteral("ATmega328P"));
-    s("cbPollingMethod").Select(1);
+    s(ectl::cbPollingMethod).Select(1);
     frame->cbPollingMethodChange();
     EXPECT_EQ(storedIn("Target", "PollingMethod"), "1");
-    for (const char *combo : {"cbPollingMethod2", "cbPollingMethod3", "cbPollingMethod4"})
-        EXPECT_EQ(s(combo).Text, "READY/BUSY Flag polling") << combo;
+    for (const TEditorControl combo : {ectl::cbPollingMethod2, ectl::cbPollingMethod3, ectl::cbPollingMethod4})
+        EXPECT_EQ(s(combo).Text, "READY/BUSY Flag polling") << combo.Name;
 }
 
 TEST_F(FlashPageTest, SignatureRowPollingDelaysFollowTheSwitchUnlessTheDeviceHasReadyBusy)
@@ -200,8 +201,8 @@ TEST_F(FlashPageTest, SignatureRowPollingDelaysFollowTheSwitchUnlessTheDeviceHas
         for (bool polling : {false, true}) {
             frame->FDevice->ReadyBusy = readyBusy;
             frame->EnableUserSigPolling(polling);
-            EXPECT_EQ(s("spPreUserSigPollDelay").Enabled, polling && !readyBusy);
-            EXPECT_EQ(s("spExtraUserSigDelay").Enabled, polling && !readyBusy);
+            EXPECT_EQ(s(ectl::spPreUserSigPollDelay).Enabled, polling && !readyBusy);
+            EXPECT_EQ(s(ectl::spExtraUserSigDelay).Enabled, polling && !readyBusy);
         }
 }
 
@@ -232,11 +233,11 @@ TEST_F(FlashPageTest, BrowseOffersTheFilterEntryOfThePagesCurrentFile)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         frame->FEepromFileName = QLatin1String(c.file);
-        frame->sbtnSelectFileClick(QStringLiteral("sbtnSelectEEPROM"));
+        frame->sbtnSelectFileClick(ectl::sbtnSelectEEPROM);
         EXPECT_EQ(chooser.FilterIndex, c.entry);
     }
     frame->FFlashFileName = QStringLiteral("radio.nef");
-    frame->sbtnSelectFileClick(QStringLiteral("sbtnSelectFlash"));
+    frame->sbtnSelectFileClick(ectl::sbtnSelectFlash);
     EXPECT_EQ(chooser.FilterIndex, 2) << "the flash filter has no NVR entry: all files";
 }
 

@@ -36,12 +36,12 @@ protected:
     {
         loadDevice(QLatin1String(name));
         choose(ptZeno3MK2, TZenoFrame::ptKeypad);
-        for (const char *none : {"radFlashNone", "radUserSigNone", "radEepromNone"})
+        for (const TEditorControl none : {ectl::radFlashNone, ectl::radUserSigNone, ectl::radEepromNone})
             S(none).Checked = true;
         notifier.clear();
     }
 
-    TSettingEntry &S(const char *name) { return frame->S(QLatin1String(name)); }
+    TSettingEntry &S(TEditorControl name) { return frame->S(name); }
 
     // Programs the flash from file over [from, to] ("Custom:"), or its
     // loaded range ("Auto Range", from and to as the page set them).
@@ -114,17 +114,18 @@ TEST_F(ImageTest, ConfigurationCodesAreTruncatedAndClamped)
 {
     useDevice("ATmega328P");
     const struct {
-        const char *box;
+        TEditorControl box;
         double value;
         int offset;
         int expected;
     } cases[] = {
-        {"spPsuVoltage", 3.3, 32, 84},       {"spPsuVoltage", 0.5, 32, 25},   {"spPsuVoltage", 12, 32, 255},
-        {"spPsuError", 1000, 33, 102},       {"spPsuError", 2500, 33, 255},   {"spTargetSenseOn", 1.5, 46, 153},
-        {"spMaxFlashWriteTime", 300, 90, 255}, {"spMaxFlashWriteTime", 40, 90, 40},
+        {ectl::spPsuVoltage, 3.3, 32, 84},       {ectl::spPsuVoltage, 0.5, 32, 25},   {ectl::spPsuVoltage, 12, 32, 255},
+        {ectl::spPsuError, 1000, 33, 102},       {ectl::spPsuError, 2500, 33, 255},   {ectl::spTargetSenseOn, 1.5, 46,
+                                                                                       153},
+        {ectl::spMaxFlashWriteTime, 300, 90, 255}, {ectl::spMaxFlashWriteTime, 40, 90, 40},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.box) + " " + std::to_string(c.value));
+        SCOPED_TRACE(std::string(c.box.Name) + " " + std::to_string(c.value));
         S(c.box).Value = c.value;
         ASSERT_TRUE(frame->BuildConfigImage(errors, warnings));
         const auto *bytes = reinterpret_cast<const quint8 *>(&frame->FConfigImage);
@@ -173,7 +174,7 @@ TEST_F(ImageTest, SignaturesNotTickedRepeatTheBytesBeforeThem)
 {
     useDevice("ATmega328P");
     frame->FSignature = {0x1E950F, 0x111111, 0x222222};
-    for (const char *box : {"chSignature1", "chSignature2", "chSignature3"})
+    for (const TEditorControl box : {ectl::chSignature1, ectl::chSignature2, ectl::chSignature3})
         S(box).Shown = true;
     S(ectl::chSignature1).Checked = true;
     ASSERT_TRUE(frame->BuildConfigImage(errors, warnings));
@@ -490,8 +491,8 @@ TEST_F(ImageTest, SigmaOverlayProgramsTheWholeFlashWithItsCrcAndBackup)
 {
     useDevice("ZM5101");
     S(ectl::chOverlayPowerSettings).Checked = true;
-    const char *power[] = {"heNormalPower0", "heNormalPower1", "heNormalPower2",
-                           "heLowlPower0",   "heLowlPower1",   "heLowlPower2"};
+    const TEditorControl power[] = {ectl::heNormalPower0, ectl::heNormalPower1, ectl::heNormalPower2,
+                           ectl::heLowlPower0,   ectl::heLowlPower1,   ectl::heLowlPower2};
     for (int i = 0; i < 6; ++i)
         S(power[i]).Number = 10 + i;
     S(ectl::heFlashFrom).Minimum = 0;
@@ -567,7 +568,7 @@ TEST_F(ImageTest, SectorEraseBlocksCarryFillBytesFromTheirOwnBuffer)
     EXPECT_FALSE(compile());
     EXPECT_EQ(errors, QStringLiteral(
                           "ERROR - The Winbond Start sector erase address must be less than the End sector erase address"));
-    EXPECT_EQ(frame->FActivePage, QStringLiteral("tsErase"));
+    EXPECT_EQ(frame->FActivePage, ectl::tsErase);
 
     // 1 MiB to 16 MiB: 3840 sectors, 15 blocks.
     S(ectl::heWinbondEnd).Number = 0xFFFFFF;

@@ -17,7 +17,7 @@ protected:
         notifier.clear();
     }
 
-    TSettingEntry &S(const char *name) { return frame->S(QLatin1String(name)); }
+    TSettingEntry &S(TEditorControl name) { return frame->S(name); }
 };
 
 TEST_F(InterfacePagesTest, TheDaisyChainStoresItsCountsAndUntickingClearsThem)
@@ -28,12 +28,12 @@ TEST_F(InterfacePagesTest, TheDaisyChainStoresItsCountsAndUntickingClearsThem)
     EXPECT_FALSE(S(ectl::spDevicesBefore).Enabled) << "counts wait for the tick";
 
     S(ectl::chJTAGChain).Checked = true;
-    frame->JTAGChainClick(QStringLiteral("chJTAGChain"));
+    frame->JTAGChainClick(ectl::chJTAGChain);
     EXPECT_EQ(storedIn("JTAG", "JTAG Chain"), "1");
     EXPECT_TRUE(S(ectl::spDevicesBefore).Enabled && S(ectl::labInstructionsAfter).Enabled);
     S(ectl::spDevicesBefore).SetValue(2);
     S(ectl::spInstructionsAfter).SetValue(7);
-    frame->JTAGChainClick(QStringLiteral("spDevicesBefore"));
+    frame->JTAGChainClick(ectl::spDevicesBefore);
     EXPECT_EQ(storedIn("JTAG", "Devices Before"), "2");
     EXPECT_EQ(storedIn("JTAG", "Instructions After"), "0") << "only the sender is stored";
 
@@ -51,22 +51,22 @@ TEST_F(InterfacePagesTest, TheDaisyChainStoresItsCountsAndUntickingClearsThem)
         notifier.clear();
         S(ectl::spDevicesBefore).SetValue(c.devicesBefore);
         S(ectl::spInstructionsBefore).SetValue(c.bitsBefore);
-        frame->spExit(QStringLiteral("spDevicesBefore"));
+        frame->spExit(ectl::spDevicesBefore);
         EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
     }
     notifier.clear();
-    frame->spExit(QStringLiteral("spDevicesAfter"));
+    frame->spExit(ectl::spDevicesAfter);
     EXPECT_EQ(lastMessage(), QString::fromUtf8("The JTAG \u2018Instruction Bits After\u2019 cannot be >0 if the "
                                                "\u2018Devices After\u2019 field is set to 0."));
 
     S(ectl::chJTAGChain).Checked = false;
-    frame->JTAGChainClick(QStringLiteral("chJTAGChain"));
+    frame->JTAGChainClick(ectl::chJTAGChain);
     for (const char *key : {"Devices Before", "Devices After", "Instructions Before", "Instructions After"})
         EXPECT_EQ(storedIn("JTAG", key), "0") << key;
     EXPECT_FALSE(S(ectl::spDevicesBefore).Enabled);
     notifier.clear();
     S(ectl::spInstructionsAfter).SetValue(7);
-    frame->spExit(QStringLiteral("spDevicesAfter"));
+    frame->spExit(ectl::spDevicesAfter);
     EXPECT_TRUE(notifier.messages().isEmpty()) << "no chain, no warning";
 }
 
@@ -116,12 +116,12 @@ TEST_F(InterfacePagesTest, SetDefaultAndTheSlowClockAndSWDCaptions)
     frame->edJTAGSlowEnter();
     EXPECT_TRUE(S(ectl::spJTAG).Shown);
     S(ectl::spJTAG).SetValue(250000);
-    frame->JTAGChange(QStringLiteral("spJTAG"));
+    frame->JTAGChange(ectl::spJTAG);
     EXPECT_EQ(storedIn("JTAG", "Slow frequency"), "250000");
     EXPECT_EQ(storedIn("JTAG", "Fast frequency"), "0");
     EXPECT_EQ(S(ectl::edJTAGSlow).Text, "250.00 kHz");
     EXPECT_TRUE(S(ectl::edJTAGSlow).Enabled);
-    frame->spExit(QStringLiteral("spJTAG"));
+    frame->spExit(ectl::spJTAG);
     EXPECT_FALSE(S(ectl::spJTAG).Shown);
 
     for (const auto &[swd, caption, group] :
@@ -176,15 +176,15 @@ TEST_F(InterfacePagesTest, TheI2CDefaultAndTheWaitForStateKeys)
     S(ectl::radLogic0).Checked = false;
     S(ectl::rad2kHz).Checked = true;
     S(ectl::spTimeout).SetValue(0);
-    frame->radIPClick(QStringLiteral("spTimeout"));
+    frame->radIPClick(ectl::spTimeout);
     EXPECT_EQ(storedIn("Wait For State", "IP"), "2");
     EXPECT_EQ(storedIn("Wait For State", "Logic"), "2");
     EXPECT_EQ(storedIn("Wait For State", "Timeout"), "0");
     EXPECT_TRUE(S(ectl::labRunTarget).Shown);
     S(ectl::spTimeout).SetValue(500);
     S(ectl::spDebounce).SetValue(80);
-    frame->radIPClick(QStringLiteral("spTimeout"));
-    frame->radIPClick(QStringLiteral("spDebounce"));
+    frame->radIPClick(ectl::spTimeout);
+    frame->radIPClick(ectl::spDebounce);
     EXPECT_FALSE(S(ectl::labRunTarget).Shown);
     EXPECT_EQ(storedIn("Wait For State", "Timeout"), "500");
     EXPECT_EQ(storedIn("Wait For State", "Debounce"), "80");

@@ -20,7 +20,7 @@ protected:
         notifier.clear();
     }
 
-    TSettingEntry &S(const char *name) { return frame->S(QLatin1String(name)); }
+    TSettingEntry &S(TEditorControl name) { return frame->S(name); }
 };
 
 TEST_F(OscillatorPageTest, SetDefaultTakesTheDevicesOscillatorOr7372800Hz)
@@ -64,15 +64,15 @@ TEST_F(OscillatorPageTest, ChangingTheOscillatorWarnsOnlyOnItsOwnPage)
     S(ectl::cbOscillatorFrequencies).SetItems({"8 MHz"});
     frame->FDevice->DefaultTargetOsc = 16000000;
     frame->FDevice->DefaultInternalOscillator = false;
-    frame->FActivePage = QStringLiteral("tsTarget");
+    frame->FActivePage = ectl::tsTarget;
     S(ectl::radInternalOscillator).Checked = true;
     S(ectl::radExternalOscillator).Checked = false;
-    frame->radOscillatorClick(QStringLiteral("radInternalOscillator"));
+    frame->radOscillatorClick(ectl::radInternalOscillator);
     EXPECT_TRUE(notifier.messages().isEmpty());
     EXPECT_EQ(storedIn("Config Structure", "ExternalOscillator"), "0");
 
-    frame->FActivePage = QStringLiteral("tsTargetOscillator");
-    frame->radOscillatorClick(QStringLiteral("radInternalOscillator"));
+    frame->FActivePage = ectl::tsTargetOscillator;
+    frame->radOscillatorClick(ectl::radInternalOscillator);
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_TRUE(lastMessage().startsWith("Operation: Select Target Device Oscillator\nFactory Default Setting: "
                                          "External Oscillator - 16.000000 MHz\n\nWarning:\n"))
@@ -81,7 +81,7 @@ TEST_F(OscillatorPageTest, ChangingTheOscillatorWarnsOnlyOnItsOwnPage)
 
     // Without a calibrated internal oscillator the external one is forced.
     S(ectl::radInternalOscillator).Enabled = false;
-    frame->radOscillatorClick(QStringLiteral("cbOP4"));
+    frame->radOscillatorClick(ectl::cbOP4);
     EXPECT_TRUE(S(ectl::radExternalOscillator).Checked);
 }
 
@@ -98,7 +98,7 @@ TEST_F(OscillatorPageTest, TheCalibrationByteAddressesFollowItsMemory)
     S(ectl::radOscCalFlash).Checked = true;
     S(ectl::radOscCalEeprom).Checked = false;
     S(ectl::edOscCalAddress0).Number = 0x0101;
-    frame->radOscillatorClick(QStringLiteral("edOscCalAddress0"));
+    frame->radOscillatorClick(ectl::edOscCalAddress0);
     EXPECT_EQ(S(ectl::edOscCalAddress0).Number, 0x0100);
     EXPECT_EQ(S(ectl::edOscCalAddress1).Number, 0x0101);
     EXPECT_EQ(storedIn("Config Structure", "Calib Location"), "256");
@@ -106,7 +106,7 @@ TEST_F(OscillatorPageTest, TheCalibrationByteAddressesFollowItsMemory)
 
     S(ectl::radOscCalFlash).Checked = false;
     S(ectl::radOscCalEeprom).Checked = true;
-    frame->radOscillatorClick(QStringLiteral("radOscCalEeprom"));
+    frame->radOscillatorClick(ectl::radOscCalEeprom);
     EXPECT_EQ(storedIn("Config Structure", "Write Calib to Flash"), "0");
     EXPECT_EQ(storedIn("Config Structure", "Calib Location"), "0");
     EXPECT_FALSE(S(ectl::edOscCalAddress1).Shown) << "one byte in EEPROM";
@@ -131,7 +131,7 @@ TEST_F(OscillatorPageTest, FrequenciesOutsideTheDevicesRangeAreWarnedAbout)
         frame->edTargetFreqEnter();
         EXPECT_TRUE(S(ectl::spTargetOscillatorFreq).Shown);
         S(ectl::spTargetOscillatorFreq).SetValue(c.value);
-        frame->spExit(QStringLiteral("spTargetOscillatorFreq"));
+        frame->spExit(ectl::spTargetOscillatorFreq);
         EXPECT_EQ(lastMessage(), QLatin1String(c.message));
         EXPECT_FALSE(S(ectl::spTargetOscillatorFreq).Shown);
         EXPECT_EQ(S(ectl::spTargetOscillatorFreq).Value, c.value) << "the value stays";
@@ -158,7 +158,7 @@ TEST_F(OscillatorPageTest, TheARMClockModeExplainsItselfAndAsksForACrystal)
     frame->spSAM7TargetFreqChange();
     EXPECT_EQ(storedIn("Config Structure", "SAM7TargetFreq"), "12000000");
     EXPECT_EQ(S(ectl::edSAM7TargetFreq).Text, "12.0 MHz");
-    frame->spExit(QStringLiteral("spSAM7TargetFreq"));
+    frame->spExit(ectl::spSAM7TargetFreq);
     EXPECT_FALSE(S(ectl::spSAM7TargetFreq).Shown || S(ectl::edSAM7TargetFreqSI).Shown);
 
     frame->TargetClockFrame->SetItemIndex(0);

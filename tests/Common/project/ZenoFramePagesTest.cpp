@@ -78,19 +78,19 @@ TEST_F(PagesTest, ShippedDevicesByProgrammerModelAndProjectType)
                 EXPECT_EQ(frame->FTypeNotKeypad, type != TZenoFrame::ptKeypad);
 
                 // Pages.
-                EXPECT_EQ(shown("tsOptions"), !targetRun);
-                EXPECT_EQ(shown("tsWaitFor"), targetRun);
-                EXPECT_EQ(shown("tsFlash"), !targetRun);
-                EXPECT_EQ(shown("tsEeprom"), device.eeprom && !targetRun);
-                EXPECT_FALSE(shown("tsUserSig"));
-                EXPECT_EQ(shown("tsErase"), !targetRun);
-                EXPECT_EQ(shown("tsTargetOscillator"), !targetRun && !device.serialFlash);
-                EXPECT_EQ(shown("tsSPISettings"), !targetRun);
-                EXPECT_FALSE(shown("tsJTAGSettings"));
-                EXPECT_EQ(shown("tsEntryExit"), !targetRun && canPower && type != TZenoFrame::ptKeypad);
-                EXPECT_EQ(shown("tsCRC32"), device.sigma && !targetRun);
-                for (const char *fusePage : {"tsPreErase", "tsPostErase", "tsPreLock"})
-                    EXPECT_FALSE(shown(fusePage)) << fusePage << ": no fuse task ticked";
+                EXPECT_EQ(shown(ectl::tsOptions), !targetRun);
+                EXPECT_EQ(shown(ectl::tsWaitFor), targetRun);
+                EXPECT_EQ(shown(ectl::tsFlash), !targetRun);
+                EXPECT_EQ(shown(ectl::tsEeprom), device.eeprom && !targetRun);
+                EXPECT_FALSE(shown(ectl::tsUserSig));
+                EXPECT_EQ(shown(ectl::tsErase), !targetRun);
+                EXPECT_EQ(shown(ectl::tsTargetOscillator), !targetRun && !device.serialFlash);
+                EXPECT_EQ(shown(ectl::tsSPISettings), !targetRun);
+                EXPECT_FALSE(shown(ectl::tsJTAGSettings));
+                EXPECT_EQ(shown(ectl::tsEntryExit), !targetRun && canPower && type != TZenoFrame::ptKeypad);
+                EXPECT_EQ(shown(ectl::tsCRC32), device.sigma && !targetRun);
+                for (const TEditorControl fusePage : {ectl::tsPreErase, ectl::tsPostErase, ectl::tsPreLock})
+                    EXPECT_FALSE(shown(fusePage)) << fusePage.Name << ": no fuse task ticked";
 
                 // Area names and the task list.
                 EXPECT_EQ(frame->FUserSigAreaName, device.sigma ? "SRAM" : "User Signature Row");
@@ -113,13 +113,13 @@ TEST_F(PagesTest, ShippedDevicesByProgrammerModelAndProjectType)
                                    : "Programmer Controlled Power Supply - NOT SUPPORTED");
                 EXPECT_EQ(frame->S(ectl::cbTargetPoweredByZeno).Enabled, canPower);
                 EXPECT_EQ(frame->S(ectl::cbTargetPoweredByZeno).ItemIndex, 0);
-                EXPECT_EQ(shown("chVerifyBufferVoltage"), !canPower);
-                EXPECT_EQ(shown("chCheckTargetVoltage"), lineDrivers);
+                EXPECT_EQ(shown(ectl::chVerifyBufferVoltage), !canPower);
+                EXPECT_EQ(shown(ectl::chCheckTargetVoltage), lineDrivers);
                 EXPECT_EQ(frame->S(ectl::cbLeavePowerOn).Text,
                           lineDrivers ? "Programmer Line Driver voltage is permanently enabled"
                                       : "Power Supply is switched OFF at end of project");
-                EXPECT_EQ(shown("grExternalTargetVcc"), lineDrivers);
-                EXPECT_EQ(shown("grTargetDischarge"), lineDrivers || model == 4 || model == 7);
+                EXPECT_EQ(shown(ectl::grExternalTargetVcc), lineDrivers);
+                EXPECT_EQ(shown(ectl::grTargetDischarge), lineDrivers || model == 4 || model == 7);
 
                 // SPI: hardware SPI on every model but the first; serial
                 // flash and radio parts have no software SPI.
@@ -128,13 +128,13 @@ TEST_F(PagesTest, ShippedDevicesByProgrammerModelAndProjectType)
                 EXPECT_EQ(frame->SupportsHardWareSPI(), hardware);
                 EXPECT_EQ(frame->S(ectl::radHardwareSPI).Enabled, hardware);
                 EXPECT_EQ(frame->S(ectl::radSoftwareSPI).Enabled, software);
-                EXPECT_EQ(shown("radHardwareSPI"), !(hardware && !software));
+                EXPECT_EQ(shown(ectl::radHardwareSPI), !(hardware && !software));
                 if (hardware && !software) {
                     EXPECT_TRUE(frame->S(ectl::radHardwareSPI).Checked);
                 }
-                EXPECT_EQ(shown("panOscTop"), !device.serialFlash);
+                EXPECT_EQ(shown(ectl::panOscTop), !device.serialFlash);
                 EXPECT_TRUE(frame->DefaultToHardwareSPI());
-                EXPECT_EQ(shown("grOP4"), model != ptKodo1A);
+                EXPECT_EQ(shown(ectl::grOP4), model != ptKodo1A);
             }
         }
     }

@@ -19,7 +19,7 @@ protected:
         notifier.clear();
     }
 
-    TSettingEntry &S(const char *name) { return frame->S(QLatin1String(name)); }
+    TSettingEntry &S(TEditorControl name) { return frame->S(name); }
     void voltageSets(std::initializer_list<float> voltages)
     {
         frame->FDevice->WriteTimings = {};
@@ -103,7 +103,7 @@ TEST_F(PowerPageTest, AStandardVoltageBelowTheLineDriversIsRefused)
     frame->OnSelectVoltage = [&chosen](const TDevice &) { return chosen; };
 
     S(ectl::spPsuVoltage).SetValue(4.0);
-    frame->sbtnPowerSupplyClick(QStringLiteral("sbtnPowerSupply"));
+    frame->sbtnPowerSupplyClick(ectl::sbtnPowerSupply);
     EXPECT_EQ(lastMessage(), "Operation:\tSet Target Voltage\nResult:\t\tFail\n\nProgrammer:\t\tZeno3 MK2\n"
                              "Voltage Selected:\t1.8V\nMinimum Voltage:\t3.0V\n\nThe selected voltage is too low for "
                              "the Line Driver circuitry of this programmer.\nPlease increase the voltage to be the "
@@ -112,59 +112,59 @@ TEST_F(PowerPageTest, AStandardVoltageBelowTheLineDriversIsRefused)
 
     choose(ptDovra, TZenoFrame::ptKeypad);
     notifier.clear();
-    frame->sbtnPowerSupplyClick(QStringLiteral("sbtnPowerSupply"));
+    frame->sbtnPowerSupplyClick(ectl::sbtnPowerSupply);
     EXPECT_TRUE(notifier.messages().isEmpty());
     EXPECT_DOUBLE_EQ(S(ectl::spPsuVoltage).Value, 1.8);
 
     // The 3.3 V set brings its flash timings only for the flash default.
     chosen = 1;
-    frame->sbtnPowerSupplyClick(QStringLiteral("btnFlashDefault"));
+    frame->sbtnPowerSupplyClick(ectl::btnFlashDefault);
     EXPECT_EQ(S(ectl::spPreFlashPollDelay).Value, 3);
     EXPECT_EQ(S(ectl::spExtraFlashDelay).Value, 4);
     EXPECT_TRUE(S(ectl::chFlashPolling).Checked);
     EXPECT_EQ(S(ectl::spMaxFlashWriteTime).Value, 40) << "polling: the poll set's write time";
     EXPECT_NE(S(ectl::spMaxEepromWriteTime).Value, 12) << "EEPROM untouched";
     frame->FDevice->bReadBackPollingEnabled = false;
-    frame->sbtnPowerSupplyClick(QStringLiteral("btnEepromDefault"));
+    frame->sbtnPowerSupplyClick(ectl::btnEepromDefault);
     EXPECT_FALSE(S(ectl::chEepromPolling).Checked || S(ectl::chEepromPolling).Enabled);
     EXPECT_EQ(S(ectl::spPreEepromPollDelay).Value, 5);
     EXPECT_EQ(S(ectl::spMaxEepromWriteTime).Value, frame->FDevice->WriteTimings[1].EepromTime < 2 ? 2 : frame->FDevice->WriteTimings[1].EepromTime);
     EXPECT_TRUE(S(ectl::chFlashPolling).Checked) << "flash untouched";
     frame->OnSelectVoltage = [](const TDevice &) { return -1; };
-    frame->sbtnPowerSupplyClick(QStringLiteral("sbtnPowerSupply"));
+    frame->sbtnPowerSupplyClick(ectl::sbtnPowerSupply);
     EXPECT_DOUBLE_EQ(S(ectl::spPsuVoltage).Value, 3.3) << "cancelled";
 }
 
 TEST_F(PowerPageTest, LeavingPowerBoxesCorrectsAndWarns)
 {
     S(ectl::spPsuError).SetValue(255);
-    frame->spExit(QStringLiteral("spPsuError"));
+    frame->spExit(ectl::spPsuError);
     EXPECT_EQ(S(ectl::spPsuError).Value, 250);
     EXPECT_EQ(storedIn("Config Structure", "PsuError"), "250");
 
     S(ectl::spPsuOutOkDelay).SetValue(100);
     S(ectl::spPsuChargeTime).SetValue(300);
-    frame->spExit(QStringLiteral("spPsuChargeTime"));
+    frame->spExit(ectl::spPsuChargeTime);
     EXPECT_EQ(storedIn("Config Structure", "PsuOutOkDelay"), "300");
     S(ectl::spPsuOutrushTime).SetValue(200);
-    frame->spExit(QStringLiteral("spPsuOutrushTime"));
+    frame->spExit(ectl::spPsuOutrushTime);
     EXPECT_EQ(S(ectl::spPsuOutOkDelay).Value, 300) << "only raised";
 
     frame->FDevice->MinVoltage = 2.7f;
     frame->FDevice->MaxVoltage = 3.6f;
     frame->FCheckVoltageOnce = true;
     S(ectl::spPsuVoltage).SetValue(5.0);
-    frame->FActivePage = QStringLiteral("tsFlash");
-    frame->spExit(QStringLiteral("spPsuVoltage"));
+    frame->FActivePage = ectl::tsFlash;
+    frame->spExit(ectl::spPsuVoltage);
     EXPECT_TRUE(notifier.messages().isEmpty()) << "only on the power page";
-    frame->FActivePage = QStringLiteral("tsZenoPSU");
-    frame->spExit(QStringLiteral("spPsuVoltage"));
+    frame->FActivePage = ectl::tsZenoPSU;
+    frame->spExit(ectl::spPsuVoltage);
     EXPECT_EQ(lastMessage(), "Warning, this voltage exceeds the maximum recommended.");
     EXPECT_EQ(frame->FFocusControl, "spPsuVoltage");
     EXPECT_DOUBLE_EQ(S(ectl::spPsuVoltage).Value, 5.0) << "advice only";
     notifier.clear();
     S(ectl::spPsuVoltage).SetValue(1.5);
-    frame->spExit(QStringLiteral("spPsuVoltage"));
+    frame->spExit(ectl::spPsuVoltage);
     EXPECT_TRUE(notifier.messages().isEmpty()) << "once after the editor starts";
 }
 

@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <QtEndian>
 
+#include <array>
+
 using editortest::EditorFixture;
 
 namespace {
@@ -37,8 +39,8 @@ protected:
     {
         loadDevice(name);
         choose(model, TZenoFrame::ptKeypad);
-        for (const char *none : {"radFlashNone", "radUserSigNone", "radEepromNone"})
-            frame->S(QLatin1String(none)).Checked = true;
+        for (const TEditorControl none : {ectl::radFlashNone, ectl::radUserSigNone, ectl::radEepromNone})
+            frame->S(none).Checked = true;
         frame->UpdateDevicePanel(false, true, false, false);
     }
 
@@ -86,9 +88,10 @@ protected:
     QList<int> debugValues() const
     {
         QList<int> values = {int(frame->S(ectl::SpiActivateDelay).Value), int(frame->S(ectl::InitialSpiStatus).Value)};
+        constexpr std::array delays{ectl::CycleDelay0, ectl::CycleDelay1, ectl::CycleDelay2, ectl::CycleDelay3};
+        constexpr std::array states{ectl::OutputState0, ectl::OutputState1, ectl::OutputState2, ectl::OutputState3};
         for (int i = 0; i < 4; ++i)
-            values << int(frame->S("CycleDelay" + QString::number(i)).Value)
-                   << int(frame->S("OutputState" + QString::number(i)).Value);
+            values << int(frame->S(ControlAt(delays, i)).Value) << int(frame->S(ControlAt(states, i)).Value);
         return values;
     }
 };
@@ -110,7 +113,7 @@ TEST(ReplacePipesTest, EveryCharacterIsRead)
 
 TEST_F(PreProgEditorTest, ANewDeviceTakesTheLibraryDefaultAndItsNotes)
 {
-    frame->FActivePage = QStringLiteral("tsHeader");
+    frame->FActivePage = ectl::tsHeader;
     frame->S(ectl::memNotes).Text = QStringLiteral("header note");
     useDevice(QStringLiteral("ATmega328P"), ptZeno3MK2);
     EXPECT_TRUE(notifier.messages().isEmpty());
@@ -123,7 +126,7 @@ TEST_F(PreProgEditorTest, ANewDeviceTakesTheLibraryDefaultAndItsNotes)
     EXPECT_EQ(stored("tsPreProg Notes", "1"), "All outputs tri-stated before and after.");
     EXPECT_EQ(frame->S(ectl::memNotes).Text, "header note");
 
-    frame->FActivePage = QStringLiteral("tsPreProg");
+    frame->FActivePage = ectl::tsPreProg;
     frame->fPreProgFrame->SetResetCode(kRow0, QStringLiteral("VPP_AL"));
     frame->fPreProgFramebtnDefaultClick();
     EXPECT_EQ(frame->fPreProgFrame->Cell(3, kRow0), "TRI");

@@ -27,7 +27,7 @@ protected:
         TSettingEntry &programmer = frame->S(ectl::cbTargetProgrammer);
         programmer.SetItems({"first", "second"}, {frame->FProgrammer, model});
         programmer.Select(1);
-        frame->cbProjectTypeChange(QStringLiteral("cbTargetProgrammer"));
+        frame->cbProjectTypeChange(ectl::cbTargetProgrammer);
     }
 
     QString stored(const char *section, const char *key) const
@@ -88,14 +88,14 @@ TEST_F(RulesTest, ChangesOfProgrammerAndTypeReachTheHostAndTheRegistry)
 
     frame->S(ectl::cbProjectType).SelectCode(TZenoFrame::ptTargetRun);
     frame->S(ectl::chEraseDevice).Checked = true;
-    frame->cbProjectTypeChange(QStringLiteral("cbProjectType"));
+    frame->cbProjectTypeChange(ectl::cbProjectType);
     EXPECT_TRUE(frame->FTypeTargetRun);
     EXPECT_EQ(stored("Project Header", "Project Type"), "Standalone - Target Run");
     EXPECT_EQ(settings.ReadString("Startup", "Default Project Type", ""), "Standalone - Target Run");
     EXPECT_TRUE(frame->S(ectl::chEraseDevice).Checked);
 
     frame->S(ectl::cbProjectType).SelectCode(TZenoFrame::ptKeypad);
-    frame->cbProjectTypeChange(QStringLiteral("cbProjectType"));
+    frame->cbProjectTypeChange(ectl::cbProjectType);
     EXPECT_FALSE(frame->S(ectl::chEraseDevice).Checked) << "leaving Target Run unticks Erase Device";
     EXPECT_EQ(stored("Config Structure", "Erase Device"), "0");
 
@@ -383,11 +383,11 @@ TEST_F(RulesTest, TaskTicksSwitchTheirPagesAndOptionKeys)
     EXPECT_FALSE(frame->S(ectl::tsPreErase).Shown) << "the device enables no pre-erase fuses";
 
     frame->S(ectl::chEraseDevice).Checked = true;
-    frame->chGeneralClick("chEraseDevice");
+    frame->chGeneralClick(ectl::chEraseDevice);
     EXPECT_EQ(stored("Config Structure", "Erase Device"), "1");
     EXPECT_TRUE(frame->S(ectl::spErasePause).Enabled);
     frame->S(ectl::radEraseAll).Checked = false;
-    frame->chGeneralClick("radProgErase");
+    frame->chGeneralClick(ectl::radProgErase);
     EXPECT_EQ(stored("Config Structure", "Erase All"), "0");
 }
 
@@ -398,10 +398,12 @@ TEST_F(RulesTest, RemovingTheDeviceEmptiesItsFields)
     ASSERT_FALSE(frame->S(ectl::edName).Text.isEmpty());
     frame->FDevice->UniqueId = 0;
     frame->UpdateDevicePanel(false, false, false, false);
-    for (const char *field : {"edManufacturer", "edFamily", "edName", "edFlashSize", "edEepromSize", "cbEepromPage"})
-        EXPECT_TRUE(frame->S(QLatin1String(field)).Text.isEmpty()) << field;
-    for (const char *page : {"tsFlash", "tsEeprom", "tsUserSig", "tsTargetSettings", "tsJTAGSettings"})
-        EXPECT_FALSE(frame->S(QLatin1String(page)).Shown) << page;
+    for (const TEditorControl field : {ectl::edManufacturer, ectl::edFamily, ectl::edName, ectl::edFlashSize,
+                                       ectl::edEepromSize, ectl::cbEepromPage})
+        EXPECT_TRUE(frame->S(field).Text.isEmpty()) << field.Name;
+    for (const TEditorControl page : {ectl::tsFlash, ectl::tsEeprom, ectl::tsUserSig, ectl::tsTargetSettings,
+                                      ectl::tsJTAGSettings})
+        EXPECT_FALSE(frame->S(page).Shown) << page.Name;
     EXPECT_FALSE(frame->S(ectl::chSignature1).Enabled);
     EXPECT_EQ(frame->S(ectl::coTargetPod).ItemIndex, 0);
     EXPECT_TRUE(frame->FDevice->DeviceName.isEmpty());

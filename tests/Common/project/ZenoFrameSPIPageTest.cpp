@@ -22,7 +22,7 @@ protected:
         notifier.clear();
     }
 
-    TSettingEntry &S(const char *name) { return frame->S(QLatin1String(name)); }
+    TSettingEntry &S(TEditorControl name) { return frame->S(name); }
 
     // What python3's configparser reads from the work copy.
     std::string parsed(const char *section, const char *key)
@@ -121,7 +121,7 @@ TEST_F(SPIPageTest, AnOverlayShowsTheRateOfItsDelaysAndATypedRateSetsThem)
         const TSettingEntry &data = S(ectl::spSlowDataDelay);
         EXPECT_NEAR(overlay.Maximum, 1000000.0 / (clock.Minimum + data.Minimum), 1e-6);
         EXPECT_NEAR(overlay.Minimum, 1000000.0 / (clock.Maximum + data.Maximum), 1e-6);
-        frame->spExit(QStringLiteral("spSlowSPIFreq"));
+        frame->spExit(ectl::spSlowSPIFreq);
         EXPECT_FALSE(overlay.Shown);
     }
 
@@ -129,7 +129,7 @@ TEST_F(SPIPageTest, AnOverlayShowsTheRateOfItsDelaysAndATypedRateSetsThem)
     choose(ptZeno3MK2, TZenoFrame::ptKeypad);
     frame->edMediumSPIEnter();
     S(ectl::spMediumSPIFreq).SetValue(100000);
-    frame->SPISettingChange(QStringLiteral("spMediumSPIFreq"));
+    frame->SPISettingChange(ectl::spMediumSPIFreq);
     EXPECT_NEAR(S(ectl::spMediumDataDelay).Value, 3.06, 1e-9);
     EXPECT_NEAR(S(ectl::spMediumSpiDelay).Value, 3.06, 1e-9);
     EXPECT_EQ(parsed("Config Structure", "MediumDataDelay"), "3.06");
@@ -140,7 +140,7 @@ TEST_F(SPIPageTest, AnOverlayShowsTheRateOfItsDelaysAndATypedRateSetsThem)
 TEST_F(SPIPageTest, AnOverlayOverDelaysOfNoLengthHasNoInfiniteRate)
 {
     choose(ptUnknownProgrammer, TZenoFrame::ptKeypad);
-    for (const char *name : {"spSlowSpiDelay", "spSlowDataDelay"}) {
+    for (const TEditorControl name : {ectl::spSlowSpiDelay, ectl::spSlowDataDelay}) {
         S(name).Minimum = 0;
         S(name).Maximum = 0;
         S(name).Value = 0;
@@ -159,7 +159,7 @@ TEST_F(SPIPageTest, TheOscillatorPanelMirrorsAndOpensTheOscillatorPage)
     EXPECT_FALSE(S(ectl::radExternalOscillator2).Checked);
     EXPECT_TRUE(S(ectl::radInternalOscillator2).Checked);
 
-    frame->FActivePage = QStringLiteral("tsSPISettings");
+    frame->FActivePage = ectl::tsSPISettings;
     S(ectl::tsTargetOscillator).Shown = false;
     frame->panOscTopClick();
     EXPECT_EQ(frame->FActivePage, "tsSPISettings");

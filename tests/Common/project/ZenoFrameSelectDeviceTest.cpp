@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include <array>
 #include <stdexcept>
 
 using editortest::EditorFixture;
@@ -74,7 +75,7 @@ protected:
         return frame->SelectDevice(filter);
     }
 
-    TSettingEntry &S(const char *name) { return frame->S(QLatin1String(name)); }
+    TSettingEntry &S(TEditorControl name) { return frame->S(name); }
 
     // The shipped library, as the project loader finds its device.
     TDeviceList list{nullptr, QFileInfo(editortest::shippedDevice(QStringLiteral("ATmega328P"))).path(), true};
@@ -173,7 +174,7 @@ TEST_F(SelectDeviceTest, ANewDeviceAsksWhetherToApplyItsDefaults)
         SetUp();
         ASSERT_TRUE(pick(QStringLiteral("ATmega328P")));
         S(ectl::spErasePause).SetValue(777);
-        frame->SPISettingChange(QStringLiteral("spErasePause"));
+        frame->SPISettingChange(ectl::spErasePause);
         ASSERT_EQ(storedIn("Config Structure", "ErasePause"), "777");
         deviceChanges.clear();
         notifier.clear();
@@ -222,8 +223,9 @@ TEST_F(SelectDeviceTest, SignatureBoxesFormAChainAndStoreAtOnce)
     QStringList signatureChanges;
     frame->OnSignatureChange = [&](const QString &sender) { signatureChanges << sender; };
     frame->FDevice->bAllowSignatureEdit = true;
+    constexpr std::array signatures{ectl::chSignature1, ectl::chSignature2, ectl::chSignature3};
     for (int n = 1; n <= 3; ++n) {
-        S(qPrintable(QStringLiteral("chSignature%1").arg(n))).Checked = true;
+        S(ControlAt(signatures, n - 1)).Checked = true;
         frame->chSignatureClick(n);
     }
     EXPECT_EQ(storedIn("Signature3", "Enabled"), "1");
@@ -292,17 +294,17 @@ TEST_F(SelectDeviceTest, JtagIdentityAddressAndAmsChoiceStoreAtOnce)
 {
     ASSERT_TRUE(pick(QStringLiteral("ATmega2560")));
     S(ectl::heJTAGID).Number = 0x4980203E;
-    frame->chJTAGSignatureClick(QStringLiteral("heJTAGID"));
+    frame->chJTAGSignatureClick(ectl::heJTAGID);
     EXPECT_EQ(S(ectl::heJTAGID).Number, 0x4980203F) << "a JTAG identity always ends in 1";
     EXPECT_EQ(storedIn("JTAG", "ID"), QString::number(0x4980203F));
     S(ectl::heReadJTAGID).Number = 0x1234;
-    frame->chJTAGSignatureClick(QStringLiteral("heReadJTAGID"));
+    frame->chJTAGSignatureClick(ectl::heReadJTAGID);
     EXPECT_EQ(storedIn("JTAG", "ReadJTAGIDCommand"), QString::number(0x1234));
     S(ectl::heIRLength).Number = 9;
-    frame->chJTAGSignatureClick(QStringLiteral("heIRLength"));
+    frame->chJTAGSignatureClick(ectl::heIRLength);
     EXPECT_EQ(storedIn("JTAG", "heIRLength"), "9");
     S(ectl::chReadJTAGID).Checked = false;
-    frame->chJTAGSignatureClick(QStringLiteral("chReadJTAGID"));
+    frame->chJTAGSignatureClick(ectl::chReadJTAGID);
     EXPECT_EQ(storedIn("JTAG", "ReadJTAGID"), "0");
 
     // These two store also during a refresh, flushed each time.

@@ -54,7 +54,7 @@ TEST_F(ZenoFrameTest, TaskListAfterConstructionTicksAllButSecurityAndCrc)
     EXPECT_EQ(frame.FDevice->UniqueId, 0);
     EXPECT_EQ(frame.S(ectl::coTargetPod).Items.mid(frame.S(ectl::coTargetPod).Items.size() - 3),
               QStringList({"Type 21", "Type 22", "Type 23"}));
-    EXPECT_THROW(frame.S("spNoSuchControl"), std::out_of_range);
+    EXPECT_FALSE(frame.Controls.Find(QStringLiteral("spNoSuchControl")));
 }
 
 TEST_F(ZenoFrameTest, NewProjectWorksOnDefaultInTheTempFolderInTheWizardView)
@@ -165,18 +165,19 @@ TEST_F(ZenoFrameTest, DevelopmentSuiteModeHidesTasksAndHeaderAndShowsEraseForLis
         frame->Init(source, true);
         loadDevice(QLatin1String(c.device));
         frame->FormShow();
-        EXPECT_FALSE(shown("tsOptions"));
-        EXPECT_FALSE(shown("tsHeader"));
-        EXPECT_EQ(shown("tsErase"), c.erasePage);
-        for (const char *page : {"tsPostErase", "tsPreLock", "tsLockBytes", "tsRetries", "tsEntryExit",
-                                 "tsSPISettings", "tsJTAGSettings", "tsPreProg", "tsPreErase"})
-            EXPECT_FALSE(shown(page)) << page;
+        EXPECT_FALSE(shown(ectl::tsOptions));
+        EXPECT_FALSE(shown(ectl::tsHeader));
+        EXPECT_EQ(shown(ectl::tsErase), c.erasePage);
+        for (const TEditorControl page : {ectl::tsPostErase, ectl::tsPreLock, ectl::tsLockBytes, ectl::tsRetries,
+                                          ectl::tsEntryExit, ectl::tsSPISettings, ectl::tsJTAGSettings, ectl::tsPreProg,
+                                          ectl::tsPreErase})
+            EXPECT_FALSE(shown(page)) << page.Name;
         EXPECT_EQ(frame->S(ectl::edUniqueId).Text, "VDSTEST");
         EXPECT_EQ(TVXIniFile(workCopyOf(source)).ReadString("Project Header", "Unique Id", ""), "VDSTEST");
         EXPECT_EQ(frame->FFirstPage, "tsTargetProg");
         EXPECT_EQ(frame->FLastPage, "tsEeprom");
-        EXPECT_TRUE(shown("btnCheckSig"));
-        EXPECT_TRUE(shown("panBlockSizes")) << "a named project shows the tabbed view";
+        EXPECT_TRUE(shown(ectl::btnCheckSig));
+        EXPECT_TRUE(shown(ectl::panBlockSizes)) << "a named project shows the tabbed view";
     }
 }
 
@@ -284,12 +285,13 @@ TEST_F(ZenoFrameTest, VersionAndUniqueIdTextsAreStoredAsTheyChange)
 {
     const QString source = writeProject(QStringLiteral("Version"));
     open(source);
-    const char *spins[] = {"spMajorVersion", "spMinorVersion", "spReleaseVersion", "spBuildVersion"};
+    const TEditorControl spins[] = {ectl::spMajorVersion, ectl::spMinorVersion, ectl::spReleaseVersion,
+                                    ectl::spBuildVersion};
     const double values[] = {1, 2, 0, 3};
     for (int i = 0; i < 4; ++i)
-        frame->S(QLatin1String(spins[i])).SetValue(values[i]);
+        frame->S(spins[i]).SetValue(values[i]);
     frame->S(ectl::spBuildVersion).SetValue(4);
-    frame->spVersionChange(QStringLiteral("spBuildVersion"));
+    frame->spVersionChange(ectl::spBuildVersion);
     EXPECT_EQ(frame->S(ectl::edProjVersion).Text, "1.2.0.4");
     EXPECT_EQ(frame->FWorkFile->ReadString("Project Header", "File Version", ""), "1.2.0.4");
     EXPECT_EQ(frame->FWorkFile->ReadInteger("Project Header", "Build Version", -1), 4);
@@ -310,7 +312,7 @@ TEST_F(ZenoFrameTest, VersionAndUniqueIdTextsAreStoredAsTheyChange)
 
     frame->FLoading = true;
     frame->S(ectl::spBuildVersion).SetValue(9);
-    frame->spVersionChange(QStringLiteral("spBuildVersion"));
+    frame->spVersionChange(ectl::spBuildVersion);
     frame->spMinFirmwareVersionChange();
     EXPECT_EQ(frame->FWorkFile->ReadInteger("Project Header", "Build Version", -1), 4) << "nothing while loading";
     EXPECT_FALSE(frame->FWorkFile->ValueExists("Project Header", "Minimum Firmware Version:"));
@@ -322,6 +324,6 @@ TEST_F(ZenoFrameTest, NotesOfAPageAreItsNotesSectionLineByLine)
         writeProject(QStringLiteral("Notes"), "[Project Header]\r\nUnique Id=N\r\n[tsFlash Notes]\r\nCount=2\r\n"
                                               "0=first line\r\n1=second line\r\n");
     open(source);
-    EXPECT_EQ(frame->GetNotesList("tsFlash"), "first line\nsecond line\n");
-    EXPECT_EQ(frame->GetNotesList("tsEeprom"), "");
+    EXPECT_EQ(frame->GetNotesList(ectl::tsFlash), "first line\nsecond line\n");
+    EXPECT_EQ(frame->GetNotesList(ectl::tsEeprom), "");
 }

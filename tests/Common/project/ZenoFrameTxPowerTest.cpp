@@ -13,8 +13,8 @@ using editortest::EditorFixture;
 
 namespace {
 
-const char *const kBoxes[] = {"heNormalPower0", "heNormalPower1", "heNormalPower2",
-                              "heLowlPower0",   "heLowlPower1",   "heLowlPower2"};
+const TEditorControl kBoxes[] = {ectl::heNormalPower0, ectl::heNormalPower1, ectl::heNormalPower2,
+                              ectl::heLowlPower0,   ectl::heLowlPower1,   ectl::heLowlPower2};
 // The keys, as the project source spells them.
 const char *const kKeys[] = {"NormalPower0", "NormalPower1", "NormalPower2",
                              "heLowlPower0", "heLowlPower1", "heLowlPower2"};
@@ -29,7 +29,7 @@ protected:
         notifier.clear();
     }
 
-    TSettingEntry &s(const char *name) { return frame->S(QLatin1String(name)); }
+    TSettingEntry &s(TEditorControl name) { return frame->S(name); }
 
     // A flash image with the bytes 1..6 where the chip keeps its powers.
     QString imageWithPowers()
@@ -46,14 +46,14 @@ protected:
 TEST_F(TxPowerTest, DefaultStoresSixtyThreeAndFourAndOneBoxStoresOnlyItsKey)
 {
     loadDevice(QStringLiteral("ZM5101"));
-    s("heNormalPower1").SetNumber(20);
-    frame->hePowerChange(QStringLiteral("heNormalPower1"));
+    s(ectl::heNormalPower1).SetNumber(20);
+    frame->hePowerChange(ectl::heNormalPower1);
     EXPECT_EQ(storedIn("Flash", "NormalPower1"), "20");
     EXPECT_EQ(storedIn("Flash", "NormalPower0"), "<missing>");
 
     frame->FLoading = true;
-    s("heNormalPower1").SetNumber(21);
-    frame->hePowerChange(QStringLiteral("heNormalPower1"));
+    s(ectl::heNormalPower1).SetNumber(21);
+    frame->hePowerChange(ectl::heNormalPower1);
     EXPECT_EQ(storedIn("Flash", "NormalPower1"), "20") << "nothing stored while loading";
     frame->FLoading = false;
 
@@ -82,7 +82,7 @@ TEST_F(TxPowerTest, ReadTakesTheImagesSixBytesOnlyWhereTheFlashHoldsThem)
         frame->btnReadSigmaPowerClick();
         for (int i = 0; i < 6; ++i) {
             const int expected = c.reads ? i + 1 : (i < 3 ? 63 : 4);
-            EXPECT_EQ(s(kBoxes[i]).Number, expected) << kBoxes[i];
+            EXPECT_EQ(s(kBoxes[i]).Number, expected) << kBoxes[i].Name;
             EXPECT_EQ(storedIn("Flash", kKeys[i]), QString::number(expected)) << kKeys[i];
         }
     }

@@ -34,7 +34,7 @@ protected:
         return TVXIniFile(frame->FWorkFile->FileName()).ReadString(section, key, QStringLiteral("<missing>"));
     }
 
-    TSettingEntry &s(const char *name) { return frame->S(QLatin1String(name)); }
+    TSettingEntry &s(TEditorControl name) { return frame->S(name); }
 
     // A new project in the wizard view, as the project builder starts one.
     void openNewProject()
@@ -62,7 +62,7 @@ TEST_F(WizardTest, HeaderControlsWriteTheirKeys)
 {
     open(writeProject(QStringLiteral("Header")));
     struct Row {
-        const char *sender;
+        TEditorControl sender;
         std::function<void(TSettingEntry &)> change;
         const char *key;
         const char *value;
@@ -70,88 +70,88 @@ TEST_F(WizardTest, HeaderControlsWriteTheirKeys)
     const auto tick = [](TSettingEntry &e) { e.Checked = true; };
     const auto text = [](const char *t) { return [t](TSettingEntry &e) { e.Text = QLatin1String(t); }; };
     const Row rows[] = {
-        {"chLockKeypad", tick, "LockKeyPad", "1"},
+        {ectl::chLockKeypad, tick, "LockKeyPad", "1"},
         {"chEmbedBuildDate", [](TSettingEntry &e) { e.Checked = false; }, "EmbedBuildDate", "0"},
-        {"edBuildDate", text("010203"), "BuildDate", "010203"},
-        {"chAutoInc", tick, "Auto-Inc Version", "1"},
-        {"chAppendDate", tick, "Append Date", "1"},
-        {"chAppendVersion", tick, "Append Version", "1"},
-        {"chAppendCustom", tick, "Append Custom", "1"},
-        {"edAppendCustom", text("rev B"), "Append Custom Text", "rev B"},
-        {"edProjName", text("Board A"), "File Name", "Board A"},
+        {ectl::edBuildDate, text("010203"), "BuildDate", "010203"},
+        {ectl::chAutoInc, tick, "Auto-Inc Version", "1"},
+        {ectl::chAppendDate, tick, "Append Date", "1"},
+        {ectl::chAppendVersion, tick, "Append Version", "1"},
+        {ectl::chAppendCustom, tick, "Append Custom", "1"},
+        {ectl::edAppendCustom, text("rev B"), "Append Custom Text", "rev B"},
+        {ectl::edProjName, text("Board A"), "File Name", "Board A"},
         {"dtCreationDate", [](TSettingEntry &e) { e.Value = 45000.5; }, "Creation Date", "45000.5"},
-        {"edAuthor", text("Ann"), "Author", "Ann"},
-        {"edComments", text("first run"), "Comments", "first run"},
-        {"chBootLoader", tick, "BootLoaderProj", "1"},
-        {"chSkipImageCheck", tick, "Skip Image Check", "1"},
+        {ectl::edAuthor, text("Ann"), "Author", "Ann"},
+        {ectl::edComments, text("first run"), "Comments", "first run"},
+        {ectl::chBootLoader, tick, "BootLoaderProj", "1"},
+        {ectl::chSkipImageCheck, tick, "Skip Image Check", "1"},
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(row.sender);
+        SCOPED_TRACE(row.sender.Name);
         row.change(s(row.sender));
-        frame->edHeaderChange(QLatin1String(row.sender));
+        frame->edHeaderChange(row.sender);
         EXPECT_EQ(stored("Project Header", QLatin1String(row.key)), QLatin1String(row.value));
     }
-    EXPECT_TRUE(s("edBuildDate").Enabled && s("edProjVersion").Enabled && s("edAppendCustom").Enabled);
-    EXPECT_TRUE(s("edUniqueId").Hint.contains("_rev B")) << s("edUniqueId").Hint.toStdString();
+    EXPECT_TRUE(s(ectl::edBuildDate).Enabled && s(ectl::edProjVersion).Enabled && s(ectl::edAppendCustom).Enabled);
+    EXPECT_TRUE(s(ectl::edUniqueId).Hint.contains("_rev B")) << s(ectl::edUniqueId).Hint.toStdString();
 
-    s("edUniqueId").Text = QStringLiteral("  \tboard_a1");
+    s(ectl::edUniqueId).Text = QStringLiteral("  \tboard_a1");
     frame->FProgramVersion = QStringLiteral("2.5.0.7");
-    frame->edHeaderChange(QStringLiteral("edUniqueId"));
-    EXPECT_EQ(s("edUniqueId").Text, "BOARD_A1") << "without leading blanks, in upper case";
+    frame->edHeaderChange(ectl::edUniqueId);
+    EXPECT_EQ(s(ectl::edUniqueId).Text, "BOARD_A1") << "without leading blanks, in upper case";
     EXPECT_EQ(stored("Project Header", "Unique Id"), "BOARD_A1");
     EXPECT_EQ(stored("History", "Vextools Version"), "2.5.0.7");
 
-    s("chBootLoader").Shown = false;
-    s("chBootLoader").Checked = false;
-    frame->edHeaderChange(QStringLiteral("chBootLoader"));
+    s(ectl::chBootLoader).Shown = false;
+    s(ectl::chBootLoader).Checked = false;
+    frame->edHeaderChange(ectl::chBootLoader);
     EXPECT_EQ(stored("Project Header", "BootLoaderProj"), "1") << "a hidden box writes nothing";
-    s("edFlashSize").Text = QStringLiteral("junk");
-    frame->edHeaderChange(QStringLiteral("edFlashSize"));
+    s(ectl::edFlashSize).Text = QStringLiteral("junk");
+    frame->edHeaderChange(ectl::edFlashSize);
     EXPECT_EQ(stored("Target", "FlashSize"), "<missing>") << "no key of another page";
 }
 
 TEST_F(WizardTest, NextAndBackWalkTheVisiblePagesAndRefuseAnIncompleteOne)
 {
     openNewProject();
-    EXPECT_TRUE(s("panWelcome").Shown);
-    EXPECT_FALSE(s("pcWiz").Shown);
-    EXPECT_EQ(s("labWelcomeTop").Caption, "Welcome to the Project Builder Wizard");
-    EXPECT_FALSE(s("panFinish").Shown);
+    EXPECT_TRUE(s(ectl::panWelcome).Shown);
+    EXPECT_FALSE(s(ectl::pcWiz).Shown);
+    EXPECT_EQ(s(ectl::labWelcomeTop).Caption, "Welcome to the Project Builder Wizard");
+    EXPECT_FALSE(s(ectl::panFinish).Shown);
 
     frame->btnNextClick();
     EXPECT_EQ(frame->FActivePage, "tsOptions");
-    EXPECT_TRUE(s("pcWiz").Shown && !s("panWelcome").Shown && s("btnBack").Enabled);
-    EXPECT_EQ(s("labWizHeader").Caption, "Task Options");
+    EXPECT_TRUE(s(ectl::pcWiz).Shown && !s(ectl::panWelcome).Shown && s(ectl::btnBack).Enabled);
+    EXPECT_EQ(s(ectl::labWizHeader).Caption, "Task Options");
     frame->btnBackClick();
-    EXPECT_TRUE(s("panWelcome").Shown) << "Back on the first page returns to the welcome";
-    EXPECT_FALSE(s("btnBack").Enabled);
+    EXPECT_TRUE(s(ectl::panWelcome).Shown) << "Back on the first page returns to the welcome";
+    EXPECT_FALSE(s(ectl::btnBack).Enabled);
     frame->btnNextClick();
 
     frame->btnNextClick();
     EXPECT_EQ(frame->FActivePage, "tsHeader");
-    s("edUniqueId").Text.clear();
-    frame->edHeaderChange(QStringLiteral("edUniqueId"));
-    EXPECT_FALSE(s("btnNext").Enabled);
+    s(ectl::edUniqueId).Text.clear();
+    frame->edHeaderChange(ectl::edUniqueId);
+    EXPECT_FALSE(s(ectl::btnNext).Enabled);
     frame->btnNextClick();
     EXPECT_EQ(frame->FActivePage, "tsHeader");
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_EQ(notifier.messages()[0].text, "Please enter a valid filename for Unique Id");
     EXPECT_EQ(frame->FFocusControl, "edUniqueId");
 
-    s("edUniqueId").Text = QStringLiteral("board");
-    frame->edHeaderChange(QStringLiteral("edUniqueId"));
-    EXPECT_TRUE(s("btnNext").Enabled);
-    s("dtCreationDate").Value = 46000.25;
+    s(ectl::edUniqueId).Text = QStringLiteral("board");
+    frame->edHeaderChange(ectl::edUniqueId);
+    EXPECT_TRUE(s(ectl::btnNext).Enabled);
+    s(ectl::dtCreationDate).Value = 46000.25;
     frame->btnNextClick();
     EXPECT_EQ(frame->FActivePage, "tsTargetProg");
     EXPECT_EQ(frame->FCaption, "Project Builder Wizard... - BOARD");
     EXPECT_EQ(stored("Project Header", "Creation Date"), "46000.25");
 
     // On to the device page, past the hidden ELF page; Next waits for a device.
-    s("tsELFFile").Shown = false;
+    s(ectl::tsELFFile).Shown = false;
     frame->btnNextClick();
     EXPECT_EQ(frame->FActivePage, "tsTarget");
-    EXPECT_FALSE(s("btnNext").Enabled);
+    EXPECT_FALSE(s(ectl::btnNext).Enabled);
     notifier.clear();
     frame->btnBackClick();
     EXPECT_EQ(frame->FActivePage, "tsTarget") << "not left without a device";
@@ -160,12 +160,12 @@ TEST_F(WizardTest, NextAndBackWalkTheVisiblePagesAndRefuseAnIncompleteOne)
     editortest::EditorFixture::loadDevice(QStringLiteral("ATmega328P"));
     frame->btnBackClick();
     EXPECT_EQ(frame->FActivePage, "tsTargetProg");
-    EXPECT_TRUE(s("btnBack").Enabled && s("btnNext").Enabled);
+    EXPECT_TRUE(s(ectl::btnBack).Enabled && s(ectl::btnNext).Enabled);
 
     // The oscillator page wants a frequency for an external crystal.
-    frame->FActivePage = QStringLiteral("tsTargetOscillator");
+    frame->FActivePage = ectl::tsTargetOscillator;
     frame->TargetClockFrame->SetItemIndex(2);
-    s("edSAM7TargetFreq").Text = QStringLiteral("Please select");
+    s(ectl::edSAM7TargetFreq).Text = QStringLiteral("Please select");
     notifier.clear();
     frame->btnNextClick();
     EXPECT_EQ(frame->FActivePage, "tsTargetOscillator");
@@ -173,18 +173,18 @@ TEST_F(WizardTest, NextAndBackWalkTheVisiblePagesAndRefuseAnIncompleteOne)
     EXPECT_EQ(notifier.messages()[0].text, "Please enter a valid Target Oscillator Frequency before continuing!");
 
     // The last page shows the finish panel.
-    s("tsEntryExit").Shown = true;
-    frame->FActivePage = QStringLiteral("tsEntryExit");
+    s(ectl::tsEntryExit).Shown = true;
+    frame->FActivePage = ectl::tsEntryExit;
     frame->btnNextClick();
     EXPECT_EQ(frame->FActivePage, "tsLast");
-    EXPECT_EQ(s("btnClose").Caption, "&Finish");
-    EXPECT_FALSE(s("btnNext").Enabled);
-    EXPECT_TRUE(s("panWelcome").Shown && s("panFinish").Shown);
-    EXPECT_EQ(s("labWelcomeTop").Caption, "Congratulations!");
+    EXPECT_EQ(s(ectl::btnClose).Caption, "&Finish");
+    EXPECT_FALSE(s(ectl::btnNext).Enabled);
+    EXPECT_TRUE(s(ectl::panWelcome).Shown && s(ectl::panFinish).Shown);
+    EXPECT_EQ(s(ectl::labWelcomeTop).Caption, "Congratulations!");
     frame->btnBackClick();
     EXPECT_EQ(frame->FActivePage, "tsEntryExit");
-    EXPECT_EQ(s("btnClose").Caption, "&Close");
-    EXPECT_TRUE(s("pcWiz").Shown);
+    EXPECT_EQ(s(ectl::btnClose).Caption, "&Close");
+    EXPECT_TRUE(s(ectl::pcWiz).Shown);
 }
 
 TEST_F(WizardTest, TheJTAGPageIsNotLeftWithADaisyChainThatDisagrees)
@@ -204,11 +204,11 @@ TEST_F(WizardTest, TheJTAGPageIsNotLeftWithADaisyChainThatDisagrees)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);
-        frame->FActivePage = QStringLiteral("tsJTAGSettings");
-        s("spDevicesBefore").Value = c.devicesBefore;
-        s("spInstructionsBefore").Value = c.bitsBefore;
-        s("spDevicesAfter").Value = c.devicesAfter;
-        s("spInstructionsAfter").Value = c.bitsAfter;
+        frame->FActivePage = ectl::tsJTAGSettings;
+        s(ectl::spDevicesBefore).Value = c.devicesBefore;
+        s(ectl::spInstructionsBefore).Value = c.bitsBefore;
+        s(ectl::spDevicesAfter).Value = c.devicesAfter;
+        s(ectl::spInstructionsAfter).Value = c.bitsAfter;
         notifier.clear();
         EXPECT_EQ(frame->pcWizChanging(), !*c.message);
         if (*c.message) {
@@ -230,22 +230,22 @@ TEST_F(WizardTest, DoubleClickedTasksOpenTheirShownPagesAndCtrlShiftDTheDebugPag
                 return i;
         return -1;
     };
-    frame->FActivePage = QStringLiteral("tsOptions");
+    frame->FActivePage = ectl::tsOptions;
     frame->lbOptionsDblClick(task("Header Information"));
     EXPECT_EQ(frame->FActivePage, "tsHeader");
-    EXPECT_EQ(s("labWizHeader").Caption, "Header Information");
-    EXPECT_EQ(s("pcWiz").HelpContext, 9);
-    s("tsRetries").Shown = false;
+    EXPECT_EQ(s(ectl::labWizHeader).Caption, "Header Information");
+    EXPECT_EQ(s(ectl::pcWiz).HelpContext, 9);
+    s(ectl::tsRetries).Shown = false;
     frame->lbOptionsDblClick(task("Retries"));
     EXPECT_EQ(frame->FActivePage, "tsHeader") << "a hidden page stays closed";
     frame->lbOptionsDblClick(-1);
     EXPECT_EQ(frame->FActivePage, "tsHeader");
 
-    EXPECT_FALSE(s("tsDebug").Shown);
+    EXPECT_FALSE(s(ectl::tsDebug).Shown);
     frame->FormKeyDown('D', true, false);
-    EXPECT_FALSE(s("tsDebug").Shown);
+    EXPECT_FALSE(s(ectl::tsDebug).Shown);
     frame->FormKeyDown('D', true, true);
-    EXPECT_TRUE(s("tsDebug").Shown);
+    EXPECT_TRUE(s(ectl::tsDebug).Shown);
 }
 
 TEST_F(WizardTest, WaitForStateInputsTakeThePinNamesOfTheStateMachine)
@@ -253,7 +253,7 @@ TEST_F(WizardTest, WaitForStateInputsTakeThePinNamesOfTheStateMachine)
     open(writeProject(QStringLiteral("Wait")));
     for (int column : {4, 5, 6, 8})
         frame->fPreProgFrame->SetCell(column, TPreProgState::kPinNameRow, QStringLiteral("P%1").arg(column));
-    TSettingEntry &input = s("cbInput");
+    TSettingEntry &input = s(ectl::cbInput);
     input.Select(-1);
     frame->tsWaitForShow();
     EXPECT_EQ(input.Items, QStringList({"I/P 1 P4", "I/P 2 P5", "I/P 3 P6", "I/P 5 P8"}));
@@ -272,18 +272,18 @@ TEST_F(WizardTest, TheDevelopmentSuiteWizardSaysTestAndWelcomesToTheSuite)
     frame->FormShow();
     frame->FActivePage = frame->FFirstPage;
     frame->ShowWelcome(true);
-    EXPECT_EQ(s("labWelcomeTop").Caption, "Welcome to the Vextron Development Suite (VDS) Wizard");
+    EXPECT_EQ(s(ectl::labWelcomeTop).Caption, "Welcome to the Vextron Development Suite (VDS) Wizard");
     ASSERT_FALSE(frame->WelcomeBody.isEmpty());
     EXPECT_TRUE(std::any_of(frame->WelcomeBody.begin(), frame->WelcomeBody.end(), [](const auto &line) {
         return line.second && line.first == "The mandatory steps are as follows:";
     }));
     frame->ShowWelcome(false);
-    frame->FActivePage = QStringLiteral("tsEntryExit");
-    s("tsEntryExit").Shown = true;
-    s("tsLast").Shown = true;
+    frame->FActivePage = ectl::tsEntryExit;
+    s(ectl::tsEntryExit).Shown = true;
+    s(ectl::tsLast).Shown = true;
     frame->btnNextClick();
-    EXPECT_EQ(s("btnClose").Caption, "&Test");
-    EXPECT_FALSE(s("panFinish").Shown);
+    EXPECT_EQ(s(ectl::btnClose).Caption, "&Test");
+    EXPECT_FALSE(s(ectl::panFinish).Shown);
 }
 
 TEST_F(WizardTest, BrowseLoadsTheChosenFileAndKeepsTheOffsetOnlyForTheSameFile)
@@ -295,7 +295,7 @@ TEST_F(WizardTest, BrowseLoadsTheChosenFileAndKeepsTheOffsetOnlyForTheSameFile)
     notifier.clear();
 
     dialog.answer = folder.filePath("missing.hex");
-    frame->sbtnSelectFileClick(QStringLiteral("sbtnSelectFlash"));
+    frame->sbtnSelectFileClick(ectl::sbtnSelectFlash);
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_EQ(notifier.messages()[0].text, "Invalid File Selected.  Please try again!");
     EXPECT_TRUE(frame->FFlashFileName.isEmpty());
@@ -306,26 +306,26 @@ TEST_F(WizardTest, BrowseLoadsTheChosenFileAndKeepsTheOffsetOnlyForTheSameFile)
 
     notifier.clear();
     dialog.answer = hexFile("app.hex", 256);
-    s("radFlashNone").Checked = true;
-    frame->sbtnSelectFileClick(QStringLiteral("sbtnSelectFlash"));
+    s(ectl::radFlashNone).Checked = true;
+    frame->sbtnSelectFileClick(ectl::sbtnSelectFlash);
     EXPECT_TRUE(frame->FFlashFileValid) << notifier.messages().value(0).text.toStdString();
-    EXPECT_TRUE(s("radFlashProgram").Checked) << "a file to program";
+    EXPECT_TRUE(s(ectl::radFlashProgram).Checked) << "a file to program";
     EXPECT_EQ(stored("Flash", "Radio"), "1");
-    EXPECT_TRUE(s("radEntireFlash").Checked);
-    EXPECT_TRUE(s("sbtnViewFlash").Enabled && s("btnNext").Enabled && s("panFlashAutoRange").Shown);
-    EXPECT_EQ(s("heFlashCount").Number, s("heFlashTo").Number - s("heFlashFrom").Number + 1);
+    EXPECT_TRUE(s(ectl::radEntireFlash).Checked);
+    EXPECT_TRUE(s(ectl::sbtnViewFlash).Enabled && s(ectl::btnNext).Enabled && s(ectl::panFlashAutoRange).Shown);
+    EXPECT_EQ(s(ectl::heFlashCount).Number, s(ectl::heFlashTo).Number - s(ectl::heFlashFrom).Number + 1);
 
     frame->FFlashData.Offset = 0x40;
-    frame->sbtnSelectFileClick(QStringLiteral("sbtnSelectFlash"));
+    frame->sbtnSelectFileClick(ectl::sbtnSelectFlash);
     EXPECT_EQ(frame->FFlashData.Offset, 0x40) << "the same file keeps its offset";
     EXPECT_EQ(dialog.asked.last().section(u'|', -1), folder.path()) << "the dialog opens in the file's folder";
     dialog.answer = hexFile("other.hex", 128);
-    frame->sbtnSelectFileClick(QStringLiteral("sbtnSelectFlash"));
+    frame->sbtnSelectFileClick(ectl::sbtnSelectFlash);
     EXPECT_EQ(frame->FFlashData.Offset, 0);
     EXPECT_EQ(frame->FFlashFileName, dialog.answer);
 
     dialog.answer.clear();
-    frame->sbtnSelectFileClick(QStringLiteral("sbtnSelectEEPROM"));
+    frame->sbtnSelectFileClick(ectl::sbtnSelectEEPROM);
     EXPECT_TRUE(frame->FEepromFileName.isEmpty()) << "cancelled";
 }
 
@@ -335,17 +335,17 @@ TEST_F(WizardTest, ASignatureRowFileResetsTheEraseChoiceEvenWhenItFailsToLoad)
     loadDevice(QStringLiteral("ATmega328P"));
     choose(15, TZenoFrame::ptPCControl);
     frame->FOpenDialog = &dialog;
-    s("chEraseApplicationSection").Checked = true;
-    s("chEraseEEPROMSection").Checked = true;
+    s(ectl::chEraseApplicationSection).Checked = true;
+    s(ectl::chEraseEEPROMSection).Checked = true;
     dialog.answer = folder.filePath("sig.hex");
     vextest::writeFile(dialog.answer, "this is no data file");
     notifier.clear();
-    frame->sbtnSelectFileClick(QStringLiteral("sbtnSelectUserSig"));
+    frame->sbtnSelectFileClick(ectl::sbtnSelectUserSig);
     EXPECT_FALSE(frame->FUserSigFileValid);
-    EXPECT_TRUE(s("radEraseNone").Checked);
-    EXPECT_FALSE(s("chEraseApplicationSection").Checked || s("chEraseBootSection").Checked
-                 || s("chEraseEEPROMSection").Checked);
-    EXPECT_TRUE(s("chEraseSignatureSection").Checked);
+    EXPECT_TRUE(s(ectl::radEraseNone).Checked);
+    EXPECT_FALSE(s(ectl::chEraseApplicationSection).Checked || s(ectl::chEraseBootSection).Checked
+                 || s(ectl::chEraseEEPROMSection).Checked);
+    EXPECT_TRUE(s(ectl::chEraseSignatureSection).Checked);
     EXPECT_EQ(stored("Erase Options", "Erase Signature Section"), "1");
     EXPECT_EQ(stored("Erase Options", "Erase Application Section"), "0");
     for (const auto &message : notifier.messages())
