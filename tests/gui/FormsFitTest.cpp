@@ -611,6 +611,14 @@ QWidget *projectManager(FormStage &stage)
     return &area;
 }
 
+QWidget *projectManagerSpeed(FormStage &stage)
+{
+    QWidget *area = projectManager(stage);
+    auto *manager = area->findChild<TfZenoManager *>();
+    manager->pcMain->setCurrentWidget(manager->lvSpeed);
+    return area;
+}
+
 QWidget *inspector(FormStage &stage)
 {
     QMdiArea &area = workArea(stage);
@@ -1622,6 +1630,7 @@ const FormRow kForms[] = {
     {"Common_SupervisorLogin", [](FormStage &s) -> QWidget * { return shown(&s.keep<TfLogin>()); }, "edPassword"},
     {"Common_ProgrammerSearch", programmerSearch},
     {"Vextools_ProjectManager", projectManager},
+    {"Vextools_ProjectManagerSpeed", projectManagerSpeed},
     {"Vextools_Inspector", inspector},
     {"Vextools_CompareProjects", compareProjects},
     {"Vextools_ScriptEditor", scriptEditor},

@@ -133,6 +133,32 @@ TEST_F(ProjectWindowsTest, ManagerListsDriveByMouseAndKeys)
     EXPECT_TRUE(manager->close());
 }
 
+TEST_F(ProjectWindowsTest, PagesStandInTheirOrderAndTheSpeedPageFollowsItsRows)
+{
+    QMdiArea area;
+    area.resize(1000, 520);
+    host.toOpen = {writeProject("ALPHA"), writeProject("BETA")};
+    auto *manager = new TfZenoManager(&area, host, "");
+    vextest::showActive(&area);
+    manager->actAddZenoProject->trigger();
+    QStringList tabs;
+    for (int i = 0; i < manager->pcMain->count(); ++i)
+        tabs << manager->pcMain->tabText(i);
+    EXPECT_EQ(tabs, QStringList({"Details", "Files", "Power Supply", "Fuses", "Security", "State Machine",
+                                 "Programming Speed", "Retries", "Memory Map", "Sigma Details"}));
+    ASSERT_EQ(manager->lvSpeed->topLevelItemCount(), 2);
+    EXPECT_EQ(item(manager->lvSpeed, 1, 0), "1");
+    EXPECT_EQ(item(manager->lvSpeed, 1, 1), "BETA");
+    const TZNCReader &collection = manager->State().Collection();
+    const ProjectRows::Project second{*collection.GetHeader(1), *collection.GetConfigImage(1),
+                                      *collection.GetFuseImage(1)};
+    const QStringList expected = ProjectRows::SpeedRow(second, manager->State().GetDeviceName(1));
+    for (int column = 0; column < expected.size(); ++column)
+        EXPECT_EQ(item(manager->lvSpeed, 1, column + 1), expected[column]) << column;
+    manager->pcMain->setCurrentWidget(manager->lvSpeed);
+    vextest::saveSnapshot(manager, "ProjectManagerSpeed");
+}
+
 TEST_F(ProjectWindowsTest, SigmaDetailsPageShowsForSigmaProjectsAndChoosesLikeDetails)
 {
     QMdiArea area;

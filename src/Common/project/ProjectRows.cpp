@@ -1,6 +1,7 @@
 #include "Common/project/ProjectRows.h"
 
 #include "Common/UtilsVCL.h"
+#include "components/UtilsText.h"
 #include "platform/Ansi.h"
 #include "platform/DelphiFormat.h"
 
@@ -133,6 +134,102 @@ QStringList DetailsRow(int index, const Project &project, const QString &deviceN
             decimal(quint32(header.ProjectSize)),
             fixedText(header.ProjectName, sizeof header.ProjectName),
             fixedText(header.Author, sizeof header.Author)};
+}
+
+namespace {
+
+constexpr quint16 kFastMode = 1u << 9; // flags A
+
+QString hertz(double value, int decimals)
+{
+    return FloatToSI(float(value), decimals, QStringLiteral("Hz"));
+}
+
+// The rate chosen by a code of the table; "-" for a code beyond it.
+QString rateText(int code, std::initializer_list<int> rates, int firstCode)
+{
+    const int index = code - firstCode;
+    if (index < 0 || index >= int(rates.size()))
+        return QStringLiteral("-");
+    return hertz(rates.begin()[index], 1);
+}
+
+QStringList bootloaderSpeed(const NEW_CONFIG_IMAGE &config)
+{
+    static const char *const rates[] = {"230400", "115200", "76800", "57600", "38400", "28800",
+                                        "19200",  "14400",  "9600",  "4800",  "2400"};
+    const quint8 code = config.Signature[4];
+    return {code < std::size(rates) ? QLatin1String(rates[code]) : QStringLiteral("-")};
+}
+
+QStringList jtagSpeed(const Project &project)
+{
+    const int programmer = project.header.Programmer;
+    const QString mode = project.header.SWD == 2 ? QStringLiteral("SWD") : QStringLiteral("JTAG");
+    if (flagsA(project.config) & kFastMode) {
+        QString clock = QStringLiteral("633 kHz");
+        if (programmer == 3 || programmer == 4 || programmer == 6 || programmer == 7 || programmer == 14
+            || IsRuvuFamily(programmer))
+            clock = QStringLiteral("1,266 kHz");
+        else if (programmer == 1)
+            clock = QStringLiteral("N/A");
+        return {QStringLiteral("Fast ") + mode, QStringLiteral("-"), clock};
+    }
+    const double scale = IsZeno3Family(programmer) ? 0.5 : 1.0;
+    const double a = 1.8 * scale;
+    const double b = 0.54 * scale;
+    const double frequency = 1000000.0 / ((project.config.DataDelay * b + a) * 2);
+    return {QStringLiteral("Slow ") + mode, hertz(frequency, 0), QStringLiteral("-")};
+}
+
+QStringList spiSpeed(const Project &project)
+{
+    const int programmer = project.header.Programmer;
+    const NEW_CONFIG_IMAGE &config = project.config;
+    if (flagsA(config) & kFastMode)
+        return {QStringLiteral("Hardware SPI"), GetHardwareSPIDescription(programmer, config.MedDataDelay),
+                GetHardwareSPIDescription(programmer, config.MedSpiDelay)};
+    return {QStringLiteral("Software SPI"), GetSPIEstimate(programmer, config.DataDelay, config.SpiDelay),
+            GetSPIEstimate(programmer, config.MedDataDelay, config.MedSpiDelay)};
+}
+
+QStringList interfaceSpeed(const Project &project)
+{
+    const NEW_CONFIG_IMAGE &config = project.config;
+    const quint8 micro = config.MicroType;
+    if (micro == 7 || micro == 8)
+        return bootloaderSpeed(config);
+    if (IsAnAMSDevice(micro))
+        return {QStringLiteral("UART (single-wire)"), QStringLiteral("-"),
+                rateText(config.SpiDelay, {115200, 76800, 57600, 38400, 28800, 19200, 14400, 9600, 4800, 2400}, 1)};
+    if (micro == 20)
+        return {QStringLiteral("XMEGA PDI"), QStringLiteral("-"),
+                rateText(config.SpiDelay, {57600, 76800, 115200, 230400, 368640, 491520}, 0)};
+    if (IsAJTAGDevice(micro))
+        return jtagSpeed(project);
+    if (IsAnSPIDevice(micro))
+        return spiSpeed(project);
+    if (IsAnI2CDevice(micro))
+        return {QStringLiteral("Variable I2C")};
+    return {};
+}
+
+// A JTAG device's oscillator: configuration bytes 132 (low) and 133 (high)
+// in kHz, when byte 105 says one is set.
+QString oscillatorText(const NEW_CONFIG_IMAGE &config)
+{
+    const auto *bytes = reinterpret_cast<const quint8 *>(&config);
+    if (!IsAJTAGDevice(config.MicroType) || bytes[105] == 0)
+        return QStringLiteral("-");
+    return hertz((bytes[132] | (bytes[133] << 8)) * 1000.0, 1);
+}
+
+} // namespace
+
+QStringList SpeedRow(const Project &project, const QString &deviceName)
+{
+    return QStringList{UniqueId(project.config), deviceName, GetTargetProgrammerInterface(project.header.TargetPod)}
+           << interfaceSpeed(project) << oscillatorText(project.config);
 }
 
 QStringList RetriesRow(const Project &project)

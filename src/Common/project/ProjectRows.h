@@ -37,6 +37,10 @@ bool IsTargetRun(const NEW_CONFIG_IMAGE &config);
 // Interface, Signature, JTAG ID, Project Type, SFM Module required, Vextools
 // Build, Min Firmware, Size (pages), Name, Author; the caller adds the path.
 QStringList DetailsRow(int index, const Project &project, const QString &deviceName);
+// The Programming Speed page: Unique Id, Target Device, Target Programming
+// Interface, the interface's speed texts (as many as the device's family
+// has, so the oscillator follows the last of them).
+QStringList SpeedRow(const Project &project, const QString &deviceName);
 // Unique Id, Full Program Retries, Flash Block/Page Retries, EEPROM Block/Byte Retries.
 QStringList RetriesRow(const Project &project);
 // Unique Id, SPI Activate Delay, Initial SPI Status, then Cycle Delay n and

@@ -14,7 +14,9 @@ void WidenColumnsToContents(QAbstractItemView *view, TColumnFit fit)
     if (header == nullptr)
         return;
     for (int column = 0; column < header->count(); ++column) {
-        if (header->isSectionHidden(column) || (header->stretchLastSection() && column == header->count() - 1))
+        // A stretched last section is widened too: when the columns overflow
+        // the view it keeps the width it was given, not the room left.
+        if (header->isSectionHidden(column))
             continue;
         int wanted = header->sectionSizeHint(column);
         if (fit == TColumnFit::HeaderAndCells)

@@ -7,6 +7,5 @@ class QAbstractItemView;
 
 enum class TColumnFit { Header, HeaderAndCells };
 
-// Widens the columns of a tree or table view; the stretched last column is left
-// to its header.
+// Widens the columns of a tree or table view, the stretched last one too.
 void WidenColumnsToContents(QAbstractItemView *view, TColumnFit fit);

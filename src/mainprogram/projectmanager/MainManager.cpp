@@ -94,6 +94,9 @@ TfZenoManager::TfZenoManager(QMdiArea *area, TZenoManagerHost &host, const QStri
                              {"Number", "Unique Id", "SPI Activate Delay", "Initial SPI Status", "Cycle Delay 1",
                               "Output State 1", "Cycle Delay 2", "Output State 2", "Cycle Delay 3", "Output State 3",
                               "Cycle Delay 4", "Output State 4"});
+    lvSpeed = addPage("Programming Speed", "lvSpeed",
+                      {"Number", "Unique Id", "Target Device", "Target Programming Interface", "Programming Mode",
+                       "Slow Speed", "Fast Speed", "Target Oscillator"});
     lvRetries = addPage("Retries", "lvRetries",
                         {"Number", "Unique Id", "Full Program Retries", "Flash Block/Page Retries",
                          "EEPROM Block/Byte Retries"});
@@ -231,7 +234,7 @@ TfZenoManager::TfZenoManager(QMdiArea *area, TZenoManagerHost &host, const QStri
 
 QList<QTreeWidget *> TfZenoManager::lists() const
 {
-    return {lvProjects, lvFiles, lvPowerSupply, lvFuses, lvSecurity, lvStateMachine, lvRetries, lvMemoryMap,
+    return {lvProjects, lvFiles, lvPowerSupply, lvFuses, lvSecurity, lvStateMachine, lvSpeed, lvRetries, lvMemoryMap,
             lvSigmaDetails};
 }
 
@@ -363,6 +366,7 @@ void TfZenoManager::fillRows()
         add(lvFuses, ProjectRows::FusesRow(project));
         add(lvSecurity, ProjectRows::SecurityRow(project));
         add(lvStateMachine, ProjectRows::StateMachineRow(project));
+        add(lvSpeed, ProjectRows::SpeedRow(project, m_state->GetDeviceName(i)));
         add(lvRetries, ProjectRows::RetriesRow(project));
         add(lvMemoryMap, QStringList{ProjectRows::UniqueId(project.config)});
         const TPRJReader &reader = *collection.GetPRJReader(i);

@@ -48,6 +48,7 @@ public:
     QTreeWidget *lvFuses;
     QTreeWidget *lvSecurity;
     QTreeWidget *lvStateMachine;
+    QTreeWidget *lvSpeed;
     QTreeWidget *lvRetries;
     QTreeWidget *lvMemoryMap;
     QTreeWidget *lvSigmaDetails;

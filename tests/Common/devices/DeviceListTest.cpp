@@ -71,6 +71,27 @@ TEST_F(DeviceListTest, ShippedLibraryLoadsAsSummaries)
     EXPECT_TRUE(library.GetDevice(library.FindDeviceBySignature(0x1E930B))->DeviceName == "ATtiny85");
 }
 
+TEST_F(DeviceListTest, EachShippedAvrNamesItsOwnClockOutputPin)
+{
+    TDeviceList library(nullptr, devicetest::shippedLibrary(), false);
+    library.LoadDevices(true);
+    const std::pair<const char *, const char *> pins[] = {
+        {"ATmega328P", "Clock output on PORTB0"},
+        {"ATtiny85", "Clock output on PORTB4"},
+        {"ATmega2560", "Clock output on PORTE7"},
+    };
+    for (const auto &[device, description] : pins) {
+        TDevice full;
+        ASSERT_TRUE(library.FindDeviceByName(device, &full)) << device;
+        QStringList found;
+        for (const TDeviceFuseBytes &fuse : full.FuseBytes)
+            for (const TDeviceBit &bit : fuse.Bits)
+                if (bit.Enabled && bit.Name == "CKOUT")
+                    found << bit.Description;
+        EXPECT_EQ(found, QStringList{description}) << device;
+    }
+}
+
 TEST_F(DeviceListTest, AtMost2000DevicesLoadWithoutComplaint)
 {
     for (int i = 0; i < TDeviceList::kMaxDevices + 1; ++i)

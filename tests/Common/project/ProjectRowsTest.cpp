@@ -107,6 +107,58 @@ TEST(ProjectRows, RetriesAndStateMachineReadTheStoredOrder)
                                     "0x0000"}));
 }
 
+TEST(ProjectRows, SpeedRowTakesTheFirstMatchingFamilyAndEndsWithTheOscillator)
+{
+    constexpr quint16 kFastMode = 1u << 9;
+    struct Case {
+        const char *what;
+        quint8 microType;
+        qint32 programmer;
+        quint16 flags0;
+        quint8 dataDelay, spiDelay, medDataDelay, medSpiDelay, signature4, swd;
+        quint16 oscillatorKHz; // 0: none set
+        QStringList speed;     // the texts after the interface, oscillator last
+    };
+    const Case cases[] = {
+        {"bootloader 38400", 7, 9, 0, 0, 0, 0, 0, 4, 0, 0, {"38400", "-"}},
+        {"bootloader code beyond the list", 8, 9, 0, 0, 0, 0, 0, 11, 0, 0, {"-", "-"}},
+        {"AMS", 24, 9, 0, 0, 2, 0, 0, 0, 0, 0, {"UART (single-wire)", "-", "76.8 kHz", "-"}},
+        {"AMS delay beyond the list", 24, 9, 0, 0, 11, 0, 0, 0, 0, 0, {"UART (single-wire)", "-", "-", "-"}},
+        {"XMEGA PDI", 20, 9, 0, 0, 3, 0, 0, 0, 0, 0, {"XMEGA PDI", "-", "230.4 kHz", "-"}},
+        {"JTAG fast, Kodo1A", 9, 0, kFastMode, 0, 0, 0, 0, 0, 0, 0, {"Fast JTAG", "-", "633 kHz", "-"}},
+        {"SWD fast, Tindle", 9, 9, kFastMode, 0, 0, 0, 0, 0, 2, 0, {"Fast SWD", "-", "1,266 kHz", "-"}},
+        {"JTAG fast, Zeno3 MK1", 9, 1, kFastMode, 0, 0, 0, 0, 0, 0, 0, {"Fast JTAG", "-", "N/A", "-"}},
+        {"JTAG slow, Kodo1A", 9, 0, 0, 10, 0, 0, 0, 0, 0, 0, {"Slow JTAG", "69 kHz", "-", "-"}},
+        {"JTAG slow, Tindle (halved constants)", 9, 9, 0, 10, 0, 0, 0, 0, 0, 8000,
+         {"Slow JTAG", "139 kHz", "-", "8.0 MHz"}},
+        {"SPI hardware", 0, 9, kFastMode, 0, 0, 2, 3, 0, 0, 0, {"Hardware SPI", "1.8432 MHz", "921.6 KHz", "-"}},
+        {"SPI software", 0, 9, 0, 4, 6, 1, 2, 0, 0, 0,
+         {"Software SPI", GetSPIEstimate(9, 4, 6), GetSPIEstimate(9, 1, 2), "-"}},
+        {"I2C", 10, 9, 0, 0, 0, 0, 0, 0, 0, 0, {"Variable I2C", "-"}},
+    };
+    for (const Case &c : cases) {
+        ProjectSpec spec;
+        spec.microType = c.microType;
+        spec.programmer = c.programmer;
+        spec.programFlags0 = c.flags0;
+        const auto reader = readerOf(spec);
+        NEW_CONFIG_IMAGE &config = *reader->GetConfigImage();
+        config.DataDelay = c.dataDelay;
+        config.SpiDelay = c.spiDelay;
+        config.MedDataDelay = c.medDataDelay;
+        config.MedSpiDelay = c.medSpiDelay;
+        config.Signature[4] = c.signature4;
+        auto *bytes = reinterpret_cast<quint8 *>(&config);
+        bytes[105] = c.oscillatorKHz ? 1 : 0;
+        bytes[132] = quint8(c.oscillatorKHz);
+        bytes[133] = quint8(c.oscillatorKHz >> 8);
+        reader->GetHeader()->SWD = c.swd;
+        reader->GetHeader()->TargetPod = 0;
+        const QStringList row = ProjectRows::SpeedRow(projectOf(*reader), "Device");
+        EXPECT_EQ(row, QStringList({"PROJECT", "Device", GetTargetProgrammerInterface(0)}) + c.speed) << c.what;
+    }
+}
+
 TEST(ProjectRows, FilesFusesSecurityAndSigmaPages)
 {
     const auto reader = readerOf(ProjectSpec{});
