@@ -138,3 +138,8 @@ QString TZenoScript::GetFileName(const QString &name) const
     }
     return name;
 }
+
+QString TZenoScript::CreatedFileName(const QString &name) const
+{
+    return platform::resolveFileName(QDir(ScriptPath).absoluteFilePath(QString(name).replace(u'\\', u'/')));
+}
