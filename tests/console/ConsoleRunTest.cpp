@@ -313,6 +313,23 @@ TEST_F(ConsoleRun, TotalTimeoutEndsALongRunWith4051)
         << "the cut cycle's record is not left waiting";
 }
 
+// A port that never comes: SETCOMPORT counts down on the console, says once
+// that it opens the port, and the cut cycle's record says what the console said.
+TEST_F(ConsoleRun, AWaitForAMissingPortCountsDownAndItsRecordSaysWhatTheConsoleSaid)
+{
+    storeDemo({0});
+    startSim();
+    const RunResult result =
+        run({demo.project, "/CREATEDATABASERECORD", "/TOTALTIMEOUT=3", "/VERBOSE", "/INSERT=SETCOMPORT 9 60000"});
+    EXPECT_EQ(result.exitCode, ProcessExitStatus(4051)) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>Waiting for COM9 to be connected in 60 s")) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>Waiting for COM9 to be connected in 58 s")) << text(result);
+    EXPECT_EQ(result.lines.count("Vexconsole>OPENING COM PORT"), 2) << "COM1 at the start, COM9 once\n" << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tABORTED\tTimed out before completion")) << text(result);
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Status || '|' || Error_Message FROM ProgStatus"),
+              QStringList{"ABORTED|Timed out before completion"});
+}
+
 TEST_F(ConsoleRun, WaitForAStatusEndsAtOnceOnTheRecordOfAFailedOrCutRun)
 {
     storeDemo({0});
@@ -519,3 +536,4 @@ TEST_F(ConsoleRun, QuickStartOnVexsimsDemo)
 
 } // namespace
 } // namespace consoletest
+
