@@ -330,6 +330,31 @@ TEST_F(ConsoleRun, AWaitForAMissingPortCountsDownAndItsRecordSaysWhatTheConsoleS
               QStringList{"ABORTED|Timed out before completion"});
 }
 
+// A run that asks for a record has it from its first line, wherever the
+// command line names it: a value drawn for it is stored, not lost.
+TEST_F(ConsoleRun, TheRecordComesFirstSoAnInsertedLineBeforeItStoresInIt)
+{
+    storeDemo({0});
+    startSim();
+    settings();
+    platform::TRegIniFile repository(QStringLiteral("Software\\Vextron\\Incremental"));
+    for (const auto &[name, value] : {std::pair{"Current Value", "100"}, {"Increment", "1"}, {"Max", "1000"}, {"Format", "%d"}})
+        ASSERT_TRUE(repository.WriteString("INC1", name, value));
+    const RunResult result =
+        run({demo.project, "/INSERT=GETSERIALNUMBER INC1 @ProgStatus.Barcode", "/CREATEDATABASERECORD"});
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tPASS\tNone")) << text(result);
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Status || '|' || Barcode FROM ProgStatus"),
+              QStringList{"PASS|100"});
+
+    // Without a record the line says so, not that the write failed.
+    const RunResult none = run({demo.project, "/INSERT=GETSERIALNUMBER INC1 @ProgStatus.Barcode"});
+    EXPECT_NE(none.exitCode, 0) << text(none);
+    EXPECT_TRUE(none.has("Vexconsole>CH0\t\tFAIL\tError no record has been created to store data in field "
+                         "PROGSTATUS.BARCODE"))
+        << text(none);
+}
+
 TEST_F(ConsoleRun, WaitForAStatusEndsAtOnceOnTheRecordOfAFailedOrCutRun)
 {
     storeDemo({0});
