@@ -665,8 +665,9 @@ public:
     // the name unchanged when none exists.
     QString GetFileName(const QString &name) const;
     // Where a file that a script line creates goes: the name under the
-    // script folder (its folders found whatever their case), never a file of
-    // the same name elsewhere, which GetFileName would find.
+    // script folder (its folders found whatever their case; the current
+    // folder when there is no script folder), never a file of the same name
+    // elsewhere, which GetFileName would find.
     QString CreatedFileName(const QString &name) const;
 
     // NIMBFLASHREAD, NIMBEEPROMREAD, READTARGETRAM and READDATAFROMFILE.

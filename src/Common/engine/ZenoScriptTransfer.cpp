@@ -141,5 +141,7 @@ QString TZenoScript::GetFileName(const QString &name) const
 
 QString TZenoScript::CreatedFileName(const QString &name) const
 {
-    return platform::resolveFileName(QDir(ScriptPath).absoluteFilePath(QString(name).replace(u'\\', u'/')));
+    const QString plain = QString(name).replace(u'\\', u'/');
+    // Without a script folder a relative name stays in the current folder.
+    return platform::resolveFileName(QFileInfo(ScriptPath).isDir() ? QDir(ScriptPath).absoluteFilePath(plain) : plain);
 }

@@ -8,6 +8,10 @@ bool ReplyReceiver::take(quint8 byte)
     if (m_foreign) {
         if (takeForeign(byte)) {
             m_dropped = QByteArray(reinterpret_cast<const char *>(m_raw.data()), m_rawCount);
+            // A line that only ever carries other addresses' frames ends the wait.
+            m_droppedCount += m_rawCount;
+            if (m_droppedCount >= TZenoComs::kRawReplyCapacity - 1)
+                return settle(TZenoComs::ceBadAddress);
             restart();
         }
         return m_settled;

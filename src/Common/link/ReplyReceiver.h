@@ -4,7 +4,8 @@
 // the next byte), end, two checksum digits. The link feeds it what the port
 // delivers; it keeps no state beyond one reply. A whole frame from another
 // address (a late reply to an earlier request) is dropped and the receiver
-// waits on for its own; one that is not a whole frame is error 10.
+// waits on for its own; one that is not a whole frame, or more such frames
+// than one reply may hold, is error 10.
 
 #include "Common/link/ZenoComs.h"
 
@@ -60,6 +61,7 @@ private:
     bool m_escape = false;
     bool m_foreign = false; // the frame began with another address
     QByteArray m_dropped;
+    int m_droppedCount = 0; // bytes of the frames dropped so far
     quint8 m_sum = 0;
     quint8 m_checkHigh = 0;
     quint8 m_error = TZenoComs::ceNone;

@@ -185,6 +185,7 @@ TEST_F(ZenoComsTest, RepliesAreDecodedByTheReceiverRules)
         {"another node's frame, dropped", wireReply('1', "xy"), 25, {}},
         {"another node's frame, then its own", wireReply('1', "xy") + wireReply('0', "ok"), 0, "ok"},
         {"another node, no frame", bytes({0x31, 0x41}), 10, {}},
+        {"another node's frames without end", wireReply('1', "xy").repeated(300), 10, {}},
         {"no STX", bytes({0x30, 0x01, 0x41, 0x03}) + "8B", 12, {}},
         {"bare control byte", bytes({0x30, 0x02, 0x41, 0x01, 0x03}) + "86", 13, bytes({0x41})},
         {"cut short", bytes({0x30, 0x02, 0x41}), 25, bytes({0x41})},
@@ -198,7 +199,7 @@ TEST_F(ZenoComsTest, RepliesAreDecodedByTheReceiverRules)
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(replyData(), c.data);
     }
-    EXPECT_EQ(link.ErrorCount(), 6);
+    EXPECT_EQ(link.ErrorCount(), 7);
 }
 
 TEST_F(ZenoComsTest, OversizeRepliesAreCorruptNotOverruns)
