@@ -3,6 +3,10 @@
 // the same frame over the same line with plain write/poll/read and no link
 // code, as the floor the link's overhead is measured against. The CPU column
 // is the time the calling thread (the link) spends per frame.
+//
+// A search over absent addresses, one status request to each, beside as many
+// bare waits of the time-out: each time-out guards only its own address, so
+// the search takes the time of its time-outs.
 #include "Common/link/ZenoComs.h"
 #include "SimLine.h"
 
@@ -106,5 +110,47 @@ void BareEcho(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * 256);
 }
 BENCHMARK(BareEcho)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+constexpr int kSearchTimeoutMs = 20;
+constexpr int kAbsentAddresses = 8;
+
+void AbsentAddressSearch(benchmark::State &state)
+{
+    line();
+    TZenoComs link;
+    link.SetComNumber(kCom);
+    link.SetTimeout(kSearchTimeoutMs);
+    link.SetAttempts(1);
+    std::array<quint8, 16> reply{};
+    quint8 error = 0;
+    for (auto _ : state) {
+        for (int i = 1; i <= kAbsentAddresses; ++i) {
+            if (link.WaitForData(SYSTEM_STATUS, char('0' + i), {}, reply, 4, error) || error != TZenoComs::ceTimeout) {
+                state.SkipWithError("an absent address answered");
+                return;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kAbsentAddresses);
+}
+BENCHMARK(AbsentAddressSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BareTimeOuts(benchmark::State &state)
+{
+    const int fd = ::open(QFile::encodeName(line().sim.portPath()).constData(), O_RDWR | O_NOCTTY);
+    if (fd < 0) {
+        state.SkipWithError("cannot open the pseudo-terminal");
+        return;
+    }
+    for (auto _ : state) {
+        for (int i = 1; i <= kAbsentAddresses; ++i) {
+            pollfd pfd{fd, POLLIN, 0};
+            ::poll(&pfd, 1, kSearchTimeoutMs);
+        }
+    }
+    ::close(fd);
+    state.SetItemsProcessed(state.iterations() * kAbsentAddresses);
+}
+BENCHMARK(BareTimeOuts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -93,10 +93,10 @@ QString FindVexconsole(const QString &programFolder, const QString &installFolde
 QString FindVexupload(const QString &programFolder, const QString &installFolder);
 QString FindVEXDESK(const QString &programFolder, const QString &installFolder);
 
-// The environment variable that hands the database explorer the connection
-// string to open; the explorer reads it when its command line is empty and
-// removes it, so its own children do not inherit the password.
-inline constexpr char kExplorerConnectionVariable[] = "VEXDBVIEW_CONNECTION";
+// The database explorer's option that names the file its connection string
+// is read from ("-": standard input), so that a password in it shows neither
+// in the process list nor in the environment.
+inline constexpr char kExplorerConnectionFileOption[] = "--connection-file";
 
 // The folder of the suite recorded at installation, or empty.
 QString GetInstallDir();

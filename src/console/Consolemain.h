@@ -233,6 +233,8 @@ private:
     bool linesFinished(int channel) const;
     void showResultTable(bool timedOut);
     QString currentLine(int channel) const;
+    // A SETCOMPORT line, in any case: it runs again until its port is there.
+    static bool isComPortLine(const QString &line);
     bool projectHasSignature() const;
     quint32 headerValue32(int offset) const;
     quint16 headerValue16(int offset) const;
@@ -308,7 +310,9 @@ private:
     void printIncremental(const QString &section, const QString &current, const QString &increment,
                           const QString &maximum, const QString &format);
     bool startLink();
-    void endCyclesInProgress();
+    // Ends every cycle still running as ABORTED; reason, when given, is the
+    // record's error message, as the console said it.
+    void endCyclesInProgress(const QString &reason = {});
     int tempBaudRate() const;
     void storeTempBaudRate(int rate);
 

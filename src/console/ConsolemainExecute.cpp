@@ -151,13 +151,19 @@ void TfVexconsole::ResetOnExit()
 
 // A cycle cut short by the operator keeps a whole record: it is written as
 // aborted before the port closes.
-void TfVexconsole::endCyclesInProgress()
+void TfVexconsole::endCyclesInProgress(const QString &reason)
 {
     TZenoScript &engine = *ScriptEngine;
     for (int channel = 0; channel < engine.iNumZeno; ++channel) {
         TKelvo &kelvo = *engine.ChannelPanels(channel);
-        if (kelvo.ID() > 0 && !kelvo.FailDisconnected && !linesFinished(channel))
-            engine.FailDisconnect(channel, true);
+        if (kelvo.ID() == 0 || kelvo.FailDisconnected || linesFinished(channel))
+            continue;
+        engine.FailDisconnect(channel, true);
+        // What the last status poll found is not why the cycle ended.
+        if (!reason.isEmpty()) {
+            kelvo.SetCurrentErrorMessage(reason);
+            engine.UpdateErrorMessage(channel);
+        }
     }
 }
 

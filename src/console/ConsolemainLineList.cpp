@@ -23,6 +23,7 @@ constexpr int kLockProgramFlag = 1 << 7;
 constexpr int kLockVerifyFlag = 1 << 8;
 const QString kFinished = QStringLiteral(";FinishedOK");
 const QString kRecordPassed = QStringLiteral("SetDB @Status=PASS");
+constexpr int kCreateRecordCode = 61; // /CREATEDATABASERECORD
 
 QString yesNo(bool on)
 {
@@ -124,9 +125,13 @@ bool TfVexconsole::buildActionLines()
     if (readSignature && ((ProjectHasSignature && NeedsBaseProject) || MicroType == 24))
         lines << QStringLiteral("DisplaySignature");
 
-    for (std::size_t i = 0; i < m_commands.size(); ++i) {
-        if (!ExecuteCommand(m_commands[i], int(i)))
-            return false;
+    // The cycle's record comes before every other action, wherever the
+    // command line names it: any action may store a value in it.
+    for (const bool recordPass : {true, false}) {
+        for (std::size_t i = 0; i < m_commands.size(); ++i) {
+            if ((m_commands[i].Code == kCreateRecordCode) == recordPass && !ExecuteCommand(m_commands[i], int(i)))
+                return false;
+        }
     }
     if (!lines.isEmpty() && lines.last() == QLatin1String("PutInNIMBMode"))
         lines.removeLast();

@@ -157,5 +157,7 @@ void TfVexconsole::Kelvo1ProgressMess(QObject *, int Channel, const QString &Mes
     // A state without a caption says nothing.
     if (Message.isEmpty())
         return;
-    OutputLine(QStringLiteral("AutoProgram - ") + Message, Channel, false, true);
+    // SETCOMPORT counts down its wait for the port; the rest is the run's.
+    const bool portWait = isComPortLine(currentLine(Channel));
+    OutputLine(portWait ? Message : QStringLiteral("AutoProgram - ") + Message, Channel, false, true);
 }

@@ -73,13 +73,26 @@ bool isHexFile(const QString &kind)
 
 } // namespace
 
+bool TfVexconsole::isComPortLine(const QString &line)
+{
+    return gGetWord(platform::trimBlanksAndControls(line), 1, QStringLiteral(" "))
+               .compare(QLatin1String("SETCOMPORT"), Qt::CaseInsensitive) == 0;
+}
+
 void TfVexconsole::DescribeScriptStep(QObject *, int Channel)
 {
     TKelvo *kelvo = ScriptEngine->ChannelPanels(Channel);
     if (!kelvo)
         return;
     const QString line = ScriptEngine->GetLine(Channel, ScriptEngine->ChannelLineIndex(Channel));
-    // The echo runs from an auto-programming line up to its wait.
+    // The echo runs from an auto-programming line up to its wait, and while
+    // a SETCOMPORT line waits for its port.
+    if (isComPortLine(line)) {
+        kelvo->OnProgressMess = [this](QObject *sender, int channel, const QString &message) {
+            Kelvo1ProgressMess(sender, channel, message);
+        };
+        return;
+    }
     if (!line.contains(QLatin1String("Wait STATE=AUTO_PROG_FINISH")) && !ScriptMode)
         kelvo->OnProgressMess = nullptr;
 

@@ -25,6 +25,8 @@ constexpr quint8 kBroadcastAddress = ';';
 constexpr quint8 kTargetAutoProg = 21;
 constexpr int kCommsTimeoutSystemError = 12;
 const QString kWaitDisconnection = QStringLiteral("Wait State=WAITDISCONNECTION");
+// A cycle the total time-out cut, in the result table and in its record.
+const QString kTimedOutReason = QStringLiteral("Timed out before completion");
 
 bool isResetAction(int code)
 {
@@ -355,7 +357,7 @@ void TfVexconsole::showResultTable(bool timedOut)
                             && kelvo.GetCommsErrorStatus() == 0;
         if (passed) {
             if (timedOut && currentLine(channel) != kWaitDisconnection)
-                print(QStringLiteral("CH") + node + QStringLiteral("\t\tABORTED\tTimed out before completion"));
+                print(QStringLiteral("CH") + node + QStringLiteral("\t\tABORTED\t") + kTimedOutReason);
             else
                 print(QStringLiteral("CH") + node + QStringLiteral("\t\tPASS\tNone"));
             continue;
@@ -377,7 +379,7 @@ void TfVexconsole::showResultTable(bool timedOut)
     }
     if (timedOut) {
         // The cut cycles' records end as a signal ends them, never left waiting.
-        endCyclesInProgress();
+        endCyclesInProgress(kTimedOutReason);
         ExitCode = 4051;
     } else if (allPassed)
         ExitCode = 0;

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -99,6 +100,29 @@ QString shellQuoted(const QString &text)
     QString quoted = text;
     quoted.replace(u'\'', QLatin1String("'\\''"));
     return u'\'' + quoted + u'\'';
+}
+
+bool startDetachedWithInput(const QString &program, const QStringList &arguments, const QByteArray &input)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return false;
+    // The pipe holds the whole input before the start (a pipe takes 64 KiB
+    // at least), so nothing waits for the child to read it.
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    const bool written = write(ends[1], input.constData(), size_t(input.size())) == input.size();
+    close(ends[1]);
+    bool started = false;
+    if (written) {
+        QProcess child;
+        child.setProgram(program);
+        child.setArguments(arguments);
+        // Opening the descriptor's name opens the pipe itself.
+        child.setStandardInputFile(QStringLiteral("/proc/self/fd/%1").arg(ends[0]));
+        started = child.startDetached();
+    }
+    close(ends[0]);
+    return started;
 }
 
 } // namespace platform

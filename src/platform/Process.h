@@ -44,6 +44,12 @@ ShellRun runShellCommand(const QString &commandLine, qint64 timeoutMs);
 ShellRun runProgram(const QString &program, const QStringList &arguments, const QString &workingFolder,
                     qint64 timeoutMs);
 
+// Starts program with arguments, not waiting for it, its standard input a
+// pipe that holds input and then ends: what is handed over this way shows
+// neither in the process list nor in the program's environment. False when
+// it could not be started.
+bool startDetachedWithInput(const QString &program, const QStringList &arguments, const QByteArray &input);
+
 // text as one word for /bin/sh: in single quotes, inner single quotes escaped.
 QString shellQuoted(const QString &text);
 

@@ -313,6 +313,48 @@ TEST_F(ConsoleRun, TotalTimeoutEndsALongRunWith4051)
         << "the cut cycle's record is not left waiting";
 }
 
+// A port that never comes: SETCOMPORT counts down on the console, says once
+// that it opens the port, and the cut cycle's record says what the console said.
+TEST_F(ConsoleRun, AWaitForAMissingPortCountsDownAndItsRecordSaysWhatTheConsoleSaid)
+{
+    storeDemo({0});
+    startSim();
+    const RunResult result =
+        run({demo.project, "/CREATEDATABASERECORD", "/TOTALTIMEOUT=3", "/VERBOSE", "/INSERT=SETCOMPORT 9 60000"});
+    EXPECT_EQ(result.exitCode, ProcessExitStatus(4051)) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>Waiting for COM9 to be connected in 60 s")) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>Waiting for COM9 to be connected in 58 s")) << text(result);
+    EXPECT_EQ(result.lines.count("Vexconsole>OPENING COM PORT"), 2) << "COM1 at the start, COM9 once\n" << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tABORTED\tTimed out before completion")) << text(result);
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Status || '|' || Error_Message FROM ProgStatus"),
+              QStringList{"ABORTED|Timed out before completion"});
+}
+
+// A run that asks for a record has it from its first line, wherever the
+// command line names it: a value drawn for it is stored, not lost.
+TEST_F(ConsoleRun, TheRecordComesFirstSoAnInsertedLineBeforeItStoresInIt)
+{
+    storeDemo({0});
+    startSim();
+    settings();
+    platform::TRegIniFile repository(QStringLiteral("Software\\Vextron\\Incremental"));
+    for (const auto &[name, value] : {std::pair{"Current Value", "100"}, {"Increment", "1"}, {"Max", "1000"}, {"Format", "%d"}})
+        ASSERT_TRUE(repository.WriteString("INC1", name, value));
+    const RunResult result =
+        run({demo.project, "/INSERT=GETSERIALNUMBER INC1 @ProgStatus.Barcode", "/CREATEDATABASERECORD"});
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tPASS\tNone")) << text(result);
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Status || '|' || Barcode FROM ProgStatus"),
+              QStringList{"PASS|100"});
+
+    // Without a record the line says so, not that the write failed.
+    const RunResult none = run({demo.project, "/INSERT=GETSERIALNUMBER INC1 @ProgStatus.Barcode"});
+    EXPECT_NE(none.exitCode, 0) << text(none);
+    EXPECT_TRUE(none.has("Vexconsole>CH0\t\tFAIL\tError no record has been created to store data in field "
+                         "PROGSTATUS.BARCODE"))
+        << text(none);
+}
+
 TEST_F(ConsoleRun, WaitForAStatusEndsAtOnceOnTheRecordOfAFailedOrCutRun)
 {
     storeDemo({0});
@@ -519,3 +561,4 @@ TEST_F(ConsoleRun, QuickStartOnVexsimsDemo)
 
 } // namespace
 } // namespace consoletest
+

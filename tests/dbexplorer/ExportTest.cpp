@@ -3,6 +3,7 @@
 // LibreOffice for the spreadsheet.
 #include "dbexplorer/core/QueryDataSet.h"
 #include "dbexplorer/core/TableModel.h"
+#include "dbexplorer/core/VexdbviewDataModule.h"
 #include "dbexplorer/core/VexdbviewExport.h"
 #include "dbexplorer/core/VexdbviewQuery.h"
 #include "EngineTool.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -91,7 +94,9 @@ protected:
     }
 
     vextest::ProductionTestDatabase database{GetParam()};
-    TADOConnection connection;
+    // The explorer's own connection, as its windows read through it.
+    Tdm module;
+    TADOConnection &connection = module.ado;
     QTemporaryDir folder;
     QString reader;
 };
@@ -128,23 +133,26 @@ TEST_P(ExportTest, CsvOfATableAndOfAQueryReadsBackAsTheEngineWritesIt)
 TEST_P(ExportTest, EveryTypeOfATableIsWrittenAsAQueryOfItWritesIt)
 {
     if (sqlite()) {
-        connection.Execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, r REAL, n NUMERIC, i INTEGER, x TEXT, b BLOB, d DATETIME)"));
+        connection.Execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, r REAL, n NUMERIC, i INTEGER, x TEXT, "
+                                          "b BLOB, d DATETIME, dc DECIMAL(20,2))"));
         connection.Execute(QStringLiteral(
-            "INSERT INTO t VALUES (1, 1.5, 12.50, 9223372036854775807, 'plain', X'00FF', '2024-02-29 13:45:00.123'), "
-            "(2, 3, 1e300, -1, CAST(X'C328' AS TEXT), 'text in a blob', NULL), "
-            "(3, -0.1, 'seven', NULL, '', X'', 45), (4, 2.5e-8, 0.1, 0, 'a\"b', NULL, 1.25)"));
+            "INSERT INTO t VALUES (1, 1.5, 12.50, 9223372036854775807, 'plain', X'00FF', '2024-02-29 13:45:00.123', 0.10), "
+            "(2, 3, 1e300, -1, CAST(X'C328' AS TEXT), 'text in a blob', NULL, 123456789012345678), "
+            "(3, -0.1, 'seven', NULL, '', X'', 45, NULL), (4, 2.5e-8, 0.1, 0, 'a\"b', NULL, 1.25, -1.5)"));
     } else {
         connection.Execute(QStringLiteral(
             "CREATE TABLE t (id integer PRIMARY KEY, f boolean, s smallint, b bigint, o oid, r real, d double precision, "
             "n numeric(12,3), dt date, tm time, tz timetz, ts timestamp, tt timestamptz, by bytea, v varchar(20), "
-            "j json, u uuid, iv interval, rp regproc)"));
+            "j json, u uuid, iv interval, rp regproc, nx numeric, dc decimal(10,2))"));
         connection.Execute(QStringLiteral(
             "INSERT INTO t VALUES (1, true, -32768, 9223372036854775807, 4294967295, 1.5, 0.1, 12.5, '2024-02-29', "
             "'13:45:00.123', '13:45:00+02', '2024-02-29 13:45:00.123456', '2024-02-29 13:45:00+05:30', '\\x00ff10', "
-            "'a,b\\c' || chr(9) || 'd', '{\"k\": [1, 2]}', 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', '1 day 02:00', 'boolin'), "
+            "'a,b\\c' || chr(9) || 'd', '{\"k\": [1, 2]}', 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', '1 day 02:00', 'boolin', "
+            "12345678901234567890.123456789, 0.10), "
             "(2, false, 0, -1, 0, 'NaN', 'Infinity', 'NaN', '1999-12-31', '00:00', '23:59:59-08', "
-            "'1999-12-31 23:59:59', '1999-12-31 23:59:59.5-08', '\\x', '', 'null', NULL, '-3 months', NULL), "
-            "(3, NULL, NULL, NULL, NULL, NULL, '-Infinity', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+            "'1999-12-31 23:59:59', '1999-12-31 23:59:59.5-08', '\\x', '', 'null', NULL, '-3 months', NULL, "
+            "-0.000000000000000000001, -1.5), "
+            "(3, NULL, NULL, NULL, NULL, NULL, '-Infinity', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
     }
     TTableModel table(connection);
     table.Open(QStringLiteral("t"));
@@ -158,6 +166,67 @@ TEST_P(ExportTest, EveryTypeOfATableIsWrittenAsAQueryOfItWritesIt)
     ASSERT_TRUE(ExportToCSV(query.DataSet(), queryPath, true, error)) << error.toStdString();
     EXPECT_EQ(QString::fromUtf8(vextest::readAll(tablePath)), QString::fromUtf8(vextest::readAll(queryPath)));
     EXPECT_EQ(vextest::readAll(tablePath).count("\r\n"), sqlite() ? 5 : 4);
+    EXPECT_TRUE(vextest::readAll(tablePath).contains(sqlite() ? ",123456789012345678,\r\n"
+                                                              : ",12345678901234567890.123456789,0.10,\r\n"));
+}
+
+// Decimals as the engine's own tool prints them, digits a double would drop
+// kept: in the grid, in the CSV of the table and of a query, in the sheet.
+TEST_P(ExportTest, DecimalsAreShownAndExportedAsTheDatabaseGivesThem)
+{
+    if (sqlite()) {
+        // SQLite keeps a decimal as an integer where it can, else as a double.
+        connection.Execute(QStringLiteral("CREATE TABLE num (id INTEGER PRIMARY KEY, n NUMERIC, d DECIMAL(10,2))"));
+        connection.Execute(QStringLiteral("INSERT INTO num VALUES (1, 123456789012345678, 0.10), (2, 0.10, -1.5)"));
+    } else {
+        connection.Execute(QStringLiteral("CREATE TABLE num (id int PRIMARY KEY, n numeric, d decimal(10,2))"));
+        connection.Execute(QStringLiteral(
+            "INSERT INTO num VALUES (1, 12345678901234567890.123456789, 0.10), (2, 0.10, -1.5), (3, 'NaN', NULL)"));
+    }
+    const QStringList expected = vextest::engineCsv(database, QStringLiteral("SELECT id, n, d FROM num ORDER BY id"));
+    ASSERT_EQ(expected.size(), sqlite() ? 2 : 3);
+    EXPECT_EQ(expected.first(), sqlite() ? QStringLiteral("1|123456789012345678|0.1")
+                                         : QStringLiteral("1|12345678901234567890.123456789|0.10"));
+
+    TTableModel table(connection);
+    table.Open(QStringLiteral("num"));
+    QStringList grid;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table.columnCount(); ++column)
+            cells.append(table.data(table.index(row, column)).toString());
+        grid.append(cells.join(u'|'));
+    }
+    EXPECT_EQ(grid, expected);
+
+    const auto exported = [this](const QString &path) {
+        QStringList rows = QString::fromUtf8(vextest::readAll(path)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        rows.removeFirst();
+        for (QString &row : rows)
+            row = vextest::csvFields(row.chopped(1)).join(u'|');
+        return rows;
+    };
+    QString error;
+    const QString tablePath = folder.filePath(QStringLiteral("table.csv"));
+    ASSERT_TRUE(ExportToCSV(table, tablePath, true, error)) << error.toStdString();
+    EXPECT_EQ(exported(tablePath), expected);
+    TMDIQuery query(connection);
+    query.Execute({QStringLiteral("SELECT id, n, d FROM num ORDER BY id")}, false);
+    const QString queryPath = folder.filePath(QStringLiteral("query.csv"));
+    ASSERT_TRUE(ExportToCSV(query.DataSet(), queryPath, true, error)) << error.toStdString();
+    EXPECT_EQ(exported(queryPath), expected);
+
+    const QString sheet = folder.filePath(QStringLiteral("num.xlsx"));
+    ASSERT_TRUE(ExportToExcel(table, sheet, true, error)) << error.toStdString();
+    QStringList sheetRows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(read(sheet, "xlsx").toUtf8()).array()) {
+        QStringList cells;
+        for (const QJsonValue &cell : row.toArray())
+            cells.append(cell.toString());
+        sheetRows.append(cells.join(u'|'));
+    }
+    sheetRows.removeFirst();
+    EXPECT_EQ(sheetRows, expected);
 }
 
 TEST_P(ExportTest, XlsxReadsBackTheSameInOpenpyxlAndLibreOffice)

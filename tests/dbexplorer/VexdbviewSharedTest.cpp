@@ -3,8 +3,14 @@
 #include "Common/UtilsVCL.h"
 #include "dbexplorer/core/VexdbviewShared.h"
 #include "support/ExternalTools.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
 
 using namespace vexdbview;
 
@@ -60,32 +66,60 @@ TEST(VexdbviewSettings, StoredConnectionStringHoldsNoPassword)
         EXPECT_EQ(read->trimmed().toStdString(), stored.toStdString());
     }
 
-    EXPECT_EQ(StartConnectionString({QStringLiteral("Vexdbview")}, settings), stored);
+    QString error;
+    EXPECT_EQ(StartConnectionString({QStringLiteral("Vexdbview")}, settings, error), stored);
     // Arguments split at blanks come back joined by one blank each.
     EXPECT_EQ(StartConnectionString({QStringLiteral("Vexdbview"), QStringLiteral("Provider=SQLite;Data"),
                                      QStringLiteral("Source=/my"), QStringLiteral("db.db;")},
-                                    settings),
+                                    settings, error),
               QStringLiteral("Provider=SQLite;Data Source=/my db.db; "));
 }
 
-TEST(VexdbviewSettings, TheMainProgramsStringComesInTheEnvironmentAndIsTakenOut)
+TEST(VexdbviewSettings, TheStringComesFromAFileThatTheOptionNames)
 {
     platform::TRegIniFile settings(kKey);
-    ASSERT_TRUE(SaveConnectionString(settings, QStringLiteral("Provider=SQLite;Data Source=/stored.db;")));
     const QString handed = QStringLiteral("Provider=PostgreSQL;Data Source=h;User ID=op;Password=\"a b;c\";");
-    const QStringList program{QStringLiteral("Vexdbview")};
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("login"));
+    vextest::writeFile(file, handed.toUtf8() + "\r\n");
+    QString error;
+    EXPECT_EQ(StartConnectionString({QStringLiteral("Vexdbview"), QLatin1String(kExplorerConnectionFileOption), file},
+                                    settings, error),
+              handed);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
 
-    qputenv(kExplorerConnectionVariable, handed.toUtf8());
-    EXPECT_EQ(StartConnectionString(program, settings), handed);
-    EXPECT_FALSE(qEnvironmentVariableIsSet(kExplorerConnectionVariable));
-    EXPECT_EQ(StartConnectionString(program, settings), QStringLiteral("Provider=SQLite;Data Source=/stored.db;"))
-        << "taken once only";
+    const QString missing = folder.filePath(QStringLiteral("none"));
+    EXPECT_TRUE(StartConnectionString({QStringLiteral("Vexdbview"), QLatin1String(kExplorerConnectionFileOption), missing},
+                                      settings, error)
+                    .isEmpty());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot read the connection string from \"") + missing + u'"'))
+        << error.toStdString();
+}
 
-    // The command line wins, and the environment's string is dropped all the same.
-    qputenv(kExplorerConnectionVariable, handed.toUtf8());
-    EXPECT_EQ(StartConnectionString(program + QStringList{QStringLiteral("Provider=SQLite;")}, settings),
-              QStringLiteral("Provider=SQLite; "));
-    EXPECT_FALSE(qEnvironmentVariableIsSet(kExplorerConnectionVariable));
+// The process list shows the arguments' own memory: each password value is
+// overwritten there, whatever its quotes or the blanks that split it.
+TEST(VexdbviewSettings, APasswordOnTheCommandLineIsOverwrittenInPlace)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> hidden;
+    } cases[] = {
+        {{"Provider=PostgreSQL;Data Source=h;User ID=op;Password=s3cret;"},
+         {"Provider=PostgreSQL;Data Source=h;User ID=op;Password=******;"}},
+        {{"Provider=PostgreSQL;", "Password=\"a", "b;c\";", "User", "ID=op"},
+         {"Provider=PostgreSQL;", "Password=**", "****;", "User", "ID=op"}},
+        {{"Provider=MSDASQL;DSN=x;PWD=ü1;Port=5"}, {"Provider=MSDASQL;DSN=x;PWD=***;Port=5"}},
+        {{"Provider=SQLite;Data", "Source=/my", "db.db;"}, {"Provider=SQLite;Data", "Source=/my", "db.db;"}},
+    };
+    for (const auto &[arguments, hidden] : cases) {
+        std::vector<std::string> memory{"Vexdbview"};
+        memory.insert(memory.end(), arguments.begin(), arguments.end());
+        std::vector<char *> argv;
+        for (std::string &argument : memory)
+            argv.push_back(argument.data());
+        EXPECT_EQ(HidePasswordArguments(int(argv.size()), argv.data()), arguments != hidden) << arguments.front();
+        EXPECT_EQ(std::vector<std::string>(memory.begin() + 1, memory.end()), hidden) << arguments.front();
+    }
 }
 
 } // namespace

@@ -48,7 +48,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
+#include <QHeaderView>
+#include <QStyle>
 
 #include <algorithm>
 #include <memory>
@@ -578,6 +581,64 @@ TEST_F(VexdbviewTest, ExportsOfTheActiveWindowKeepItsRecord)
     window->actExportToExcel->trigger();
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".xlsx"))) << messages().join(u'\n').toStdString();
     EXPECT_EQ(table->CurrentRecord(), 1);
+}
+
+// In the export's save dialog, as a user meets it: a wildcard lists the
+// files it matches and writes nothing; sizes and dates show whole.
+TEST_F(VexdbviewTest, TheExportDialogTakesAWildcardAsAFilterAndShowsSizesAndDatesWhole)
+{
+    start(database.connectionString());
+    ASSERT_NE(open(QStringLiteral("User Tables/Version")), nullptr);
+    QTemporaryDir folder;
+    vextest::writeFile(folder.filePath(QStringLiteral("large.bin")), QByteArray(94720, 'x'));
+    vextest::writeFile(folder.filePath(QStringLiteral("notes.txt")), "n");
+    const QString path = folder.filePath(QStringLiteral("version"));
+    vextest::whenModalOpens([&](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        auto *model = files->findChild<QFileSystemModel *>();
+        auto *details = files->findChild<QTreeView *>(QStringLiteral("treeView"));
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(model != nullptr && details != nullptr && name != nullptr);
+        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+        files->setDirectory(folder.path());
+        files->setViewMode(QFileDialog::Detail);
+        name->setText(QStringLiteral("*"));
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_TRUE(files->isVisible()) << "a wildcard names no file";
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("*.csv"))));
+        const QModelIndex large = model->index(folder.filePath(QStringLiteral("large.bin")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return large.isValid() && !details->isRowHidden(large.row(), large.parent()); }))
+            << "the wildcard lists every file";
+        const int margins = 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1);
+        for (const int column : {1, 3}) {
+            const QString shown = large.sibling(large.row(), column).data().toString();
+            EXPECT_GE(details->header()->sectionSize(column) - margins, details->fontMetrics().horizontalAdvance(shown))
+                << "column " << column << " cuts " << shown.toStdString();
+        }
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    window->actExportToCSV->trigger();
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".csv"))) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.csv")}), QStringList{QStringLiteral("version.csv")});
+}
+
+// The Binary View as it opens: each line whole, its text column included.
+TEST_F(VexdbviewTest, TheBinaryViewShowsWholeLines)
+{
+    TfViewBlob viewer(vextest::randomBytes(300, 7), {bvText, bvHex});
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    viewer.pc->setCurrentIndex(viewer.pc->indexOf(viewer.Editor->parentWidget()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.Editor->isVisible(); }));
+    // Each character in a cell as wide as the widest one.
+    const QString line = viewer.Editor->LineText(0);
+    int widest = 0;
+    for (const QChar c : line)
+        widest = std::max(widest, viewer.Editor->fontMetrics().horizontalAdvance(c));
+    EXPECT_GE(viewer.Editor->viewport()->width(), int(line.size()) * widest)
+        << line.toStdString();
 }
 
 // The export dialog shown on the database's own folder, as it is when the

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <QAction>
 #include <QDir>
 #include <QMdiArea>
@@ -31,12 +33,14 @@ namespace {
 
 // A program that writes each argument on a line, then the explorer's
 // connection variable, into record; whole, so a reader never sees half.
-QByteArray recorderScript(const QString &record)
+// Records its arguments, one a line; with input, then "input=" and its
+// standard input on a line.
+QByteArray recorderScript(const QString &record, bool input = false)
 {
-    const QByteArray path = record.toUtf8();
-    return "#!/bin/sh\n: > '" + path + ".part'\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + path
-           + ".part'; done\nprintf 'variable=%s\\n' \"${VEXDBVIEW_CONNECTION-unset}\" >> '" + path + ".part'\nmv '"
-           + path + ".part' '" + path + "'\n";
+    const QByteArray path = "'" + record.toUtf8() + ".part'";
+    return "#!/bin/sh\n: > " + path + "\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> " + path + "; done\n"
+           + (input ? "printf 'input=' >> " + path + "\ncat >> " + path + "\necho >> " + path + "\n" : QByteArray())
+           + "mv " + path + " '" + record.toUtf8() + "'\n";
 }
 
 class VextoolsUploaderTest : public ::testing::Test {
@@ -102,7 +106,7 @@ TEST_F(VextoolsUploaderTest, TheUploaderRunsWhileTheWindowIsHiddenAndThePortClos
         hiddenMeanwhile = !window->isVisible();
         closedMeanwhile = !coms().Open();
     });
-    const QStringList expected = QStringList{"-VextoolsMode"} + commsArguments() + QStringList{"variable=unset"};
+    const QStringList expected = QStringList{"-VextoolsMode"} + commsArguments();
     window->actRunVexupload->trigger();
 
     EXPECT_EQ(recorded(), expected);
@@ -150,7 +154,7 @@ TEST_F(VextoolsUploaderTest, EachCallerHandsItsArgumentsWhole)
         window->State().Settings->WriteBool("Startup", "VexuploadMin", c.minimised);
         QFile::remove(record);
         c.run();
-        EXPECT_EQ(recorded(), c.expected + QStringList{"variable=unset"}) << c.what;
+        EXPECT_EQ(recorded(), c.expected) << c.what;
     }
 }
 
@@ -220,7 +224,7 @@ TEST_F(VextoolsUploaderTest, WithACollectionActiveTheUploadIsItsOwn)
     EXPECT_FALSE(QFile::exists(record));
 }
 
-TEST_F(VextoolsUploaderTest, TheExplorerGetsTheConnectionInItsEnvironmentNotItsArguments)
+TEST_F(VextoolsUploaderTest, TheExplorerGetsTheConnectionOnItsInputNotItsArgumentsOrEnvironment)
 {
     Tdm dm;
     const QString connection = "Provider=PostgreSQL;Data Source=db host;User ID=op;Password=\"s3 cr;et\";";
@@ -231,14 +235,12 @@ TEST_F(VextoolsUploaderTest, TheExplorerGetsTheConnectionInItsEnvironmentNotItsA
     const QString beside = dir.filePath("Vextron/Vexdbview");
     for (const QString &explorer : {shared, beside}) {
         QFile::remove(record);
-        vextest::writeExecutable(explorer, recorderScript(record));
+        vextest::writeExecutable(explorer, recorderScript(record, true));
         EXPECT_EQ(window->State().DBExplorerPath(), explorer);
         window->RunDBExplorer();
         ASSERT_TRUE(vextest::waitUntil([&] { return QFile::exists(record); })) << explorer.toStdString();
-        EXPECT_EQ(recorded(), QStringList{"variable=" + dm.ado.ConnectionString()});
-        EXPECT_TRUE(dm.ado.ConnectionString().contains("s3 cr;et"));
+        EXPECT_EQ(recorded(), (QStringList{kExplorerConnectionFileOption, "-", "input=" + connection}));
     }
-    EXPECT_FALSE(qEnvironmentVariableIsSet(kExplorerConnectionVariable)) << "only the child's environment has it";
     EXPECT_TRUE(messages.messages().isEmpty());
     window->SetDataModule(nullptr);
 
@@ -248,6 +250,37 @@ TEST_F(VextoolsUploaderTest, TheExplorerGetsTheConnectionInItsEnvironmentNotItsA
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages().first().text,
               "Failed to find Database Explorer.\n" + window->State().AppFolder + "Vexdbview");
+}
+
+// The real explorer, as the menu starts it: its process shows the password
+// neither in its arguments nor in its environment.
+TEST_F(VextoolsUploaderTest, TheStartedExplorersProcessHoldsNoPasswordInArgumentsOrEnvironment)
+{
+    Tdm dm;
+    dm.ado.SetConnectionString("Provider=PostgreSQL;Data Source=nowhere;User ID=op;Password=s3cret-handed;");
+    window->SetDataModule(&dm);
+    const QString beside = dir.filePath("Vextron/Vexdbview");
+    ASSERT_TRUE(QFile::link(VEXDBVIEW_PATH, beside));
+    window->RunDBExplorer();
+    window->SetDataModule(nullptr);
+    // The started program, by the name it was started under.
+    qint64 pid = 0;
+    ASSERT_TRUE(vextest::waitUntil([&] {
+        for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+            const QByteArray arguments = vextest::readAll("/proc/" + entry + "/cmdline");
+            if (arguments.startsWith(beside.toUtf8() + '\0'))
+                pid = entry.toLongLong();
+        }
+        return pid != 0;
+    }));
+    const QString process = "/proc/" + QString::number(pid);
+    const QByteArray arguments = vextest::readAll(process + "/cmdline");
+    const QByteArray environment = vextest::readAll(process + "/environ");
+    ::kill(pid_t(pid), SIGKILL);
+    EXPECT_FALSE(arguments.contains("s3cret")) << arguments.toStdString();
+    EXPECT_FALSE(environment.isEmpty());
+    EXPECT_FALSE(environment.contains("s3cret"));
+    EXPECT_TRUE(messages.messages().isEmpty());
 }
 
 TEST_F(VextoolsUploaderTest, SettingsOpenAtTheAskedPage)

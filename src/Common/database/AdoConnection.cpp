@@ -15,6 +15,11 @@ namespace {
 
 const QString kSQLiteDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 
+QSql::NumericalPrecisionPolicy decimalPolicy(bool exact)
+{
+    return exact ? QSql::HighPrecision : QSql::LowPrecisionDouble;
+}
+
 QString newConnectionName()
 {
     static std::atomic<int> counter{0};
@@ -125,6 +130,13 @@ void TADOConnection::Close()
     QSqlDatabase::removeDatabase(m_name);
 }
 
+void TADOConnection::SetExactDecimals(bool exact)
+{
+    m_exactDecimals = exact;
+    if (Connected())
+        QSqlDatabase::database(m_name, false).setNumericalPrecisionPolicy(decimalPolicy(exact));
+}
+
 void TADOConnection::Open()
 {
     Close();
@@ -200,6 +212,7 @@ void TADOConnection::openDriver(const QString &driver)
     QString message;
     {
         QSqlDatabase database = QSqlDatabase::database(m_name, false);
+        database.setNumericalPrecisionPolicy(decimalPolicy(m_exactDecimals));
         if (database.open())
             return;
         message = DatabaseErrorText(database.lastError());

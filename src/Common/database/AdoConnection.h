@@ -51,6 +51,10 @@ public:
     void Close();
     bool Connected() const;
 
+    // Decimal values (PostgreSQL numeric) read as the text the database
+    // gives, not rounded to a double: for a reader that shows or exports them.
+    void SetExactDecimals(bool exact);
+
     // The open database; opens it on first use.
     QSqlDatabase Database();
     TDatabaseEngine Engine();
@@ -79,6 +83,7 @@ private:
     QString m_connectionString;
     QString m_name; // of the Qt connection
     TDatabaseEngine m_engine = TDatabaseEngine::SQLite;
+    bool m_exactDecimals = false;
 };
 
 // One transaction on a connection: rolled back unless Commit() was called.

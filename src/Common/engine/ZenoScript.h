@@ -664,6 +664,11 @@ public:
     // the script folder, as given, then its file part in the script folder;
     // the name unchanged when none exists.
     QString GetFileName(const QString &name) const;
+    // Where a file that a script line creates goes: the name under the
+    // script folder (its folders found whatever their case; the current
+    // folder when there is no script folder), never a file of the same name
+    // elsewhere, which GetFileName would find.
+    QString CreatedFileName(const QString &name) const;
 
     // NIMBFLASHREAD, NIMBEEPROMREAD, READTARGETRAM and READDATAFROMFILE.
     bool ReadData(int command, int channel, const QString &line, QString &message, bool &stay);
@@ -1092,7 +1097,6 @@ private:
     bool zebraPrintCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
     bool amsCommand(int channel, TScriptCommand code, char address, const TScriptLine &line, QString &message,
                     bool &stay);
-    QString outputFileName(const QString &name) const;
     bool writeDump(int channel, const QString &caption, const QString &name, const QByteArray &bytes,
                    QString &message);
     bool sendAmsRequest(char address, quint8 command, QByteArrayView data);

@@ -83,19 +83,10 @@ bool TZenoScript::amsCommand(int channel, TScriptCommand code, char address, con
     }
 }
 
-// A file the line names: found whatever its case, else beside the scripts.
-QString TZenoScript::outputFileName(const QString &name) const
-{
-    const QString found = GetFileName(name);
-    if (QFileInfo::exists(found))
-        return found;
-    return QDir(ScriptPath).absoluteFilePath(QString(name).replace(u'\\', u'/'));
-}
-
 bool TZenoScript::writeDump(int channel, const QString &caption, const QString &name, const QByteArray &bytes,
                             QString &message)
 {
-    const QString path = outputFileName(name);
+    const QString path = CreatedFileName(name);
     WriteLine(caption + quotedFileName(path), channel, false, true);
     QString error;
     if (platform::saveWholeFile(path, bytes, error))

@@ -85,8 +85,7 @@ bool TZenoScript::calibrationCheckCommand(TScriptCommand code, char address, con
     const std::span<const quint8> bytes = std::span<const quint8>(work).first(size_t(count));
 
     const QString fileName = line.unchangedField(2, u'#').trimmed();
-    // A new file goes beside the scripts, where the script's other files are looked for.
-    if (!fileName.isEmpty() && !saveDump(QDir(ScriptPath).filePath(GetFileName(fileName)), bytes, message))
+    if (!fileName.isEmpty() && !saveDump(CreatedFileName(fileName), bytes, message))
         return false;
 
     message = tableFault(table, bytes);

@@ -45,7 +45,9 @@ bool TZenoScript::setComPortCommand(int channel, const TScriptLine &line, QStrin
     // The deadline is a value of the 64-bit clock, which never wraps.
     const std::optional<qint64> deadline = numberWord(line, 4);
 
-    WriteLine(QStringLiteral("OPENING COM PORT"), -1, true, true);
+    // Said once: the line runs again on every tick until the port is there.
+    if (!deadline)
+        WriteLine(QStringLiteral("OPENING COM PORT"), -1, true, true);
     FComs->SetComNumber(*port);
     if (FComs->Open()) {
         try {

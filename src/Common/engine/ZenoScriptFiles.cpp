@@ -174,9 +174,7 @@ bool TZenoScript::duplicateFileCommand(int channel, const TScriptLine &line, QSt
         return expanded != upper ? expanded : trimmed(line.unchangedField(n, u'#'));
     };
     const QString source = GetFileName(fileName(2));
-    QString destination = GetFileName(fileName(3));
-    if (QFileInfo(destination).isRelative())
-        destination = QDir(ScriptPath).absoluteFilePath(QString(destination).replace(u'\\', u'/'));
+    const QString destination = CreatedFileName(fileName(3));
     const QString failure = QStringLiteral("Error copying  file to ") + destination;
 
     QFile input(source);

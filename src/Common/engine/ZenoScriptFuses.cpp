@@ -210,7 +210,7 @@ bool TZenoScript::writeFuseDump(int channel, const QString &fileName, int length
 {
     if (fileName.isEmpty())
         return true;
-    const QString path = GetFileName(fileName);
+    const QString path = CreatedFileName(fileName);
     QString error;
     const QByteArray bytes(reinterpret_cast<const char *>(FReadBuffer[channel].data()), length);
     if (platform::saveWholeFile(path, bytes, error))

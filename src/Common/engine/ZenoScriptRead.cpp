@@ -226,10 +226,7 @@ bool TZenoScript::deliverToFile(int channel, const ReadLineParts &parts, const R
         name.replace(QLatin1String("%P"), GetSQLMachineName(channel));
     else
         name = ExpandNVRFileName(channel, name);
-    name = GetFileName(name);
-    // A new file goes where the script's data files are.
-    if (QFileInfo(name).isRelative())
-        name = platform::resolveFileName(QDir(ScriptPath).filePath(name));
+    name = CreatedFileName(name);
 
     if (parts.destination == QLatin1String("HEXFILE")) {
         if (!SaveHexFile(name, range.result.data() + offset, length, quint32(start))) {

@@ -14,6 +14,13 @@
 
 namespace {
 
+// The write's own text names the cause (no record, or the database's error);
+// without a database it has none.
+QString recordWriteFailure(const QString &written)
+{
+    return written.isEmpty() ? QStringLiteral("Failed updating DB record") : written;
+}
+
 // A barcode's output format comes from the script: it must hold exactly one
 // "%s", which takes the entry as text, or one integer conversion, which takes
 // it as a number. The entry itself is only ever an argument.
@@ -110,7 +117,7 @@ bool TZenoScript::getSerialNumberCommand(int channel, const TScriptLine &line, Q
     QString written;
     if (!m_record->DBData(false, channel, TScriptLine::trimmedWord(destination, 1, u'.'),
                           TScriptLine::trimmedWord(destination, 2, u'.'), value, stay, written)) {
-        message = QStringLiteral("Failed updating DB record");
+        message = recordWriteFailure(written);
         return false;
     }
     return true;
@@ -181,7 +188,7 @@ bool TZenoScript::promptBarcodeCommand(int channel, const TScriptLine &line, QSt
     bool stay = false;
     QString written;
     if (!m_record->DBData(false, channel, MainTable, QStringLiteral("barcode"), value, stay, written)) {
-        message = QStringLiteral("Failed updating DB record");
+        message = recordWriteFailure(written);
         return false;
     }
     kelvo.SetOverrideError(oeNone);

@@ -138,3 +138,10 @@ QString TZenoScript::GetFileName(const QString &name) const
     }
     return name;
 }
+
+QString TZenoScript::CreatedFileName(const QString &name) const
+{
+    const QString plain = QString(name).replace(u'\\', u'/');
+    // Without a script folder a relative name stays in the current folder.
+    return platform::resolveFileName(QFileInfo(ScriptPath).isDir() ? QDir(ScriptPath).absoluteFilePath(plain) : plain);
+}

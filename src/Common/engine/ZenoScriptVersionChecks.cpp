@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -31,8 +32,9 @@ constexpr std::array<TVersionOperator, 5> kVersionOperators = {{
 }};
 
 // True when the condition holds for found or there is none. A condition
-// without an operator, however short, is refused rather than taken for no
-// check, so a mistyped script cannot let any version through.
+// without an operator, however short, or without a version number after it,
+// is refused rather than taken for no check or for version 0, so a mistyped
+// script cannot let any version through.
 bool versionConditionHolds(const QString &condition, double found, const QString &what, QString &message)
 {
     if (condition.isEmpty())
@@ -47,12 +49,19 @@ bool versionConditionHolds(const QString &condition, double found, const QString
         return false;
     }
     const QString sign = QLatin1String(op->sign);
-    const double expected = gStrToFloat(condition.mid(sign.size()), 0.0);
-    if (op->holds(found, expected))
+    const QString version = condition.mid(sign.size());
+    const std::optional<double> number = textToFloat(version, u'.');
+    const std::optional<double> expected = number ? number : textToFloat(version, u',');
+    if (!expected) {
+        message = QStringLiteral("Programmer %1 Version Check Failure, the condition '%2' names no version number")
+                      .arg(what, condition);
+        return false;
+    }
+    if (op->holds(found, *expected))
         return true;
     message = QStringLiteral("Programmer %1 Version Check Failure, expected version ").arg(what)
               + (sign == QLatin1String("=") ? QString() : sign + u' ')
-              + platform::Format(QStringLiteral("%.2f"), {expected}) + QStringLiteral(", but found version ")
+              + platform::Format(QStringLiteral("%.2f"), {*expected}) + QStringLiteral(", but found version ")
               + platform::Format(QStringLiteral("%.2f"), {found});
     return false;
 }

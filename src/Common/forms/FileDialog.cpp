@@ -1,7 +1,14 @@
 #include "Common/forms/FileDialog.h"
 
 #include <QAbstractFileIconProvider>
+#include <QDateTime>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMimeDatabase>
+#include <QStyle>
+#include <QTreeView>
 
 namespace {
 
@@ -52,6 +59,51 @@ TFileDialog::TFileDialog(QWidget *parent, const QString &caption, const QString 
     setIconProvider(&nameOnlyIcons());
     if (QFileInfo(directory).isFile())
         selectFile(directory);
+}
+
+void TFileDialog::showEvent(QShowEvent *event)
+{
+    // The view exists and has its stored widths only once the dialog shows.
+    fitDetailColumns();
+    QFileDialog::showEvent(event);
+}
+
+// Qt sizes the size and date columns to a sample text without the cell's
+// margins, so a size such as "92.50 KiB" shows cut ("92....KiB").
+void TFileDialog::fitDetailColumns()
+{
+    auto *details = findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (details == nullptr)
+        return;
+    const QFontMetrics metrics(details->font());
+    const int margins = 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1)
+                        + 2 * details->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, details);
+    // The texts the file model writes, at their widest.
+    const QLocale locale = QLocale::system();
+    int sizeWidth = 0;
+    for (qint64 unit = 1; unit <= (qint64(1) << 40); unit <<= 10)
+        sizeWidth = std::max(sizeWidth, metrics.horizontalAdvance(locale.formattedDataSize(1024 * unit - 1)));
+    const QString widestDate = locale.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+    QHeaderView *header = details->header();
+    header->resizeSection(1, std::max(header->sectionSize(1), sizeWidth + margins));
+    header->resizeSection(3, std::max(header->sectionSize(3), metrics.horizontalAdvance(widestDate) + margins));
+}
+
+void TFileDialog::accept()
+{
+    auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    const QString typed = name == nullptr ? QString() : name->text().trimmed();
+    if (!typed.contains(u'*') && !typed.contains(u'?')) {
+        QFileDialog::accept();
+        return;
+    }
+    const QFileInfo pattern(QDir(directory().absolutePath()).absoluteFilePath(typed));
+    setDirectory(pattern.absolutePath());
+    QStringList filters = nameFilters();
+    filters.removeAll(pattern.fileName());
+    filters.prepend(pattern.fileName());
+    setNameFilters(filters);
+    selectNameFilter(pattern.fileName());
 }
 
 QString TFileDialog::OpenFileName(QWidget *parent, const QString &caption, const QString &directory,

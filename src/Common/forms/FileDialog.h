@@ -19,4 +19,15 @@ public:
     // names the filter entry chosen at first.
     static QString OpenFileName(QWidget *parent, const QString &caption, const QString &directory,
                                 const QString &filter, int filterIndex = 0);
+
+public slots:
+    // A name with a wildcard ("*", "?") names no file: it lists the files it
+    // matches, as on Windows, and the dialog stays open.
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void fitDetailColumns();
 };

@@ -5,10 +5,20 @@ namespace zenolink {
 bool ReplyReceiver::take(quint8 byte)
 {
     m_raw[size_t(m_rawCount++)] = byte;
+    if (m_foreign) {
+        if (takeForeign(byte)) {
+            m_dropped = QByteArray(reinterpret_cast<const char *>(m_raw.data()), m_rawCount);
+            // A line that only ever carries other addresses' frames ends the wait.
+            m_droppedCount += m_rawCount;
+            if (m_droppedCount >= TZenoComs::kRawReplyCapacity - 1)
+                return settle(TZenoComs::ceBadAddress);
+            restart();
+        }
+        return m_settled;
+    }
     switch (m_state) {
     case State::Address:
-        if (byte != m_address)
-            return settle(TZenoComs::ceBadAddress);
+        m_foreign = byte != m_address;
         m_sum = byte;
         m_state = State::Start;
         break;
@@ -47,6 +57,45 @@ bool ReplyReceiver::take(quint8 byte)
     if (m_rawCount >= TZenoComs::kRawReplyCapacity - 1)
         return settle(TZenoComs::ceCorruptData);
     return false;
+}
+
+bool ReplyReceiver::takeForeign(quint8 byte)
+{
+    switch (m_state) {
+    case State::Address:
+        break;
+    case State::Start:
+        if (byte != kStx)
+            settle(TZenoComs::ceBadAddress);
+        m_state = State::Data;
+        break;
+    case State::Data:
+        if (m_escape)
+            m_escape = false;
+        else if (byte == kEscape)
+            m_escape = true;
+        else if (byte == kEtx)
+            m_state = State::CheckHigh;
+        else if (byte <= kEot)
+            settle(TZenoComs::ceBadAddress);
+        break;
+    case State::CheckHigh:
+        m_state = State::CheckLow;
+        break;
+    case State::CheckLow:
+        return true;
+    }
+    if (!m_settled && m_rawCount >= TZenoComs::kRawReplyCapacity - 1)
+        settle(TZenoComs::ceBadAddress);
+    return false;
+}
+
+void ReplyReceiver::restart()
+{
+    m_rawCount = 0;
+    m_state = State::Address;
+    m_escape = false;
+    m_foreign = false;
 }
 
 bool ReplyReceiver::store(quint8 byte)

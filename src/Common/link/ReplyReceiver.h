@@ -2,15 +2,20 @@
 // The bytes that frame the link's messages, and the receiver that takes a
 // programmer's reply apart byte by byte: address, start, data (0x05 escapes
 // the next byte), end, two checksum digits. The link feeds it what the port
-// delivers; it keeps no state beyond one reply.
+// delivers; it keeps no state beyond one reply. A whole frame from another
+// address (a late reply to an earlier request) is dropped and the receiver
+// waits on for its own; one that is not a whole frame, or more such frames
+// than one reply may hold, is error 10.
 
 #include "Common/link/ZenoComs.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QtGlobal>
 
 #include <array>
 #include <span>
+#include <utility>
 
 namespace zenolink {
 
@@ -26,6 +31,8 @@ public:
 
     // Takes one received byte; true once the reply is settled.
     bool take(quint8 byte);
+    // The last frame from another address that was dropped, once; empty when none.
+    QByteArray takeDropped() { return std::exchange(m_dropped, {}); }
 
     bool settled() const { return m_settled; }
     // A TZenoComs link error code; ceNone for a whole, correct reply.
@@ -41,6 +48,9 @@ private:
 
     bool store(quint8 byte);
     bool settle(quint8 error);
+    // Another address's frame: its data is not kept; true when it is whole.
+    bool takeForeign(quint8 byte);
+    void restart();
 
     const quint8 m_address;
     std::span<quint8> m_buffer;
@@ -49,6 +59,9 @@ private:
     int m_dataCount = 0;
     State m_state = State::Address;
     bool m_escape = false;
+    bool m_foreign = false; // the frame began with another address
+    QByteArray m_dropped;
+    int m_droppedCount = 0; // bytes of the frames dropped so far
     quint8 m_sum = 0;
     quint8 m_checkHigh = 0;
     quint8 m_error = TZenoComs::ceNone;

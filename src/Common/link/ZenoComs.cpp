@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -251,10 +252,32 @@ void TZenoComs::discardInput(bool dumpIt)
     FlushInBuffer();
 }
 
-void TZenoComs::waitForQuietLine()
+void TZenoComs::waitForQuietLine(char address)
 {
-    if (m_pendingGuardMs <= 0)
+    const auto pending = m_pendingGuards.find(address);
+    if (pending == m_pendingGuards.end())
         return;
+    const TPendingGuard guard = pending->second;
+    m_pendingGuards.erase(pending);
+    waitForQuiet(guard);
+}
+
+void TZenoComs::waitForQuietLines()
+{
+    if (m_pendingGuards.empty())
+        return;
+    const auto ends = [](const auto &a, const auto &b) {
+        return a.second.quietSinceMs + a.second.lengthMs < b.second.quietSinceMs + b.second.lengthMs;
+    };
+    const TPendingGuard last = std::max_element(m_pendingGuards.begin(), m_pendingGuards.end(), ends)->second;
+    m_pendingGuards.clear();
+    waitForQuiet(last);
+}
+
+void TZenoComs::waitForQuiet(const TPendingGuard &guard)
+{
+    const qint64 guardMs = guard.lengthMs;
+    qint64 quietSinceMs = guard.quietSinceMs;
     platform::Clock &clock = platform::currentClock();
     QByteArray dropped;
     while (!m_abort) {
@@ -265,15 +288,14 @@ void TZenoComs::waitForQuietLine()
                 if (dropped.size() < kRawReplyCapacity)
                     dropped.append(byte);
             }
-            m_quietSinceMs = clock.nowMs();
+            quietSinceMs = clock.nowMs();
         }
-        const qint64 quietMs = clock.elapsedSince(m_quietSinceMs);
-        if (quietMs >= m_pendingGuardMs)
+        const qint64 quietMs = clock.elapsedSince(quietSinceMs);
+        if (quietMs >= guardMs)
             break;
         pumpEvents();
-        WaitForInput(int(std::min<qint64>(m_pendingGuardMs - quietMs, kIdleSliceMs)));
+        WaitForInput(int(std::min<qint64>(guardMs - quietMs, kIdleSliceMs)));
     }
-    m_pendingGuardMs = 0;
     if (m_debug && !dropped.isEmpty())
         LogDebug(lkInputFlush, 0, 0, dropped, 0, 0);
 }
@@ -287,7 +309,7 @@ bool TZenoComs::SendMessageW(char address, quint8 command, QByteArrayView data)
         return false;
     }
     try {
-        waitForQuietLine();
+        waitForQuietLine(address);
         discardInput(m_debug && CharReady());
         if (OutBuffUsed() > 0)
             FlushOutBuffer();
@@ -324,6 +346,11 @@ int TZenoComs::GetResponse(char address, std::span<quint8> buffer, quint8 &error
                 const quint8 byte = quint8(GetChar());
                 lastByteMs = clock.nowMs();
                 receiver.take(byte);
+                if (const QByteArray dropped = receiver.takeDropped(); !dropped.isEmpty() && m_debug) {
+                    trace(QStringLiteral("Reply from address %1 dropped, waiting on for address %2")
+                              .arg(QChar::fromLatin1(dropped[0]), QChar::fromLatin1(address)));
+                    LogDebug(lkInputFlush, 0, 0, dropped, 0, 0);
+                }
             } catch (const std::exception &) {
                 // a byte that cannot be read is skipped; the wait goes on
             }
@@ -347,8 +374,7 @@ int TZenoComs::GetResponse(char address, std::span<quint8> buffer, quint8 &error
     if (error == ceTimeout) {
         // Its reply may still come: counted from now, the guard holds off
         // one as late as the time-out and the guard together.
-        m_pendingGuardMs = m_guardTime > 0 ? m_guardTime : 2 * qint64(m_timeout);
-        m_quietSinceMs = clock.nowMs();
+        m_pendingGuards[address] = {m_guardTime > 0 ? m_guardTime : 2 * qint64(m_timeout), clock.nowMs()};
     }
     if (error != ceNone) {
         ++m_errorCount;
@@ -586,7 +612,8 @@ bool TZenoComs::SendSimpleText(char /*address: text mode is not addressed*/, con
             discardInput(m_debug && CharReady());
             FlushOutBuffer();
             SetOpen(true);
-            waitForQuietLine();
+            // Text mode is not addressed: no late reply may pass for its answer.
+            waitForQuietLines();
         } catch (const std::exception &) {
             received = QStringLiteral("Failed to open port");
             return false;

@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <span>
 
 // Programmer command codes; a frame carries the code plus 0x20.
@@ -117,10 +118,12 @@ public:
     // Settings and state.
     int Timeout() const { return m_timeout; }
     void SetTimeout(int ms) { m_timeout = ms; }
-    // After a request timed out, the next one waits until the line has been
-    // quiet this long (ms) since, dropping what arrives, so a late reply is
-    // not taken for its answer; 0 (the default) is twice the time-out of the
-    // request that timed out.
+    // After a request to an address timed out, the next request to that
+    // address waits until the line has been quiet this long (ms) since,
+    // dropping what arrives, so a late reply is not taken for its answer; 0
+    // (the default) is twice the time-out of the request that timed out.
+    // Requests to other addresses go at once: a late reply that comes while
+    // they wait carries another address and is dropped.
     int GuardTime() const { return m_guardTime; }
     void SetGuardTime(int ms) { m_guardTime = ms; }
     int Attempts() const { return m_attempts; }
@@ -142,6 +145,11 @@ public:
     std::function<void(QObject *sender)> OnCommsError;
 
 private:
+    struct TPendingGuard {
+        qint64 lengthMs = 0;
+        qint64 quietSinceMs = 0;
+    };
+
     bool SendBroadcast(char address, quint8 command, QByteArrayView data);
     void discardInput(bool dumpIt);
     void trace(const QString &text, bool separated = false);
@@ -149,13 +157,16 @@ private:
     QString settingsText() const;
     QString attemptTrace(quint8 command, char address, QByteArrayView data) const;
     void pumpEvents();
-    void waitForQuietLine();
+    // The guard an earlier time-out left for address, or for any address.
+    void waitForQuietLine(char address);
+    void waitForQuietLines();
+    void waitForQuiet(const TPendingGuard &guard);
 
     int m_timeout = 0;
     int m_attempts = 0;
     int m_guardTime = 0;
-    qint64 m_pendingGuardMs = 0; // quiet the next request waits for; 0 when none is due
-    qint64 m_quietSinceMs = 0;
+    // An address whose request timed out: the quiet its next request waits for.
+    std::map<char, TPendingGuard> m_pendingGuards;
     int m_bytesReturned = 0;
     bool m_debug = false;
     QString m_logFile;

@@ -101,7 +101,7 @@ private:
 enum : Oid {
     kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kRegProc = 24, kOid = 26, kXid = 28, kCid = 29,
     kAbsTime = 702, kRelTime = 703, kFloat4 = 700, kFloat8 = 701, kDate = 1082, kTime = 1083, kTimestamp = 1114,
-    kTimestampTz = 1184, kTimeTz = 1266, kNumeric = 1700
+    kTimestampTz = 1184, kTimeTz = 1266
 };
 
 // Values as the PostgreSQL driver of Qt SQL reads them: by the column's type.
@@ -199,7 +199,7 @@ public:
         case kOid: case kRegProc: case kXid: case kCid:
             text.setNum(m_value.toUInt());
             return true;
-        case kFloat4: case kFloat8: case kNumeric:
+        case kFloat4: case kFloat8:
             return setNumber(value, text);
         case kBytea: {
             size_t length = 0;
@@ -215,7 +215,7 @@ public:
         case kTimestamp: case kTimestampTz:
             return setText(dateTime(value), text);
         default:
-            // Text of any kind, and integers of eight bytes, as they are.
+            // Text of any kind, integers of eight bytes and decimals, as they are.
             text.swap(m_value);
             return true;
         }
@@ -234,7 +234,7 @@ private:
         switch (type) {
         case kBool: case kBytea: case kInt8: case kInt2: case kInt4: case kRegProc: case kOid: case kXid: case kCid:
         case kAbsTime: case kRelTime: case kFloat4: case kFloat8: case kDate: case kTime: case kTimestamp:
-        case kTimestampTz: case kTimeTz: case kNumeric:
+        case kTimestampTz: case kTimeTz:
             return false;
         default:
             return true;

@@ -4,7 +4,8 @@
 // COPY through libpq on PostgreSQL (single-row mode costs a result a row,
 // twice the time of psql's \copy); each row is held only while it is read.
 // The fields come as the exports write them: the text FieldText gives for
-// the value Qt SQL would have read, in UTF-8.
+// the value Qt SQL would have read on the explorer's connection (a decimal
+// as the database's text), in UTF-8.
 
 #include "Common/database/AdoConnection.h"
 

@@ -12,6 +12,8 @@ Tdm::Tdm()
 {
     assert(current == nullptr);
     current = this;
+    // The explorer shows and exports a decimal as the database holds it.
+    ado.SetExactDecimals(true);
 }
 
 Tdm::~Tdm()

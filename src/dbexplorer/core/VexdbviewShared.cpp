@@ -3,7 +3,10 @@
 #include "Common/UtilsVCL.h"
 #include "Common/database/ConnectionItems.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <cstring>
 
 namespace vexdbview {
 
@@ -54,26 +57,75 @@ bool TQueryHistory::Save(platform::TRegIniFile &settings) const
     return saved;
 }
 
-QString TakeInheritedConnectionString()
-{
-    const QString inherited = qEnvironmentVariable(kExplorerConnectionVariable);
-    qunsetenv(kExplorerConnectionVariable);
-    return inherited;
-}
+namespace {
 
-QString StartConnectionString(const QStringList &arguments, const platform::TRegIniFile &settings)
+// The arguments after the program's path, each followed by one blank.
+QString joinedArguments(const QStringList &arguments)
 {
-    // Taken in any case, so that no child inherits it.
-    const QString inherited = TakeInheritedConnectionString();
-    if (arguments.size() < 2) {
-        if (!inherited.isEmpty())
-            return inherited;
-        return settings.ReadString(QStringLiteral("ADO"), QStringLiteral("Connection String"), {});
-    }
     QString text;
     for (qsizetype i = 1; i < arguments.size(); ++i)
         text += arguments.at(i) + u' ';
     return text;
+}
+
+QString connectionFileText(const QString &name, QString &error)
+{
+    QFile file;
+    const bool opened = name == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                   : (file.setFileName(name), file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = opened ? file.readAll() : QByteArray();
+    if (!opened || file.error() != QFileDevice::NoError) {
+        error = QStringLiteral("Cannot read the connection string from \"%1\". %2").arg(name, file.errorString());
+        return {};
+    }
+    QString text = QString::fromUtf8(bytes);
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+QString StartConnectionString(const QStringList &arguments, const platform::TRegIniFile &settings, QString &error)
+{
+    if (arguments.size() < 2)
+        return settings.ReadString(QStringLiteral("ADO"), QStringLiteral("Connection String"), {});
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String(kExplorerConnectionFileOption))
+        return connectionFileText(arguments.at(2), error);
+    return joinedArguments(arguments);
+}
+
+bool HidePasswordArguments(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromUtf8(argv[i]));
+    const QString text = joinedArguments(arguments);
+    bool hidden = false;
+    qsizetype from = 0;
+    for (const TConnectionItem &item : SplitConnectionItems(text)) {
+        const qsizetype at = text.indexOf(item.text, from);
+        if (at < 0)
+            continue;
+        from = at + item.text.size();
+        if (!IsPasswordItem(item.name))
+            continue;
+        // The value's part in each argument it spans.
+        const qsizetype valueStart = at + item.text.indexOf(u'=') + 1;
+        for (qsizetype i = 1, start = 0; i < arguments.size(); start += arguments.at(i).size() + 1, ++i) {
+            const QStringView word(arguments.at(i));
+            const qsizetype first = std::clamp(valueStart - start, qsizetype(0), word.size());
+            const qsizetype last = std::clamp(from - start, qsizetype(0), word.size());
+            if (first >= last)
+                continue;
+            const auto bytesBefore = [&](qsizetype chars) {
+                return std::min(word.left(chars).toUtf8().size(), qsizetype(std::strlen(argv[i])));
+            };
+            std::fill(argv[i] + bytesBefore(first), argv[i] + bytesBefore(last), '*');
+            hidden = true;
+        }
+    }
+    return hidden;
 }
 
 bool SaveConnectionString(platform::TRegIniFile &settings, const QString &connectionString)

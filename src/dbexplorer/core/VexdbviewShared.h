@@ -30,15 +30,17 @@ private:
     QStringList m_entries;
 };
 
-// The connection string of the command line: the arguments after the
-// program's path, each followed by one blank. Without arguments, the one the
-// main program handed over in the environment, else the stored string. The
-// environment's is taken in any case (TakeInheritedConnectionString).
-QString StartConnectionString(const QStringList &arguments, const platform::TRegIniFile &settings);
+// The connection string the program starts with. "--connection-file FILE"
+// reads it from FILE ("-": standard input), its line end dropped; a file
+// that cannot be read gives an empty string and error says why. Other
+// arguments after the program's path form it, each followed by one blank.
+// Without arguments, the stored string.
+QString StartConnectionString(const QStringList &arguments, const platform::TRegIniFile &settings, QString &error);
 
-// The connection string in kExplorerConnectionVariable, removed from this
-// process's environment so that no program started from here inherits it.
-QString TakeInheritedConnectionString();
+// Overwrites with "*", in the arguments' own memory, the value of every
+// password item of the connection string the arguments form, so that the
+// process list no longer shows it; true when there was one.
+bool HidePasswordArguments(int argc, char **argv);
 
 // Stores the connection string, without any password item.
 bool SaveConnectionString(platform::TRegIniFile &settings, const QString &connectionString);

@@ -117,7 +117,7 @@ TfVexdbview::TfVexdbview(const QStringList &arguments, QWidget *parent) : QMainW
     connect(&timerRefresh, &QTimer::timeout, this, &TfVexdbview::timerRefreshTimer);
     connect(chRefresh, &QCheckBox::toggled, this, [this](bool on) { on ? timerRefresh.start() : timerRefresh.stop(); });
 
-    const QString connectionString = StartConnectionString(arguments, RegIni());
+    const QString connectionString = StartConnectionString(arguments, RegIni(), m_startError);
     tvDetails->clear();
     SetConnectedState(false);
     fLogin = new TfLogin(this);
@@ -262,7 +262,11 @@ void TfVexdbview::showEvent(QShowEvent *event)
     // after the show is done.
     if (FirstActivate) {
         FirstActivate = false;
-        QTimer::singleShot(0, this, &TfVexdbview::actConnectExecute);
+        QTimer::singleShot(0, this, [this] {
+            if (!m_startError.isEmpty())
+                showError(m_startError);
+            actConnectExecute();
+        });
     }
 }
 

@@ -68,6 +68,8 @@ public:
 
     bool IsConnected = false;
     bool FirstActivate = true;
+    // Why the connection string the program was started with could not be read.
+    QString m_startError;
     bool CanRun = false;
 
     // The connect and open steps, as the actions run them.

@@ -41,8 +41,6 @@ QString TfViewBlob::SizeText(qint64 value)
 TfViewBlob::TfViewBlob(const QByteArray &bytes, const TBlobViews &views, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("View Blob"));
-    resize(640, 372);
-    setMinimumSize(640, 372);
     pc = new QTabWidget(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -65,6 +63,8 @@ TfViewBlob::TfViewBlob(const QByteArray &bytes, const TBlobViews &views, QWidget
         auto *page = new QWidget;
         Editor = new THexEditor(page);
         Editor->LoadFromBuffer(bytes);
+        // Whole lines: the text column closes each line at the right.
+        Editor->setMinimumWidth(Editor->sizeHint().width());
         auto *save = new QPushButton(QStringLiteral("&Save to file..."), page);
         connect(save, &QPushButton::clicked, this, &TfViewBlob::btnSaveToFileClick);
         sb = new QStatusBar(page);
@@ -97,6 +97,9 @@ TfViewBlob::TfViewBlob(const QByteArray &bytes, const TBlobViews &views, QWidget
     }
     if (im != nullptr)
         pc->addTab(im, QStringLiteral("Image View"));
+    // At least the form's size, and room for what its pages must show whole.
+    setMinimumSize(layout->minimumSize().expandedTo(QSize(640, 372)));
+    resize(minimumSize());
 }
 
 void TfViewBlob::ShowField(TDataSet &dataSet, int row, int column, const TBlobViews &views, QWidget *parent)

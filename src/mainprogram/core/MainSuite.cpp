@@ -19,6 +19,7 @@
 #include "platform/IntegerText.h"
 #include "platform/Notifier.h"
 #include "platform/PortWatcher.h"
+#include "platform/Process.h"
 #include "platform/ProgramFolders.h"
 #include "platform/RegIniFile.h"
 #include "platform/TextTrim.h"
@@ -516,12 +517,11 @@ QString TVextron::DBExplorerPath() const
 
 bool TVextron::StartDBExplorer(const QString &path, const QString &connectionString) const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kExplorerConnectionVariable), connectionString);
-    QProcess explorer;
-    explorer.setProgram(path);
-    explorer.setProcessEnvironment(environment);
-    return explorer.startDetached();
+    // Without a string the explorer opens the one it stored.
+    if (connectionString.isEmpty())
+        return QProcess::startDetached(path, {});
+    return platform::startDetachedWithInput(
+        path, {QString::fromLatin1(kExplorerConnectionFileOption), QStringLiteral("-")}, connectionString.toUtf8());
 }
 
 // --- Recent files

@@ -178,8 +178,8 @@ public:
     // The first of the explorer's places that holds it, else the last tried.
     QString DBExplorerPath() const;
     // Starts the explorer at path without waiting for it; connectionString
-    // reaches it in its environment, never on its command line, where every
-    // user could read the password.
+    // reaches it on its standard input, never on its command line or in its
+    // environment, where the password could be read.
     bool StartDBExplorer(const QString &path, const QString &connectionString) const;
 
     // The script colouring, on the rules of a script window's memo.

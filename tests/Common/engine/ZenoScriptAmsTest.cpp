@@ -59,8 +59,10 @@ TEST_P(AmsTest, WriteThenMaskedReadIntoAFile)
     EXPECT_EQ(transferBytes(3), QByteArray::fromHex("060234"));
     EXPECT_EQ(od(QStringLiteral("ams.bin")), QStringLiteral("34 02")) << "a new dump takes the name as written";
     ASSERT_TRUE(QDir(engine.ScriptPath).mkpath(QStringLiteral("dumps")));
+    vextest::writeFile(path(QStringLiteral("Angle.bin")), "kept");
     ASSERT_TRUE(run(QStringLiteral("NIMBAMSREAD #0,2,0x0FFF,dumps/Angle.bin"))) << message.toStdString();
     EXPECT_EQ(od(QStringLiteral("dumps/Angle.bin")), QStringLiteral("34 02"));
+    EXPECT_EQ(vextest::readAll(path(QStringLiteral("Angle.bin"))), QByteArray("kept")) << "a new dump is never found elsewhere";
 
     // A file without a mask writes nothing; a longer reply is shown unmasked.
     ASSERT_TRUE(run(QStringLiteral("NIMBAMSREAD #0,4,,other.bin")));

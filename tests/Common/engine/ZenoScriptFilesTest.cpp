@@ -124,6 +124,12 @@ TEST_F(ZenoScriptFilesTest, DuplicateFileReplacesACopyOrLeavesNoHalfFile)
     EXPECT_TRUE(run(QStringLiteral("DUPLICATEFILE #source.nef#out/Copy.nef"))) << qPrintable(message);
     EXPECT_EQ(vextest::readAll(inScripts(QStringLiteral("out/Copy.nef"))), QByteArray("new contents"));
     EXPECT_EQ(QDir(inScripts(QStringLiteral("out"))).entryList(QDir::Files), QStringList{QStringLiteral("Copy.nef")});
+    // A new copy is made where named, never over a same-named file beside the scripts.
+    vextest::writeFile(inScripts(QStringLiteral("BACKUP.NEF")), "old");
+    EXPECT_TRUE(run(QStringLiteral("DUPLICATEFILE #source.nef#out/BACKUP.NEF"))) << qPrintable(message);
+    EXPECT_EQ(vextest::readAll(inScripts(QStringLiteral("out/BACKUP.NEF"))), QByteArray("new contents"));
+    EXPECT_FALSE(run(QStringLiteral("DUPLICATEFILE #source.nef#out/none/BACKUP.NEF")));
+    EXPECT_EQ(vextest::readAll(inScripts(QStringLiteral("BACKUP.NEF"))), QByteArray("old"));
 }
 
 } // namespace

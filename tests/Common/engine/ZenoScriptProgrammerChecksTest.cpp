@@ -127,7 +127,6 @@ TEST_F(EngineCommandsOnSim, FirmwareVersionConditions)
     sim.setVersion(0, "504n");
     const VersionCase cases[] = {
         {"GETPROGRAMMERFIRMWAREVERSION", true, "Retrieved Firmware Version Number Successfully"},
-        {"GETPROGRAMMERFIRMWAREVERSION >", true, "Retrieved Firmware Version Number Successfully"},
         {"GETPROGRAMMERFIRMWAREVERSION >=5.04", true, "Retrieved Firmware Version Number Successfully"},
         {"GETPROGRAMMERFIRMWAREVERSION =5.04", true, "Retrieved Firmware Version Number Successfully"},
         {"GETPROGRAMMERFIRMWAREVERSION <6", true, "Retrieved Firmware Version Number Successfully"},
@@ -141,8 +140,13 @@ TEST_F(EngineCommandsOnSim, FirmwareVersionConditions)
          "Programmer Firmware Version Check Failure, the condition '5.04' has no comparison (=, >=, >, <= or <)"},
         {"GETPROGRAMMERFIRMWAREVERSION 5", false,
          "Programmer Firmware Version Check Failure, the condition '5' has no comparison (=, >=, >, <= or <)"},
-        {"GETPROGRAMMERFIRMWAREVERSION <", false,
-         "Programmer Firmware Version Check Failure, expected version < 0.00, but found version 5.04"},
+        // An operator without its number is no check against version 0.
+        {"GETPROGRAMMERFIRMWAREVERSION =", false,
+         "Programmer Firmware Version Check Failure, the condition '=' names no version number"},
+        {"GETPROGRAMMERFIRMWAREVERSION >", false,
+         "Programmer Firmware Version Check Failure, the condition '>' names no version number"},
+        {"GETPROGRAMMERFIRMWAREVERSION <=X", false,
+         "Programmer Firmware Version Check Failure, the condition '<=X' names no version number"},
     };
     for (const VersionCase &c : cases) {
         EXPECT_EQ(run(QString::fromLatin1(c.line)), c.passes) << c.line;

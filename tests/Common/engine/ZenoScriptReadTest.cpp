@@ -95,6 +95,23 @@ TEST_F(ReadTest, WholeFlashGoesToBinaryHexAndRecordFilesThatIndependentToolsRead
     EXPECT_EQ(recordFileData(path(QStringLiteral("flash.crc"))), image);
 }
 
+// A dump is created where the line names it: a file of the same name beside
+// the scripts, which a file to read would be found as, stays as it was.
+TEST_F(ReadTest, ADumpToANewFileInAFolderLeavesTheSameNamedFileBesideTheScripts)
+{
+    vextest::writeFile(path(QStringLiteral("x.bin")), "kept");
+    ASSERT_TRUE(QDir(engine.ScriptPath).mkpath(QStringLiteral("dumps")));
+    for (const char *destination : {"FILE", "HEXFILE"}) {
+        ASSERT_TRUE(run(QStringLiteral("NIMBFlashRead 0 256 %1 #dumps/x.bin").arg(QLatin1String(destination))))
+            << destination << ": " << message.toStdString();
+        EXPECT_EQ(vextest::readAll(path(QStringLiteral("x.bin"))), QByteArray("kept")) << destination;
+        EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("dumps/x.bin")))) << destination;
+    }
+    // A folder that is not there is not found elsewhere either.
+    EXPECT_FALSE(run(QStringLiteral("NIMBFlashRead 0 256 FILE #missing/x.bin")));
+    EXPECT_EQ(vextest::readAll(path(QStringLiteral("x.bin"))), QByteArray("kept"));
+}
+
 TEST_F(ReadTest, RecordFileHoldsWholeRecordsWithTheLastPaddedWithZeros)
 {
     setFlashUnit(1); // 64-byte blocks

@@ -182,7 +182,10 @@ TEST_F(ZenoComsTest, RepliesAreDecodedByTheReceiverRules)
         {"escaped ETX is data", bytes({0x30, 0x02, 0x05, 0x03, 0x03}) + "C3", 0, bytes({0x03})},
         {"digits cC read as CC", bytes({0x30, 0x02, 0xFF, 0x03}) + "cC", 0, bytes({0xFF})},
         {"digits Cc read as EC", bytes({0x30, 0x02, 0xFF, 0x03}) + "Cc", 14, bytes({0xFF})},
-        {"another node", wireReply('1', "xy"), 10, {}},
+        {"another node's frame, dropped", wireReply('1', "xy"), 25, {}},
+        {"another node's frame, then its own", wireReply('1', "xy") + wireReply('0', "ok"), 0, "ok"},
+        {"another node, no frame", bytes({0x31, 0x41}), 10, {}},
+        {"another node's frames without end", wireReply('1', "xy").repeated(300), 10, {}},
         {"no STX", bytes({0x30, 0x01, 0x41, 0x03}) + "8B", 12, {}},
         {"bare control byte", bytes({0x30, 0x02, 0x41, 0x01, 0x03}) + "86", 13, bytes({0x41})},
         {"cut short", bytes({0x30, 0x02, 0x41}), 25, bytes({0x41})},
@@ -196,7 +199,7 @@ TEST_F(ZenoComsTest, RepliesAreDecodedByTheReceiverRules)
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(replyData(), c.data);
     }
-    EXPECT_EQ(link.ErrorCount(), 5);
+    EXPECT_EQ(link.ErrorCount(), 7);
 }
 
 TEST_F(ZenoComsTest, OversizeRepliesAreCorruptNotOverruns)
@@ -235,7 +238,9 @@ TEST_F(ZenoComsTest, EachFaultEndsInItsErrorAndOnlyCorruptionStopsChatter)
         {"lost reply", SimFault::drop(), 25, false},
         {"stalled mid-frame", SimFault::stall(), 25, false},
         {"late reply", SimFault::late(kTimeoutMs + 150), 25, false},
-        {"another address", SimFault::wrongAddress('1'), 10, true},
+        // A whole frame of another address is dropped and the wait goes on.
+        {"another address", SimFault::wrongAddress('1'), 25, false},
+        {"another address, no frame", SimFault::replace(QByteArray("1\x15", 2)), 10, true},
         {"corrupt data byte", SimFault::corrupt(3), 14, true},
         {"corrupt checksum digit", SimFault::corrupt(), 14, true},
         {"corrupt start byte", SimFault::corrupt(1), 12, true},
@@ -264,8 +269,8 @@ TEST_F(ZenoComsTest, EachFaultEndsInItsErrorAndOnlyCorruptionStopsChatter)
             ASSERT_TRUE(vextest::waitUntil([&] { return link.CharReady(); })) << "the late reply comes";
         }
     }
-    EXPECT_EQ(commsErrors, 7);
-    EXPECT_EQ(link.ErrorCount(), 7);
+    EXPECT_EQ(commsErrors, 8);
+    EXPECT_EQ(link.ErrorCount(), 8);
 
     // The line is clean again: late and left-over bytes were discarded.
     sim.clearCounters();
@@ -326,6 +331,46 @@ TEST_F(ZenoComsTest, AReplyLaterThanItsTimeOutIsNeverTakenForAnotherRequest)
     }
     // What the guard dropped is in the debug log.
     EXPECT_EQ(vextest::readAll(link.LogFileName()).count("[30][STX][34][30][32][6B][ETX]"), 3);
+}
+
+// A search goes from address to address: a late reply of one comes while the
+// next waits, and is known by its address. The guard is kept for the address
+// that timed out only.
+TEST_F(ZenoComsTest, ALateReplyFromAnotherAddressIsDroppedAndTheGuardStaysWithItsAddress)
+{
+    // Replies of one length, told apart by their addresses alone.
+    sim.setReply(0, VERSION, "402k");
+    sim.setReply(1, VERSION, "401j");
+    link.SetDebug(true);
+    link.SetLogFile(vextest::sandboxRoot() + "/other.log");
+    link.SetAttempts(1);
+    const auto version = [this](char address) {
+        reply.assign(256, 0);
+        return link.WaitForData(VERSION, address, {}, reply, 4, error) ? replyData() : QByteArray("failed");
+    };
+    const QByteArray lateFrame = "[31][STX][34][30][31][6A][ETX]";
+    int dropped = 0;
+    for (const double late : {1.1, 1.5, 2.0}) {
+        SCOPED_TRACE(late);
+        sim.injectFault(1, SimFault::late(int(late * kTimeoutMs)));
+        EXPECT_EQ(version('1'), "failed");
+        EXPECT_EQ(error, 25);
+        // Its own reply comes behind the late one: at twice the time-out it
+        // may come too late itself, but another's is never taken.
+        const QByteArray second = version('0');
+        EXPECT_NE(second, "401j");
+        if (late < 2.0) {
+            EXPECT_EQ(second, "402k");
+        }
+        // The late reply, answering the first request, is not the third's.
+        EXPECT_EQ(version('1'), "401j");
+        const QByteArray log = vextest::readAll(link.LogFileName());
+        EXPECT_EQ(log.count(lateFrame), dropped + 1) << log.constData();
+        dropped = int(log.count(lateFrame));
+    }
+    // Sent before the late reply came, the second request waited for it and
+    // for its own behind it, not for a quiet line.
+    EXPECT_GE(vextest::readAll(link.LogFileName()).count("Reply from address 1 dropped, waiting on for address 0"), 1);
 }
 
 TEST_F(ZenoComsTest, NoCorruptedReplyIsEverTakenForGoodData)
