@@ -192,7 +192,7 @@ public:
     // " &Save as...": range dialog, then SaveBuffer.
     void btnSaveClick(TAtriumArea area);
     // Writes count bytes from start as HEX (whole or split) or binary to the
-    // file the save dialog names.
+    // file the save dialog names, each byte at its device address + offset.
     void SaveBuffer(TAtriumArea area, qint32 start, bool split, qint32 offset, qint32 count);
     // The blocks of a split save: [first, last] pairs over data (blank runs of
     // at least one page end a part).

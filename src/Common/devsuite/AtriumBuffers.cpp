@@ -486,7 +486,8 @@ void TAtrium::btnSaveClick(TAtriumArea area)
     TBlockFillResult result;
     if (!Dialogs.RangeDialog(request, result))
         return;
-    SaveBuffer(area, result.Start - base, result.Split, result.OffsetOrErase, result.Count);
+    // The dialog's offset is where the range's first byte goes in the file.
+    SaveBuffer(area, result.Start - base, result.Split, result.OffsetOrErase - result.Start, result.Count);
 }
 
 QList<std::pair<qint32, qint32>> TAtrium::SplitParts(const QByteArray &data, quint8 blank, int pageSize)
@@ -540,7 +541,7 @@ void TAtrium::SaveBuffer(TAtriumArea area, qint32 start, bool split, qint32 offs
     count = std::clamp<qint32>(count, 0, qint32(data.size()) - start);
     const QByteArray range = data.mid(start, count);
     const auto *bytes = reinterpret_cast<const quint8 *>(range.constData());
-    // Addresses in the file are the device's, moved by the dialog's offset.
+    // Addresses in the file are the device's, moved by offset.
     const quint32 address = quint32((area == TAtriumArea::Flash ? device->FlashStartAddress : 0) + start + offset);
     const QFileInfo info(chosen);
     if (info.suffix().toUpper() != QLatin1String("HEX")) {

@@ -28,6 +28,7 @@ TBlockFill::TBlockFill(const TBlockFillRequest &request)
     // Counted from the start as aligned, so that count and end agree.
     NoMax = qint64(request.MaxAddress) - From;
     No = boundedNo(request.Count);
+    Offset = From;
     EraseFlash = request.EraseEnabled;
     FillShown = Options.Fill;
     FileStart = qint64(request.MinAddress) + buffer.lowOffset;
@@ -40,10 +41,8 @@ TBlockFill::TBlockFill(const TBlockFillRequest &request)
         Entire();
         CheckCRC = true;
         AutoRangeEnabled = false;
-    } else if (request.Count == request.MaxAddress && Options.FileRange) {
-        if (!AutoRangeEnabled) {
-            Offset = request.Start;
-        } else if (buffer.modified) {
+    } else if (request.Count == request.MaxAddress && Options.FileRange && AutoRangeEnabled) {
+        if (buffer.modified) {
             AutoRangeEnabled = false;
             AutoRangeCaption = kModifiedCaption;
             RemovePreceding();
@@ -51,11 +50,8 @@ TBlockFill::TBlockFill(const TBlockFillRequest &request)
         } else {
             ClickAutoRange(true);
         }
-    } else {
-        Offset = request.Start;
     }
-    End = boundedEnd(From + No - 1);
-    countFromEnd();
+    setRange(From, From + No - 1);
 
     if (request.Mode == 10 && request.ShowEraseValue) {
         FillShown = true;
@@ -86,36 +82,46 @@ qint64 TBlockFill::boundedNo(qint64 value) const
     return std::min(value, NoMax);
 }
 
-void TBlockFill::countFromEnd()
+// Every change of the range ends here, so that the count, its bound and the
+// end's lower bound always follow the start, and an offset nobody typed
+// keeps the range at its own addresses.
+void TBlockFill::setRange(qint64 from, qint64 end)
 {
+    From = boundedFrom(from);
+    NoMax = qint64(Request.MaxAddress) - From;
+    EndMin = From;
+    End = boundedEnd(end);
     No = boundedNo(End - From + 1);
+    if (!OffsetTyped || RangeLocked) {
+        OffsetTyped = false;
+        Offset = From;
+    }
 }
 
 void TBlockFill::FromExit(qint64 value)
 {
-    From = boundedFrom(value);
-    NoMax = qint64(Request.MaxAddress) - From;
-    No = boundedNo(No);
-    End = boundedEnd(From + No - 1);
+    const qint64 from = boundedFrom(value);
+    setRange(from, from + std::min(No, qint64(Request.MaxAddress) - from) - 1);
 }
 
 void TBlockFill::NoChange(qint64 value)
 {
-    No = boundedNo(value);
-    End = boundedEnd(From + No - 1);
-    countFromEnd();
+    setRange(From, From + boundedNo(value) - 1);
 }
 
 void TBlockFill::EndAddressChange(qint64 value)
 {
-    End = boundedEnd(value);
-    countFromEnd();
+    setRange(From, value);
 }
 
 void TBlockFill::OffsetChange(qint64 value)
 {
-    Offset = std::clamp<qint64>(value, 0, OffsetMax);
-    countFromEnd();
+    const qint64 offset = std::clamp<qint64>(value, 0, OffsetMax);
+    if (offset != Offset) {
+        Offset = offset;
+        OffsetTyped = true;
+    }
+    setRange(From, End);
 }
 
 void TBlockFill::FillExit(const QString &text)
@@ -170,39 +176,31 @@ void TBlockFill::ClickOther()
 void TBlockFill::afterClick()
 {
     RangeLocked = AutoRange || Split;
-    if (AutoRange) {
-        From = boundedFrom(FileStart);
-        End = boundedEnd(FileEnd);
-        No = End - From + 1;
-    } else if (Split) {
-        From = boundedFrom(0);
-        End = boundedEnd(EndMax);
-    }
+    if (AutoRange)
+        setRange(FileStart, FileEnd);
+    else if (Split)
+        setRange(0, EndMax);
 }
 
 void TBlockFill::RemovePreceding()
 {
     AutoRange = false;
     RangeLocked = Split;
-    From = boundedFrom(FirstUsed);
-    countFromEnd();
+    setRange(FirstUsed, End);
 }
 
 void TBlockFill::RemoveTrailing()
 {
     AutoRange = false;
     RangeLocked = Split;
-    End = boundedEnd(LastUsed);
-    countFromEnd();
+    setRange(From, LastUsed);
 }
 
 void TBlockFill::Entire()
 {
     AutoRange = false;
     RangeLocked = Split;
-    From = boundedFrom(0);
-    End = boundedEnd(EndMax);
-    countFromEnd();
+    setRange(0, EndMax);
 }
 
 std::optional<TBlockFillResult> TBlockFill::Result() const

@@ -99,7 +99,10 @@ public:
     qint64 From = 0;
     qint64 No = 0;
     qint64 End = 0;
+    // The file address of the range's first byte: the start itself until the
+    // user types another.
     qint64 Offset = 0;
+    bool OffsetTyped = false;
     QString FillText = QStringLiteral("0xFF");
     bool FillShown = false;
     bool FillEnabled = true;
@@ -123,6 +126,6 @@ private:
     qint64 boundedFrom(qint64 value) const;
     qint64 boundedEnd(qint64 value) const;
     qint64 boundedNo(qint64 value) const;
-    void countFromEnd();
+    void setRange(qint64 from, qint64 end);
     void afterClick();
 };

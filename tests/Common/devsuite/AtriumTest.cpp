@@ -611,6 +611,70 @@ TEST_F(AtriumTest, SavesAreWholeHexSplitHexOrBinaryAsTheToolsReadThem)
     EXPECT_EQ(vextest::readAll(path("joined.bin")), range);
 }
 
+// Save as... as the user meets it: the range dialog on its own defaults (a
+// selection, the whole buffer, or Split ticked), and the files read back by
+// srec_info and srec_cat hold each byte at its buffer address.
+TEST_F(AtriumTest, SaveAsThroughTheRangeDialogsDefaultsKeepsEveryByteAtItsAddress)
+{
+    struct Case {
+        const char *device;
+        qint64 selStart, selCount; // no selection when the count is 0
+        QStringList generate;      // srec_cat's data for a loaded file, else 0x42 at the selection
+        bool split;
+        QStringList files, ranges; // what srec_info shows of each file written
+    };
+    const Case cases[] = {
+        {"ATmega328P", 0x100, 0x100, {}, false, {"s.hex"}, {"0100 - 01FF"}},
+        {"EnergyMicroTest", 0, 0, {}, false, {"s.hex"}, {"08000000 - 08001FFF"}},
+        {"ATmega328P", 0, 0, {"-generate", "0x100", "0x300", "-constant", "0x11", "-generate", "0x4000", "0x4100",
+                              "-constant", "0x22"},
+         true, {"s_0.HEX", "s_1.HEX"}, {"0100 - 02FF", "4000 - 40FF"}},
+    };
+    int run = 0;
+    for (const Case &c : cases) {
+        const QString folder = QStringLiteral("save") + QString::number(run++);
+        TAtrium &state = open(writeSuite(folder, c.device));
+        state.pcWizChange(dsctl::tsFlash);
+        const qint64 base = state.Device()->FlashStartAddress;
+        if (!c.generate.isEmpty()) {
+            host->openAnswer = path(folder + QStringLiteral("/data.hex"));
+            ASSERT_TRUE(tool("srec_cat", c.generate + QStringList{"-o", host->openAnswer, "-intel"}));
+            state.btnLoadClick(TAtriumArea::Flash);
+        } else {
+            state.BlockFill(TAtriumArea::Flash, qint32(c.selStart), 0x42, c.selCount ? qint32(c.selCount) : 0x40);
+            state.SetSelection(TAtriumArea::Flash, c.selStart, c.selCount);
+        }
+        state.Dialogs.RangeDialog = [&c](const TBlockFillRequest &request, TBlockFillResult &result) {
+            TBlockFill dialog(request);
+            if (c.split)
+                dialog.ClickSplit(true);
+            result = *dialog.Result();
+            return true;
+        };
+        host->saveAnswer = path(folder + QStringLiteral("/s.hex"));
+        state.btnSaveClick(TAtriumArea::Flash);
+
+        QStringList joined{"("};
+        for (int i = 0; i < c.files.size(); ++i) {
+            const QString file = path(folder + u'/' + c.files[i]);
+            const auto info = vextest::runTool("srec_info", {file, "-intel"});
+            ASSERT_TRUE(info) << c.files[i].toStdString();
+            EXPECT_TRUE(QString::fromLatin1(*info).contains(c.ranges[i])) << info->toStdString();
+            joined << file << "-intel";
+        }
+        // Only the bytes the save covers: the whole area when nothing is selected.
+        const QByteArray &data = state.Buffer(TAtriumArea::Flash).Data;
+        const qint64 from = c.selCount ? c.selStart : 0;
+        const qint64 count = c.selCount ? c.selCount : state.AreaSize(TAtriumArea::Flash);
+        joined << ")" << "-fill" << "0xFF" << QString::number(base + from) << QString::number(base + from + count)
+               << "-offset" << QString::number(-(base + from)) << "-o" << path(folder + QStringLiteral("/j.bin"))
+               << "-binary";
+        ASSERT_TRUE(tool("srec_cat", joined));
+        EXPECT_EQ(vextest::readAll(path(folder + QStringLiteral("/j.bin"))), data.mid(from, count)) << c.device;
+        suite.reset();
+    }
+}
+
 TEST_F(AtriumTest, SplitPartsNeverOverlapAndHoldEveryDataByte)
 {
     struct Case {

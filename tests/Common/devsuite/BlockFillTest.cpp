@@ -193,3 +193,63 @@ TEST(BlockFillTest, TheEraseChoiceTakesTheOffsetsPlace)
     EXPECT_EQ(check.FillText, QStringLiteral("0x00"));
     EXPECT_EQ(check.FillCaption, QStringLiteral("Erase Value"));
 }
+
+// An operation covers what the dialog shows: whichever way the start moves,
+// the count is the end minus the start plus one, in every mode with a range.
+TEST(BlockFillTest, TheCountFollowsTheStartEntireDeviceAndSplitInEveryMode)
+{
+    for (int mode : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10}) {
+        TBlockFillRequest r = request(mode);
+        r.Start = 0x100;
+        r.Count = 0x100;
+        TBlockFill state(r);
+        const auto covers = [&](qint64 from, qint64 end) {
+            EXPECT_EQ(state.From, from) << mode;
+            EXPECT_EQ(state.End, end) << mode;
+            const TBlockFillResult result = *state.Result();
+            EXPECT_EQ(result.Start, from) << mode;
+            EXPECT_EQ(result.Count, end - from + 1) << mode;
+        };
+        state.Entire();
+        covers(0, 0xFFFF);
+        state.FromExit(0x8000);
+        covers(0x8000, 0xFFFF);
+        state.EndAddressChange(0x80FF);
+        state.FromExit(0x40);
+        covers(0x40, 0x40 + 0x100 - 1);
+        state.Entire();
+        covers(0, 0xFFFF);
+        state.FromExit(0xFF00);
+        state.RemovePreceding();
+        covers(0x180, 0xFFFF);
+    }
+    TBlockFillRequest r = request(3);
+    r.Start = 0x100;
+    r.Count = 0x100;
+    TBlockFill save(r);
+    save.ClickSplit(true);
+    EXPECT_EQ(save.Result()->Start, 0);
+    EXPECT_EQ(save.Result()->Count, 0x10000);
+}
+
+// The offset is the file address of the range's first byte: the start, until
+// the user types another; a split save keeps every part at its own address.
+TEST(BlockFillTest, TheOffsetIsTheStartUnlessTypedAndSplitTakesNoOffset)
+{
+    TBlockFillRequest r = request(3);
+    r.MinAddress = 0x08000000;
+    r.MaxAddress = 0x08010000;
+    r.Start = 0x08000100;
+    r.Count = 0x100;
+    TBlockFill state(r);
+    EXPECT_EQ(state.Result()->OffsetOrErase, 0x08000100);
+    state.FromExit(0x08000200);
+    EXPECT_EQ(state.Result()->OffsetOrErase, 0x08000200);
+    state.OffsetChange(0x10);
+    state.FromExit(0x08000300);
+    EXPECT_EQ(state.Result()->OffsetOrErase, 0x10);
+    state.ClickSplit(true);
+    EXPECT_EQ(state.Result()->OffsetOrErase, 0x08000000);
+    state.ClickSplit(false);
+    EXPECT_EQ(state.Result()->OffsetOrErase, state.Result()->Start);
+}
