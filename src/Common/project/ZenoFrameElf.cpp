@@ -187,6 +187,12 @@ bool TZenoFrame::ExtractFromELF(const QString &elfFileName, bool interactive, qu
     }
     setElfFile(ectl::edELFSecurity, "Lock File", "Relative Lock File", lockName);
     S(ectl::edELFSecurityValues).Text = LoadFuseString(lockName);
+    // The sets read their file when the project loaded; a rewritten file is
+    // read again so this compile packs its bytes, not the previous build's.
+    for (TFuseFrame *set : {fFusePreErase, fFusePostErase, fFusePreLock, fFuseLockBytes})
+        if (set && set->ReadFromFileChecked() && !set->FuseFile().isEmpty()
+            && (QFileInfo(set->FuseFile()) == QFileInfo(fuseName) || QFileInfo(set->FuseFile()) == QFileInfo(lockName)))
+            set->ImportFuses(set->FuseFile(), false, interactive);
     if (FWorkFile)
         FWorkFile->UpdateFile();
     UpdateELFVisibility();

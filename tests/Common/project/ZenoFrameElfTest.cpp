@@ -6,6 +6,7 @@
 
 #include "Common/devices/DeviceList.h"
 #include "Common/devices/SelectDevice.h"
+#include "Common/files/PRJReader.h"
 #include "Common/project/FuseFrame.h"
 #include "components/UtilsText.h"
 #include "support/ElfSamples.h"
@@ -335,3 +336,33 @@ TEST_F(ElfTest, TheSignatureSectionKeepsBytesUpToTheHighestSetOne)
 }
 
 } // namespace
+
+TEST_F(ElfTest, RefreshOnBuildCompilesTheFreshFusesAndLockInOneCompile)
+{
+    const QString elf = build(QStringLiteral("board.elf"));
+    files.Answer = elf;
+    frame->btnBrowseClick();
+    frame->S(ectl::chELFRefreshOnBuild).Checked = true;
+    frame->chELFRefreshOnBuildClick();
+    frame->S(ectl::radUserSigNone).Checked = true;
+    frame->FQuietCompile = true;
+
+    // The firmware is rebuilt with new fuses and lock after the project was opened.
+    QByteArray source = vextest::avrSampleSource();
+    source.replace(".low = 0xE2", ".low = 0xE4").replace("LOCKBITS = 0xFC", "LOCKBITS = 0xFE");
+    ASSERT_EQ(build(QStringLiteral("board.elf"), source), elf);
+    const auto compiledFuses = [this] {
+        notifier.clear();
+        EXPECT_TRUE(frame->actBuildExecute()) << lastMessage().toStdString();
+        TPRJReader reader;
+        EXPECT_TRUE(reader.LoadFromFile(frame->ImageFileName(), true, true));
+        return QByteArray(reinterpret_cast<const char *>(reader.GetFuseImage()), sizeof(NEW_FUSE_IMAGE));
+    };
+    const QByteArray once = compiledFuses();
+    const auto &image = *reinterpret_cast<const NEW_FUSE_IMAGE *>(once.constData());
+    EXPECT_EQ(image.PostEraseFuseBytes[0][3], 0xE4);
+    EXPECT_EQ(image.LockBytes1[3], 0xFE);
+    EXPECT_EQ(compiledFuses(), once) << "a second compile gives what the first did";
+    ASSERT_TRUE(frame->ReadData(true));
+    EXPECT_EQ(compiledFuses(), once) << "the reopened project compiles the same fuses and lock";
+}
