@@ -91,6 +91,16 @@ QString TAtrium::SaveAs()
     const QString newFolder = QFileInfo(path).absolutePath() + u'/';
     const QString newName = QFileInfo(path).fileName().section(u'.', 0, 0);
     const QString newBase = newFolder + newName + QStringLiteral(".ZENO");
+    // The file dialog asked about the .VDS only; a base project of that name
+    // may be another project's.
+    const QString existingBase = platform::resolveFileName(newBase);
+    if (QFileInfo::exists(existingBase)
+        && QFileInfo(existingBase).canonicalFilePath() != QFileInfo(BaseProject).canonicalFilePath()
+        && CustomMessageDlg(QStringLiteral("The file '") + existingBase
+                                + QStringLiteral("' already exists.\nDo you want to replace it?"),
+                            mtConfirmation, {mbYes, mbNo})
+               != mrYes)
+        return {};
     // The base project as edited: its work copy while the editor holds one.
     if (ProjectFrame->FWorkFile)
         ProjectFrame->FWorkFile->UpdateFile();

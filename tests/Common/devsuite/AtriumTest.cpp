@@ -802,6 +802,34 @@ TEST_F(AtriumTest, SaveAsCopiesTheProjectAndItsBaseProjectToTheNewFolder)
     EXPECT_TRUE(notifier.messages().last().text.startsWith("Failed to Save file to disk.\n"));
 }
 
+// Saved as other/Other.VDS, the copy of the base project would replace
+// other/Other.ZENO, another project's: the save asks first, naming it.
+TEST_F(AtriumTest, SaveAsAsksBeforeItReplacesAnotherProjectsBaseProject)
+{
+    TAtrium &state = open(writeSuite("a", "ATmega328P"));
+    QDir().mkpath(path("other"));
+    const QByteArray theirs = project("ATtiny85");
+    vextest::writeFile(path("other/Other.ZENO"), theirs);
+    host->saveAnswer = path("other/Other.VDS");
+    notifier.queueAnswer(mrNo);
+    EXPECT_EQ(state.SaveAs(), QString());
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages()[0].text,
+              "The file '" + path("other/Other.ZENO") + "' already exists.\nDo you want to replace it?");
+    EXPECT_EQ(vextest::readAll(path("other/Other.ZENO")), theirs);
+    EXPECT_FALSE(QFile::exists(path("other/Other.VDS")));
+    EXPECT_EQ(state.ProjectFolder, path("a/"));
+
+    notifier.queueAnswer(mrYes);
+    EXPECT_EQ(state.SaveAs(), path("other/Other.VDS"));
+    EXPECT_TRUE(vextest::readAll(path("other/Other.ZENO")).contains("Device Name=ATmega328P"));
+
+    // Its own base project is saved over without a question.
+    notifier.clear();
+    EXPECT_EQ(state.SaveAs(), path("other/Other.VDS"));
+    EXPECT_TRUE(notifier.messages().isEmpty());
+}
+
 TEST_F(AtriumTest, SaveFailsWhenTheWorkCopyIsGone)
 {
     TAtrium &state = open(writeSuite("a", "ATmega328P"));
