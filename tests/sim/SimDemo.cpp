@@ -54,6 +54,7 @@ const char *const kScript[] = {
 // Tindle programmer, programmed from its own flash file.
 const char kSource[] = "[Project Header]\r\n"
                        "Unique Id=Demo\r\n"
+                       "Unique Id Hint=Demo\r\n"
                        "File Name=Demo\r\n"
                        "Author=Vextron\r\n"
                        "Comments=Vextron demo\r\n"

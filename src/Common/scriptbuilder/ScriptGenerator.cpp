@@ -175,6 +175,8 @@ bool TScriptGenerator::BuildScript(QString &warning)
 
 bool TScriptGenerator::checks(QString &warning)
 {
+    if (!baseProjectNamed())
+        return false;
     for (int task = 0; task < int(kAutoProgPages.size()); ++task)
         if (Enabled(kAutoProgPages[task].Page, kAutoProgPages[task].Auto) && !checkAutoProg(task))
             return false;
@@ -187,8 +189,39 @@ bool TScriptGenerator::checks(QString &warning)
         showPage(sbctl::tsRunTarget);
         return false;
     }
-    warning = eepromWarning();
+    QStringList warnings;
+    for (const QString &text : {mapWarning(), eepromWarning()})
+        if (!text.isEmpty())
+            warnings << text;
+    warning = warnings.join(QStringLiteral("\n\n"));
     return true;
+}
+
+QString TScriptGenerator::mapWarning() const
+{
+    if (!On(sbctl::chMapFile))
+        return {};
+    const QString map = Builder.FMapFileName;
+    if (!map.isEmpty() && QFileInfo(platform::resolveFileName(map)).isFile())
+        return {};
+    return QStringLiteral("Warning ! - 'Use Map file' is ticked but the map file ")
+           + quoted(map.isEmpty() ? QStringLiteral("(none chosen)") : map)
+           + QStringLiteral(" cannot be found.\nThe task lists were compiled as they are, without merging the map.");
+}
+
+// Every script line that names the base project carries its compiled name;
+// without it each cycle fails to find the project's image.
+bool TScriptGenerator::baseProjectNamed()
+{
+    if (!S(sbctl::edUniqueId).Text.isEmpty())
+        return true;
+    m_host.ShowMessage(QStringLiteral("Base project ") + quoted(QFileInfo(Builder.FBaseProjectFile).fileName())
+                           + QStringLiteral(" has no compiled project name: [Project Header] key 'Unique Id Hint' is "
+                                            "missing.\nPlease save the base project in the project editor and "
+                                            "compile again."),
+                       mtError, {mbOK});
+    showPage(sbctl::tsBase);
+    return false;
 }
 
 bool TScriptGenerator::checkAutoProg(int task)
@@ -237,17 +270,14 @@ bool TScriptGenerator::checkCollection()
 
     QString names[4];
     bool used[4];
-    for (int task = 0; task < int(kAutoProgPages.size()); ++task) {
-        const TAutoProgControls &def = kAutoProgPages[task];
-        used[task] = Shown(def.Project) && Enabled(def.Page, def.Auto);
+    for (int task = 0; task < 4; ++task) {
+        const TProjectTask &def = kProjectTasks[task];
+        used[task] = Shown(def.Project) && Enabled(def.Page, def.Box);
         if (used[task])
             names[task] = S(def.Project).Text;
     }
-    used[3] = On(sbctl::chRunTarget) && Shown(sbctl::tsRunTarget);
-    if (used[3])
-        names[3] = S(sbctl::edAutoProgProjTargetRun).Text;
     QString report;
-    if (!CheckProjects(collection, names[0], names[1], names[2], names[3], report)) {
+    if (!CheckProjects(collection, names[0], names[2], names[3], names[1], report)) {
         m_host.BringToFront();
         return false;
     }
@@ -262,15 +292,13 @@ bool TScriptGenerator::checkCollection()
 
 void TScriptGenerator::writeProjectNames(const QString names[4], const bool used[4])
 {
-    static constexpr TBuilderControl edits[4]
-        = {sbctl::edAutoProgProj1, sbctl::edAutoProgProj2, sbctl::edAutoProgProj3, sbctl::edAutoProgProjTargetRun};
-    static const char *const sections[4] = {"AutoProg 1", "AutoProg 2", "AutoProg 3", "Run Target"};
     TVXIniFile &work = *Builder.FWorkFile;
     for (int i = 0; i < 4; ++i) {
         if (!used[i])
             continue;
-        Builder.S(edits[i]).Text = names[i];
-        work.WriteString(q(sections[i]), i == 3 ? QStringLiteral("Name") : QStringLiteral("Target Project"), names[i]);
+        const TProjectTask &task = kProjectTasks[i];
+        Builder.S(task.Project).Text = names[i];
+        work.WriteString(q(task.Section), q(task.ProjectKey), names[i]);
     }
     if (!work.UpdateFile())
         m_host.ShowMessage(QStringLiteral("Failed to write the work copy '") + work.FileName() + QStringLiteral("'\n")

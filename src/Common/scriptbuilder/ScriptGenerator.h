@@ -23,6 +23,25 @@ class TScriptBuilder;
 class TScriptBuilderHost;
 struct TSettingEntry;
 
+// The tasks that name a project, in the order of the script's project
+// table: AutoProgram 1, Run Target, AutoProgram 2 and 3.
+struct TProjectTask
+{
+    const char *Section, *ProjectKey;
+    TBuilderControl Page, Box, Description, ByName, Project, ByDB, Field;
+};
+inline constexpr TProjectTask kProjectTasks[] = {
+    {"AutoProg 1", "Target Project", sbctl::tsAutoProg, sbctl::chAutoProg1, sbctl::edAutoProgDesc1,
+     sbctl::radProgByName1, sbctl::edAutoProgProj1, sbctl::radProgByDB1, sbctl::edAutoProgField1},
+    {"Run Target", "Name", sbctl::tsRunTarget, sbctl::chRunTarget, sbctl::edAutoProgDescTargetRun,
+     sbctl::radRunTargetBaseCollection, sbctl::edAutoProgProjTargetRun, sbctl::radProgByDBTargetRun,
+     sbctl::edAutoProgFieldTargetRun},
+    {"AutoProg 2", "Target Project", sbctl::tsAutoProg2, sbctl::chAutoProg2, sbctl::edAutoProgDesc2,
+     sbctl::radProgByName2, sbctl::edAutoProgProj2, sbctl::radProgByDB2, sbctl::edAutoProgField2},
+    {"AutoProg 3", "Target Project", sbctl::tsAutoProg3, sbctl::chAutoProg3, sbctl::edAutoProgDesc3,
+     sbctl::radProgByName3, sbctl::edAutoProgProj3, sbctl::radProgByDB3, sbctl::edAutoProgField3},
+};
+
 class TScriptGenerator : public TProgrammingModeLines
 {
 public:
@@ -104,7 +123,10 @@ private:
     bool checks(QString &warning);
     bool checkAutoProg(int task);
     bool checkCollection();
+    // names and used: one per entry of kProjectTasks.
     void writeProjectNames(const QString names[4], const bool used[4]);
+    bool baseProjectNamed();
+    QString mapWarning() const;
     QString eepromWarning() const;
     void workOutValues();
     void addHeader();

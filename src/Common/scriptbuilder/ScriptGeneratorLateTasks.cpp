@@ -84,32 +84,19 @@ bool TTaskSections::AddAfterRunTarget()
 
 void TTaskSections::AddProjectChecks()
 {
-    struct TTask {
-        TBuilderControl Page, Box, Description, ByName, Project, ByDB, Field;
-    };
-    static constexpr TTask tasks[] = {
-        {sbctl::tsAutoProg, sbctl::chAutoProg1, sbctl::edAutoProgDesc1, sbctl::radProgByName1, sbctl::edAutoProgProj1,
-         sbctl::radProgByDB1, sbctl::edAutoProgField1},
-        {sbctl::tsRunTarget, sbctl::chRunTarget, sbctl::edAutoProgDescTargetRun, sbctl::radRunTargetBaseCollection,
-         sbctl::edAutoProgProjTargetRun, sbctl::radProgByDBTargetRun, sbctl::edAutoProgFieldTargetRun},
-        {sbctl::tsAutoProg2, sbctl::chAutoProg2, sbctl::edAutoProgDesc2, sbctl::radProgByName2, sbctl::edAutoProgProj2,
-         sbctl::radProgByDB2, sbctl::edAutoProgField2},
-        {sbctl::tsAutoProg3, sbctl::chAutoProg3, sbctl::edAutoProgDesc3, sbctl::radProgByName3, sbctl::edAutoProgProj3,
-         sbctl::radProgByDB3, sbctl::edAutoProgField3},
-    };
     QString descriptions;
     QString projects;
     QString fields;
-    for (const TTask &task : tasks) {
-        const QString description = g.S(task.Description).Text;
-        if (!g.Enabled(task.Page, task.Box) || description.isEmpty())
+    for (const TProjectTask &task : kProjectTasks) {
+        if (!g.Enabled(task.Page, task.Box) || g.S(task.Description).Text.isEmpty())
             continue;
+        const QString description = g.Field(task.Page, task.Description);
         if (g.On(task.ByName)) {
-            const QString project = g.S(task.Project).Text;
+            const QString project = g.Field(task.Page, task.Project);
             descriptions += description + u'=' + project + u',';
             projects += project + u',';
         } else if (g.On(task.ByDB)) {
-            const QString field = g.S(task.Field).Text;
+            const QString field = g.Field(task.Page, task.Field, TScriptGenerator::fkDbField);
             descriptions += description + q("=@") + field + u',';
             fields += field + u',';
         } else {

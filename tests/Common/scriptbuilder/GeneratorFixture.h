@@ -121,12 +121,10 @@ inline bool compileBuilderProject(const QString &project, GeneratorHost &host)
     return generator.actBuildExecute();
 }
 
-// The demo's source as the project editor leaves it: the compiled project's
-// name and the part's signature.
+// The demo's source with the part's signature set.
 inline bool markDemoSource(const QString &source)
 {
     TVXIniFile project(source);
-    project.WriteString(QStringLiteral("Project Header"), QStringLiteral("Unique Id Hint"), QStringLiteral("Demo"));
     project.WriteString(QStringLiteral("Signature1"), QStringLiteral("Enabled"), QStringLiteral("1"));
     project.WriteString(QStringLiteral("Signature1"), QStringLiteral("Value"), QStringLiteral("0x1E950F"));
     return project.UpdateFile();

@@ -642,6 +642,12 @@ TEST_F(GeneratorTest, TextsThatWouldSplitALineRefuseTheCompile)
         {"[DB]\r\nMain table=Prog Status\r\n", "Database", "edMainTable"},
         {"[General]\r\nDisplay Notes=1\r\n[tsConnection Notes]\r\nCount=1\r\n0=Call #4\r\n",
          "Target Connect/Disconnect", "memNotes"},
+        // The project table of the script reads its texts through the same check.
+        {"[tsAutoProg]\r\nEnable=1\r\n[AutoProg 1]\r\nAuto=1\r\nDescription=Program Demo board 2|x\r\n"
+         "Target Project=Board_1\r\n",
+         "Target AutoProg1", "edAutoProgDesc1"},
+        {"[tsRunTarget]\r\nEnable=1\r\n[Run Target]\r\nEnable=1\r\nDescription=Run|x\r\nName=Board_1\r\n",
+         "Run Target", "edAutoProgDescTargetRun"},
     };
     vextest::writeFile(path(QStringLiteral("Board.VSF")), "old script");
     for (const Row &row : rows) {
@@ -696,4 +702,36 @@ TEST_F(GeneratorTest, CompileReportsTheSavedScriptOrWhyItWasNotWritten)
         EXPECT_TRUE(host.LastMessage().startsWith(fail)) << host.LastMessage().toStdString();
         EXPECT_EQ(vextest::readAll(path(QStringLiteral("Board.VSF"))), before);
     }
+}
+
+TEST_F(GeneratorTest, CompileRefusesABaseProjectWithoutItsCompiledName)
+{
+    vextest::writeFile(path(QStringLiteral("Board.ZENO")),
+                       "[Project Header]\r\nUnique Id=Board\r\nFile Name=Board\r\nTarget Prog=Zeno\r\n"
+                       "[Target]\r\nDevice Name=ATmega328P\r\n");
+    vextest::writeFile(path(QStringLiteral("Board.VSF")), "old script");
+    open();
+    EXPECT_FALSE(generator->actBuildExecute());
+    ASSERT_GE(host.Messages.size(), 2);
+    EXPECT_EQ(host.Messages[host.Messages.size() - 2].Text,
+              QStringLiteral("Base project 'Board.ZENO' has no compiled project name: [Project Header] key 'Unique Id "
+                             "Hint' is missing.\nPlease save the base project in the project editor and compile "
+                             "again."));
+    EXPECT_TRUE(host.LastMessage().contains(QLatin1String("FAIL"))) << host.LastMessage().toStdString();
+    EXPECT_EQ(host.Pages, QStringList{sbctl::tsBase});
+    EXPECT_EQ(vextest::readAll(path(QStringLiteral("Board.VSF"))), QByteArray("old script"));
+}
+
+TEST_F(GeneratorTest, UseMapFileWithoutTheMapWarnsInTheCompileReport)
+{
+    open(QStringLiteral("[Map File]\r\nEnable=1\r\nRelative Name=Gone.MAP\r\n"));
+    EXPECT_TRUE(generator->actBuildExecute());
+    EXPECT_EQ(host.Messages.last().Type, mtWarning);
+    EXPECT_TRUE(host.LastMessage().contains(QLatin1String("Result:\t\t\tPASS")));
+    EXPECT_TRUE(host.LastMessage().contains(QLatin1String("'Use Map file' is ticked but the map file")))
+        << host.LastMessage().toStdString();
+
+    open();
+    EXPECT_TRUE(generator->actBuildExecute());
+    EXPECT_EQ(host.Messages.last().Type, mtInformation);
 }

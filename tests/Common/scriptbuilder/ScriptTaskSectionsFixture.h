@@ -59,8 +59,9 @@ protected:
         host.Folder = folder.path();
         host.Library = library;
         vextest::writeFile(folder.filePath(QStringLiteral("Base.ZENO")),
-                           QStringLiteral("[Project Header]\r\nFile Name=Base\r\nTarget Prog=Zeno\r\n[Target]\r\n"
-                                          "Device Name=%1\r\n[Signature1]\r\nEnabled=1\r\nValue=0x1E950F\r\n")
+                           QStringLiteral("[Project Header]\r\nFile Name=Base\r\nUnique Id Hint=Base\r\n"
+                                          "Target Prog=Zeno\r\n[Target]\r\nDevice Name=%1\r\n"
+                                          "[Signature1]\r\nEnabled=1\r\nValue=0x1E950F\r\n")
                                .arg(device)
                                .toUtf8());
         vextest::writeFile(folder.filePath(QStringLiteral("Line.VSW")),
