@@ -158,6 +158,40 @@ TEST_F(DevicePagesTest, SelectDeviceFillsThePageAndTheSignatureBoxesStoreWhatIsT
     vextest::saveSnapshot(host.get(), "DevicePages_Target");
 }
 
+TEST_F(DevicePagesTest, SignaturesStayLockedOnAReopenedProjectWhoseDeviceForbidsEditing)
+{
+    open(ectl::tsTarget);
+    auto *page = qobject_cast<TTargetDevicePage *>(view->Page(ectl::tsTarget));
+    ASSERT_TRUE(page);
+    pickInDialog(101);
+    QTest::mouseClick(page->btnSelectDevice, Qt::LeftButton);
+    ASSERT_FALSE(state->FDevice->bAllowSignatureEdit);
+    const auto expectLocked = [&](const char *when) {
+        for (int n = 0; n < 3; ++n) {
+            EXPECT_FALSE(page->heSignature[n]->isEnabled()) << when << " Signature " << n + 1;
+            EXPECT_FALSE(page->sbtnSig[n]->isEnabled()) << when << " ... " << n + 1;
+        }
+        EXPECT_FALSE(find<QCheckBox>("chSignature1")->isEnabled()) << when;
+    };
+    expectLocked("after Select Device");
+
+    state->Save();
+    const QString file = state->FFileName;
+    host.reset();
+    state = std::make_unique<TZenoFrame>();
+    state->FDeviceList = library;
+    state->Init(file, false);
+    host = std::make_unique<QWidget>();
+    host->resize(1000, 700);
+    showView();
+    showPage(ectl::tsTarget);
+    page = qobject_cast<TTargetDevicePage *>(view->Page(ectl::tsTarget));
+    ASSERT_TRUE(page);
+    expectLocked("after reopening");
+    EXPECT_EQ(page->heSignature[0]->text(), "0x1E950F");
+    EXPECT_EQ(stored("Signature1", "Value"), "0x1E950F");
+}
+
 TEST_F(DevicePagesTest, BrowsingAnElfFileSplitsItAndShowsTheFiles)
 {
     if (!vextest::hasTool(QStringLiteral("avr-gcc")))

@@ -270,6 +270,10 @@ void TZenoFrame::loadSignatures()
     Controls.Load(ectl::chSignature2, ini);
     third.Enabled = second.Checked;
     Controls.Load(ectl::chSignature3, ini);
+    // The edits and their "..." follow the ticks and the device's permission.
+    DisableSignature(1, first.Checked);
+    DisableSignature(2, first.Checked && second.Checked);
+    DisableSignature(3, second.Checked && third.Checked);
 
     TSettingEntry &address = S(ectl::cbSignature);
     if (address.Shown && !address.SelectText(Controls.Read(ectl::cbSignature, ini))
