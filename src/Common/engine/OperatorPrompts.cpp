@@ -2,6 +2,7 @@
 
 #include "Common/UtilsVCL.h"
 #include "Common/files/RtfText.h"
+#include "Common/files/ZNCReader.h"
 #include "platform/DelphiFormat.h"
 #include "platform/IntegerText.h"
 #include "platform/TextTrim.h"
@@ -258,9 +259,28 @@ bool TConsoleOperatorPrompts::ChooseCollection(TCollectionRequest &request)
 QString TConsoleOperatorPrompts::ChooseProject(const QString &caption, const QString &collectionFile)
 {
     write(caption + QStringLiteral(" (") + collectionFile + QStringLiteral(")\n"));
-    QString project;
-    readAnswer(QStringLiteral("Project: "), project);
-    return project;
+    TZNCReader collection;
+    QStringList ids;
+    if (collection.LoadFromFile(collectionFile, false))
+        for (int i = 0; i < collection.NumProjects(); ++i)
+            ids << collection.UniqueId(i);
+    if (ids.isEmpty()) {
+        write(QStringLiteral("The collection holds no projects\n"));
+        return {};
+    }
+    for (int i = 0; i < ids.size(); ++i)
+        write(QStringLiteral("%1. %2\n").arg(i + 1).arg(ids[i]));
+    // A project is chosen by its number or its unique id; an empty line chooses none.
+    QString answer;
+    while (readAnswer(QStringLiteral("Project (number or name): "), answer) && !answer.isEmpty()) {
+        bool isNumber = false;
+        const int number = answer.toInt(&isNumber);
+        const int row = isNumber ? number - 1 : int(ids.indexOf(answer));
+        if (row >= 0 && row < ids.size())
+            return ids[row];
+        write(QStringLiteral("No project ") + answer + QStringLiteral(" in the collection\n"));
+    }
+    return {};
 }
 
 TBarcodeAnswer TConsoleOperatorPrompts::AskBarcode(const TBarcodeRequest &request)

@@ -164,6 +164,7 @@ public:
     QString ChooseFile(const TFileRequest &request) override;
     QString ChooseNVRFile(const TFileRequest &request) override;
     bool ChooseCollection(TCollectionRequest &request) override;
+    // Lists the collection's projects and takes one by its number or unique id.
     QString ChooseProject(const QString &caption, const QString &collectionFile) override;
     // Asks again after an invalid entry; an empty line asks whether to
     // retry, cancel or abort.

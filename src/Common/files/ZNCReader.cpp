@@ -370,6 +370,12 @@ void TZNCReader::SetProgrammerType(int model)
     m_allowChainedProj = model != ptZeno;
 }
 
+QString TZNCReader::UniqueId(int index) const
+{
+    const TPRJReader *reader = GetPRJReader(index);
+    return reader ? uniqueIdOf(*reader) : QString();
+}
+
 bool TZNCReader::IsProjectUnique(const QString &uniqueId) const
 {
     const QString key = uniqueId.toUpper();

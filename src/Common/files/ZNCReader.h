@@ -85,6 +85,9 @@ public:
     NEW_FUSE_IMAGE *GetFuseImage(int index) const;
     quint8 *GetFlashBuffer(int index) const;
     QString GetProjectFileName(int index) const;
+    // The unique id that begins the project's configuration image; empty for
+    // an index outside the list.
+    QString UniqueId(int index) const;
     // The project's folder relative to the collection's, ending in "/"; empty
     // for the collection's own folder.
     QString GetRelativeProjectPath(int index) const;

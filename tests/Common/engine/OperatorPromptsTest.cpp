@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Common/files/ZNCReader.h"
+#include "support/PrjBuilder.h"
+
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -37,6 +42,56 @@ TTestPromptRequest voltageTest(double minimum, double maximum)
     request.minimum = minimum;
     request.maximum = maximum;
     return request;
+}
+
+// A collection of compiled projects with these unique ids, in dir.
+QString writeCollection(const QTemporaryDir &dir, const QList<QByteArray> &ids)
+{
+    TZNCReader collection;
+    const QString file = dir.filePath(QStringLiteral("Line.ZNC"));
+    EXPECT_TRUE(collection.LoadFromFile(file, false));
+    for (const QByteArray &id : ids) {
+        vextest::ProjectSpec spec;
+        spec.uniqueId = id;
+        const QString prj = dir.filePath(QString::fromLatin1(id) + QStringLiteral(".PRJ"));
+        QFile out(prj);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(vextest::buildProject(spec));
+        out.close();
+        int index = -1;
+        EXPECT_TRUE(collection.AddProjectToCollection(prj, index, true));
+    }
+    EXPECT_TRUE(collection.SaveToFile(file));
+    return file;
+}
+
+TEST(OperatorPromptsTest, ConsoleProjectPromptListsTheCollectionAndTakesANumberOrAName)
+{
+    QTemporaryDir dir;
+    const QString file = writeCollection(dir, {"KEYPAD_1", "MOTOR_2"});
+    const struct {
+        const char *typed;
+        const char *chosen;
+    } cases[] = {
+        {"2\n", "MOTOR_2"},
+        {"KEYPAD_1\n", "KEYPAD_1"},
+        {"3\nNOPE\n1\n", "KEYPAD_1"}, // asked again until a listed project is named
+        {"\n", ""},                    // an empty line chooses none
+        {"", ""},                      // nor does the end of the input
+    };
+    for (const auto &c : cases) {
+        ConsoleSession session(c.typed);
+        EXPECT_EQ(session.prompts.ChooseProject(QStringLiteral("Select the Radio"), file), QLatin1String(c.chosen))
+            << c.typed;
+        EXPECT_TRUE(session.output.contains("1. KEYPAD_1\n2. MOTOR_2\n")) << session.output.constData();
+    }
+    ConsoleSession wrong("3\n\n");
+    wrong.prompts.ChooseProject(QStringLiteral("Select the Radio"), file);
+    EXPECT_TRUE(wrong.output.contains("No project 3 in the collection")) << wrong.output.constData();
+
+    ConsoleSession none("KEYPAD_1\n");
+    EXPECT_TRUE(none.prompts.ChooseProject(QStringLiteral("Select"), dir.filePath(QStringLiteral("None.ZNC"))).isEmpty());
+    EXPECT_TRUE(none.output.contains("The collection holds no projects"));
 }
 
 TEST(OperatorPromptsTest, ValueCheckFollowsTheLimits)
