@@ -3,6 +3,7 @@
 // the settings dialog.
 #include "Common/devices/DeviceList.h"
 #include "Common/engine/ZenoScript.h"
+#include "Common/link/ZenoComs.h"
 #include "mainprogram/mainwindow/MainSuite.h"
 #include "mainprogram/mainwindow/NewItem.h"
 #include "mainprogram/settings/Setup.h"
@@ -16,6 +17,7 @@
 #include "support/TestSupport.h"
 
 #include "GuiInput.h"
+#include "ToolsIniReader.h"
 #include "WidgetSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +186,76 @@ TEST_F(VextoolsWindowTest, SplashShowsVersionNoticeAndTheLibraryBeingLoaded)
     // A start without AUTORUN shows the splash while the library loads.
     auto window = makeWindow({});
     EXPECT_EQ(window->fSplash, nullptr);
+}
+
+TEST_F(VextoolsWindowTest, NumbersOutOfRangeAreNamedOnceAndTheSettingsAfterThemStillApply)
+{
+    tools().WriteString("General", "Stop Bits", "7");
+    tools().WriteString("General", "Retry", "-7");
+    tools().WriteString("COM1", "VDS FastWrite", "1");
+    tools().WriteString("Debug", "Enabled", "1");
+    auto window = makeWindow();
+    const TZenoComs &link = window->State().ScriptEngine->Coms();
+    EXPECT_EQ(link.Stopbits(), 2);
+    EXPECT_EQ(link.Attempts(), 1);
+    EXPECT_TRUE(window->State().ScriptEngine->FastWrite);
+    EXPECT_TRUE(link.Debug());
+    const QString file = tools().path();
+    QStringList texts;
+    for (const auto &message : notifier.messages())
+        texts << message.text;
+    EXPECT_EQ(texts, QStringList({
+                         QString("\"Retry=-7\" in [General] of \"%1\" is outside 1 to 5: 1 is used.").arg(file),
+                         QString("\"Stop Bits=7\" in [General] of \"%1\" is outside 1 to 2: 2 is used.").arg(file),
+                     }));
+    // Read again when the settings are, but named no more.
+    window->State().ReadSys();
+    EXPECT_EQ(notifier.messages().size(), 2);
+}
+
+TEST_F(VextoolsWindowTest, SettingsThatCannotBeSavedAreToldOnceNamingTheFileAndTheCause)
+{
+    auto window = makeWindow();
+    vextest::showActive(window.get());
+    notifier.clear();
+    // The folder of the settings can no longer be written.
+    const QString folder = platform::registryRootFolder(platform::RegistryRoot::CurrentUser);
+    const QString file = tools().path();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    vextest::writeFile(folder, "a file where the settings folder was");
+    vextest::typeInto(m_setup->tsComms->spTimeout, "1500");
+    window->State().AddMRUEntry("/work/a.vsf");
+    window->close();
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages()[0].type, mtError);
+    EXPECT_TRUE(notifier.messages()[0].text.contains(QString("Cannot write \"%1\": its folder cannot be created").arg(file)))
+        << notifier.messages()[0].text;
+    QFile::remove(folder);
+}
+
+TEST_F(VextoolsWindowTest, ToolsIniReadsInOtherIniReadersAndTheFormerPlacementSectionIsTakenOver)
+{
+    {
+        auto window = makeWindow();
+        vextest::showActive(window.get());
+        window->showNormal();
+        window->setGeometry(40, 50, 900, 700);
+        window->close();
+    }
+    const QJsonObject ini = vextest::toolsIni();
+    ASSERT_FALSE(ini.contains("unreadable"));
+    const QString placement = ini["."].toObject()["fVextron"].toString();
+    ASSERT_FALSE(placement.isEmpty());
+
+    // The placement as an earlier version stored it, in "[]".
+    vextest::writeFile(tools().path(), "[]\r\nfVextron=" + placement.toLatin1() + "\r\n[General]\r\nTimeout=900\r\n");
+    auto window = makeWindow();
+    vextest::showActive(window.get());
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->size(), QSize(900, 700));
+    window->close();
+    EXPECT_FALSE(vextest::readAll(tools().path()).contains("[]"));
+    EXPECT_EQ(vextest::toolsIni()["."].toObject()["fVextron"].toString().isEmpty(), false);
 }
 
 class NewItemTest : public ::testing::Test {

@@ -18,6 +18,7 @@
 
 class Tdm;
 class TDrawRules;
+struct TNumberSetting;
 class TDeviceList;
 class TScriptDebuggerView;
 class TSetup;
@@ -92,6 +93,9 @@ public:
     void ReadStartSettings();
     // Settings store and the link's port, address, time-out, attempts and tick.
     void ReadSys();
+    // The stored number, the nearest value in range when it is outside (the
+    // user is told once per entry and run), the default when not a number.
+    int ReadNumberSetting(const TNumberSetting &setting);
     // Loads the device library of the program folder's "Lib"; importDevice
     // tells each file. With no device the library ends the program.
     void LoadDeviceLibrary();
@@ -219,4 +223,5 @@ private:
     int ispChannelCount() const;
 
     std::unique_ptr<platform::PortWatcher> m_portWatcher;
+    QStringList m_namedOutOfRange;
 };

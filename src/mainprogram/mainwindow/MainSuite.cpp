@@ -12,6 +12,7 @@
 #include "mainprogram/mainwindow/ActionRouting.h"
 #include "platform/WebBrowser.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
+#include "mainprogram/mainwindow/EditCommands.h"
 #include "mainprogram/mainwindow/Documents.h"
 #include "mainprogram/mainwindow/NewItem.h"
 #include "mainprogram/core/Setup.h"
@@ -106,8 +107,9 @@ QAction *TfVextron::fileAction(const QString &name, const QString &caption, cons
 {
     auto *action = new QAction(caption, this);
     action->setObjectName(name);
-    action->setStatusTip(hint);
+    // A hint "short|long" gives the tool tip and the status bar's text.
     action->setToolTip(hint.section(u'|', 0, 0));
+    action->setStatusTip(hint.contains(u'|') ? hint.section(u'|', 1) : hint);
     return action;
 }
 
@@ -128,6 +130,7 @@ void TfVextron::buildMenus()
     connect(actOpen, &QAction::triggered, this, &TfVextron::actOpenExecute);
     actSave = fileAction("actSave", "&Save", "Save|Save file");
     actSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    actSave->setShortcut(QKeySequence::Save);
     connect(actSave, &QAction::triggered, m_documents, &TDocuments::actSaveExecute);
     actSaveAll = fileAction("actSaveAll", "Save &All", "Save all");
     connect(actSaveAll, &QAction::triggered, m_documents, &TDocuments::actSaveAllExecute);
@@ -222,30 +225,24 @@ void TfVextron::buildEditMenu()
     struct Edit {
         const char *name, *caption, *hint;
         QKeySequence::StandardKey key;
-        const char *slot;
+        TEditCommand command;
     };
+    using E = TEditCommand;
     const Edit edits[] = {
-        {"actEditCut", "Cu&t", "Cut|Cuts the selection and puts it on the Clipboard", QKeySequence::Cut, "cut"},
-        {"actEditCopy", "&Copy", "Copy|Copies the selection and puts it on the Clipboard", QKeySequence::Copy, "copy"},
-        {"actEditPaste", "&Paste", "Paste|Inserts Clipboard contents", QKeySequence::Paste, "paste"},
+        {"actEditCut", "Cu&t", "Cut|Cuts the selection and puts it on the Clipboard", QKeySequence::Cut, E::Cut},
+        {"actEditCopy", "&Copy", "Copy|Copies the selection and puts it on the Clipboard", QKeySequence::Copy, E::Copy},
+        {"actEditPaste", "&Paste", "Paste|Inserts Clipboard contents", QKeySequence::Paste, E::Paste},
         {"actEditSelectAll", "Select &All", "Select All|Selects the entire document", QKeySequence::SelectAll,
-         "selectAll"},
-        {"actEditUndo", "&Undo", "Undo|Reverts the last action", QKeySequence::Undo, "undo"},
-        {"actEditDelete", "&Delete", "Delete|Erases the selection", QKeySequence::Delete, "del"},
+         E::SelectAll},
+        {"actEditUndo", "&Undo", "Undo|Reverts the last action", QKeySequence::Undo, E::Undo},
+        {"actEditDelete", "&Delete", "Delete|Erases the selection", QKeySequence::Delete, E::Delete},
     };
     QList<QAction *> actions;
     for (const Edit &edit : edits) {
         QAction *action = fileAction(edit.name, edit.caption, edit.hint);
         action->setShortcut(edit.key);
-        const QByteArray slot = edit.slot;
-        connect(action, &QAction::triggered, this, [slot] {
-            if (QWidget *focus = QApplication::focusWidget()) {
-                if (slot == "del")
-                    QMetaObject::invokeMethod(focus, "insert", Q_ARG(QString, QString()));
-                else
-                    QMetaObject::invokeMethod(focus, slot.constData());
-            }
-        });
+        connect(action, &QAction::triggered, this,
+                [command = edit.command] { RunEditCommand(QApplication::focusWidget(), command); });
         actions << action;
     }
     menu->addActions(actions.mid(0, 3));
@@ -346,9 +343,9 @@ void TfVextron::buildHelpMenu()
     menu->addActions({contents, index});
     menu->addSeparator();
     QAction *home = fileAction("actHomePage", "Vextron &Home Page", QString());
-    connect(home, &QAction::triggered, this, [] { platform::openWebPage(TVextron::kHomePageAddress); });
+    connect(home, &QAction::triggered, this, [this] { showWebPage(TVextron::kHomePageAddress); });
     QAction *download = fileAction("actVextronDownload", "Vextron &Download Page", QString());
-    connect(download, &QAction::triggered, this, [this] { platform::openWebPage(m_state.DownloadPageAddress()); });
+    connect(download, &QAction::triggered, this, [this] { showWebPage(m_state.DownloadPageAddress()); });
     QAction *updates = fileAction("actCheckUpdates", "Check for &Updates...", QString());
     connect(updates, &QAction::triggered, this, &TfVextron::actCheckUpdatesExecute);
     menu->addActions({home, download, updates});
@@ -359,8 +356,20 @@ void TfVextron::buildHelpMenu()
 void TfVextron::openHelp()
 {
     const QString page = m_state.AppFolder + QStringLiteral("Help/index.html");
-    if (!QFileInfo::exists(page) || !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+    if (!QFileInfo::exists(page))
         QorMessageDlg(QStringLiteral("Help file not found - ") + QDir::toNativeSeparators(page), mtError, {mbOK});
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        QorMessageDlg(QStringLiteral("No web browser could be started to show the help file ")
+                          + QDir::toNativeSeparators(page),
+                      mtError, {mbOK});
+}
+
+void TfVextron::showWebPage(const QString &address)
+{
+    if (!platform::isWebAddress(address))
+        QorMessageDlg(QStringLiteral("\"%1\" is not an http or https address.").arg(address), mtError, {mbOK});
+    else if (!platform::openWebPage(address))
+        QorMessageDlg(QStringLiteral("No web browser could be started to show ") + address, mtError, {mbOK});
 }
 
 void TfVextron::actCheckUpdatesExecute()

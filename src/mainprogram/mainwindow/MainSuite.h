@@ -122,6 +122,8 @@ private:
     void buildHelpMenu();
     void tileWindows(Qt::Orientation stacking);
     void openHelp();
+    // Opens address in the browser, or says why it could not.
+    void showWebPage(const QString &address);
     void actCheckUpdatesExecute();
     void enableDocumentActions();
     // Runs the uploader with both of its actions disabled meanwhile.
