@@ -8,6 +8,7 @@
 #include "mainprogram/mainwindow/NewItem.h"
 #include "mainprogram/settings/Setup.h"
 #include "mainprogram/settings/CommsPage.h"
+#include <QSpinBox>
 #include "mainprogram/mainwindow/Splash.h"
 #include "platform/ComPort.h"
 #include "platform/Notifier.h"
@@ -28,7 +29,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -188,6 +192,47 @@ TEST_F(VextoolsWindowTest, SplashShowsVersionNoticeAndTheLibraryBeingLoaded)
     EXPECT_EQ(window->fSplash, nullptr);
 }
 
+TEST_F(VextoolsWindowTest, TheWelcomeFollowsTheShownWindowAndOnlyWithoutADocumentToOpen)
+{
+    {
+        auto window = makeWindow();
+        bool windowShown = false;
+        window->OnShowWelcome = [&] { windowShown = window->isVisible(); };
+        // The start-up's boxes pump events before the window shows: nothing waits to open over them.
+        EXPECT_FALSE(window->timerShowWelcome.isActive());
+        vextest::showActive(window.get());
+        EXPECT_TRUE(vextest::waitUntil([&] { return windowShown; }));
+    }
+    QTemporaryDir dir;
+    const QString text = dir.filePath("notes.txt");
+    vextest::writeFile(text, "a note\r\n");
+    auto window = makeWindow({text, "/AUTORUN"});
+    int welcomes = 0;
+    window->OnShowWelcome = [&welcomes] { ++welcomes; };
+    vextest::showActive(window.get());
+    EXPECT_FALSE(window->timerShowWelcome.isActive());
+    EXPECT_EQ(welcomes, 0);
+}
+
+TEST_F(VextoolsWindowTest, EverySettingsTabShowsWholeHoweverNarrowTheDialogOpens)
+{
+    auto window = makeWindow();
+    TfSetup &setup = *m_setup;
+    vextest::whenModalOpens([&setup](QWidget *) {
+        // A port of two digits lengthens the VDS page's caption.
+        setup.pc->setTabText(4, "VDS Options for COM12");
+        setup.resize(200, setup.height());
+        QCoreApplication::processEvents();
+        const QTabBar *bar = setup.pc->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            EXPECT_LE(bar->tabRect(i).right(), bar->width()) << bar->tabText(i).toStdString();
+        for (const QToolButton *arrow : bar->findChildren<QToolButton *>())
+            EXPECT_FALSE(arrow->isVisible());
+        QTest::mouseClick(setup.sbtnExit, Qt::LeftButton);
+    });
+    setup.exec();
+}
+
 TEST_F(VextoolsWindowTest, NumbersOutOfRangeAreNamedOnceAndTheSettingsAfterThemStillApply)
 {
     tools().WriteString("General", "Stop Bits", "7");
@@ -223,13 +268,15 @@ TEST_F(VextoolsWindowTest, SettingsThatCannotBeSavedAreToldOnceNamingTheFileAndT
     const QString file = tools().path();
     ASSERT_TRUE(QDir(folder).removeRecursively());
     vextest::writeFile(folder, "a file where the settings folder was");
+    vextest::showActive(m_setup.get());
     vextest::typeInto(m_setup->tsComms->spTimeout, "1500");
+    m_setup->close();
     window->State().AddMRUEntry("/work/a.vsf");
     window->close();
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_EQ(notifier.messages()[0].type, mtError);
     EXPECT_TRUE(notifier.messages()[0].text.contains(QString("Cannot write \"%1\": its folder cannot be created").arg(file)))
-        << notifier.messages()[0].text;
+        << notifier.messages()[0].text.toStdString();
     QFile::remove(folder);
 }
 

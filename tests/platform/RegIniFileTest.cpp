@@ -200,7 +200,7 @@ TEST_F(RegIniFile, TheKeysOwnValuesHaveASectionOtherIniReadersTake)
     EXPECT_EQ(sections, QStringList({"General", ""}));
 
     ASSERT_TRUE(store.WriteBinaryData("", "fVextron", "\x0C"));
-    EXPECT_EQ(readAll(file("Tools.ini")), "[General]\r\nTimeout=900\r\n\r\n[.]\r\nfVextron=0C\r\nfPrompt=01\r\n");
+    EXPECT_EQ(readAll(file("Tools.ini")).toStdString(), "[General]\r\nTimeout=900\r\n\r\n[.]\r\nfVextron=0C\r\nfPrompt=01\r\n\r\n");
     EXPECT_EQ(store.ReadBinaryData("", "fPrompt"), QByteArray("\x01"));
     ASSERT_TRUE(store.EraseSection(""));
     EXPECT_FALSE(store.SectionExists(""));
@@ -216,8 +216,8 @@ TEST_F(RegIniFile, AFailedWriteIsToldOnceNamingTheFileAndTheCause)
     EXPECT_FALSE(store.WriteBool("S", "L", true));
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_EQ(notifier.messages()[0].type, mtError);
-    EXPECT_TRUE(notifier.messages()[0].text.contains(file("Tools/Startup.ini"))) << notifier.messages()[0].text;
-    EXPECT_TRUE(notifier.messages()[0].text.contains("folder cannot be created")) << notifier.messages()[0].text;
+    EXPECT_TRUE(notifier.messages()[0].text.contains(file("Tools/Startup.ini"))) << notifier.messages()[0].text.toStdString();
+    EXPECT_TRUE(notifier.messages()[0].text.contains("folder cannot be created")) << notifier.messages()[0].text.toStdString();
     EXPECT_EQ(store.errorString(), QStringLiteral("Cannot write \"%1\": its folder cannot be created").arg(file("Tools/Startup.ini")));
 }
 

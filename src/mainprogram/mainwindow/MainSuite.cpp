@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -40,6 +41,8 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+
+#include <cmath>
 
 namespace {
 
@@ -299,7 +302,10 @@ void TfVextron::buildProgrammerMenu()
 void TfVextron::buildWindowMenu()
 {
     QMenu *menu = menuBar()->addMenu(QStringLiteral("&Window"));
-    connect(menu->addAction(QStringLiteral("&Arrange")), &QAction::triggered, mdiArea, &QMdiArea::tileSubWindows);
+    // Not QMdiArea's tiling: without scroll bars it widens the main window
+    // until every window has its minimum size, off the screen with a few open.
+    connect(menu->addAction(QStringLiteral("&Arrange")), &QAction::triggered, this,
+            [this] { tileWindows(TTiling::Grid); });
     connect(menu->addAction(QStringLiteral("&Cascade")), &QAction::triggered, mdiArea,
             &QMdiArea::cascadeSubWindows);
     connect(menu->addAction(QStringLiteral("&Minimize All")), &QAction::triggered, this, [this] {
@@ -307,28 +313,62 @@ void TfVextron::buildWindowMenu()
             window->showMinimized();
     });
     connect(menu->addAction(QStringLiteral("Tile &Horizontally")), &QAction::triggered, this,
-            [this] { tileWindows(Qt::Vertical); });
+            [this] { tileWindows(TTiling::Rows); });
     connect(menu->addAction(QStringLiteral("&Tile Vertically")), &QAction::triggered, this,
-            [this] { tileWindows(Qt::Horizontal); });
+            [this] { tileWindows(TTiling::Columns); });
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { listWindows(*menu); });
 }
 
-void TfVextron::tileWindows(Qt::Orientation stacking)
+void TfVextron::listWindows(QMenu &menu)
 {
-    // Horizontal tiles lie one above the other; vertical ones side by side.
+    // The commands stay; the list of open windows after them is made anew.
+    const QList<QAction *> entries = menu.actions();
+    for (QAction *entry : entries.mid(kWindowCommands))
+        delete entry;
+    const QList<QMdiSubWindow *> windows = mdiArea->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    menu.addSeparator();
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow *window = windows[i];
+        const QString number = i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QStringLiteral("%1 ").arg(i + 1);
+        const QString title = window->widget() ? window->widget()->windowTitle() : window->windowTitle();
+        QAction *entry = menu.addAction(number + title);
+        entry->setCheckable(true);
+        entry->setChecked(window == mdiArea->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(window)] {
+            if (!window)
+                return;
+            if (window->isMinimized())
+                window->showNormal();
+            mdiArea->setActiveSubWindow(window);
+        });
+    }
+}
+
+void TfVextron::tileWindows(TTiling tiling)
+{
     QList<QMdiSubWindow *> windows;
     for (QMdiSubWindow *window : mdiArea->subWindowList())
         if (!window->isMinimized() && !window->isHidden())
             windows << window;
     if (windows.isEmpty())
         return;
-    const QRect area = mdiArea->viewport()->rect();
     const int n = int(windows.size());
+    const int columns = tiling == TTiling::Rows      ? 1
+                        : tiling == TTiling::Columns ? n
+                                                     : int(std::ceil(std::sqrt(double(n))));
+    const int rows = (n + columns - 1) / columns;
+    // The tiles share the area; a window that needs more than its tile
+    // overlaps the next one, and the main window keeps its size.
+    const QRect area = mdiArea->viewport()->rect();
     for (int i = 0; i < n; ++i) {
+        const int column = i % columns;
+        const int row = i / columns;
         windows[i]->showNormal();
-        if (stacking == Qt::Vertical)
-            windows[i]->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
-        else
-            windows[i]->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
+        windows[i]->setGeometry(QRect(QPoint(area.width() * column / columns, area.height() * row / rows),
+                                      QPoint(area.width() * (column + 1) / columns - 1,
+                                             area.height() * (row + 1) / rows - 1)));
     }
 }
 
@@ -413,8 +453,7 @@ void TfVextron::FormCreate(const QStringList &arguments)
     m_state.ReadCommandLine(arguments);
     if (!m_state.AutoRun) {
         fSplash = new TfSplash;
-        fSplash->show();
-        fSplash->repaint();
+        fSplash->ShowPainted();
         connect(&m_state, &TVextron::importDevice, fSplash, &TfSplash::ShowLibrary);
     }
     m_state.ReadStartSettings();
@@ -426,10 +465,6 @@ void TfVextron::timerKillSplashTimer()
 {
     delete fSplash;
     fSplash = nullptr;
-    if (m_state.ShouldScheduleWelcome()) {
-        m_state.WelcomeShown = true;
-        timerShowWelcome.start();
-    }
 }
 
 void TfVextron::showEvent(QShowEvent *event)
@@ -459,9 +494,11 @@ void TfVextron::FormShow()
     m_state.StartingUp = false;
     m_state.ScriptEngine->ClearPreview();
     QApplication::restoreOverrideCursor();
-    if (!fSplash && !m_state.ReloadWindows && !m_state.WelcomeShown) {
+    // The welcome follows the shown window and what its start said; a
+    // document asked for on the command line takes its place.
+    if (m_state.ShouldScheduleWelcome()) {
         m_state.WelcomeShown = true;
-        showWelcome();
+        timerShowWelcome.start();
     }
     focusWithoutDocuments();
 }
