@@ -87,7 +87,7 @@ TEST_F(VextoolsWindowTest, ACloseIsReadBackByTheNextStart)
         window->State().AddMRUEntry("/work/c d.vds");
         EXPECT_EQ(window->btnReopen->actions().first()->text(), "/work/c d.vds");
         window->showNormal();
-        window->setGeometry(40, 50, 900, 700);
+        window->setGeometry(0, 50, 800, 700);
         window->State().ReloadWindows = true;
         QTest::mouseClick(window->dxMainToolbar->widgetForAction(window->actExit), Qt::LeftButton);
         EXPECT_FALSE(window->isVisible());
@@ -103,7 +103,7 @@ TEST_F(VextoolsWindowTest, ACloseIsReadBackByTheNextStart)
     next->OnShowWelcome = [&welcomes] { ++welcomes; };
     vextest::showActive(next.get());
     EXPECT_FALSE(next->isMaximized());
-    EXPECT_EQ(next->size(), QSize(900, 700));
+    EXPECT_EQ(next->size(), QSize(800, 700));
     EXPECT_EQ(next->btnReopen->actions().size(), 3);
     EXPECT_FALSE(tools().SectionExists("StartupForm"));
     // Reloading the documents takes the welcome's place: none is scheduled.
@@ -286,7 +286,7 @@ TEST_F(VextoolsWindowTest, ToolsIniReadsInOtherIniReadersAndTheFormerPlacementSe
         auto window = makeWindow();
         vextest::showActive(window.get());
         window->showNormal();
-        window->setGeometry(40, 50, 900, 700);
+        window->setGeometry(0, 50, 800, 700);
         window->close();
     }
     const QJsonObject ini = vextest::toolsIni();
@@ -299,7 +299,7 @@ TEST_F(VextoolsWindowTest, ToolsIniReadsInOtherIniReadersAndTheFormerPlacementSe
     auto window = makeWindow();
     vextest::showActive(window.get());
     EXPECT_FALSE(window->isMaximized());
-    EXPECT_EQ(window->size(), QSize(900, 700));
+    EXPECT_EQ(window->size(), QSize(800, 700));
     window->close();
     EXPECT_FALSE(vextest::readAll(tools().path()).contains("[]"));
     EXPECT_EQ(vextest::toolsIni()["."].toObject()["fVextron"].toString().isEmpty(), false);

@@ -7,11 +7,33 @@
 
 namespace vextest {
 
-XvfbServer::XvfbServer(const QString &screen)
+XvfbServer::XvfbServer(const QString &screen, WindowManager manager)
 {
     // Servers started side by side may race for one display; the loser ends.
     for (int attempt = 0; attempt < 3 && m_display.isEmpty(); ++attempt)
         start(screen);
+    if (manager == WindowManager::Openbox && !m_display.isEmpty() && !startManager())
+        stop();
+}
+
+bool XvfbServer::startManager()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    m_manager.setProcessEnvironment(environment);
+    m_manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_manager.start(QStandardPaths::findExecutable(QStringLiteral("openbox")), {QStringLiteral("--sm-disable")});
+    if (!m_manager.waitForStarted(10000))
+        return false;
+    // The manager has taken the screen once it names itself on the root window.
+    return waitUntil([this] {
+        QProcess probe;
+        probe.start(QStandardPaths::findExecutable(QStringLiteral("xprop")),
+                    {QStringLiteral("-display"), m_display, QStringLiteral("-root"),
+                     QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        return (probe.waitForFinished(10000) && probe.readAllStandardOutput().contains("window id"))
+               || m_manager.state() != QProcess::Running;
+    }, 30000) && m_manager.state() == QProcess::Running;
 }
 
 XvfbServer::~XvfbServer()
@@ -60,6 +82,12 @@ QRect XvfbServer::viewableWindow(const QString &title) const
 void XvfbServer::stop()
 {
     m_display.clear();
+    if (m_manager.state() != QProcess::NotRunning) {
+        m_manager.terminate();
+        if (!m_manager.waitForFinished(10000))
+            m_manager.kill();
+        m_manager.waitForFinished(10000);
+    }
     if (m_server.state() == QProcess::NotRunning)
         return;
     m_server.terminate();

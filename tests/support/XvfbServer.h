@@ -1,7 +1,8 @@
 #pragma once
 // An X server of its own for a test that starts a GUI program on a real
-// screen: Xvfb on a display it chooses, with no window manager, for as long
-// as the object lives.
+// screen: Xvfb on a display it chooses, with no window manager or with a
+// small one (openbox, which frames, places and maximises windows as desktop
+// ones do), for as long as the object lives.
 
 #include <QProcess>
 #include <QRect>
@@ -9,10 +10,13 @@
 
 namespace vextest {
 
+enum class WindowManager { None, Openbox };
+
 class XvfbServer {
 public:
-    // screen: "<width>x<height>".
-    explicit XvfbServer(const QString &screen);
+    // screen: "<width>x<height>". With a window manager, display() is empty
+    // also when the manager did not start.
+    explicit XvfbServer(const QString &screen, WindowManager manager = WindowManager::None);
     ~XvfbServer();
     XvfbServer(const XvfbServer &) = delete;
     XvfbServer &operator=(const XvfbServer &) = delete;
@@ -26,9 +30,11 @@ public:
 
 private:
     void start(const QString &screen);
+    bool startManager();
     void stop();
 
     QProcess m_server;
+    QProcess m_manager;
     QString m_display;
 };
 

@@ -11,6 +11,7 @@
 #include "mainprogram/core/DocumentKinds.h"
 #include "mainprogram/mainwindow/ActionRouting.h"
 #include "platform/WebBrowser.h"
+#include "components/widgets/WindowPlacement.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/mainwindow/EditCommands.h"
 #include "mainprogram/mainwindow/Documents.h"
@@ -477,13 +478,8 @@ void TfVextron::showEvent(QShowEvent *event)
 void TfVextron::FormShow()
 {
     m_state.FirstShow = false;
-    if (!restoreGeometry(m_state.ReadPlacement())) {
-        // Filling the screen first maximises the window also where no
-        // window manager acts on the maximised state.
-        if (const QScreen *screen = this->screen())
-            setGeometry(screen->availableGeometry());
-        setWindowState(windowState() | Qt::WindowMaximized);
-    }
+    if (!WindowPlacement::Restore(*this, m_state.ReadPlacement()))
+        WindowPlacement::Maximise(*this);
     restoreToolBarLayout();
     if (!m_state.CommandLineFile.isEmpty()) {
         OpenWindow(m_state.CommandLineFile);
@@ -750,7 +746,7 @@ void TfVextron::closeEvent(QCloseEvent *event)
     sbPanels[0]->setText(QStringLiteral("Now closing...."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     repaint();
-    m_state.FormClose(saveGeometry());
+    m_state.FormClose(WindowPlacement::Save(*this));
     QApplication::restoreOverrideCursor();
     event->accept();
 }
