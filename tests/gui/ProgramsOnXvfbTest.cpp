@@ -9,16 +9,22 @@
 #include "support/TestSupport.h"
 #include "support/XvfbServer.h"
 
+#include "mainprogram/mainwindow/Splash.h"
 #include "platform/VXInifiles.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -291,5 +297,62 @@ TEST_P(VextoolsPlacementOnXvfbTest, EachStartOpensWhereTheLastClosed)
 INSTANTIATE_TEST_SUITE_P(Managers, VextoolsPlacementOnXvfbTest, ::testing::ValuesIn(kManagers),
                          [](const auto &info) { return std::string(managerName(info.param)); });
 #endif
+
+// Run by SplashOnXvfbTest in a process of its own on the X server: shows the
+// splash, says so, then processes no event until its input ends, as while
+// the device library loads.
+TEST(SplashOnXvfbChild, DISABLED_ShowsTheSplashAndLoads)
+{
+    TfSplash splash;
+    splash.ShowPainted();
+    // Files read one after the other, each in its time.
+    for (int file = 0; file < 20; ++file) {
+        splash.ShowLibrary(QStringLiteral("Loading device library %1.xml").arg(file));
+        QThread::msleep(TfSplash::kPaintIntervalMs);
+    }
+    std::cout << "shown" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+}
+
+class SplashOnXvfbTest : public ::testing::TestWithParam<vextest::WindowManager> {};
+
+// The splash shows its texts while the library loads, with a window manager
+// as without one.
+TEST_P(SplashOnXvfbTest, PaintsBeforeTheLibraryLoads)
+{
+    const vextest::WindowManager manager = GetParam();
+    if (const QString missing = missingTool(manager); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed (scripts/install-deps)";
+    vextest::XvfbServer server{QStringLiteral("1280x800"), manager};
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb or its window manager did not start";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=SplashOnXvfbChild.*"), QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForStarted(10000)) << child.errorString().toStdString();
+    ASSERT_TRUE(vextest::waitUntil([&] {
+        return child.readAllStandardOutput().contains("shown") || child.state() != QProcess::Running;
+    }, kStartTimeoutMs) && child.state() == QProcess::Running) << child.readAllStandardError().toStdString();
+
+    QRect window;
+    EXPECT_TRUE(vextest::waitUntil([&] {
+        window = server.viewableWindow(TfSplash::kTitle);
+        return !window.isEmpty();
+    }, kStartTimeoutMs)) << "the splash did not show";
+    const QString file = vextest::snapshotFolder()
+                         + QStringLiteral("/Xvfb-1280x800-%1-VextoolsSplash.png").arg(QLatin1String(managerName(manager)));
+    const QImage picture = screenshot(server.display(), file);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GE(coloursIn(picture, window), 8) << "the splash is one colour: " << file.toStdString();
+    child.closeWriteChannel();
+    EXPECT_TRUE(child.waitForFinished(30000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, SplashOnXvfbTest, ::testing::ValuesIn(kManagers),
+                         [](const auto &info) { return std::string(managerName(info.param)); });
 
 } // namespace

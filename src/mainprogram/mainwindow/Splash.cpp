@@ -15,6 +15,7 @@ TfSplash::TfSplash(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("fSplash"));
+    setWindowTitle(kTitle);
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, QColor(0x1f, 0x3a, 0x5f));

@@ -11,6 +11,8 @@ class QPushButton;
 class TfSplash : public QWidget {
     Q_OBJECT
 public:
+    // Shown by no title bar; names the window to the window system.
+    static inline const QString kTitle = QStringLiteral("Vextools");
     explicit TfSplash(QWidget *parent = nullptr);
 
     // Shows the window and paints it before returning, though no event is
