@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -239,10 +240,12 @@ TEST_F(VextoolsWindowTest, NumbersOutOfRangeAreNamedOnceAndTheSettingsAfterThemS
     tools().WriteString("General", "Retry", "-7");
     tools().WriteString("COM1", "VDS FastWrite", "1");
     tools().WriteString("Debug", "Enabled", "1");
+    tools().WriteString("General", "Guard Time", "250");
     auto window = makeWindow();
     const TZenoComs &link = window->State().ScriptEngine->Coms();
     EXPECT_EQ(link.Stopbits(), 2);
     EXPECT_EQ(link.Attempts(), 1);
+    EXPECT_EQ(link.GuardTime(), 250);
     EXPECT_TRUE(window->State().ScriptEngine->FastWrite);
     EXPECT_TRUE(link.Debug());
     const QString file = tools().path();
@@ -256,6 +259,16 @@ TEST_F(VextoolsWindowTest, NumbersOutOfRangeAreNamedOnceAndTheSettingsAfterThemS
     // Read again when the settings are, but named no more.
     window->State().ReadSys();
     EXPECT_EQ(notifier.messages().size(), 2);
+}
+
+TEST_F(VextoolsWindowTest, TheTraceGoesToTheUserDataFolderAndTheLogWrittenIsTrimmedAtStart)
+{
+    tools().WriteString("Debug", "Enabled", "1");
+    const QString log = platform::userDataFolder() + "/debug_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt";
+    vextest::writeFile(log, QByteArray(1048577, 'x'));
+    auto window = makeWindow();
+    EXPECT_EQ(window->State().ScriptEngine->Coms().LogFileName(), log);
+    EXPECT_FALSE(QFile::exists(log));
 }
 
 TEST_F(VextoolsWindowTest, SettingsThatCannotBeSavedAreToldOnceNamingTheFileAndTheCause)

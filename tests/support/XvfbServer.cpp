@@ -64,19 +64,30 @@ void XvfbServer::start(const QString &screen)
 
 QRect XvfbServer::viewableWindow(const QString &title) const
 {
-    QProcess info;
-    info.start(QStandardPaths::findExecutable(QStringLiteral("xwininfo")),
-               {QStringLiteral("-display"), m_display, QStringLiteral("-name"), title});
-    if (!info.waitForFinished(10000))
-        return {};
-    const QString text = QString::fromLocal8Bit(info.readAllStandardOutput());
-    if (!text.contains(QLatin1String("Map State: IsViewable")))
-        return {};
-    const auto number = [&text](const char *label) {
-        const QRegularExpression pattern(QRegularExpression::escape(QLatin1String(label)) + QStringLiteral(":\\s+(-?\\d+)"));
-        return pattern.match(text).captured(1).toInt();
+    const auto xwininfo = [this](const QStringList &arguments) {
+        QProcess info;
+        info.start(QStandardPaths::findExecutable(QStringLiteral("xwininfo")),
+                   QStringList{QStringLiteral("-display"), m_display} + arguments);
+        return info.waitForFinished(10000) ? QString::fromLocal8Bit(info.readAllStandardOutput()) : QString();
     };
-    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+    // Every window of that title, shown or not: a program also names hidden
+    // windows of its own (the client leader) after itself. Qt adds the
+    // program's name to a title that lacks it, after a dash.
+    const QRegularExpression named(QStringLiteral("^\\s*(0x[0-9a-f]+) \"") + QRegularExpression::escape(title)
+                                   + QStringLiteral("(?: [^\"]*)?\":"),
+                                   QRegularExpression::MultilineOption);
+    auto windows = named.globalMatch(xwininfo({QStringLiteral("-root"), QStringLiteral("-tree")}));
+    while (windows.hasNext()) {
+        const QString text = xwininfo({QStringLiteral("-id"), windows.next().captured(1)});
+        if (!text.contains(QLatin1String("Map State: IsViewable")))
+            continue;
+        const auto number = [&text](const char *label) {
+            const QRegularExpression pattern(QRegularExpression::escape(QLatin1String(label)) + QStringLiteral(":\\s+(-?\\d+)"));
+            return pattern.match(text).captured(1).toInt();
+        };
+        return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+    }
+    return {};
 }
 
 void XvfbServer::stop()

@@ -24,8 +24,9 @@ public:
     // ":n", or empty when the server did not start.
     QString display() const { return m_display; }
 
-    // Where the viewable window with that title lies on the screen (what
-    // xwininfo tells), or an empty rectangle.
+    // Where the viewable window with that title (and perhaps the program's
+    // name after it) lies on the screen, as xwininfo tells; an empty
+    // rectangle when none shows.
     QRect viewableWindow(const QString &title) const;
 
 private:

@@ -146,6 +146,7 @@ void TVextron::ReadSys()
     link.SetComNumber(port);
     link.SetTimeout(ReadNumberSetting(TSetup::kTimeoutSetting));
     link.SetAttempts(ReadNumberSetting(TSetup::kRetrySetting));
+    link.SetGuardTime(ReadNumberSetting(TSetup::kGuardTimeSetting));
     timerMain.setInterval(ReadNumberSetting(TSetup::kIntervalSetting));
 }
 
@@ -364,11 +365,21 @@ void TVextron::readTrace(TSetup &setup)
     setup.Trace = Settings->ReadBool(section, QStringLiteral("Enabled"), false);
     setup.LogFile = Settings->ReadString(section, QStringLiteral("LogFile"), QStringLiteral("c:\\debug.txt"));
     TZenoComs &link = ScriptEngine->Coms();
-    link.SetLogFile(setup.LogFile);
+    link.SetLogFile(TraceLogPath(setup.LogFile));
     link.SetDebug(setup.Trace);
-    const QFileInfo log(setup.LogFile);
+    // The file the link writes today, the date in its name.
+    const QFileInfo log(link.LogFileName());
     if (setup.Trace && log.exists() && log.size() > kLargestTraceLog)
-        QFile::remove(setup.LogFile);
+        QFile::remove(log.filePath());
+}
+
+QString TVextron::TraceLogPath(const QString &stored) const
+{
+    const QString name = QString(stored).replace(u'\\', u'/');
+    if (name.startsWith(u'/'))
+        return name;
+    const QString file = QFileInfo(name).fileName();
+    return DataFolder + (file.isEmpty() ? QStringLiteral("debug.txt") : file);
 }
 
 void TVextron::ZenoConnectClick(int channel)

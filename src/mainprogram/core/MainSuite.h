@@ -93,6 +93,10 @@ public:
     void ReadStartSettings();
     // Settings store and the link's port, address, time-out, attempts and tick.
     void ReadSys();
+    // Where the trace of the stored log name goes: an absolute path as it
+    // is; a bare name, a relative one or a Windows one such as the default
+    // "c:\debug.txt" by its file name in the per-user data folder.
+    QString TraceLogPath(const QString &stored) const;
     // The stored number, the nearest value in range when it is outside (the
     // user is told once per entry and run), the default when not a number.
     int ReadNumberSetting(const TNumberSetting &setting);

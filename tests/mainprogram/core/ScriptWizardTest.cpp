@@ -183,7 +183,7 @@ TEST_F(ScriptWizardTest, TheDefaultFileAlwaysAsksForANameAndACancelSavesNothing)
     host.saveAnswer = dir.filePath("Board.v2.VZZ");
     ASSERT_TRUE(wizard.Save());
     EXPECT_EQ(wizard.FileName, host.saveAnswer);
-    EXPECT_EQ(files(dir.path(), "Board*"), QStringList({"Board.VZ~", "Board.v2.VZZ"}));
+    EXPECT_EQ(files(dir.path(), "Board*"), QStringList({"Board.v2.VZZ", "Board.v2.VZ~"}));
     EXPECT_EQ(host.state.MRUList, QStringList{host.saveAnswer});
     EXPECT_EQ(wizard.Caption(), "Script Wizard... - " + host.saveAnswer);
     EXPECT_TRUE(messages.messages().isEmpty()) << texts().join('\n').toStdString();
