@@ -122,12 +122,12 @@ TEST_F(ToolWindowsTest, ConnectionWizardCancelKeepsTheCallersValues)
         << notifier.messages()[0].text.toStdString();
 }
 
-// The rows of a programmer whose Lock command is refused, and what is in
-// its EEPROM where a Zeno keeps the lock.
+// The names of the rows the Programmer Info window shows.
 QStringList infoRows(TZenoScript &engine)
 {
     TfProgInfo window(engine, 0);
     window.State().Prepare();
+    window.show();
     QStringList rows;
     for (int i = 0; i < window.lvInfo->topLevelItemCount(); ++i)
         rows << window.lvInfo->topLevelItem(i)->text(0);
@@ -136,6 +136,7 @@ QStringList infoRows(TZenoScript &engine)
 
 TEST_F(ToolWindowsTest, ATindleOffersNoKeypadLock)
 {
+    // What a Zeno would read as locked; the Tindle's Lock command is refused.
     sim.setEeprom(0, 0x000E, bytes({0xFF}));
     const QStringList rows = infoRows(engine);
     EXPECT_TRUE(rows.contains("Serial Number"));

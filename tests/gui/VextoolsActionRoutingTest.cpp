@@ -261,7 +261,7 @@ TEST_F(VextoolsMenusTest, EditCommandsAndCtrlSWorkInTheTextEditor)
     EXPECT_EQ(window->actSave->shortcut(), QKeySequence(QKeySequence::Save));
     QTest::keyClick(editor->Editor, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(vextest::readAll(path), "aef");
-    editor->Editor->document()->setModified(false);
+    window->mdiArea->closeAllSubWindows();
 }
 
 TEST_F(VextoolsMenusTest, HelpAndWebPagesSayWhyTheyDidNotOpen)
