@@ -220,6 +220,11 @@ bool SupportsRS485(int model)
     return info && info->rs485;
 }
 
+bool SupportsLockKeyPad(int model)
+{
+    return model == ptZeno3MK2 || model == ptZeno4MK1;
+}
+
 bool CanPowerUp(int model)
 {
     const ModelInfo *info = findModel(model);

@@ -76,6 +76,8 @@ bool IsTindleFamily(int model);
 // Models 9 to 13, whose line drivers work down to 1.2 V.
 bool IsRuvuFamily(int model);
 bool SupportsRS485(int model);
+// Models 4 and 7, whose keypad can be locked in TTL control mode.
+bool SupportsLockKeyPad(int model);
 bool CanPowerUp(int model);
 bool IsProjectCompatible(int first, int second);
 int GetMUXLimit(quint8 multiplexerType);

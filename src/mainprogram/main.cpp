@@ -6,21 +6,9 @@
 #include "Common/forms/DialogOperatorPrompts.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "mainprogram/core/StartChecks.h"
-#include "mainprogram/ScriptWizard/ScriptWizard.h"
-#include "mainprogram/devsuite/Atrium.h"
-#include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
-#include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/mainwindow/MainSuite.h"
-#include "mainprogram/mainwindow/ProgrammerMenu.h"
+#include "mainprogram/program/VextoolsWindows.h"
 #include "mainprogram/settings/Setup.h"
-#include "mainprogram/projectmanager/ProjectManagerWindows.h"
-#include "mainprogram/tools/About.h"
-#include "mainprogram/tools/EditForm.h"
-#include "mainprogram/tools/Welcome.h"
-#include "mainprogram/tools/ZenoConfig.h"
-#include "mainprogram/tools/ScriptEdit.h"
-#include "mainprogram/tools/Terminal.h"
-#include "mainprogram/tools/ProgrammerToolWindows.h"
 #include "platform/ControlSignals.h"
 #include "platform/CrashHandler.h"
 #include "platform/ProgramFolders.h"
@@ -81,19 +69,7 @@ int main(int argc, char *argv[])
                                     [](const QString &title, const QString &text) {
                                         QMessageBox::critical(nullptr, title, text);
                                     });
-    RegisterProjectManagerWindows();
-    RegisterHexViewWindows();
-    RegisterAtriumWindows();
-    RegisterScriptWizardWindows();
-    RegisterProjectBuilderWindows();
-    RegisterTextEditorWindows();
-    RegisterWelcomeWindow();
-    RegisterAboutWindow();
-    RegisterScriptWindows();
-    RegisterProgrammerMenu();
-    RegisterTerminalWindow();
-    RegisterProgrammerToolWindows();
-    RegisterScriptBuilderWindows();
+    RegisterVextoolsWindows();
     try {
         Tdm dm;
         TfVextron window(QApplication::arguments().mid(1));

@@ -2,12 +2,15 @@
 
 #include "platform/VXInifiles.h"
 #include "platform/FileResolver.h"
+#include "platform/Notifier.h"
 #include "platform/ProgramFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMutex>
+#include <QSet>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -45,6 +48,62 @@ QString storePath(RegistryRoot root, const QStringList &parts, const QString &su
 
 const QLatin1String iniSuffix(".ini");
 
+// The section that holds the values of the key itself. Earlier versions
+// named it "[]", which other ini readers refuse; "." can never name a
+// subkey, as a key component must be a plain file name.
+const QLatin1String keyValuesSection(".");
+const QString formerKeyValuesSection;
+
+QString fileSection(const QString &section)
+{
+    return section.isEmpty() ? QString(keyValuesSection) : section;
+}
+
+// Takes the values of the former "[]" into the key's own section, values
+// already there winning, so the next write leaves no "[]" behind.
+void adoptFormerKeySection(TVXIniFile &ini)
+{
+    if (!ini.SectionExists(formerKeyValuesSection))
+        return;
+    QStringList idents;
+    ini.ReadSection(formerKeyValuesSection, idents);
+    for (const QString &ident : idents) {
+        if (!ini.ValueExists(keyValuesSection, ident))
+            ini.WriteString(keyValuesSection, ident, ini.ReadString(formerKeyValuesSection, ident, QString()));
+    }
+    ini.EraseSection(formerKeyValuesSection);
+}
+
+QString lockProblem(const QLockFile &lock, const QString &folder)
+{
+    switch (lock.error()) {
+    case QLockFile::PermissionError:
+        return QStringLiteral("no permission to write in \"%1\"").arg(folder);
+    case QLockFile::LockFailedError:
+        return QStringLiteral("another program keeps it locked");
+    default:
+        return QStringLiteral("its lock file cannot be made in \"%1\"").arg(folder);
+    }
+}
+
+// Each settings file whose write failed is named to the user once per run:
+// a dialog that stores thirty values must not raise thirty boxes.
+void tellWriteFailure(const QString &file, const QString &cause)
+{
+    static QMutex mutex;
+    static QSet<QString> told;
+    {
+        QMutexLocker locker(&mutex);
+        if (told.contains(file))
+            return;
+        told.insert(file);
+    }
+    currentNotifier().showMessage(
+        QStringLiteral("Settings could not be saved to \"%1\": %2.\nChanges made in this session will be lost.")
+            .arg(QDir::toNativeSeparators(file), cause),
+        mtError, {mbOK});
+}
+
 } // namespace
 
 QString registryRootFolder(RegistryRoot root)
@@ -71,17 +130,17 @@ QString TRegIniFile::path() const
 
 QString TRegIniFile::ReadString(const QString &section, const QString &ident, const QString &defaultValue) const
 {
-    return TVXIniFile(path()).ReadString(section, ident, defaultValue);
+    return load().ReadString(fileSection(section), ident, defaultValue);
 }
 
 int TRegIniFile::ReadInteger(const QString &section, const QString &ident, int defaultValue) const
 {
-    return TVXIniFile(path()).ReadInteger(section, ident, defaultValue);
+    return load().ReadInteger(fileSection(section), ident, defaultValue);
 }
 
 bool TRegIniFile::ReadBool(const QString &section, const QString &ident, bool defaultValue) const
 {
-    return TVXIniFile(path()).ReadBool(section, ident, defaultValue);
+    return load().ReadBool(fileSection(section), ident, defaultValue);
 }
 
 QByteArray TRegIniFile::ReadBinaryData(const QString &section, const QString &ident) const
@@ -93,39 +152,48 @@ QByteArray TRegIniFile::ReadBinaryData(const QString &section, const QString &id
     return QByteArray::fromHex(text.toLatin1());
 }
 
+TVXIniFile TRegIniFile::load() const
+{
+    TVXIniFile ini(path());
+    adoptFormerKeySection(ini);
+    return ini;
+}
+
 template <typename Change>
 bool TRegIniFile::modify(Change change)
 {
     const QString file = path();
     if (file.isEmpty())
         return false; // m_error names the invalid key
+    m_error = writeProblem(file, change);
+    if (m_error.isEmpty())
+        return true;
+    tellWriteFailure(file, m_error);
+    return false;
+}
+
+template <typename Change>
+QString TRegIniFile::writeProblem(const QString &file, Change change) const
+{
     const QString folder = QFileInfo(file).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        m_error = QStringLiteral("Cannot create the folder \"%1\"").arg(folder);
-        return false;
-    }
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("Cannot write \"%1\": its folder cannot be created").arg(file);
     QLockFile lock(file + QLatin1String(".lock"));
-    if (!lock.tryLock(lockTimeoutMs)) {
-        m_error = QStringLiteral("Cannot lock \"%1\": another program keeps it locked").arg(file);
-        return false;
-    }
+    if (!lock.tryLock(lockTimeoutMs))
+        return QStringLiteral("Cannot write \"%1\": %2").arg(file, lockProblem(lock, folder));
     TVXIniFile ini(file);
-    if (!ini.errorString().isEmpty()) {
-        m_error = ini.errorString();
-        return false;
-    }
-    if (change(ini) && !ini.UpdateFile()) {
-        m_error = ini.errorString();
-        return false;
-    }
-    m_error.clear();
-    return true;
+    if (!ini.errorString().isEmpty())
+        return ini.errorString();
+    adoptFormerKeySection(ini);
+    if (change(ini) && !ini.UpdateFile())
+        return ini.errorString();
+    return {};
 }
 
 bool TRegIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
 {
     return modify([&](TVXIniFile &ini) {
-        ini.WriteString(section, ident, value);
+        ini.WriteString(fileSection(section), ident, value);
         return true;
     });
 }
@@ -134,7 +202,7 @@ bool TRegIniFile::WriteStrings(const QList<TValue> &values)
 {
     return modify([&](TVXIniFile &ini) {
         for (const TValue &value : values)
-            ini.WriteString(value.Section, value.Ident, value.Value);
+            ini.WriteString(fileSection(value.Section), value.Ident, value.Value);
         return true;
     });
 }
@@ -144,9 +212,9 @@ bool TRegIniFile::ReplaceString(const QString &section, const QString &ident, co
 {
     bool matches = false;
     const bool written = modify([&](TVXIniFile &ini) {
-        matches = ini.ReadString(section, ident, QString()) == expected;
+        matches = ini.ReadString(fileSection(section), ident, QString()) == expected;
         if (matches)
-            ini.WriteString(section, ident, value);
+            ini.WriteString(fileSection(section), ident, value);
         return matches;
     });
     replaced = written && matches;
@@ -173,9 +241,9 @@ bool TRegIniFile::EraseSection(const QString &section)
     const bool erased = modify([&](TVXIniFile &ini) {
         QStringList sections;
         ini.ReadSections(sections);
-        if (!sections.contains(section, Qt::CaseInsensitive))
+        if (!sections.contains(fileSection(section), Qt::CaseInsensitive))
             return false;
-        ini.EraseSection(section);
+        ini.EraseSection(fileSection(section));
         return true;
     });
     if (!erased || section.isEmpty())
@@ -197,22 +265,26 @@ bool TRegIniFile::EraseSection(const QString &section)
 bool TRegIniFile::DeleteKey(const QString &section, const QString &ident)
 {
     return modify([&](TVXIniFile &ini) {
-        if (!ini.ValueExists(section, ident))
+        if (!ini.ValueExists(fileSection(section), ident))
             return false;
-        ini.DeleteKey(section, ident);
+        ini.DeleteKey(fileSection(section), ident);
         return true;
     });
 }
 
 void TRegIniFile::ReadSection(const QString &section, QStringList &idents) const
 {
-    TVXIniFile(path()).ReadSection(section, idents);
+    load().ReadSection(fileSection(section), idents);
 }
 
 void TRegIniFile::ReadSections(QStringList &sections) const
 {
     const QString own = path();
-    TVXIniFile(own).ReadSections(sections);
+    load().ReadSections(sections);
+    for (QString &name : sections) {
+        if (name == keyValuesSection)
+            name.clear();
+    }
     // Subkeys that only exist as keys of their own.
     const QStringList child = storeComponents(m_key + QStringLiteral("\\x"));
     if (child.isEmpty())
@@ -234,17 +306,17 @@ void TRegIniFile::ReadSections(QStringList &sections) const
 
 void TRegIniFile::ReadSectionValues(const QString &section, QStringList &values) const
 {
-    TVXIniFile(path()).ReadSectionValues(section, values);
+    load().ReadSectionValues(fileSection(section), values);
 }
 
 bool TRegIniFile::SectionExists(const QString &section) const
 {
-    return TVXIniFile(path()).SectionExists(section);
+    return load().SectionExists(fileSection(section));
 }
 
 bool TRegIniFile::ValueExists(const QString &section, const QString &ident) const
 {
-    return TVXIniFile(path()).ValueExists(section, ident);
+    return load().ValueExists(fileSection(section), ident);
 }
 
 } // namespace platform

@@ -11,8 +11,10 @@
 // "Vextron" after it when more follows, is the file path: "Software\Vextron"
 // is Vextron.ini, "Software\Vextron\Tools" is Tools.ini,
 // "Software\Vextron\Tools\Startup\Cache" is Tools/Startup/Cache.ini and
-// "Software\Vexdbview" is Vexdbview.ini. The values of the key itself are its
-// section with the empty name. Names match without regard to case.
+// "Software\Vexdbview" is Vexdbview.ini. The values of the key itself are
+// the section "." of the file (formerly "[]", still read until the next
+// write); callers name it with the empty section. Names match without regard
+// to case.
 //
 // Nothing is cached: every read loads the file afresh, and every write locks
 // "<file>.lock", re-reads the file, changes it and replaces it atomically, so
@@ -51,7 +53,8 @@ public:
     QByteArray ReadBinaryData(const QString &section, const QString &ident) const;
 
     // Writes return false (see errorString) when the file could not be
-    // locked, read or replaced; the stored key is then unchanged.
+    // locked, read or replaced; the stored key is then unchanged, and the
+    // user is told once per file and run through the current notifier.
     bool WriteString(const QString &section, const QString &ident, const QString &value);
     bool WriteInteger(const QString &section, const QString &ident, int value);
     bool WriteBool(const QString &section, const QString &ident, bool value);
@@ -82,8 +85,12 @@ public:
     bool ValueExists(const QString &section, const QString &ident) const;
 
 private:
+    TVXIniFile load() const;
     template <typename Change>
     bool modify(Change change);
+    // Why writing file failed; empty when it was written.
+    template <typename Change>
+    QString writeProblem(const QString &file, Change change) const;
 
     QString m_key;
     RegistryRoot m_root;

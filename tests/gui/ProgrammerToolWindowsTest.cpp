@@ -122,9 +122,32 @@ TEST_F(ToolWindowsTest, ConnectionWizardCancelKeepsTheCallersValues)
         << notifier.messages()[0].text.toStdString();
 }
 
+// The names of the rows the Programmer Info window shows.
+QStringList infoRows(TZenoScript &engine)
+{
+    TfProgInfo window(engine, 0);
+    window.State().Prepare();
+    window.show();
+    QStringList rows;
+    for (int i = 0; i < window.lvInfo->topLevelItemCount(); ++i)
+        rows << window.lvInfo->topLevelItem(i)->text(0);
+    return rows;
+}
+
+TEST_F(ToolWindowsTest, ATindleOffersNoKeypadLock)
+{
+    // What a Zeno would read as locked; the Tindle's Lock command is refused.
+    sim.setEeprom(0, 0x000E, bytes({0xFF}));
+    const QStringList rows = infoRows(engine);
+    EXPECT_TRUE(rows.contains("Serial Number"));
+    EXPECT_FALSE(rows.contains("Lock keypad (TTL Control mode)")) << rows.join('|').toStdString();
+}
+
 TEST_F(ToolWindowsTest, ProgrammerInformationRowsColoursAndReport)
 {
-    sim.setEeprom(0, 0x000E, bytes({0xFF})); // keypad locked: "Enabled"
+    // A Zeno4, whose keypad can be locked; locked: "Enabled".
+    sim.setVersion(0, vextest::SimProgrammer::versionOfModel(7));
+    sim.setEeprom(0, 0x000E, bytes({0xFF}));
     TfProgInfo window(engine, 0);
     window.State().Prepare();
     window.show();

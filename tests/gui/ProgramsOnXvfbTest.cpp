@@ -1,6 +1,7 @@
-// Each GUI program started as a process under its own Xvfb server, with no
-// window manager: its windows appear, the screen shows them (a picture lands
-// among the snapshots as Xvfb-<screen>-<program>.png), and it ends when told.
+// Each GUI program started as a process under its own Xvfb server, without a
+// window manager and with one: its windows appear, the screen shows them (a
+// picture lands among the snapshots as Xvfb-<screen>-<manager>-<program>.png),
+// and it ends when told. Vextools opens where it last closed.
 #include "QStringPrinter.h"
 #include "WidgetSnapshot.h"
 
@@ -8,16 +9,22 @@
 #include "support/TestSupport.h"
 #include "support/XvfbServer.h"
 
+#include "mainprogram/mainwindow/Splash.h"
 #include "platform/VXInifiles.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -53,6 +60,12 @@ const ProgramRow kPrograms[] = {
 };
 
 const char *const kScreens[] = {"1024x768", "1280x800"};
+const vextest::WindowManager kManagers[] = {vextest::WindowManager::None, vextest::WindowManager::Openbox};
+
+const char *managerName(vextest::WindowManager manager)
+{
+    return manager == vextest::WindowManager::None ? "nowm" : "openbox";
+}
 
 QString tool(const char *name)
 {
@@ -93,16 +106,28 @@ bool endWhenTold(QProcess &process)
     return false;
 }
 
-class ProgramsOnXvfbTest : public ::testing::TestWithParam<std::tuple<ProgramRow, const char *>> {};
-
-TEST_P(ProgramsOnXvfbTest, WindowsShowWithoutAWindowManager)
+// The first tool of the X server runs that is not installed; empty when all are.
+QString missingTool(vextest::WindowManager manager)
 {
-    for (const char *needed : {"Xvfb", "xwininfo", "import"})
-        if (tool(needed).isEmpty())
-            GTEST_SKIP() << needed << " is not installed (scripts/install-deps)";
-    const auto &[program, screen] = GetParam();
-    vextest::XvfbServer server{QLatin1String(screen)};
-    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QStringList needed = {"Xvfb", "xwininfo", "import", "xprop"};
+    if (manager == vextest::WindowManager::Openbox)
+        needed << "openbox";
+    for (const QString &name : needed)
+        if (QStandardPaths::findExecutable(name).isEmpty())
+            return name;
+    return {};
+}
+
+class ProgramsOnXvfbTest
+    : public ::testing::TestWithParam<std::tuple<ProgramRow, const char *, vextest::WindowManager>> {};
+
+TEST_P(ProgramsOnXvfbTest, WindowsShowAndPaint)
+{
+    const auto &[program, screen, manager] = GetParam();
+    if (const QString missing = missingTool(manager); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed (scripts/install-deps)";
+    vextest::XvfbServer server{QLatin1String(screen), manager};
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb or its window manager did not start";
 
     vextest::ProductionTestDatabase database{vextest::DatabaseEngine::SQLite};
     QStringList arguments = program.arguments;
@@ -128,7 +153,8 @@ TEST_P(ProgramsOnXvfbTest, WindowsShowWithoutAWindowManager)
     }
 
     const QString file = vextest::snapshotFolder()
-                         + QStringLiteral("/Xvfb-%1-%2.png").arg(QLatin1String(screen), QLatin1String(program.name));
+                         + QStringLiteral("/Xvfb-%1-%2-%3.png")
+                               .arg(QLatin1String(screen), QLatin1String(managerName(manager)), QLatin1String(program.name));
     // A window drawn shows controls and texts; until then its area is one colour.
     QImage picture;
     EXPECT_TRUE(vextest::waitUntil([&] {
@@ -146,9 +172,11 @@ TEST_P(ProgramsOnXvfbTest, WindowsShowWithoutAWindowManager)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramsOnXvfbTest,
-                         ::testing::Combine(::testing::ValuesIn(kPrograms), ::testing::ValuesIn(kScreens)),
-                         [](const ::testing::TestParamInfo<std::tuple<ProgramRow, const char *>> &info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
+                         ::testing::Combine(::testing::ValuesIn(kPrograms), ::testing::ValuesIn(kScreens),
+                                            ::testing::ValuesIn(kManagers)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param) + "_"
+                                    + managerName(std::get<2>(info.param));
                          });
 
 #ifdef VEXTOOLS_PATH
@@ -158,9 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramsOnXvfbTest,
 // as the user would and keeps the three for its next start.
 TEST(VextoolsOnXvfbTest, ProjectSuiteAndBuilderReopenOnTheMainWindow)
 {
-    for (const char *needed : {"Xvfb", "xwininfo", "import"})
-        if (tool(needed).isEmpty())
-            GTEST_SKIP() << needed << " is not installed (scripts/install-deps)";
+    if (const QString missing = missingTool(vextest::WindowManager::None); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed (scripts/install-deps)";
     vextest::XvfbServer server{QStringLiteral("1280x800")};
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
 
@@ -226,6 +253,106 @@ TEST(VextoolsOnXvfbTest, ProjectSuiteAndBuilderReopenOnTheMainWindow)
         reopened << openWindow(i);
     EXPECT_EQ(reopened, documents) << "the three windows were not all open when Vextools closed";
 }
+
+class VextoolsPlacementOnXvfbTest : public ::testing::TestWithParam<vextest::WindowManager> {};
+
+// Each start opens the window where the one before closed it, whole on the screen.
+TEST_P(VextoolsPlacementOnXvfbTest, EachStartOpensWhereTheLastClosed)
+{
+    const vextest::WindowManager manager = GetParam();
+    if (const QString missing = missingTool(manager); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed (scripts/install-deps)";
+    vextest::XvfbServer server{QStringLiteral("1280x800"), manager};
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb or its window manager did not start";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("VEXTRON_CONFIG_DIR"), home.filePath(QStringLiteral("config")));
+
+    QList<QRect> placed;
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(VEXTOOLS_PATH), {QStringLiteral("/AUTORUN")});
+        ASSERT_TRUE(process.waitForStarted(10000)) << process.errorString().toStdString();
+        QRect window;
+        // Shown, and placed: the window manager may move a window after it maps it.
+        ASSERT_TRUE(vextest::waitUntil([&] {
+            const QRect now = server.viewableWindow(QStringLiteral("Vextron Vextools"));
+            const bool settled = !now.isEmpty() && now == window;
+            window = now;
+            return settled || process.state() != QProcess::Running;
+        }, kStartTimeoutMs) && !window.isEmpty()) << "no main window showed";
+        placed << window;
+        ASSERT_TRUE(endWhenTold(process));
+    }
+    EXPECT_EQ(placed[1], placed[0]);
+    EXPECT_EQ(placed[2], placed[0]);
+    EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(placed[0])) << placed[0].y() << " " << placed[0].height();
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, VextoolsPlacementOnXvfbTest, ::testing::ValuesIn(kManagers),
+                         [](const auto &info) { return std::string(managerName(info.param)); });
 #endif
+
+// Run by SplashOnXvfbTest in a process of its own on the X server: shows the
+// splash, says so, then processes no event until its input ends, as while
+// the device library loads.
+TEST(SplashOnXvfbChild, DISABLED_ShowsTheSplashAndLoads)
+{
+    TfSplash splash;
+    splash.ShowPainted();
+    // Files read one after the other, each in its time.
+    for (int file = 0; file < 20; ++file) {
+        splash.ShowLibrary(QStringLiteral("Loading device library %1.xml").arg(file));
+        QThread::msleep(TfSplash::kPaintIntervalMs);
+    }
+    std::cout << "shown" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+}
+
+class SplashOnXvfbTest : public ::testing::TestWithParam<vextest::WindowManager> {};
+
+// The splash shows its texts while the library loads, with a window manager
+// as without one.
+TEST_P(SplashOnXvfbTest, PaintsBeforeTheLibraryLoads)
+{
+    const vextest::WindowManager manager = GetParam();
+    if (const QString missing = missingTool(manager); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed (scripts/install-deps)";
+    vextest::XvfbServer server{QStringLiteral("1280x800"), manager};
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb or its window manager did not start";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=SplashOnXvfbChild.*"), QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForStarted(10000)) << child.errorString().toStdString();
+    ASSERT_TRUE(vextest::waitUntil([&] {
+        return child.readAllStandardOutput().contains("shown") || child.state() != QProcess::Running;
+    }, kStartTimeoutMs) && child.state() == QProcess::Running) << child.readAllStandardError().toStdString();
+
+    QRect window;
+    EXPECT_TRUE(vextest::waitUntil([&] {
+        window = server.viewableWindow(TfSplash::kTitle);
+        return !window.isEmpty();
+    }, kStartTimeoutMs)) << "the splash did not show";
+    const QString file = vextest::snapshotFolder()
+                         + QStringLiteral("/Xvfb-1280x800-%1-VextoolsSplash.png").arg(QLatin1String(managerName(manager)));
+    const QImage picture = screenshot(server.display(), file);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GE(coloursIn(picture, window), 8) << "the splash is one colour: " << file.toStdString();
+    child.closeWriteChannel();
+    EXPECT_TRUE(child.waitForFinished(30000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, SplashOnXvfbTest, ::testing::ValuesIn(kManagers),
+                         [](const auto &info) { return std::string(managerName(info.param)); });
 
 } // namespace

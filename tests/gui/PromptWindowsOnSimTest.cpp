@@ -40,16 +40,14 @@ using vextest::whenOpen;
 using vextest::writeNef;
 
 // One value of an ini file as Python's configparser reads it. The key's own
-// values (the window placements among them) are the section "[]", which
-// configparser cannot name: it reads it as "[.]".
+// values (the window placements among them) are the section "[.]".
 QString configValue(const QString &file, const QString &section, const QString &key)
 {
     const auto out = vextest::python(
-        QStringLiteral("import configparser, re, sys\n"
+        QStringLiteral("import configparser, sys\n"
                        "c = configparser.ConfigParser(interpolation=None, strict=False)\n"
                        "c.optionxform = str\n"
-                       "text = open(sys.argv[1], encoding='utf-8').read()\n"
-                       "c.read_string(re.sub(r'^\\[\\]', '[.]', text, flags=re.M))\n"
+                       "c.read(sys.argv[1], encoding='utf-8')\n"
                        "print(c.get(sys.argv[2], sys.argv[3], fallback='<missing>'))\n"),
         {file, section, key});
     return out ? QString::fromUtf8(*out) : QStringLiteral("<python3 failed>");

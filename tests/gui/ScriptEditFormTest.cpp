@@ -13,6 +13,7 @@
 #include "mainprogram/tools/ScriptEdit.h"
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
+#include "sim/SimDemo.h"
 #include "support/ExternalTools.h"
 #include "support/TestSupport.h"
 
@@ -134,6 +135,17 @@ TEST_F(ScriptEditFormTest, AScriptOpensWithItsHeaderAndSavesItsEdits)
     ASSERT_GE(loaded.lines.size(), 2);
     EXPECT_EQ(loaded.lines[0], QStringLiteral("DELAY 5"));
     EXPECT_EQ(loaded.lines[1], QStringLiteral("WAIT 100 ;wait for the jig"));
+}
+
+TEST_F(ScriptEditFormTest, TheDemoScriptOpensAsAValidScript)
+{
+    const vextest::SimDemo demo = vextest::writeSimDemo(dir.filePath("demo"), VEXCONSOLE_PATH);
+    TfScriptEdit *editor = open(demo.script);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(messages.messages().isEmpty()) << texts().join('\n').toStdString();
+    EXPECT_EQ(editor->edScriptName->text(), QStringLiteral("Demo"));
+    EXPECT_FALSE(editor->Modified());
+    EXPECT_TRUE(editor->ScriptLines().last().startsWith(QStringLiteral("CRC ")));
 }
 
 TEST_F(ScriptEditFormTest, ACancelledSaveAsKeepsTheWindowAndItsText)

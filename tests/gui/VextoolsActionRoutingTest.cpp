@@ -9,6 +9,7 @@
 #include "mainprogram/settings/Setup.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/projectmanager/ProjectManagerWindows.h"
+#include "mainprogram/tools/EditForm.h"
 #include "platform/Notifier.h"
 #include "platform/ProgramFolders.h"
 #include "platform/RegIniFile.h"
@@ -29,6 +30,11 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextEdit>
 
 namespace {
 
@@ -206,6 +212,80 @@ TEST_F(VextoolsMenusTest, MenusAndToolbarsListTheirCommandsInOrder)
     for (QAction *action : window->dxProjectToolbar->actions())
         EXPECT_TRUE(action->isSeparator() || !action->isEnabled()) << action->text().toStdString();
     vextest::saveSnapshot(window.get(), "Vextools-menus-toolbars");
+}
+
+TEST_F(VextoolsMenusTest, TheStatusBarShowsTheLongPartOfAHint)
+{
+    const struct {
+        QAction *action;
+        const char *tip, *status;
+    } cases[] = {
+        {window->actSave, "Save", "Save file"},
+        {window->actOpen, "Open", "Open an Vextron file"},
+        {window->actSaveAll, "Save all", "Save all"},
+        {menu("&Edit")->actions()[0], "Cut", "Cuts the selection and puts it on the Clipboard"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        EXPECT_EQ(c.action->toolTip(), c.tip);
+        // As a menu or toolbar does when the pointer rests on the command.
+        c.action->showStatusText(window.get());
+        EXPECT_EQ(window->statusBar()->currentMessage(), c.status);
+    }
+}
+
+TEST_F(VextoolsMenusTest, EditCommandsAndCtrlSWorkInTheTextEditor)
+{
+    RegisterTextEditorWindows();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("notes.txt");
+    vextest::writeFile(path, "abcdef");
+    auto *editor = qobject_cast<TfEditForm *>(window->OpenFile(path));
+    ASSERT_NE(editor, nullptr);
+    editor->Editor->setFocus();
+    ASSERT_TRUE(vextest::waitUntil([&] { return editor->Editor->hasFocus(); }));
+    QTextCursor cursor = editor->Editor->textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    editor->Editor->setTextCursor(cursor);
+
+    QAction *erase = menu("&Edit")->actions().last();
+    ASSERT_EQ(erase->text(), "&Delete");
+    erase->trigger();
+    EXPECT_EQ(editor->Editor->toPlainText(), "adef");
+    erase->trigger(); // no selection: the character after the cursor
+    EXPECT_EQ(editor->Editor->toPlainText(), "aef");
+    menu("&Edit")->actions()[4]->trigger(); // Select All
+    EXPECT_EQ(editor->Editor->textCursor().selectedText(), "aef");
+
+    EXPECT_EQ(window->actSave->shortcut(), QKeySequence(QKeySequence::Save));
+    QTest::keyClick(editor->Editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(vextest::readAll(path), "aef");
+    window->mdiArea->closeAllSubWindows();
+}
+
+TEST_F(VextoolsMenusTest, HelpAndWebPagesSayWhyTheyDidNotOpen)
+{
+    // No browser can start: nothing on the path to start one with.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
+    ASSERT_TRUE(QFileInfo::exists(window->State().AppFolder + "Help/index.html"));
+    const struct {
+        const char *name, *text;
+    } cases[] = {
+        {"actContents", "No web browser could be started to show the help file "},
+        {"actIndex", "No web browser could be started to show the help file "},
+        {"actHomePage", "No web browser could be started to show https://www.vextron.example/"},
+        {"actVextronDownload", "No web browser could be started to show https://www.vextron.example/downloads/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        window->findChild<QAction *>(c.name)->trigger();
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.messages()[0].text.startsWith(c.text)) << messages.messages()[0].text.toStdString();
+    }
 }
 
 TEST_F(VextoolsMenusTest, ClicksReachTheirCommands)

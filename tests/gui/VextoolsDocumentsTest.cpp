@@ -29,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -325,6 +326,44 @@ TEST_F(VextoolsDocumentsTest, NarrowScreensOpenNewWindowsMaximised)
     window->Documents().ScreenWidth = 1024;
     TfVxMDI *opened = window->OpenFile(made("a.txt"));
     EXPECT_TRUE(opened->parentWidget()->isMaximized());
+}
+
+TEST_F(VextoolsDocumentsTest, TheWindowMenuArrangesInsideTheMainWindowAndBringsAnyWindowForward)
+{
+    registerStandIn(Text);
+    window->showNormal();
+    window->resize(900, 700);
+    const QSize before = window->size();
+    QList<TfVxMDI *> opened;
+    for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
+        opened << window->OpenFile(made(name));
+        // As wide as the Project Builder asks to be.
+        opened.last()->parentWidget()->setMinimumSize(600, 300);
+    }
+    QMenu *menu = nullptr;
+    for (QAction *entry : window->menuBar()->actions())
+        if (entry->text() == "&Window")
+            menu = entry->menu();
+    ASSERT_NE(menu, nullptr);
+
+    menu->actions().first()->trigger(); // Arrange
+    EXPECT_EQ(window->size(), before);
+    for (TfVxMDI *document : opened)
+        EXPECT_TRUE(window->mdiArea->viewport()->rect().contains(document->parentWidget()->geometry().topLeft()));
+
+    emit menu->aboutToShow();
+    QStringList entries;
+    for (QAction *entry : menu->actions())
+        entries << (entry->isSeparator() ? QStringLiteral("/") : entry->text());
+    EXPECT_EQ(entries, (QStringList{"&Arrange", "&Cascade", "&Minimize All", "Tile &Horizontally", "&Tile Vertically",
+                                    "/", "&1 a.txt", "&2 b.txt", "&3 c.txt"}));
+    EXPECT_TRUE(menu->actions().last()->isChecked());
+    menu->actions()[6]->trigger();
+    EXPECT_EQ(window->mdiArea->activeSubWindow(), opened.first()->parentWidget());
+    // Shown again, the list is made anew.
+    window->mdiArea->closeActiveSubWindow();
+    emit menu->aboutToShow();
+    EXPECT_EQ(menu->actions().size(), 8);
 }
 
 TEST_F(VextoolsDocumentsTest, TheDeferredOpenRunsOnceAfterTheCaller)

@@ -3,10 +3,12 @@
 // the settings dialog.
 #include "Common/devices/DeviceList.h"
 #include "Common/engine/ZenoScript.h"
+#include "Common/link/ZenoComs.h"
 #include "mainprogram/mainwindow/MainSuite.h"
 #include "mainprogram/mainwindow/NewItem.h"
 #include "mainprogram/settings/Setup.h"
 #include "mainprogram/settings/CommsPage.h"
+#include <QSpinBox>
 #include "mainprogram/mainwindow/Splash.h"
 #include "platform/ComPort.h"
 #include "platform/Notifier.h"
@@ -16,17 +18,22 @@
 #include "support/TestSupport.h"
 
 #include "GuiInput.h"
+#include "ToolsIniReader.h"
 #include "WidgetSnapshot.h"
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -81,7 +88,7 @@ TEST_F(VextoolsWindowTest, ACloseIsReadBackByTheNextStart)
         window->State().AddMRUEntry("/work/c d.vds");
         EXPECT_EQ(window->btnReopen->actions().first()->text(), "/work/c d.vds");
         window->showNormal();
-        window->setGeometry(40, 50, 900, 700);
+        window->setGeometry(0, 50, 800, 700);
         window->State().ReloadWindows = true;
         QTest::mouseClick(window->dxMainToolbar->widgetForAction(window->actExit), Qt::LeftButton);
         EXPECT_FALSE(window->isVisible());
@@ -97,7 +104,7 @@ TEST_F(VextoolsWindowTest, ACloseIsReadBackByTheNextStart)
     next->OnShowWelcome = [&welcomes] { ++welcomes; };
     vextest::showActive(next.get());
     EXPECT_FALSE(next->isMaximized());
-    EXPECT_EQ(next->size(), QSize(900, 700));
+    EXPECT_EQ(next->size(), QSize(800, 700));
     EXPECT_EQ(next->btnReopen->actions().size(), 3);
     EXPECT_FALSE(tools().SectionExists("StartupForm"));
     // Reloading the documents takes the welcome's place: none is scheduled.
@@ -184,6 +191,131 @@ TEST_F(VextoolsWindowTest, SplashShowsVersionNoticeAndTheLibraryBeingLoaded)
     // A start without AUTORUN shows the splash while the library loads.
     auto window = makeWindow({});
     EXPECT_EQ(window->fSplash, nullptr);
+}
+
+TEST_F(VextoolsWindowTest, TheWelcomeFollowsTheShownWindowAndOnlyWithoutADocumentToOpen)
+{
+    {
+        auto window = makeWindow();
+        bool windowShown = false;
+        window->OnShowWelcome = [&] { windowShown = window->isVisible(); };
+        // The start-up's boxes pump events before the window shows: nothing waits to open over them.
+        EXPECT_FALSE(window->timerShowWelcome.isActive());
+        vextest::showActive(window.get());
+        EXPECT_TRUE(vextest::waitUntil([&] { return windowShown; }));
+    }
+    QTemporaryDir dir;
+    const QString text = dir.filePath("notes.txt");
+    vextest::writeFile(text, "a note\r\n");
+    auto window = makeWindow({text, "/AUTORUN"});
+    int welcomes = 0;
+    window->OnShowWelcome = [&welcomes] { ++welcomes; };
+    vextest::showActive(window.get());
+    EXPECT_FALSE(window->timerShowWelcome.isActive());
+    EXPECT_EQ(welcomes, 0);
+}
+
+TEST_F(VextoolsWindowTest, EverySettingsTabShowsWholeHoweverNarrowTheDialogOpens)
+{
+    auto window = makeWindow();
+    TfSetup &setup = *m_setup;
+    vextest::whenModalOpens([&setup](QWidget *) {
+        // A port of two digits lengthens the VDS page's caption.
+        setup.pc->setTabText(4, "VDS Options for COM12");
+        setup.resize(200, setup.height());
+        QCoreApplication::processEvents();
+        const QTabBar *bar = setup.pc->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            EXPECT_LE(bar->tabRect(i).right(), bar->width()) << bar->tabText(i).toStdString();
+        for (const QToolButton *arrow : bar->findChildren<QToolButton *>())
+            EXPECT_FALSE(arrow->isVisible());
+        QTest::mouseClick(setup.sbtnExit, Qt::LeftButton);
+    });
+    setup.exec();
+}
+
+TEST_F(VextoolsWindowTest, NumbersOutOfRangeAreNamedOnceAndTheSettingsAfterThemStillApply)
+{
+    tools().WriteString("General", "Stop Bits", "7");
+    tools().WriteString("General", "Retry", "-7");
+    tools().WriteString("COM1", "VDS FastWrite", "1");
+    tools().WriteString("Debug", "Enabled", "1");
+    tools().WriteString("General", "Guard Time", "250");
+    auto window = makeWindow();
+    const TZenoComs &link = window->State().ScriptEngine->Coms();
+    EXPECT_EQ(link.Stopbits(), 2);
+    EXPECT_EQ(link.Attempts(), 1);
+    EXPECT_EQ(link.GuardTime(), 250);
+    EXPECT_TRUE(window->State().ScriptEngine->FastWrite);
+    EXPECT_TRUE(link.Debug());
+    const QString file = tools().path();
+    QStringList texts;
+    for (const auto &message : notifier.messages())
+        texts << message.text;
+    EXPECT_EQ(texts, QStringList({
+                         QString("\"Retry=-7\" in [General] of \"%1\" is outside 1 to 5: 1 is used.").arg(file),
+                         QString("\"Stop Bits=7\" in [General] of \"%1\" is outside 1 to 2: 2 is used.").arg(file),
+                     }));
+    // Read again when the settings are, but named no more.
+    window->State().ReadSys();
+    EXPECT_EQ(notifier.messages().size(), 2);
+}
+
+TEST_F(VextoolsWindowTest, TheTraceGoesToTheUserDataFolderAndTheLogWrittenIsTrimmedAtStart)
+{
+    tools().WriteString("Debug", "Enabled", "1");
+    const QString log = platform::userDataFolder() + "/debug_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt";
+    vextest::writeFile(log, QByteArray(1048577, 'x'));
+    auto window = makeWindow();
+    EXPECT_EQ(window->State().ScriptEngine->Coms().LogFileName(), log);
+    EXPECT_FALSE(QFile::exists(log));
+}
+
+TEST_F(VextoolsWindowTest, SettingsThatCannotBeSavedAreToldOnceNamingTheFileAndTheCause)
+{
+    auto window = makeWindow();
+    vextest::showActive(window.get());
+    notifier.clear();
+    // The folder of the settings can no longer be written.
+    const QString folder = platform::registryRootFolder(platform::RegistryRoot::CurrentUser);
+    const QString file = tools().path();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    vextest::writeFile(folder, "a file where the settings folder was");
+    vextest::showActive(m_setup.get());
+    vextest::typeInto(m_setup->tsComms->spTimeout, "1500");
+    m_setup->close();
+    window->State().AddMRUEntry("/work/a.vsf");
+    window->close();
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages()[0].type, mtError);
+    EXPECT_TRUE(notifier.messages()[0].text.contains(QString("Cannot write \"%1\": its folder cannot be created").arg(file)))
+        << notifier.messages()[0].text.toStdString();
+    QFile::remove(folder);
+}
+
+TEST_F(VextoolsWindowTest, ToolsIniReadsInOtherIniReadersAndTheFormerPlacementSectionIsTakenOver)
+{
+    {
+        auto window = makeWindow();
+        vextest::showActive(window.get());
+        window->showNormal();
+        window->setGeometry(0, 50, 800, 700);
+        window->close();
+    }
+    const QJsonObject ini = vextest::toolsIni();
+    ASSERT_FALSE(ini.contains("unreadable"));
+    const QString placement = ini["."].toObject()["fVextron"].toString();
+    ASSERT_FALSE(placement.isEmpty());
+
+    // The placement as an earlier version stored it, in "[]".
+    vextest::writeFile(tools().path(), "[]\r\nfVextron=" + placement.toLatin1() + "\r\n[General]\r\nTimeout=900\r\n");
+    auto window = makeWindow();
+    vextest::showActive(window.get());
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->size(), QSize(800, 700));
+    window->close();
+    EXPECT_FALSE(vextest::readAll(tools().path()).contains("[]"));
+    EXPECT_EQ(vextest::toolsIni()["."].toObject()["fVextron"].toString().isEmpty(), false);
 }
 
 class NewItemTest : public ::testing::Test {

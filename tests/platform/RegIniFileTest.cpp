@@ -1,4 +1,5 @@
 #include "platform/RegIniFile.h"
+#include "platform/Notifier.h"
 
 #include "support/TestSupport.h"
 
@@ -186,6 +187,38 @@ TEST_F(RegIniFile, WriteFailureIsReported)
     TRegIniFile store(QStringLiteral("Software\\Vextron\\Tools\\Startup"));
     EXPECT_FALSE(store.WriteString("S", "K", "V"));
     EXPECT_FALSE(store.errorString().isEmpty());
+}
+
+TEST_F(RegIniFile, TheKeysOwnValuesHaveASectionOtherIniReadersTake)
+{
+    // As an earlier version wrote them, beside a subkey.
+    vextest::writeFile(file("Tools.ini"), "[]\r\nfVextron=0A0B\r\nfPrompt=01\r\n[General]\r\nTimeout=900\r\n");
+    TRegIniFile store(toolsKey);
+    EXPECT_EQ(store.ReadBinaryData("", "fVextron"), QByteArray("\x0A\x0B"));
+    QStringList sections;
+    store.ReadSections(sections);
+    EXPECT_EQ(sections, QStringList({"General", ""}));
+
+    ASSERT_TRUE(store.WriteBinaryData("", "fVextron", "\x0C"));
+    EXPECT_EQ(readAll(file("Tools.ini")).toStdString(), "[General]\r\nTimeout=900\r\n\r\n[.]\r\nfVextron=0C\r\nfPrompt=01\r\n\r\n");
+    EXPECT_EQ(store.ReadBinaryData("", "fPrompt"), QByteArray("\x01"));
+    ASSERT_TRUE(store.EraseSection(""));
+    EXPECT_FALSE(store.SectionExists(""));
+}
+
+TEST_F(RegIniFile, AFailedWriteIsToldOnceNamingTheFileAndTheCause)
+{
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier scope(notifier);
+    vextest::writeFile(file("Tools"), "a file where the folder of subkeys should be");
+    TRegIniFile store(QStringLiteral("Software\\Vextron\\Tools\\Startup"));
+    EXPECT_FALSE(store.WriteString("S", "K", "V"));
+    EXPECT_FALSE(store.WriteBool("S", "L", true));
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages()[0].type, mtError);
+    EXPECT_TRUE(notifier.messages()[0].text.contains(file("Tools/Startup.ini"))) << notifier.messages()[0].text.toStdString();
+    EXPECT_TRUE(notifier.messages()[0].text.contains("folder cannot be created")) << notifier.messages()[0].text.toStdString();
+    EXPECT_EQ(store.errorString(), QStringLiteral("Cannot write \"%1\": its folder cannot be created").arg(file("Tools/Startup.ini")));
 }
 
 // Run by ConcurrentProgramsLoseNoWrites in a process of its own.

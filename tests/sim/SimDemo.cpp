@@ -1,6 +1,7 @@
 #include "sim/SimDemo.h"
 
 #include "Common/UtilsVCL.h"
+#include "Common/engine/ScriptEdit.h"
 #include "Common/files/Hexfile.h"
 #include "Common/files/PRJReader.h"
 #include "Common/files/ZNCReader.h"
@@ -9,6 +10,7 @@
 #include "platform/SaveFile.h"
 #include "support/PrjBuilder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -140,7 +142,14 @@ SimDemo writeSimDemo(const QString &folder, const QString &console)
     demo.storeImage = collection.CreateUploadBuffer();
     demo.page = collection.GetProjectStartAddress(0) + 1;
 
-    QStringList lines;
+    // Headed as the suite's script writers head theirs, so the script editor
+    // opens it as one of its own.
+    TScriptHeader header;
+    header.Description = QStringLiteral("Demo");
+    header.Version = QStringLiteral("1.0");
+    header.UpdateDate = QDateTime::currentDateTime();
+    header.Author = QStringLiteral("vexsim");
+    QStringList lines{header.Line()};
     for (const char *line : kScript)
         lines << QString::fromLatin1(line);
     SetCRC(lines);

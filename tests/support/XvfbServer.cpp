@@ -7,11 +7,33 @@
 
 namespace vextest {
 
-XvfbServer::XvfbServer(const QString &screen)
+XvfbServer::XvfbServer(const QString &screen, WindowManager manager)
 {
     // Servers started side by side may race for one display; the loser ends.
     for (int attempt = 0; attempt < 3 && m_display.isEmpty(); ++attempt)
         start(screen);
+    if (manager == WindowManager::Openbox && !m_display.isEmpty() && !startManager())
+        stop();
+}
+
+bool XvfbServer::startManager()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    m_manager.setProcessEnvironment(environment);
+    m_manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_manager.start(QStandardPaths::findExecutable(QStringLiteral("openbox")), {QStringLiteral("--sm-disable")});
+    if (!m_manager.waitForStarted(10000))
+        return false;
+    // The manager has taken the screen once it names itself on the root window.
+    return waitUntil([this] {
+        QProcess probe;
+        probe.start(QStandardPaths::findExecutable(QStringLiteral("xprop")),
+                    {QStringLiteral("-display"), m_display, QStringLiteral("-root"),
+                     QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        return (probe.waitForFinished(10000) && probe.readAllStandardOutput().contains("window id"))
+               || m_manager.state() != QProcess::Running;
+    }, 30000) && m_manager.state() == QProcess::Running;
 }
 
 XvfbServer::~XvfbServer()
@@ -42,24 +64,41 @@ void XvfbServer::start(const QString &screen)
 
 QRect XvfbServer::viewableWindow(const QString &title) const
 {
-    QProcess info;
-    info.start(QStandardPaths::findExecutable(QStringLiteral("xwininfo")),
-               {QStringLiteral("-display"), m_display, QStringLiteral("-name"), title});
-    if (!info.waitForFinished(10000))
-        return {};
-    const QString text = QString::fromLocal8Bit(info.readAllStandardOutput());
-    if (!text.contains(QLatin1String("Map State: IsViewable")))
-        return {};
-    const auto number = [&text](const char *label) {
-        const QRegularExpression pattern(QRegularExpression::escape(QLatin1String(label)) + QStringLiteral(":\\s+(-?\\d+)"));
-        return pattern.match(text).captured(1).toInt();
+    const auto xwininfo = [this](const QStringList &arguments) {
+        QProcess info;
+        info.start(QStandardPaths::findExecutable(QStringLiteral("xwininfo")),
+                   QStringList{QStringLiteral("-display"), m_display} + arguments);
+        return info.waitForFinished(10000) ? QString::fromLocal8Bit(info.readAllStandardOutput()) : QString();
     };
-    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+    // Every window of that title, shown or not: a program also names hidden
+    // windows of its own (the client leader) after itself. Qt adds the
+    // program's name to a title that lacks it, after a dash.
+    const QRegularExpression named(QStringLiteral("^\\s*(0x[0-9a-f]+) \"") + QRegularExpression::escape(title)
+                                   + QStringLiteral("(?: [^\"]*)?\":"),
+                                   QRegularExpression::MultilineOption);
+    auto windows = named.globalMatch(xwininfo({QStringLiteral("-root"), QStringLiteral("-tree")}));
+    while (windows.hasNext()) {
+        const QString text = xwininfo({QStringLiteral("-id"), windows.next().captured(1)});
+        if (!text.contains(QLatin1String("Map State: IsViewable")))
+            continue;
+        const auto number = [&text](const char *label) {
+            const QRegularExpression pattern(QRegularExpression::escape(QLatin1String(label)) + QStringLiteral(":\\s+(-?\\d+)"));
+            return pattern.match(text).captured(1).toInt();
+        };
+        return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+    }
+    return {};
 }
 
 void XvfbServer::stop()
 {
     m_display.clear();
+    if (m_manager.state() != QProcess::NotRunning) {
+        m_manager.terminate();
+        if (!m_manager.waitForFinished(10000))
+            m_manager.kill();
+        m_manager.waitForFinished(10000);
+    }
     if (m_server.state() == QProcess::NotRunning)
         return;
     m_server.terminate();

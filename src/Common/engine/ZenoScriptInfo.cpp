@@ -6,6 +6,7 @@
 
 #include "Common/files/RtfWriter.h"
 #include "Common/UtilsVCL.h"
+#include "Common/ZenoInfo.h"
 #include "platform/DelphiFormat.h"
 #include "platform/Notifier.h"
 
@@ -117,8 +118,9 @@ bool TZenoScript::GetProgInfo(int channel, QStringList &list, TProgTypes &model,
          << QStringLiteral("Programmer Internal FLASH Page Mode=")
                 + (IsInternalFlashPageMode256(channel) ? QStringLiteral("256") : QStringLiteral("264"))
          << QString() << QStringLiteral("Programmer Options:=");
+    // Other models refuse the lock, whatever their EEPROM holds there.
     bool locked = false;
-    if (GetLockKeyPad(channel, locked))
+    if (SupportsLockKeyPad(model) && GetLockKeyPad(channel, locked))
         list << QStringLiteral("Lock keypad (TTL Control mode)=")
                     + (locked ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
     return true;

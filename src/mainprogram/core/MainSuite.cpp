@@ -56,11 +56,6 @@ int wholeNumber(const QString &text, int fallback)
     return platform::textToInt(text, platform::HexMarkers::Dollar).value_or(fallback);
 }
 
-int readNumberText(const platform::TRegIniFile &settings, const QString &section, const QString &ident, int fallback)
-{
-    return wholeNumber(settings.ReadString(section, ident, QString::number(fallback)), fallback);
-}
-
 // The list's own comparison ignores case.
 qsizetype indexIgnoringCase(const QStringList &list, const QString &text)
 {
@@ -146,13 +141,33 @@ void TVextron::ReadSys()
 {
     Settings = std::make_unique<platform::TRegIniFile>(kToolsKey);
     const int port = portNumberOf(Settings->ReadString(kGeneral, QStringLiteral("COM Port"), QStringLiteral("COM1")));
-    NodeAddress = Settings->ReadInteger(kGeneral, QStringLiteral("Address"), 0);
+    NodeAddress = ReadNumberSetting(TSetup::kAddressSetting);
     TZenoComs &link = ScriptEngine->Coms();
     link.SetBaud(kNormalRate);
     link.SetComNumber(port);
-    link.SetTimeout(readNumberText(*Settings, kGeneral, QStringLiteral("Timeout"), 1000));
-    link.SetAttempts(readNumberText(*Settings, kGeneral, QStringLiteral("Retry"), 3));
-    timerMain.setInterval(readNumberText(*Settings, kGeneral, QStringLiteral("ProcessInterval"), 333));
+    link.SetTimeout(ReadNumberSetting(TSetup::kTimeoutSetting));
+    link.SetAttempts(ReadNumberSetting(TSetup::kRetrySetting));
+    link.SetGuardTime(ReadNumberSetting(TSetup::kGuardTimeSetting));
+    timerMain.setInterval(ReadNumberSetting(TSetup::kIntervalSetting));
+}
+
+int TVextron::ReadNumberSetting(const TNumberSetting &setting)
+{
+    const QString ident = QString::fromLatin1(setting.Ident);
+    const QString text = Settings->ReadString(kGeneral, ident, QString());
+    const int stored = wholeNumber(text, setting.Default);
+    const int used = std::clamp(stored, setting.Lowest, setting.Highest);
+    if (used != stored && !m_namedOutOfRange.contains(ident)) {
+        m_namedOutOfRange << ident;
+        platform::currentNotifier().showMessage(
+            QStringLiteral("\"%1=%2\" in [%3] of \"%4\" is outside %5 to %6: %7 is used.")
+                .arg(ident, text, kGeneral, QDir::toNativeSeparators(Settings->path()))
+                .arg(setting.Lowest)
+                .arg(setting.Highest)
+                .arg(used),
+            mtWarning, {mbOK});
+    }
+    return used;
 }
 
 void TVextron::LoadDeviceLibrary()
@@ -184,7 +199,7 @@ void TVextron::ReadISPSys(TSetup &setup, Tdm *dm)
     readGlobalConnection(setup);
     readBarcode(setup);
 
-    setup.StopBits = Settings->ReadInteger(kGeneral, QStringLiteral("Stop Bits"), 1);
+    setup.StopBits = ReadNumberSetting(TSetup::kStopBitsSetting);
     ScriptEngine->Coms().SetStopbits(setup.StopBits);
     setup.UploadMinimum = Settings->ReadBool(kStartup, QStringLiteral("VexuploadMin"), true);
 
@@ -351,11 +366,21 @@ void TVextron::readTrace(TSetup &setup)
     setup.Trace = Settings->ReadBool(section, QStringLiteral("Enabled"), false);
     setup.LogFile = Settings->ReadString(section, QStringLiteral("LogFile"), QStringLiteral("c:\\debug.txt"));
     TZenoComs &link = ScriptEngine->Coms();
-    link.SetLogFile(setup.LogFile);
+    link.SetLogFile(TraceLogPath(setup.LogFile));
     link.SetDebug(setup.Trace);
-    const QFileInfo log(setup.LogFile);
+    // The file the link writes today, the date in its name.
+    const QFileInfo log(link.LogFileName());
     if (setup.Trace && log.exists() && log.size() > kLargestTraceLog)
-        QFile::remove(setup.LogFile);
+        QFile::remove(log.filePath());
+}
+
+QString TVextron::TraceLogPath(const QString &stored) const
+{
+    const QString name = QString(stored).replace(u'\\', u'/');
+    if (name.startsWith(u'/'))
+        return name;
+    const QString file = QFileInfo(name).fileName();
+    return DataFolder + (file.isEmpty() ? QStringLiteral("debug.txt") : file);
 }
 
 void TVextron::ZenoConnectClick(int channel)

@@ -18,6 +18,7 @@
 
 class Tdm;
 class TDrawRules;
+struct TNumberSetting;
 class TDeviceList;
 class TScriptDebuggerView;
 class TSetup;
@@ -92,6 +93,13 @@ public:
     void ReadStartSettings();
     // Settings store and the link's port, address, time-out, attempts and tick.
     void ReadSys();
+    // Where the trace of the stored log name goes: an absolute path as it
+    // is; a bare name, a relative one or a Windows one such as the default
+    // "c:\debug.txt" by its file name in the per-user data folder.
+    QString TraceLogPath(const QString &stored) const;
+    // The stored number, the nearest value in range when it is outside (the
+    // user is told once per entry and run), the default when not a number.
+    int ReadNumberSetting(const TNumberSetting &setting);
     // Loads the device library of the program folder's "Lib"; importDevice
     // tells each file. With no device the library ends the program.
     void LoadDeviceLibrary();
@@ -219,4 +227,5 @@ private:
     int ispChannelCount() const;
 
     std::unique_ptr<platform::PortWatcher> m_portWatcher;
+    QStringList m_namedOutOfRange;
 };

@@ -140,7 +140,7 @@ void TProgrammerCommands::actLockKeyPadExecute()
     int type = kNoType;
     if (!CheckPortAndVersion(type))
         return;
-    if (type != ptZeno3MK2 && type != ptZeno4MK1) {
+    if (!SupportsLockKeyPad(type)) {
         tell(QStringLiteral("The 'Lock keypad (TTL Control mode)' feature is only available for the Zeno3-MK2 and "
                             "Zeno-MK4 programmer."),
              mtError);

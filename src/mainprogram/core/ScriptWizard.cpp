@@ -74,7 +74,7 @@ void TScriptWizard::setFrom(const QString &path)
     m_path = platform::resolveFileName(QFileInfo(path).absoluteFilePath());
     const QFileInfo info(m_path);
     WizardFolder = withSeparator(info.absolutePath());
-    WizardName = info.fileName().section(u'.', 0, 0);
+    WizardName = info.completeBaseName();
 }
 
 bool TScriptWizard::ReadData()

@@ -57,7 +57,7 @@ public:
 
     QString FileName;
     QString WizardFolder; // with a trailing separator
-    QString WizardName;   // the file name before its first "."
+    QString WizardName;   // the file name less its extension
     // On the work copy, or on the file itself when read-only; null when no
     // file could be opened.
     std::unique_ptr<TVXIniFile> WizardFile;

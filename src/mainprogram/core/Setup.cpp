@@ -188,7 +188,7 @@ void TSetup::LogFileChange(TVextron &state, const QString &fileName, bool showin
         return;
     LogFile = fileName;
     state.Settings->WriteString(kDebug, QStringLiteral("LogFile"), fileName);
-    state.ScriptEngine->Coms().SetLogFile(fileName);
+    state.ScriptEngine->Coms().SetLogFile(state.TraceLogPath(fileName));
 }
 
 QString TSetup::TestCommunications(TVextron &state)

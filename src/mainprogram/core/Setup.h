@@ -73,8 +73,25 @@ public:
     virtual void SetHost(TMainWindowHost &) {}
 };
 
+// A whole number of the link's settings: its entry of [General], default and
+// range. The store may hold anything; the link takes only values in range.
+struct TNumberSetting {
+    const char *Ident;
+    int Default;
+    int Lowest;
+    int Highest;
+};
+
 class TSetup {
 public:
+    static constexpr TNumberSetting kTimeoutSetting{"Timeout", 1000, 100, 10000000};
+    static constexpr TNumberSetting kRetrySetting{"Retry", 3, 1, 5};
+    static constexpr TNumberSetting kIntervalSetting{"ProcessInterval", 333, 50, 1000};
+    static constexpr TNumberSetting kAddressSetting{"Address", 0, 0, 31};
+    static constexpr TNumberSetting kStopBitsSetting{"Stop Bits", 1, 1, 2};
+    // 0: twice the time-out of the request that timed out.
+    static constexpr TNumberSetting kGuardTimeSetting{"Guard Time", 0, 0, 10000000};
+
     // Database page: the connection in use and what the page shows of it.
     QString ConnectionString;
     TDatabaseDetails DatabaseDetails;

@@ -11,7 +11,9 @@
 #include "mainprogram/core/DocumentKinds.h"
 #include "mainprogram/mainwindow/ActionRouting.h"
 #include "platform/WebBrowser.h"
+#include "components/widgets/WindowPlacement.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
+#include "mainprogram/mainwindow/EditCommands.h"
 #include "mainprogram/mainwindow/Documents.h"
 #include "mainprogram/mainwindow/NewItem.h"
 #include "mainprogram/core/Setup.h"
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -39,6 +42,8 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+
+#include <cmath>
 
 namespace {
 
@@ -106,8 +111,9 @@ QAction *TfVextron::fileAction(const QString &name, const QString &caption, cons
 {
     auto *action = new QAction(caption, this);
     action->setObjectName(name);
-    action->setStatusTip(hint);
+    // A hint "short|long" gives the tool tip and the status bar's text.
     action->setToolTip(hint.section(u'|', 0, 0));
+    action->setStatusTip(hint.contains(u'|') ? hint.section(u'|', 1) : hint);
     return action;
 }
 
@@ -128,6 +134,7 @@ void TfVextron::buildMenus()
     connect(actOpen, &QAction::triggered, this, &TfVextron::actOpenExecute);
     actSave = fileAction("actSave", "&Save", "Save|Save file");
     actSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    actSave->setShortcut(QKeySequence::Save);
     connect(actSave, &QAction::triggered, m_documents, &TDocuments::actSaveExecute);
     actSaveAll = fileAction("actSaveAll", "Save &All", "Save all");
     connect(actSaveAll, &QAction::triggered, m_documents, &TDocuments::actSaveAllExecute);
@@ -222,30 +229,24 @@ void TfVextron::buildEditMenu()
     struct Edit {
         const char *name, *caption, *hint;
         QKeySequence::StandardKey key;
-        const char *slot;
+        TEditCommand command;
     };
+    using E = TEditCommand;
     const Edit edits[] = {
-        {"actEditCut", "Cu&t", "Cut|Cuts the selection and puts it on the Clipboard", QKeySequence::Cut, "cut"},
-        {"actEditCopy", "&Copy", "Copy|Copies the selection and puts it on the Clipboard", QKeySequence::Copy, "copy"},
-        {"actEditPaste", "&Paste", "Paste|Inserts Clipboard contents", QKeySequence::Paste, "paste"},
+        {"actEditCut", "Cu&t", "Cut|Cuts the selection and puts it on the Clipboard", QKeySequence::Cut, E::Cut},
+        {"actEditCopy", "&Copy", "Copy|Copies the selection and puts it on the Clipboard", QKeySequence::Copy, E::Copy},
+        {"actEditPaste", "&Paste", "Paste|Inserts Clipboard contents", QKeySequence::Paste, E::Paste},
         {"actEditSelectAll", "Select &All", "Select All|Selects the entire document", QKeySequence::SelectAll,
-         "selectAll"},
-        {"actEditUndo", "&Undo", "Undo|Reverts the last action", QKeySequence::Undo, "undo"},
-        {"actEditDelete", "&Delete", "Delete|Erases the selection", QKeySequence::Delete, "del"},
+         E::SelectAll},
+        {"actEditUndo", "&Undo", "Undo|Reverts the last action", QKeySequence::Undo, E::Undo},
+        {"actEditDelete", "&Delete", "Delete|Erases the selection", QKeySequence::Delete, E::Delete},
     };
     QList<QAction *> actions;
     for (const Edit &edit : edits) {
         QAction *action = fileAction(edit.name, edit.caption, edit.hint);
         action->setShortcut(edit.key);
-        const QByteArray slot = edit.slot;
-        connect(action, &QAction::triggered, this, [slot] {
-            if (QWidget *focus = QApplication::focusWidget()) {
-                if (slot == "del")
-                    QMetaObject::invokeMethod(focus, "insert", Q_ARG(QString, QString()));
-                else
-                    QMetaObject::invokeMethod(focus, slot.constData());
-            }
-        });
+        connect(action, &QAction::triggered, this,
+                [command = edit.command] { RunEditCommand(QApplication::focusWidget(), command); });
         actions << action;
     }
     menu->addActions(actions.mid(0, 3));
@@ -302,7 +303,10 @@ void TfVextron::buildProgrammerMenu()
 void TfVextron::buildWindowMenu()
 {
     QMenu *menu = menuBar()->addMenu(QStringLiteral("&Window"));
-    connect(menu->addAction(QStringLiteral("&Arrange")), &QAction::triggered, mdiArea, &QMdiArea::tileSubWindows);
+    // Not QMdiArea's tiling: without scroll bars it widens the main window
+    // until every window has its minimum size, off the screen with a few open.
+    connect(menu->addAction(QStringLiteral("&Arrange")), &QAction::triggered, this,
+            [this] { tileWindows(TTiling::Grid); });
     connect(menu->addAction(QStringLiteral("&Cascade")), &QAction::triggered, mdiArea,
             &QMdiArea::cascadeSubWindows);
     connect(menu->addAction(QStringLiteral("&Minimize All")), &QAction::triggered, this, [this] {
@@ -310,28 +314,62 @@ void TfVextron::buildWindowMenu()
             window->showMinimized();
     });
     connect(menu->addAction(QStringLiteral("Tile &Horizontally")), &QAction::triggered, this,
-            [this] { tileWindows(Qt::Vertical); });
+            [this] { tileWindows(TTiling::Rows); });
     connect(menu->addAction(QStringLiteral("&Tile Vertically")), &QAction::triggered, this,
-            [this] { tileWindows(Qt::Horizontal); });
+            [this] { tileWindows(TTiling::Columns); });
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { listWindows(*menu); });
 }
 
-void TfVextron::tileWindows(Qt::Orientation stacking)
+void TfVextron::listWindows(QMenu &menu)
 {
-    // Horizontal tiles lie one above the other; vertical ones side by side.
+    // The commands stay; the list of open windows after them is made anew.
+    const QList<QAction *> entries = menu.actions();
+    for (QAction *entry : entries.mid(kWindowCommands))
+        delete entry;
+    const QList<QMdiSubWindow *> windows = mdiArea->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    menu.addSeparator();
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow *window = windows[i];
+        const QString number = i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QStringLiteral("%1 ").arg(i + 1);
+        const QString title = window->widget() ? window->widget()->windowTitle() : window->windowTitle();
+        QAction *entry = menu.addAction(number + title);
+        entry->setCheckable(true);
+        entry->setChecked(window == mdiArea->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(window)] {
+            if (!window)
+                return;
+            if (window->isMinimized())
+                window->showNormal();
+            mdiArea->setActiveSubWindow(window);
+        });
+    }
+}
+
+void TfVextron::tileWindows(TTiling tiling)
+{
     QList<QMdiSubWindow *> windows;
     for (QMdiSubWindow *window : mdiArea->subWindowList())
         if (!window->isMinimized() && !window->isHidden())
             windows << window;
     if (windows.isEmpty())
         return;
-    const QRect area = mdiArea->viewport()->rect();
     const int n = int(windows.size());
+    const int columns = tiling == TTiling::Rows      ? 1
+                        : tiling == TTiling::Columns ? n
+                                                     : int(std::ceil(std::sqrt(double(n))));
+    const int rows = (n + columns - 1) / columns;
+    // The tiles share the area; a window that needs more than its tile
+    // overlaps the next one, and the main window keeps its size.
+    const QRect area = mdiArea->viewport()->rect();
     for (int i = 0; i < n; ++i) {
+        const int column = i % columns;
+        const int row = i / columns;
         windows[i]->showNormal();
-        if (stacking == Qt::Vertical)
-            windows[i]->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
-        else
-            windows[i]->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
+        windows[i]->setGeometry(QRect(QPoint(area.width() * column / columns, area.height() * row / rows),
+                                      QPoint(area.width() * (column + 1) / columns - 1,
+                                             area.height() * (row + 1) / rows - 1)));
     }
 }
 
@@ -346,9 +384,9 @@ void TfVextron::buildHelpMenu()
     menu->addActions({contents, index});
     menu->addSeparator();
     QAction *home = fileAction("actHomePage", "Vextron &Home Page", QString());
-    connect(home, &QAction::triggered, this, [] { platform::openWebPage(TVextron::kHomePageAddress); });
+    connect(home, &QAction::triggered, this, [this] { showWebPage(TVextron::kHomePageAddress); });
     QAction *download = fileAction("actVextronDownload", "Vextron &Download Page", QString());
-    connect(download, &QAction::triggered, this, [this] { platform::openWebPage(m_state.DownloadPageAddress()); });
+    connect(download, &QAction::triggered, this, [this] { showWebPage(m_state.DownloadPageAddress()); });
     QAction *updates = fileAction("actCheckUpdates", "Check for &Updates...", QString());
     connect(updates, &QAction::triggered, this, &TfVextron::actCheckUpdatesExecute);
     menu->addActions({home, download, updates});
@@ -359,8 +397,20 @@ void TfVextron::buildHelpMenu()
 void TfVextron::openHelp()
 {
     const QString page = m_state.AppFolder + QStringLiteral("Help/index.html");
-    if (!QFileInfo::exists(page) || !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+    if (!QFileInfo::exists(page))
         QorMessageDlg(QStringLiteral("Help file not found - ") + QDir::toNativeSeparators(page), mtError, {mbOK});
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        QorMessageDlg(QStringLiteral("No web browser could be started to show the help file ")
+                          + QDir::toNativeSeparators(page),
+                      mtError, {mbOK});
+}
+
+void TfVextron::showWebPage(const QString &address)
+{
+    if (!platform::isWebAddress(address))
+        QorMessageDlg(QStringLiteral("\"%1\" is not an http or https address.").arg(address), mtError, {mbOK});
+    else if (!platform::openWebPage(address))
+        QorMessageDlg(QStringLiteral("No web browser could be started to show ") + address, mtError, {mbOK});
 }
 
 void TfVextron::actCheckUpdatesExecute()
@@ -404,8 +454,7 @@ void TfVextron::FormCreate(const QStringList &arguments)
     m_state.ReadCommandLine(arguments);
     if (!m_state.AutoRun) {
         fSplash = new TfSplash;
-        fSplash->show();
-        fSplash->repaint();
+        fSplash->ShowPainted();
         connect(&m_state, &TVextron::importDevice, fSplash, &TfSplash::ShowLibrary);
     }
     m_state.ReadStartSettings();
@@ -417,10 +466,6 @@ void TfVextron::timerKillSplashTimer()
 {
     delete fSplash;
     fSplash = nullptr;
-    if (m_state.ShouldScheduleWelcome()) {
-        m_state.WelcomeShown = true;
-        timerShowWelcome.start();
-    }
 }
 
 void TfVextron::showEvent(QShowEvent *event)
@@ -433,13 +478,8 @@ void TfVextron::showEvent(QShowEvent *event)
 void TfVextron::FormShow()
 {
     m_state.FirstShow = false;
-    if (!restoreGeometry(m_state.ReadPlacement())) {
-        // Filling the screen first maximises the window also where no
-        // window manager acts on the maximised state.
-        if (const QScreen *screen = this->screen())
-            setGeometry(screen->availableGeometry());
-        setWindowState(windowState() | Qt::WindowMaximized);
-    }
+    if (!WindowPlacement::Restore(*this, m_state.ReadPlacement()))
+        WindowPlacement::Maximise(*this);
     restoreToolBarLayout();
     if (!m_state.CommandLineFile.isEmpty()) {
         OpenWindow(m_state.CommandLineFile);
@@ -450,9 +490,11 @@ void TfVextron::FormShow()
     m_state.StartingUp = false;
     m_state.ScriptEngine->ClearPreview();
     QApplication::restoreOverrideCursor();
-    if (!fSplash && !m_state.ReloadWindows && !m_state.WelcomeShown) {
+    // The welcome follows the shown window and what its start said; a
+    // document asked for on the command line takes its place.
+    if (m_state.ShouldScheduleWelcome()) {
         m_state.WelcomeShown = true;
-        showWelcome();
+        timerShowWelcome.start();
     }
     focusWithoutDocuments();
 }
@@ -704,7 +746,7 @@ void TfVextron::closeEvent(QCloseEvent *event)
     sbPanels[0]->setText(QStringLiteral("Now closing...."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     repaint();
-    m_state.FormClose(saveGeometry());
+    m_state.FormClose(WindowPlacement::Save(*this));
     QApplication::restoreOverrideCursor();
     event->accept();
 }

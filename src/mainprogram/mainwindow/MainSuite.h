@@ -120,8 +120,16 @@ private:
     void buildProgrammerMenu();
     void buildWindowMenu();
     void buildHelpMenu();
-    void tileWindows(Qt::Orientation stacking);
+    // Arrange lays the windows out in a grid, Tile Horizontally one above
+    // the other, Tile Vertically side by side.
+    enum class TTiling { Grid, Rows, Columns };
+    void tileWindows(TTiling tiling);
+    // The Window menu's five commands, then the open windows to bring forward.
+    static constexpr int kWindowCommands = 5;
+    void listWindows(QMenu &menu);
     void openHelp();
+    // Opens address in the browser, or says why it could not.
+    void showWebPage(const QString &address);
     void actCheckUpdatesExecute();
     void enableDocumentActions();
     // Runs the uploader with both of its actions disabled meanwhile.

@@ -3,16 +3,19 @@
 #include "Common/UtilsVCL.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TfSplash::TfSplash(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("fSplash"));
+    setWindowTitle(kTitle);
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, QColor(0x1f, 0x3a, 0x5f));
@@ -54,11 +57,22 @@ TfSplash::TfSplash(QWidget *parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
+void TfSplash::ShowPainted()
+{
+    show();
+    const QDeadlineTimer deadline(kExposeWaitMs);
+    while (!(windowHandle() && windowHandle()->isExposed()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
+    repaint();
+    m_painted.start();
+}
+
 void TfSplash::ShowLibrary(const QString &text)
 {
     labLibrary->setText(text);
     if (m_painted.isValid() && m_painted.elapsed() < kPaintIntervalMs)
         return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     repaint();
     m_painted.start();
 }

@@ -11,11 +11,21 @@ class QPushButton;
 class TfSplash : public QWidget {
     Q_OBJECT
 public:
+    // Shown by no title bar; names the window to the window system.
+    static inline const QString kTitle = QStringLiteral("Vextools");
     explicit TfSplash(QWidget *parent = nullptr);
+
+    // Shows the window and paints it before returning, though no event is
+    // processed while the library loads: a window manager maps a window
+    // only after some round trips, and what is painted before is lost. Waits
+    // at most kExposeWaitMs for that.
+    void ShowPainted();
+    static constexpr int kExposeWaitMs = 2000;
 
     // Shows text as the library being loaded and paints it at once, at most
     // every kPaintIntervalMs: a library of 2000 files painted for each file
-    // took seconds.
+    // took seconds. The window system's own paint requests are served then
+    // too, but no input.
     void ShowLibrary(const QString &text);
     static constexpr int kPaintIntervalMs = 40;
 

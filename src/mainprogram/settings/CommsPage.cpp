@@ -33,9 +33,9 @@ constexpr int kHelpContext = 24;
 TCommsPage::TCommsPage(TVextron &state, TSetup &values, std::function<void(QComboBox &)> refreshPorts,
                        std::function<void()> detect, QWidget *owner)
     : QWidget(owner), coPort(new QComboBox(this)), coBaud(new QComboBox(this)),
-      spTimeout(spin(this, "spTimeout", 100, 10000000)), spRetry(spin(this, "spRetry", 1, 5)),
-      spInterval(spin(this, "spInterval", 50, 1000)), spAdd(spin(this, "spAdd", 0, 31)),
-      spStopBits(spin(this, "spStopBits", 1, 2)),
+      spTimeout(spin(this, "spTimeout", TSetup::kTimeoutSetting)), spRetry(spin(this, "spRetry", TSetup::kRetrySetting)),
+      spInterval(spin(this, "spInterval", TSetup::kIntervalSetting)), spAdd(spin(this, "spAdd", TSetup::kAddressSetting)),
+      spStopBits(spin(this, "spStopBits", TSetup::kStopBitsSetting)),
       labNoComPorts(new QLabel(QStringLiteral("ERROR - No valid COM ports were found!"), this)),
       btnTest(button(this, "btnTest", QStringLiteral("Test..."))),
       btnDetect(button(this, "btnDetect", QStringLiteral("&Detect Programmer(s)..."))),

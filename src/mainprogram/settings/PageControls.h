@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers the settings pages build their controls with.
 
+#include "mainprogram/core/Setup.h"
+
 #include <QApplication>
 #include <QPushButton>
 #include <QSpinBox>
@@ -20,6 +22,11 @@ inline QSpinBox *spin(QWidget *owner, const char *name, int low, int high)
     auto *box = named(new QSpinBox(owner), name);
     box->setRange(low, high);
     return box;
+}
+
+inline QSpinBox *spin(QWidget *owner, const char *name, const TNumberSetting &setting)
+{
+    return spin(owner, name, setting.Lowest, setting.Highest);
 }
 
 inline QPushButton *button(QWidget *owner, const char *name, const QString &caption)

@@ -57,8 +57,10 @@ TfSetup::TfSetup(TVextron &state, Tdm *dm, QWidget *parent) : QDialog(parent), m
     tsPrinter = new TPrinterPage(state, Values);
     pc->addTab(tsPrinter, QStringLiteral("Printer"));
     pc->setCurrentWidget(tsComms);
-    // Every page's tab shows whole.
-    pc->setMinimumWidth(pc->tabBar()->sizeHint().width() + 8);
+    // Every page's tab shows whole, also after the VDS page's caption grows
+    // with the port's number: the dialog is kept as wide as the tabs.
+    pc->tabBar()->setUsesScrollButtons(false);
+    pc->tabBar()->setElideMode(Qt::ElideNone);
     pc->setMinimumHeight(360);
 
     sbtnExit = new QPushButton(QStringLiteral("&Close"));

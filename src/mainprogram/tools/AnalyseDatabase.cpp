@@ -4,7 +4,10 @@
 #include "components/widgets/StatusPanels.h"
 
 #include "Common/database/AdoConnection.h"
+#include "Common/database/DataModule.h"
 #include "Common/forms/QorMessageDlg.h"
+#include "mainprogram/core/MainWindowHost.h"
+#include "mainprogram/mainwindow/DocumentWindows.h"
 #include "platform/RegIniFile.h"
 
 #include <QApplication>
@@ -348,4 +351,18 @@ void TfAnalyseDatabase::followDateFilters()
     labTo->setEnabled(chDate->isChecked());
     labMonth->setEnabled(chMonth->isChecked());
     labYear->setEnabled(chMonth->isChecked());
+}
+
+void RegisterAnalyseDatabaseWindow()
+{
+    TToolWindows::Register(QStringLiteral("actAnalyseDatabse"), [](TMainWindowHost &host, QWidget *parent) {
+        Tdm *dm = host.DataModule();
+        if (!dm) {
+            QorMessageDlg(QStringLiteral("Analyse Database: the production database could not be opened."), mtError,
+                          {mbOK});
+            return;
+        }
+        TfAnalyseDatabase window(dm->ado, parent);
+        window.exec();
+    });
 }

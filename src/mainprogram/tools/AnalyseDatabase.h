@@ -83,3 +83,7 @@ private:
     bool m_inDateClick = false;
     bool m_shown = false;
 };
+
+// Edit > Analyse Database: the window on the main window's production
+// database, modal.
+void RegisterAnalyseDatabaseWindow();

@@ -91,7 +91,6 @@ TEST_F(ProgrammerInfoTest, ListsTheProgrammerInformation)
                         QStringLiteral("Programmer Internal FLASH Page Mode=256"),
                         QString(),
                         QStringLiteral("Programmer Options:="),
-                        QStringLiteral("Lock keypad (TTL Control mode)=Enabled"),
                     }));
     EXPECT_TRUE(kelvo[0].GetMachineName().endsWith(QLatin1String(" @address:0")));
 }
@@ -125,12 +124,25 @@ TEST_F(ProgrammerInfoTest, BlockFieldsAndTheirFallbacks)
     EXPECT_EQ(line(QStringLiteral("Number of Updates"), block), QStringLiteral("5"));
 
     sim.setPageMode(0, true, true);
-    sim.setEeprom(0, 0x0E, QByteArray(1, char(0xAA)));
     EXPECT_EQ(line(QStringLiteral("Programmer Internal FLASH Page Mode"), block), QStringLiteral("264"));
-    EXPECT_EQ(line(QStringLiteral("Lock keypad (TTL Control mode)"), block), QStringLiteral("Disabled"));
+}
+
+TEST_F(ProgrammerInfoTest, TheKeypadLockIsShownOnlyForTheModelsThatTakeIt)
+{
+    const QString lock = QStringLiteral("Lock keypad (TTL Control mode)");
+    vextest::SimInfoBlock block;
+    sim.setEeprom(0, 0x0E, QByteArray(1, char(0xFF)));
+    for (int model : {4, 7})
+        EXPECT_EQ(line(lock, block, vextest::SimProgrammer::versionOfModel(model)), QStringLiteral("Enabled")) << model;
+    // The Lock command refuses these, so their EEPROM byte means nothing.
+    for (int model : {9, 10, 11, 16})
+        EXPECT_EQ(line(lock, block, vextest::SimProgrammer::versionOfModel(model)), QStringLiteral("<missing>")) << model;
+    const QByteArray zeno4 = vextest::SimProgrammer::versionOfModel(7);
+    sim.setEeprom(0, 0x0E, QByteArray(1, char(0xAA)));
+    EXPECT_EQ(line(lock, block, zeno4), QStringLiteral("Disabled"));
     // A keypad setting that cannot be read leaves its line out.
     sim.setHandler(0, kEepromRead, [](const vextest::SimRequest &) { return std::optional<QByteArray>(); });
-    EXPECT_EQ(line(QStringLiteral("Lock keypad (TTL Control mode)"), block), QStringLiteral("<missing>"));
+    EXPECT_EQ(line(lock, block, zeno4), QStringLiteral("<missing>"));
 }
 
 TEST_F(ProgrammerInfoTest, ErasedSerialIsPointedOut)

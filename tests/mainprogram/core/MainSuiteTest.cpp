@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -232,8 +233,9 @@ TEST_F(MainSuiteTest, GlobalConnectionLineAndNotesComeFromTheStore)
 TEST_F(MainSuiteTest, ATraceLogOverOneMebibyteIsDeletedOnlyWhileTracing)
 {
     QTemporaryDir folder;
-    const QString log = folder.path() + "/trace.txt";
-    store("Debug", "LogFile", log);
+    store("Debug", "LogFile", folder.path() + "/trace.txt");
+    // The link writes the day's log, its date in the name.
+    const QString log = folder.path() + "/trace_" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt";
     for (const bool tracing : {false, true}) {
         SCOPED_TRACE(tracing);
         store("Debug", "Enabled", tracing ? "1" : "0");

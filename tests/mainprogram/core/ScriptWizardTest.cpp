@@ -52,33 +52,34 @@ TEST_F(ScriptWizardTest, AFileOpensThroughItsWorkCopyAndCompilesToItsScript)
     QList<bool> readOnly;
     QObject::connect(&wizard, &TScriptWizard::readOnlyChanged, [&](bool on) { readOnly << on; });
     wizard.Open();
-    EXPECT_EQ(wizard.WizardName, "b");
+    EXPECT_EQ(wizard.WizardName, "b.c");
     EXPECT_EQ(wizard.WizardFolder, folder());
     EXPECT_FALSE(wizard.ReadOnly);
     EXPECT_EQ(readOnly, QList<bool>{false});
     EXPECT_EQ(wizard.Caption(), "Script Wizard... - " + file);
     EXPECT_EQ(wizard.FileName, file);
-    // The files made from it take the name up to its first ".".
-    EXPECT_EQ(vextest::readAll(dir.filePath("b.VZ~")), vextest::readAll(file));
+    // The files made from it take its name less the extension, dots and all.
+    EXPECT_EQ(vextest::readAll(dir.filePath("b.c.VZ~")), vextest::readAll(file));
+    EXPECT_FALSE(QFile::exists(dir.filePath("b.VZ~")));
     EXPECT_FALSE(wizard.DataChanged());
 
     QString message;
     ASSERT_TRUE(wizard.BuildScript(message)) << message.toStdString();
-    QStringList lines = ScriptFileLines(vextest::readAll(dir.filePath("b.VSF")));
+    QStringList lines = ScriptFileLines(vextest::readAll(dir.filePath("b.c.VSF")));
     EncodeDecode(lines);
     ASSERT_GE(lines.size(), 11);
-    EXPECT_TRUE(lines.first().startsWith(";VSFHeader|b|1.0|")) << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().startsWith(";VSFHeader|b.c|1.0|")) << lines.first().toStdString();
     EXPECT_TRUE(lines.first().endsWith("|Script Wizard"));
     EXPECT_EQ(lines[1], ";" + QString(48, '#'));
-    EXPECT_TRUE(lines[5].startsWith(";Generated from b.VZZ file on "));
+    EXPECT_TRUE(lines[5].startsWith(";Generated from b.c.VZZ file on "));
     EXPECT_EQ(lines.mid(8, 2), QStringList({":---------Setup Section---------", "ResetZeno FORCE"}));
     // The line break that follows the scrambled text comes back as one more line.
     const QStringList script = lines.mid(0, lines.size() - 1);
     EXPECT_TRUE(script.last().startsWith("CRC ")) << script.last().toStdString();
     EXPECT_TRUE(ValidateScript(ScriptText(script), message));
     EXPECT_EQ(wizard.BuildReport(true, {}),
-              "Operation:\t\tCompile Programming Script File\nResult:\t\t\tPASS\n\nScript source file:\t\tb.VZZ "
-              "\nScript file:\t\tb.VSF\nPath:\t\t\t"
+              "Operation:\t\tCompile Programming Script File\nResult:\t\t\tPASS\n\nScript source file:\t\tb.c.VZZ "
+              "\nScript file:\t\tb.c.VSF\nPath:\t\t\t"
                   + folder());
     EXPECT_TRUE(messages.messages().isEmpty()) << texts().join('\n').toStdString();
 }
@@ -182,7 +183,7 @@ TEST_F(ScriptWizardTest, TheDefaultFileAlwaysAsksForANameAndACancelSavesNothing)
     host.saveAnswer = dir.filePath("Board.v2.VZZ");
     ASSERT_TRUE(wizard.Save());
     EXPECT_EQ(wizard.FileName, host.saveAnswer);
-    EXPECT_EQ(files(dir.path(), "Board*"), QStringList({"Board.VZ~", "Board.v2.VZZ"}));
+    EXPECT_EQ(files(dir.path(), "Board*"), QStringList({"Board.v2.VZZ", "Board.v2.VZ~"}));
     EXPECT_EQ(host.state.MRUList, QStringList{host.saveAnswer});
     EXPECT_EQ(wizard.Caption(), "Script Wizard... - " + host.saveAnswer);
     EXPECT_TRUE(messages.messages().isEmpty()) << texts().join('\n').toStdString();
