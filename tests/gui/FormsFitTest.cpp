@@ -649,10 +649,10 @@ struct FuseStage : fusetest::FuseFrameFixture {
     using FuseFrameFixture::open;
 };
 
-QWidget *fuseFrame(FormStage &stage, bool suite)
+QWidget *fuseFrame(FormStage &stage, bool suite, const QString &device = fusetest::shippedDevice(QStringLiteral("ATmega328P")))
 {
     auto &fuses = stage.keep<FuseStage>();
-    fuses.open(fusetest::shippedDevice(QStringLiteral("ATmega328P")), 0);
+    fuses.open(device, 0);
     auto &view = stage.keep<TfFuseFrame>(*fuses.frame);
     view.resize(560, 520);
     fuses.frame->SetProgramChecked(true);
@@ -1647,6 +1647,9 @@ const FormRow kForms[] = {
     {"Vextools_ScriptDebugger", scriptDebugger},
     {"Vextools_ELFPreview", elfPreview},
     {"Vextools_FuseFrame", [](FormStage &s) { return fuseFrame(s, false); }, nullptr, true},
+    // Whole-byte rows: the header's longer caption, a dangerous row's icon.
+    {"Vextools_FuseFrameWholeBytes",
+     [](FormStage &s) { return fuseFrame(s, false, fusetest::testDevice(QStringLiteral("UartTest"))); }, nullptr, true},
     {"Vextools_FuseFrameSuite", [](FormStage &s) { return fuseFrame(s, true); }},
     {"Vextools_ProjectEditorWelcome", [](FormStage &s) { return projectEditor(s, 0); }},
     {"Vextools_ProjectEditorOptions", [](FormStage &s) { return projectEditor(s, 1); }},
