@@ -4,6 +4,7 @@
 
 #include "Common/UtilsVCL.h"
 #include "Common/database/DataModule.h"
+#include "Common/engine/OperatorPrompts.h"
 #include "platform/ControlSignals.h"
 #include "platform/RegIniFile.h"
 #include "platform/TextConsole.h"
@@ -123,6 +124,9 @@ int runForm(const QStringList &arguments, const TRepositorySetup &repositorySetu
         dm = std::make_unique<Tdm>();
     TfVexconsole form(arguments, dm.get());
     form.OnRepositorySetup = repositorySetup;
+    TConsoleOperatorPrompts prompts;
+    prompts.SetStopCondition([&form] { return form.PromptMustStop(); });
+    const ScopedOperatorPrompts scopedPrompts(prompts);
     {
         platform::ControlSignals controlSignals;
         QObject::connect(&controlSignals, &platform::ControlSignals::received, &form, [&form](int signalNumber) {

@@ -120,6 +120,10 @@ public:
     // aborted, so it ends at once) and finishes when the tick returns.
     void timShutdownTimer();
     std::function<void()> OnShutdownDone;
+    // Whether a prompt waiting at the terminal must give up unanswered: a
+    // shutdown was asked, or the run's total time-out passed (the wait loop
+    // then reports it as its own).
+    bool PromptMustStop();
 
     // --- Reset of the programmers on exit, when the port was opened.
     void ResetOnExit();
@@ -328,6 +332,8 @@ private:
     std::optional<TProgTypes> m_reportedModel;
     std::optional<int> m_projectModel;
     bool m_timedOut = false;
+    qint64 m_promptTimeStart = 0;  // what a waiting prompt's time-out counts from
+    bool m_promptOutOfTime = false; // a prompt gave up on the total time-out
     // A channel's system error and command code as its failing line left
     // them: the error handler's lines that follow overwrite the panel's.
     struct FailureCodes {

@@ -251,13 +251,16 @@ bool TfVexconsole::runWaitLoop()
     TimerRunning = true;
     for (int channel = 0; channel < engine.iNumZeno; ++channel)
         engine.ChannelPanels(channel)->SetCurrentErrorMessage(QString());
+    platform::Clock &clock = platform::currentClock();
+    m_promptTimeStart = clock.nowMs();
+    m_promptOutOfTime = false;
     m_firstTick = true;
     timerMainTimer();
     m_firstTick = false;
     enterStage(RunStage::WaitLoop);
 
-    platform::Clock &clock = platform::currentClock();
     const qint64 start = clock.nowMs();
+    m_promptTimeStart = start;
     m_timedOut = false;
     for (bool finished = false; !finished;) {
         clock.sleepMs(kWaitLoopPollMs);
@@ -268,7 +271,7 @@ bool TfVexconsole::runWaitLoop()
             if (channelRunning(channel))
                 finished = false;
         }
-        if (clock.elapsedSince(start) > TotalTimeout) {
+        if (m_promptOutOfTime || clock.elapsedSince(start) > TotalTimeout) {
             m_timedOut = true;
             print(QStringLiteral("Command Processing Timeout Error"));
             print(QStringLiteral("The command has not finished within the specified Timeout Period of %1 seconds.")
@@ -280,6 +283,15 @@ bool TfVexconsole::runWaitLoop()
         }
     }
     return !m_timedOut;
+}
+
+bool TfVexconsole::PromptMustStop()
+{
+    if (ScriptEngine->Coms().Abort() || m_shutdownAfterTick)
+        return true;
+    if (TimerRunning && platform::currentClock().elapsedSince(m_promptTimeStart) > TotalTimeout)
+        m_promptOutOfTime = true;
+    return m_promptOutOfTime;
 }
 
 void TfVexconsole::timerMainTimer()

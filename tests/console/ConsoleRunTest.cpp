@@ -13,6 +13,7 @@
 #include "sim/SimDemo.h"
 #include "support/ExternalTools.h"
 #include "support/ProductionTestDatabase.h"
+#include "support/PtyPair.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -406,6 +407,62 @@ TEST_F(ConsoleRun, SignalMidCycleEndsTheRunAndWritesTheLog)
     if (!rows)
         GTEST_SKIP() << "sqlite3 is not installed";
     EXPECT_EQ(*rows, QByteArray("ABORTED\tDEMO\t1\nABORTED\tDEMO\t1\n"));
+}
+
+TEST_F(ConsoleRun, ManualTestWithoutACycleRecordSaysWhyItsResultWasNotStored)
+{
+    startSim();
+    writeScript({";A test before any record", "SetMainTable ProgStatus", "MANUALTEST Continuity#Check the cable",
+                 "GoWaitDisconnect", "Wait State=WAITDISCONNECTION"});
+    const RunResult result = run({script()});
+    EXPECT_NE(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tFAIL\tFailed to Transferred Manual test results to database: no record "
+                           "for this cycle"))
+        << text(result);
+}
+
+// A manual test asked at a terminal waits for the operator, yet never
+// outlives the run: the total time-out and the control signals end it with
+// their codes, and the cycle's record ends ABORTED rather than waiting.
+TEST_F(ConsoleRun, PromptAtATerminalEndsWithTheRun)
+{
+    startSim();
+    writeScript({";A test the operator answers", "SetMainTable ProgStatus", "GetUniqueId",
+                 "MANUALTEST Continuity#Check the cable", "SetDB @Status=PASS", "GoWaitDisconnect",
+                 "Wait State=WAITDISCONNECTION"});
+    const struct {
+        const char *ending;
+        int signalNumber; // 0: the total time-out
+        int status;
+    } endings[] = {{"time-out", 0, 211}, {"SIGTERM", SIGTERM, 143}, {"SIGINT", SIGINT, 130}};
+    int cycles = 0;
+    for (const auto &ending : endings) {
+        SCOPED_TRACE(ending.ending);
+        vextest::PtyPair terminal;
+        QProcess process;
+        process.setStandardInputFile(terminal.slavePath());
+        start(process, {ending.signalNumber ? "/TOTALTIMEOUT=600" : "/TOTALTIMEOUT=2", script()});
+        QByteArray shown;
+        ASSERT_TRUE(vextest::waitUntil([&] {
+            process.waitForReadyRead(20);
+            shown += process.readAllStandardOutput();
+            return shown.contains("PASS/FAIL/SKIP/ABORT: ");
+        })) << shown.toStdString();
+        if (ending.signalNumber)
+            ::kill(pid_t(process.processId()), ending.signalNumber);
+        ASSERT_TRUE(process.waitForFinished(30000)) << "the prompt still waits";
+        const RunResult result = finish(process);
+        const QString all = QString::fromUtf8(shown) + result.lines.join('\n');
+        EXPECT_EQ(result.exitCode, ending.status) << all.toStdString();
+        if (!ending.signalNumber) {
+            EXPECT_TRUE(all.contains("Vexconsole>Command Processing Timeout Error")) << all.toStdString();
+            EXPECT_TRUE(all.contains("Vexconsole>CH0\t\tABORTED\tTimed out before completion"));
+        }
+        ++cycles;
+        EXPECT_EQ(tableRows(db->connectionString(), "SELECT Status FROM ProgStatus"), QStringList(cycles, "ABORTED"));
+        EXPECT_EQ(tableRows(db->connectionString(), "SELECT Result FROM VXTestResults"), QStringList())
+            << "nobody answered the test";
+    }
 }
 
 TEST_F(ConsoleRun, RunAfterACycleCutByCtrlCStartsCleanly)

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace vextest {
 
@@ -44,6 +46,9 @@ struct ToolButtonAccess : QToolButton {
 };
 struct GroupBoxAccess : QGroupBox {
     static void option(const QGroupBox *box, QStyleOptionGroupBox *option) { (box->*&GroupBoxAccess::initStyleOption)(option); }
+};
+struct ComboBoxAccess : QComboBox {
+    static void option(const QComboBox *box, QStyleOptionComboBox *option) { (box->*&ComboBoxAccess::initStyleOption)(option); }
 };
 struct TabBarAccess : QTabBar {
     static QSize hint(const QTabBar *bar, int index) { return (bar->*&TabBarAccess::tabSizeHint)(index); }
@@ -87,6 +92,7 @@ QString where(const QWidget *widget)
 class Finder {
 public:
     QList<ClippedText> found;
+    bool cells = false;
 
     void check(const QWidget *widget)
     {
@@ -107,6 +113,10 @@ public:
             checkTabBar(bar);
         else if (const auto *header = qobject_cast<const QHeaderView *>(widget))
             checkHeader(header);
+        else if (const auto *combo = qobject_cast<const QComboBox *>(widget); combo && cells)
+            checkComboBox(combo);
+        else if (const auto *tree = qobject_cast<const QTreeView *>(widget); tree && cells)
+            checkTreeColumns(tree);
         else if (const auto *area = qobject_cast<const QMdiArea *>(widget))
             checkSubWindows(area);
     }
@@ -258,6 +268,47 @@ private:
         }
     }
 
+    // The chosen entry of a drop-down list, beside its arrow; an editable
+    // list's line scrolls and is not measured here.
+    void checkComboBox(const QComboBox *combo)
+    {
+        if (combo->isEditable() || combo->currentText().isEmpty())
+            return;
+        QStyleOptionComboBox option;
+        ComboBoxAccess::option(combo, &option);
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        QSize needed = textSize(combo, option.currentText);
+        if (!option.currentIcon.isNull())
+            needed.rwidth() += option.iconSize.width() + 4;
+        report(combo, option.currentText, QSize(needed.width(), 0), QSize((field & shownRect(combo)).width(), 0));
+    }
+
+    // A tree's columns hold their widest shown cell: text, icon, margins
+    // and, in the first column, the indentation.
+    void checkTreeColumns(const QTreeView *tree)
+    {
+        const QHeaderView *header = tree->header();
+        const QAbstractItemModel *model = tree->model();
+        if (model == nullptr || model->rowCount() == 0)
+            return;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column) || header->sectionSize(column) == 0)
+                continue;
+            const int needed = static_cast<const QAbstractItemView *>(tree)->sizeHintForColumn(column);
+            int widest = -1;
+            QString text;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QString cell = model->index(row, column).data(Qt::DisplayRole).toString();
+                const int width = tree->fontMetrics().horizontalAdvance(cell);
+                if (width > widest) {
+                    widest = width;
+                    text = cell;
+                }
+            }
+            report(tree, text, QSize(needed, 0), QSize(header->sectionSize(column), 0));
+        }
+    }
+
     // Sub-windows lie inside the area, where the user can reach their edges.
     void checkSubWindows(const QMdiArea *area)
     {
@@ -274,11 +325,12 @@ private:
 
 } // namespace
 
-QList<ClippedText> findClippedTexts(QWidget *window)
+QList<ClippedText> findClippedTexts(QWidget *window, ClippedScope scope)
 {
     // Measured as laid out: a text set last may still wait for its layout.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     Finder finder;
+    finder.cells = scope == ClippedScope::TextsAndCells;
     QList<QWidget *> widgets = {window};
     widgets += window->findChildren<QWidget *>();
     for (const QWidget *widget : std::as_const(widgets))

@@ -2,7 +2,8 @@
 // The clipped-text check of the GUI tests: every visible label, button,
 // check box, group box title, tab and header section of a window has the
 // room its whole text takes in the widget's own font, and is not cut off by
-// the widgets around it.
+// the widgets around it. Asked for, the cells too: a drop-down list's entry
+// beside its arrow, and every tree column's widest shown cell.
 
 #include <QList>
 #include <QSize>
@@ -19,8 +20,10 @@ struct ClippedText {
     QSize room;
 };
 
+enum class ClippedScope { Texts, TextsAndCells };
+
 // The texts of window and of its visible children that do not show whole.
-QList<ClippedText> findClippedTexts(QWidget *window);
+QList<ClippedText> findClippedTexts(QWidget *window, ClippedScope scope = ClippedScope::Texts);
 
 // One line per clipped text, for a failure message.
 QString describeClippedTexts(const QList<ClippedText> &clipped);

@@ -85,6 +85,7 @@
 #include "mainprogram/fuses/EnterFuseValues.h"
 #include "mainprogram/fuses/EraseFrame.h"
 #include "mainprogram/fuses/FuseFrame.h"
+#include "mainprogram/fuses/PreProgFrrame.h"
 #include "mainprogram/projecteditor/PreProgramDialog.h"
 #include "mainprogram/fuses/SelectSPISetup.h"
 #include "mainprogram/fuses/SelectVoltage.h"
@@ -143,6 +144,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QComboBox>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -193,6 +196,8 @@ struct FormRow {
     // A window that opens for typing: the object name of its first edit
     // field, which has the focus.
     const char *typingField = nullptr;
+    // Its lists' cells are measured too (vextest::ClippedScope).
+    bool cells = false;
 };
 
 void PrintTo(const FormRow &row, std::ostream *out)
@@ -652,10 +657,10 @@ struct FuseStage : fusetest::FuseFrameFixture {
     using FuseFrameFixture::open;
 };
 
-QWidget *fuseFrame(FormStage &stage, bool suite)
+QWidget *fuseFrame(FormStage &stage, bool suite, const QString &device = fusetest::shippedDevice(QStringLiteral("ATmega328P")))
 {
     auto &fuses = stage.keep<FuseStage>();
-    fuses.open(fusetest::shippedDevice(QStringLiteral("ATmega328P")), 0);
+    fuses.open(device, 0);
     auto &view = stage.keep<TfFuseFrame>(*fuses.frame);
     view.resize(560, 520);
     fuses.frame->SetProgramChecked(true);
@@ -732,14 +737,17 @@ QWidget *projectEditorFinish(FormStage &stage)
     return &editor.host;
 }
 
-// A compile's PASS report holding the build panel.
-QWidget *projectEditorPassBox(FormStage &stage)
+// A compile's PASS report holding the build panel; with warnings the path
+// keeps its trailing separator.
+QWidget *projectEditorPassBox(FormStage &stage, bool warnings)
 {
     auto &editor = stage.keep<EditorStage>(stage.path(QStringLiteral("Board.ZENO")));
-    auto &box = stage.keep<TMessageForm>(
-        QStringLiteral("Operation:\tProject Compilation\nResult:\t\tPASS\n\nSource file:\tBOARD.ZENO\n"
-                       "Compiled file:\tBOARD.PRJ\nPath:\t\t/home/user/projects"),
-        mtInformation, TMsgDlgButtons{mbOK});
+    const QString report = warnings ? QStringLiteral("Operation:\tProject Compilation\nResult:\t\tPASS\n\nWarning(s):\t1\n\n"
+                                                     "1.  The EEPROM file is empty\n\nSource file:\tBOARD.ZENO\n"
+                                                     "Compiled file:\tBOARD.PRJ\nPath:\t\t/home/user/projects/")
+                                    : QStringLiteral("Operation:\tProject Compilation\nResult:\t\tPASS\n\nSource file:\tBOARD.ZENO\n"
+                                                     "Compiled file:\tBOARD.PRJ\nPath:\t\t/home/user/projects");
+    auto &box = stage.keep<TMessageForm>(report, mtInformation, TMsgDlgButtons{mbOK});
     box.PlacePanel(editor.view->panBuild, false);
     return shown(&box);
 }
@@ -1115,6 +1123,18 @@ struct PreProgStage {
 QWidget *preProgPage(FormStage &stage, int model, TEditorControl page)
 {
     return &stage.keep<PreProgStage>(stage, model, page).host;
+}
+
+// The in-place list of an output's codes, showing the longest of them.
+QWidget *preProgCodeList(FormStage &stage)
+{
+    PreProgStage &editor = stage.keep<PreProgStage>(stage, ptZeno3MK2, ectl::tsPreProg);
+    auto *frame = editor.host.findChild<TPreProgFrame *>();
+    const QRect cell = frame->sgSPI->visualItemRect(frame->sgSPI->item(TPreProgState::kFirstStateRow + 1, 4));
+    QTest::mouseClick(frame->sgSPI->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(frame->cbOutput->isVisible());
+    frame->cbOutput->setCurrentIndex(frame->cbOutput->findText(QStringLiteral("UART_8N1")));
+    return &editor.host;
 }
 
 QWidget *stateMachine(FormStage &stage)
@@ -1636,7 +1656,10 @@ const FormRow kForms[] = {
     {"Vextools_ScriptEditor", scriptEditor},
     {"Vextools_ScriptDebugger", scriptDebugger},
     {"Vextools_ELFPreview", elfPreview},
-    {"Vextools_FuseFrame", [](FormStage &s) { return fuseFrame(s, false); }},
+    {"Vextools_FuseFrame", [](FormStage &s) { return fuseFrame(s, false); }, nullptr, true},
+    // Whole-byte rows: the header's longer caption, a dangerous row's icon.
+    {"Vextools_FuseFrameWholeBytes",
+     [](FormStage &s) { return fuseFrame(s, false, fusetest::testDevice(QStringLiteral("UartTest"))); }, nullptr, true},
     {"Vextools_FuseFrameSuite", [](FormStage &s) { return fuseFrame(s, true); }},
     {"Vextools_ProjectEditorWelcome", [](FormStage &s) { return projectEditor(s, 0); }},
     {"Vextools_ProjectEditorOptions", [](FormStage &s) { return projectEditor(s, 1); }},
@@ -1662,7 +1685,8 @@ const FormRow kForms[] = {
     {"Vextools_ProjectEditorErase", [](FormStage &s) { return projectEditorPage(s, ectl::tsErase); }},
     {"Vextools_ProjectEditorLockDevice", [](FormStage &s) { return projectEditorPage(s, ectl::tsLockDevice); }},
     {"Vextools_ProjectEditorZensysSPI", [](FormStage &s) { return projectEditorPage(s, ectl::tsZensysSPI); }},
-    {"Vextools_ProjectEditorPassBox", projectEditorPassBox},
+    {"Vextools_ProjectEditorPassBox", [](FormStage &s) { return projectEditorPassBox(s, false); }},
+    {"Vextools_ProjectEditorPassBoxWarnings", [](FormStage &s) { return projectEditorPassBox(s, true); }},
     {"Vextools_SignatureList", signatureFrame},
     {"Vextools_SignaturePair", signaturePair},
     {"Vextools_Analysis", analysis},
@@ -1697,6 +1721,7 @@ const FormRow kForms[] = {
     {"Vextools_SelectVoltage", selectVoltage},
     {"Vextools_PreProgNormal", [](FormStage &s) { return preProgPage(s, ptZeno3MK2, ectl::tsPreProg); }},
     {"Vextools_PreProgBasic", [](FormStage &s) { return preProgPage(s, 0, ectl::tsPreProg); }},
+    {"Vextools_PreProgCodeList", preProgCodeList, nullptr, true},
     {"Vextools_PreProgDebug", [](FormStage &s) { return preProgPage(s, ptZeno3MK2, ectl::tsDebug); }},
     {"Vextools_SelectSPI", selectSPI},
     {"Vextools_StateMachine", stateMachine},
@@ -1773,7 +1798,8 @@ TEST_P(FormsFitTest, EveryTextShowsWholeOnTheScreen)
     const QRect screen = window->screen()->availableGeometry();
     EXPECT_LE(window->width(), screen.width()) << "wider than the screen";
     EXPECT_LE(window->height(), screen.height()) << "taller than the screen";
-    const QList<vextest::ClippedText> clipped = vextest::findClippedTexts(window);
+    const QList<vextest::ClippedText> clipped = vextest::findClippedTexts(
+        window, GetParam().cells ? vextest::ClippedScope::TextsAndCells : vextest::ClippedScope::Texts);
     EXPECT_TRUE(clipped.isEmpty()) << vextest::describeClippedTexts(clipped).toStdString();
 
     if (GetParam().typingField != nullptr) {

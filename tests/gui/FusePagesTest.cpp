@@ -302,14 +302,23 @@ TEST_F(FusePagesTest, SigmaLockBytesAsBitBoxesOrHexValues)
     ASSERT_TRUE(fuses);
     const QString section = "Lock Bytes";
 
-    // EP0: three boxes over the base value 0xC0.
+    // EP0: three boxes over the base value 0xC0. OK without an edit keeps 0xFF.
+    const int ep0 = rowOf(fuses, "EP0");
+    ASSERT_EQ(fuses->Fuses().PCText(ep0), "0xFF");
+    withDialog<TfEditSigmaFuseVal>([&] { doubleClick(fuses, "EP0"); }, [](TfEditSigmaFuseVal &dialog) {
+        EXPECT_EQ(dialog.heValue->text(), "0xFF");
+        QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(fuses->Fuses().PCText(ep0), "0xFF");
     withDialog<TfEditSigmaFuseVal>([&] { doubleClick(fuses, "EP0"); }, [](TfEditSigmaFuseVal &dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Edit Fuse EP0");
         ASSERT_EQ(dialog.FCheckBoxes.size(), 3);
         EXPECT_FALSE(dialog.labNotShown->isVisible());
-        // 0xFF: every bit unprogrammed.
+        // 0xFF: every bit unprogrammed; an edit takes bits 3 to 5 from the base value.
         EXPECT_FALSE(dialog.FCheckBoxes[0]->isChecked());
-        EXPECT_EQ(dialog.heValue->text(), "0xC7");
+        EXPECT_TRUE(dialog.labChangedBits->isVisible());
+        EXPECT_EQ(dialog.labChangedBits->text(), "A change of a box takes the bits outside the boxes from the base "
+                                                 "value 0xC0: bits 0x38 of 0xFF change with it.");
         dialog.FCheckBoxes[1]->click();
         EXPECT_EQ(dialog.FBitLabels[1]->text(), "0 - PROGRAMMED");
         EXPECT_EQ(dialog.heValue->text(), "0xC5");

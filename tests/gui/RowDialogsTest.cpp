@@ -272,7 +272,10 @@ TEST(WriteParamForm, DateValuesPreviewTodayAndTypesRespectTheArea)
         choose(d->cbSource, QStringLiteral("Database"));
         QTest::mouseClick(d->sbtnDB, Qt::LeftButton);
         EXPECT_EQ(d->coValue->currentText(), "Test.Picked");
+        EXPECT_FALSE(d->chVerify->isVisible()) << "a database value has no reference to verify against";
+        choose(d->cbSource, QStringLiteral("FILE"));
         EXPECT_TRUE(d->chVerify->isVisible());
+        choose(d->cbSource, QStringLiteral("Database"));
         choose(d->cbDataType, QStringLiteral("NVR_FILE"));
         EXPECT_EQ(d->cbSource->count(), 3);
         EXPECT_EQ(d->cbSource->currentText(), "Database") << "a source the type offers is kept";

@@ -106,6 +106,25 @@ TEST(ViewMapFileForm, AFailedWriteKeepsTheMapAndIsReported)
     EXPECT_EQ(vextest::readAll(fixture.map()), fixture.original);
 }
 
+// The count is the file's word, not its content: rows come only from the
+// item sections the map holds, and a count it does not bear out is reported
+// once, naming the map the user opened (not the viewer's work copy).
+TEST(ViewMapFileForm, ACountTheMapDoesNotBearOutGivesOnlyItsItemsAndOneReport)
+{
+    MapFixture fixture;
+    vextest::writeFile(fixture.map(), "[MAP Flash]\r\nRead Count=100000\r\n[MAP Flash Param 1]\r\n0=Serial\r\n"
+                                      "[MAP Eeprom]\r\nRead Count=0\r\n");
+    TfViewMapFile viewer(fixture.map(), &fixture.device);
+    ASSERT_EQ(viewer.dfFlashMap->lv->topLevelItemCount(), 1);
+    EXPECT_EQ(viewer.dfFlashMap->lv->topLevelItem(0)->text(1), "Serial");
+    EXPECT_EQ(viewer.dfEepromMap->lv->topLevelItemCount(), 0);
+    ASSERT_EQ(fixture.notifier.messages().size(), 1);
+    EXPECT_EQ(fixture.notifier.messages().at(0).text,
+              "The data map file '" + fixture.map()
+                  + "' gives Read Count=100000 in [MAP Flash] but holds 1 of those items; only the items it holds are "
+                    "read.");
+}
+
 TEST(ViewMapFileForm, AMapWithoutHeaderShowsNone)
 {
     MapFixture fixture;

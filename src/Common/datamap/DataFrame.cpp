@@ -7,6 +7,8 @@
 #include "platform/Notifier.h"
 #include "platform/VXInifiles.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kRowsMark = QStringLiteral("TfDataFrame");
@@ -20,6 +22,37 @@ QString normalisedStart(const QString &text)
     if (!value || *value < 0)
         return text;
     return gIntToHex(QStringLiteral("0x"), 6, *value);
+}
+
+// The items n of a stored list that the file holds: its sections "<list>
+// Param n" for n below the stored count, in order. The count alone never
+// makes a row, so a damaged or hand-edited count costs nothing; one that the
+// file does not bear out is reported once, naming the file.
+QList<int> storedItems(const TVXIniFile &ini, const QString &list, const QString &countKey, const QString &fileName)
+{
+    const int count = ini.ReadInteger(list, countKey, 0);
+    const QString prefix = list + QStringLiteral(" Param ");
+    QStringList sections;
+    ini.ReadSections(sections);
+    QList<int> items;
+    for (const QString &section : sections) {
+        if (!section.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QString number = section.mid(prefix.size());
+        bool isNumber = false;
+        const int item = number.toInt(&isNumber);
+        if (isNumber && item >= 0 && item < count && QString::number(item) == number)
+            items << item;
+    }
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+    if (items.size() < count)
+        platform::currentNotifier().showMessage(
+            QStringLiteral("The data map file '%1' gives %2=%3 in [%4] but holds %5 of those items; only the items "
+                           "it holds are read.")
+                .arg(fileName, countKey, QString::number(count), list, QString::number(items.size())),
+            mtWarning, {mbOK});
+    return items;
 }
 
 // A field of a copied row: quoted when it holds a comma or starts with a quote.
@@ -293,8 +326,7 @@ void TDataFrame::ReadOptions()
     Selected.clear();
     if (Ini) {
         Enabled = Ini->ReadBool(EnabledSection, EnabledKey, false);
-        const int count = Ini->ReadInteger(ListSection, countKey(), 0);
-        for (int i = 0; i < count; ++i) {
+        for (int i : storedItems(*Ini, ListSection, countKey(), SourceName.isEmpty() ? Ini->FileName() : SourceName)) {
             TDataRow row;
             const QString section = paramSection(i);
             row.Enabled = Ini->ReadBool(section, QStringLiteral("Enabled"), true);
@@ -375,8 +407,7 @@ void TDataFrame::MergeMapFile(const QString &path)
                                                    : QString();
     QList<TDataRow> scratch;
     if (!section.isEmpty()) {
-        const int count = map.ReadInteger(section, QStringLiteral("Read Count"), 0);
-        for (int i = 0; i < count; ++i) {
+        for (int i : storedItems(map, section, QStringLiteral("Read Count"), path)) {
             const QString param = section + QStringLiteral(" Param ") + QString::number(i);
             TDataRow row;
             row.Enabled = map.ReadBool(param, QStringLiteral("Enabled"), true);

@@ -87,6 +87,9 @@ public:
     bool MapView = false;
     const TDevice *Device = nullptr;
     TVXIniFile *Ini = nullptr;
+    // The file that reports on the stored list name; empty: Ini's own (a
+    // viewer reading a work copy names the file the user opened).
+    QString SourceName;
     bool Loading = false;
     TDataRowEditor *RowEditor = nullptr;
     TProgrammingModeLines *ModeLines = nullptr;

@@ -3,6 +3,7 @@
 // then the closing status, the deferred database verification, the NVR
 // checksum and the display of a read value.
 #include "Common/datamap/DataFrame.h"
+#include "Common/datamap/WriteParams.h"
 
 #include "Common/ZenoInfo.h"
 #include "components/UtilsText.h"
@@ -134,7 +135,7 @@ void TDataFrame::AddScriptCommands(const QString &caption, const QString &keywor
                      name + u'|' + store + u'|' + c.at(colMessage) + u'|' + readFile + u'|' +
                      (c.at(colAppend) == QLatin1String("Append") ? QStringLiteral("Append") : QString());
 
-        if (!IsRead && c.at(colVerify) == QLatin1String("Verify")) {
+        if (!IsRead && c.at(colVerify) == QLatin1String("Verify") && TWriteParam::CanVerify(source)) {
             const QString arguments =
                 start + u' ' + size + u' ' + shownType + u' ' + shownValue + u'|' + name;
             if (keyword == QLatin1String("NIMBEepromWrite"))

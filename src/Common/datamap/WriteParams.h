@@ -69,7 +69,10 @@ public:
     bool IncrementalShown() const { return Source == QLatin1String("Incremental"); }
     bool DatabasePickerShown() const { return Source == QLatin1String("Database"); }
     bool FilePickerShown() const;
-    bool VerifyShown() const { return DatabasePickerShown() || FilePickerShown(); }
+    // The engine verifies a written row against a file only; a value from
+    // the database or a generated one has no reference for it to compare.
+    static bool CanVerify(const QString &source) { return source == QLatin1String("FILE"); }
+    bool VerifyShown() const { return CanVerify(Source); }
     bool PreviewShown() const { return Source == QLatin1String("DateTime"); }
     QString ValueCaption() const;
     bool IsFileWrite() const { return AreaType == 3; }

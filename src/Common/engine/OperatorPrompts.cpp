@@ -7,12 +7,14 @@
 #include "platform/IntegerText.h"
 #include "platform/TextTrim.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
 #include <atomic>
 #include <tuple>
 #include <cstdio>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -161,11 +163,29 @@ void TConsoleOperatorPrompts::writeText(const QString &text, bool rtf)
     write((rtf ? RtfToPlainText(text) : text) + u'\n');
 }
 
+bool TConsoleOperatorPrompts::waitForInput()
+{
+    constexpr int kPollMs = 100;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    for (;;) {
+        if (m_stopped()) {
+            m_wasStopped = true;
+            return false;
+        }
+        // readable, at its end or in error: the read that follows tells which
+        if (::poll(&input, 1, kPollMs) > 0)
+            return true;
+        QCoreApplication::processEvents();
+    }
+}
+
 bool TConsoleOperatorPrompts::readAnswer(const QString &prompt, QString &answer)
 {
     if (!m_interactive)
         return false;
     write(prompt);
+    if (m_ownsDevices && m_stopped && !waitForInput())
+        return false;
     const QByteArray line = m_input->readLine();
     if (line.isEmpty())
         return false;
@@ -187,6 +207,17 @@ bool TConsoleOperatorPrompts::choose(const QStringList &choices, QString &chosen
 }
 
 TTestPromptAnswer TConsoleOperatorPrompts::AskTest(const TTestPromptRequest &request)
+{
+    m_wasStopped = false;
+    const TTestPromptAnswer answer = askTest(request);
+    if (!m_wasStopped)
+        return answer;
+    TTestPromptAnswer unanswered;
+    unanswered.unanswered = true;
+    return unanswered;
+}
+
+TTestPromptAnswer TConsoleOperatorPrompts::askTest(const TTestPromptRequest &request)
 {
     write(request.channelName + QStringLiteral(" - ") + request.caption + u'\n');
     writeText(request.text, request.rtf);

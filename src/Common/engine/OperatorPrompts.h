@@ -16,6 +16,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QIODevice;
@@ -42,6 +43,9 @@ struct TTestPromptAnswer {
     TModalResult result = mrTestFail;
     QString value;
     QString comments;
+    // Nobody answered: the run was stopped while the prompt waited, so no
+    // result is recorded and the line is left to the run's own ending.
+    bool unanswered = false;
 };
 
 struct TPassFailRequest {
@@ -159,6 +163,11 @@ public:
     TConsoleOperatorPrompts(QIODevice *input, QIODevice *output, bool interactive);
     ~TConsoleOperatorPrompts() override;
 
+    // While an answer is awaited on stdin, events keep being served (a
+    // control signal's among them) and the wait ends unanswered as soon as
+    // stopped() says so: a prompt never outlives its run.
+    void SetStopCondition(std::function<bool()> stopped) { m_stopped = std::move(stopped); }
+
     TTestPromptAnswer AskTest(const TTestPromptRequest &request) override;
     TModalResult AskPassFail(const TPassFailRequest &request) override;
     QString ChooseFile(const TFileRequest &request) override;
@@ -182,10 +191,16 @@ private:
     // at the end of the input.
     bool choose(const QStringList &choices, QString &chosen);
 
+    TTestPromptAnswer askTest(const TTestPromptRequest &request);
+    // Waits for input on stdin; false once the stop condition holds.
+    bool waitForInput();
+
     QIODevice *m_input;
     QIODevice *m_output;
     bool m_interactive;
     bool m_ownsDevices = false;
+    std::function<bool()> m_stopped;
+    bool m_wasStopped = false; // the last answer was cut by the stop condition
 };
 
 // Records every request and answers from queues; with a queue empty it

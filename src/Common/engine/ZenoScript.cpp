@@ -611,7 +611,7 @@ bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char address,
     case scPROJECTDESCRIPTIONS: case scUPDATEAUTOPROGRAMPROJECT: case scCHECKPROGTYPE:
         return projectChoiceCommand(channel, code, line, message, stay);
     case scMANUALTEST: case scSHOWINSTRUCTIONS:
-        return manualTestCommand(channel, code, line, message);
+        return manualTestCommand(channel, code, line, message, stay);
     case scCONNECTIONTYPE: case scDISCONNECTIONTYPE: case scMANUALCONNECT: case scCANPOWERTARGET:
     case scCANGOWAITDISCONNECT: case scREADTARGETSENSEVOLTAGE: case scSCANJIGSWITCH:
         return connectionCommand(channel, code, line, message, stay);

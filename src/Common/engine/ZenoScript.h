@@ -747,9 +747,10 @@ public:
     // given, tells a value found apart from a check that could not run.
     bool CheckSerialNumber(int channel, QString value, const QString &field, QString &message,
                            bool *duplicate = nullptr);
-    // A manual test's outcome in the channel's record.
+    // A manual test's outcome in the channel's record; when it cannot be
+    // written, *why (when given) says what stood in the way.
     bool TransferTestResults(int channel, const QString &testName, const QString &result, const QString &comments,
-                             const QString &valueDescription, const QString &valueEntered);
+                             const QString &valueDescription, const QString &valueEntered, QString *why = nullptr);
     QString GetSigmaDiagnosticString(int recordId);
 
     // The report of a record (-1: this machine's latest) of the channel,
@@ -1011,7 +1012,7 @@ private:
     static QString valueNamed(const QStringList &entries, const QString &name);
 
     bool showMessageCommand(int channel, const TScriptLine &line, QString &message);
-    bool manualTestCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message);
+    bool manualTestCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message, bool &stay);
     // The text of an RTF file named by a message field; false with the
     // line's message when it cannot be read.
     bool readRtfText(const QString &name, QString &text, QString &message) const;

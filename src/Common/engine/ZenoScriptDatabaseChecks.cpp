@@ -73,16 +73,23 @@ bool TZenoScript::CheckSerialNumber(int channel, QString value, const QString &f
 
 bool TZenoScript::TransferTestResults(int channel, const QString &testName, const QString &result,
                                       const QString &comments, const QString &valueDescription,
-                                      const QString &valueEntered)
+                                      const QString &valueEntered, QString *why)
 {
-    const int id = panel(channel).ID();
-    if (!IsDatabaseOK() || id < 0)
+    const auto fail = [why](const QString &cause) {
+        if (why)
+            *why = cause;
         return false;
+    };
+    const int id = panel(channel).ID();
+    if (!IsDatabaseOK())
+        return fail(QStringLiteral("no database connection"));
+    if (id < 0)
+        return fail(QStringLiteral("no record for this cycle"));
     try {
         TTestResultsTable(m_dm->ado).Record(id, testName, result, comments, valueDescription, valueEntered);
         return true;
-    } catch (const TDatabaseError &) {
-        return false;
+    } catch (const TDatabaseError &e) {
+        return fail(e.message());
     }
 }
 

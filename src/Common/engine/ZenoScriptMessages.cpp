@@ -107,7 +107,8 @@ bool TZenoScript::showMessageCommand(int channel, const TScriptLine &line, QStri
     }
 }
 
-bool TZenoScript::manualTestCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message)
+bool TZenoScript::manualTestCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message,
+                                    bool &stay)
 {
     TKelvo &kelvo = panel(channel);
     const QString filled = fillPlaceholders(channel, line.unchanged());
@@ -144,9 +145,16 @@ bool TZenoScript::manualTestCommand(int channel, TScriptCommand code, const TScr
     request.channelName = kelvo.GetMachineName();
 
     const TTestPromptAnswer answer = currentOperatorPrompts().AskTest(request);
+    if (answer.unanswered) {
+        // The run is ending: the channel stays on this line and the cycle
+        // is ended as the run's ending decides.
+        stay = true;
+        return true;
+    }
+    QString why;
     if (!TransferTestResults(channel, testName, resultText(answer.result), answer.comments, request.parameterName,
-                             answer.value)) {
-        message = QStringLiteral("Failed to Transferred Manual test results to database");
+                             answer.value, &why)) {
+        message = QStringLiteral("Failed to Transferred Manual test results to database: ") + why;
         return false;
     }
     switch (answer.result) {

@@ -1,6 +1,7 @@
 #include "Common/project/EditSigmaFuseVal.h"
 
 #include "Common/devices/Device.h"
+#include "components/UtilsText.h"
 
 bool TEditSigmaFuseVal::Setup(const QString &title, quint8 currentValue, const TDevice &device, quint8 baseValue,
                               const QString &enumName)
@@ -15,6 +16,7 @@ bool TEditSigmaFuseVal::Setup(const QString &title, quint8 currentValue, const T
         return false;
     }
     FBaseValue = baseValue;
+    m_currentValue = currentValue;
     const TEnumBits *entries = values->GetEnumBits();
     for (int i = 0; i < entries->GetCount(); ++i) {
         const TEnumBit *entry = entries->GetEnumBit(i);
@@ -26,6 +28,11 @@ bool TEditSigmaFuseVal::Setup(const QString &title, quint8 currentValue, const T
         Boxes.append({entry->Name, tag, (tag & currentValue) == 0, QString()});
     }
     CalculateHexValue();
+    quint8 boxBits = 0;
+    for (const TBox &box : Boxes)
+        boxBits |= box.Tag;
+    m_changedBits = quint8((currentValue ^ baseValue) & ~boxBits);
+    Value = currentValue;
     return true;
 }
 
@@ -49,6 +56,16 @@ void TEditSigmaFuseVal::CalculateHexValue()
         }
     }
     Value = value;
+}
+
+QString TEditSigmaFuseVal::ChangedBitsText() const
+{
+    if (m_changedBits == 0)
+        return {};
+    const auto hex = [](quint8 value) { return gIntToHex(QStringLiteral("0x"), 2, value); };
+    return QStringLiteral("A change of a box takes the bits outside the boxes from the base value %1: bits %2 of %3 "
+                          "change with it.")
+        .arg(hex(FBaseValue), hex(m_changedBits), hex(m_currentValue));
 }
 
 QString TEditSigmaFuseVal::NotShownText() const

@@ -1,8 +1,9 @@
 #pragma once
 // TEditSigmaFuseVal: the bit-box dialog's state. One lock byte of a Sigma
 // device as a box per entry of its enumeration: a ticked box programs its
-// bits (0), an unticked one leaves them 1; the byte is the base value with
-// the bits of the unticked boxes. The view TfEditSigmaFuseVal shows it.
+// bits (0), an unticked one leaves them 1; once a box changes, the byte is
+// the base value with the bits of the unticked boxes. The view
+// TfEditSigmaFuseVal shows it.
 
 #include <QList>
 #include <QString>
@@ -31,13 +32,21 @@ public:
     void CalculateHexValue();
     // The entries beyond the boxes, which the dialog says it does not show.
     QString NotShownText() const;
+    // The bits outside the boxes that a change of a box would alter (the
+    // calculation takes them from the base value), as the dialog says it;
+    // empty when there are none.
+    QString ChangedBitsText() const;
 
     QString Caption;
     QString Error;
     QList<TBox> Boxes;
     int NotShown = 0;
-    quint8 Value = 0;     // the calculated byte (heValue)
+    // The byte (heValue): the current value until a box changes, then the
+    // calculated one, so OK without an edit keeps the value as it was.
+    quint8 Value = 0;
 
 private:
     quint8 FBaseValue = 0;
+    quint8 m_currentValue = 0;
+    quint8 m_changedBits = 0; // outside the boxes, altered by any change of a box
 };

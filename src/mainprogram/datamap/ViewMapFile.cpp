@@ -72,6 +72,7 @@ void TfViewMapFile::OpenMapFile(const QString &path)
         TDataFrame &state = frame->State();
         state.Rows.clear();
         state.Ini = m_state.MapIni.get();
+        state.SourceName = path;
         state.Device = m_device;
         state.SetReadOnly(false);
         state.SetEnabled(true);

@@ -13,7 +13,7 @@
 
 TfEditSigmaFuseVal::TfEditSigmaFuseVal(const TEditSigmaFuseVal &state, QWidget *owner)
     : QDialog(owner), labInstrauctions(new QLabel(QStringLiteral("Check the box to Program the specific fuse"), this)),
-      labNotShown(new QLabel(this)), panNormal(new QWidget(this)),
+      labNotShown(new QLabel(this)), labChangedBits(new QLabel(this)), panNormal(new QWidget(this)),
       heValue(NewFuseHexEdit(panNormal, QStringLiteral("heValue"), true)),
       m_state(state)
 {
@@ -40,6 +40,10 @@ TfEditSigmaFuseVal::TfEditSigmaFuseVal(const TEditSigmaFuseVal &state, QWidget *
     labNotShown->setText(m_state.NotShownText());
     labNotShown->setVisible(m_state.NotShown > 0);
     labNotShown->setWordWrap(true);
+    labChangedBits->setObjectName(QStringLiteral("labChangedBits"));
+    labChangedBits->setText(m_state.ChangedBitsText());
+    labChangedBits->setVisible(!labChangedBits->text().isEmpty());
+    labChangedBits->setWordWrap(true);
 
     panNormal->setObjectName(QStringLiteral("panNormal"));
     panNormal->setEnabled(false);
@@ -54,6 +58,7 @@ TfEditSigmaFuseVal::TfEditSigmaFuseVal(const TEditSigmaFuseVal &state, QWidget *
     layout->addWidget(labInstrauctions);
     layout->addLayout(boxes);
     layout->addWidget(labNotShown);
+    layout->addWidget(labChangedBits);
     layout->addWidget(panNormal);
     const TDialogButtons buttons = AddFuseDialogButtons(*this, *layout);
     btnOK = buttons.ok;

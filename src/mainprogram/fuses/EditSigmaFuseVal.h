@@ -32,6 +32,7 @@ public:
     QList<QCheckBox *> FCheckBoxes;
     QList<QLabel *> FBitLabels;
     QLabel *labNotShown;
+    QLabel *labChangedBits; // which bits outside the boxes a change alters
     QWidget *panNormal;
     THexEdit *heValue;
     QPushButton *btnOK = nullptr;

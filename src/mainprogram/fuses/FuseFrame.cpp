@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // "Text (*.X)|*.X|Other|*.*" as Qt's filter list: the descriptions, which
@@ -373,13 +375,19 @@ void TfFuseFrame::FrameResize()
         captionWidth = std::max(captionWidth, metrics.horizontalAdvance(lv->topLevelItem(r)->text(0)));
         valueWidth = std::max(valueWidth, metrics.horizontalAdvance(lv->topLevelItem(r)->text(1)));
     }
-    lv->setColumnWidth(0, std::max(90, captionWidth + 25));
+    // The widest text plus the original's margin; here the row's icon, the
+    // item margins and the header's caption need room of their own too.
+    const QAbstractItemView *view = lv;
+    const auto fitted = [this, view](int column, int width) {
+        return std::max({width, view->sizeHintForColumn(column), lv->header()->sectionSizeHint(column)});
+    };
+    lv->setColumnWidth(0, fitted(0, std::max(90, captionWidth + 25)));
     if (m_fuses.SuiteLayout()) {
-        lv->setColumnWidth(1, std::max(140, valueWidth + 16));
+        lv->setColumnWidth(1, fitted(1, std::max(140, valueWidth + 16)));
         lv->setColumnWidth(2, 140);
         lv->setColumnWidth(3, 50);
     } else {
-        lv->setColumnWidth(1, std::max(100, valueWidth + 16));
+        lv->setColumnWidth(1, fitted(1, std::max(100, valueWidth + 16)));
     }
     int used = 0;
     for (int c = 0; c + 1 < columns; ++c)

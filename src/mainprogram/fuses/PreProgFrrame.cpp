@@ -146,6 +146,7 @@ TPreProgFrame::TPreProgFrame(TPreProgState &machine, QWidget *parent)
     cbOutput->setObjectName(QStringLiteral("cbOutput"));
     for (QComboBox *list : {cbResetStates, cbOutput}) {
         list->setItemDelegate(new TCodePainter(list));
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         connect(list, &QComboBox::activated, this, [this, list] {
             if (list == cbResetStates)
                 m_machine.SetResetCode(m_editRow, list->currentText());
@@ -344,8 +345,11 @@ void TPreProgFrame::showEditor(QWidget *editor, int col, int row)
     QRect cell = sgSPI->visualItemRect(sgSPI->item(row, col));
     cell.moveTopLeft(sgSPI->viewport()->mapTo(editor->parentWidget(), cell.topLeft()) + QPoint(0, 1));
     cell.setSize(cell.size() + QSize(3, 3));
-    // A list needs the height of its box.
+    // A list needs the height of its box, and the width of its longest code
+    // (a cell is narrower than "UART_8N1" with the box's arrow).
     cell.setHeight(std::max(cell.height(), editor->sizeHint().height()));
+    if (qobject_cast<QComboBox *>(editor))
+        cell.setWidth(std::max(cell.width(), editor->sizeHint().width()));
     editor->setGeometry(cell);
     editor->raise();
     editor->show();

@@ -116,6 +116,40 @@ TEST_P(DataMapScriptRun, TheListsLinesProgramAndRecordTheTarget)
     EXPECT_TRUE(shownOnPanel(QStringLiteral("Temp")));
 }
 
+// "Verify Written Data" stored on every kind of write row: each line the
+// list generates runs on the programmer; only a file row has a reference
+// the engine can verify against, and its verify line is there.
+TEST_P(DataMapScriptRun, EveryWriteRowKindWithVerifyRuns)
+{
+    dm.ado.Execute(QStringLiteral("UPDATE ProgStatus SET Barcode1 = '0x0A0B0C0D', Barcode2 = 'LOT7' WHERE Id = ?"), {id});
+    vextest::writeFile(scriptFolder() + QStringLiteral("/image.bin"),
+                       QByteArray(0x200, char(0xFF)) + QByteArray::fromHex("00112233445566778899AABBCCDDEEFF"));
+    FrameOnIni write(false, QStringLiteral("Flash Write"));
+    write.frame.Rows = {
+        row({"Fixed", "0x000100", "DWORD", "4", "Fixed", "0x12345678", "", "Verify"}),
+        row({"Serial", "0x000104", "DWORD", "4", "Incremental", "INC2", "", "Verify"}),
+        row({"FromDb", "0x000108", "DWORD", "4", "Database", "ProgStatus.Barcode1", "", "Verify"}),
+        row({"Text", "0x000110", "STRING", "4", "Database", "ProgStatus.Barcode2", "", "Verify"}),
+        row({"Date", "0x000120", "STRING", "8", "DateTime", "yyyymmdd", "", "Verify"}),
+        row({"Image", "0x000200", "BLOCK", "16", "FILE", "image.bin", "", "Verify"})};
+    struct NoModeLines : TProgrammingModeLines {
+        void AddPutInNIMBMode(QStringList &, const QString &) override {}
+    } noMode;
+    write.frame.ModeLines = &noMode;
+    QStringList lines{QStringLiteral(";VSFHeader")};
+    QString collecting;
+    write.frame.AddScriptCommands(QStringLiteral("Flash Write"), QStringLiteral("NIMBFlashWrite"), lines,
+                                  QStringLiteral("WRITE_FLASH"), collecting);
+    EXPECT_EQ(lines.filter(QStringLiteral("VDSFlashVerify")),
+              QStringList{QStringLiteral("VDSFlashVerify 0x000200 16 FILE 0x000200 #image.bin|Image")});
+    load(lines);
+    runToEnd(200);
+    ASSERT_TRUE(finished()) << engine.CurrentLine(0).toStdString() << ": " << kelvo.GetCurrentErrorMessage().toStdString();
+    EXPECT_FALSE(kelvo.FailDisconnected) << kelvo.GetCurrentErrorMessage().toStdString();
+    EXPECT_EQ(sim.targetBytes(0, SimMemory::Flash, 0x100, 4).toHex(), QByteArray("12345678"));
+    EXPECT_EQ(sim.targetBytes(0, SimMemory::Flash, 0x110, 4), QByteArray("LOT7"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataMapScriptRun, ::testing::Values(DatabaseEngine::SQLite, DatabaseEngine::PostgreSQL),
                          vextest::engineName);
 

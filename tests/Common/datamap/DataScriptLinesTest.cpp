@@ -19,7 +19,8 @@ QStringList linesOf(const TDataFrame &frame, const QString &keyword, const QStri
     return lines;
 }
 
-TEST(DataScriptLines, AWriteRowWithVerifyAndAStoredSerial)
+// The engine verifies against a file only: a serial's stored tick gives no verify line.
+TEST(DataScriptLines, AWriteRowWithAStoredSerialAndNoVerifyLine)
 {
     FrameOnIni write(false);
     write.frame.Rows = {row({"Serial", "0x000100", "DWORD", "4", "Incremental", "INC2", "Prog.Serial", "Verify",
@@ -28,7 +29,7 @@ TEST(DataScriptLines, AWriteRowWithVerifyAndAStoredSerial)
     EXPECT_EQ(linesOf(write.frame, "NIMBFlashWrite", "WRITE_FLASH", {}, &collecting),
               QStringList({"SETDB @Status=WRITE_FLASH", kOpening[0], kOpening[1], ";Write Item 0",
                            "NIMBFlashWrite 0x000100 4 DWORD NoVerify #INC2|Serial|Prog.Serial|Serial failed||Append",
-                           "VDSFlashVerify 0x000100 4 DWORD #INC2|Serial", "SETDB @Status=WRITE_FLASH_END", ""}));
+                           "SETDB @Status=WRITE_FLASH_END", ""}));
     EXPECT_EQ(collecting, QStringLiteral("#INC1,#INC2,"));
 }
 

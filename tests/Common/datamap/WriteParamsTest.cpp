@@ -80,8 +80,9 @@ TEST(WriteParam, SourcesFixOrEmptyTheValue)
     for (const Case &c : {Case{"CreateGUID", "NEW", false, true, false, "&Value:"},
                           Case{"CRC16", "CalculateCRC16", false, true, false, "&Value:"},
                           Case{"Fixed", "", true, false, false, "&Value:"},
-                          Case{"HEXFILE", "", true, false, true, "&Value:"},
-                          Case{"Database", "", true, false, true, "&Value:"},
+                          Case{"HEXFILE", "", true, false, false, "&Value:"},
+                          Case{"FILE", "", true, false, true, "&Value:"},
+                          Case{"Database", "", true, false, false, "&Value:"},
                           Case{"PROMPT_FILE", "", true, false, false, "Message:"}}) {
         TWriteParam param = loaded({"A", "0", "BLOCK", "16", "Fixed", "1"});
         param.ChooseSource(QLatin1String(c.source));
@@ -115,8 +116,13 @@ TEST(WriteParam, StartAndSizeColumnsBothWays)
 
 TEST(WriteParam, StoreVerifyAndAppendColumns)
 {
-    const QStringList row{"A", "0x000000", "WORD", "2", "Database", "Test.V", "Test.Written", "Verify", "bad", "Append"};
+    const QStringList row{"A", "0x000000", "BLOCK", "16", "FILE", "a.bin", "Test.Written", "Verify", "bad", "Append"};
     EXPECT_EQ(loaded(row).SaveValues({}), row);
+    // Only a file is there to verify against: a stored tick on another source is dropped.
+    QStringList fromDatabase = row;
+    fromDatabase[4] = QStringLiteral("Database");
+    fromDatabase[5] = QStringLiteral("Test.V");
+    EXPECT_EQ(loaded(fromDatabase).SaveValues({}).at(7), QString());
     TWriteParam fixed = loaded(row);
     fixed.ChooseSource(QStringLiteral("Fixed"));
     fixed.Value = QStringLiteral("7");

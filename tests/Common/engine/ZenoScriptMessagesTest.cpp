@@ -106,9 +106,9 @@ TEST_F(ZenoScriptMessagesTest, ManualTestWithoutItsFieldsIsInvalid)
     EXPECT_FALSE(run(QStringLiteral("MANUALTEST")));
     EXPECT_EQ(message, QStringLiteral("Invalid Parameters"));
     EXPECT_TRUE(prompts.tests.isEmpty());
-    // No record to write the result to.
+    // No database to write the result to.
     EXPECT_FALSE(run(QStringLiteral("MANUALTEST Continuity#Check the cable")));
-    EXPECT_EQ(message, QStringLiteral("Failed to Transferred Manual test results to database"));
+    EXPECT_EQ(message, QStringLiteral("Failed to Transferred Manual test results to database: no database connection"));
 }
 
 class ManualTestRecordTest : public ZenoScriptMessagesTest, public ::testing::WithParamInterface<DatabaseEngine> {

@@ -194,6 +194,7 @@ TEST(EditSigmaFuseValTest, BoxesTickedForClearBitsMakeTheByte)
     EXPECT_EQ(dialog.Boxes[2].Label, "0 - PROGRAMMED");
     EXPECT_EQ(dialog.Value, 0xC2);
     EXPECT_EQ(dialog.NotShownText(), "");
+    EXPECT_EQ(dialog.ChangedBitsText(), "") << "the bits outside the boxes are the base value's";
 
     dialog.CheckBoxClick(1, true);
     EXPECT_EQ(dialog.Value, 0xC0);
@@ -218,7 +219,13 @@ TEST(EditSigmaFuseValTest, EightBoxesAtMostAndNoneForAMissingEnumeration)
     EXPECT_EQ(wide.Boxes.back().Caption, "P7");
     EXPECT_EQ(wide.NotShown, 2);
     EXPECT_EQ(wide.NotShownText(), "2 further entries are not shown: only the first eight can be set here.");
-    EXPECT_EQ(wide.Value, 0x0F); // 0xFF clears none of the shown entries' bits
+    // Kept until a box changes; a change takes the bits above the boxes from the base value 0.
+    EXPECT_EQ(wide.Value, 0xFF);
+    EXPECT_EQ(wide.ChangedBitsText(),
+              "A change of a box takes the bits outside the boxes from the base value 0x00: bits 0xF0 of 0xFF change "
+              "with it.");
+    wide.CheckBoxClick(0, false);
+    EXPECT_EQ(wide.Value, 0x0F);
 
     TEditSigmaFuseVal missing;
     EXPECT_FALSE(missing.Setup("Edit Fuse EP2", 0x12, device, 0x80, "RBAP"));

@@ -344,6 +344,41 @@ TEST_F(PreProgLibraryTest, AHugeNumberVisitsOnlyTheSectionsThere)
     EXPECT_EQ(chooser.shownDefault, 3);
 }
 
+// Every entry of the shipped library, picked for each micro type it lists,
+// leaves the pin names the device gave: an entry never renames the pins of a
+// device it claims to fit.
+TEST_F(PreProgLibraryTest, TheShippedLibraryKeepsThePinNamesOfEveryMicroTypeItLists)
+{
+    const QString shipped = vextest::fixturePath(QStringLiteral("../../data"));
+    const TVXIniFile library(shipped + QStringLiteral("/default.rst"));
+    machine.FProgramFolder = shipped;
+    const int count = library.ReadInteger("Details", "Number", 0);
+    ASSERT_GT(count, 0);
+    QStringList renamed;
+    for (int entry = 1; entry <= count; ++entry) {
+        const QString section = "State " + QString::number(entry);
+        const QString model = library.ReadString(section, "ProgrammerTypes", "").section(u',', 0, 0);
+        for (const QString &micro : library.ReadString(section, "MicroTypes", "").split(u',', Qt::SkipEmptyParts)) {
+            device.MicroType = micro.trimmed().toInt();
+            machine.SetDevice(&device, true);
+            machine.SetProgrammer(model.toInt());
+            QStringList names;
+            for (int c = TPreProgState::kResetCol; c < TPreProgState::kValueCol; ++c)
+                names << machine.Cell(c, 1);
+            chooser.pick = QString::number(entry) + " - " + library.ReadString(section, "Name", "");
+            machine.btnSelectClick();
+            ASSERT_EQ(machine.Description(), chooser.pick) << "micro type " << micro.toStdString();
+            QStringList applied;
+            for (int c = TPreProgState::kResetCol; c < TPreProgState::kValueCol; ++c)
+                applied << machine.Cell(c, 1);
+            if (applied != names)
+                renamed << QStringLiteral("entry %1, micro type %2: %3 for %4")
+                               .arg(QString::number(entry), micro, applied.join(u' '), names.join(u' '));
+        }
+    }
+    EXPECT_TRUE(renamed.isEmpty()) << renamed.join(u'\n').toStdString();
+}
+
 TEST_F(PreProgLibraryTest, NothingChangesWhenNoEntryIsApplied)
 {
     work.WriteString("State", "Notes", "kept");
