@@ -13,6 +13,8 @@
 #include "Common/forms/QorMessageDlg.h"
 #include "components/widgets/HexEdit.h"
 #include "mainprogram/devsuite/AtriumBufferPage.h"
+#include "mainprogram/devsuite/AtriumFusePage.h"
+#include "mainprogram/fuses/FuseFrame.h"
 #include "mainprogram/devsuite/AtriumOperationView.h"
 #include "mainprogram/devsuite/BlockFill.h"
 #include "sim/SimProgrammer.h"
@@ -445,6 +447,25 @@ TEST_F(AtriumOnSim, TheTargetsCrcIsCrcmodsAndAnEraseIsFollowedByItsBlankCheck)
     EXPECT_EQ(blank.text, QStringLiteral("Operation:   Blank Check Device\nResult:  PASS\nDevice is erased!"));
     EXPECT_EQ(targetFlash(0, 32 * 1024), QByteArray(32 * 1024, char(0xFF)));
     EXPECT_FALSE(window.State().Busy);
+}
+
+// The fuses read back are described beside the editor, as its values are.
+TEST_F(AtriumOnSim, ReadingTheTargetFusesShowsTheirDescription)
+{
+    TfAtrium &window = open("ATmega328P", 0x1E950F);
+    auto *fuses = window.tsFuseBytes->findChild<TfAtriumFusePage *>();
+    ASSERT_TRUE(fuses);
+    window.pcWiz->setCurrentWidget(window.tsFuseBytes);
+    TfFuseFrame &editor = *fuses->Editor();
+    QTest::mouseClick(editor.chProgram, Qt::LeftButton, {}, QPoint(8, editor.chProgram->height() / 2));
+    ASSERT_TRUE(fuses->btnRead->isEnabled());
+    const ModalAnswers::Box read = click(fuses->btnRead);
+    EXPECT_FALSE(read.error) << read.text.toStdString();
+    EXPECT_TRUE(read.text.contains("0xFF, 0xFF, 0xFF")) << read.text.toStdString();
+    EXPECT_TRUE(editor.labTargetFuses->isVisible());
+    EXPECT_EQ(editor.labTargetFuses->text(), editor.Fuses().GetVDSFuseDescription("0xFF, 0xFF, 0xFF "));
+    EXPECT_TRUE(editor.labTargetFuses->text().contains("0xFF")) << editor.labTargetFuses->text().toStdString();
+    vextest::saveSnapshot(&window, QStringLiteral("AtriumOnSim-fuses-read"));
 }
 
 TEST_F(AtriumOnSim, EscapeDuringARunAbortsItWithoutAResult)

@@ -134,6 +134,7 @@ TAtriumReadBack AtriumShowReadBack(TFuseFrame &frame, std::span<const TDeviceFus
         frame.ExtractFuseBytes(i, records[size_t(firstRecordForAll ? 0 : i)], quint8(bytes[i]));
     result.HexList = AtriumFuseHexList(prefix, bytes);
     result.Description = frame.GetVDSFuseDescription(result.HexList);
+    frame.ShowTargetFuses(result.Description);
     return result;
 }
 

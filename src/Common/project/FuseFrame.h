@@ -238,6 +238,8 @@ public:
     QString GetFuseStringValue();
     QString GetVDSFuseDescription(const QString &formatted) const;
     void ClearTargetFuses();
+    // The description of the values read from the target, shown beside the editor.
+    void ShowTargetFuses(const QString &description);
     void CopyFromTargetToLocal();
 
     // While set, the change handlers write nothing into the project's work

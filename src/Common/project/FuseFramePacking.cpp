@@ -489,6 +489,13 @@ void TFuseFrame::ClearTargetFuses()
         row.SubItems[m_targetCol] = QStringLiteral("?");
         row.SubItems[m_targetCol + 1] = QStringLiteral("?");
     }
+    m_targetFuses.clear();
+    fireChanged();
+}
+
+void TFuseFrame::ShowTargetFuses(const QString &description)
+{
+    m_targetFuses = description;
     fireChanged();
 }
 
