@@ -242,6 +242,27 @@ TEST_F(ScriptBuilderListPagesTest, AChecksDialogFillsItsRowAndARefusedPasteStore
     vextest::saveSnapshot(builder, "ScriptBuilder-lists-finalcheckdb");
 }
 
+// An edit that leaves the conditions alone stores them as they were.
+TEST_F(ScriptBuilderListPagesTest, EditingACheckKeepsTheConditionsItDidNotTouch)
+{
+    open({"tsCheckDatabase"}, "[Check DB]\r\nEnabled=1\r\nCount=1\r\nParamCount0=7\r\nParam 0.0=Serial\r\n"
+                              "Param 0.1=Used\r\nParam 0.2=FAIL_ON_TRUE\r\nParam 0.3=Used,Test.Serial<>0,,|\r\n"
+                              "Param 0.4=\r\nParam 0.5=PASS\r\nParam 0.6=FAIL\r\n");
+    showPage(sbctl::tsCheckDatabase);
+    TfBuilderList &checks = *builder->Lists().CheckDB();
+    clickItem(checks.lv, 0);
+    ASSERT_TRUE(checks.btnEdit->isEnabled());
+    vextest::whenModalOpens([](QWidget *shown) {
+        auto *dialog = qobject_cast<TfCheckDBParams *>(shown);
+        ASSERT_TRUE(dialog);
+        vextest::typeInto(dialog->edErrorMessage, QStringLiteral("Serial used"));
+        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    });
+    click(checks.btnEdit);
+    EXPECT_EQ(workCopy("Check DB").value("Param 0.1").toString(), "Serial used");
+    EXPECT_EQ(workCopy("Check DB").value("Param 0.3").toString(), "Used,Test.Serial<>0,,|");
+}
+
 TEST_F(ScriptBuilderListPagesTest, ADataMapRowOfATaskPageAndTheListsReachTheScript)
 {
     open({"tsPostEraseFlashRead", "tsCheckDatabase"});

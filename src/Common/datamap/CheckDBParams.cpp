@@ -66,8 +66,11 @@ void TCheckDBParams::LoadValues(const QString &caption, const QStringList &subIt
         Action = subItems.at(2) == QLatin1String("FAIL_ON_TRUE")    ? TAction::FailOnTrue
                  : subItems.at(2) == QLatin1String("FAIL_ON_FALSE") ? TAction::FailOnFalse
                                                                     : TAction::None;
-    if (subItems.size() > 3)
-        Conditions = ReadConditionList(subItems.at(3));
+    if (subItems.size() > 3) {
+        m_loadedConditionText = subItems.at(3);
+        Conditions = ReadConditionList(m_loadedConditionText);
+        m_loadedConditions = Conditions;
+    }
     if (subItems.size() > 4) {
         DB = subItems.at(4);
         StoreInDB = !DB.isEmpty();
@@ -83,7 +86,8 @@ QStringList TCheckDBParams::SaveValues() const
     return {Name,
             ErrorMessage,
             actionText(Action),
-            ConditionListText(Conditions),
+            Conditions == m_loadedConditions && !m_loadedConditionText.isEmpty() ? m_loadedConditionText
+                                                                                 : ConditionListText(Conditions),
             StoreInDB ? DB : QString(),
             TrueValue,
             FalseValue};

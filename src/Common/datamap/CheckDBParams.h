@@ -12,6 +12,7 @@
 struct TCheckCondition {
     QString Caption;
     QStringList SubItems;
+    bool operator==(const TCheckCondition &) const = default;
 };
 
 class TCheckDBParams {
@@ -47,4 +48,10 @@ public:
     bool Paste(const QString &text);
 
     bool CanAccept() const;
+
+private:
+    // The condition list as loaded: stored again as it was when the
+    // conditions were left alone.
+    QString m_loadedConditionText;
+    QList<TCheckCondition> m_loadedConditions;
 };

@@ -61,8 +61,10 @@ TEST(CheckDBParams, SevenTextsBothWays)
     check.LoadValues("0", row);
     EXPECT_EQ(check.Action, Action::FailOnFalse);
     EXPECT_TRUE(check.StoreInDB);
-    EXPECT_EQ(check.SaveValues(), QStringList({"Temp", "Too hot", "FAIL_ON_FALSE", "Item 0,Test.Temp<40,|",
-                                               "Test.TempOk", "OK", "HOT"}));
+    // Conditions left alone are stored as they came.
+    EXPECT_EQ(check.SaveValues(), row);
+    check.Conditions.first().SubItems << "Test.Temp>0";
+    EXPECT_EQ(check.SaveValues().at(3), "Item 0,Test.Temp<40,Test.Temp>0,|");
     check.StoreInDB = false;
     EXPECT_EQ(check.SaveValues().mid(4), QStringList({"", "OK", "HOT"}));
     check.StoreInDB = true;
