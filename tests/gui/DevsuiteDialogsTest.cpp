@@ -146,16 +146,20 @@ TEST(BlockFillFormTest, AFillValueThatIsNoByteIsRefusedUntilMended)
         EXPECT_FALSE(dialog.btnEntire->isHidden());
         EXPECT_TRUE(dialog.btnPreceeding->isHidden());
         vextest::saveSnapshot(&dialog, QStringLiteral("BlockFill-Fill"));
-        vextest::typeInto(dialog.edWith, QStringLiteral("300"));
-        QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
-        stayedOpen = dialog.isVisible() && dialog.edWith->hasFocus() && dialog.edWith->text() == QStringLiteral("300");
+        // Neither a number above a byte nor one too long for the box is cut to fit.
+        stayedOpen = true;
+        for (const QString typed : {QStringLiteral("300"), QStringLiteral("0x1FF")}) {
+            vextest::typeInto(dialog.edWith, typed);
+            QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+            stayedOpen = stayedOpen && dialog.isVisible() && dialog.edWith->hasFocus() && dialog.edWith->text() == typed;
+        }
         vextest::typeInto(dialog.edWith, QStringLiteral("255"));
         vextest::typeInto(dialog.heNo, QStringLiteral("64"));
         QTest::keyClick(dialog.heNo, Qt::Key_Return);
     });
     ASSERT_TRUE(TfBlockFill::Display(r, result));
     EXPECT_TRUE(stayedOpen);
-    ASSERT_EQ(notifier.messages().size(), 1);
+    ASSERT_EQ(notifier.messages().size(), 2);
     EXPECT_EQ(notifier.messages().first().text, QStringLiteral("Fill value must be 0x00 to 0xFF"));
     EXPECT_EQ(result.FillValue, 0xFF);
     EXPECT_EQ(result.Start, 0);

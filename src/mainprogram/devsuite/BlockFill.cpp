@@ -70,7 +70,6 @@ void TfBlockFill::buildLayout()
     heOffset->SetDigits(6);
     edWith = new QLineEdit(this);
     edWith->setObjectName(QStringLiteral("edWith"));
-    edWith->setMaxLength(4);
     labStartAddress->setBuddy(heFrom);
     labTo->setBuddy(heNo);
     labEndAddress->setBuddy(heEndAddress);
