@@ -50,9 +50,11 @@ bool TScriptBuilder::GetProjectFullPath(const QString &collectionFile, const QSt
                                  .section(QLatin1Char('_'), 0, 0);
         if (name.compare(projectName, Qt::CaseInsensitive) != 0)
             continue;
+        // The collection keeps the name upper-cased: the file's own name is written.
         const QFileInfo file(collection.GetProjectFileName(i));
-        path = file.path() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".ZENO");
-        return QFileInfo(platform::resolveFileName(path)).isFile();
+        path = platform::resolveFileName(file.path() + QLatin1Char('/') + file.completeBaseName()
+                                         + QStringLiteral(".ZENO"));
+        return QFileInfo(path).isFile();
     }
     return false;
 }

@@ -586,22 +586,33 @@ TEST_F(ScriptBuilderTest, BarcodePreviewTakesOnlyTheConversionItsArgumentFits)
     }
 }
 
+// The collection names its projects in upper case; the paths written take
+// the file's own name.
 TEST_F(ScriptBuilderTest, MovedBaseProjectIsFoundThroughTheCollection)
 {
     QFile::copy(vextest::fixturePath("uploader/demo.ZNC"), path("demo.ZNC"));
-    writeBase("DEMO-FLASH", "ATmega328P");
-    TScriptBuilder &b = open("Line.VSW", "[Project Collection]\r\nRelative Name=demo.ZNC\r\n"
-                                         "[Base Project]\r\nRelative Name=old/DEMO-FLASH.ZENO\r\n"
-                                         "Name=/gone/DEMO-FLASH.ZENO\r\n");
-    EXPECT_EQ(b.FBaseCollectionFile, path("demo.ZNC"));
-    EXPECT_EQ(b.FBaseProjectFile, path("DEMO-FLASH.ZENO"));
-    ASSERT_EQ(host.Messages.size(), 1);
-    EXPECT_EQ(host.Messages[0], "Warning - The realtive path of the base project 'DEMO-FLASH' has been updated from:\n\n"
-                                "Original Relative file path: old/DEMO-FLASH.ZENO\nNew Relative Path: DEMO-FLASH.ZENO");
-    EXPECT_EQ(read("Line.VS~", "Base Project", "Relative Name"), "DEMO-FLASH.ZENO");
-    EXPECT_EQ(read("Line.VS~", "Base Project", "Name"), path("DEMO-FLASH.ZENO"));
-    EXPECT_EQ(b.S(sbctl::edName).Text, "ATmega328P");
-    EXPECT_TRUE(b.S(sbctl::sbtnOpenCollection).Enabled);
+    for (const QString name : {"DEMO-FLASH", "Demo-Flash"}) {
+        SCOPED_TRACE(name.toStdString());
+        QFile::remove(path("DEMO-FLASH.ZENO"));
+        QFile::remove(path("Demo-Flash.ZENO"));
+        writeBase(name, "ATmega328P");
+        host.Messages.clear();
+        TScriptBuilder &b = open("Line.VSW", "[Project Collection]\r\nRelative Name=demo.ZNC\r\n"
+                                             "[Base Project]\r\nRelative Name=old/DEMO-FLASH.ZENO\r\n"
+                                             "Name=/gone/DEMO-FLASH.ZENO\r\n");
+        const QString file = name + ".ZENO";
+        EXPECT_EQ(b.FBaseCollectionFile, path("demo.ZNC"));
+        EXPECT_EQ(b.FBaseProjectFile, path(file));
+        ASSERT_EQ(host.Messages.size(), 1);
+        EXPECT_EQ(host.Messages[0], "Warning - The realtive path of the base project '" + name
+                                        + "' has been updated from:\n\nOriginal Relative file path: "
+                                          "old/DEMO-FLASH.ZENO\nNew Relative Path: "
+                                        + file);
+        EXPECT_EQ(read("Line.VS~", "Base Project", "Relative Name"), file);
+        EXPECT_EQ(read("Line.VS~", "Base Project", "Name"), path(file));
+        EXPECT_EQ(b.S(sbctl::edName).Text, "ATmega328P");
+        EXPECT_TRUE(b.S(sbctl::sbtnOpenCollection).Enabled);
+    }
 }
 
 TEST_F(ScriptBuilderTest, TaskConditionsKeepEveryValue)
