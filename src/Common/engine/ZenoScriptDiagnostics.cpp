@@ -166,6 +166,15 @@ QString memoryFailureLines(const MemoryFailure &failure, int error, const QStrin
     return lines + u'.';
 }
 
+// Without diagnostics to fill them, the placeholders go, so that none
+// reaches the user.
+void dropPlaceholders(TKelvo &kelvo)
+{
+    QString message = kelvo.GetCurrentErrorMessage();
+    message.remove(QLatin1String(", %SIG_READ%")).remove(QLatin1String("%SIG_READ%")).remove(QLatin1String("%DIAGNOSTICS%"));
+    kelvo.SetCurrentErrorMessage(message);
+}
+
 float scaledVoltage(quint64 raw, int model)
 {
     return float(raw) * 0.001f * (IsZeno3Family(model) ? 9.766f : 10.0f);
@@ -193,11 +202,12 @@ bool TZenoScript::GetDiagnosticsInfo(int channel)
         errorMessage.contains(QLatin1String("Error 3039 ")) || errorMessage.contains(QLatin1String("Error 3044 "));
 
     std::array<quint8, kReplyBufferSize> reply{};
-    if (!sendForData(channel, READ_DIAGNOSTICS, {}, reply, -1))
-        return false;
+    const bool answered = sendForData(channel, READ_DIAGNOSTICS, {}, reply, -1);
     const int length = std::min(FComs->BytesReturned(), kReplyBufferSize);
-    if (length <= 1)
+    if (!answered || length <= 1) {
+        dropPlaceholders(*kelvo);
         return false;
+    }
     std::copy(reply.begin(), reply.end(), ChannelReadBuffer(channel).begin());
 
     if (length >= kDeviceReplyLength) {

@@ -146,6 +146,14 @@ TEST_F(DiagnosticsTest, ErrorLinesDescribeTheFailingLocation)
     }
 }
 
+// A diagnostics read that fails leaves no placeholder for the user to see.
+TEST_F(DiagnosticsTest, AFailedReadDropsThePlaceholders)
+{
+    EXPECT_FALSE(diagnose(52, QByteArray(),
+                          QStringLiteral("Failed to write data to target FLASH memory.%DIAGNOSTICS%, %SIG_READ%")));
+    EXPECT_EQ(kelvo[0].GetCurrentErrorMessage(), QStringLiteral("Failed to write data to target FLASH memory."));
+}
+
 TEST_F(DiagnosticsTest, SignatureAreaFollowsTheDeviceFamily)
 {
     const QByteArray area = reply(24, {{15, 0x11}, {16, 0x22}, {17, 0x33}, {18, 0x44}, {19, 0x55}, {20, 0x66},
