@@ -66,6 +66,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -261,10 +262,16 @@ void FirstProjectTest::newProject()
         emit combo->activated(index);
     };
     bool entryExit = false;
+    // The oscillator the wizard shows (the ATmega328P's default: internal).
+    std::optional<bool> externalShown;
     // The pages that are set on the way: the programmer powers the board,
     // and the line senses it, so the script's cycles start and end with it.
     const auto settle = [&] {
-        if (shownPage() == ectl::tsZenoPSU) {
+        if (shownPage() == ectl::tsTargetOscillator) {
+            auto *external = view.pcWiz->currentWidget()->findChild<QRadioButton *>(ectl::radExternalOscillator);
+            ASSERT_NE(external, nullptr);
+            externalShown = external->isChecked();
+        } else if (shownPage() == ectl::tsZenoPSU) {
             choose("cbTargetPoweredByZeno", QStringLiteral("Programmer controlled Target Power Supply: ON"));
         } else if (shownPage() == ectl::tsEntryExit) {
             for (const TEditorControl name : {ectl::chDetectTargetConnect, ectl::chDetectTargetDisconnect}) {
@@ -361,6 +368,15 @@ void FirstProjectTest::newProject()
                                              << messages.messages().value(0).text.toStdString();
     snapshot(1, window.get(), "NewProject");
 
+    // A Save dialog cancelled keeps the wizard with what was typed.
+    const QString title = builder->windowTitle();
+    vextest::whenModalOpens([](QWidget *dialog) { return qobject_cast<QFileDialog *>(dialog) != nullptr; },
+                            [](QWidget *dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
+    QTest::mouseClick(view.btnClose, Qt::LeftButton);
+    EXPECT_TRUE(view.panFinish->isVisible()) << "a cancelled save left the wizard";
+    EXPECT_EQ(view.edUniqueId->text(), kUniqueId);
+    EXPECT_EQ(builder->windowTitle(), title);
+
     source = dir.filePath(kUniqueId + QStringLiteral(".ZENO"));
     vextest::whenFileDialogOpens(source);
     QTest::mouseClick(view.btnClose, Qt::LeftButton);
@@ -376,6 +392,9 @@ void FirstProjectTest::newProject()
     EXPECT_EQ(section("Flash").value("Relative Path").toString(), "firmware.hex");
     EXPECT_EQ(section("Config Structure").value("Detect Traget Connect").toString(), "1");
     EXPECT_EQ(section("Config Structure").value("Detect Traget Disconnect").toString(), "1");
+    ASSERT_TRUE(externalShown.has_value()) << "the wizard did not show the oscillator page";
+    EXPECT_EQ(section("Config Structure").value("ExternalOscillator").toString(), *externalShown ? "1" : "0")
+        << "the oscillator saved is not the one the wizard showed";
 }
 
 void FirstProjectTest::compile()
@@ -472,6 +491,13 @@ void FirstProjectTest::developmentSuite()
     auto *builder = documentWindow<TfZenoConfig>();
     ASSERT_NE(builder, nullptr);
     window->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(builder->parentWidget()));
+    // The suite renames and rebuilds what it tests; the user's files stay.
+    const QString image = dir.filePath(kUniqueId + QStringLiteral(".PRJ"));
+    const QByteArray sourceBefore = vextest::readAll(source), imageBefore = vextest::readAll(image);
+    const auto userFilesKept = qScopeGuard([&] {
+        EXPECT_TRUE(vextest::readAll(source) == sourceBefore) << "the suite rewrote the user's project";
+        EXPECT_TRUE(vextest::readAll(image) == imageBefore) << "the suite rewrote the user's compiled project";
+    });
     window->findChild<QAction *>("actTestInVDS")->trigger();
     auto *suite = documentWindow<TfAtrium>();
     ASSERT_NE(suite, nullptr) << "Test in VDS opened no development suite";
@@ -789,8 +815,7 @@ TEST_P(FirstProjectTest, NewProjectCompiledAndItsScriptStepped)
         {2, "compile", &FirstProjectTest::compile},
         // The line runs before the bench: once the suite has used the
         // programmer, Vextools keeps its port until it hands it to a program
-        // it starts itself, and the suite saves and rebuilds the project it
-        // tests under the name "VDSTest".
+        // it starts itself.
         {4, "script builder", &FirstProjectTest::buildScript},
         {5, "the script run twice by Vexconsole", &FirstProjectTest::runScriptTwice},
         {3, "development suite", &FirstProjectTest::developmentSuite},

@@ -6,6 +6,7 @@
 #include "Common/engine/ZenoScript.h"
 #include "Common/project/BuildLog.h"
 #include "Common/project/FuseFrame.h"
+#include "platform/SaveFile.h"
 #include "platform/VXInifiles.h"
 
 #include <QDateTime>
@@ -64,7 +65,9 @@ void TZenoFrame::actCloseAppExecute()
         return;
     }
     if (!FVDSMode) {
-        Save();
+        // A cancelled or failed save stays on the finish page with the entries.
+        if (!Save())
+            return;
         FWizardMode = false;
         SetViewType();
         ReadData(true);
@@ -133,7 +136,16 @@ void TZenoFrame::actTestInVDSExecute()
     for (const char *cache : kSuiteCaches)
         QFile::remove(companionFile(QLatin1String(cache)));
 
-    const QString source = FFileName.isEmpty() ? companionFile(QStringLiteral(".ZENO")) : FFileName;
+    // The suite renames and rebuilds the project it tests: it gets a copy of
+    // its own beside the user's, so that BOARD.ZENO and BOARD.PRJ stay as they are.
+    const QString userProject = FFileName.isEmpty() ? companionFile(QStringLiteral(".ZENO")) : FFileName;
+    const QString source = companionFile(QStringLiteral("-VDS.ZENO"));
+    QString copyError;
+    if (!platform::copyWholeFile(userProject, source, copyError)) {
+        CustomMessageDlg(QStringLiteral("Failed to save ") + source + QStringLiteral("\n") + copyError, mtError,
+                         {mbOK}, HelpContext);
+        return;
+    }
     struct TSuiteKey
     {
         QString Section;
@@ -160,7 +172,7 @@ void TZenoFrame::actTestInVDSExecute()
         }
     }
     if (OnNewVDSProject)
-        OnNewVDSProject(suiteFile, FFileName);
+        OnNewVDSProject(suiteFile, source);
     if (QFileInfo::exists(suiteFile) && OnAddMRUEntry)
         OnAddMRUEntry(suiteFile);
     Timer1->start();

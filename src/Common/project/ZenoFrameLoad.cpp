@@ -118,7 +118,9 @@ bool TZenoFrame::loadProject(bool reload)
     const QString projectPath = FProjectFolder + FProjectName + QStringLiteral(".ZENO");
     if (IsDefaultProject()) {
         const QString title = reload ? uniqueId.Text : QStringLiteral("Untitled");
-        uniqueId.Text.clear();
+        // A reload (a new device, Finish's save cancelled) keeps what was typed.
+        if (!reload)
+            uniqueId.Text.clear();
         uniqueId.Enabled = true;
         if (FWizardMode)
             FCaption = (FVDSMode ? QStringLiteral("Vextron Development Suite(VDS) Wizard... - ")

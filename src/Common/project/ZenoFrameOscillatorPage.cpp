@@ -156,11 +156,12 @@ void TZenoFrame::btnDefaultTargetOscClick()
     } else {
         external.Checked = true;
         internal.Checked = false;
-        if (FWorkFile)
-            FWorkFile->WriteBool(kConfig, QStringLiteral("ExternalOscillator"), true);
         spin.SetValue(FDevice->DefaultTargetOsc > 0 ? FDevice->DefaultTargetOsc : 7372800);
         SPISettingChange(ectl::spTargetOscillatorFreq);
     }
+    // The key's default is the external one: the choice shown is written either way.
+    if (FWorkFile)
+        FWorkFile->WriteBool(kConfig, QStringLiteral("ExternalOscillator"), external.Checked);
     const float ratio = FDevice->SPISystemClockRatio;
     FMaxSPIFreq = ratio != 0 ? FTargetOscFreq / ratio : FTargetOscFreq;
     S(ectl::cbOP4).Select(0);
