@@ -443,7 +443,7 @@ TEST_F(ScriptBuilderFormTest, ACompiledProjectIsViewedAndItsCollectionUploaded)
             (builder->*c.button)->click();
         });
         builder->actBuild->trigger();
-        QTRY_VERIFY(!host.opened.isEmpty() || !host.uploads.isEmpty());
+        ASSERT_TRUE(vextest::waitUntil([this] { return !host.opened.isEmpty() || !host.uploads.isEmpty(); }, 5000));
         EXPECT_TRUE(QFile::exists(path("Line.VSF")));
         EXPECT_TRUE(report.contains("Result:\t\t\tPASS")) << report.toStdString();
         if (c.button == &TfScriptBuilder::sbtnViewScript) {
@@ -635,6 +635,31 @@ TEST(ScriptBuilderRegistration, KindThreeMakesTheBuilder)
     RegisterScriptBuilderWindows();
     EXPECT_TRUE(TDocumentWindows::IsRegistered(DocumentKinds::ScriptBuilder));
     TDocumentWindows::Clear();
+}
+
+} // namespace
+
+namespace {
+
+// The user edits the base project in another window of the program and
+// comes back to the builder.
+TEST_F(ScriptBuilderFormTest, ComingBackToTheBuilderReadsTheBaseProjectAgain)
+{
+    writeBase("Board.ZENO");
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+    open(path("Line.VSW"));
+    auto *uniqueId = builder->findChild<QLineEdit *>(sbctl::edUniqueId);
+    ASSERT_TRUE(uniqueId);
+    EXPECT_EQ(uniqueId->text(), "Board_1");
+    QMdiSubWindow *other = area.addSubWindow(new QWidget);
+    other->show();
+    area.setActiveSubWindow(other);
+    TVXIniFile base(path("Board.ZENO"));
+    base.WriteString("Project Header", "Unique Id Hint", "Board_2");
+    ASSERT_TRUE(base.UpdateFile());
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow *>(builder->parentWidget()));
+    EXPECT_TRUE(vextest::waitUntil([uniqueId] { return uniqueId->text() == "Board_2"; }, 5000))
+        << uniqueId->text().toStdString();
 }
 
 } // namespace

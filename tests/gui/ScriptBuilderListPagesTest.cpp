@@ -315,7 +315,7 @@ TEST_F(ScriptBuilderListPagesTest, ADataMapRowOfATaskPageAndTheListsReachTheScri
     vextest::whenModalOpens([this](QWidget *) { return builder->panBuild->isVisible(); },
                             [](QWidget *report) { report->close(); });
     builder->actBuild->trigger();
-    QTRY_VERIFY(QFile::exists(path("Line.VSF")));
+    ASSERT_TRUE(vextest::waitUntil([this] { return QFile::exists(path("Line.VSF")); }, 5000));
     QStringList lines = ScriptFileLines(vextest::readAll(path("Line.VSF")));
     EncodeDecode(lines);
     EXPECT_TRUE(lines.contains("SectionCondition Test.Stage=2")) << lines.join("\n").toStdString();

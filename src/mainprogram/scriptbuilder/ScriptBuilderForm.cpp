@@ -63,6 +63,12 @@ TfScriptBuilder::TfScriptBuilder(QMdiArea *area, TMainWindowHost &host, const QS
     buildPanelBuild();
     SetViewType();
 
+    if (area)
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+            if (window && window == parentWidget())
+                readBaseAgain();
+        });
+
     m_filling = true;
     m_state->Open(fileName);
     m_opened = m_state->FWorkFile != nullptr;
@@ -423,12 +429,19 @@ void TfScriptBuilder::changeEvent(QEvent *event)
     TfVxMDI::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isActiveWindow())
         return;
-    // The base project may have changed in its own window meanwhile.
-    if (!m_firstActivation && m_opened) {
-        m_state->SetTargetDetails(false);
-        Refresh();
-    }
+    if (!m_firstActivation)
+        readBaseAgain();
     m_firstActivation = false;
+}
+
+// The base project may have changed in its own window meanwhile: read again
+// when the user comes back, from another program or another window here.
+void TfScriptBuilder::readBaseAgain()
+{
+    if (!m_opened)
+        return;
+    m_state->SetTargetDetails(false);
+    Refresh();
 }
 
 void TfScriptBuilder::closeEvent(QCloseEvent *event)

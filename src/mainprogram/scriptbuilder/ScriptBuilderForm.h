@@ -82,6 +82,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void readBaseAgain();
 
 private:
     // What the builder asks of the program, through the main window.
