@@ -203,6 +203,41 @@ TEST_F(EditorPagesTest, PowerIsTypedLeftChosenAndResetAndSensingFollowsIt)
     vextest::saveSnapshot(host.get(), "EditorPages_EntryExit");
 }
 
+TEST_F(EditorPagesTest, ASupplyAboveTheDevicesMaximumWarnsEachTimeItIsEnteredAndInTheCompileReport)
+{
+    open("W25Q64JV", ectl::tsZenoPSU);
+    ASSERT_NEAR(state->FDevice->MaxVoltage, 3.6, 0.01);
+    auto *voltage = find<QDoubleSpinBox>("spPsuVoltage");
+    auto *elsewhere = find<QDoubleSpinBox>("spPsuStableTime");
+    const char *const kAbove = "Warning, this voltage exceeds the maximum recommended.";
+    const struct
+    {
+        const char *typed;
+        bool warns;
+    } entries[] = {{"3.3", false}, {"5.0", true}, {"5.0", false}, {"3.3", false}, {"5.0", true}};
+    for (const auto &entry : entries) {
+        SCOPED_TRACE(entry.typed);
+        messages.clear();
+        voltage->setFocus();
+        voltage->selectAll();
+        QTest::keyClicks(voltage, entry.typed);
+        elsewhere->setFocus();
+        const QString shown = messages.messages().isEmpty() ? QString() : messages.messages().last().text;
+        EXPECT_EQ(shown, entry.warns ? kAbove : "");
+    }
+    EXPECT_EQ(stored("Config Structure", "PsuVoltage"), "5");
+
+    for (const TEditorControl none : {ectl::radFlashNone, ectl::radUserSigNone, ectl::radEepromNone})
+        state->S(none).Checked = true;
+    QString report;
+    state->OnBuildReport = [&report](const QString &text) { report = text; };
+    messages.clear();
+    ASSERT_TRUE(state->actBuildExecute()) << (messages.messages().isEmpty() ? std::string() : messages.messages().last().text.toStdString());
+    EXPECT_TRUE(report.contains("Warning:  The selected voltage of 5.0V exceeds the maximum recommended for the "
+                                "target device (3.6V).\n"))
+        << report.toStdString();
+}
+
 TEST_F(EditorPagesTest, TheOscillatorIsChosenItsCalibrationPlacedAndSetDefaultRestoresIt)
 {
     open("ATmega328P", ectl::tsTargetOscillator);

@@ -259,6 +259,7 @@ bool TCompileRules::checkAfterVoltage(QString &errors, QString &warnings)
         warnings += QStringLiteral("It is not possible to perofrm a Flash Write and Sector Erase in the same "
                                    "project.This is only possible by doing each operation separately, then run "
                                    "sequentially by chaining then together.");
+    warnVoltageAboveMaximum(warnings);
     warnSpiTimings(warnings);
     warnJtagChain(warnings);
     raiseFloorsForOptions(warnings);
@@ -293,6 +294,18 @@ bool TCompileRules::checkAfterVoltage(QString &errors, QString &warnings)
                                    "supported, please disable before continuing!"),
                     erase ? ectl::tsErase : ectl::tsFlash);
     return true;
+}
+
+void TCompileRules::warnVoltageAboveMaximum(QString &warnings)
+{
+    // A supply above the device's maximum can destroy the part.
+    const double selected = value(ectl::spPsuVoltage);
+    if (device.MaxVoltage == 0 || selected <= device.MaxVoltage + 0.1)
+        return;
+    const platform::FormatSettings &format = platform::systemFormatSettings();
+    warnings += platform::Format(QStringLiteral("Warning:  The selected voltage of %3.1fV exceeds the maximum "
+                                                "recommended for the target device (%3.1fV).\n"),
+                                 {selected, double(device.MaxVoltage)}, format);
 }
 
 void TCompileRules::warnSpiTimings(QString &warnings)

@@ -43,6 +43,7 @@ private:
     bool checkVoltage(QString &errors);
     bool checkSigmaProjectType(QString &errors);
     bool checkAfterVoltage(QString &errors, QString &warnings);
+    void warnVoltageAboveMaximum(QString &warnings);
     void warnSpiTimings(QString &warnings);
     void warnJtagChain(QString &warnings);
     void raiseFloorsForOptions(QString &warnings);

@@ -153,7 +153,7 @@ void TZenoFrame::Init(const QString &fileName, bool vdsMode)
     S(ectl::panNotes).Shown = viewNotes && FWideScreen;
     S(ectl::chBootLoader).Shown = true;
     FSwitchingView = false;
-    FCheckVoltageOnce = true;
+    FCheckedVoltage.reset();
 
     bool inspect = true;
     if (FSettings) {

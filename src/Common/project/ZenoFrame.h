@@ -457,7 +457,9 @@ public:
     bool FJTAGDevice = false;
     bool FI2CDevice = false;
     bool FSAM7Device = false;
-    bool FCheckVoltageOnce = false;
+    // The supply voltage last checked on leaving its box: each newly entered
+    // value is checked, the same value left again is not.
+    std::optional<double> FCheckedVoltage;
     bool FReadOnly = false;
     bool FQuietCompile = false;
     bool FQuiet = false;

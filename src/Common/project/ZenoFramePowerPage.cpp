@@ -181,10 +181,10 @@ void TZenoFrame::chCheckTargetVoltageClick()
 void TZenoFrame::powerBoxExit(TEditorControl sender)
 {
     if (sender == ectl::spPsuVoltage) {
-        if (FDevice->UniqueId == 0 || FActivePage != ectl::tsZenoPSU || !FCheckVoltageOnce)
-            return;
-        FCheckVoltageOnce = false;
         const double value = S(sender).Value;
+        if (FDevice->UniqueId == 0 || FActivePage != ectl::tsZenoPSU || FCheckedVoltage == value)
+            return;
+        FCheckedVoltage = value;
         QString warning;
         if (FDevice->MaxVoltage != 0 && value > FDevice->MaxVoltage + 0.1)
             warning = QStringLiteral("Warning, this voltage exceeds the maximum recommended.");

@@ -152,7 +152,6 @@ TEST_F(PowerPageTest, LeavingPowerBoxesCorrectsAndWarns)
 
     frame->FDevice->MinVoltage = 2.7f;
     frame->FDevice->MaxVoltage = 3.6f;
-    frame->FCheckVoltageOnce = true;
     S(ectl::spPsuVoltage).SetValue(5.0);
     frame->FActivePage = ectl::tsFlash;
     frame->spExit(ectl::spPsuVoltage);
@@ -163,9 +162,11 @@ TEST_F(PowerPageTest, LeavingPowerBoxesCorrectsAndWarns)
     EXPECT_EQ(frame->FFocusControl, "spPsuVoltage");
     EXPECT_DOUBLE_EQ(S(ectl::spPsuVoltage).Value, 5.0) << "advice only";
     notifier.clear();
+    frame->spExit(ectl::spPsuVoltage);
+    EXPECT_TRUE(notifier.messages().isEmpty()) << "the same value left again";
     S(ectl::spPsuVoltage).SetValue(1.5);
     frame->spExit(ectl::spPsuVoltage);
-    EXPECT_TRUE(notifier.messages().isEmpty()) << "once after the editor starts";
+    EXPECT_EQ(lastMessage(), "Warning, this voltage is less than the recommended minimum.");
 }
 
 TEST_F(PowerPageTest, TheDefaultButtonsOfBothPages)
