@@ -230,11 +230,12 @@ TEST_F(ActionsTest, TestInTheSuiteWritesTheSuiteProjectOnceAndClosesTheHostASeco
     frame->actTestInVDSExecute();
     EXPECT_FALSE(QFile::exists(companion(".EE")) || QFile::exists(companion(".FL")));
     TVXIniFile suite(companion(".VDS"));
-    EXPECT_EQ(suite.ReadString("Base Project", "Name", ""), source);
-    EXPECT_EQ(suite.ReadString("Base Project", "Relative Name", ""), "Board.ZENO");
+    // The suite works on its own copy of the project.
+    EXPECT_EQ(suite.ReadString("Base Project", "Name", ""), companion("-VDS.ZENO"));
+    EXPECT_EQ(suite.ReadString("Base Project", "Relative Name", ""), "Board-VDS.ZENO");
     EXPECT_EQ(suite.ReadString("Flash", "Binary Offset", ""), "256");
     EXPECT_EQ(suite.ReadString("Eeprom", "Binary Offset", ""), "0");
-    EXPECT_EQ(handedOver, QStringList("Board.VDS|Board.ZENO"));
+    EXPECT_EQ(handedOver, QStringList("Board.VDS|Board-VDS.ZENO"));
     EXPECT_EQ(recent, QStringList("Board.VDS"));
     EXPECT_EQ(hostClosed, 0);
     EXPECT_TRUE(frame->Timer1->isActive());
