@@ -21,7 +21,8 @@ public:
     // Null when no library is loaded: every base project then has no device.
     virtual const TDeviceList *DeviceLibrary() const = 0;
     virtual TModalResult ShowMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons) = 0;
-    // The save dialog; an empty answer means cancelled.
+    // The save dialog, which leaves an existing file to the builder; an
+    // empty answer means cancelled.
     virtual QString ChooseSaveFile(const QString &title, const QString &filter, const QString &defaultExt) = 0;
     virtual void AddMRUEntry(const QString &path) = 0;
     // Opens the script in the script editor, and with test set runs it there.
