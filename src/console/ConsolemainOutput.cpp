@@ -19,28 +19,6 @@ namespace {
 
 const QString kPrefix = QStringLiteral("Vexconsole>");
 
-struct ModelLabel {
-    TProgTypes model;
-    const char *label;
-};
-
-constexpr ModelLabel kModelLabels[] = {
-    {TProgTypes(0), "Kodo1A @address:"},
-    {TProgTypes(1), "Zeno3 @address:"},
-    {TProgTypes(2), "Ostrel5 @address:"},
-    {TProgTypes(3), "Kodo3 @address:"},
-    {TProgTypes(4), "Zeno3MK2 @address:"},
-    {TProgTypes(5), "Wendle @address:"},
-    {TProgTypes(6), "ptKodo9 MK2 @address:"},
-    {TProgTypes(7), "Zeno4 MK1 @address:"},
-    {TProgTypes(8), "Ostrel5 MK3 @address:"},
-    {TProgTypes(9), "Tindle Series I/II @address:"},
-    {TProgTypes(10), "Tindle Series III @address:"},
-    {TProgTypes(11), "Tindle-MUX @address:"},
-    {TProgTypes(14), "Ostrel5 MK4 @address:"},
-    {TProgTypes(16), "Zeno @address:"},
-};
-
 QString programVersion()
 {
     return qelGetVersion(QCoreApplication::applicationFilePath());
@@ -125,26 +103,9 @@ void TfVexconsole::WriteLogFile()
 
 bool TfVexconsole::ShowProgrammerType(int Channel, TProgTypes &Model)
 {
-    TZenoScript &engine = *ScriptEngine;
-    TKelvo *kelvo = engine.ChannelPanels(Channel);
-    if (!kelvo)
-        return false;
-    bool answered = engine.GetFirmwareVersion(Channel, Model);
-    if (!answered) {
-        QString reply;
-        if (engine.Coms().SendSimpleText(kelvo->AddressChar(), QStringLiteral("GO BINARY\r\n"), QStringLiteral("OK\r\n"),
-                                         reply))
-            answered = engine.GetFirmwareVersion(Channel, Model);
-    }
-    if (!answered)
-        return false;
-    for (const ModelLabel &entry : kModelLabels) {
-        if (entry.model == Model) {
-            kelvo->SetMachineName(QLatin1String(entry.label) + QString::number(kelvo->AddressNode()));
-            break;
-        }
-    }
-    return true;
+    // Named as Vextools names it: the cycle records and the projects table
+    // know a programmer by this name, whichever program ran.
+    return ScriptEngine->ChannelPanels(Channel) && ScriptEngine->GetVersion(Channel, Model, false, true);
 }
 
 void TfVexconsole::ShowScriptProgress(QObject *, int, int iValue, int iTotal)

@@ -145,6 +145,12 @@ TEST_F(ConsoleSettings, ProgrammerTypeNamesTheChannelAlsoFromTextMode)
     EXPECT_FALSE(sim.inTextMode(0));
     EXPECT_EQ(console.Engine().ChannelPanels(0)->GetMachineName(), "Wendle @address:0");
 
+    // The name a cycle record takes is the one Vextools gives the same programmer.
+    sim.setVersion(0, vextest::SimProgrammer::versionOfModel(ptTindle3));
+    TfVexconsole &tindle = makeForm({"/ERASE"});
+    ASSERT_TRUE(tindle.ShowProgrammerType(0, model));
+    EXPECT_EQ(tindle.Engine().ChannelPanels(0)->GetMachineName(), "Tindle Series III/IV @address:0");
+
     sim.setSilentAfter(0, 0);
     TfVexconsole &silent = makeForm({"/ERASE"});
     EXPECT_FALSE(silent.ShowProgrammerType(0, model));

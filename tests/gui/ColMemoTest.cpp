@@ -134,6 +134,34 @@ TEST_F(ColMemoTest, ALineCutByTheBottomEdgeIsNotColoured)
     EXPECT_EQ(colorAt(whole + 4, 0), kBlue);
 }
 
+TEST_F(ColMemoTest, LinesBroughtInByTheKeyboardAreColoured)
+{
+    for (const int count : {200, 100000}) {
+        QStringList lines;
+        for (int i = 0; i < count; ++i)
+            lines << QStringLiteral("WAIT %1").arg(i);
+        memo.setPlainText(lines.join(u'\n'));
+        memo.setFocus();
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char *name;
+        } keys[] = {{Qt::Key_PageDown, {}, "Page Down"},
+                    {Qt::Key_PageDown, {}, "Page Down again"},
+                    {Qt::Key_End, Qt::ControlModifier, "Ctrl+End"},
+                    {Qt::Key_PageUp, {}, "Page Up"},
+                    {Qt::Key_Home, Qt::ControlModifier, "Ctrl+Home"}};
+        for (const auto &k : keys) {
+            QTest::keyClick(&memo, k.key, k.modifiers);
+            const int top = memo.TopLine();
+            const int shown = memo.LinesVisible();
+            ASSERT_GT(shown, 3);
+            for (int line = top; line < top + shown; ++line)
+                ASSERT_EQ(colorAt(line, 0), kBlue) << count << " lines, after " << k.name << ", line " << line;
+        }
+    }
+}
+
 TEST_F(ColMemoTest, HotSpotsShowUnderlinedAndAClickGivesTheirText)
 {
     memo.ColorRules().Clear();

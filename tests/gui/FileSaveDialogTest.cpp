@@ -1,8 +1,10 @@
 // The save dialog of the programmer report, run by the engine against a
-// simulated programmer and answered from the keyboard.
+// simulated programmer and answered from the keyboard, and its question
+// before a report that exists is replaced.
 #include "Common/forms/FileSaveDialog.h"
 
 #include "Common/engine/ProgrammerOnSim.h"
+#include "Common/forms/ProgInfoForm.h"
 
 #include "GuiInput.h"
 #include "WidgetSnapshot.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,6 +84,44 @@ TEST_F(FileSaveDialogTest, ReportGoesWhereTheUserTypesAndTheFolderIsKeptForNextT
     EXPECT_FALSE(engine.GetProgReport(0, dialog, cancelled));
     EXPECT_TRUE(cancelled.isEmpty());
     EXPECT_EQ(QDir(reports).entryList(QDir::Files), QStringList({"Line 3 report.RTF"}));
+}
+
+TEST_F(FileSaveDialogTest, CreateTextFileAsksBeforeReplacingAReportAndNoOffersTheDialogAgain)
+{
+    const QString reports = engine.ScriptPath + QStringLiteral("/reports");
+    ASSERT_TRUE(QDir().mkpath(reports));
+    const QString existing = reports + QStringLiteral("/Line 3.RTF");
+    vextest::writeFile(existing, "kept");
+    TfProgInfo window(engine, 0);
+    window.State().Prepare();
+    window.show();
+    const QString question = existing + QStringLiteral(" already exists.\nDo you want to replace it?");
+    // The name typed without its extension is the report that exists.
+    const auto typeLine3 = [](QFileDialog *, QLineEdit *name) {
+        vextest::typeInto(name, QStringLiteral("Line 3"));
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+
+    whenDialogOpens([this](QFileDialog *, QLineEdit *name) {
+        vextest::typeInto(name, QStringLiteral("Line 3"));
+        // No: the dialog comes back for another name, and is cancelled.
+        whenDialogOpens([](QFileDialog *again, QLineEdit *) { QTest::keyClick(again, Qt::Key_Escape); });
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    notifier.queueAnswer(mrNo);
+    QTest::mouseClick(window.btnText, Qt::LeftButton);
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    EXPECT_EQ(notifier.messages().constLast().text, question);
+    EXPECT_EQ(vextest::readAll(existing), "kept");
+
+    notifier.clear();
+    whenDialogOpens(typeLine3);
+    notifier.queueAnswer(mrYes);
+    QTest::mouseClick(window.btnText, Qt::LeftButton);
+    ASSERT_EQ(notifier.messages().size(), 2);
+    EXPECT_EQ(notifier.messages()[0].text, question);
+    EXPECT_EQ(notifier.messages()[1].text, QStringLiteral("Created Programmer Report successfully\n'%1'.").arg(existing));
+    EXPECT_TRUE(vextest::readAll(existing).startsWith("{\\rtf1"));
 }
 
 TEST(FileSaveDialogFilters, PairsOfTextAndPatternsBecomeNameFilters)

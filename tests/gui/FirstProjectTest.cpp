@@ -790,7 +790,7 @@ void FirstProjectTest::debugScript()
     editor->actTest->trigger();
     QStringList expected;
     for (int line = 0; line < kSteppedLines; ++line)
-        expected << QStringLiteral("%1 - %2").arg(line).arg(kScript[line]);
+        expected << QStringLiteral("%1 - %2").arg(line + 1).arg(kScript[line]); // counted as the editor counts
     EXPECT_EQ(stepped, expected);
     EXPECT_EQ(timeResets(), 1);
     EXPECT_EQ(commsClears(), 1);

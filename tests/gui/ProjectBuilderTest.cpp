@@ -4,6 +4,7 @@
 // opening size and the development suite's window it asks for.
 #include "mainprogram/tools/ZenoConfig.h"
 
+#include "Common/files/DefaultDocuments.h"
 #include "Common/files/PRJReader.h"
 #include "Common/files/ZNCReader.h"
 #include "Common/project/FuseFrame.h"
@@ -11,6 +12,7 @@
 #include "components/widgets/CBPageControlEx.h"
 #include "mainprogram/core/DocumentKinds.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
+#include "mainprogram/mainwindow/Documents.h"
 #include "mainprogram/mainwindow/MainSuite.h"
 #include "mainprogram/settings/Setup.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
@@ -19,6 +21,7 @@
 #include "Common/forms/QorMessageDlg.h"
 #include "platform/Notifier.h"
 #include "platform/ProgramFolders.h"
+#include "platform/VXInifiles.h"
 #include "support/ExternalTools.h"
 #include "support/TestSupport.h"
 
@@ -269,6 +272,30 @@ TEST_F(ProjectBuilderTest, ClosingWritesNothingMoreAndTheSuiteWindowGetsItsBaseP
     builder->State().FormClose();
     for (TFuseFrame *fuses : {frame.fFusePreErase, frame.fFusePreLock, frame.fFusePostErase, frame.fFuseLockBytes})
         EXPECT_TRUE(fuses->SuppressWrites());
+}
+
+TEST_F(ProjectBuilderTest, ANewUntouchedBuilderClosesWithoutAQuestion)
+{
+    // As the program's start leaves the temp folder.
+    ASSERT_TRUE(DefaultDocuments::Prepare(platform::privateTempFolder() + u'/').isEmpty());
+    window->Documents().NewFile(DocumentKinds::ProjectSource);
+    auto *builder = qobject_cast<TfZenoConfig *>(window->Documents().Active());
+    ASSERT_NE(builder, nullptr);
+    messages.clear();
+    messages.queueAnswer(mrNo);
+    EXPECT_TRUE(builder->parentWidget()->close());
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().value(0).text.toStdString();
+
+    // An edit in the work copy of a new one is still asked about.
+    window->Documents().NewFile(DocumentKinds::ProjectSource);
+    builder = qobject_cast<TfZenoConfig *>(window->Documents().Active());
+    ASSERT_NE(builder, nullptr);
+    builder->State().Frame().FWorkFile->WriteString("Project Header", "Unique Id", "BOARD");
+    messages.clear();
+    messages.queueAnswer(mrNo);
+    EXPECT_TRUE(builder->parentWidget()->close());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("Changes have been made")));
 }
 
 } // namespace

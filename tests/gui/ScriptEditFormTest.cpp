@@ -242,22 +242,76 @@ TEST_F(ScriptEditFormTest, PrintShowsTheTitleAndTheScript)
     EXPECT_TRUE(printed.contains(QStringLiteral("TargetAutoProg $Demo$"))) << printed.toStdString();
 }
 
-TEST_F(ScriptEditFormTest, AWrongChecksumShowsItsMessageAndMarksTheScriptChanged)
+TEST_F(ScriptEditFormTest, AScrambledScriptWithAWrongChecksumOpensReadOnlyAndIsNeverSavedOverItself)
 {
-    QStringList lines{"WAIT 1"};
-    SetCRC(lines);
-    lines[0] = QStringLiteral("WAIT 2");
+    const QString path = writeScript("demo.vsf", {"WAIT 1", "DELAY 2"});
+    // Its checksum line unscrambled, changed by one and scrambled again.
+    QStringList lines = ScriptFileLines(vextest::readAll(path));
     EncodeDecode(lines);
-    const QString path = dir.filePath("Bad.vsf");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(ScriptText(lines).toLatin1());
-    file.close();
+    for (QString &line : lines)
+        if (line.startsWith(QStringLiteral("CRC ")))
+            line = QStringLiteral("CRC %1").arg(line.mid(4).toInt() + 1);
+    EncodeDecode(lines);
+    vextest::writeFile(path, ScriptText(lines).toLatin1());
+    const QByteArray stored = vextest::readAll(path);
+
     TfScriptEdit *editor = open(path);
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.messages()[0].text.contains(kCrcBad));
+    EXPECT_TRUE(messages.messages()[0].text.contains(TScriptEdit::kUnreadable));
+    EXPECT_FALSE(editor->Modified());
+    EXPECT_TRUE(editor->memScript->isReadOnly());
+    EXPECT_TRUE(editor->windowTitle().endsWith(QStringLiteral(" (Read Only)")));
+
+    // Unlocked and typed into, then closed with Yes: Save As refuses the
+    // file itself, and the window stays.
+    QTest::keyClick(editor->memScript, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClicks(editor->memScript, QStringLiteral("x"));
+    ASSERT_TRUE(editor->Modified());
+    messages.clear();
+    messages.queueAnswer(mrYes); // save before quitting
+    messages.queueAnswer(mrYes); // replace the file
+    vextest::whenFileDialogOpens(path);
+    editor->parentWidget()->close();
+    EXPECT_TRUE(texts().contains(TScriptEdit::kUnreadable)) << texts().join('\n').toStdString();
+    EXPECT_EQ(vextest::readAll(path), stored);
+    EXPECT_EQ(window->mdiArea->subWindowList().size(), 1);
+}
+
+TEST_F(ScriptEditFormTest, ALoadMessageShowsOverTheWindowAtItsSize)
+{
+    // Notes the size of the newest window when a message shows.
+    struct SizeAtMessage final : platform::Notifier {
+        QMdiArea *area = nullptr;
+        QSize size;
+        TModalResult showMessage(const QString &, TMsgDlgType, TMsgDlgButtons) override
+        {
+            if (!area->subWindowList().isEmpty())
+                size = area->subWindowList().constLast()->size();
+            return mrOk;
+        }
+    } sizes;
+    sizes.area = window->mdiArea;
+    platform::ScopedNotifier noting(sizes);
+    const QString path = dir.filePath("Hand.vsf");
+    vextest::writeFile(path, "WAIT 1\r\n");
+    TfScriptEdit *editor = open(path);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(sizes.size, editor->parentWidget()->size());
+}
+
+TEST_F(ScriptEditFormTest, AHandWrittenScriptWithoutChecksumShowsItsTextMarkedChanged)
+{
+    const QString path = dir.filePath("Hand.vsf");
+    vextest::writeFile(path, "WAIT 1\r\nDELAY 2\r\n");
+    TfScriptEdit *editor = open(path);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("Failed to find a CRC entry.")));
+    EXPECT_EQ(editor->memScript->toPlainText(), QStringLiteral("WAIT 1\nDELAY 2"));
     EXPECT_TRUE(editor->Modified());
+    EXPECT_FALSE(editor->memScript->isReadOnly());
 }
 
 } // namespace

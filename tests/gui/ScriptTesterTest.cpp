@@ -164,8 +164,9 @@ TEST_F(ScriptTesterTest, RunLoopsPauseAndStepRunOneLineResetStartsAgainCloseStop
     EXPECT_EQ(frames(RESET_ERRORS), 5);
     EXPECT_EQ(frames(TIME_RESET), 2);
     EXPECT_TRUE(form->tbStepOver->isEnabled());
-    EXPECT_EQ(panel(form->sbCurrent), QStringLiteral("0 - RESETERRORS"));
-    EXPECT_EQ(panel(form->sbNext), QStringLiteral("1 - TIMERESET"));
+    // Lines counted as the editor counts them.
+    EXPECT_EQ(panel(form->sbCurrent), QStringLiteral("1 - RESETERRORS"));
+    EXPECT_EQ(panel(form->sbNext), QStringLiteral("2 - TIMERESET"));
     tick();
     EXPECT_EQ(frames(TIME_RESET), 2) << "no step without Step Over";
 
@@ -176,7 +177,7 @@ TEST_F(ScriptTesterTest, RunLoopsPauseAndStepRunOneLineResetStartsAgainCloseStop
     EXPECT_EQ(frames(RESET_ERRORS), 5);
     EXPECT_EQ(frames(CLEAR_COMMS_ERRORS), 2);
     EXPECT_TRUE(form->tbStepOver->isEnabled());
-    EXPECT_EQ(panel(form->sbCurrent), QStringLiteral("1 - TIMERESET"));
+    EXPECT_EQ(panel(form->sbCurrent), QStringLiteral("2 - TIMERESET"));
 
     // Reset: the programmer is reset and the next Run starts at line 0.
     const int resets = frames(RESET_ZENO);
@@ -201,6 +202,17 @@ TEST_F(ScriptTesterTest, RunLoopsPauseAndStepRunOneLineResetStartsAgainCloseStop
     EXPECT_FALSE(engine().Debugging);
     EXPECT_FALSE(engine().AutoProgram());
     EXPECT_FALSE(state().Settings->ReadBinaryData(QString(), TfScriptTest::kPlacementName).isEmpty());
+}
+
+TEST_F(ScriptTesterTest, TheStatusSaysWhenTheProgrammerHasGone)
+{
+    openDebugger();
+    EXPECT_EQ(panel(form->sbStatus), QStringLiteral("Programmer is Waiting"));
+    sim.setSilentAfter(0, 0);
+    tick();
+    EXPECT_NE(panel(form->sbStatus), QStringLiteral("Programmer is Waiting"));
+    EXPECT_EQ(panel(form->sbStatus), kelvo().GetCurrentStatusCaption());
+    EXPECT_FALSE(panel(form->sbStatus).isEmpty());
 }
 
 TEST_P(ScriptTesterOnEngines, TheDatabasePageShowsTheRecordAndDumpWritesItBesideTheScript)
@@ -274,6 +286,27 @@ TEST_F(ScriptTesterTest, TheTestActionOpensTheDebuggerModallyWithPromptsOverIt)
     EXPECT_EQ(state().ScriptDebugger, nullptr);
     EXPECT_FALSE(state().TimerRunning);
     EXPECT_TRUE(editor->actTest->isEnabled());
+}
+
+TEST_F(ScriptTesterTest, TheDumpNamesTheProgrammerAsProgrammerInfoDoes)
+{
+    const QString id = vextest::clientRows(*db, QStringLiteral("INSERT INTO ProgStatus (Script_Name, Status) "
+                                                               "VALUES ('Line1.vsf', 'PASS'); SELECT last_insert_rowid();"))
+                           .value_or(QStringList{})
+                           .value(0);
+    ASSERT_EQ(id, QStringLiteral("1"));
+    vextest::whenModalOpens([this](QWidget *dialog) {
+        auto *form = qobject_cast<TfScriptTest *>(dialog);
+        ASSERT_NE(form, nullptr);
+        kelvo().SetId(1);
+        form->pc->setCurrentWidget(form->tsDB);
+        QMetaObject::invokeMethod(form->btnDump, "click", Qt::QueuedConnection);
+    });
+    editor->actTest->trigger();
+    const QString dump = dir.filePath(QStringLiteral("Line1_%1_1.TXT").arg(QDate::currentDate().toString("MMddyy")));
+    const QString text = QString::fromLatin1(vextest::readAll(dump)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Programmer Type::\t\tTindle Series III/IV\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Serial No:\t\t\t12345\n"))) << text.toStdString();
 }
 
 TEST_F(ScriptTesterTest, AScriptsQuestionOpensOverTheDebugger)

@@ -111,4 +111,44 @@ TEST_F(SelectDeviceFormTest, TheCallersDeviceOpensSelectedAndCancelKeepsIt)
     EXPECT_EQ(device.DeviceName, "ATmega328P");
 }
 
+TEST_F(SelectDeviceFormTest, EnterSearchesAndTheSignatureBoxReadsHexOrRefusesWhatItCannotRead)
+{
+    bool checked = false;
+    vextest::whenModalOpens([this, &checked](QWidget *) {
+        TfSelectDevice *form = TfSelectDevice::Current();
+        ASSERT_NE(form, nullptr);
+        vextest::typeInto(form->edFilter, "w25q");
+        QTest::keyClick(form->edFilter, Qt::Key_Return);
+        ASSERT_TRUE(form->isVisible()) << "Enter in the name box pressed OK";
+        EXPECT_EQ(form->sbLib[2]->text(), "2 devices loaded");
+
+        vextest::typeInto(form->edFilter, "");
+        vextest::typeInto(form->heSignature, "1e950f");
+        QTest::keyClick(form->heSignature, Qt::Key_Return);
+        ASSERT_TRUE(form->isVisible()) << "Enter in the signature box pressed OK";
+        EXPECT_EQ(form->heSignature->text(), "0x1E950F");
+        EXPECT_NE(form->ItemOf(101), nullptr);
+        EXPECT_EQ(form->ItemOf(202), nullptr);
+
+        // Digits without a marker are hexadecimal, as the box shows them.
+        vextest::typeInto(form->heSignature, "12");
+        vextest::tabOut(form->heSignature);
+        EXPECT_EQ(form->heSignature->text(), "0x000012");
+
+        // Text that is no number stays as typed and the search refuses it.
+        vextest::typeInto(form->heSignature, "1E 95");
+        QTest::mouseClick(form->btnSearch, Qt::LeftButton);
+        EXPECT_EQ(form->heSignature->text(), "1E 95");
+        ASSERT_EQ(notifier.messages().size(), 1);
+        EXPECT_EQ(notifier.messages()[0].text, "The signature \"1E 95\" is not a hexadecimal number.");
+        EXPECT_NE(form->ItemOf(101), nullptr) << "the last search's devices stay listed";
+        checked = true;
+        QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(TfSelectDevice::Display(*library, "Select Target Device...", false, false,
+                                         TDeviceList::kAllProgrammers, -1, device));
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(device.DeviceName.isEmpty());
+}
+
 } // namespace

@@ -236,6 +236,25 @@ TEST_F(TextEditorTest, AFileChangedOnDiskIsOfferedForReloadAndAnUnchangedWindowC
     EXPECT_TRUE(notifier.messages().isEmpty());
 }
 
+TEST_F(TextEditorTest, ItsOwnSaveIsNotOfferedForReloadWhenTheWindowIsActivatedAgain)
+{
+    for (const char *name : {"saved.txt", "other.txt"}) {
+        vextest::writeFile(path(name), "old\n");
+        const QByteArray file = QFile::encodeName(path(name));
+        utimbuf earlier{time(nullptr) - 10, time(nullptr) - 10};
+        ASSERT_EQ(utime(file.constData(), &earlier), 0);
+    }
+    TfEditForm *saved = open(path("saved.txt"));
+    TfEditForm *other = open(path("other.txt"));
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow *>(saved->parentWidget()));
+    saved->Editor->insertPlainText("new ");
+    ASSERT_TRUE(saved->Save());
+    // As at quit, when the windows close one by one and each other one becomes active.
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow *>(other->parentWidget()));
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow *>(saved->parentWidget()));
+    EXPECT_TRUE(notifier.messages().isEmpty()) << notifier.messages().value(0).text.toStdString();
+}
+
 TEST_F(TextEditorTest, PrintingToPdfCarriesTheText)
 {
     if (!vextest::hasTool("pdftotext"))

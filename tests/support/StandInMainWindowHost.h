@@ -57,6 +57,10 @@ public:
         asked << title + u'|' + filter + u'|' + defaultExt;
         return saveAnswer;
     }
+    QString ChooseFileToSaveCallerAsks(const QString &title, const QString &filter, const QString &defaultExt) override
+    {
+        return ChooseFileToSave(title, filter, defaultExt);
+    }
 
     void NewFile(int kind) override { newKinds << kind; }
 

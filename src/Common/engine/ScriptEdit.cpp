@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSeparator = QStringLiteral("|");
@@ -73,6 +75,7 @@ void TScriptEdit::NewScript()
 {
     SetFileName(QString());
     FileReadOnly = false;
+    Unreadable = false;
     SetReadOnly(EditLock);
 }
 
@@ -103,7 +106,13 @@ TScriptEdit::TLoaded TScriptEdit::Read() const
     EncodeDecode(lines);
     QString message;
     const bool valid = ValidateScript(ScriptText(lines), message);
-    if (!valid) {
+    if (!valid && IsScript(lines)) {
+        // A scrambled script that fails its checksum cannot be trusted, and
+        // saved as text its scrambled form would replace it.
+        loaded.messages << message.section(u'\n', 0, 1) + u'\n' + kUnreadable;
+        loaded.unreadable = true;
+        lines = stored;
+    } else if (!valid) {
         // A file that fails its checksum may be one written by hand: show it as stored.
         loaded.messages << message;
         loaded.changed = true;
@@ -120,8 +129,22 @@ TScriptEdit::TLoaded TScriptEdit::Read() const
     }
     loaded.lines = lines;
     // The read-only attribute, whoever runs the program.
-    loaded.readOnly = !(info.permissions() & QFileDevice::WriteOwner);
+    loaded.readOnly = loaded.unreadable || !(info.permissions() & QFileDevice::WriteOwner);
     return loaded;
+}
+
+bool TScriptEdit::IsScript(const QStringList &unscrambled)
+{
+    return (!unscrambled.isEmpty() && unscrambled.first().startsWith(kHeaderMark))
+           || std::any_of(unscrambled.cbegin(), unscrambled.cend(),
+                          [](const QString &line) { return line.startsWith(kChecksumMark); });
+}
+
+bool TScriptEdit::WouldOverwriteUnreadable(const QString &path) const
+{
+    return Unreadable
+           && QFileInfo(platform::resolveFileName(path)).absoluteFilePath()
+                  == QFileInfo(platform::resolveFileName(m_fileName)).absoluteFilePath();
 }
 
 bool TScriptEdit::NeedsSaveAs() const

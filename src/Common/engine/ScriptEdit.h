@@ -32,6 +32,8 @@ public:
     static inline const QString kUntitled = QStringLiteral("Untitled");
     static inline const QString kCaption = QStringLiteral("Vextron Script Editor - ");
     static inline const QString kHeaderMark = QStringLiteral(";VSFHeader");
+    static inline const QString kUnreadable = QStringLiteral(
+        "The scrambled script cannot be read: it is shown as stored, read-only, and is not saved over itself.");
 
     // What a read gives the window.
     struct TLoaded {
@@ -39,6 +41,7 @@ public:
         QStringList lines;       // what the memo shows: the script and its checksum line
         TScriptHeader header;    // the date is now when the file has none
         bool changed = false;    // the checksum is missing or wrong
+        bool unreadable = false; // scrambled, but the checksum fails: shown as stored, read-only
         QStringList messages;    // errors to show, in order
         bool readOnly = false;
     };
@@ -68,10 +71,17 @@ public:
     void SetReadOnly(bool wanted) { EditLock = wanted && FileReadOnly; }
     bool EditLock = true;
     bool FileReadOnly = false;
+    // The file shown is a scrambled script that could not be read (TLoaded::unreadable).
+    bool Unreadable = false;
+    // True when writing path would replace that unreadable file with its shown form.
+    bool WouldOverwriteUnreadable(const QString &path) const;
 
     QString Caption() const;
 
 private:
+    // Unscrambled lines that hold a script's header or checksum line.
+    static bool IsScript(const QStringList &unscrambled);
+
     QString m_fileName;
     QString m_scriptFolder;
     QString m_scriptName = kUntitled;

@@ -77,6 +77,8 @@ void TScriptTest::Show()
     kelvo.SetDisplayNotes(QString());
     kelvo.SetTitle(QString());
     kelvo.MUXCount = 0;
+    // The first tick reads the programmer's identity, which a dump names.
+    kelvo.SetVersionNumber(QString());
     kelvo.OnTriggerReport = [this](QObject *, int channel, int id) { emit ReportRequested(channel, id); };
 
     m_host.SetTimerRunning(true);
@@ -155,8 +157,9 @@ void TScriptTest::scriptProcess()
 {
     const QStringList &lines = m_engine.ChannelLines(kChannel);
     const int i = m_engine.ChannelLineIndex(kChannel);
+    // Counted from 1, as the editor and the error texts count lines.
     const auto numbered = [&lines](int index) {
-        return index >= 0 && index < lines.size() ? QString::number(index) + QStringLiteral(" - ") + lines[index]
+        return index >= 0 && index < lines.size() ? QString::number(index + 1) + QStringLiteral(" - ") + lines[index]
                                                   : QString();
     };
     emit CurrentLines(numbered(i), i < lines.size() - 1 ? numbered(i + 1) : QString());

@@ -621,6 +621,10 @@ public:
         QString InitialDir;
         QString Title;
         QString Filter;
+        // Added to a chosen name that has no extension.
+        QString DefaultExt;
+        // False when the caller asks itself before replacing an existing file.
+        bool AskBeforeReplacing = true;
     };
     bool GetProgInfo(int channel, QStringList &list, TProgTypes &model, bool showMessages);
     bool GetProgReport(int channel, TSaveDialog &dialog, QString &fileName);

@@ -143,6 +143,7 @@ bool TZenoScript::GetProgReport(int channel, TSaveDialog &dialog, QString &fileN
         dialog.InitialDir = folder;
     dialog.Title = QStringLiteral("Save Programmer Report");
     dialog.Filter = QStringLiteral("Rich Text Files (*.RTF)|*.RTF");
+    dialog.DefaultExt = QStringLiteral("RTF");
     if (!dialog.Execute())
         return false;
     // The old file is replaced only once the new one is written whole.

@@ -1,6 +1,11 @@
 #include "Common/forms/FileSaveDialog.h"
 
 #include "Common/forms/FileDialog.h"
+#include "Common/forms/QorMessageDlg.h"
+#include "platform/FileResolver.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 bool TFileSaveDialog::Execute()
@@ -8,16 +13,33 @@ bool TFileSaveDialog::Execute()
     TFileDialog dialog(m_parent, Title, InitialDir);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    // The caller decides about an existing file.
+    dialog.setDefaultSuffix(DefaultExt);
+    // Asked below, for the file the writers will find: letter case ignored.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = NameFilters(Filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
     dialog.selectFile(FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    FileName = dialog.selectedFiles().first();
-    return true;
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        const QString chosen = dialog.selectedFiles().first();
+        if (!AskBeforeReplacing || AllowReplacing(chosen)) {
+            FileName = chosen;
+            return true;
+        }
+        // No: the dialog again, on the name refused, for another one.
+    }
+}
+
+bool TFileSaveDialog::AllowReplacing(const QString &fileName)
+{
+    const QString existing = platform::resolveFileName(fileName);
+    return !QFileInfo::exists(existing)
+           || QorMessageDlg(QDir::toNativeSeparators(existing)
+                                + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                            mtConfirmation, {mbYes, mbNo})
+                  == mrYes;
 }
 
 QStringList TFileSaveDialog::NameFilters(const QString &filter)

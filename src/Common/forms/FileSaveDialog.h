@@ -1,7 +1,8 @@
 #pragma once
-// The save dialog that callers hand to the engine's report operations: the
-// engine presets the proposed name, folder, title and filter, runs it and
-// takes the chosen file name back.
+// The suite's save dialog, also handed to the engine's report operations:
+// the caller presets the proposed name, folder, title, filter and default
+// extension, runs it and takes the chosen file name back. It asks before an
+// existing file is replaced unless the caller says it asks itself.
 
 #include "Common/engine/ZenoScript.h"
 
@@ -15,6 +16,10 @@ public:
 
     // False when the user cancels; FileName is then unchanged.
     bool Execute() override;
+
+    // True when fileName (letter case ignored) does not exist or the user
+    // agrees to replace it.
+    static bool AllowReplacing(const QString &fileName);
 
     // The dialog's name filters for a filter of pairs "text|patterns|text|patterns",
     // patterns separated by ";".

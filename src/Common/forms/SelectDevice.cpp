@@ -2,7 +2,9 @@
 
 #include "Common/ZenoInfo.h"
 #include "Common/devices/Device.h"
+#include "Common/forms/QorMessageDlg.h"
 #include "components/widgets/HexEdit.h"
+#include "platform/IntegerText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,6 +12,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -38,6 +41,40 @@ QLabel *buddyLabel(const QString &caption, QWidget *buddy)
     return label;
 }
 
+// The signature filter: hexadecimal digits, with or without a marker, as the
+// box shows them. Text that is none stays as typed, for the search to refuse.
+class TSignatureBox final : public THexEdit {
+public:
+    TSignatureBox()
+    {
+        SetViewAsHex(true);
+        SetMaxValue(-1);
+        SetMinValue(-1);
+        SetAllowBlank(true);
+    }
+
+    void ValidateText() override
+    {
+        const QString typed = text().trimmed();
+        m_readable = true;
+        if (typed.isEmpty()) {
+            THexEdit::ValidateText();
+            return;
+        }
+        const bool marked = typed.startsWith(u'$') || typed.startsWith(u'x', Qt::CaseInsensitive)
+                            || typed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+        const std::optional<qint64> value = platform::textToInt64(marked ? typed : u'$' + typed);
+        m_readable = value && *value >= 0;
+        if (m_readable)
+            SetIntValue(*value);
+    }
+    // False when the text last validated was no signature.
+    bool Readable() const { return m_readable; }
+
+private:
+    bool m_readable = true;
+};
+
 } // namespace
 
 TfSelectDevice::TfSelectDevice(TSelectDevice &state, QWidget *parent) : QDialog(parent), m_state(state)
@@ -49,12 +86,8 @@ TfSelectDevice::TfSelectDevice(TSelectDevice &state, QWidget *parent) : QDialog(
 
     edFilter = new QLineEdit;
     edFilter->setObjectName(QStringLiteral("edFilter"));
-    heSignature = new THexEdit;
+    heSignature = new TSignatureBox;
     heSignature->setObjectName(QStringLiteral("heSignature"));
-    heSignature->SetViewAsHex(true);
-    heSignature->SetMaxValue(-1);
-    heSignature->SetMinValue(-1);
-    heSignature->SetAllowBlank(true);
     coTargetPodSearch = new QComboBox;
     coTargetPodSearch->setObjectName(QStringLiteral("coTargetPodSearch"));
     coTargetPodSearch->addItems(TSelectDevice::SearchInterfaces());
@@ -167,6 +200,9 @@ TfSelectDevice::TfSelectDevice(TSelectDevice &state, QWidget *parent) : QDialog(
     layout->addLayout(status);
 
     connect(btnSearch, &QPushButton::clicked, this, &TfSelectDevice::btnSearchClick);
+    // Enter in a search box searches; only elsewhere it presses OK.
+    edFilter->installEventFilter(this);
+    heSignature->installEventFilter(this);
     connect(tvDevices, &QTreeWidget::currentItemChanged, this, [this] {
         if (!m_filling)
             tvDevicesChange();
@@ -220,20 +256,41 @@ QString TfSelectDevice::elapsed() const
         .arg(ms % 1000, 3, 10, QLatin1Char('0'));
 }
 
-void TfSelectDevice::readFilters()
+bool TfSelectDevice::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnSearchClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TfSelectDevice::readFilters()
 {
     heSignature->ValidateText();
+    if (!static_cast<TSignatureBox *>(heSignature)->Readable()) {
+        QorMessageDlg(QStringLiteral("The signature \"") + heSignature->text().trimmed()
+                          + QStringLiteral("\" is not a hexadecimal number."),
+                      mtError, {mbOK});
+        heSignature->setFocus();
+        return false;
+    }
     m_state.NameFilter = edFilter->text();
     m_state.Signature = heSignature->text().trimmed().isEmpty() ? 0 : heSignature->IntValue();
     m_state.SearchIndex = coTargetPodSearch->currentIndex();
+    return true;
 }
 
-void TfSelectDevice::PopulateTreeView()
+bool TfSelectDevice::PopulateTreeView()
 {
+    if (!readFilters())
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_filling = true;
     tvDevices->setUpdatesEnabled(false);
-    readFilters();
     m_state.PopulateTreeView();
     tvDevices->clear();
     m_nodes.clear();
@@ -249,6 +306,7 @@ void TfSelectDevice::PopulateTreeView()
     setSelected();
     sbLib[2]->setText(m_state.CountText());
     QApplication::restoreOverrideCursor();
+    return true;
 }
 
 QTreeWidgetItem *TfSelectDevice::itemsOf(const TDeviceTreeNode &node)
@@ -306,7 +364,8 @@ void TfSelectDevice::tvDevicesChange()
 void TfSelectDevice::btnSearchClick()
 {
     m_started.restart();
-    PopulateTreeView();
+    if (!PopulateTreeView())
+        return;
     if (tvDevices->topLevelItemCount() > 0) {
         tvDevices->expandAll();
         tvDevices->scrollToItem(tvDevices->topLevelItem(0));

@@ -36,8 +36,9 @@ public:
     // The chooser Display shows, while it is open (for tests).
     static TfSelectDevice *Current() { return s_current; }
 
-    // Fills the tree from the filters ("Search Now..." adds expanding all).
-    void PopulateTreeView();
+    // Fills the tree from the filters ("Search Now..." adds expanding all);
+    // false, with the reason shown, when the signature box holds no number.
+    bool PopulateTreeView();
     void btnSearchClick();
     // The tree item of a unique id; null when it is not listed.
     QTreeWidgetItem *ItemOf(int uniqueId) const;
@@ -61,6 +62,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The item of node with the items of everything below it, not yet in the view.
@@ -68,7 +70,7 @@ private:
     void setSelected();
     void tvDevicesChange();
     void showSelection();
-    void readFilters();
+    bool readFilters();
     QString elapsed() const;
 
     static TfSelectDevice *s_current;

@@ -73,6 +73,11 @@ bool TZenoFrame::ReadData(bool reload)
     FLoading = true;
     const bool loaded = loadProject(reload);
     FLoading = false;
+    // A new project starts as loading leaves the default: untouched, it has nothing to save.
+    QString error;
+    if (loaded && !reload && IsDefaultProject() && !FReadOnly && FWorkFile && FWorkFile->UpdateFile())
+        platform::copyWholeFile(FWorkFile->FileName(),
+                                platform::resolveFileName(FProjectFolder + FProjectName + QStringLiteral(".ZENO")), error);
     return loaded;
 }
 

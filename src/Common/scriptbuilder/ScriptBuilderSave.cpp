@@ -84,6 +84,7 @@ bool TScriptBuilder::Save()
 
 QString TScriptBuilder::SaveAs()
 {
+    // The dialog leaves an existing file to the question below, about the name the project takes.
     const QString chosen = m_host.ChooseSaveFile(QStringLiteral("Save Script Wizard File As..."),
                                                  QStringLiteral("Vextron Script Wizard Files(*.VSW)|*.VSW"),
                                                  QStringLiteral("VSW"));

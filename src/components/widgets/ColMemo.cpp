@@ -16,6 +16,14 @@ TColorMemo::TColorMemo(QWidget *parent) : QPlainTextEdit(parent)
     viewport()->setMouseTracking(true);
     connect(this, &QPlainTextEdit::textChanged, this, &TColorMemo::change);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit HScroll(); });
+    // Every vertical scroll ends here, once the new top line is set: the keys
+    // that move the caret scroll without scrollContentsBy.
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &, int dy) {
+        if (dy == 0)
+            return;
+        emit VScroll();
+        Paint(false);
+    });
 }
 
 void TColorMemo::SetColorLimMax(int n)
@@ -390,14 +398,6 @@ bool TColorMemo::hotSpotAt(const QPoint &point, QString *text) const
         *text = before.mid(before.lastIndexOf(HotSpot.BeginChar) + 1) + rest.left(end);
     }
     return true;
-}
-
-void TColorMemo::scrollContentsBy(int dx, int dy)
-{
-    QPlainTextEdit::scrollContentsBy(dx, dy);
-    if (dy != 0)
-        emit VScroll();
-    Paint(false);
 }
 
 void TColorMemo::resizeEvent(QResizeEvent *event)

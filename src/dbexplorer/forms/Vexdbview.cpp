@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -41,11 +40,6 @@ const QString kSplitter = QStringLiteral("Splitter");
 constexpr int kTreeWidth = 225;
 
 // name, with the extension when it has none.
-QString withExtension(const QString &name, const QString &extension)
-{
-    return QFileInfo(name).suffix().isEmpty() ? name + u'.' + extension : name;
-}
-
 QAction *makeAction(QObject *owner, const QString &caption, const QString &hint, bool enabled)
 {
     auto *action = new QAction(caption, owner);
@@ -342,9 +336,10 @@ void TfVexdbview::actExportToCSVExecute()
     TFileSaveDialog dialog(this);
     dialog.Title = QStringLiteral("Export to CSV as...");
     dialog.Filter = QStringLiteral("Comma Separated Variable (*.csv)|*.csv");
+    dialog.DefaultExt = QStringLiteral("csv");
     if (!dialog.Execute())
         return;
-    ExportToCSV(*window->DataSet, withExtension(dialog.FileName, QStringLiteral("csv")));
+    ExportToCSV(*window->DataSet, dialog.FileName);
 }
 
 void TfVexdbview::actExportToExcelExecute()
@@ -355,9 +350,10 @@ void TfVexdbview::actExportToExcelExecute()
     TFileSaveDialog dialog(this);
     dialog.Title = QStringLiteral("Export to Excel as...");
     dialog.Filter = QStringLiteral("Excel workbook (*.xlsx)|*.xlsx");
+    dialog.DefaultExt = QStringLiteral("xlsx");
     if (!dialog.Execute())
         return;
-    ExportToExcel(*window->DataSet, withExtension(dialog.FileName, QStringLiteral("xlsx")));
+    ExportToExcel(*window->DataSet, dialog.FileName);
 }
 
 bool TfVexdbview::ExportToCSV(TDataSet &dataSet, const QString &fileName)

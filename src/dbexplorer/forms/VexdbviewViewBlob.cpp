@@ -7,7 +7,6 @@
 #include "platform/Ansi.h"
 
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -118,13 +117,11 @@ void TfViewBlob::btnSaveToFileClick()
     TFileSaveDialog dialog(this);
     dialog.Title = QStringLiteral("Save binary data as...");
     dialog.Filter = QStringLiteral("Binary file (*.bin)|*.bin|All files (*.*)|*.*");
+    dialog.DefaultExt = QStringLiteral("bin");
     if (!dialog.Execute())
         return;
-    QString path = dialog.FileName;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".bin");
     QString error;
-    if (!SaveToFile(path, error))
+    if (!SaveToFile(dialog.FileName, error))
         QorMessageDlg(error, mtError, {mbOK});
 }
 

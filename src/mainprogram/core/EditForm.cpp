@@ -119,6 +119,12 @@ bool TEditForm::WriteRtf(const QByteArray &rtf, QString &error) const
     return platform::saveWholeFile(EditFileName, rtf, error);
 }
 
+void TEditForm::Written()
+{
+    if (QFileInfo(EditFileName) == QFileInfo(FileName))
+        FileTime = QFileInfo(FileName).lastModified();
+}
+
 bool TEditForm::ChangedOnDisk() const
 {
     const QFileInfo info(FileName);

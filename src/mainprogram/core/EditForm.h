@@ -44,6 +44,8 @@ public:
     bool WriteRtf(const QByteArray &rtf, QString &error) const;
     // The file the window was opened with is newer than when it was loaded.
     bool ChangedOnDisk() const;
+    // After a successful write: the window's own save is no change on disk.
+    void Written();
 
     static Font ReadFont(const platform::TRegIniFile &settings, const Font &current);
     static void WriteFont(platform::TRegIniFile &settings, const Font &font);

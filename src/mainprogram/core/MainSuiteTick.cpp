@@ -70,11 +70,21 @@ void TVextron::tickChannel(int channel)
     platform::currentClock().sleepMs(0);
     TZenoScript &engine = *ScriptEngine;
     TKelvo *kelvo = engine.ChannelPanels(channel);
-    if (!kelvo || !engine.GetSystemStatus(channel, 1, false, false))
+    if (!kelvo)
         return;
+    if (!engine.GetSystemStatus(channel, 1, false, false)) {
+        // The programmer has gone: the debugger says so as the channel's panel does.
+        if (ScriptDebugger) {
+            const QString caption = kelvo->GetCurrentStatusCaption();
+            ScriptDebugger->ShowSystemStatus(caption, caption);
+        }
+        return;
+    }
+    // The identity the channel's reports name, read again whenever its version was cleared.
     if (kelvo->GetVersionNumber().isEmpty()) {
         TProgTypes model = ptUnknownProgrammer;
-        engine.GetFirmwareVersion(channel, model);
+        if (engine.GetFirmwareVersion(channel, model))
+            kelvo->ProgrammerType = model;
         quint32 serial = 0;
         if (engine.GetSerialNo(channel, serial))
             kelvo->SerialNo = int(serial);

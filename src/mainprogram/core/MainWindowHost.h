@@ -47,6 +47,8 @@ public:
     virtual void ShowSettings(TSetupPage page) = 0;
     // The main window's open dialog with several files allowed.
     virtual QStringList ChooseFilesToOpen(const QString &title, const QString &filter, const QString &defaultExt) = 0;
+    // The save dialog for a caller that asks itself before replacing a file.
+    virtual QString ChooseFileToSaveCallerAsks(const QString &title, const QString &filter, const QString &defaultExt) = 0;
 
     void AddMRUEntry(const QString &path) override;
     void RemoveMRUEntry(const QString &path);

@@ -3,6 +3,7 @@
 #include "Common/engine/BarcodeOptions.h"
 #include "Common/engine/ZenoScript.h"
 #include "Common/forms/FileDialog.h"
+#include "Common/forms/FileSaveDialog.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "Common/UtilsVCL.h"
 #include "Common/database/AdoConnection.h"
@@ -685,12 +686,24 @@ QStringList TfVextron::ChooseFilesToOpen(const QString &title, const QString &fi
 
 QString TfVextron::ChooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt)
 {
-    TFileDialog dialog(this, title, m_documents->DialogFolder, qtFilter(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(defaultExt);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    return chooseFileToSave(title, filter, defaultExt, true);
+}
+
+QString TfVextron::ChooseFileToSaveCallerAsks(const QString &title, const QString &filter, const QString &defaultExt)
+{
+    return chooseFileToSave(title, filter, defaultExt, false);
+}
+
+QString TfVextron::chooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt,
+                                    bool askBeforeReplacing)
+{
+    TFileSaveDialog dialog(this);
+    dialog.Title = title;
+    dialog.InitialDir = m_documents->DialogFolder;
+    dialog.Filter = filter;
+    dialog.DefaultExt = defaultExt;
+    dialog.AskBeforeReplacing = askBeforeReplacing;
+    return dialog.Execute() ? dialog.FileName : QString();
 }
 
 void TfVextron::ShowMRU()

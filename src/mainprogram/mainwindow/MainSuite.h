@@ -73,6 +73,7 @@ public:
     QString ChooseFileToOpenAt(const QString &title, const QString &filter, const QString &defaultExt,
                                const QString &initialFolder, int filterIndex) override;
     QString ChooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt) override;
+    QString ChooseFileToSaveCallerAsks(const QString &title, const QString &filter, const QString &defaultExt) override;
     QStringList ChooseFilesToOpen(const QString &title, const QString &filter, const QString &defaultExt) override;
     void NewFile(int kind);
     // The File menu's Open: the open dialog with every kind Vextools shows.
@@ -138,6 +139,8 @@ private:
     void focusWithoutDocuments();
     void saveToolBarLayout() const;
     void restoreToolBarLayout();
+    QString chooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt,
+                             bool askBeforeReplacing);
 
     TVextron m_state;
     TSetupDialog *m_setup = nullptr;

@@ -6,7 +6,6 @@
 #include "mainprogram/tools/ProgrammerToolWindows.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -86,11 +85,10 @@ void TCalibrationPage::check(bool vpp)
     if ((vpp ? chSaveVPP : chSaveVCC)->isChecked()) {
         TFileSaveDialog diSaveAs(window());
         diSaveAs.Filter = QStringLiteral("Binary Files|*.bin");
+        diSaveAs.DefaultExt = QStringLiteral("bin");
         if (!diSaveAs.Execute())
             return;
         saveFile = diSaveAs.FileName;
-        if (QFileInfo(saveFile).suffix().isEmpty())
-            saveFile += QStringLiteral(".bin");
     }
     TSetup::CheckCalibration(m_state, vpp ? TSetup::TCalibrationCheck::Vpp : TSetup::TCalibrationCheck::Vcc,
                              saveFile);

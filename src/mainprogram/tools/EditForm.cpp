@@ -1,6 +1,7 @@
 #include "mainprogram/tools/EditForm.h"
 
 #include "Common/forms/FileDialog.h"
+#include "Common/forms/FileSaveDialog.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "Common/forms/RtfDocument.h"
 #include "mainprogram/core/DocumentKinds.h"
@@ -84,9 +85,10 @@ TfEditForm::TfEditForm(QMdiArea *area, platform::TRegIniFile *settings, const QS
             if (window && window == parentWidget())
                 FormActivate();
         });
+    // Placed first: the load's messages show over the window at its size.
+    PlaceInArea(QSize(640, 480));
     if (!fileName.isEmpty())
         OpenFile(fileName);
-    PlaceInArea(QSize(640, 480));
 }
 
 TEditForm::Font TfEditForm::editorFont() const
@@ -145,6 +147,7 @@ bool TfEditForm::Save()
                       mtError, {mbOK});
         return false;
     }
+    m_state.Written();
     Editor->document()->setModified(false);
     return true;
 }
@@ -166,10 +169,7 @@ bool TfEditForm::saveAs()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     const QString chosen = dialog.selectedFiles().first();
-    if (QFileInfo::exists(chosen)
-        && QorMessageDlg(chosen + QStringLiteral(" already exists.\nDo you want to replace it?"), mtConfirmation,
-                         {mbYes, mbNo})
-               != mrYes)
+    if (!TFileSaveDialog::AllowReplacing(chosen))
         return false;
     // A file that could not be written leaves the window on its old name.
     const TEditForm before = m_state;

@@ -124,9 +124,10 @@ TfScriptEdit::TfScriptEdit(QMdiArea *area, TMainWindowHost &host, const QString 
     m_state.EditLock = true;
     m_state.SetFileName(fileName);
     FileName = fileName;
+    // Placed first: the load's messages show over the window at its size.
+    PlaceInArea(QSize(720, 560));
     ReadData();
     updateCursorPos();
-    PlaceInArea(QSize(720, 560));
 }
 
 TfScriptEdit::~TfScriptEdit() = default;
@@ -289,6 +290,7 @@ void TfScriptEdit::showLoaded(const TScriptEdit::TLoaded &loaded)
     memScript->moveCursor(QTextCursor::Start);
     memScript->document()->setModified(loaded.changed);
     m_state.FileReadOnly = loaded.readOnly;
+    m_state.Unreadable = loaded.unreadable;
     SetReadOnly(m_state.EditLock);
     setWindowTitle(m_state.Caption());
 }
@@ -341,13 +343,16 @@ QString TfScriptEdit::SaveAs()
     TFileSaveDialog dialog(this);
     dialog.Title = QStringLiteral("Save Vextron Script File As...");
     dialog.Filter = QStringLiteral("Vextron Script Files(*.VSF)|*.VSF");
+    dialog.DefaultExt = QStringLiteral("VSF");
     if (!dialog.Execute()) {
         QorMessageDlg(QStringLiteral("Failed to save file!"), mtError, {mbOK});
         return {};
     }
-    QString path = dialog.FileName;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".VSF");
+    const QString path = dialog.FileName;
+    if (m_state.WouldOverwriteUnreadable(path)) {
+        QorMessageDlg(TScriptEdit::kUnreadable, mtError, {mbOK});
+        return {};
+    }
     const bool wasReadOnly = m_state.FileReadOnly;
     m_state.FileReadOnly = false;
     if (!writeTo(path)) {

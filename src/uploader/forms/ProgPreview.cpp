@@ -20,11 +20,10 @@ bool chooseCollectionBackupFile(QWidget *parent, QString &fileName)
     TFileSaveDialog dialog(parent);
     dialog.Title = QStringLiteral("Save Project Collection As...");
     dialog.Filter = QStringLiteral("Project Collection Files (*.ZNC)|*.ZNC");
+    dialog.DefaultExt = QStringLiteral("ZNC");
     if (!dialog.Execute())
         return false;
     fileName = dialog.FileName;
-    if (!fileName.isEmpty() && !fileName.contains(u'.'))
-        fileName += QStringLiteral(".ZNC");
     return !fileName.isEmpty();
 }
 

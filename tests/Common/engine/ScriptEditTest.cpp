@@ -80,7 +80,11 @@ TEST_F(ScriptEditTest, ChecksumAndHeaderFaultsSayWhatIsWrong)
     const TScriptEdit::TLoaded wrong = read(store("bad.vsf", bad, false, false));
     ASSERT_EQ(wrong.messages.size(), 1);
     EXPECT_TRUE(wrong.messages[0].contains(QStringLiteral("The script CRC is bad."))) << wrong.messages[0].toStdString();
-    EXPECT_TRUE(wrong.changed);
+    // Scrambled, it cannot be read: shown as stored, read-only, and not changed.
+    EXPECT_TRUE(wrong.messages[0].contains(TScriptEdit::kUnreadable));
+    EXPECT_TRUE(wrong.unreadable);
+    EXPECT_TRUE(wrong.readOnly);
+    EXPECT_FALSE(wrong.changed);
 
     // A plain script without header whose checksum is right shows unscrambled.
     const TScriptEdit::TLoaded headerless = read(store("plain.vsf", {"WAIT 1"}));
