@@ -96,12 +96,8 @@ QString TScriptBuilder::SaveAs()
     const QString name = info.completeBaseName();
     const QString target = folder + name + QStringLiteral(".VSW");
     const QString resolved = platform::resolveFileName(target);
-    const QString resolvedPath = QFileInfo(resolved).absoluteFilePath();
-    const bool same = resolvedPath == QFileInfo(platform::resolveFileName(ProjectFile())).absoluteFilePath();
-    // The save dialog asked about the file chosen; another file that the
-    // name stands for (other case or extension) is asked about here.
-    const bool askedByDialog = resolvedPath == info.absoluteFilePath();
-    if (QFileInfo::exists(resolved) && !same && !askedByDialog
+    const bool same = QFileInfo(resolved).absoluteFilePath() == QFileInfo(platform::resolveFileName(ProjectFile())).absoluteFilePath();
+    if (QFileInfo::exists(resolved) && !same
         && m_host.ShowMessage(QStringLiteral("The file '") + target
                                   + QStringLiteral("' already exists.\nDo you want to replace it?"),
                               mtConfirmation, {mbYes, mbNo})
