@@ -473,15 +473,15 @@ TEST_F(AtriumOnSim, EscapeDuringARunAbortsItWithoutAResult)
     sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
     TfAtrium &window = open("ATmega328P", 0x1E950F);
     TfAtriumBufferPage &flash = page(TAtriumArea::Flash);
-    // The user presses Escape once the run has started.
+    // The user presses Escape right after OK of the range dialog, without a
+    // click: the key goes to whichever control has the focus.
     bool pressed = false;
-    // (The range dialog has just closed: the window takes the keys once it is active again.)
     QObject::connect(&host.state, &TVextron::engineTicked, &window,
-                     [this, &flash, &pressed] {
-                         area.activateWindow();
-                         pressed = QTest::qWaitForWindowActive(&area);
-                         flash.btnRead->setFocus();
-                         QTest::keyClick(flash.btnRead, Qt::Key_Escape);
+                     [&window, &pressed] {
+                         QWidget *focus = QApplication::focusWidget();
+                         pressed = focus && window.isAncestorOf(focus);
+                         if (focus)
+                             QTest::keyClick(focus, Qt::Key_Escape);
                      },
                      Qt::SingleShotConnection);
     notifier.clear();

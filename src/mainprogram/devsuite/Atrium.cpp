@@ -22,6 +22,7 @@
 #include "platform/DelphiFormat.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,6 +33,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -325,7 +327,16 @@ void TfAtrium::bindDialogs()
 {
     TAtriumDialogs &dialogs = m_state->Dialogs;
     dialogs.RangeDialog = [this](const TBlockFillRequest &request, TBlockFillResult &result) {
-        return TfBlockFill::Display(request, result, this);
+        const QPointer<QWidget> focus = QApplication::focusWidget();
+        const bool accepted = TfBlockFill::Display(request, result, this);
+        // The operation that follows stops on Escape: the keys come back to
+        // this window at once, not at the user's next click.
+        activateWindow();
+        if (focus && isAncestorOf(focus))
+            focus->setFocus();
+        else
+            setFocus();
+        return accepted;
     };
     dialogs.Preview = [this](const QString &caption, const QString &fileName, HexFileBuffer &buffer, int fileType,
                              int checkMode) {
