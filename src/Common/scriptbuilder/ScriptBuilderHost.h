@@ -4,6 +4,7 @@
 // files and the script editor. Vextools' main window serves it; the tests
 // use a stand-in.
 
+#include "Common/scriptbuilder/ScriptBuilderSettings.h"
 #include "platform/Notifier.h"
 
 #include <QString>
@@ -30,7 +31,7 @@ public:
     // The generator's calls on the window: make a page the current one,
     // bring the builder forward, open a file (the collection) in the main
     // window. A host without windows has nothing to do for them.
-    virtual void ActivatePage(const QString &page) { (void)page; }
+    virtual void ActivatePage(TBuilderControl page) { (void)page; }
     virtual void BringToFront() {}
     virtual void OpenFile(const QString &path) { (void)path; }
     // The data module on the interface database; null when there is none.
