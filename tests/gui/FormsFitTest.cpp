@@ -1803,6 +1803,10 @@ TEST_P(FormsFitTest, EveryTextShowsWholeOnTheScreen)
     EXPECT_TRUE(clipped.isEmpty()) << vextest::describeClippedTexts(clipped).toStdString();
 
     if (GetParam().typingField != nullptr) {
+        // A window that leaves the focus to its tab order gives it once it is
+        // active, which a window manager on a loaded machine may make it late.
+        if (window->focusWidget() == nullptr)
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "never became active";
         const QWidget *focus = window->focusWidget();
         EXPECT_EQ(focus ? focus->objectName().toStdString() : std::string("nothing"), GetParam().typingField)
             << "has the focus";

@@ -1,7 +1,10 @@
 #include "mainprogram/VxMDIBase.h"
 
+#include "components/widgets/MdiPlacement.h"
+
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSize>
@@ -59,6 +62,31 @@ TEST(VxMDIBase, WindowsOpenInsideTheWorkAreaCascaded)
         inCorner += child->pos() == work.topLeft();
     }
     EXPECT_GE(inCorner, 2);
+}
+
+TEST(VxMDIBase, WindowsMoveBackInsideWhenTheAreaShrinks)
+{
+    QMdiArea area;
+    KeepSubWindowsInside(&area);
+    area.resize(800, 600);
+    area.show();
+    auto *small = new TfVxMDI(&area, QString());
+    small->PlaceInArea(QSize(300, 200));
+    QMdiSubWindow *smallChild = area.subWindowList().last();
+    smallChild->move(450, 350);
+    auto *large = new TfVxMDI(&area, QString());
+    large->PlaceInArea(QSize(700, 500));
+    QMdiSubWindow *largeChild = area.subWindowList().last();
+    const QSize smallSize = smallChild->size();
+
+    area.resize(500, 380);
+    QCoreApplication::sendPostedEvents();
+    const QRect work = area.viewport()->rect();
+    ASSERT_LT(work.width(), 700);
+    for (QMdiSubWindow *child : area.subWindowList())
+        EXPECT_TRUE(work.contains(child->geometry())) << child->geometry().x() << "," << child->geometry().width();
+    EXPECT_EQ(smallChild->size(), smallSize) << "moved in, not cut";
+    EXPECT_EQ(largeChild->width(), work.width());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "components/widgets/MdiPlacement.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -53,4 +54,46 @@ void WidenSubWindowToFit(QWidget *inside)
     if (placed.right() > work.right())
         placed.moveRight(work.right());
     child->setGeometry(placed);
+}
+
+namespace {
+
+class TSubWindowsInside : public QObject
+{
+public:
+    explicit TSubWindowsInside(QMdiArea *area) : QObject(area), m_area(area) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            MoveInside();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void MoveInside() const
+    {
+        const QRect work = m_area->viewport()->rect();
+        for (QMdiSubWindow *child : m_area->subWindowList()) {
+            if (!child->isVisible() || child->isMaximized() || child->isMinimized()
+                || work.contains(child->geometry()))
+                continue;
+            QRect placed(child->pos(), child->size().boundedTo(work.size()));
+            if (placed.right() > work.right())
+                placed.moveRight(work.right());
+            if (placed.bottom() > work.bottom())
+                placed.moveBottom(work.bottom());
+            placed.moveTopLeft(QPoint(qMax(placed.left(), work.left()), qMax(placed.top(), work.top())));
+            child->setGeometry(placed);
+        }
+    }
+
+    QMdiArea *m_area;
+};
+
+} // namespace
+
+void KeepSubWindowsInside(QMdiArea *area)
+{
+    area->viewport()->installEventFilter(new TSubWindowsInside(area));
 }

@@ -3,6 +3,7 @@
 // the size it asks for or as much of it as fits, cascaded from the top left
 // corner below and right of the windows already open.
 
+class QMdiArea;
 class QMdiSubWindow;
 class QSize;
 
@@ -15,3 +16,8 @@ void PlaceSubWindow(QMdiSubWindow *child, const QSize &contents);
 // need now, as far as the area's work area allows, moving it left when its
 // right edge would leave the work area.
 void WidenSubWindowToFit(QWidget *inside);
+
+// Keeps the area's windows inside its work area when it shrinks (the main
+// window narrowed, a splitter moved): each moves back in, and one larger
+// than the area is cut to it.
+void KeepSubWindowsInside(QMdiArea *area);

@@ -79,6 +79,7 @@ TfVexdbview::TfVexdbview(const QStringList &arguments, QWidget *parent) : QMainW
     tvDetails->setDragEnabled(true);
     tvDetails->setContextMenuPolicy(Qt::CustomContextMenu);
     mdi = new QMdiArea(this);
+    KeepSubWindowsInside(mdi);
     split = new QSplitter(this);
     split->setHandleWidth(4);
     split->setChildrenCollapsible(false);

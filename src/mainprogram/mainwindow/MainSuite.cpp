@@ -1,5 +1,7 @@
 #include "mainprogram/mainwindow/MainSuite.h"
 
+#include "components/widgets/MdiPlacement.h"
+
 #include "Common/engine/BarcodeOptions.h"
 #include "Common/engine/ZenoScript.h"
 #include "Common/forms/FileDialog.h"
@@ -73,6 +75,7 @@ TfVextron::TfVextron(const QStringList &arguments, QWidget *parent) : QMainWindo
     setMinimumSize(640, 480);
 
     mdiArea = new QMdiArea(this);
+    KeepSubWindowsInside(mdiArea);
     setCentralWidget(mdiArea);
     m_documents = new TDocuments(*this, mdiArea, this);
     btnFocus = new QPushButton(this);
