@@ -58,18 +58,26 @@ int TSettingEntry::SelectedCode(int fallback) const
     return ItemIndex >= 0 && ItemIndex < Codes.size() ? Codes[ItemIndex] : fallback;
 }
 
+namespace {
+
+// A copy of the row with one field changed, for the rows' builder calls.
+template <typename Field, typename Value>
+TSettingDef withField(TSettingDef row, Field TSettingDef::*field, Value value)
+{
+    row.*field = value;
+    return row;
+}
+
+} // namespace
+
 TSettingDef TSettingDef::Named(const char *name) const
 {
-    TSettingDef row = *this;
-    row.Name = name;
-    return row;
+    return withField(*this, &TSettingDef::Name, name);
 }
 
 TSettingDef TSettingDef::WithCaption(const char *caption) const
 {
-    TSettingDef row = *this;
-    row.Caption = caption;
-    return row;
+    return withField(*this, &TSettingDef::Caption, caption);
 }
 
 TSettingDef TSettingDef::WithRange(double minimum, double maximum, double increment) const
@@ -92,30 +100,22 @@ TSettingDef TSettingDef::WithItems(const QStringList &items, int selected, const
 
 TSettingDef TSettingDef::WithDigits(int digits) const
 {
-    TSettingDef row = *this;
-    row.Digits = digits;
-    return row;
+    return withField(*this, &TSettingDef::Digits, digits);
 }
 
 TSettingDef TSettingDef::WithMask(const char *mask) const
 {
-    TSettingDef row = *this;
-    row.Mask = mask;
-    return row;
+    return withField(*this, &TSettingDef::Mask, mask);
 }
 
 TSettingDef TSettingDef::AsEndBox() const
 {
-    TSettingDef row = *this;
-    row.EndBox = true;
-    return row;
+    return withField(*this, &TSettingDef::EndBox, true);
 }
 
 TSettingDef TSettingDef::Hidden() const
 {
-    TSettingDef row = *this;
-    row.Shown = false;
-    return row;
+    return withField(*this, &TSettingDef::Shown, false);
 }
 
 TSettingDef settingrow::Row(TSettingKind kind, const char *section, const char *key, TStoreAs storeAs,

@@ -12,24 +12,26 @@ bool changesText(TEditCommand command)
     return command != TEditCommand::Copy && command != TEditCommand::SelectAll;
 }
 
-bool runOnLine(QLineEdit &edit, TEditCommand command)
+// As the Del key: the selection, else the character after the cursor.
+void deleteForward(QLineEdit &edit)
 {
-    if (edit.isReadOnly() && changesText(command))
-        return false;
-    switch (command) {
-    case TEditCommand::Cut: edit.cut(); break;
-    case TEditCommand::Copy: edit.copy(); break;
-    case TEditCommand::Paste: edit.paste(); break;
-    case TEditCommand::SelectAll: edit.selectAll(); break;
-    case TEditCommand::Undo: edit.undo(); break;
-    case TEditCommand::Delete: edit.del(); break;
-    }
-    return true;
+    edit.del();
 }
 
-// QTextEdit and QPlainTextEdit share these functions but no base that has them.
 template <typename Edit>
-bool runOnText(Edit &edit, TEditCommand command)
+void deleteForward(Edit &edit)
+{
+    QTextCursor cursor = edit.textCursor();
+    if (cursor.hasSelection())
+        cursor.removeSelectedText();
+    else
+        cursor.deleteChar();
+    edit.setTextCursor(cursor);
+}
+
+// The line and text edits share these functions but no base that has them.
+template <typename Edit>
+bool runOn(Edit &edit, TEditCommand command)
 {
     if (edit.isReadOnly() && changesText(command))
         return false;
@@ -39,16 +41,7 @@ bool runOnText(Edit &edit, TEditCommand command)
     case TEditCommand::Paste: edit.paste(); break;
     case TEditCommand::SelectAll: edit.selectAll(); break;
     case TEditCommand::Undo: edit.undo(); break;
-    case TEditCommand::Delete: {
-        // As the Del key: the selection, else the character after the cursor.
-        QTextCursor cursor = edit.textCursor();
-        if (cursor.hasSelection())
-            cursor.removeSelectedText();
-        else
-            cursor.deleteChar();
-        edit.setTextCursor(cursor);
-        break;
-    }
+    case TEditCommand::Delete: deleteForward(edit); break;
     }
     return true;
 }
@@ -58,10 +51,10 @@ bool runOnText(Edit &edit, TEditCommand command)
 bool RunEditCommand(QWidget *focus, TEditCommand command)
 {
     if (auto *line = qobject_cast<QLineEdit *>(focus))
-        return runOnLine(*line, command);
+        return runOn(*line, command);
     if (auto *text = qobject_cast<QTextEdit *>(focus))
-        return runOnText(*text, command);
+        return runOn(*text, command);
     if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
-        return runOnText(*plain, command);
+        return runOn(*plain, command);
     return false;
 }
