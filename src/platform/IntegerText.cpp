@@ -112,4 +112,17 @@ std::optional<int> readNumber(QStringView text, DollarHex dollar)
     return toInt(trimBlanksAndControls(text.toString()), markerSet(dollar));
 }
 
+std::optional<quint64> readUnsigned64(QStringView text, DollarHex dollar)
+{
+    const QString number = trimBlanksAndControls(text.toString());
+    if (number.startsWith(u'-') || number.startsWith(u'+'))
+        return std::nullopt;
+    if (const std::optional<qint64> value = toInt64(number, markerSet(dollar)))
+        return quint64(*value);
+    // Decimal beyond the signed range.
+    bool ok = false;
+    const quint64 value = number.toULongLong(&ok, 10);
+    return ok && !number.isEmpty() && number.front().isDigit() ? std::optional<quint64>(value) : std::nullopt;
+}
+
 } // namespace platform

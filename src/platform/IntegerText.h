@@ -47,4 +47,8 @@ enum class DollarHex { Allowed, Refused };
 std::optional<qint64> readNumber64(QStringView text, DollarHex dollar);
 std::optional<int> readNumber(QStringView text, DollarHex dollar);
 
+// The same for an unsigned value (signatures, passwords, ranges): no sign,
+// decimal up to 2^64 - 1.
+std::optional<quint64> readUnsigned64(QStringView text, DollarHex dollar);
+
 } // namespace platform

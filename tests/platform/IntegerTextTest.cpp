@@ -113,3 +113,26 @@ TEST(IntegerText, NumberReaderTrimsAndTakes0xAndDollarWhereAllowed)
         EXPECT_EQ(readNumber(text, DollarHex::Allowed), c.narrow);
     }
 }
+
+TEST(IntegerText, UnsignedReaderRefusesASignAndTakesTheWholeDecimalRange)
+{
+    const std::optional<quint64> none;
+    const std::pair<const char *, std::optional<quint64>> cases[] = {
+        {" 0x1E950F ", 0x1E950F},
+        {"$FF", 255},
+        {"0xFFFFFFFFFFFFFFFF", ~quint64(0)},
+        {"18446744073709551615", ~quint64(0)},
+        {"18446744073709551616", none},
+        {"-1", none},
+        {"+5", none},
+        {"-0x10", none},
+        {" 12", 12},
+        {"1F", none},
+        {"", none},
+    };
+    for (const auto &[text, value] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(readUnsigned64(QString::fromLatin1(text), DollarHex::Allowed), value);
+    }
+    EXPECT_EQ(readUnsigned64(QStringLiteral("$FF"), DollarHex::Refused), none);
+}

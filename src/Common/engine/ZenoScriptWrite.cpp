@@ -79,9 +79,21 @@ QString hexFileError(int code, const QString &fileName)
     }
 }
 
+// A number word of a script line: "$", "x" or "0x" mark hexadecimal, as on
+// the verify and read lines.
+std::optional<qint64> scriptNumber64(const QString &text)
+{
+    return platform::textToInt64(platform::trimBlanksAndControls(text));
+}
+
+std::optional<int> scriptNumber(const QString &text)
+{
+    return platform::textToInt(platform::trimBlanksAndControls(text));
+}
+
 qint64 integerValue(const QString &text, qint64 fallback)
 {
-    return platform::readNumber64(text, platform::DollarHex::Allowed).value_or(fallback);
+    return scriptNumber64(text).value_or(fallback);
 }
 
 // Two decimal digits a byte, the first in the high half; an odd last digit
@@ -186,12 +198,12 @@ bool TZenoScript::writeRangeNumber(int channel, const QString &word, const QStri
         message = missingText;
         return false;
     }
-    std::optional<int> number = platform::readNumber(word, platform::DollarHex::Allowed);
+    std::optional<int> number = scriptNumber(word);
     if (!number || *number < -1) {
         QString stored;
         if (!GetWriteData(channel, stored, word, message))
             return false;
-        number = platform::readNumber(stored, platform::DollarHex::Allowed);
+        number = scriptNumber(stored);
     }
     if (!number || *number < -1 || *number > largest) {
         message = invalidText;
@@ -388,7 +400,7 @@ bool TZenoScript::loadHexImage(int channel, bool flash, const WriteLineParts &pa
     // line names another position in the image.
     qint64 offset = data.start - image.base;
     if (!fromData && parts.offsetWord != QLatin1String("-1")) {
-        if (const std::optional<qint64> given = platform::readNumber64(parts.offsetWord, platform::DollarHex::Allowed);
+        if (const std::optional<qint64> given = scriptNumber64(parts.offsetWord);
             given && *given >= 0)
             offset = *given;
     }
@@ -490,7 +502,7 @@ bool TZenoScript::loadNVRParameters(int channel, const TScriptLine &line, const 
         const QString text = parameter.hasValue ? parameter.value : QStringLiteral("0");
         QString value = text;
         if (type != QLatin1String("STRING") && type != QLatin1String("HEXSTRING")) {
-            qint64 number = platform::readNumber(text, platform::DollarHex::Allowed).value_or(-1);
+            qint64 number = scriptNumber(text).value_or(-1);
             if (type == QLatin1String("WORD"))
                 number = SwapBytes(quint16(number));
             value = QString::number(number);

@@ -37,7 +37,7 @@ const TEditorControl kPreProgram[] = {
 
 quint64 signatureValue(const QString &text)
 {
-    return quint64(platform::readNumber64(text, platform::DollarHex::Allowed).value_or(0));
+    return platform::readUnsigned64(text, platform::DollarHex::Allowed).value_or(0);
 }
 
 } // namespace

@@ -32,7 +32,7 @@ const char *const kMapFedFrames[] = {"dfFlashRead",        "dfEepromRead",      
 // 64-bit numbers of the barcode range: "0x" hexadecimal or decimal, 0 when unreadable.
 qint64 rangeNumber(const QString &text)
 {
-    return platform::readNumber64(text, platform::DollarHex::Refused).value_or(0);
+    return qint64(platform::readUnsigned64(text, platform::DollarHex::Refused).value_or(0));
 }
 
 } // namespace

@@ -34,7 +34,7 @@ quint64 signatureValue(const TVXIniFile &project, int n)
     if (!project.ReadBool(section, QStringLiteral("Enabled"), false))
         return 0;
     const QString value = project.ReadString(section, QStringLiteral("Value"), QStringLiteral("0"));
-    return quint64(platform::readNumber64(value, platform::DollarHex::Allowed).value_or(0));
+    return platform::readUnsigned64(value, platform::DollarHex::Allowed).value_or(0);
 }
 
 } // namespace

@@ -286,6 +286,10 @@ TEST_F(WriteTest, TypedValuesAsBytes)
         {"NIMBEEPROMWRITE 0x10 5 STRING ABC", "41424300ff"},
         {"NIMBEEPROMWRITE 0x10 3 FILL 0x5A", "5a5a5a"},
         {"NIMBEEPROMWRITE 0x10 1 BYTE NoVerify 7|Seven", "07"},
+        // Every hexadecimal marker a verify line takes.
+        {"NIMBEEPROMWRITE x10 1 BYTE x5A", "5a"},
+        {"NIMBEEPROMWRITE $10 2 WORD $1234", "3412"},
+        {"NIMBEEPROMWRITE 0x10 2 FILL x00", "0000"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
