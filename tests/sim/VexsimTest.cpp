@@ -234,6 +234,79 @@ TEST(Vexsim, SavesTheTargetMemoriesAtExit)
     EXPECT_EQ(read(eepromFile), eeprom);
 }
 
+// Sends a control command on vexsim's standard input; answer gets the line it prints.
+void command(QProcess &vexsim, const QByteArray &line, QByteArray &answer)
+{
+    vexsim.write(line + '\n');
+    while (!vexsim.canReadLine())
+        ASSERT_TRUE(vexsim.waitForReadyRead(10000)) << "no answer to " << line.toStdString();
+    answer = vexsim.readLine().trimmed();
+}
+
+TEST(Vexsim, CommandsOnItsInputSeatTheTargetAndChangeItsBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess vexsim;
+    QString path;
+    startVexsim(vexsim, dir.filePath("config"), {"--com", "5"}, path);
+    const QByteArray ownConfig = qgetenv("VEXTRON_CONFIG_DIR");
+    qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(dir.filePath("config")));
+    {
+        TZenoComs link;
+        openLink(link, 5, 2000, 1);
+        quint8 error = 0;
+        const auto sensed = [&] {
+            std::array<quint8, 8> status{};
+            EXPECT_TRUE(link.WaitForData(SYSTEM_STATUS, '0', {}, status, 4, error)) << int(error);
+            return (status[3] & 0x40) != 0;
+        };
+        const auto flashAt = [&](const QByteArray &address, int count) {
+            std::array<quint8, 8> bytes{};
+            EXPECT_TRUE(link.WaitForAck(NIMB_SET_ADDRESS, '0', address, error)) << int(error);
+            const char size[] = {0, char(count)};
+            EXPECT_TRUE(link.WaitForData(NIMB_FLASH_READ, '0', QByteArrayView(size, 2), bytes, count, error));
+            return QByteArray(reinterpret_cast<const char *>(bytes.data()), count);
+        };
+        QByteArray answer;
+        EXPECT_FALSE(sensed());
+        command(vexsim, "target in", answer);
+        EXPECT_EQ(answer, "target in the socket");
+        EXPECT_TRUE(sensed());
+        command(vexsim, "target out 0", answer);
+        EXPECT_EQ(answer, "target out of the socket");
+        EXPECT_FALSE(sensed());
+
+        command(vexsim, "poke flash 0x101 0x5A", answer);
+        EXPECT_EQ(answer, "flash 0x0101 is 0x5A");
+        EXPECT_EQ(flashAt(QByteArray("\x01\x00", 2), 3), QByteArray("\xFF\x5A\xFF", 3));
+
+        // A wrong line is named on the error output and changes nothing.
+        for (const QByteArray &wrong : {QByteArray("poke flash 0x10000 1"), QByteArray("poke flash 0x101 0x100"),
+                                        QByteArray("target sideways"), QByteArray("target in 3"), QByteArray("jump")})
+            vexsim.write(wrong + '\n');
+        QString errors;
+        vexsim.setReadChannel(QProcess::StandardError);
+        while (errors.count(u'\n') < 5) {
+            ASSERT_TRUE(vexsim.canReadLine() || vexsim.waitForReadyRead(10000)) << errors.toStdString();
+            errors += QString::fromUtf8(vexsim.readAll());
+        }
+        vexsim.setReadChannel(QProcess::StandardOutput);
+        command(vexsim, "poke eeprom 7 0", answer);
+        EXPECT_EQ(answer, "eeprom 0x0007 is 0x00");
+        for (const char *named : {"flash 0x10000 is past the end of the target's 65536 bytes",
+                                  "poke needs a byte from 0 to 0xFF, not \"0x100\"",
+                                  "target takes in or out, not \"sideways\"", "no programmer at node \"3\"",
+                                  "unknown command \"jump\""})
+            EXPECT_TRUE(errors.contains(QLatin1String("vexsim: ") + QLatin1String(named))) << errors.toStdString();
+        EXPECT_EQ(flashAt(QByteArray("\x01\x00", 2), 3), QByteArray("\xFF\x5A\xFF", 3));
+    }
+    qputenv("VEXTRON_CONFIG_DIR", ownConfig);
+    ::kill(pid_t(vexsim.processId()), SIGTERM);
+    ASSERT_TRUE(vexsim.waitForFinished(10000));
+    EXPECT_EQ(vexsim.exitCode(), 0);
+}
+
 } // namespace
 
 TEST(Vexsim, ServesTheModemLinesOnASocket)

@@ -33,12 +33,19 @@
 // protocol, as one left there; --save-eeprom writes the first programmer's
 // 4 KB EEPROM to FILE on exit. SIGUSR1 makes every programmer fall silent
 // (a line that died) and the next SIGUSR1 makes them answer again; vexsim
-// prints "programmers silent" or "programmers answer" once it is so. --mux makes every programmer a multiplexer
+// prints "programmers silent" or "programmers answer" once it is so. Lines
+// on the standard input change the target while vexsim runs: "target in"
+// and "target out" seat it in the socket and take it out, "poke flash
+// 0x100 0x55" (or eeprom) changes one of its bytes; a trailing node number
+// limits a command to that programmer. vexsim answers each on its output
+// ("target in the socket", "target out of the socket", "flash 0x0100 is
+// 0x55") and names a wrong line on its error output. --mux makes every programmer a multiplexer
 // programmer whose information block carries CODE (0, 1 or 2) at byte 0x17,
 // with 2, 4 or 8 sub-channels. --save-target-flash and --save-target-eeprom
 // write the first programmer's target flash and second memory (EEPROM, NVR or
 // sector area) whole, as the part holds them on exit. --target-page makes the
 // target's flash addressed in pages of N bytes, as an AVR's is (default 1).
+#include "sim/SimControl.h"
 #include "sim/SimDemo.h"
 #include "sim/SimLineServer.h"
 #include "sim/SimProgrammer.h"
@@ -55,12 +62,16 @@
 #include <QStringList>
 
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <memory>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
@@ -143,6 +154,7 @@ Options parse(const QStringList &arguments)
         const QString &option = arguments[i];
         if (option == QLatin1String("--help")) {
             std::fputs(kUsage, stdout);
+            std::fputs(vextest::SimControl::kHelp, stdout);
             std::exit(0);
         }
         if (option == QLatin1String("--text-mode")) {
@@ -276,6 +288,69 @@ void attachUpdater(vextest::SimProgrammer &sim, const Options &options)
     sim.attachUpdater(options.nodes.front(), setup);
 }
 
+void say(const QString &text)
+{
+    std::printf("%s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+// Until SIGINT or SIGTERM: SIGUSR1 makes every programmer fall silent, and
+// answer again at the next one; lines on the standard input are control
+// commands. A standard input that ends (or belongs to a background job) is
+// no longer read.
+void serveUntilStopped(vextest::SimProgrammer &sim, const QList<int> &nodes, const sigset_t &stopSignals)
+{
+    const int signalFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC);
+    if (signalFd < 0) {
+        std::fprintf(stderr, "vexsim: no signal descriptor: %s\n", std::strerror(errno));
+        return;
+    }
+    std::signal(SIGTTIN, SIG_IGN);
+    vextest::SimControl control(sim, nodes);
+    bool silent = false;
+    bool readingInput = true;
+    QByteArray input;
+    for (;;) {
+        pollfd fds[2] = {{signalFd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        if (::poll(fds, readingInput ? 2 : 1, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (fds[0].revents & POLLIN) {
+            signalfd_siginfo info{};
+            if (::read(signalFd, &info, sizeof info) != ssize_t(sizeof info) || info.ssi_signo != SIGUSR1)
+                break;
+            silent = !silent;
+            for (int node : nodes)
+                sim.setSilentAfter(node, silent ? 0 : -1);
+            say(silent ? QStringLiteral("programmers silent") : QStringLiteral("programmers answer"));
+        }
+        if (!readingInput || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
+        char buffer[512];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            readingInput = n < 0 && errno == EINTR;
+            continue;
+        }
+        input.append(buffer, n);
+        for (qsizetype end; (end = input.indexOf('\n')) >= 0; input.remove(0, end + 1)) {
+            const QString line = QString::fromLocal8Bit(input.left(end)).trimmed();
+            if (line.isEmpty())
+                continue;
+            const vextest::SimControl::Answer answer = control.apply(line);
+            if (answer.ok) {
+                say(answer.text);
+            } else {
+                std::fprintf(stderr, "vexsim: %s\n", qPrintable(answer.text));
+                std::fflush(stderr);
+            }
+        }
+    }
+    ::close(signalFd);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -302,7 +377,7 @@ int main(int argc, char **argv)
         }
     }
 
-    // Blocked before the line's thread starts, so only sigwait below sees them.
+    // Blocked before the line's thread starts, so only the signal descriptor sees them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -380,16 +455,7 @@ int main(int argc, char **argv)
     std::printf("programmers at node %s; Ctrl-C ends\n", qPrintable(nodeTexts.join(QStringLiteral(", "))));
     std::fflush(stdout);
 
-    // SIGUSR1 makes every programmer fall silent, and answer again at the next one.
-    int received = 0;
-    bool silent = false;
-    while (sigwait(&stopSignals, &received) == 0 && received == SIGUSR1) {
-        silent = !silent;
-        for (int node : options.nodes)
-            sim.setSilentAfter(node, silent ? 0 : -1);
-        std::printf("%s\n", silent ? "programmers silent" : "programmers answer");
-        std::fflush(stdout);
-    }
+    serveUntilStopped(sim, options.nodes, stopSignals);
 
     if (options.com && settings.ReadString(kPortsSection, comName, QString()) == path)
         settings.DeleteKey(kPortsSection, comName);

@@ -1,0 +1,96 @@
+#include "sim/SimControl.h"
+
+#include "platform/IntegerText.h"
+
+#include <QRegularExpression>
+
+namespace vextest {
+
+namespace {
+
+QString hex(int value, int digits)
+{
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(digits, u'0');
+}
+
+} // namespace
+
+const char *const SimControl::kHelp =
+    "While it runs, vexsim takes these commands on its standard input, one a line\n"
+    "(numbers decimal or 0x hexadecimal; without NODE for every programmer):\n"
+    "  target in [NODE]                       seat a target in the socket\n"
+    "  target out [NODE]                      take the target out of the socket\n"
+    "  poke flash|eeprom ADDRESS BYTE [NODE]  change a byte of the target's memory\n"
+    "and SIGUSR1 makes the programmers fall silent, the next one answer again.\n";
+
+SimControl::Answer SimControl::apply(const QString &line)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = line.trimmed().split(blanks, Qt::SkipEmptyParts);
+    if (words.value(0) == QLatin1String("target"))
+        return target(words);
+    if (words.value(0) == QLatin1String("poke"))
+        return poke(words);
+    return {false, QStringLiteral("unknown command \"%1\" (vexsim --help lists them)").arg(line.trimmed())};
+}
+
+SimControl::Answer SimControl::target(const QStringList &words)
+{
+    const QString where = words.value(1);
+    if (where != QLatin1String("in") && where != QLatin1String("out"))
+        return {false, QStringLiteral("target takes in or out, not \"%1\"").arg(where)};
+    QString error;
+    const QList<int> nodes = nodesOf(words, 2, error);
+    if (nodes.isEmpty())
+        return {false, error};
+    const bool in = where == QLatin1String("in");
+    for (int node : nodes)
+        m_sim.setTargetConnected(node, in);
+    return {true, in ? QStringLiteral("target in the socket") : QStringLiteral("target out of the socket")};
+}
+
+SimControl::Answer SimControl::poke(const QStringList &words)
+{
+    const QString memoryName = words.value(1);
+    if (memoryName != QLatin1String("flash") && memoryName != QLatin1String("eeprom"))
+        return {false, QStringLiteral("poke takes flash or eeprom, not \"%1\"").arg(memoryName)};
+    const SimMemory memory = memoryName == QLatin1String("flash") ? SimMemory::Flash : SimMemory::Second;
+    const std::optional<int> address = platform::readNumber(words.value(2), platform::DollarHex::Refused);
+    const std::optional<int> value = platform::readNumber(words.value(3), platform::DollarHex::Refused);
+    if (!address || *address < 0)
+        return {false, QStringLiteral("poke needs an address, not \"%1\"").arg(words.value(2))};
+    if (!value || *value < 0 || *value > 0xFF)
+        return {false, QStringLiteral("poke needs a byte from 0 to 0xFF, not \"%1\"").arg(words.value(3))};
+    QString error;
+    const QList<int> nodes = nodesOf(words, 4, error);
+    if (nodes.isEmpty())
+        return {false, error};
+    for (int node : nodes) {
+        const qsizetype size = m_sim.targetBytes(node, memory, 0, -1).size();
+        if (*address >= size)
+            return {false, QStringLiteral("%1 %2 is past the end of the target's %3 bytes")
+                               .arg(memoryName, hex(*address, 4))
+                               .arg(size)};
+    }
+    for (int node : nodes)
+        m_sim.setTargetBytes(node, memory, *address, QByteArray(1, char(*value)));
+    return {true, QStringLiteral("%1 %2 is %3").arg(memoryName, hex(*address, 4), hex(*value, 2))};
+}
+
+QList<int> SimControl::nodesOf(const QStringList &words, qsizetype at, QString &error) const
+{
+    if (words.size() > at + 1) {
+        error = QStringLiteral("too many words in \"%1\"").arg(words.join(u' '));
+        return {};
+    }
+    if (words.size() == at)
+        return m_nodes;
+    const std::optional<int> node = platform::readNumber(words[at], platform::DollarHex::Refused);
+    if (!node || !m_nodes.contains(*node)) {
+        error = QStringLiteral("no programmer at node \"%1\"").arg(words[at]);
+        return {};
+    }
+    return {*node};
+}
+
+} // namespace vextest

@@ -1,0 +1,44 @@
+#pragma once
+// The commands vexsim takes on its standard input while it runs, one a line,
+// for what an operator does at the fixture:
+//
+//   target in [NODE]                  seats a target (its sensed flag is set)
+//   target out [NODE]                 takes it out of the socket
+//   poke flash|eeprom ADDRESS BYTE [NODE]
+//                                     changes one byte of the target's memory
+//
+// Numbers are decimal or hexadecimal after "0x"; without NODE a command acts
+// on every programmer.
+
+#include "sim/SimProgrammer.h"
+
+#include <QList>
+#include <QString>
+
+namespace vextest {
+
+class SimControl {
+public:
+    struct Answer {
+        bool ok = false;
+        QString text; // what was done, or what is wrong with the line
+    };
+
+    SimControl(SimProgrammer &sim, const QList<int> &nodes) : m_sim(sim), m_nodes(nodes) {}
+
+    Answer apply(const QString &line);
+
+    // The commands, as vexsim --help lists them.
+    static const char *const kHelp;
+
+private:
+    Answer target(const QStringList &words);
+    Answer poke(const QStringList &words);
+    // The node a trailing NODE word names, or every node; empty with error set.
+    QList<int> nodesOf(const QStringList &words, qsizetype at, QString &error) const;
+
+    SimProgrammer &m_sim;
+    QList<int> m_nodes;
+};
+
+} // namespace vextest
