@@ -36,6 +36,32 @@ QString singleLine(QString text)
     return text;
 }
 
+// Reading trims a value, so a text that begins or ends with a blank is
+// stored between double quotes, which reading takes off again. Only a quoted
+// text whose inner ends are blanks, or that is itself such a quoted text,
+// reads without its quotes: every other value reads as it always did.
+bool isQuotedForm(QStringView text)
+{
+    while (text.size() >= 2 && text.front() == u'"' && text.back() == u'"') {
+        text = text.sliced(1, text.size() - 2);
+        if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+            return true;
+    }
+    return false;
+}
+
+QString storedForm(const QString &value)
+{
+    const bool quote = !value.isEmpty()
+        && (value.front().isSpace() || value.back().isSpace() || isQuotedForm(value));
+    return quote ? QLatin1Char('"') + value + QLatin1Char('"') : value;
+}
+
+QString readForm(const QString &stored)
+{
+    return isQuotedForm(stored) ? stored.mid(1, stored.size() - 2) : stored;
+}
+
 // Why a key name would not read back as itself: it would split at its "=",
 // or read as a comment or a section. Empty when it reads back.
 QString keyProblem(const QString &name)
@@ -167,7 +193,8 @@ void TVXIniFile::SetStrings(const QStringList &lines)
         if (equals < 0 || line.startsWith(QLatin1Char(';')))
             m_sections[current].append(Line{QString(), line, false});
         else
-            m_sections[current].append(Line{line.left(equals).trimmed(), line.mid(equals + 1).trimmed(), true});
+            m_sections[current].append(
+                Line{line.left(equals).trimmed(), readForm(line.mid(equals + 1).trimmed()), true});
     }
 }
 
@@ -177,7 +204,7 @@ void TVXIniFile::GetStrings(QStringList &lines) const
     for (const Section &section : m_sections) {
         lines.append(QLatin1Char('[') + section.name + QLatin1Char(']'));
         for (const Line &line : section.lines)
-            lines.append(line.isValue ? line.name + QLatin1Char('=') + line.value : line.value);
+            lines.append(line.isValue ? line.name + QLatin1Char('=') + storedForm(line.value) : line.value);
         lines.append(QString());
     }
 }

@@ -5,9 +5,11 @@
 // the file atomically.
 //
 // Sections and keys compare without regard to case and keep their file
-// order. Values are raw text: no quotes stripped, no list splitting, no
-// escapes; a key is everything before the first "=" and may hold blanks and
-// colons. A section that appears twice is read as one, its entries in file
+// order. Values are raw text: no list splitting, no escapes; a key is
+// everything before the first "=" and may hold blanks and colons. A value is
+// read without the blanks around it; one that begins or ends with blanks is
+// written between double quotes and read back without them, as Windows ini
+// files do (a quoted value without blanks at its inner ends keeps its quotes). A section that appears twice is read as one, its entries in file
 // order. The encoding (UTF-16 or UTF-8 with their byte-order mark, UTF-8
 // without one, else Windows-1252) and the line-break style are kept on write,
 // unless the text would not read back in that encoding.

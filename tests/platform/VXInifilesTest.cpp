@@ -403,3 +403,41 @@ TEST_F(VXInifiles, StringsRoundTrip)
     copy.ReadSections(copied);
     EXPECT_TRUE(copied.isEmpty());
 }
+
+// Blanks at a text's ends survive a save, between quotes as Windows ini
+// files keep them; values of files written before read as they always did.
+TEST_F(VXInifiles, BlanksAtTheEndsOfATextSurviveASave)
+{
+    const QString texts[] = {"  Scan the board [label]  ", " lead", "trail\t", "   ", "\" quoted \"",
+                             "\"\" twice \"\"", "\"plain\"", "\"", "", "inner  blanks"};
+    const QString path = dir.filePath("blanks.ini");
+    TVXIniFile ini(path);
+    for (int i = 0; i < int(std::size(texts)); ++i)
+        ini.WriteString("Notes", QString::number(i), texts[i]);
+    ASSERT_TRUE(ini.UpdateFile());
+    const TVXIniFile again(path);
+    for (int i = 0; i < int(std::size(texts)); ++i)
+        EXPECT_EQ(again.ReadString("Notes", QString::number(i), "?"), texts[i]) << i;
+    EXPECT_TRUE(readAll(path).contains("0=\"  Scan the board [label]  \"\r\n"));
+    EXPECT_TRUE(readAll(path).contains("6=\"plain\"\r\n"));
+
+    struct Old {
+        const char *line;
+        QString read;
+    };
+    const Old old[] = {
+        {"Key=  padded  ", "padded"},
+        {"Key=\"quoted, with comma\"", "\"quoted, with comma\""},
+        {"Key=\"a b\",c", "\"a b\",c"},
+        {"Key=\"\"", "\"\""},
+        {"Key=say \"hi \"", "say \"hi \""},
+    };
+    for (const Old &o : old) {
+        vextest::writeFile(path, QByteArray("[S]\r\n") + o.line + "\r\n");
+        TVXIniFile file(path);
+        EXPECT_EQ(file.ReadString("S", "Key", "?"), o.read) << o.line;
+        // Rewritten untouched, the file reads the same again.
+        ASSERT_TRUE(file.UpdateFile());
+        EXPECT_EQ(TVXIniFile(path).ReadString("S", "Key", "?"), o.read) << o.line;
+    }
+}
