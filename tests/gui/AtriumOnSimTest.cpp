@@ -449,6 +449,56 @@ TEST_F(AtriumOnSim, TheTargetsCrcIsCrcmodsAndAnEraseIsFollowedByItsBlankCheck)
     EXPECT_FALSE(window.State().Busy);
 }
 
+// The project editor's power page, borrowed by the suite: its measure,
+// power-up and reset buttons reach the suite's operations on the programmer.
+TEST_F(AtriumOnSim, ThePowerPageButtonsMeasurePowerUpAndResetTheProgrammer)
+{
+    TfAtrium &window = open("ATmega328P", 0x1E950F, 0, "External Target Vcc Switch=1\r\n");
+    struct Monitor {
+        bool PowerUp, External;
+        bool operator==(const Monitor &) const = default;
+    };
+    QList<Monitor> monitors;
+    window.State().Dialogs.MonitorSupply = [&monitors](int, bool powerUp, bool external) {
+        monitors << Monitor{powerUp, external};
+    };
+    QWidget *power = window.pcWiz->findChild<QWidget *>(QStringLiteral("tsZenoPSU"));
+    ASSERT_NE(power, nullptr);
+    ASSERT_GE(window.pcWiz->indexOf(power), 0) << "the page is the window's own";
+    window.pcWiz->setCurrentWidget(power);
+    const auto button = [power](const char *name) {
+        auto *found = power->findChild<QPushButton *>(QLatin1String(name));
+        EXPECT_TRUE(found && found->isVisible() && found->isEnabled()) << name;
+        return found;
+    };
+    vextest::saveSnapshot(&window, QStringLiteral("AtriumPowerPage"));
+
+    const struct {
+        const char *Button;
+        Monitor Opened;
+    } opens[] = {{"btnGetVoltage", {false, false}},
+                 {"btnGetVoltageExternal", {false, true}},
+                 {"btnPowerUp", {true, false}},
+                 {"btnPowerUpExternal", {true, true}}};
+    for (const auto &c : opens) {
+        monitors.clear();
+        QPushButton *pressed = button(c.Button);
+        ASSERT_NE(pressed, nullptr);
+        EXPECT_TRUE(click(pressed).text.isEmpty()) << c.Button;
+        EXPECT_EQ(monitors, QList<Monitor>{c.Opened}) << c.Button;
+    }
+    for (const char *name : {"btnReset", "btnResetExternal"}) {
+        notifier.clear();
+        QPushButton *pressed = button(name);
+        ASSERT_NE(pressed, nullptr);
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        ASSERT_EQ(notifier.messages().size(), 1) << name;
+        EXPECT_TRUE(notifier.messages()[0].text.startsWith("Operation:\tRESET Programmer\nResult:\t\tPASS"))
+            << name << ": " << notifier.messages()[0].text.toStdString();
+    }
+    EXPECT_FALSE(window.State().Busy);
+}
+
 // The fuses read back are described beside the editor, as its values are.
 TEST_F(AtriumOnSim, ReadingTheTargetFusesShowsTheirDescription)
 {

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,7 +94,7 @@ TEST_F(AtriumSpecialButtons, EachButtonStartsItsOperation)
                         "btnWriteLockBytes", "btnLockVerify", "btnSecurityErase", "btnReadOscCal",
                         "btnProductionSigRead", "btnProductionSigCheckID", "btnProductionSigPowerUp",
                         "btnReadSAM7LockBits"}},
-        {"ZM5101", {"btnReadSigmaPower", "btnWriteSigmaPower", "btnReadHomeID", "btnWriteHomeID", "btnAMSSingleRead",
+        {"ZM5101", {"btnTargetErase", "btnReadSigmaPower", "btnWriteSigmaPower", "btnReadHomeID", "btnWriteHomeID", "btnAMSSingleRead",
                     "btnAMSContinuousRead", "btnCordicSingleRead", "btnCordicContinuousRead", "btnAGCSingleRead",
                     "btnAGCContinuousRead"}},
     };
@@ -106,6 +107,73 @@ TEST_F(AtriumSpecialButtons, EachButtonStartsItsOperation)
             EXPECT_TRUE(notifier.messages()[0].text.startsWith(QStringLiteral("No valid communication ports")))
                 << name.toStdString() << ": " << notifier.messages()[0].text.toStdString();
             EXPECT_FALSE(suite->State().OperationRunning);
+        }
+        delete suite;
+    }
+}
+
+// The power page's suite buttons follow the programmer model of the base
+// project and its external Vcc switch.
+TEST_F(AtriumSpecialButtons, ThePowerPageShowsTheButtonsTheModelHas)
+{
+    const struct {
+        const char *model;
+        const char *powered;
+        bool powerUp, external, externalVcc;
+        const char *measure;
+    } cases[] = {
+        // An older name of the Tindle Series I/II: line drivers, external Vcc switch.
+        {"Tindle", "1", true, true, true, "&Measure V/I..."},
+        {"Zeno3 MK2", "0", false, true, false, "&Measure V/I..."},
+        {"Kodo3", "1", false, false, false, "&Measure Voltage..."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        vextest::writeFile(dir.filePath("Board.ZENO"),
+                           QByteArray("[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=") + c.model
+                               + "\r\n[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nPowered by Zeno="
+                               + c.powered + "\r\n");
+        vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+        auto *suite = new TfAtrium(&area, host, dir.filePath("Board.VDS"));
+        suite->show();
+        QWidget *power = suite->pcWiz->findChild<QWidget *>(QStringLiteral("tsZenoPSU"));
+        ASSERT_NE(power, nullptr);
+        suite->pcWiz->setCurrentWidget(power);
+        const auto shown = [power](const char *name) {
+            auto *widget = power->findChild<QWidget *>(QLatin1String(name));
+            return widget && widget->isVisibleTo(power);
+        };
+        const auto enabled = [power](const char *name) {
+            auto *widget = power->findChild<QWidget *>(QLatin1String(name));
+            return widget && widget->isEnabled();
+        };
+        EXPECT_TRUE(shown("btnPowerUp"));
+        EXPECT_EQ(enabled("btnPowerUp"), c.powerUp);
+        EXPECT_TRUE(shown("btnGetVoltage") && enabled("btnGetVoltage"));
+        EXPECT_EQ(power->findChild<QPushButton *>("btnGetVoltage")->text(), QLatin1String(c.measure));
+        EXPECT_TRUE(shown("btnReset") && enabled("btnReset"));
+        EXPECT_EQ(shown("btnPowerUpExternal"), c.external);
+        EXPECT_EQ(shown("btnGetVoltageExternal"), c.external);
+        EXPECT_EQ(shown("grExternalTargetVcc"), c.externalVcc);
+        EXPECT_EQ(shown("btnResetExternal"), c.externalVcc);
+        // Power up External waits for the external Vcc switch.
+        EXPECT_FALSE(enabled("btnPowerUpExternal"));
+        if (c.externalVcc) {
+            auto *vcc = power->findChild<QCheckBox *>(QStringLiteral("chTargetVcc"));
+            ASSERT_NE(vcc, nullptr);
+            ASSERT_TRUE(vextest::waitUntil([vcc] { return vcc->isVisible(); }));
+            QTest::mouseClick(vcc, Qt::LeftButton, {}, QPoint(8, vcc->height() / 2));
+            EXPECT_TRUE(enabled("btnPowerUpExternal"));
+        }
+        // Each shown and enabled button starts its operation: the link check answers.
+        for (const char *name : {"btnPowerUp", "btnGetVoltage", "btnReset", "btnPowerUpExternal",
+                                 "btnGetVoltageExternal", "btnResetExternal"}) {
+            if (!shown(name) || !enabled(name))
+                continue;
+            notifier.clear();
+            QTest::mouseClick(power->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
+            ASSERT_EQ(notifier.messages().size(), 1) << name;
+            EXPECT_TRUE(notifier.messages()[0].text.startsWith(QStringLiteral("No valid communication ports"))) << name;
         }
         delete suite;
     }

@@ -45,24 +45,32 @@ void TAtrium::EnableTargetOptions(bool enable)
         powerUp.Enabled = source.ReadBool(QStringLiteral("Config Structure"), QStringLiteral("Powered by Zeno"), false)
             && CanPowerUp(TargetProgrammerType);
     }
-    // The editor's power buttons as the window shows them.
-    TAtriumControl &voltage = C(dsctl::btnGetVoltage);
+    // The editor's power-page buttons, which this window shows and wires.
+    TZenoFrame &frame = *ProjectFrame;
+    TSettingEntry &voltage = frame.S(ectl::btnGetVoltage);
     const bool current = TZenoScript::CanReadCurrent(TProgTypes(TargetProgrammerType));
     voltage.Caption = current ? QStringLiteral("&Measure V/I...") : QStringLiteral("&Measure Voltage...");
     voltage.Hint = current ? QStringLiteral("Measure the Target System Voltage and Current")
                            : QStringLiteral("Measure the Target System Voltage");
+    voltage.Shown = true;
+    voltage.Enabled = true;
     for (TAtriumControlName name : kPowerFollowers)
         C(name).Enabled = powerUp.Enabled;
-    C(dsctl::btnPowerUp).Enabled = powerUp.Enabled;
+    TSettingEntry &framePowerUp = frame.S(ectl::btnPowerUp);
+    framePowerUp.Shown = true;
+    framePowerUp.Enabled = powerUp.Enabled;
 
     const bool ruvu = IsRuvuFamily(TargetProgrammerType);
     const bool external = ruvu || TargetProgrammerType == 4 || TargetProgrammerType == 7;
-    C(dsctl::btnPowerUpExternal).Visible = external;
-    C(dsctl::btnGetVoltageExternal).Visible = external;
-    ProjectFrame->S(ectl::grExternalTargetVcc).Shown = external && ruvu;
-    TAtriumControl &resetExternal = C(dsctl::btnResetExternal);
-    resetExternal.Visible = external && ruvu;
+    frame.S(ectl::btnPowerUpExternal).Shown = external;
+    frame.S(ectl::btnGetVoltageExternal).Shown = external;
+    frame.S(ectl::grExternalTargetVcc).Shown = external && ruvu;
+    TSettingEntry &resetExternal = frame.S(ectl::btnResetExternal);
+    resetExternal.Shown = external && ruvu;
     resetExternal.Enabled = external && ruvu;
+    TSettingEntry &reset = frame.S(ectl::btnReset);
+    reset.Shown = true;
+    reset.Enabled = true;
 }
 
 void TAtrium::EnableCheckSignatures(bool enable)

@@ -167,7 +167,7 @@ void TAtrium::SetupPages(bool baseChanged)
         || energyMicro || sigma || d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice()
         || d.GetIsSAM4LDevice() || d.GetIsSAM345Device() || d.GetIsSDFDevice();
     frame.S(ectl::tsErase).Shown = erasePage;
-    C(dsctl::btnTargetErase).Visible = erasePage;
+    frame.S(ectl::btnTargetErase).Shown = erasePage;
 
     TAtriumControl &crc = C(dsctl::btnFlashReadCRC);
     crc.Caption = sigma ? QStringLiteral("Ch&eck CRC") : QStringLiteral("Ca&lc CRC...");
@@ -203,7 +203,7 @@ void TAtrium::SetupPages(bool baseChanged)
     const bool canErase = d.CanErase();
     C(dsctl::btnTargetFlashErase).Enabled = canErase;
     C(dsctl::btnTargetEepromErase).Enabled = canErase;
-    C(dsctl::btnTargetErase).Enabled = canErase;
+    frame.S(ectl::btnTargetErase).Enabled = canErase;
     C(dsctl::btnUserSigTargetErase).Enabled = canErase && !sigma;
     C(dsctl::btnBlankCheckFlash).Enabled = !ams && !sigma;
     C(dsctl::btnBlankCheckEeprom).Enabled = !sigma;
@@ -226,8 +226,8 @@ void TAtrium::SetupPages(bool baseChanged)
         setupFuseFrame(*HostedFuseFrame, dsctl::tsFuseBytes, dsctl::chWriteFuses, baseChanged);
         setupFuseFrame(*frame.fFuseLockBytes, dsctl::tsLockBytes, dsctl::chWriteSecurity, baseChanged);
     }
-    C(dsctl::btnGetVoltageExternal).Enabled = true;
-    C(dsctl::btnPowerUpExternal).Enabled = frame.S(ectl::chTargetVcc).Checked;
+    frame.S(ectl::btnGetVoltageExternal).Enabled = true;
+    frame.S(ectl::btnPowerUpExternal).Enabled = frame.S(ectl::chTargetVcc).Checked;
     if (C(dsctl::tsProductionSignatureRow).Visible)
         AddProductionSigInfo();
 

@@ -4,6 +4,7 @@
 #include "Common/devsuite/Atrium.h"
 #include "Common/devsuite/AtriumHost.h"
 #include "Common/forms/QorMessageDlg.h"
+#include "Common/project/EditorControls.h"
 #include "components/widgets/HexEdit.h"
 #include "mainprogram/devsuite/MonitorSupply.h"
 #include "mainprogram/tools/ContinuousRead.h"
@@ -39,15 +40,17 @@ constexpr TAtriumControlName kOperations[] = {
     dsctl::btnFuseErase,         dsctl::btnReadLockBytes,    dsctl::btnWriteLockBytes,   dsctl::btnLockVerify,
     dsctl::btnSecurityErase,     dsctl::btnReadHomeID,       dsctl::btnWriteHomeID,      dsctl::btnReadSigmaPower,
     dsctl::btnWriteSigmaPower,   dsctl::btnReadSAM7LockBits, dsctl::btnAutoProgram,      dsctl::btnReadOscCal,
-    dsctl::btnWriteOscCal,
+    dsctl::btnWriteOscCal,       dsctl::btnPowerUpExternal,   dsctl::btnTargetErase,
 };
 
 constexpr TAtriumControlName kCheckIds[] = {dsctl::btnCheckSig, dsctl::btnFlashCheckSig, dsctl::btnEepromCheckSig,
                                             dsctl::btnUserSigCheckSig, dsctl::btnProductionSigCheckID};
 constexpr TAtriumControlName kPowerUps[] = {dsctl::btnFlashPowerUp, dsctl::btnEepromPowerUp, dsctl::btnUserSigPowerUp,
                                             dsctl::btnProductionSigPowerUp};
-constexpr TAtriumControlName kResets[] = {dsctl::btnReset,       dsctl::btnResetExternal, dsctl::btnFlashReset,
-                                          dsctl::btnEepromReset, dsctl::btnUserSigReset,  dsctl::btnProductionSigReset};
+constexpr TAtriumControlName kResets[] = {dsctl::btnFlashReset, dsctl::btnEepromReset, dsctl::btnUserSigReset,
+                                          dsctl::btnProductionSigReset};
+// The project editor's power-page buttons that this window wires.
+constexpr TEditorControl kEditorResets[] = {ectl::btnReset, ectl::btnResetExternal};
 
 // The operation a view button starts; none for other buttons.
 std::optional<TAtriumControlName> operationOf(const QString &name)
@@ -63,7 +66,7 @@ std::optional<TAtriumControlName> operationOf(const QString &name)
 
 bool isOneOf(const QString &name, const auto &names)
 {
-    for (TAtriumControlName entry : names)
+    for (const auto &entry : names)
         if (name == entry)
             return true;
     return false;
@@ -77,12 +80,12 @@ void ConnectOperationButtons(QWidget &window, TAtrium &state, QProgressBar *prog
         const QString name = button->objectName();
         if (isOneOf(name, kCheckIds)) {
             QObject::connect(button, &QPushButton::clicked, &state, [&state] { state.btnCheckSigClick(); });
-        } else if (isOneOf(name, kPowerUps)) {
+        } else if (isOneOf(name, kPowerUps) || name == ectl::btnPowerUp) {
             QObject::connect(button, &QPushButton::clicked, &state, [&state] { state.btnPowerUpClick(); });
-        } else if (isOneOf(name, kResets)) {
+        } else if (isOneOf(name, kResets) || isOneOf(name, kEditorResets)) {
             QObject::connect(button, &QPushButton::clicked, &state, [&state] { state.btnResetClick(); });
-        } else if (name == dsctl::btnGetVoltage || name == dsctl::btnGetVoltageExternal) {
-            const bool external = name == dsctl::btnGetVoltageExternal;
+        } else if (name == ectl::btnGetVoltage || name == ectl::btnGetVoltageExternal) {
+            const bool external = name == ectl::btnGetVoltageExternal;
             QObject::connect(button, &QPushButton::clicked, &state, [&state, external] { state.btnGetVoltageClick(external); });
         } else if (const std::optional<TAtriumControlName> found = operationOf(name)) {
             QObject::connect(button, &QPushButton::clicked, &state, [&window, &state, operation = *found] {
@@ -118,6 +121,8 @@ void ConnectOperationButtons(QWidget &window, TAtrium &state, QProgressBar *prog
             progress->setVisible(state.ProgressMax > 0);
             progress->setMaximum(qMax(1, state.ProgressMax));
             progress->setValue(state.ProgressPosition);
+            progress->setFormat(state.ProgressText.isEmpty() ? QStringLiteral("%p%")
+                                                             : state.ProgressText + QStringLiteral(" (%p%)"));
         }
     });
 }

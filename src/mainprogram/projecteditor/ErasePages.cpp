@@ -145,9 +145,14 @@ TEditorPageRegistry::TPage erasePage(TZenoFrame &editor)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(shown);
+    // Shown only by the development suite, which wires it to its erase.
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(page->Button(ectl::btnTargetErase, editor.S(ectl::btnTargetErase).Caption, [] {}));
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(top);
     layout->addWidget(scroll, 1);
+    layout->addLayout(buttons);
     page->Refresh();
     return {page, [page] { page->Refresh(); }};
 }

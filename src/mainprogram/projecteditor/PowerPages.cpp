@@ -10,6 +10,7 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -20,6 +21,24 @@ void checkOnExit(TBoundPage *page, TEditorControl spin)
 {
     new TFocusExit(page->findChild<QWidget *>(spin),
                    [page, spin] { page->Bind.Act([page, spin] { page->Editor.spExit(spin); }); });
+}
+
+// Buttons that only the development suite shows: it wires them to its
+// operations and sets their captions; here they just follow their entries.
+QHBoxLayout *suiteButtons(TBoundPage *page, std::initializer_list<TEditorControl> names)
+{
+    auto *row = new QHBoxLayout;
+    for (const TEditorControl name : names) {
+        QPushButton *button = page->Button(name, page->Editor.S(name).Caption, [] {});
+        page->Extras << [page, button, name] {
+            const TSettingEntry &entry = page->Editor.S(name);
+            button->setText(entry.Caption);
+            button->setToolTip(entry.Hint);
+        };
+        row->addWidget(button);
+    }
+    row->addStretch();
+    return row;
 }
 
 TEditorPageRegistry::TPage powerPage(TZenoFrame &editor)
@@ -90,11 +109,14 @@ TEditorPageRegistry::TPage powerPage(TZenoFrame &editor)
     page->Row(supplyForm, QStringLiteral("&Powerdown Time (ms)"), page->Bind.Spin(ectl::spPowerDownTime, 0, store));
     page->Row(supplyForm, QStringLiteral("PSU &Out OK Delay (ms)"), page->Bind.Spin(ectl::spPsuOutOkDelay, 0, store));
     supplyForm->addRow(page->Bind.Combo(ectl::cbLeavePowerOn, store));
+    supplyForm->addRow(suiteButtons(page, {ectl::btnPowerUp, ectl::btnGetVoltage, ectl::btnReset}));
+    supplyForm->addRow(suiteButtons(page, {ectl::btnPowerUpExternal, ectl::btnGetVoltageExternal}));
 
     QGroupBox *external = page->Group(ectl::grExternalTargetVcc);
     auto *externalLayout = new QVBoxLayout(external);
     externalLayout->addWidget(page->Bind.Check(ectl::chTargetVcc, store));
     externalLayout->addWidget(page->Bind.Check(ectl::chVCCLeftOn, store));
+    externalLayout->addLayout(suiteButtons(page, {ectl::btnResetExternal}));
 
     QGroupBox *discharge = page->Group(ectl::grTargetDischarge);
     auto *dischargeForm = new QFormLayout(discharge);
