@@ -11,7 +11,6 @@
 #include "mainprogram/datamap/ReadParams.h"
 #include "mainprogram/datamap/ViewMapFile.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
-#include "mainprogram/projecteditor/EditorTabRows.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderDatabasePage.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderMapPage.h"
@@ -36,8 +35,10 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,7 +157,7 @@ TEST_F(ScriptBuilderFormTest, ANewProjectWalksTheWizardToFinishAndTurnsIntoTabs)
     EXPECT_TRUE(QFile::exists(path("Line.VSW")));
     EXPECT_EQ(builder->FileName, path("Line.VSW"));
     EXPECT_FALSE(builder->panBottom->isVisible());
-    EXPECT_TRUE(builder->tabRows->isVisible());
+    EXPECT_TRUE(builder->pcWiz->tabBar()->isVisible());
     EXPECT_FALSE(tabShown(sbctl::tsLast));
     EXPECT_TRUE(builder->actBuild->isEnabled());
     EXPECT_EQ(builder->RoutedAction(TProjectCommand::Compile), builder->actBuild);
@@ -191,7 +192,7 @@ TEST_F(ScriptBuilderFormTest, TickedTasksShowTheirTabsAndTheFixedOnesStay)
     open(path("Line.VSW"));
     EXPECT_EQ(builder->windowTitle(), "Script Builder... - " + path("Line.VSW"));
     EXPECT_FALSE(builder->panWelcome->isVisible());
-    EXPECT_TRUE(builder->tabRows->isVisible());
+    EXPECT_TRUE(builder->pcWiz->tabBar()->isVisible());
     EXPECT_FALSE(builder->panBottom->isVisible());
     for (TBuilderControl page : {sbctl::tsBase, sbctl::tsDatabase, sbctl::tsConnection})
         EXPECT_TRUE(tabShown(page)) << page.Name;
@@ -660,6 +661,197 @@ TEST_F(ScriptBuilderFormTest, ComingBackToTheBuilderReadsTheBaseProjectAgain)
     area.setActiveSubWindow(qobject_cast<QMdiSubWindow *>(builder->parentWidget()));
     EXPECT_TRUE(vextest::waitUntil([uniqueId] { return uniqueId->text() == "Board_2"; }, 5000))
         << uniqueId->text().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Ticking task after task never moves the list under the pointer: the next
+// click lands on the task the user aims at.
+TEST_F(ScriptBuilderFormTest, TickingTasksNeverMovesTheTaskList)
+{
+    writeBase("Board.ZENO");
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+    open(path("Line.VSW"));
+    builder->parentWidget()->resize(900, 650);
+    QTest::qWait(0);
+    auto listAt = [this] { return builder->lbOptions->mapTo(&area, QPoint(0, 0)); };
+    const QPoint at = listAt();
+    for (int row = 4; row < 30; ++row) {
+        if (builder->lbOptions->item(row)->checkState() == Qt::Checked)
+            continue;
+        toggleTask(row);
+        ASSERT_EQ(builder->lbOptions->item(row)->checkState(), Qt::Checked) << row;
+        EXPECT_EQ(listAt(), at) << "after ticking task " << row;
+    }
+    EXPECT_TRUE(tabShown(builder->State().lbOptions[29].Page));
+}
+
+// Finish turns the wizard into the tabbed view: the caption says so, a
+// maximised window stays maximised, and either way the window fits its
+// area with the notes and their box in sight.
+TEST_F(ScriptBuilderFormTest, FinishShowsTheTabbedViewInsideItsArea)
+{
+    for (bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised ? "maximised" : "placed");
+        writeBase("Board.ZENO");
+        vextest::writeFile(data("Default.VSW"), "[Base Project]\r\nRelative Name=../Board.ZENO\r\n");
+        QFile::remove(path("Line.VSW"));
+        open({});
+        auto *sub = qobject_cast<QMdiSubWindow *>(builder->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        if (maximised)
+            sub->showMaximized();
+        EXPECT_TRUE(builder->windowTitle().startsWith("Script Builder Wizard... - "));
+        for (int i = 0; i < 40 && builder->btnClose->text() != "&Finish"; ++i)
+            click(builder->btnNext);
+        ASSERT_EQ(builder->btnClose->text(), "&Finish");
+        host.saveAnswer = path("Line.VSW");
+        click(builder->btnClose);
+        QTest::qWait(0);
+        EXPECT_EQ(builder->windowTitle(), "Script Builder... - " + path("Line.VSW"));
+        EXPECT_EQ(sub->isMaximized(), maximised);
+        const QRect work = area.viewport()->rect();
+        EXPECT_TRUE(work.contains(sub->geometry())) << sub->height() << " in " << work.height();
+        for (QWidget *shown : {static_cast<QWidget *>(builder->memNotes), static_cast<QWidget *>(builder->chNotes)}) {
+            ASSERT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
+            const QRect on(shown->mapTo(area.viewport(), QPoint(0, 0)), shown->size());
+            EXPECT_TRUE(work.contains(on)) << shown->objectName().toStdString();
+        }
+        vextest::saveSnapshot(&area, maximised ? "ScriptBuilder-finished-maximised" : "ScriptBuilder-finished");
+        sub->close();
+    }
+}
+
+// A check of the base collection opens it in the main window, behind the
+// builder whose compile goes on.
+TEST_F(ScriptBuilderFormTest, CompileKeepsTheBuilderInFrontOfTheCollection)
+{
+    writeBase("Board.ZENO");
+    vextest::ProjectSpec spec;
+    spec.uniqueId = "Board_1";
+    vextest::writeFile(path("Board.ZNC"), vextest::buildCollection({{1, 1}}, {vextest::buildProject(spec)}));
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n"
+                                         "[Project Collection]\r\nRelative Name=Board.ZNC\r\n[tsAutoProg]\r\nEnable=1\r\n"
+                                         "[AutoProg 1]\r\nAuto=1\r\nDescription=Board\r\nTarget Project=Board_1\r\n");
+    open(path("Line.VSW"));
+    QMdiSubWindow *manager = nullptr;
+    host.onOpen = [&](const QString &) {
+        if (!manager) {
+            manager = area.addSubWindow(new QWidget);
+            manager->setWindowTitle("Project Manager");
+            manager->show();
+        }
+        area.setActiveSubWindow(manager);
+    };
+    QMdiSubWindow *front = nullptr;
+    QString report;
+    vextest::whenModalOpens([&](QWidget *box) {
+        front = area.activeSubWindow();
+        for (const QLabel *text : box->findChildren<QLabel *>())
+            report += text->text();
+        box->close();
+    });
+    builder->actBuild->trigger();
+    ASSERT_TRUE(vextest::waitUntil([&] { return !report.isEmpty(); }, 5000));
+    EXPECT_TRUE(report.contains("PASS")) << report.toStdString();
+    EXPECT_EQ(host.opened, QStringList{path("Board.ZNC")});
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(front, builder->parentWidget());
+    EXPECT_EQ(area.activeSubWindow(), builder->parentWidget());
+}
+
+// "Base project..." picks from the collection: it waits for one.
+TEST_F(ScriptBuilderFormTest, BaseProjectWaitsForACollection)
+{
+    writeBase("Board.ZENO");
+    vextest::ProjectSpec spec;
+    spec.uniqueId = "Board_1";
+    vextest::writeFile(path("Board.ZNC"), vextest::buildCollection({{1, 1}}, {vextest::buildProject(spec)}));
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+    open(path("Line.VSW"));
+    builder->ShowPage(sbctl::tsBase);
+    QPushButton *pick = builder->sbtnBaseProject;
+    ASSERT_NE(pick, nullptr);
+    EXPECT_FALSE(pick->isEnabled());
+    EXPECT_EQ(pick->toolTip(), "Select a project collection first");
+    host.openAnswer = path("Board.ZNC");
+    click(builder->findChild<QPushButton *>("sbtnSelectCollection"));
+    EXPECT_TRUE(pick->isEnabled());
+    EXPECT_EQ(pick->toolTip(), "Select a base project");
+}
+
+// Texts and notes typed with blanks at their ends are saved as typed.
+TEST_F(ScriptBuilderFormTest, TextsAndNotesAreSavedWithTheirBlanks)
+{
+    writeBase("Board.ZENO");
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[tsBarcode]\r\nEnable=1\r\n"
+                                         "[Connection]\r\nBarcode Scanning=1\r\nPrompt Barcode=1\r\n");
+    const QString message = "  Scan the board [label]  ";
+    const QString note = "  keep the jig closed  ";
+    open(path("Line.VSW"));
+    builder->ShowPage(sbctl::tsBarcode);
+    auto *edit = builder->findChild<QLineEdit *>(sbctl::edPromptBarcodeMessage);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->isEnabled());
+    vextest::typeInto(edit, message);
+    QTest::keyClick(edit, Qt::Key_Return);
+    vextest::typeInto(builder->memNotes, note);
+    ASSERT_TRUE(builder->Save());
+    qobject_cast<QMdiSubWindow *>(builder->parentWidget())->close();
+
+    const TVXIniFile saved(path("Line.VSW"));
+    EXPECT_EQ(saved.ReadString("Connection", "Prompt Barcode Message", ""), message);
+    EXPECT_EQ(saved.ReadString("tsBarcode Notes", "0", ""), note);
+    open(path("Line.VSW"));
+    builder->ShowPage(sbctl::tsBarcode);
+    EXPECT_EQ(builder->findChild<QLineEdit *>(sbctl::edPromptBarcodeMessage)->text(), message);
+    EXPECT_EQ(builder->memNotes->toPlainText(), note);
+}
+
+// A new builder closed as it came asks nothing.
+TEST_F(ScriptBuilderFormTest, ANewUntouchedBuilderClosesWithoutAQuestion)
+{
+    for (bool walked : {false, true}) {
+        open({});
+        if (walked) {
+            click(builder->btnNext);
+            click(builder->btnNext);
+        }
+        messages.clear();
+        EXPECT_TRUE(qobject_cast<QMdiSubWindow *>(builder->parentWidget())->close()) << walked;
+        EXPECT_TRUE(messages.messages().isEmpty()) << walked;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Generate takes the pre-erase reads too, also when they alone hold items.
+TEST_F(ScriptBuilderFormTest, GenerateWritesThePreEraseReads)
+{
+    writeBase("Board.ZENO");
+    QByteArray project = "[Base Project]\r\nRelative Name=Board.ZENO\r\n[tsMap]\r\nEnable=1\r\n";
+    for (const char *area : {"Flash", "Eeprom"}) {
+        const QByteArray list = QByteArray("Pre Erase ") + area;
+        project += "[tsPreErase" + QByteArray(area) + "Read]\r\nEnable=1\r\n[" + list + "]\r\nRead Data=1\r\n[" + list
+                   + " Read]\r\nRead Count=1\r\n[" + list + " Read Param 0]\r\nEnabled=1\r\n0=Lot" + area
+                   + "\r\n1=0x000010\r\n2=BYTE\r\n3=1\r\n4=Database\r\n5=Test.Lot\r\n";
+    }
+    vextest::writeFile(path("Line.VSW"), project);
+    open(path("Line.VSW"));
+    builder->ShowPage(sbctl::tsMap);
+    ASSERT_NE(builder->panMapFile, nullptr);
+    host.saveAnswer = path("New.MAP");
+    click(builder->panMapFile->btnCreateMapFile);
+    const TVXIniFile made(path("New.MAP"));
+    for (const char *area : {"Flash", "Eeprom"}) {
+        const QString section = QStringLiteral("MAP ") + area;
+        EXPECT_EQ(made.ReadInteger(section, "Read Count", 0), 1) << area;
+        EXPECT_EQ(made.ReadString(section + " Param 0", "0", ""), QStringLiteral("Lot") + area) << area;
+    }
 }
 
 } // namespace

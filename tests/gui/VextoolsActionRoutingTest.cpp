@@ -98,7 +98,9 @@ TEST_F(ActionRoutingTest, EachCommandFollowsItsRuleForTheActiveChild)
         {"builder's VDS whatever its state", ProjectSource, {C::TestInVDS}, false, C::TestInVDS, true},
         {"manager's VDS follows it (off)", Collection, kManagerCommands, false, C::TestInVDS, false},
         {"manager's VDS follows it (on)", Collection, kManagerCommands, true, C::TestInVDS, true},
-        {"compile for a script builder", ScriptBuilder, {C::Compile}, false, C::Compile, true},
+        // The wizard view and a read-only project cannot compile: no button that does nothing.
+        {"compile follows the script builder (off)", ScriptBuilder, {C::Compile}, false, C::Compile, false},
+        {"compile follows the script builder (on)", ScriptBuilder, {C::Compile}, true, C::Compile, true},
         {"compile for a script wizard", ScriptWizard, {C::Compile}, false, C::Compile, true},
         {"compile of a kind without it", CompiledProject, {}, true, C::Compile, false},
         {"edit project follows the manager", Collection, kManagerCommands, false, C::EditProject, false},

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace vextest {
@@ -39,6 +40,8 @@ public:
     TfVxMDI *OpenFile(const QString &fileName) override
     {
         opened << fileName;
+        if (onOpen)
+            onOpen(fileName);
         return nullptr;
     }
     TfVxMDI *FileAlreadyOpen(const QString &) override { return nullptr; }
@@ -70,6 +73,7 @@ public:
     QString openAnswer;
     QStringList asked;  // "title|filter|extension" of each save dialog
     QStringList opened;
+    std::function<void(const QString &)> onOpen; // what the main window would show of an opened file
     QList<QStringList> uploads;
     Tdm *dm = nullptr;                  // the production database, when a test gives one
     QList<TSetupPage> settingsShown;    // the settings pages asked for

@@ -155,15 +155,20 @@ bool TScriptBuilder::ReadData()
         return false;
     FWorkFile->setReadOnly(FReadOnly);
     bindFrames();
-    const QString view = FWizardView ? QStringLiteral("Script Builder Wizard... - ") : QStringLiteral("Script Builder... - ");
-    FCaption = view + (IsDefaultProject() ? QStringLiteral("Untitled") : ProjectFile());
-    if (FReadOnly)
-        FCaption += QStringLiteral(" (Read Only)");
+    UpdateCaption();
     loadCompanions();
     SetTargetDetails(false);
     loadControls();
     FUpdating = false;
     return true;
+}
+
+void TScriptBuilder::UpdateCaption()
+{
+    const QString view = FWizardView ? QStringLiteral("Script Builder Wizard... - ") : QStringLiteral("Script Builder... - ");
+    FCaption = view + (IsDefaultProject() ? QStringLiteral("Untitled") : ProjectFile());
+    if (FReadOnly)
+        FCaption += QStringLiteral(" (Read Only)");
 }
 
 bool TScriptBuilder::openProject()

@@ -50,6 +50,8 @@ public:
     // false when not even the default project opened.
     bool ReadData();
     bool IsDefaultProject() const;
+    // FCaption for the view FWizardView names, the project and its read-only state.
+    void UpdateCaption();
     QString ProjectFile() const { return FProjectFolder + FProjectName + QStringLiteral(".VSW"); }
     QString WorkCopyFile() const { return FProjectFolder + FProjectName + QStringLiteral(".VS~"); }
 

@@ -23,17 +23,20 @@ const char *const kSecondFed[] = {"dfFinalEepromRead"};
 const char *const kFlashFedLate[] = {"dfFinalReadFromFile", "dfFlashWrite", "dfTargetRun"};
 const char *const kSecondFedLate[] = {"dfEepromWrite", "dfEepromRead", "dfPostRunEepromRead"};
 
-// The lists a generated map is made of, each with the page of its task.
+// The lists a generated map is made of, each with the page of its task. The
+// pre-erase reads come last: a map of the other lists stays as it was.
 struct TMapSource {
     const char *Frame;
     TBuilderControl Page;
 };
 const TMapSource kFlashSources[] = {{"dfFlashRead", sbctl::tsPostEraseFlashRead},
                                     {"dfPostRunFlashRead", sbctl::tsPostFlashRead},
-                                    {"dfFlashWrite", sbctl::tsFlashWrite}};
+                                    {"dfFlashWrite", sbctl::tsFlashWrite},
+                                    {"dfPreEraseFlashRead", sbctl::tsPreEraseFlashRead}};
 const TMapSource kSecondSources[] = {{"dfEepromRead", sbctl::tsPostEraseEepromRead},
                                      {"dfPostRunEepromRead", sbctl::tsPostEepromRead},
-                                     {"dfEepromWrite", sbctl::tsEEPROMWrite}};
+                                     {"dfEepromWrite", sbctl::tsEEPROMWrite},
+                                     {"dfPreEraseEepromRead", sbctl::tsPreEraseEepromRead}};
 
 } // namespace
 

@@ -266,7 +266,10 @@ bool TScriptGenerator::checkCollection()
         showPage(sbctl::tsAutoProg);
         return false;
     }
+    // The collection opens for the user to see, behind the builder whose
+    // compile goes on.
     m_host.OpenFile(collection);
+    m_host.BringToFront();
 
     QString names[4];
     bool used[4];

@@ -12,7 +12,7 @@ const std::vector<TActionRouter::Command> &TActionRouter::Commands()
 {
     using C = TProjectCommand;
     static const std::vector<Command> commands = {
-        {C::Compile, "actCompile", "&Compile", "Compile project", {ProjectSource, Collection, ScriptBuilder, ScriptWizard}},
+        {C::Compile, "actCompile", "&Compile", "Compile project", {ProjectSource, Collection, ScriptWizard}},
         {C::TestInVDS, "actTestInVDS", "&Test in VDS", "Test Project in VDS", {ProjectSource}},
         {C::Inspect, "actInspect", "Inspect Project", "Inspect binary project", {}},
         {C::ViewLogFile, "actViewLogFile", "&View Log File", "View Log File", {}},

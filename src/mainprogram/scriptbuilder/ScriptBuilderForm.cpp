@@ -16,7 +16,6 @@
 #include "mainprogram/scriptbuilder/ScriptBuilderMapPage.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderListPages.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderPages.h"
-#include "mainprogram/projecteditor/EditorTabRows.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
 #include "mainprogram/tools/ZenoConfig.h"
 #include "components/widgets/CBPageControlEx.h"
@@ -33,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -190,7 +190,6 @@ void TfScriptBuilder::buildLayout()
 
     pcWiz = new QTabWidget;
     pcWiz->setObjectName(QStringLiteral("pcWiz"));
-    pcWiz->setUsesScrollButtons(true);
     pcWiz->addTab(buildTaskList(), m_state->S(sbctl::tsFirst).Caption);
     for (const TScriptTaskDef &task : ScriptTasks())
         pcWiz->addTab(m_pages->Make(task.Page), m_state->S(task.Page).Caption);
@@ -200,14 +199,11 @@ void TfScriptBuilder::buildLayout()
         m_lists->Make(page, new QVBoxLayout(sheet));
         pcWiz->addTab(sheet, m_state->S(page).Caption);
     }
-    connect(pcWiz, &QTabWidget::currentChanged, this, [this] {
-        pcWizChange();
-        tabRows->Refresh();
-    });
-    // The tabs in as many rows as the width needs, every page in sight.
-    pcWiz->tabBar()->hide();
-    tabRows = new TEditorTabRows(*pcWiz);
-    right->addWidget(tabRows);
+    connect(pcWiz, &QTabWidget::currentChanged, this, [this] { pcWizChange(); });
+    // One row of tabs that scrolls: a tab more or less never moves the page
+    // under the user's pointer (the task list is ticked by clicks).
+    pcWiz->setUsesScrollButtons(true);
+    pcWiz->tabBar()->setExpanding(false);
     right->addWidget(pcWiz, 1);
 
     panNotes = new QFrame;
@@ -366,7 +362,7 @@ void TfScriptBuilder::Refresh()
     actBuild->setEnabled(!m_state->FWizardView && m_state->S(sbctl::actBuild).Enabled
                          && !m_state->FReadOnly);
     setWindowTitle(m_state->FCaption);
-    tabRows->Refresh();
+    refreshPickers();
     m_pages->Refresh();
     if (panMapFile)
         panMapFile->Refresh();

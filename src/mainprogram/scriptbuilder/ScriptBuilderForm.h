@@ -21,7 +21,6 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class TEditorTabRows;
 class TMainWindowHost;
 class TScriptBuilderDatabasePage;
 class TScriptBuilderMapPage;
@@ -67,7 +66,8 @@ public:
     QPlainTextEdit *memNotes;
     QCheckBox *chNotes;
     QTabWidget *pcWiz;
-    TEditorTabRows *tabRows;
+    // The Base Project page's picker, usable once a collection is chosen.
+    QPushButton *sbtnBaseProject = nullptr;
     QListWidget *lbOptions;
     QAction *actBuild, *actCloseApp;
     // The lists placed on the pages.
@@ -98,6 +98,7 @@ private:
     Tdm *DataModule() override;
 
     void addPickers(TBuilderControl page, QBoxLayout *layout);
+    void refreshPickers();
     void addPagePanels(TBuilderControl page, QBoxLayout *layout);
     void chooseProject(const QString &button);
     void chooseField(const QString &button);

@@ -42,6 +42,8 @@ void TfScriptBuilder::addPickers(TBuilderControl page, QBoxLayout *layout)
     auto *row = new QHBoxLayout;
     auto add = [&](const QString &name, const QString &caption, const QString &hint, std::function<void()> pick) {
         QPushButton *button = pickerButton(name, caption, hint);
+        if (name == QLatin1String("sbtnBaseProject"))
+            sbtnBaseProject = button;
         connect(button, &QPushButton::clicked, this, [this, pick] {
             if (m_state->FReadOnly)
                 return;
@@ -86,6 +88,16 @@ void TfScriptBuilder::addPickers(TBuilderControl page, QBoxLayout *layout)
     }
     row->addStretch();
     layout->insertLayout(0, row);
+}
+
+void TfScriptBuilder::refreshPickers()
+{
+    if (!sbtnBaseProject)
+        return;
+    const bool collection = existing(m_state->FBaseCollectionFile);
+    sbtnBaseProject->setEnabled(collection && !m_state->FReadOnly);
+    sbtnBaseProject->setToolTip(collection ? QStringLiteral("Select a base project")
+                                           : QStringLiteral("Select a project collection first"));
 }
 
 void TfScriptBuilder::addPagePanels(TBuilderControl page, QBoxLayout *layout)

@@ -5,7 +5,6 @@
 
 #include "mainprogram/core/MainSuite.h"
 #include "mainprogram/core/MainWindowHost.h"
-#include "mainprogram/projecteditor/EditorTabRows.h"
 #include "platform/FileResolver.h"
 #include "platform/RegIniFile.h"
 
@@ -13,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -108,21 +108,26 @@ bool TfScriptBuilder::notesShown() const
 void TfScriptBuilder::SetViewType()
 {
     const bool wizard = m_state->FWizardView;
-    tabRows->setVisible(!wizard);
+    pcWiz->tabBar()->setVisible(!wizard);
     pcWiz->setDocumentMode(wizard);
     pcWiz->setCurrentIndex(0);
     panBottom->setVisible(wizard);
     panBitmap->setVisible(wizard);
     setMinimumSize(0, 0);
+    // A window the user maximised stays so, through Finish too.
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    const bool placed = !sub || !sub->isMaximized();
     if (wizard) {
-        PlaceInArea(QSize(575, 550));
+        if (placed)
+            PlaceInArea(QSize(575, 550));
         ShowWelcome(true);
         btnNext->setEnabled(true);
         btnBack->setEnabled(false);
         btnClose->setText(QStringLiteral("&Close"));
     } else {
         ShowWelcome(false);
-        PlaceInArea(QSize(760, 520));
+        if (placed)
+            PlaceInArea(QSize(760, 520));
     }
     Refresh();
 }
@@ -133,7 +138,6 @@ void TfScriptBuilder::ShowWelcome(bool show)
     panWelcome->setVisible(show);
     panWizardTop->setVisible(!show);
     pcWiz->setVisible(!show);
-    tabRows->setVisible(!show && !m_state->FWizardView);
     const bool first = pcWiz->currentWidget()->objectName() == sbctl::tsFirst;
     labWelcomeTop->setText(first ? QStringLiteral("Welcome to the Vextron Script Wizard") : QStringLiteral("Congratulations!"));
     labWelcomeBody->setText(first ? kWelcomeBody : kClosingBody);
@@ -199,6 +203,7 @@ void TfScriptBuilder::actCloseAppExecute()
     if (!Save())
         return;
     m_state->FWizardView = false;
+    m_state->UpdateCaption();
     SetViewType();
 }
 
