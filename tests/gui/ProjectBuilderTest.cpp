@@ -38,9 +38,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QtEndian>
 
 #include <cstring>
@@ -272,6 +274,56 @@ TEST_F(ProjectBuilderTest, ClosingWritesNothingMoreAndTheSuiteWindowGetsItsBaseP
     builder->State().FormClose();
     for (TFuseFrame *fuses : {frame.fFusePreErase, frame.fFusePreLock, frame.fFusePostErase, frame.fFuseLockBytes})
         EXPECT_TRUE(fuses->SuppressWrites());
+}
+
+// The editor's compile-and-test button: a compile that passes says nothing
+// and the suite opens on the project; one that fails says so and opens none.
+TEST_F(ProjectBuilderTest, CompileAndTestOpensTheSuiteOnlyAfterACompileThatPassed)
+{
+    QStringList made;
+    TDocumentWindows::Register(DocumentKinds::Development, [&made](TMainWindowHost &, QMdiArea *area,
+                                                                   const QString &fileName, bool) {
+        made << fileName;
+        auto *suite = new TfVxMDI(area, fileName);
+        suite->FileName = fileName;
+        return suite;
+    });
+    QString base;
+    TfZenoConfig::SetBaseProject = [&base](TfVxMDI *, const QString &project) { base = project; };
+    const auto unhook = qScopeGuard([] { TfZenoConfig::SetBaseProject = nullptr; });
+    bool reported = false;
+    vextest::whenModalOpens([&reported](QWidget *) {
+        reported = true;
+        HideCustomMB();
+    });
+
+    TfZenoConfig *builder = openBuilder();
+    ASSERT_NE(builder, nullptr);
+    auto *test = builder->Frame->findChild<QToolButton *>("tbVDS");
+    ASSERT_NE(test, nullptr);
+    ASSERT_TRUE(vextest::waitUntil([test] { return test->isVisible(); }));
+    ASSERT_TRUE(test->isEnabled());
+    QTest::mouseClick(test, Qt::LeftButton);
+    EXPECT_FALSE(reported) << "no PASS report";
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().first().text.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath("Board.PRJ")));
+    EXPECT_EQ(made, QStringList{dir.filePath("Board.VDS")});
+    EXPECT_EQ(base, dir.filePath("Board-VDS.ZENO"));
+    EXPECT_FALSE(builder->State().Frame().FQuietCompile);
+    ASSERT_TRUE(vextest::waitUntil([this] { return window->FileAlreadyOpen(source) == nullptr; }))
+        << "the builder hands its project over and closes";
+
+    // A flash file that is no HEX file fails the compile: its report, and no suite.
+    made.clear();
+    vextest::writeFile(dir.filePath("flash.hex"), "no records here\n");
+    builder = openBuilder();
+    ASSERT_NE(builder, nullptr);
+    messages.clear();
+    QTest::mouseClick(builder->Frame->findChild<QToolButton *>("tbVDS"), Qt::LeftButton);
+    ASSERT_FALSE(messages.messages().isEmpty());
+    EXPECT_TRUE(messages.messages().last().text.startsWith("Operation:\tProject Compilation\nResult:\t\tFAIL"))
+        << messages.messages().last().text.toStdString();
+    EXPECT_TRUE(made.isEmpty());
 }
 
 TEST_F(ProjectBuilderTest, ANewUntouchedBuilderClosesWithoutAQuestion)

@@ -193,6 +193,8 @@ void TZenoFrame::SetViewType()
     FLastPage = FVDSMode ? ectl::tsEeprom : ectl::tsLast;
     FActivePage = FFirstPage;
     S(ectl::actBuild).Enabled = !FWizardMode;
+    // The development suite's own project editor tests without it.
+    S(ectl::tbVDS).Shown = !FWizardMode && !FVDSMode;
     for (const TEditorControl name : {ectl::panWizardButtons, ectl::panBitmap, ectl::tsLast})
         S(name).Shown = FWizardMode;
     if (FWizardMode) {
@@ -255,6 +257,7 @@ void TZenoFrame::SetReadOnly(bool readOnly)
         if (Controls[name].Kind == TSettingKind::Page)
             Controls[name].Enabled = !readOnly;
     S(ectl::actSaveAndCompile).Enabled = !readOnly;
+    S(ectl::tbVDS).Enabled = !readOnly;
     if (FWorkFile)
         FWorkFile->setReadOnly(readOnly);
 }

@@ -390,6 +390,9 @@ public:
     // Points the development project beside the source at it, hands it to
     // the host and closes the host a second later (Timer1).
     void actTestInVDSExecute();
+    // Saves and compiles without the PASS report, then tests the project in
+    // the development suite; a failed compile tests nothing.
+    void tbVDSClick();
     void Timer1Timer();
     // The work copy differs from the saved source.
     bool IsModified();

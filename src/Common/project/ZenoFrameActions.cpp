@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -176,6 +177,14 @@ void TZenoFrame::actTestInVDSExecute()
     if (QFileInfo::exists(suiteFile) && OnAddMRUEntry)
         OnAddMRUEntry(suiteFile);
     Timer1->start();
+}
+
+void TZenoFrame::tbVDSClick()
+{
+    FQuietCompile = true;
+    const auto loud = qScopeGuard([this] { FQuietCompile = false; });
+    if (actSaveAndCompileExecute())
+        actTestInVDSExecute();
 }
 
 void TZenoFrame::Timer1Timer()

@@ -26,6 +26,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <array>
@@ -158,8 +159,23 @@ TfZenoFrame::TfZenoFrame(TZenoFrame &state, QWidget *parent)
     connect(btnBack, &QPushButton::clicked, this, [this] { act([this] { m_state.btnBackClick(); }); });
     connect(btnClose, &QPushButton::clicked, actCloseApp, &QAction::trigger);
 
+    tbVDS = new QToolButton;
+    tbVDS->setObjectName(ectl::tbVDS);
+    tbVDS->setText(m_state.S(ectl::tbVDS).Caption);
+    tbVDS->setToolTip(QStringLiteral("Save and compile the project, then test it in Vextron Development Suite"));
+    connect(tbVDS, &QToolButton::clicked, this, [this] {
+        // A box being edited stores its value as it loses the focus.
+        tbVDS->setFocus();
+        act([this] { m_state.tbVDSClick(); });
+    });
+    auto *tools = new QHBoxLayout;
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->addStretch();
+    tools->addWidget(tbVDS);
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(panWizardTop);
+    layout->addLayout(tools);
     layout->addWidget(tabRows);
     layout->addWidget(pcWiz, 1);
     layout->addWidget(panWelcome, 1);
@@ -478,6 +494,8 @@ void TfZenoFrame::Refresh()
     labWizDetail->setText(detail.isEmpty() ? labWizDetail->text() : detail);
     panWelcome->setVisible(entry(ectl::panWelcome).Shown);
     panWizardButtons->setVisible(entry(ectl::panWizardButtons).Shown);
+    tbVDS->setVisible(entry(ectl::tbVDS).Shown);
+    tbVDS->setEnabled(entry(ectl::tbVDS).Enabled);
     btnNext->setEnabled(entry(ectl::btnNext).Enabled);
     btnBack->setEnabled(entry(ectl::btnBack).Enabled);
     if (!entry(ectl::btnClose).Caption.isEmpty())

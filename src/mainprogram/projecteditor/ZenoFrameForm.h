@@ -23,6 +23,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTextBrowser;
+class QToolButton;
 class TCBPageControlEx;
 class TEditorTabRows;
 class TZenoFrame;
@@ -65,6 +66,8 @@ public:
     QPushButton *btnNext = nullptr;
     QPushButton *btnClose = nullptr;
     QPushButton *sbtnSave = nullptr;
+    // Save, compile and test in the development suite in one click.
+    QToolButton *tbVDS = nullptr;
 
     // Tasks page.
     QListWidget *lbOptions = nullptr;
