@@ -14,6 +14,7 @@
 #include "support/ExternalTools.h"
 #include "support/ProductionTestDatabase.h"
 #include "support/PtyPair.h"
+#include "support/VexsimProcess.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -56,6 +57,18 @@ protected:
     }
 
     QString script() const { return QStringLiteral("/SCRIPT=") + demo.script; }
+
+    // The vexsim program on COM1 of the console's settings, serving until
+    // the test ends.
+    void startVexsim(QProcess &vexsim, const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VEXTRON_CONFIG_DIR", configDir.path());
+        QString path, error;
+        ASSERT_TRUE(vextest::startVexsim(vexsim, QStringLiteral(VEXSIM_PATH), environment,
+                                         QStringList{"--com", "1"} + arguments, path, error))
+            << error.toStdString();
+    }
 
     // The demo script's file holding these lines, checked and scrambled.
     void writeScript(QStringList lines)
@@ -586,17 +599,7 @@ TEST_F(ConsoleRun, QuickStartOnVexsimsDemo)
 {
     const QString folder = workDir.filePath("build/demo");
     QProcess vexsim;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("VEXTRON_CONFIG_DIR", configDir.path());
-    vexsim.setProcessEnvironment(environment);
-    vexsim.start(QStringLiteral(VEXSIM_PATH), {"--com", "1", "--demo", folder});
-    ASSERT_TRUE(vexsim.waitForStarted(10000));
-    QByteArray announced;
-    ASSERT_TRUE(vextest::waitUntil([&] {
-        vexsim.waitForReadyRead(100);
-        announced += vexsim.readAllStandardOutput();
-        return announced.contains("Ctrl-C ends");
-    }, 30000)) << announced.toStdString();
+    startVexsim(vexsim, {"--demo", folder});
     const RunResult result = run({"/SCRIPT=" + folder + "/demo.vsf"});
     vexsim.terminate();
     EXPECT_TRUE(vexsim.waitForFinished(10000));
@@ -614,6 +617,22 @@ TEST_F(ConsoleRun, QuickStartOnVexsimsDemo)
     const RunResult compiled = run({folder + "/Demo.PRJ", "/COMPILE", "/NODB"});
     EXPECT_EQ(compiled.exitCode, 0) << text(compiled);
     EXPECT_EQ(vextest::readAll(folder + "/Demo.PRJ"), shipped) << "the source and its flash file give the demo's image";
+}
+
+// A line's station: the collection the suite's compiler just made, uploaded
+// to an empty vexsim by Vexconsole /UPLOAD, then a cycle of the script.
+TEST_F(ConsoleRun, CollectionTheCompilerMadeIsUploadedToVexsimAndRuns)
+{
+    QProcess vexsim;
+    startVexsim(vexsim, {});
+    const RunResult upload = run({"/UPLOAD=" + demo.collection});
+    const RunResult cycle = run({script()});
+    vexsim.terminate();
+    EXPECT_TRUE(vexsim.waitForFinished(10000));
+    EXPECT_EQ(upload.exitCode, 0) << text(upload);
+    EXPECT_TRUE(upload.has("Result:\t\t\tPASS")) << text(upload);
+    EXPECT_EQ(cycle.exitCode, 0) << text(cycle);
+    EXPECT_TRUE(cycle.has("Vexconsole>CH0\t\tPASS\tNone")) << text(cycle);
 }
 
 } // namespace

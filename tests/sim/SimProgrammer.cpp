@@ -4,6 +4,7 @@
 #include "sim/SimTarget.h"
 
 #include "Common/ZenoInfo.h"
+#include "Common/files/ZNCReader.h"
 
 #include <QFile>
 
@@ -255,6 +256,7 @@ struct SimProgrammer::Node {
     QByteArray textHeard;
     std::deque<SimFault> faults;
     std::map<int, SimAutoProgRun> autoProgRuns; // by page
+    std::optional<SimAutoProgRun> storedProjectRun; // any project the store's table names
     std::map<quint8, SimAutoProgRun> operationRuns; // by command
     std::optional<SimAutoProgRun> run;          // the run in progress
     int runStep = 0;
@@ -485,6 +487,22 @@ int SimProgrammer::storePagesOf(const Node &node)
     return ProgrammerFlashSize(ModelOfVersionLetter(letter)) / 256;
 }
 
+bool SimProgrammer::storeHoldsProjectAt(const Node &node, int page)
+{
+    // The start command names the page after a table entry's first page.
+    const auto table = node.flashPages.find(0);
+    if (table == node.flashPages.end())
+        return false;
+    for (qsizetype at = 0; at + 1 < table->second.size(); at += TZNCReader::PatEntrySize) {
+        const int start = quint8(table->second[at]) | quint8(table->second[at + 1]) << 8;
+        if (start == TZNCReader::EndOfTable)
+            return false;
+        if (start + 1 == page)
+            return true;
+    }
+    return false;
+}
+
 bool SimProgrammer::reflashFromStore(Node &node)
 {
     // The allocation table's first entry: the project's first page, low byte first.
@@ -651,6 +669,12 @@ void SimProgrammer::setAutoProgRun(int n, int page, const SimAutoProgRun &run)
 {
     std::lock_guard lock(m_mutex);
     node(n).autoProgRuns[page] = run;
+}
+
+void SimProgrammer::setStoredProjectRun(int n, const SimAutoProgRun &run)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).storedProjectRun = run;
 }
 
 void SimProgrammer::setTargetConnected(int n, bool connected)
@@ -1178,7 +1202,7 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
         return ack;
     case Cmd::TargetAutoProg:
     case Cmd::GoImmediateProg:
-        if (node.autoProgRuns.empty())
+        if (node.autoProgRuns.empty() && !node.storedProjectRun)
             return ack;
         return startAutoProg(node, data);
     case Cmd::TargetIORead: {
@@ -1365,9 +1389,12 @@ std::optional<QByteArray> SimProgrammer::startAutoProg(Node &node, const QByteAr
 {
     const int page = data.size() == 2 ? (quint8(data[0]) << 8) | quint8(data[1]) : -1;
     const auto run = node.autoProgRuns.find(page);
-    if (run == node.autoProgRuns.end())
+    if (run != node.autoProgRuns.end())
+        node.run = run->second;
+    else if (node.storedProjectRun && storeHoldsProjectAt(node, page))
+        node.run = node.storedProjectRun;
+    else
         return QByteArray(1, char(kNack));
-    node.run = run->second;
     node.runStep = 0;
     node.runEndState = kStateWaiting;
     node.runLeftError = false;

@@ -60,9 +60,10 @@
 //   and 06 AA 55 in 256-byte mode; 55 AA and AA 55 select 256 and 264 bytes and
 //   are echoed reversed after 06; a node without page modes NACKs.
 // - TARGET_AUTOPROG (21) and GO_IMMEDIATE_PROG (59) with a page, high byte
-//   first: a stored project's run (setAutoProgRun), or NACK for a page that
-//   holds none. RESET_ZENO (0) ends a run and clears the error it left; it
-//   also takes the target's power and leaves Nimbo mode (33) for waiting.
+//   first: a stored project's run (setAutoProgRun, or setStoredProjectRun for
+//   any project the store's allocation table names, as an upload leaves
+//   it), or NACK for a page that holds none. RESET_ZENO (0) ends a run and
+//   clears the error it left; it also takes the target's power and leaves Nimbo mode (33) for waiting.
 // - GO_NIMBO_MODE (46): ACK, state 33. GO_AUTO_INIT (60): the target takes
 //   the configuration and power, ACK, state 33. Both end a run in progress.
 // - PRE_TARGET_ERASE (15) to TARGET_LOCK (20) and FLASH_TEST (9): ACK, then
@@ -350,6 +351,9 @@ public:
     // Auto-programming: the run the project at that page (as the start
     // command sends it) makes.
     void setAutoProgRun(int node, int page, const SimAutoProgRun &run);
+    // The run of every project the store holds, also one uploaded later,
+    // where no page has a run of its own.
+    void setStoredProjectRun(int node, const SimAutoProgRun &run);
     // Target side: a target on the socket sets bit 6 (0x40) of the status
     // flags; the jig-switch input is a closed fixture lid or a pressed push
     // button; levels is byte 1 of the TARGET_IO_READ reply (bit 0 MISO).
@@ -506,6 +510,7 @@ private:
     QByteArray diagnosticBlock(const Node &node) const;
     void advanceAutoProg(Node &node);
     static int storePagesOf(const Node &node);
+    static bool storeHoldsProjectAt(const Node &node, int page);
     // REBOOT_ME with a firmware update first in the store: true when the node re-flashes.
     static bool reflashFromStore(Node &node);
     void startOperation(Node &node, quint8 command);

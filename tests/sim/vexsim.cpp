@@ -14,8 +14,8 @@
 // number and stored collection; --demo writes Demo.PRJ, the collection
 // Demo.ZNC that holds it and the checked script demo.vsf into DIR and
 // stores that collection (Demo.PRJ compiled from the source Demo.ZENO and
-// its flash file Demo.hex by Vexconsole /COMPILE, beside vexsim); a stored project's programming run takes
-// --run-polls status polls (default 4); --paced carries each byte in the time a
+// its flash file Demo.hex by Vexconsole /COMPILE, beside vexsim); a stored project's programming run,
+// also one of a collection uploaded later, takes --run-polls status polls (default 4); --paced carries each byte in the time a
 // serial line at the PC's rate would; --lines serves the modem lines of COMN
 // on a Unix socket, mapped in [PortLines], and --cable connects a programming
 // cable (DCD follows DTR). --updater makes the first node a programmer
@@ -249,21 +249,13 @@ Options parse(const QStringList &arguments)
     return options;
 }
 
-// The store image of a collection file and the page each project starts at.
-struct Store {
-    QByteArray image;
-    QList<int> pages;
-};
-
-Store storeOf(const QString &file)
+// The store image of a collection file.
+QByteArray storeOf(const QString &file)
 {
     TZNCReader collection;
     if (!collection.LoadFromFile(file, false) || collection.GetNumProjects() == 0)
         usage(QStringLiteral("%1 is no project collection").arg(file));
-    Store store{collection.CreateUploadBuffer(), {}};
-    for (int i = 0; i < collection.NumProjects(); ++i)
-        store.pages << collection.GetProjectStartAddress(i) + 1;
-    return store;
+    return collection.CreateUploadBuffer();
 }
 
 // The programmer Vexflash updates, knowing the image of its type in the
@@ -361,14 +353,14 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const Options options = parse(arguments);
-    Store store;
+    QByteArray store;
     QString demoNote;
     if (!options.store.isEmpty()) {
         store = storeOf(options.store);
     } else if (!options.demo.isEmpty()) {
         try {
             const vextest::SimDemo demo = vextest::writeSimDemo(options.demo);
-            store = {demo.storeImage, {demo.page}};
+            store = demo.storeImage;
             demoNote = QStringLiteral("demo files %1 compiled into %2, %3 and %4; the collection is stored")
                            .arg(demo.source, demo.project, demo.collection, demo.script);
         } catch (const std::exception &e) {
@@ -401,10 +393,9 @@ int main(int argc, char **argv)
             }
             sim.setInfoBlock(node, block);
         }
-        if (!store.image.isEmpty())
-            sim.setFlashImage(node, store.image);
-        for (int page : store.pages)
-            sim.setAutoProgRun(node, page, vextest::simRunOfLength(options.runPolls));
+        if (!store.isEmpty())
+            sim.setFlashImage(node, store);
+        sim.setStoredProjectRun(node, vextest::simRunOfLength(options.runPolls));
         if (options.targetPage)
             sim.setTargetMemory(node, vextest::SimMemory::Flash, 64 * 1024, *options.targetPage);
         sim.setCableConnected(node, options.cable);
