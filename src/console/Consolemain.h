@@ -13,6 +13,7 @@
 #include "Common/engine/ZenoScript.h"
 #include "platform/RegIniFile.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -231,10 +232,13 @@ private:
     bool loadScriptFile();
     bool buildActionLines();
     bool copyLineLists();
+    void printMissingRepositorySlot(const TIncrementalShortfall &shortfall);
     bool startBroadcastAutoProgram();
     bool runWaitLoop();
     bool channelRunning(int channel) const;
     bool linesFinished(int channel) const;
+    QString operatorWait(int channel) const;
+    void reportOperatorWait(int channel);
     void showResultTable(bool timedOut);
     QString currentLine(int channel) const;
     // A SETCOMPORT line, in any case: it runs again until its port is there.
@@ -332,6 +336,7 @@ private:
     std::optional<TProgTypes> m_reportedModel;
     std::optional<int> m_projectModel;
     bool m_timedOut = false;
+    QHash<int, QString> m_reportedWaits; // by channel: the operator wait last reported
     qint64 m_promptTimeStart = 0;  // what a waiting prompt's time-out counts from
     bool m_promptOutOfTime = false; // a prompt gave up on the total time-out
     // A channel's system error and command code as its failing line left

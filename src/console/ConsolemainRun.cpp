@@ -6,6 +6,7 @@
 #include "console/Consolemain.h"
 
 #include "Common/UtilsVCL.h"
+#include "Common/database/IncrementalRepository.h"
 #include "components/channel/KelvoFrame.h"
 #include "console/ConsoleKeywords.h"
 #include "console/ConsoleParameters.h"
@@ -170,12 +171,36 @@ bool TfVexconsole::resetOnly()
     return true;
 }
 
+// A repository never set up is no finished batch: the operator is told what
+// is missing and where to set it up.
+void TfVexconsole::printMissingRepositorySlot(const TIncrementalShortfall &shortfall)
+{
+    const bool registry = ScriptEngine->IncrementalFromRegistry;
+    const QString store = registry ? QStringLiteral("registry") : QStringLiteral("database");
+    print(shortfall.repositoryEmpty
+              ? QStringLiteral("The Incremental Repository (%1) has no entries; the script takes values from %2.")
+                    .arg(store, shortfall.slot)
+              : QStringLiteral("The Incremental Repository (%1) has no entry %2, which the script takes values from.")
+                    .arg(store, shortfall.slot));
+    if (registry)
+        print(QStringLiteral("Set it up with /SETINC=%1,value,increment,max,format (such as /SETINC=%1,1000,1,0,%d; "
+                             "max 0 sets no limit) or in Vextools: Programmer > Incremental Repository...")
+                  .arg(RepositorySlotNumber(shortfall.slot)));
+    else
+        print(QStringLiteral("Set it up in Vextools: Programmer > Incremental Repository... (or /SETUPINC), which "
+                             "adds it to the table Repository of the production database."));
+}
+
 bool TfVexconsole::copyLineLists()
 {
     TZenoScript &engine = *ScriptEngine;
-    if (engine.IncValueExceeded(0)) {
-        print(QStringLiteral("The 'Maximum Value' of Serial Number has been reached."));
-        print(QStringLiteral("This batch is now complete!"));
+    if (const std::optional<TIncrementalShortfall> shortfall = engine.IncValueShortfall(0)) {
+        if (shortfall->missing) {
+            printMissingRepositorySlot(*shortfall);
+        } else {
+            print(QStringLiteral("The 'Maximum Value' of Serial Number has been reached."));
+            print(QStringLiteral("This batch is now complete!"));
+        }
         return false;
     }
     for (int channel = 1; channel < engine.iNumZeno; ++channel)
@@ -244,6 +269,31 @@ bool TfVexconsole::channelRunning(int channel) const
     return kelvo.GetCommsErrorStatus() == 0 && kelvo.GetSystemErrorStatus() == 0 && !linesFinished(channel);
 }
 
+// What the channel's cycle waits for from the operator, or nothing: the
+// switch the engine names, or a target in the socket.
+QString TfVexconsole::operatorWait(int channel) const
+{
+    const TKelvo &kelvo = *ScriptEngine->ChannelPanels(channel);
+    if (!currentLine(channel).simplified().toUpper().startsWith(QLatin1String("WAIT STATE=CONNECTED"))
+        || kelvo.ConnectionState() != csConnect)
+        return QString();
+    const auto type = TConnectionType(kelvo.ConnectionType);
+    const QString what = type == TConnectionType::JIGSWITCH || type == TConnectionType::MOMENTARY
+                             ? kelvo.GetCurrentStatusCaption()
+                             : QStringLiteral("Waiting for the target to be connected to the programmer");
+    return what + QStringLiteral(" (the run times out after %1 seconds)").arg(TotalTimeout / 1000);
+}
+
+// Said once as each wait begins, so a quiet line is not taken for a hang.
+void TfVexconsole::reportOperatorWait(int channel)
+{
+    const QString wait = operatorWait(channel);
+    QString &reported = m_reportedWaits[channel];
+    if (wait != reported && !wait.isEmpty())
+        OutputLine(wait, channel, false, true);
+    reported = wait;
+}
+
 bool TfVexconsole::runWaitLoop()
 {
     TZenoScript &engine = *ScriptEngine;
@@ -270,6 +320,7 @@ bool TfVexconsole::runWaitLoop()
         for (int channel = 0; channel < channels; ++channel) {
             if (channelRunning(channel))
                 finished = false;
+            reportOperatorWait(channel);
         }
         if (m_promptOutOfTime || clock.elapsedSince(start) > TotalTimeout) {
             m_timedOut = true;

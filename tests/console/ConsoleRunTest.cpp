@@ -220,22 +220,75 @@ TEST_F(ConsoleRun, ChannelThatEndsOnACommsErrorFails)
     EXPECT_TRUE(result.has("Vexconsole>CH0\t\tFAIL\tBad Check Sum")) << text(result);
 }
 
-TEST_F(ConsoleRun, ExhaustedSerialNumberEndsTheBatchBeforeTheRun)
+// Before the run: a slot at its maximum ends the batch; a repository never
+// set up says so and how to set one up.
+TEST_F(ConsoleRun, SerialNumberSlotThatCannotHandOutEndsTheRunBeforeIt)
 {
     storeDemo({0});
     startSim();
-    platform::TRegIniFile repository(QStringLiteral("Software\\Vextron\\Incremental"));
-    ASSERT_TRUE(repository.WriteInteger("Incrementals", "Count", 1));
-    ASSERT_TRUE(repository.WriteString("INC1", "Current Value", "11"));
-    ASSERT_TRUE(repository.WriteString("INC1", "Increment", "1"));
-    ASSERT_TRUE(repository.WriteString("INC1", "Max", "10"));
-    ASSERT_TRUE(repository.WriteString("INC1", "Format", "%d"));
     writeScript({"SetHomeId #INC1", "TargetAutoProg $Demo", "Wait STATE=AUTO_PROG_FINISH"});
-    const RunResult result = run({script()});
-    EXPECT_EQ(result.exitCode, 1) << text(result);
-    EXPECT_TRUE(result.has("Vexconsole>The 'Maximum Value' of Serial Number has been reached.")) << text(result);
-    EXPECT_TRUE(result.has("Vexconsole>This batch is now complete!"));
+    const QString batchDone = "Vexconsole>The 'Maximum Value' of Serial Number has been reached.";
+    {
+        SCOPED_TRACE("never set up");
+        const RunResult result = run({script()});
+        EXPECT_EQ(result.exitCode, 1) << text(result);
+        EXPECT_TRUE(result.has("Vexconsole>The Incremental Repository (registry) has no entries; the script takes "
+                               "values from INC1."))
+            << text(result);
+        EXPECT_TRUE(result.has("Vexconsole>Set it up with /SETINC=1,value,increment,max,format (such as "
+                               "/SETINC=1,1000,1,0,%d; max 0 sets no limit) or in Vextools: Programmer > "
+                               "Incremental Repository..."));
+        EXPECT_FALSE(result.has(batchDone));
+    }
+    platform::TRegIniFile repository(QStringLiteral("Software\\Vextron\\Incremental"));
+    {
+        SCOPED_TRACE("another slot set up");
+        ASSERT_TRUE(repository.WriteString("INC2", "Current Value", "1"));
+        const RunResult result = run({script()});
+        EXPECT_TRUE(result.has("Vexconsole>The Incremental Repository (registry) has no entry INC1, which the script "
+                               "takes values from."))
+            << text(result);
+    }
+    {
+        SCOPED_TRACE("at its maximum");
+        ASSERT_TRUE(repository.WriteInteger("Incrementals", "Count", 1));
+        ASSERT_TRUE(repository.WriteString("INC1", "Current Value", "11"));
+        ASSERT_TRUE(repository.WriteString("INC1", "Increment", "1"));
+        ASSERT_TRUE(repository.WriteString("INC1", "Max", "10"));
+        ASSERT_TRUE(repository.WriteString("INC1", "Format", "%d"));
+        const RunResult result = run({script()});
+        EXPECT_EQ(result.exitCode, 1) << text(result);
+        EXPECT_TRUE(result.has(batchDone)) << text(result);
+        EXPECT_TRUE(result.has("Vexconsole>This batch is now complete!"));
+    }
     EXPECT_EQ(sim.framesReceived(0, 21), 0);
+}
+
+// The operator learns at once that the cycle waits for a board, not after
+// the run's time-out; seating it goes on with the cycle.
+TEST_F(ConsoleRun, CycleWaitingForItsTargetSaysSoUntilTheBoardIsSeated)
+{
+    storeDemo({0});
+    startSim();
+    writeScript({"ManualConnect OFF", "TargetSense", "Wait State=CONNECTED", "TargetAutoProg $Demo",
+                 "Wait STATE=AUTO_PROG_FINISH"});
+    const QString waiting = "Vexconsole>Waiting for the target to be connected to the programmer (the run times "
+                            "out after 60 seconds)";
+    QProcess process;
+    start(process, {script()});
+    QString seen;
+    ASSERT_TRUE(vextest::waitUntil([&] {
+        process.waitForReadyRead(20);
+        seen += QString::fromUtf8(process.readAllStandardOutput());
+        return seen.contains(waiting) || process.state() == QProcess::NotRunning;
+    }, 30000));
+    EXPECT_EQ(sim.framesReceived(0, 21), 0) << "programmed before the board was there";
+    sim.setTargetConnected(0, true);
+    const RunResult result = finish(process);
+    const QStringList lines = (seen + result.lines.join('\n')).split('\n');
+    EXPECT_EQ(lines.count(waiting), 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(result.exitCode, 0) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("Vexconsole>CH0\t\tPASS\tNone"));
 }
 
 TEST_F(ConsoleRun, BaseProjectAndActionsAutoProgramAndRecordTheCycle)

@@ -31,7 +31,7 @@ void PrintTo(const TAboutRow &row, std::ostream *out)
 
 namespace {
 
-// "Version 2.0 (Build 630)" of the build's version 2.0.0.630.
+// "Version 2.1 (Build 630)" of the build's version 2.1.0.630.
 QString buildVersionText()
 {
     const QStringList parts = QStringLiteral(VEXTRON_VERSION).split(u'.');

@@ -38,6 +38,14 @@ struct TDataMask;
 class TVXIniFile;
 class TZNCReader;
 class TMotorolaScanner;
+struct TIncrementalDraw;
+
+// A slot a script names that cannot hand out a value.
+struct TIncrementalShortfall {
+    QString slot;
+    bool missing = false;         // the store has no such slot
+    bool repositoryEmpty = false; // the store holds no slot at all
+};
 
 // The command code of a script line: 0 to 84 are programmer commands equal to
 // their wire command, 3419 is SETDB, 4000 to 4129 run on the PC or are built
@@ -738,6 +746,9 @@ public:
     // True when a slot that the channel's script names ("#INC"n) cannot hand
     // out a value.
     bool IncValueExceeded(int channel);
+    // The first such slot, and whether it is missing from the store (or the
+    // store holds no slot at all) rather than at a limit or unreadable.
+    std::optional<TIncrementalShortfall> IncValueShortfall(int channel);
 
 public:
     // --- Stored-value checks, serial-number uniqueness, test results, cycle reports and labels
@@ -1097,6 +1108,9 @@ private:
     bool getSerialNumberCommand(int channel, const TScriptLine &line, QString &message, bool &stay);
     bool incrementRepositoryCommand(int channel, const TScriptLine &line, QString &message);
     bool promptForRepositoryCommand(int channel, const TScriptLine &line, QString &message);
+    // GetIncrementalData's draw, with its outcome.
+    TIncrementalDraw drawIncremental(int channel, bool advance, bool atSuccess, const QString &slotName,
+                                     QString &description);
     bool checkSerialNumberIsUniqueCommand(int channel, const TScriptLine &line, QString &message);
     bool promptBarcodeCommand(int channel, const TScriptLine &line, QString &message);
     bool zebraPrintCommand(int channel, const TScriptLine &line, QString &message, bool &stay);

@@ -41,34 +41,42 @@ std::unique_ptr<TIncrementalStore> openStore(bool fromRegistry, Tdm *dm, platfor
 bool TZenoScript::GetIncrementalData(int channel, bool advance, bool atSuccess, const QString &slotName,
                                      QString &description, QString &value, QString &message)
 {
+    const TIncrementalDraw draw = drawIncremental(channel, advance, atSuccess, slotName, description);
+    value = draw.value;
+    if (!draw.dateStamp)
+        message = draw.message;
+    return draw.ok();
+}
+
+TIncrementalDraw TZenoScript::drawIncremental(int channel, bool advance, bool atSuccess, const QString &slotName,
+                                              QString &description)
+{
+    TIncrementalDraw refused;
     QString slot = slotName;
     if (slot == kPromptedSlot) {
         slot = valueNamed(FRunTimeList, promptedSlotKey(StripQuotes(description)));
         if (slot.isEmpty()) {
-            message = QStringLiteral("ERROR - INC_PROMPT not set");
-            return false;
+            refused.message = QStringLiteral("ERROR - INC_PROMPT not set");
+            return refused;
         }
     }
 
     platform::TRegIniFile registry(kIncrementalRegistryKey);
     const std::unique_ptr<TIncrementalStore> store = openStore(IncrementalFromRegistry, m_dm, registry);
     if (!store) {
-        message = kStoreError;
-        return false;
+        refused.message = kStoreError;
+        return refused;
     }
 
     const TIncrementalDraw draw = DrawIncrementalValue(*store, slot, description, advance, atSuccess);
     if (draw.outcome != TIncrementalDraw::Outcome::NotFound && draw.outcome != TIncrementalDraw::Outcome::StoreError)
         description = draw.description;
-    value = draw.value;
-    if (!draw.dateStamp)
-        message = draw.message;
     if (draw.outcome == TIncrementalDraw::Outcome::LimitReached && isChannel(channel) && FKelvo[size_t(channel)])
         FKelvo[size_t(channel)]->OnErrorNote =
             QStringLiteral("Batch is now complete\nLogin and increase the batch size to continue");
     if (draw.ok() && advance && OnIncRespUpdate)
         OnIncRespUpdate(nullptr, channel);
-    return draw.ok();
+    return draw;
 }
 
 bool TZenoScript::promptForRepositoryCommand(int channel, const TScriptLine &line, QString &message)
@@ -106,6 +114,11 @@ bool TZenoScript::promptForRepositoryCommand(int channel, const TScriptLine &lin
 
 bool TZenoScript::IncValueExceeded(int channel)
 {
+    return IncValueShortfall(channel).has_value();
+}
+
+std::optional<TIncrementalShortfall> TZenoScript::IncValueShortfall(int channel)
+{
     static const QRegularExpression reference(QStringLiteral("#INC([0-9]+)"));
     const QString script = ChannelLines(channel).join(u'\n');
     std::set<quint64> checked;
@@ -114,12 +127,19 @@ bool TZenoScript::IncValueExceeded(int channel)
         const quint64 number = match.next().captured(1).toULongLong(&ok);
         if (!ok || !checked.insert(number).second)
             continue;
+        const QString slot = QStringLiteral("INC") + QString::number(number);
         QString description;
-        QString value;
-        QString message;
-        if (!GetIncrementalData(channel, false, false, QStringLiteral("INC") + QString::number(number), description,
-                                value, message))
-            return true;
+        const TIncrementalDraw draw = drawIncremental(channel, false, false, slot, description);
+        if (draw.ok())
+            continue;
+        TIncrementalShortfall shortfall{slot, draw.outcome == TIncrementalDraw::Outcome::NotFound, false};
+        if (shortfall.missing) {
+            platform::TRegIniFile registry(kIncrementalRegistryKey);
+            const std::unique_ptr<TIncrementalStore> store = openStore(IncrementalFromRegistry, m_dm, registry);
+            QList<RepositoryEntry> entries;
+            shortfall.repositoryEmpty = store && store->List(entries) && entries.isEmpty();
+        }
+        return shortfall;
     }
-    return false;
+    return std::nullopt;
 }
