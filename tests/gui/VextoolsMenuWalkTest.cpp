@@ -1,8 +1,12 @@
 // Every command of Vextools' menus and toolbars, with the windows the program
 // registers: none of them says it is not built yet.
 #include "Common/database/DataModule.h"
+#include "Common/project/EditorPages.h"
+#include "mainprogram/core/DocumentKinds.h"
+#include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/mainwindow/MainSuite.h"
 #include "mainprogram/program/VextoolsWindows.h"
+#include "mainprogram/projecteditor/EditorPageRegistry.h"
 #include "mainprogram/settings/Setup.h"
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
@@ -78,6 +82,21 @@ TEST(VextoolsMenuWalk, NoCommandIsLeftUnbuilt)
         ++walked;
     }
     EXPECT_GT(walked, 25);
+}
+
+// The registries' "not built yet" fallbacks are guards only: every kind of
+// document has its window and every page of the project editor its page.
+TEST(VextoolsMenuWalk, EveryDocumentKindAndEditorPageHasItsWindow)
+{
+    RegisterVextoolsWindows();
+    using namespace DocumentKinds;
+    for (const int kind : {Collection, ProjectSource, Script, ScriptBuilder, Text, Development, CompiledProject,
+                           DataFile, ElfFile, ScriptWizard, CompareProjects})
+        EXPECT_TRUE(TDocumentWindows::IsRegistered(kind)) << Caption(kind).toStdString();
+    // The tasks, header and build pages are the editor frame's own.
+    for (const TEditorPage &page : EditorPages())
+        if (page.Name != ectl::tsOptions && page.Name != ectl::tsHeader && page.Name != ectl::tsLast)
+            EXPECT_TRUE(TEditorPageRegistry::instance().Has(page.Name)) << page.Name.Name;
 }
 
 } // namespace
