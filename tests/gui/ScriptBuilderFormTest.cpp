@@ -37,6 +37,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -87,6 +88,19 @@ protected:
         return -1;
     }
     QString current() const { return builder->pcWiz->currentWidget()->objectName(); }
+    // The caption each control in sight on page shows, by the control's
+    // name: a button's text, a label's for the control it names.
+    static QList<std::pair<QString, QString>> captionsOn(QWidget *page)
+    {
+        QList<std::pair<QString, QString>> captions;
+        for (QAbstractButton *button : page->findChildren<QAbstractButton *>())
+            if (button->isVisibleTo(page) && !button->objectName().startsWith("qt_"))
+                captions.append({button->objectName(), button->text()});
+        for (QLabel *label : page->findChildren<QLabel *>())
+            if (label->isVisibleTo(page) && label->buddy())
+                captions.append({label->buddy()->objectName(), label->text()});
+        return captions;
+    }
     bool tabShown(const QString &page) const { return builder->pcWiz->isTabVisible(pageIndex(page)); }
     void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
     // A page's check box, found by its control's name.
@@ -285,8 +299,38 @@ TEST_F(ScriptBuilderFormTest, EveryPageShows)
         if (!builder->pcWiz->isTabVisible(i))
             continue;
         builder->pcWiz->setCurrentIndex(i);
-        vextest::saveSnapshot(builder, "ScriptBuilder-page-" + builder->pcWiz->widget(i)->objectName());
+        QWidget *page = builder->pcWiz->widget(i);
+        vextest::saveSnapshot(builder, "ScriptBuilder-page-" + page->objectName());
+        // Every control shows a caption, never its name spelled out or a
+        // stored key that its row does not give as its caption.
+        for (const auto &[control, caption] : captionsOn(page)) {
+            SCOPED_TRACE(page->objectName().toStdString() + " " + control.toStdString());
+            EXPECT_FALSE(caption.trimmed().isEmpty());
+            QString spelled = control;
+            spelled.replace(QRegularExpression("([a-z0-9])([A-Z])"), "\\1 \\2");
+            // "Prog By Name1": a numbered name without its prefix.
+            const QString numbered = !control.isEmpty() && control.back().isDigit() ? spelled.section(u' ', 1) : control;
+            for (const QString &name : {control, spelled, numbered, QString("Enable"), QString("Radio")})
+                EXPECT_NE(caption, name);
+            if (const std::optional<TBuilderControl> name = builder->State().Controls.Find(control))
+                if (builder->State().S(*name).Caption.isEmpty())
+                    EXPECT_NE(caption, builder->State().S(*name).Key);
+        }
     }
+}
+
+// The Chip Erase page of a device without an NVR area: its erase box alone.
+TEST_F(ScriptBuilderFormTest, TheChipErasePageOfAnAtmegaShowsItsEraseBox)
+{
+    writeBase("Board.ZENO");
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[tsChipErase]\r\nEnable=1\r\n");
+    open(path("Line.VSW"));
+    builder->ShowPage(sbctl::tsChipErase);
+    QStringList shown;
+    for (const auto &[control, caption] : captionsOn(builder->pcWiz->currentWidget()))
+        shown << caption;
+    EXPECT_EQ(shown, QStringList{"Erase entire device"});
+    EXPECT_TRUE(builder->findChild<QCheckBox *>(sbctl::chChipErase)->isChecked());
 }
 
 // The pages show what the rows of the builder's table give their controls:

@@ -112,6 +112,13 @@ private:
     void pageHeader(const QString &page);
 
     struct TChoosers;
+    // A picker button of a page and the entry whose rules show and enable it:
+    // its own row of the table, else the edit it fills.
+    struct TPicker {
+        QPushButton *Button;
+        TBuilderControl Rules;
+    };
+    QList<TPicker> m_pickers;
     TMainWindowHost &m_host;
     TScriptBuilderHost &m_builderHost;
     std::unique_ptr<TScriptBuilder> m_state;

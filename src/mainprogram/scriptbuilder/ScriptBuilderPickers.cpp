@@ -74,14 +74,22 @@ void TfScriptBuilder::addPickers(TBuilderControl page, QBoxLayout *layout)
             return edit;
         return std::nullopt;
     };
+    auto followRules = [this, &row](const QString &button, TBuilderControl edit) {
+        auto *widget = qobject_cast<QPushButton *>(row->itemAt(row->count() - 1)->widget());
+        m_pickers.append({widget, m_state->Controls.Find(button).value_or(edit)});
+    };
     for (const QString &button : TScriptBuilderChoices::ProjectButtons())
-        if (editOnPage(button))
+        if (const std::optional<TBuilderControl> edit = editOnPage(button)) {
             add(button, QStringLiteral("Project..."), QStringLiteral("Select a project of the collection"),
                 [this, button] { chooseProject(button); });
+            followRules(button, *edit);
+        }
     for (const QString &button : TScriptBuilderChoices::FieldButtons())
-        if (const std::optional<TBuilderControl> edit = editOnPage(button))
+        if (const std::optional<TBuilderControl> edit = editOnPage(button)) {
             add(button, QStringLiteral("Field: ") + TScriptBuilderPages::CaptionOf(*m_state, *edit),
                 QStringLiteral("Select database field"), [this, button] { chooseField(button); });
+            followRules(button, *edit);
+        }
     if (row->count() == 0) {
         delete row;
         return;
@@ -92,6 +100,11 @@ void TfScriptBuilder::addPickers(TBuilderControl page, QBoxLayout *layout)
 
 void TfScriptBuilder::refreshPickers()
 {
+    for (const TPicker &picker : m_pickers) {
+        const TSettingEntry &rules = m_state->S(picker.Rules);
+        picker.Button->setVisible(rules.Shown);
+        picker.Button->setEnabled(rules.Enabled && !m_state->FReadOnly);
+    }
     if (!sbtnBaseProject)
         return;
     const bool collection = existing(m_state->FBaseCollectionFile);
