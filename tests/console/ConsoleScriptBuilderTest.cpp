@@ -1,13 +1,15 @@
 // A script the script builder generated, run by Vexconsole /SCRIPT= as a
 // child process against the simulated programmer that holds the demo
-// collection: the channel passes, the exit status is 0 and the cycle's
-// record says so, read with the database's own tool.
+// collection (in the test, or the vexsim program a user runs): the channel
+// passes, the exit status is 0 and the cycle's record says so, read with the
+// database's own tool.
 #include "ConsoleProgramFixture.h"
 #include "../Common/scriptbuilder/GeneratorFixture.h"
 
 #include "dbexplorer/EngineTool.h"
 #include "sim/SimDemo.h"
 #include "support/ProductionTestDatabase.h"
+#include "support/VexsimProcess.h"
 
 #include <QDeadlineTimer>
 
@@ -74,6 +76,43 @@ TEST_P(ConsoleScriptBuilder, WrongSignatureFailsWithItsCode)
     EXPECT_TRUE(result.has(QStringLiteral("Error Code:\t4025"))) << text(result);
     EXPECT_EQ(result.exitCode, 4025 & 0xFF) << "the system keeps the low byte of the status";
     EXPECT_EQ(status(), QStringLiteral("FAIL"));
+}
+
+// The builder's default connection (Auto-detect) against the vexsim program
+// holding the demo collection: the board is seated, the cycle passes, and
+// the board is taken out once the record says the cycle is done.
+TEST_P(ConsoleScriptBuilder, DefaultConnectionCyclePassesOnVexsim)
+{
+    QProcess vexsim;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VEXTRON_CONFIG_DIR", configDir.path());
+    QString port, error;
+    ASSERT_TRUE(vextest::startVexsim(vexsim, QStringLiteral(VEXSIM_PATH), environment,
+                                     {"--com", "1", "--store", demo.collection}, port, error))
+        << error.toStdString();
+    auto tell = [&vexsim](const QByteArray &command, const QByteArray &answer) {
+        vexsim.write(command + '\n');
+        while (!vexsim.canReadLine())
+            ASSERT_TRUE(vexsim.waitForReadyRead(10000)) << "vexsim did not answer " << command.toStdString();
+        ASSERT_EQ(vexsim.readLine().trimmed(), answer);
+    };
+    tell("target in", "target in the socket");
+
+    QProcess console;
+    start(console, {QStringLiteral("/SCRIPT=") + compile(QStringLiteral("[Connection]\r\nCheck Signature=1\r\n"))});
+    const QDeadlineTimer deadline(60000);
+    bool removed = false;
+    while (!console.waitForFinished(100) && !deadline.hasExpired())
+        if (!removed && status() == QLatin1String("PASS - DISCONNECT")) {
+            tell("target out", "target out of the socket");
+            removed = true;
+        }
+    const RunResult result = finish(console);
+    vexsim.terminate();
+    EXPECT_TRUE(vexsim.waitForFinished(10000));
+    EXPECT_TRUE(removed) << text(result);
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has(QStringLiteral("Vexconsole>CH0\t\tPASS\tNone"))) << text(result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConsoleScriptBuilder,
