@@ -49,6 +49,7 @@
 #include "mainprogram/ScriptWizard/ScriptWizard.h"
 #include "mainprogram/devsuite/Atrium.h"
 #include "mainprogram/devsuite/AtriumBufferPage.h"
+#include "Common/scriptbuilder/ScriptBuilderTasks.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
@@ -1379,6 +1380,15 @@ QWidget *scriptBuilderPage(FormStage &stage, const char *page, const QByteArray 
     return &area;
 }
 
+// A script-builder project with every task ticked: each of its pages a tab.
+QWidget *scriptBuilderEveryTask(FormStage &stage)
+{
+    QByteArray project;
+    for (const TScriptTaskDef &task : ScriptTasks())
+        project += "[" + QString(task.Page).toLatin1() + "]\r\nEnable=1\r\n";
+    return scriptBuilderPage(stage, "tsFirst", project);
+}
+
 // A programmer on a simulated line, on channel 0 of the engine.
 struct ProgrammerStage : SearchStage {
     ProgrammerStage()
@@ -1758,6 +1768,7 @@ const FormRow kForms[] = {
      }},
     {"Vextools_ScriptBuilderDatabase", [](FormStage &s) { return scriptBuilderPage(s, "tsDatabase", "[DB]\r\n"); }},
     {"Vextools_ScriptBuilderCheckDB", scriptBuilderCheckDB},
+    {"Vextools_ScriptBuilderEveryTask", scriptBuilderEveryTask},
     {"Components_ChannelPanel", channelPanel},
     {"Vextools_GlobalProgrammerSettings", globalProgrammerSettings},
     {"Vextools_TextModeBox", textModeBox},
