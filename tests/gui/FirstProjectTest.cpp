@@ -47,6 +47,7 @@
 #include "platform/ProgramFolders.h"
 #include "platform/RegIniFile.h"
 #include "platform/VXInifiles.h"
+#include "sim/SimControl.h"
 #include "sim/SimDemo.h"
 #include "sim/SimProgrammer.h"
 #include "dbexplorer/EngineTool.h"
@@ -129,6 +130,7 @@ protected:
         sim.addNode(0);
         sim.setTargetPart(0, 0x1E950F);
         sim.setTargetMemory(0, vextest::SimMemory::Flash, kTargetFlashBytes, 128);
+        sim.setStoredProjectRun(0, vextest::simRunOfLength(4));
         sim.start();
         programmertest::useSimulatorPort(kCom, sim.portPath(), 150);
         platform::TRegIniFile tools(TVextron::kToolsKey);
@@ -206,19 +208,29 @@ public:
     // back and verified.
     void developmentSuite();
     // Step 4: the compiled project in a collection (the Collection window),
-    // and the script builder on it: a serial number from a repository slot,
+    // the repository's entry set up by Vexconsole /SETINC, and the script
+    // builder on it: a serial number from a repository slot,
     // the signature checked, the project programmed; Finish saves, Compile
     // writes the script that passes its checksum check.
     void buildScript();
-    // Step 5: Vexconsole /SCRIPT= runs the script twice as a child process on
-    // the same simulator: two passed cycles, two records with two serial
-    // numbers, the slot advanced by two.
+    // Step 5: Vexconsole /UPLOAD= puts the collection into the programmer,
+    // then /SCRIPT= runs the script twice as a child process on the same
+    // simulator, a board seated when a cycle asks for it: two passed cycles,
+    // two records with two serial numbers, the slot advanced by two.
     void runScriptTwice();
     // Step 6: the script editor opens the script, the debugger steps its first
     // lines on the simulator, and closing asks nothing.
     void debugScript();
 
 protected:
+    // Vexconsole as the line starts it, a child process in the project's
+    // folder; watch sees its output so far while it runs.
+    struct ConsoleRun {
+        int exitCode = -1;
+        QString output;
+    };
+    ConsoleRun runConsole(const QStringList &arguments, const std::function<void(const QString &)> &watch = {});
+
     QTemporaryDir dir;
     std::optional<vextest::ProductionTestDatabase> db;
     platform::TestNotifier messages;
@@ -294,8 +306,10 @@ void FirstProjectTest::newProject()
     ASSERT_TRUE(vextest::waitUntil([&view] { return view.panWelcome->isVisible(); })) << "a new project starts with the wizard";
     EXPECT_EQ(builder->windowTitle(), "Project Builder Wizard... - Untitled");
 
-    while (shownPage() != ectl::tsHeader && view.btnNext->isEnabled())
-        next();
+    next();
+    ASSERT_EQ(shownPage(), ectl::tsOptions) << "the first Next opens no \"Task Options\"";
+    EXPECT_EQ(view.labWizHeader->text(), "Task Options");
+    next();
     ASSERT_EQ(shownPage(), "tsHeader");
     vextest::typeInto(view.edUniqueId, kUniqueId);
     vextest::typeInto(view.edAuthor, QStringLiteral("New User"));
@@ -335,20 +349,23 @@ void FirstProjectTest::newProject()
     ASSERT_TRUE(chosen) << "Select Device opened no device chooser";
     ASSERT_EQ(frame.FDevice->DeviceName, "ATmega328P");
     ASSERT_TRUE(view.btnNext->isEnabled()) << "the chosen device does not let the wizard go on";
-    // The flash page's radio and file button run the editor's own handlers,
-    // the file chosen in the file dialog.
+    // "Program/Verify", then "Browse..." and the file in the file dialog.
     while (shownPage() != ectl::tsFlash && view.btnNext->isEnabled())
         next();
     ASSERT_EQ(shownPage(), "tsFlash");
-    frame.S(ectl::radFlashNone).Checked = false;
-    frame.S(ectl::radFlashProgram).Checked = true;
-    frame.chFlashClick(ectl::radFlashProgram);
+    auto *program = view.pcWiz->currentWidget()->findChild<QRadioButton *>(ectl::radFlashProgram);
+    auto *browse = view.pcWiz->currentWidget()->findChild<QPushButton *>(ectl::sbtnSelectFlash);
+    ASSERT_NE(program, nullptr);
+    ASSERT_NE(browse, nullptr);
+    EXPECT_EQ(program->text(), "&Program/Verify");
+    EXPECT_EQ(browse->text(), "&Browse...");
+    clickBox(program);
+    ASSERT_TRUE(program->isChecked());
     vextest::whenFileDialogOpens(hexFile);
     // The chosen file is shown in its preview before it is taken.
     vextest::whenModalOpens([](QWidget *shown) { return qobject_cast<TfBinaryPreview *>(shown) != nullptr; },
                             [](QWidget *shown) { static_cast<QDialog *>(shown)->accept(); });
-    frame.sbtnSelectFileClick(ectl::sbtnSelectFlash);
-    view.Refresh();
+    QTest::mouseClick(browse, Qt::LeftButton);
     ASSERT_TRUE(frame.FFlashFileValid) << frame.S(ectl::stFlashStatus).Text.toStdString();
     snapshot(1, window.get(), "FlashFile");
 
@@ -582,12 +599,10 @@ void FirstProjectTest::buildScript()
     ASSERT_TRUE(QFileInfo::exists(collection)) << "the collection was not saved";
     snapshot(4, window.get(), "Collection");
 
-    platform::TRegIniFile repository(kRepositoryKey);
-    ASSERT_TRUE(repository.WriteInteger("Incrementals", "Count", 1));
-    ASSERT_TRUE(repository.WriteString(kSlot, "Current Value", QString::number(kFirstSerial)));
-    ASSERT_TRUE(repository.WriteString(kSlot, "Increment", "1"));
-    ASSERT_TRUE(repository.WriteString(kSlot, "Max", "100000"));
-    ASSERT_TRUE(repository.WriteString(kSlot, "Format", "%d"));
+    // The repository's entry the serial numbers come from, set up on the
+    // command line.
+    const ConsoleRun setup = runConsole({QStringLiteral("/SETINC=1,%1,1,100000,%d").arg(kFirstSerial)});
+    ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
 
     window->NewFile(DocumentKinds::ScriptBuilder);
     auto *builder = documentWindow<TfScriptBuilder>();
@@ -688,7 +703,10 @@ void FirstProjectTest::buildScript()
                                 HideCustomMB();
                             });
     messages.clear();
-    window->findChild<QAction *>("actCompile")->trigger();
+    // Compile on the Project Toolbar, once the window's idle update enabled it.
+    QAction *compile = window->findChild<QAction *>("actCompile");
+    ASSERT_TRUE(vextest::waitUntil([compile] { return compile->isEnabled(); })) << "Compile stays off for the script builder";
+    compile->trigger();
     ASSERT_TRUE(report.contains("Result:\t\t\tPASS")) << report.toStdString() << " "
                                                     << messages.messages().value(0).text.toStdString();
     script = dir.filePath(QStringLiteral("Line1.VSF"));
@@ -703,35 +721,60 @@ void FirstProjectTest::buildScript()
         EXPECT_TRUE(lines.contains(line)) << line.toStdString() << " is not in\n" << lines.join('\n').toStdString();
 }
 
+FirstProjectTest::ConsoleRun FirstProjectTest::runConsole(const QStringList &arguments,
+                                                         const std::function<void(const QString &)> &watch)
+{
+    QProcess console;
+    console.setProcessChannelMode(QProcess::MergedChannels);
+    console.setWorkingDirectory(dir.path());
+    console.start(QStringLiteral(VEXCONSOLE_PATH), arguments);
+    ConsoleRun run;
+    if (!console.waitForStarted(10000)) {
+        run.output = console.errorString();
+        return run;
+    }
+    const QDeadlineTimer deadline(90000);
+    while (!console.waitForFinished(20) && !deadline.hasExpired()) {
+        run.output += QString::fromUtf8(console.readAll());
+        if (watch)
+            watch(run.output);
+    }
+    if (console.state() != QProcess::NotRunning) {
+        console.kill();
+        console.waitForFinished();
+        run.output += QStringLiteral("\n(Vexconsole did not finish and was killed)");
+    }
+    run.output += QString::fromUtf8(console.readAll());
+    run.exitCode = console.exitStatus() == QProcess::NormalExit ? console.exitCode() : -1;
+    return run;
+}
+
 void FirstProjectTest::runScriptTwice()
 {
     ASSERT_FALSE(script.isEmpty());
-    // The collection in the programmer, as an upload leaves it; the board in
-    // the socket leaves it once a cycle waits for that.
-    ASSERT_NO_THROW(vextest::storeSimCollection(sim, 0, collection, 4));
+    const ConsoleRun upload = runConsole({QStringLiteral("/UPLOAD=") + collection});
+    ASSERT_EQ(upload.exitCode, 0) << upload.output.toStdString();
+    ASSERT_TRUE(upload.output.contains(QStringLiteral("Result:\t\t\tPASS"))) << upload.output.toStdString();
+
+    // The board goes into the socket once the cycle asks for it, and out
+    // once the programmer waits for its removal, through vexsim's control.
+    vextest::SimControl fixture(sim, {0});
     const int autoProgsBefore = sim.requestCount(0, TARGET_AUTOPROG);
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        sim.setTargetConnected(0, true);
         const int waitsBefore = sim.framesReceived(0, GO_WAIT_DISCONNECT);
-        QProcess console;
-        console.setProcessChannelMode(QProcess::MergedChannels);
-        console.setWorkingDirectory(dir.path());
-        console.start(QStringLiteral(VEXCONSOLE_PATH), {QStringLiteral("/SCRIPT=") + script});
-        ASSERT_TRUE(console.waitForStarted(10000));
-        const QDeadlineTimer deadline(60000);
-        while (!console.waitForFinished(20) && !deadline.hasExpired())
-            if (sim.framesReceived(0, GO_WAIT_DISCONNECT) > waitsBefore)
-                sim.setTargetConnected(0, false);
-        if (console.state() != QProcess::NotRunning) {
-            console.kill();
-            console.waitForFinished();
-            FAIL() << "Vexconsole did not finish: " << console.readAll().toStdString();
-        }
-        const QString output = QString::fromUtf8(console.readAll());
-        EXPECT_EQ(console.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(console.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.split('\n').contains(QStringLiteral("Vexconsole>CH0\t\tPASS\tNone"))) << output.toStdString();
+        bool seated = false;
+        bool removed = false;
+        const ConsoleRun cycle = runConsole({QStringLiteral("/SCRIPT=") + script}, [&](const QString &output) {
+            if (!seated && output.contains(QStringLiteral("Vexconsole>Waiting for the target to be connected")))
+                seated = fixture.apply(QStringLiteral("target in")).ok;
+            if (seated && !removed && sim.framesReceived(0, GO_WAIT_DISCONNECT) > waitsBefore)
+                removed = fixture.apply(QStringLiteral("target out")).ok;
+        });
+        EXPECT_TRUE(seated) << "the cycle did not say that it waits for the board:\n" << cycle.output.toStdString();
+        EXPECT_EQ(cycle.exitCode, 0) << cycle.output.toStdString();
+        EXPECT_TRUE(cycle.output.split('\n').contains(QStringLiteral("Vexconsole>CH0\t\tPASS\tNone")))
+            << cycle.output.toStdString();
     }
     EXPECT_EQ(sim.requestCount(0, TARGET_AUTOPROG) - autoProgsBefore, 2) << "the project was not programmed twice";
     // The records, read with the database's own tool.
