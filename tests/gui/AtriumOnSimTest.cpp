@@ -39,6 +39,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -516,6 +517,30 @@ TEST_F(AtriumOnSim, ReadingTheTargetFusesShowsTheirDescription)
     EXPECT_EQ(editor.labTargetFuses->text(), editor.Fuses().GetVDSFuseDescription("0xFF, 0xFF, 0xFF "));
     EXPECT_TRUE(editor.labTargetFuses->text().contains("0xFF")) << editor.labTargetFuses->text().toStdString();
     vextest::saveSnapshot(&window, QStringLiteral("AtriumOnSim-fuses-read"));
+}
+
+TEST_F(AtriumOnSim, AFlashReadShowsTheBytesDoneOnItsProgressBar)
+{
+    sim.setTargetMemory(0, vextest::SimMemory::Flash, 32 * 1024, 128);
+    TfAtrium &window = open("ATmega328P", 0x1E950F);
+    TfAtriumBufferPage &flash = page(TAtriumArea::Flash);
+    QStringList shown;
+    QObject::connect(window.progress, &QProgressBar::valueChanged, &window, [&window, &shown] {
+        if (window.progress->isVisible() && window.progress->value() > 0)
+            shown << window.progress->text();
+    });
+    const ModalAnswers::Box read = click(flash.btnRead);
+    EXPECT_TRUE(read.text.contains("\nResult:  PASS\n")) << read.text.toStdString();
+    ASSERT_FALSE(shown.isEmpty()) << "the bar showed while the pages came in";
+    const QRegularExpression bytes(QStringLiteral("^(\\d+) of 32768 bytes \\(\\d+%\\)$"));
+    qint64 last = -1;
+    for (const QString &text : shown) {
+        const QRegularExpressionMatch match = bytes.match(text);
+        ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+        EXPECT_GE(match.captured(1).toLongLong(), last) << "the count only grows";
+        last = match.captured(1).toLongLong();
+    }
+    EXPECT_GT(shown.size(), 1) << shown.join(" | ").toStdString();
 }
 
 TEST_F(AtriumOnSim, EscapeDuringARunAbortsItWithoutAResult)

@@ -353,6 +353,9 @@ public:
     bool ProgrammerUsed = false;
     QString labProg;
     int ProgressMax = 0, ProgressPosition = 0;
+    // The bytes the pages so far stand for, "8192 of 32768 bytes"; empty
+    // for an operation without a byte range.
+    QString ProgressText;
     quint64 HomeID = 0;
 
     // --- The run and its results (AtriumRun): channel 0's composed lines run

@@ -169,6 +169,7 @@ void TAtrium::btnProcess(const QString &sender)
     OperationRunning = false;
     Busy = false;
     ProgressMax = ProgressPosition = 0;
+    ProgressText.clear();
     for (int panel = 0; panel < 3; ++panel)
         m_host.ShowStatusText(panel, QString());
     emit changed();
@@ -336,6 +337,11 @@ void TAtrium::ScriptProgress(int pageIndex, int pageTotal)
     // The engine's total is one more than the number of pages.
     ProgressMax = pageTotal - 1;
     ProgressPosition = pageIndex + 1;
+    ProgressText.clear();
+    if (Op.Count > 0 && ProgressMax > 0) {
+        const qint64 done = qint64(Op.Count) * qMin(ProgressPosition, ProgressMax) / ProgressMax;
+        ProgressText = QStringLiteral("%1 of %2 bytes").arg(done).arg(Op.Count);
+    }
     m_host.ShowStatusText(2, QStringLiteral("Page %1 out of %2").arg(pageIndex + 1).arg(pageTotal - 1));
     emit changed();
 }

@@ -119,10 +119,10 @@ void ConnectOperationButtons(QWidget &window, TAtrium &state, QProgressBar *prog
             labProg->setText(state.labProg);
         if (progress) {
             progress->setVisible(state.ProgressMax > 0);
-            progress->setMaximum(qMax(1, state.ProgressMax));
-            progress->setValue(state.ProgressPosition);
             progress->setFormat(state.ProgressText.isEmpty() ? QStringLiteral("%p%")
                                                              : state.ProgressText + QStringLiteral(" (%p%)"));
+            progress->setMaximum(qMax(1, state.ProgressMax));
+            progress->setValue(state.ProgressPosition);
         }
     });
 }
