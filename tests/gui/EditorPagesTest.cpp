@@ -377,6 +377,24 @@ TEST_F(EditorPagesTest, BrowseLoadsTheFlashFileAndAutoRangeAndDiscardTicksMoveTh
     vextest::saveSnapshot(host.get(), "EditorPages_FlashTimings");
 }
 
+TEST_F(EditorPagesTest, BrowseRefusesATextFileNamedAsHexAtItsFirstLine)
+{
+    open("ATmega328P", ectl::tsFlash);
+    TTestChooser chooser;
+    TQuietPreview preview;
+    state->FOpenDialog = &chooser;
+    state->FPreviewer = &preview;
+    chooser.File = folder.filePath(QStringLiteral("blink.hex"));
+    vextest::writeFile(chooser.File, "blink v1\n");
+    QTest::mouseClick(find<QPushButton>(ectl::sbtnSelectFlash.Name), Qt::LeftButton);
+    EXPECT_EQ(find<QLineEdit>(ectl::stFlashStatus.Name)->text(), "Illegal HEX Format reading");
+    EXPECT_EQ(preview.Shown, 0) << "nothing was loaded to preview";
+    EXPECT_TRUE(state->FFlashData.Buffer.empty());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].text, "File Error - Illegal HEX Format reading\nLine 1 of '" + chooser.File + "'");
+    EXPECT_EQ(messages.messages()[0].type, mtError);
+}
+
 TEST_F(EditorPagesTest, TheTxPowerGroupSetsDefaultsStoresAnEditedByteAndPreviewsTheOverlay)
 {
     open("ZM5101", ectl::tsFlash);

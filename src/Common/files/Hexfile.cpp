@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -493,7 +494,8 @@ struct LoadProgress {
     // An S5 or S6 count matched and no data followed: the file is whole up
     // to there (srec_cat writes no S7 to S9 for an image without a start).
     bool countConfirmed = false;
-    bool anyRecord = false;
+    bool anyRecord = false;  // a data record
+    bool recordSeen = false; // a line read as a record of any type
     quint32 lowestAddress = 0;
     quint64 highestEnd = 0;
 
@@ -557,6 +559,17 @@ qsizetype firstRecordStart(const QByteArray &head)
     return -1;
 }
 
+// The record kind a file's extension names; binary for any other name.
+int kindNamedBy(const QString &upperSuffix)
+{
+    static const QStringList intel = {QStringLiteral("HEX"), QStringLiteral("IHX")};
+    static const QStringList sRecord = {QStringLiteral("S19"), QStringLiteral("S28"), QStringLiteral("S37"),
+                                        QStringLiteral("SREC"), QStringLiteral("MOT")};
+    if (intel.contains(upperSuffix))
+        return hfkIntelHex;
+    return sRecord.contains(upperSuffix) ? hfkSRecord : hfkBinary;
+}
+
 } // namespace
 
 bool loadHexFile(const QString &fileName, HexFileBuffer &buffer)
@@ -576,6 +589,9 @@ bool loadHexFile(const QString &fileName, HexFileBuffer &buffer)
         qsizetype length = 0;
         const LineReader::Result read = reader.next(line, length);
         if (read == LineReader::End) {
+            // Text without a single record is no data file at all.
+            if (!progress.recordSeen && buffer.skippedLines > 0)
+                return fail(buffer, hfeBadRecord, buffer.firstSkippedLine);
             if (!progress.terminationSeen && !progress.countConfirmed)
                 buffer.flags |= hffNoEndRecord;
             return true;
@@ -596,6 +612,7 @@ bool loadHexFile(const QString &fileName, HexFileBuffer &buffer)
             continue;
         }
 
+        progress.recordSeen = true;
         quint32 address = 0;
         quint16 count = 0;
         const int result = intel ? expandIntelHexLine(line, length, bases, address, count, bytes.data())
@@ -635,15 +652,19 @@ bool loadHexFile(const QString &fileName, HexFileBuffer &buffer)
 int GetHexFileType(const QString &fileName)
 {
     const QString path = platform::resolveFileName(fileName);
-    if (QFileInfo(path).suffix().toUpper() == QLatin1String("BIN"))
+    const QString suffix = QFileInfo(path).suffix().toUpper();
+    if (suffix == QLatin1String("BIN"))
         return hfkBinary;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return hfkBinary;
+    // A file named as records is read as records: one that holds none is
+    // refused by the reader rather than programmed as raw bytes.
+    const int named = kindNamedBy(suffix);
     const QByteArray head = file.read(typeProbeLength);
     const qsizetype start = firstRecordStart(head);
     if (start < 0)
-        return hfkBinary;
+        return named;
 
     // Characters 1 to 8 of that line must read as a hexadecimal number whose
     // 32-bit pattern is not -1.
@@ -654,7 +675,7 @@ int GetHexFileType(const QString &fileName)
         ++digits;
     quint32 value = 0;
     if (digits == 0 || !getHexDWORDValue(text + 1, digits, value) || value == 0xFFFFFFFFu)
-        return hfkBinary;
+        return named;
     return text[0] == ':' ? hfkIntelHex : hfkSRecord;
 }
 

@@ -61,12 +61,16 @@ struct HexFileBuffer {
     bool modified = false;   // changed by the development suite since it was loaded
 };
 
-// Reads an Intel HEX or S-record file into the area. False with error set.
+// Reads an Intel HEX or S-record file into the area. False with error set;
+// text that holds no record at all fails at its first line of text.
 bool loadHexFile(const QString &fileName, HexFileBuffer &buffer);
 
 // 0 binary (also for a ".BIN" name or a file that cannot be opened),
 // 1 Intel HEX, 2 S-record, judged by the first record's first characters
 // after a UTF-8 byte-order mark and any lines of text that are no records.
+// A file without records whose name says HEX (".HEX", ".IHX") or S-record
+// (".S19", ".S28", ".S37", ".SREC", ".MOT") takes that kind, so that the
+// reader refuses it instead of loading its text as binary data.
 int GetHexFileType(const QString &fileName);
 
 // Reads a binary file into the area at fileOffset, after filling the whole

@@ -272,12 +272,16 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
         takeRead(*read, info);
     } else if (!(binary ? LoadBinaryFile(path, info) : loadHexFile(path, info))) {
         const QString text = errorText(*traits.Errors, info.error, binary, fileName);
+        // The line of a bad record tells the user where to look.
+        const QString detail = info.errorLine > 0
+            ? text + QStringLiteral("\nLine %1 of '%2'").arg(info.errorLine).arg(fileName)
+            : text;
         data.Buffer.clear();
         info.data = nullptr;
         status.Text = text;
-        status.Hint = text;
+        status.Hint = detail;
         if (showMessages)
-            CustomMessageDlg(QStringLiteral("File Error - ") + text, mtError, {mbOK}, HelpContext);
+            CustomMessageDlg(QStringLiteral("File Error - ") + detail, mtError, {mbOK}, HelpContext);
         return false;
     }
 

@@ -335,7 +335,6 @@ TEST_F(HexfileTest, AFileWithoutItsEndLoadsFlagged)
         {"no S-record termination", "S00600004844521B\nS104000122D8\n", hffNoEndRecord},
         {"S5 count after the last data", "S104000122D8\nS5030001FB\n", 0},
         {"data after the S5 count", "S104000122D8\nS5030001FB\nS104000233C6\n", hffNoEndRecord},
-        {"nothing but a comment", "; empty\n", hffNoEndRecord | hffSkippedLines},
     };
     for (const Ending &ending : endings) {
         SCOPED_TRACE(ending.what);
@@ -363,6 +362,12 @@ TEST_F(HexfileTest, LinesThatAreNoRecordsAreSkippedCountedAndFlagged)
     EXPECT_EQ(area.buffer.flags, hffSkippedLines);
     EXPECT_EQ(area.buffer.skippedLines, 3);
     EXPECT_EQ(area.buffer.firstSkippedLine, 4);
+
+    // Text without a single record is no data file: refused at its first text line.
+    const QString text = write("text.hex", "\n; empty\nmore\n");
+    EXPECT_FALSE(loadHexFile(text, area.buffer));
+    EXPECT_EQ(area.buffer.error, hfeBadRecord);
+    EXPECT_EQ(area.buffer.errorLine, 2);
 
     const QString clean = write("clean.hex", "\xEF\xBB\xBF:0100000011EE\n\n:00000001FF\n");
     ASSERT_TRUE(loadHexFile(clean, area.buffer));
@@ -444,11 +449,16 @@ TEST_F(HexfileTest, FileKindComesFromTheFirstBytes)
         {"b.hex", ":00000001FF\r\n", hfkIntelHex},
         {"c.s19", "S00600004844521B", hfkSRecord},
         {"d.hex", ":1", hfkIntelHex},
-        {"e.HeX", ":FFFFFFFF00", hfkBinary},
-        {"f.hex", ":0\r\n:0000", hfkBinary},
-        {"g.srec", "s00600004844521B", hfkBinary},
-        {"h.hex", "Some text", hfkBinary},
-        {"i.hex", ":", hfkBinary},
+        {"e.dat", ":FFFFFFFF00", hfkBinary},
+        {"f.dat", ":0\r\n:0000", hfkBinary},
+        {"g.dat", "s00600004844521B", hfkBinary},
+        {"h.dat", "Some text", hfkBinary},
+        {"i.dat", ":", hfkBinary},
+        // Named as records: the reader, not the binary loader, judges them.
+        {"e.HeX", ":FFFFFFFF00", hfkIntelHex},
+        {"h.hex", "Some text", hfkIntelHex},
+        {"g.srec", "s00600004844521B", hfkSRecord},
+        {"t.S19", "\x01\x02", hfkSRecord},
         {"j.Bin", ":00000001FF", hfkBinary},
         {"k.dat", "\x7F" "ELF", hfkBinary},
         {"l.hex", "\xEF\xBB\xBF:10000000", hfkIntelHex},

@@ -156,7 +156,7 @@ TEST_F(DataFilesTest, MissingCorruptEmptyAndOversizedFilesGiveTheirStatusTexts)
     EXPECT_EQ(text(ectl::stFlashStatus), "Bad Checksum ");
     EXPECT_TRUE(frame->FFlashData.Buffer.empty()) << "a failed load releases the buffer";
     ASSERT_EQ(notifier.messages().size(), 1);
-    EXPECT_EQ(notifier.messages()[0].text, "File Error - Bad Checksum ");
+    EXPECT_EQ(notifier.messages()[0].text, "File Error - Bad Checksum \nLine 1 of '" + bad + "'");
     EXPECT_FALSE(frame->SetEEPROMDetails(bad, false, false));
     EXPECT_EQ(text(ectl::stEepromStatus), "Bad Checksum.");
 
@@ -270,12 +270,16 @@ TEST_F(DataFilesTest, HandCutFilesGiveEachPagesStatusAndHint)
         QByteArray content;
         const char *flash, *eeprom, *userSig;
         bool loads;
+        int badLine;   // the line the hint names; 0 for none
     } cases[] = {
         {"digit.hex", badDigit, "Illegal HEX Format reading", "Illegal HEX Format reading.", "Illegal HEX Format reading",
-         false},
-        {"sum.hex", badSum, "Bad Checksum ", "Bad Checksum.", "Bad Checksum ", false},
+         false, 2},
+        {"sum.hex", badSum, "Bad Checksum ", "Bad Checksum.", "Bad Checksum ", false, 1},
+        // Named as HEX but only text: refused, never loaded as binary bytes.
+        {"notes.hex", "Build notes\r\n\r\nversion 3\r\n", "Illegal HEX Format reading", "Illegal HEX Format reading.",
+         "Illegal HEX Format reading", false, 1},
         // Data after the end record: loaded, the status left empty, the hint says why.
-        {"after.hex", afterEnd, "", "", "", true},
+        {"after.hex", afterEnd, "", "", "", true, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,7 +297,8 @@ TEST_F(DataFilesTest, HandCutFilesGiveEachPagesStatusAndHint)
                 EXPECT_TRUE(hint.contains(QString::fromUtf8("\u2018EOF\u2019 line, this data has been ignored!")))
                     << status.Name;
             else
-                EXPECT_EQ(hint, frame->S(status).Text) << status.Name;
+                EXPECT_EQ(hint, frame->S(status).Text + QStringLiteral("\nLine %1 of '%2'").arg(c.badLine).arg(file))
+                    << status.Name;
         }
     }
 
