@@ -227,6 +227,71 @@ TEST_F(ProjectBuilderTest, UpdatingACollectionThatHoldsTheProjectTakesTheNewImag
     EXPECT_TRUE(messages.messages().last().text.contains("the project was not added"));
 }
 
+TEST_F(ProjectBuilderTest, UpdateCollectionFailsOnceLeavingTheCollectionAndPassesOnceItsProjectsAreThere)
+{
+    // A collection that holds another compiled project, whose file then goes away.
+    source = dir.filePath("Other.ZENO");
+    vextest::writeFile(source, QByteArray(kProject).replace("BOARD", "OTHER").replace("=Board", "=Other"));
+    TfZenoConfig *other = openBuilder();
+    ASSERT_NE(other, nullptr);
+    closeBuildReport();
+    other->Frame->actSaveAndCompile->trigger();
+    const QString otherImage = dir.filePath("Other.PRJ");
+    ASSERT_TRUE(QFile::exists(otherImage));
+    TZNCReader held;
+    int at = -1;
+    ASSERT_TRUE(held.AddProjectToCollection(otherImage, at, false));
+    const QString collection = dir.filePath("Kept.ZNC");
+    ASSERT_TRUE(held.SaveToFile(collection));
+    const QByteArray before = vextest::readAll(collection);
+    ASSERT_TRUE(QFile::rename(otherImage, dir.filePath("Other.away")));
+
+    source = dir.filePath("Board.ZENO");
+    TfZenoConfig *builder = openBuilder();
+    ASSERT_NE(builder, nullptr);
+    closeBuildReport();
+    builder->Frame->actSaveAndCompile->trigger();
+    ASSERT_TRUE(QFile::exists(dir.filePath("Board.PRJ")));
+
+    QString report;
+    const auto catchReport = [&report] {
+        vextest::whenModalOpens([](QWidget *dialog) { return qobject_cast<TMessageForm *>(dialog) != nullptr; },
+                                [&report](QWidget *dialog) {
+                                    report = static_cast<TMessageForm *>(dialog)->Message()->text();
+                                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                                });
+    };
+    const auto failures = [this] {
+        QStringList failed;
+        for (const auto &message : messages.messages())
+            if (message.text.contains("Result:\tFAIL"))
+                failed << message.text;
+        return failed;
+    };
+    messages.clear();
+    vextest::whenFileDialogOpens(collection);
+    builder->Frame->actUpdateCollection->trigger();
+    const QStringList failed = failures();
+    ASSERT_EQ(failed.size(), 1) << "the failure is shown once: " << failed.join("\n---\n").toStdString();
+    EXPECT_TRUE(failed[0].contains("Other.PRJ", Qt::CaseInsensitive)) << failed[0].toStdString();
+    EXPECT_EQ(vextest::readAll(collection), before) << "a failed update changes nothing";
+    ASSERT_EQ(managers().size(), 1);
+    EXPECT_EQ(managers()[0]->State().Collection().NumProjects(), 1) << "nor the window's collection";
+    EXPECT_FALSE(managers()[0]->State().Modified);
+
+    // Its projects back, the same update passes and says so.
+    ASSERT_TRUE(QFile::rename(dir.filePath("Other.away"), otherImage));
+    messages.clear();
+    catchReport();
+    vextest::whenFileDialogOpens(collection);
+    builder->Frame->actUpdateCollection->trigger();
+    EXPECT_TRUE(failures().isEmpty()) << failures().join("\n---\n").toStdString();
+    EXPECT_TRUE(report.contains("Result:\t\tPASS")) << report.toStdString();
+    TZNCReader reader;
+    ASSERT_TRUE(reader.LoadFromFile(collection, false));
+    EXPECT_EQ(reader.NumProjects(), 2);
+}
+
 TEST_F(ProjectBuilderTest, CtrlShiftDShowsTheDebugPageAndTheWindowHasItsSize)
 {
     TfZenoConfig *builder = openBuilder();

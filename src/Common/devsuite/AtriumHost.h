@@ -61,6 +61,7 @@ public:
     // The window of the collection file, opened or brought forward; null when
     // it opens in no Project Manager window.
     virtual TZenoManager *OpenCollection(const QString &path) = 0;
-    // Compile Collection of manager's window; the PASS report only with showReport.
-    virtual void CompileCollection(TZenoManager &manager, bool showReport) = 0;
+    // Puts the compiled project image into manager's collection and shows
+    // the one report: PASS, or FAIL with the collection left as it was.
+    virtual void UpdateProject(TZenoManager &manager, const QString &image, const QString &uniqueId) = 0;
 };

@@ -254,8 +254,5 @@ void TAtrium::sbtnUpdate2Click()
     TZenoManager *manager = Collections->OpenCollection(path);
     if (!manager)
         return;
-    Collections->CompileCollection(*manager, false);
-    if (manager->Collection().IsProjectUnique(UniqueIdHint))
-        manager->AddProjectToCollection(ProjectFrame->ImageFileName(), -1);
-    Collections->CompileCollection(*manager, true);
+    Collections->UpdateProject(*manager, ProjectFrame->ImageFileName(), UniqueIdHint);
 }

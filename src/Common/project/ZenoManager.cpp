@@ -29,6 +29,8 @@ TModalResult ask(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons)
     return platform::currentNotifier().showMessage(text, type, buttons);
 }
 
+const QString kFailHeading = QStringLiteral("Operation:\tUpdate Project Collection\nResult:\tFAIL\n\n");
+
 } // namespace
 
 TZenoManager::TZenoManager(TZenoManagerHost &host, const QString &fileName, QObject *parent)
@@ -401,7 +403,7 @@ QString TZenoManager::LogFileName() const
     return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".RTF");
 }
 
-bool TZenoManager::Compile(QString &report)
+bool TZenoManager::rebuild(QString &report)
 {
     QString missing;
     for (int i = 0; i < m_collection->NumProjects(); ++i) {
@@ -409,9 +411,8 @@ bool TZenoManager::Compile(QString &report)
         if (!QFileInfo::exists(platform::resolveFileName(file)))
             missing += file + QLatin1Char('\n');
     }
-    const QString failHeading = QStringLiteral("Operation:\tUpdate Project Collection\nResult:\tFAIL\n\n");
     if (!missing.isEmpty()) {
-        report = failHeading
+        report = kFailHeading
                  + QStringLiteral("This project collection can't be rebuild as the following files were not located:\n\n")
                  + missing
                  + QStringLiteral("\n\nPlease copy the files into the correct locations and try again, or delete the "
@@ -423,13 +424,20 @@ bool TZenoManager::Compile(QString &report)
     if (!m_collection->RebuildCollection() || m_collection->NumProjects() != count) {
         // The reader has said which project it could not take; what is on
         // disk stays as it was, and the window shows it again.
-        report = failHeading + QStringLiteral("The project collection could not be rebuilt from its project files.");
+        report = kFailHeading + QStringLiteral("The project collection could not be rebuilt from its project files.");
         ReadData(FileName.isEmpty() ? 0 : 1);
         return false;
     }
     m_collection->SetStartupProject(startup);
     refreshStatuses();
     emit RowsChanged();
+    return true;
+}
+
+bool TZenoManager::Compile(QString &report)
+{
+    if (!rebuild(report))
+        return false;
     if (m_collection->NumProjects() == 0)
         return true;
     QString folder = CollectionFolder;
@@ -443,10 +451,31 @@ bool TZenoManager::Compile(QString &report)
             "MK2 programmer which has 256 kbytes of on-board memory.  This size of project can only be uploaded to "
             "an Ostrel5 MK3 programmer which has 512 kbytes of on-board memory.");
     SetDataChanged(true);
-    if (!Save())
+    if (!Save()) {
+        report.clear(); // the collection has said why
         return false;
+    }
     CreateLogFile(qelGetVersion(QCoreApplication::applicationFilePath()));
     return true;
+}
+
+bool TZenoManager::UpdateProject(const QString &image, const QString &uniqueId, QString &report)
+{
+    // The rebuild takes in the new image of a project the collection holds,
+    // so that a changed unique id is compared as it now is.
+    if (rebuild(report)) {
+        const int before = m_collection->NumProjects();
+        const bool wanted = m_collection->IsProjectUnique(uniqueId);
+        if (wanted && !AddProjectToCollection(image, -1))
+            report = kFailHeading + QStringLiteral("A project collection holds at most %1 projects.")
+                                        .arg(TZNCReader::MaxProjects);
+        else if (wanted && m_collection->NumProjects() == before)
+            report.clear(); // the collection has said why it refused the project
+        else if (Compile(report))
+            return true;
+    }
+    ReadData(FileName.isEmpty() ? 0 : 1);
+    return false;
 }
 
 bool TZenoManager::CreateLogFile(const QString &programVersion)

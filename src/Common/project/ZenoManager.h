@@ -103,6 +103,11 @@ public:
     // The compile: its report text, or the FAIL text; with a sender the
     // caller shows the report. True for PASS.
     bool Compile(QString &report);
+    // Puts the compiled project image into the collection: rebuilt from its
+    // compiled projects, the image added when no project has uniqueId, then
+    // compiled and saved. On failure the collection is as its file holds it
+    // and report says why (empty when the save has said so itself).
+    bool UpdateProject(const QString &image, const QString &uniqueId, QString &report);
     QString LogFileName() const;
     bool CreateLogFile(const QString &programVersion);
 
@@ -137,6 +142,8 @@ private:
     QString fullPath() const;
     void takePath(const QString &path);
     void refreshStatuses();
+    // The compile's rebuild from the compiled projects, in memory only.
+    bool rebuild(QString &report);
 
     TZenoManagerHost &m_host;
     TZNCReader *m_collection;

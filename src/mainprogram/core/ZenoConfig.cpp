@@ -77,19 +77,7 @@ void TZenoConfig::AddToNewCollection(const QString &collection, const QString &p
             mtError, {mbOK});
         return;
     }
-    // The first compile takes in the new image of a project the collection holds.
-    m_collections.CompileCollection(*manager, false);
-    if (manager->Collection().IsProjectUnique(uniqueId))
-        manager->AddProjectToCollection(image, -1);
-    m_collections.CompileCollection(*manager, true);
-}
-
-bool TZenoConfig::KeyDown(int key, bool control, bool shift)
-{
-    if (key != 'D' || !control || !shift)
-        return false;
-    m_frame.S(ectl::tsDebug).Shown = true;
-    return true;
+    m_collections.UpdateProject(*manager, image, uniqueId);
 }
 
 void TZenoConfig::FormClose()
@@ -105,7 +93,7 @@ QString TZenoConfig::InitialFolder() const
 }
 
 QString TZenoConfig::ChooseProjectFile(const QString &title, const QString &filter, const QString &defaultExt,
-                                       const QString &)
+                                       const QString &fileName)
 {
-    return m_host.ChooseFileToSave(title, filter, defaultExt);
+    return m_host.ChooseFileToSaveAs(title, filter, defaultExt, fileName);
 }

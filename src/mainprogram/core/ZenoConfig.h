@@ -24,8 +24,9 @@ public:
     // The window of the collection file, opened or brought forward; null when
     // the file opens in no Project Manager window.
     virtual TZenoManager *OpenCollection(const QString &path) = 0;
-    // Compile Collection of manager's window; the PASS report only with showReport.
-    virtual void CompileCollection(TZenoManager &manager, bool showReport) = 0;
+    // Puts the compiled project image into manager's collection and shows
+    // the one report: PASS, or FAIL with the collection left as it was.
+    virtual void UpdateProject(TZenoManager &manager, const QString &image, const QString &uniqueId) = 0;
 };
 
 class TZenoConfig : public QObject, private TProjectSaveChooser {
@@ -58,8 +59,6 @@ public:
     // The development suite's window for the project; made by the view.
     std::function<void(const QString &developmentProject, const QString &project)> OnNewVDSProject;
 
-    // Ctrl+Shift+D shows the hidden debug page; true when the keys were that.
-    bool KeyDown(int key, bool control, bool shift);
     // The window closes: the fuse sets write nothing more into the work copy.
     void FormClose();
 

@@ -22,11 +22,11 @@ TZenoManager *TCollectionWindows::OpenCollection(const QString &path)
     return manager ? &manager->State() : nullptr;
 }
 
-void TCollectionWindows::CompileCollection(TZenoManager &manager, bool showReport)
+void TCollectionWindows::UpdateProject(TZenoManager &manager, const QString &image, const QString &uniqueId)
 {
     if (!m_area)
         return;
     for (QMdiSubWindow *window : m_area->subWindowList())
         if (auto *shown = qobject_cast<TfZenoManager *>(window->widget()); shown && &shown->State() == &manager)
-            shown->actBuildExecute(showReport);
+            shown->UpdateProject(image, uniqueId);
 }

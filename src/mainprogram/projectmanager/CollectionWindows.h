@@ -17,7 +17,7 @@ public:
 
     TZenoManager &NewCollection() override;
     TZenoManager *OpenCollection(const QString &path) override;
-    void CompileCollection(TZenoManager &manager, bool showReport) override;
+    void UpdateProject(TZenoManager &manager, const QString &image, const QString &uniqueId) override;
 
 private:
     QMdiArea *m_area;

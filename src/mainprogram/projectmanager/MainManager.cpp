@@ -526,6 +526,18 @@ void TfZenoManager::actBuildExecute(bool showReport)
 {
     QString report;
     const bool passed = m_state->Compile(report);
+    showCompileReport(passed, report, showReport);
+}
+
+void TfZenoManager::UpdateProject(const QString &image, const QString &uniqueId)
+{
+    QString report;
+    const bool passed = m_state->UpdateProject(image, uniqueId, report);
+    showCompileReport(passed, report, true);
+}
+
+void TfZenoManager::showCompileReport(bool passed, const QString &report, bool showReport)
+{
     if (!passed) {
         if (!report.isEmpty())
             QorMessageDlg(report, mtError, {mbOK}, TZenoManager::HelpContext);

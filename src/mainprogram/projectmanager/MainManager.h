@@ -31,6 +31,8 @@ public:
 
     // Compile Collection; the report is shown only with showReport.
     void actBuildExecute(bool showReport);
+    // Puts a compiled project into the collection and shows the one report.
+    void UpdateProject(const QString &image, const QString &uniqueId);
     void actAddZenoProjectExecute();
     void actDeleteZenoProjectExecute();
     void actMoveUpExecute();
@@ -82,6 +84,7 @@ private:
     void setTotals();
     void buildPanel();
     int chosenProject() const;
+    void showCompileReport(bool passed, const QString &report, bool showReport);
 
     TZenoManagerHost &m_host;
     TZenoManager *m_state;

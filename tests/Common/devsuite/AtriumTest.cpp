@@ -121,10 +121,10 @@ public:
         managers.back()->ReadData(1);
         return managers.back().get();
     }
-    void CompileCollection(TZenoManager &manager, bool) override
+    void UpdateProject(TZenoManager &manager, const QString &image, const QString &uniqueId) override
     {
         QString report;
-        compiled += manager.Compile(report) ? 1 : 0;
+        updated += manager.UpdateProject(image, uniqueId, report) ? 1 : 0;
     }
     void OpenFile(const QString &) override {}
     void AddMRUEntry(const QString &) override {}
@@ -138,7 +138,7 @@ public:
 
     std::vector<std::unique_ptr<TZenoManager>> managers;
     QString saveAs;
-    int compiled = 0;
+    int updated = 0;
 };
 
 class AtriumTest : public ::testing::Test {
@@ -203,7 +203,7 @@ TEST_F(AtriumTest, TheCollectionButtonsPutTheCompiledBaseProjectInOnce)
     host->openAnswer = path("c.ZNC");
     state.UniqueIdHint = "BOARD";
     state.sbtnUpdate2Click();
-    EXPECT_EQ(collections.compiled, 2) << "compiled before and after the check";
+    EXPECT_EQ(collections.updated, 1);
     EXPECT_EQ(collections.managers.back()->Collection().NumProjects(), 1) << "a project the collection holds is not added again";
 
     host->openAnswer = path("a/Board.ZENO");
