@@ -80,6 +80,14 @@ void TZenoConfig::AddToNewCollection(const QString &collection, const QString &p
     m_collections.UpdateProject(*manager, image, uniqueId);
 }
 
+bool TZenoConfig::KeyDown(int key, bool control, bool shift)
+{
+    if (key != 'D' || !control || !shift)
+        return false;
+    m_frame.S(ectl::tsDebug).Shown = true;
+    return true;
+}
+
 void TZenoConfig::FormClose()
 {
     for (TFuseFrame *fuses : {m_frame.fFusePreErase, m_frame.fFusePreLock, m_frame.fFusePostErase,
@@ -93,7 +101,7 @@ QString TZenoConfig::InitialFolder() const
 }
 
 QString TZenoConfig::ChooseProjectFile(const QString &title, const QString &filter, const QString &defaultExt,
-                                       const QString &fileName)
+                                       const QString &)
 {
-    return m_host.ChooseFileToSaveAs(title, filter, defaultExt, fileName);
+    return m_host.ChooseFileToSave(title, filter, defaultExt);
 }
