@@ -1,6 +1,9 @@
 #include "mainprogram/VxMDIBase.h"
 
+#include "Common/forms/QorMessageDlg.h"
 #include "components/widgets/MdiPlacement.h"
+
+#include <QDir>
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -38,4 +41,12 @@ QString TfVxMDI::SaveAs()
 QAction *TfVxMDI::RoutedAction(TProjectCommand)
 {
     return nullptr;
+}
+
+bool TfVxMDI::AskReloadChangedFile(const QString &fileName)
+{
+    return QorMessageDlg(QStringLiteral("File has been updated.\nDow you want to reload now?\n\nFile:\t")
+                             + QDir::toNativeSeparators(fileName),
+                         mtInformation, {mbYes, mbNo})
+        == mrYes;
 }

@@ -60,4 +60,9 @@ public:
     QString FileName;
 
     QPushButton *btnHide;
+
+protected:
+    // Asks whether to reload the document that changed on disk, naming it:
+    // another program (Vexupload, an editor) may have written any open file.
+    static bool AskReloadChangedFile(const QString &fileName);
 };

@@ -171,7 +171,8 @@ TEST_F(HexViewTest, ATouchedFileIsOfferedForReloadAtEachActivationUntilYes)
     notifier.queueAnswer(mrYes);
     activate();
     ASSERT_EQ(notifier.messages().size(), 3);
-    EXPECT_EQ(notifier.messages().first().text, QStringLiteral("File has been updated.\nDow you want to reload now?"));
+    EXPECT_EQ(notifier.messages().first().text, "File has been updated.\nDow you want to reload now?\n\nFile:\t" + hex)
+        << "the question names the file";
     EXPECT_EQ(view.heFile->DataSize(), 0x1200);
     activate();
     EXPECT_EQ(notifier.messages().size(), 3);

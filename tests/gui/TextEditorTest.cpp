@@ -229,7 +229,8 @@ TEST_F(TextEditorTest, AFileChangedOnDiskIsOfferedForReloadAndAnUnchangedWindowC
     notifier.queueAnswer(mrYes);
     form->FormActivate();
     ASSERT_EQ(notifier.messages().size(), 1);
-    EXPECT_EQ(notifier.messages()[0].text, "File has been updated.\nDow you want to reload now?");
+    EXPECT_EQ(notifier.messages()[0].text, "File has been updated.\nDow you want to reload now?\n\nFile:\t" + path("r.txt"))
+        << "the question names the file";
     EXPECT_EQ(form->Editor->toPlainText(), "new\n");
     notifier.clear();
     form->parentWidget()->close();

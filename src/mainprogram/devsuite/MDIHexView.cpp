@@ -73,11 +73,9 @@ void TfHexView::FormActivate()
     if (m_asking || !m_state.FileChanged())
         return;
     m_asking = true;
-    const TModalResult answer =
-        QorMessageDlg(QStringLiteral("File has been updated.\nDow you want to reload now?"), mtInformation,
-                      {mbYes, mbNo});
+    const bool reload = AskReloadChangedFile(FileName);
     m_asking = false;
-    if (answer == mrYes)
+    if (reload)
         OpenFile(FileName);
 }
 

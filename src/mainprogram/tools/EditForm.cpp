@@ -188,10 +188,7 @@ QAction *TfEditForm::RoutedAction(TProjectCommand command)
 
 void TfEditForm::FormActivate()
 {
-    if (m_state.ChangedOnDisk()
-        && QorMessageDlg(QStringLiteral("File has been updated.\nDow you want to reload now?"), mtInformation,
-                         {mbYes, mbNo})
-               == mrYes)
+    if (m_state.ChangedOnDisk() && AskReloadChangedFile(FileName))
         OpenFile(FileName);
 }
 
