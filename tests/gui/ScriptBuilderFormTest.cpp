@@ -150,6 +150,16 @@ TEST_F(ScriptBuilderFormTest, ANewProjectWalksTheWizardToFinishAndTurnsIntoTabs)
     EXPECT_EQ(builder->btnClose->text(), "&Finish");
     EXPECT_FALSE(builder->btnNext->isEnabled());
     vextest::saveSnapshot(&area, "ScriptBuilder-closing");
+    // Each button the closing text says to click is shown here, or is the
+    // Compile that the tabs after Finish enable.
+    const QRegularExpression clicked(QStringLiteral("[Cc]lick (\\w+)"));
+    QStringList named;
+    for (const QRegularExpressionMatch &match : clicked.globalMatch(builder->labWelcomeBody->text()))
+        named << match.captured(1);
+    EXPECT_EQ(named, (QStringList{"Save", "Finish", "Compile"}));
+    for (QPushButton *button : {builder->btnSave, builder->btnClose})
+        EXPECT_TRUE(button->isVisible() && named.contains(button->text().remove('&'))) << button->objectName().toStdString();
+    EXPECT_EQ(builder->actBuild->text().remove('&'), "Compile");
 
     // Back walks the same way back, then to the welcome panel.
     for (TBuilderControl page : {sbctl::tsConnection, sbctl::tsDatabase, sbctl::tsBase, sbctl::tsFirst}) {

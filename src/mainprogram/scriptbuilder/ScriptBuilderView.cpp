@@ -94,9 +94,12 @@ const QString kWelcomeBody = QStringLiteral(
     "Script Wizard may be changed at a later date by re-opening the relevant file (*.VSF).\n\n\n\nTo continue, "
     "click Next.");
 
+// The wizard view has no Build button: Finish opens the tabs, whose Compile
+// on the Project Toolbar makes the script file.
 const QString kClosingBody = QStringLiteral(
     "You have entered all the required details to create a new script source file.\n\nClick Save to save this to "
-    "disk.\n\nThen click Build to create the VSF file to be used by Vexdesk.\n\n\nTo close, click Finish.");
+    "disk.\n\nThen click Finish to see the project in tabs, and click Compile on the Project Toolbar to create "
+    "the VSF file to be used by Vexdesk.");
 
 } // namespace
 
