@@ -67,6 +67,9 @@ TEST_F(SelectDeviceFormTest, ASearchAndAClickChooseTheDevice)
         vextest::typeInto(form->edFilter, "w25q");
         QTest::mouseClick(form->btnSearch, Qt::LeftButton);
         EXPECT_EQ(form->sbLib[2]->text(), "2 devices loaded");
+        vextest::typeInto(form->edFilter, "w25q128");
+        QTest::mouseClick(form->btnSearch, Qt::LeftButton);
+        EXPECT_EQ(form->sbLib[2]->text(), "1 device loaded");
         QTreeWidgetItem *item = form->ItemOf(202);
         ASSERT_NE(item, nullptr);
         clickItem(form->tvDevices, item);

@@ -49,7 +49,10 @@ public:
     // when it is still listed; the number of devices listed.
     int PopulateTreeView();
     const TDeviceTree &Tree() const { return m_tree; }
-    QString CountText() const { return QString::number(m_count) + QStringLiteral(" devices loaded"); }
+    QString CountText() const
+    {
+        return QString::number(m_count) + (m_count == 1 ? QStringLiteral(" device loaded") : QStringLiteral(" devices loaded"));
+    }
 
     // The leaf of a unique id, null when it is not listed.
     const TDeviceTreeNode *FindLeaf(int uniqueId) const;

@@ -83,7 +83,9 @@ TEST_F(SelectDeviceTest, FiltersNarrowTheTree)
         chooser.SearchIndex = c.searchIndex;
         const int count = chooser.PopulateTreeView();
         EXPECT_EQ(leaves(chooser), c.listed) << c.name;
-        EXPECT_EQ(chooser.CountText(), QString::number(c.listed.size()) + " devices loaded") << c.name;
+        EXPECT_EQ(chooser.CountText(),
+                  QString::number(c.listed.size()) + (c.listed.size() == 1 ? " device loaded" : " devices loaded"))
+            << c.name;
         EXPECT_EQ(count, c.listed.size()) << c.name;
     }
     EXPECT_EQ(TSelectDevice::SearchInterfaces().first(), "All");
