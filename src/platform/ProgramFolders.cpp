@@ -84,6 +84,19 @@ QString privateTempFolderPath()
     return QDir::tempPath() + QStringLiteral("/Vextron-%1").arg(::geteuid());
 }
 
+bool isSuiteOwnFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (const QString &own : {privateTempFolderPath(), userDataFolder()}) {
+        const QString folder = QDir::cleanPath(own);
+        if (cleaned == folder || cleaned.startsWith(folder + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
 QString privateTempFolder()
 {
     const QString folder = privateTempFolderPath();

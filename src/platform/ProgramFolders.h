@@ -35,4 +35,8 @@ QString privateTempFolderPath();
 // for group or others.
 QString privateTempFolder();
 
+// True for a path in the private temp or the per-user data folder: the
+// suite's own files, where no file dialog should send the user.
+bool isSuiteOwnFolder(const QString &path);
+
 } // namespace platform

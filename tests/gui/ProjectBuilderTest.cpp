@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -290,6 +291,33 @@ TEST_F(ProjectBuilderTest, UpdateCollectionFailsOnceLeavingTheCollectionAndPasse
     TZNCReader reader;
     ASSERT_TRUE(reader.LoadFromFile(collection, false));
     EXPECT_EQ(reader.NumProjects(), 2);
+}
+
+TEST_F(ProjectBuilderTest, ANewProjectsBrowseOpensInTheFolderLastUsedNotTheSuitesOwn)
+{
+    // File > Open in the user's folder, then a new project, whose work files
+    // lie in the suite's private temp folder.
+    vextest::whenFileDialogOpens(source);
+    window->actOpen->trigger();
+    ASSERT_NE(qobject_cast<TfZenoConfig *>(window->Documents().Active()), nullptr);
+    window->NewFile(DocumentKinds::ProjectSource);
+    auto *fresh = qobject_cast<TfZenoConfig *>(window->Documents().Active());
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_TRUE(platform::isSuiteOwnFolder(fresh->State().Frame().FProjectFolder));
+
+    QString opened;
+    vextest::whenModalOpens([](QWidget *dialog) { return qobject_cast<QFileDialog *>(dialog) != nullptr; },
+                            [&opened](QWidget *dialog) {
+                                opened = static_cast<QFileDialog *>(dialog)->directory().absolutePath();
+                                QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+                            });
+    auto *browse = fresh->Frame->findChild<QPushButton *>(QLatin1String(ectl::sbtnSelectFlash.Name));
+    ASSERT_NE(browse, nullptr);
+    browse->click();
+    EXPECT_EQ(opened, QDir(dir.path()).absolutePath());
+    // The new project is closed unsaved.
+    messages.queueAnswer(mrNo);
+    fresh->parentWidget()->close();
 }
 
 TEST_F(ProjectBuilderTest, CtrlShiftDShowsTheDebugPageAndTheWindowHasItsSize)

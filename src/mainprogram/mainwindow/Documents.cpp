@@ -8,6 +8,7 @@
 #include "mainprogram/core/MainWindowHost.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "platform/FileResolver.h"
+#include "platform/ProgramFolders.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -210,5 +211,17 @@ void TDocuments::closeWindow(TfVxMDI *window) const
 void TDocuments::remember(const QString &fileName)
 {
     m_host.AddMRUEntry(fileName);
-    DialogFolder = QFileInfo(fileName).absolutePath();
+    UseFolderOf(fileName);
+}
+
+QString TDocuments::DialogStart(const QString &wanted) const
+{
+    return wanted.isEmpty() || platform::isSuiteOwnFolder(wanted) ? DialogFolder : wanted;
+}
+
+void TDocuments::UseFolderOf(const QString &fileName)
+{
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!fileName.isEmpty() && !platform::isSuiteOwnFolder(folder))
+        DialogFolder = folder;
 }

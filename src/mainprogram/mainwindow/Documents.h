@@ -43,8 +43,15 @@ public:
     void actCloseAllExecute();
 
     // Where the open and save dialogs start: the folder of the last file
-    // opened or saved under a new name.
+    // opened, chosen or saved under a new name.
     QString DialogFolder;
+    // Where a file dialog opens: wanted (the caller's, such as the project's
+    // folder) unless it is empty or one of the suite's own folders (private
+    // temp, per-user data), else DialogFolder.
+    QString DialogStart(const QString &wanted) const;
+    // The folder of a file the user opened, chose or saved starts the next
+    // dialog, unless it is one of the suite's own folders.
+    void UseFolderOf(const QString &fileName);
     // Screen width for maximising new windows; the primary screen's when 0.
     int ScreenWidth = 0;
     QTimer TimerOpen;

@@ -674,8 +674,10 @@ QString TfVextron::ChooseFileToOpen(const QString &title, const QString &filter,
 QString TfVextron::ChooseFileToOpenAt(const QString &title, const QString &filter, const QString &,
                                       const QString &initialFolder, int filterIndex)
 {
-    const QString folder = initialFolder.isEmpty() ? m_documents->DialogFolder : initialFolder;
-    return TFileDialog::OpenFileName(this, title, folder, qtFilter(filter), filterIndex);
+    const QString chosen = TFileDialog::OpenFileName(this, title, m_documents->DialogStart(initialFolder),
+                                                     qtFilter(filter), filterIndex);
+    m_documents->UseFolderOf(chosen);
+    return chosen;
 }
 
 QStringList TfVextron::ChooseFilesToOpen(const QString &title, const QString &filter, const QString &)
@@ -684,7 +686,10 @@ QStringList TfVextron::ChooseFilesToOpen(const QString &title, const QString &fi
     dialog.setFileMode(QFileDialog::ExistingFiles);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles();
+    const QStringList chosen = dialog.selectedFiles();
+    if (!chosen.isEmpty())
+        m_documents->UseFolderOf(chosen.first());
+    return chosen;
 }
 
 QString TfVextron::ChooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt)
@@ -706,7 +711,10 @@ QString TfVextron::chooseFileToSave(const QString &title, const QString &filter,
     dialog.Filter = filter;
     dialog.DefaultExt = defaultExt;
     dialog.AskBeforeReplacing = askBeforeReplacing;
-    return dialog.Execute() ? dialog.FileName : QString();
+    if (!dialog.Execute())
+        return {};
+    m_documents->UseFolderOf(dialog.FileName);
+    return dialog.FileName;
 }
 
 void TfVextron::ShowMRU()
