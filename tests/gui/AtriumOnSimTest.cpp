@@ -454,7 +454,8 @@ TEST_F(AtriumOnSim, TheTargetsCrcIsCrcmodsAndAnEraseIsFollowedByItsBlankCheck)
 // power-up and reset buttons reach the suite's operations on the programmer.
 TEST_F(AtriumOnSim, ThePowerPageButtonsMeasurePowerUpAndResetTheProgrammer)
 {
-    TfAtrium &window = open("ATmega328P", 0x1E950F, 0, "External Target Vcc Switch=1\r\n");
+    // The project's supply is the simulated target's 3.3 V, so the power-up passes.
+    TfAtrium &window = open("ATmega328P", 0x1E950F, 0, "External Target Vcc Switch=1\r\nPsuVoltage=3.3\r\n");
     struct Monitor {
         bool PowerUp, External;
         bool operator==(const Monitor &) const = default;

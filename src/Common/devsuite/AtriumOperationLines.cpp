@@ -10,6 +10,7 @@
 #include "Common/engine/ZenoScript.h"
 #include "Common/project/FuseFrame.h"
 #include "Common/project/ZenoFrame.h"
+#include "platform/DelphiFormat.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -158,6 +159,11 @@ void TAtrium::AddPreamble(const QString &sender)
         if (sender != dsctl::btnStop)
             lines << QStringLiteral("NIMBISPInit") << kWaitNimbo;
     }
+
+    // A supply the programmer gives passes only within the project's limits.
+    if (powerUp && !external && canPower)
+        lines << QStringLiteral("MeasureVoltage 2 ") + platform::FloatToStr(ProjectFrame->S(ectl::spPsuVoltage).Value)
+                     + u' ' + platform::FloatToStr(ProjectFrame->S(ectl::spPsuError).Value);
 
     Op.Signatures.clear();
     if (C(dsctl::btnFlashCheckSig).Enabled && !powerUp) {
