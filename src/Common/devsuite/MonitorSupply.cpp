@@ -29,13 +29,14 @@ TMonitorSupply::TMonitorSupply(TZenoScript &engine, TProgTypes programmerType, b
     , m_readCurrent(TZenoScript::CanReadCurrent(programmerType) && !external)
     , m_external(external)
     , m_caption(operationOf(powerUp, external, m_readCurrent))
-    , m_top(QStringLiteral("Operation:\t") + m_caption + QStringLiteral("\nResult:\t\tPASS"))
 {
+    m_top = topText(false);
 }
 
-QString TMonitorSupply::voltageLine(quint8 adChannel, const char *format) const
+QString TMonitorSupply::voltageLine(quint8 adChannel, const char *format)
 {
     const double volts = m_engine.MeasureVoltage(kChannel, m_programmerType, adChannel, false);
+    m_failed = m_failed || volts == -1.0;
     if (volts == -1.0)
         return QStringLiteral("Error - failed to read target voltage");
     return QString::asprintf(format, volts);
@@ -43,22 +44,41 @@ QString TMonitorSupply::voltageLine(quint8 adChannel, const char *format) const
 
 void TMonitorSupply::Refresh()
 {
+    // One attempt a reading: the next refresh is the retry, so a programmer
+    // that falls silent shows at once and not after every retry of the link.
+    TZenoScript::LinkSettingsGuard restore(m_engine.Coms());
+    m_engine.Coms().SetAttempts(1);
+    m_failed = false;
     if (m_external) {
         TargetVoltage = voltageLine(kExternalInput, "External Vcc Input Voltage:\t%.2f V");
+        showLine();
         TargetVoltage2 = voltageLine(kExternalOutput, "External Vcc Output Voltage:\t%.2f V");
     } else {
         TargetVoltage = voltageLine(kTargetSupply, "Target Voltage:\t%.2f V");
     }
+    showLine();
     TargetCurrent.clear();
     if (m_readCurrent) {
         const double milliamps = m_engine.MeasureCurrent(kChannel, false);
+        m_failed = m_failed || milliamps == -1.0;
         TargetCurrent = milliamps == -1.0 ? QStringLiteral("Error - failed to read target current")
                                           : QString::asprintf("Target Current:\t%.1f mA", milliamps);
     }
     // Counted from the end of this refresh.
     m_lastEnd = platform::currentClock().nowMs();
     m_refreshed = true;
+    showLine();
+}
+
+void TMonitorSupply::showLine()
+{
+    m_top = topText(m_failed);
     emit Changed();
+}
+
+QString TMonitorSupply::topText(bool failed) const
+{
+    return QStringLiteral("Operation:\t") + m_caption + (failed ? QStringLiteral("\nResult:\t\tFAIL") : QStringLiteral("\nResult:\t\tPASS"));
 }
 
 bool TMonitorSupply::RefreshDue() const

@@ -2,7 +2,8 @@
 // TMonitorSupply: the target supply monitor's state. It reads the target
 // supply (or an external supply's input and output) and, where the
 // programmer can, the target current through channel 0, and keeps the texts
-// the monitor shows. A refresh is due RefreshInterval ms after the previous
+// the monitor shows, each value line as soon as it is read, and the result
+// line FAIL while a reading fails. A refresh is due RefreshInterval ms after the previous
 // one ended, by the suite's clock, so refreshes never overlap and tests move
 // time instead of waiting.
 
@@ -33,7 +34,7 @@ public:
     QString TargetVoltage2;
     QString TargetCurrent;
 
-    // Reads every value once; Changed follows.
+    // Reads every value once; Changed follows each line read.
     void Refresh();
     bool RefreshDue() const;
     // Refreshes when one is due; true when it did.
@@ -43,7 +44,9 @@ signals:
     void Changed();
 
 private:
-    QString voltageLine(quint8 adChannel, const char *format) const;
+    QString voltageLine(quint8 adChannel, const char *format);
+    void showLine();
+    QString topText(bool failed) const;
 
     TZenoScript &m_engine;
     TProgTypes m_programmerType;
@@ -53,4 +56,5 @@ private:
     QString m_top;
     qint64 m_lastEnd = 0;
     bool m_refreshed = false;
+    bool m_failed = false; // a reading of the refresh in progress failed
 };

@@ -84,6 +84,7 @@ void TfMonitorSupply::timRefreshTimer()
 
 void TfMonitorSupply::showValues()
 {
+    labTop->setText(m_state.TopText());
     labTargetVoltage->setText(m_state.TargetVoltage);
     labTargetVoltage2->setText(m_state.TargetVoltage2);
     labTargetCurrent->setText(m_state.TargetCurrent);

@@ -68,13 +68,15 @@ TEST_F(MonitorSupplyTest, ShowsTheSupplyThenErrorsWhileTheProgrammerIsSilentThen
     monitor.Refresh();
     EXPECT_EQ(monitor.TargetVoltage, QStringLiteral("Error - failed to read target voltage"));
     EXPECT_EQ(monitor.TargetCurrent, QStringLiteral("Error - failed to read target current"));
+    EXPECT_EQ(monitor.TopText(), QStringLiteral("Operation:\tMeasure Target Voltage and Current\nResult:\t\tFAIL"));
 
     sim.setSilentAfter(0, -1);
     supply({.targetVolts = 5.0, .currentMa = 40.0});
     monitor.Refresh();
     EXPECT_EQ(monitor.TargetVoltage, QStringLiteral("Target Voltage:\t5.00 V"));
     EXPECT_EQ(monitor.TargetCurrent, QStringLiteral("Target Current:\t40.0 mA"));
-    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(monitor.TopText(), QStringLiteral("Operation:\tMeasure Target Voltage and Current\nResult:\t\tPASS"));
+    EXPECT_EQ(changes, 6) << "the voltage line shows before the current is read";
     EXPECT_TRUE(notifier.messages().isEmpty()) << "a failed reading shows no box";
 }
 
