@@ -310,6 +310,8 @@ public:
     QString GetCommsErrorMessage() const;
     // The attached programmer's model and version into labProg; false when refused.
     bool UpdateProgInfo(int &attachedType);
+    // Empties labProg: the link was lost or the programmer may have changed.
+    void ClearProgInfo();
     void btnResetClick();
     // "Measure Voltage" (external: of the external supply): the link check, then the supply monitor.
     void btnGetVoltageClick(bool external);

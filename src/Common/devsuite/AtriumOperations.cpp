@@ -44,7 +44,16 @@ QString TAtrium::GetCommsErrorMessage() const
 
 bool TAtrium::statusAnswered()
 {
-    return m_host.Engine()->GetSystemStatus(0, 1, false, false);
+    if (m_host.Engine()->GetSystemStatus(0, 1, false, false))
+        return true;
+    ClearProgInfo();
+    return false;
+}
+
+void TAtrium::ClearProgInfo()
+{
+    labProg.clear();
+    emit changed();
 }
 
 bool TAtrium::CheckComPort()
@@ -52,8 +61,10 @@ bool TAtrium::CheckComPort()
     TZenoScript &engine = *m_host.Engine();
     TZenoComs &coms = engine.Coms();
     TKelvo &kelvo = *engine.ChannelPanels(0);
-    if (!engine.TestComPort())
+    if (!engine.TestComPort()) {
+        ClearProgInfo();
         return false;
+    }
     // Our own polls decide the rate; the engine's port check stays out.
     const auto poll = [&engine] { return engine.GetSystemStatus(0, 1, false, true); };
     if (!poll()) {
@@ -92,6 +103,7 @@ bool TAtrium::CheckComPort()
             }
             text += QStringLiteral("Address\t\t%1\nTimeout:\t%2ms.\n\n").arg(kelvo.AddressNode()).arg(coms.Timeout())
                 + coms.GetCommsError(quint8(kelvo.GetCommsErrorStatus())) + u'.';
+            ClearProgInfo();
             platform::currentNotifier().showMessage(text, mtError, {mbOK});
             return false;
         }
@@ -130,8 +142,7 @@ bool TAtrium::UpdateProgInfo(int &attachedType)
     TProgTypes model = ptUnknownProgrammer;
     bool advise = true;
     if (!engine.TestVersion(0, model, true, advise)) {
-        labProg.clear();
-        emit changed();
+        ClearProgInfo();
         return false;
     }
     attachedType = int(model);

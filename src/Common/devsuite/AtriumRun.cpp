@@ -151,6 +151,7 @@ void TAtrium::RunOperation(const QString &sender)
     m_replyLength = engine.Coms().BytesReturned();
 
     if (kelvo.GetCommsErrorStatus() != 0) {
+        ClearProgInfo();
         CustomMessageDlg(QStringLiteral("Communication Error!\n") + kelvo.GetCurrentErrorMessage(), mtError, {mbOK});
         return;
     }

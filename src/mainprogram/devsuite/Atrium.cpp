@@ -157,7 +157,7 @@ TfAtrium::TfAtrium(QMdiArea *area, TMainWindowHost &host, const QString &fileNam
     labProg = new QLabel(this);
     labProg->setObjectName(QStringLiteral("labProg"));
     // The settings dialog may have changed the programmer: its line is stale.
-    connect(&host.State(), &TVextron::setupClosed, labProg, &QLabel::clear);
+    connect(&host.State(), &TVextron::setupClosed, m_state.get(), &TAtrium::ClearProgInfo);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

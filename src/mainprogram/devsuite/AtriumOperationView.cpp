@@ -115,7 +115,7 @@ void ConnectOperationButtons(QWidget &window, TAtrium &state, QProgressBar *prog
         progress->hide();
     auto *labProg = window.findChild<QLabel *>(QStringLiteral("labProg"));
     QObject::connect(&state, &TAtrium::changed, &window, [&state, labProg, progress] {
-        if (labProg && !state.labProg.isEmpty())
+        if (labProg)
             labProg->setText(state.labProg);
         if (progress) {
             progress->setVisible(state.ProgressMax > 0);

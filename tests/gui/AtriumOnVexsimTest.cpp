@@ -1,0 +1,245 @@
+// The development suite window against vexsim, the simulated programmer as a
+// program, through the window's own buttons: the power-up's supply checked
+// against the project's limits, the supply monitor while the programmer
+// falls silent (SIGUSR1), the programmer line once the link is lost, and a
+// verify that fails at a byte changed in the target while vexsim runs.
+#include "mainprogram/devsuite/Atrium.h"
+
+#include "Common/devices/DeviceList.h"
+#include "Common/devsuite/Atrium.h"
+#include "Common/engine/ZenoScript.h"
+#include "Common/forms/BinaryPreview.h"
+#include "Common/forms/QorMessageDlg.h"
+#include "components/channel/KelvoFrame.h"
+#include "platform/Notifier.h"
+#include "mainprogram/devsuite/AtriumBufferPage.h"
+#include "mainprogram/devsuite/BlockFill.h"
+#include "mainprogram/devsuite/MonitorSupply.h"
+#include "support/StandInMainWindowHost.h"
+#include "support/TestSupport.h"
+#include "support/VexsimProcess.h"
+
+#include "GuiInput.h"
+#include "WidgetSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+
+constexpr int kCom = 34;
+
+class AtriumOnVexsim : public ::testing::Test {
+protected:
+    AtriumOnVexsim() : host(dir.filePath("data")) {}
+
+    void SetUp() override
+    {
+        QString port, error;
+        ASSERT_TRUE(vextest::startVexsim(vexsim, QStringLiteral(VEXSIM_PATH), QProcessEnvironment::systemEnvironment(),
+                                         {"--com", QString::number(kCom), "--target-page", "128"},
+                                         port, error))
+            << error.toStdString();
+        TZenoScript::ClearCache();
+        host.LoadShippedLibrary();
+        host.state.ScriptEngine = std::make_unique<TZenoScript>();
+        TZenoScript &engine = *host.state.ScriptEngine;
+        engine.Coms().SetComNumber(kCom);
+        engine.Coms().SetTimeout(1000);
+        engine.FastBaudRate = 38400;
+        kelvo.SetAddressNode(0);
+        kelvo.MUXCount = 0;
+        engine.SetChannelPanels(0, &kelvo);
+        host.state.timerMain.setInterval(1);
+        area.resize(1024, 740);
+        vextest::showActive(&area);
+    }
+
+    void TearDown() override
+    {
+        area.closeAllSubWindows();
+        QApplication::processEvents();
+        ::kill(pid_t(vexsim.processId()), SIGTERM);
+        vexsim.waitForFinished(10000);
+    }
+
+    // The suite window on an ATmega328P base project powered by the
+    // programmer, its project settings followed by extra.
+    TfAtrium &open(const QByteArray &extra = {})
+    {
+        vextest::writeFile(dir.filePath("Board.ZENO"),
+                           "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Tindle Series III/IV\r\n"
+                           "[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nSPI Version=1\r\n"
+                           "Powered by ZENO=1\r\n" + extra);
+        vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+        suite = new TfAtrium(&area, host, dir.filePath("Board.VDS"));
+        suite->show();
+        QObject::connect(&host.state, &TVextron::engineTicked, suite, [this] { suite->EngineTicked(); });
+        return *suite;
+    }
+
+    QPushButton *powerPageButton(const char *name)
+    {
+        QWidget *power = suite->pcWiz->findChild<QWidget *>(QStringLiteral("tsZenoPSU"));
+        EXPECT_NE(power, nullptr);
+        suite->pcWiz->setCurrentWidget(power);
+        return power ? power->findChild<QPushButton *>(QLatin1String(name)) : nullptr;
+    }
+
+    // Sends vexsim a signal or a command and waits until it says answer.
+    void tellVexsim(const QByteArray &command, const QByteArray &answer)
+    {
+        if (command == "USR1")
+            ::kill(pid_t(vexsim.processId()), SIGUSR1);
+        else
+            vexsim.write(command + '\n');
+        while (!vexsim.canReadLine())
+            ASSERT_TRUE(vexsim.waitForReadyRead(10000)) << "vexsim did not answer " << command.toStdString();
+        ASSERT_EQ(vexsim.readLine().trimmed(), answer);
+    }
+
+    // Clicks the button; the result boxes it shows are answered with OK and
+    // their texts returned, the first of them after its own answer.
+    QStringList click(QPushButton *button, const std::function<void(QWidget *)> &first = {})
+    {
+        QStringList texts;
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->property("answered").toBool())
+                return;
+            dialog->setProperty("answered", true);
+            if (auto *preview = qobject_cast<TfBinaryPreview *>(dialog)) {
+                preview->btnOK->click();
+            } else if (auto *fill = qobject_cast<TfBlockFill *>(dialog)) {
+                fill->btnOK->click();
+            } else if (auto *form = qobject_cast<TMessageForm *>(dialog)) {
+                texts << form->Message()->text();
+                form->Button(mbOK)->click();
+            } else if (first) {
+                first(dialog);
+            }
+        });
+        answer.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_FALSE(suite->State().OperationRunning);
+        return texts;
+    }
+
+    QTemporaryDir dir;
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier scoped{notifier};
+    QProcess vexsim;
+    TKelvo kelvo;
+    vextest::StandInMainWindowHost host;
+    QMdiArea area;
+    TfAtrium *suite = nullptr;
+};
+
+TEST_F(AtriumOnVexsim, PowerUpFailsWhenTheSupplyIsOutsideTheProjectsLimits)
+{
+    // vexsim's target sits at 3.30 V; the project asks for 5.0 V +- 500 mV.
+    open();
+    QPushButton *powerUp = powerPageButton("btnPowerUp");
+    ASSERT_TRUE(powerUp && powerUp->isEnabled());
+    bool monitorOpened = false;
+    const QStringList boxes = click(powerUp, [&](QWidget *dialog) {
+        monitorOpened = true;
+        dialog->close();
+    });
+    EXPECT_FALSE(monitorOpened);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("Operation:  Power Up Target\nResult:  FAIL")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("Target Voltage read out of range, too low.\nExpected Range 4.500V - 5.500V"))
+        << boxes[0].toStdString();
+}
+
+TEST_F(AtriumOnVexsim, TheSupplyMonitorShowsItsErrorLinesOnceTheProgrammerFallsSilent)
+{
+    open("PsuVoltage=3.3\r\nPsuError=100\r\n");
+    QPushButton *powerUp = powerPageButton("btnPowerUp");
+    ASSERT_TRUE(powerUp && powerUp->isEnabled());
+    QStringList seen;
+    bool closed = false;
+    const QStringList boxes = click(powerUp, [&](QWidget *dialog) {
+        auto *monitor = qobject_cast<TfMonitorSupply *>(dialog);
+        ASSERT_TRUE(monitor);
+        seen << monitor->labTop->text() << monitor->labTargetVoltage->text();
+        tellVexsim("USR1", "programmers silent");
+        EXPECT_TRUE(vextest::waitUntil([&] { return monitor->labTargetCurrent->text().startsWith("Error"); }))
+            << monitor->labTargetVoltage->text().toStdString();
+        seen << monitor->labTop->text() << monitor->labTargetVoltage->text() << monitor->labTargetCurrent->text();
+        vextest::saveSnapshot(monitor, QStringLiteral("AtriumOnVexsim-monitor-silent"));
+        QTest::mouseClick(monitor->btnClose, Qt::LeftButton);
+        closed = vextest::waitUntil([&] { return !monitor->isVisible(); }, 10000);
+    });
+    EXPECT_TRUE(closed) << "Close ends the monitor while the programmer is silent";
+    EXPECT_EQ(fMonitorSupply, nullptr);
+    EXPECT_EQ(seen, (QStringList{"Operation:\tPower Up Target\nResult:\t\tPASS", "Target Voltage:\t3.30 V",
+                                 "Operation:\tPower Up Target\nResult:\t\tFAIL",
+                                 "Error - failed to read target voltage", "Error - failed to read target current"}));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+}
+
+TEST_F(AtriumOnVexsim, TheProgrammerLineIsClearedOnceTheLinkIsLost)
+{
+    open();
+    auto *line = suite->findChild<QLabel *>(QStringLiteral("labProg"));
+    ASSERT_TRUE(line);
+    QPushButton *measure = powerPageButton("btnGetVoltage");
+    ASSERT_TRUE(measure && measure->isEnabled());
+    const auto closeMonitor = [](QWidget *monitor) { monitor->close(); };
+    click(measure, closeMonitor);
+    EXPECT_TRUE(line->text().startsWith("Connected to 'Tindle Series III/IV' programmer at address 0"))
+        << line->text().toStdString();
+
+    tellVexsim("USR1", "programmers silent");
+    notifier.clear();
+    bool monitorOpened = false;
+    click(measure, [&](QWidget *monitor) {
+        monitorOpened = true;
+        monitor->close();
+    });
+    EXPECT_FALSE(monitorOpened);
+    EXPECT_FALSE(notifier.messages().isEmpty()) << "the lost link is reported";
+    EXPECT_EQ(line->text(), QString());
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-link-lost"));
+}
+
+TEST_F(AtriumOnVexsim, AVerifyFailsAtTheByteChangedInTheTarget)
+{
+    open();
+    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
+    suite->pcWiz->setCurrentWidget(&flash);
+    host.openAnswer = vextest::fixturePath("hexfile/objcopy-plain.hex");
+    click(flash.btnLoad);
+    QStringList boxes = click(flash.btnWrite);
+    ASSERT_EQ(boxes.size(), 1);
+    ASSERT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
+    boxes = click(flash.btnVerify);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("Operation:  FLASH Verify\n")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
+
+    tellVexsim("poke flash 0x180 0x00", "flash 0x0180 is 0x00");
+    notifier.clear();
+    notifier.queueAnswer(mrNo);
+    click(flash.btnVerify);
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    const QString failed = notifier.messages()[0].text;
+    EXPECT_TRUE(failed.startsWith("Operation:  FLASH Verify\nResult:\tFAIL\n")) << failed.toStdString();
+    EXPECT_TRUE(failed.contains("Verify Error at byte:\t0x0180\n")) << failed.toStdString();
+}
+
+} // namespace
