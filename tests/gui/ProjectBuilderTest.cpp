@@ -352,6 +352,30 @@ TEST_F(ProjectBuilderTest, ClosingWritesNothingMoreAndTheSuiteWindowGetsItsBaseP
     TDocumentWindows::Register(DocumentKinds::Development, [&made](TMainWindowHost &, QMdiArea *area,
                                                                    const QString &fileName, bool) {
         made << fileName;
+TEST_F(ProjectBuilderTest, ANewProjectsSaveDialogProposesItsUniqueId)
+{
+    // The default project the program's start makes.
+    ASSERT_TRUE(DefaultDocuments::Prepare(platform::privateTempFolder() + u'/').isEmpty());
+    window->NewFile(DocumentKinds::ProjectSource);
+    auto *fresh = qobject_cast<TfZenoConfig *>(window->Documents().Active());
+    ASSERT_NE(fresh, nullptr);
+    TfZenoFrame *view = fresh->Frame;
+    for (int step = 0; step < 3 && fresh->State().Frame().FActivePage != ectl::tsHeader; ++step)
+        QTest::mouseClick(view->btnNext, Qt::LeftButton);
+    ASSERT_EQ(fresh->State().Frame().FActivePage, ectl::tsHeader);
+    vextest::typeInto(view->edUniqueId, "board7");
+    vextest::tabOut(view->edUniqueId);
+    QString proposed;
+    vextest::whenModalOpens([](QWidget *dialog) { return qobject_cast<QFileDialog *>(dialog) != nullptr; },
+                            [&proposed](QWidget *dialog) {
+                                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                                proposed = name ? name->text() : QStringLiteral("<no name box>");
+                                QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+                            });
+    window->actSave->trigger();
+    EXPECT_EQ(proposed, "BOARD7.ZENO");
+}
+
         auto *suite = new TfVxMDI(area, fileName);
         suite->FileName = fileName;
         return suite;

@@ -64,6 +64,11 @@ public:
     {
         return ChooseFileToSave(title, filter, defaultExt);
     }
+    QString ChooseFileToSaveAs(const QString &title, const QString &filter, const QString &defaultExt,
+                               const QString &) override
+    {
+        return ChooseFileToSave(title, filter, defaultExt);
+    }
 
     void NewFile(int kind) override { newKinds << kind; }
 

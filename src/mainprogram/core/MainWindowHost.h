@@ -49,6 +49,9 @@ public:
     virtual QStringList ChooseFilesToOpen(const QString &title, const QString &filter, const QString &defaultExt) = 0;
     // The save dialog for a caller that asks itself before replacing a file.
     virtual QString ChooseFileToSaveCallerAsks(const QString &title, const QString &filter, const QString &defaultExt) = 0;
+    // The save dialog proposing fileName (a bare name opens in the dialog's folder).
+    virtual QString ChooseFileToSaveAs(const QString &title, const QString &filter, const QString &defaultExt,
+                                       const QString &fileName) = 0;
 
     void AddMRUEntry(const QString &path) override;
     void RemoveMRUEntry(const QString &path);

@@ -103,5 +103,5 @@ QString TZenoConfig::InitialFolder() const
 QString TZenoConfig::ChooseProjectFile(const QString &title, const QString &filter, const QString &defaultExt,
                                        const QString &)
 {
-    return m_host.ChooseFileToSave(title, filter, defaultExt);
+    return m_host.ChooseFileToSaveAs(title, filter, defaultExt, fileName);
 }

@@ -702,10 +702,17 @@ QString TfVextron::ChooseFileToSaveCallerAsks(const QString &title, const QStrin
     return chooseFileToSave(title, filter, defaultExt, false);
 }
 
+QString TfVextron::ChooseFileToSaveAs(const QString &title, const QString &filter, const QString &defaultExt,
+                                      const QString &fileName)
+{
+    return chooseFileToSave(title, filter, defaultExt, true, fileName);
+}
+
 QString TfVextron::chooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt,
-                                    bool askBeforeReplacing)
+                                    bool askBeforeReplacing, const QString &fileName)
 {
     TFileSaveDialog dialog(this);
+    dialog.FileName = fileName;
     dialog.Title = title;
     dialog.InitialDir = m_documents->DialogFolder;
     dialog.Filter = filter;

@@ -74,6 +74,8 @@ public:
                                const QString &initialFolder, int filterIndex) override;
     QString ChooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt) override;
     QString ChooseFileToSaveCallerAsks(const QString &title, const QString &filter, const QString &defaultExt) override;
+    QString ChooseFileToSaveAs(const QString &title, const QString &filter, const QString &defaultExt,
+                               const QString &fileName) override;
     QStringList ChooseFilesToOpen(const QString &title, const QString &filter, const QString &defaultExt) override;
     void NewFile(int kind);
     // The File menu's Open: the open dialog with every kind Vextools shows.
@@ -140,7 +142,7 @@ private:
     void saveToolBarLayout() const;
     void restoreToolBarLayout();
     QString chooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt,
-                             bool askBeforeReplacing);
+                             bool askBeforeReplacing, const QString &fileName = {});
 
     TVextron m_state;
     TSetupDialog *m_setup = nullptr;
