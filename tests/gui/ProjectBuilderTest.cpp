@@ -42,7 +42,9 @@
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QListWidget>
 #include <QTest>
+#include <QWindow>
 #include <QToolButton>
 #include <QtEndian>
 
@@ -327,10 +329,16 @@ TEST_F(ProjectBuilderTest, CtrlShiftDShowsTheDebugPageAndTheWindowHasItsSize)
     const int debug = builder->Frame->pcWiz->indexOf(builder->Frame->Page(ectl::tsDebug));
     ASSERT_GE(debug, 0);
     EXPECT_FALSE(builder->Frame->pcWiz->isTabVisible(debug));
-    QTest::keyClick(builder->Frame, Qt::Key_D, Qt::ControlModifier);
-    QTest::keyClick(builder->Frame, Qt::Key_D, Qt::ShiftModifier);
+    // The keys as typed in a control of the editor.
+    QListWidget *tasks = builder->Frame->lbOptions;
+    builder->Frame->pcWiz->setCurrentWidget(builder->Frame->Page(ectl::tsOptions));
+    tasks->setFocus();
+    ASSERT_TRUE(vextest::waitUntil([tasks] { return tasks->hasFocus(); }, 2000));
+    QWindow *typed = window->windowHandle();
+    QTest::keyClick(typed, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(typed, Qt::Key_D, Qt::ShiftModifier);
     EXPECT_FALSE(builder->Frame->pcWiz->isTabVisible(debug));
-    QTest::keyClick(builder->Frame, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(typed, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(builder->Frame->pcWiz->isTabVisible(debug));
 
     struct Case {
@@ -344,14 +352,6 @@ TEST_F(ProjectBuilderTest, CtrlShiftDShowsTheDebugPageAndTheWindowHasItsSize)
     }
 }
 
-TEST_F(ProjectBuilderTest, ClosingWritesNothingMoreAndTheSuiteWindowGetsItsBaseProject)
-{
-    TfZenoConfig *builder = openBuilder();
-    ASSERT_NE(builder, nullptr);
-    QStringList made;
-    TDocumentWindows::Register(DocumentKinds::Development, [&made](TMainWindowHost &, QMdiArea *area,
-                                                                   const QString &fileName, bool) {
-        made << fileName;
 TEST_F(ProjectBuilderTest, ANewProjectsSaveDialogProposesItsUniqueId)
 {
     // The default project the program's start makes.
@@ -376,6 +376,14 @@ TEST_F(ProjectBuilderTest, ANewProjectsSaveDialogProposesItsUniqueId)
     EXPECT_EQ(proposed, "BOARD7.ZENO");
 }
 
+TEST_F(ProjectBuilderTest, ClosingWritesNothingMoreAndTheSuiteWindowGetsItsBaseProject)
+{
+    TfZenoConfig *builder = openBuilder();
+    ASSERT_NE(builder, nullptr);
+    QStringList made;
+    TDocumentWindows::Register(DocumentKinds::Development, [&made](TMainWindowHost &, QMdiArea *area,
+                                                                   const QString &fileName, bool) {
+        made << fileName;
         auto *suite = new TfVxMDI(area, fileName);
         suite->FileName = fileName;
         return suite;

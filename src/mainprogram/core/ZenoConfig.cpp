@@ -80,14 +80,6 @@ void TZenoConfig::AddToNewCollection(const QString &collection, const QString &p
     m_collections.UpdateProject(*manager, image, uniqueId);
 }
 
-bool TZenoConfig::KeyDown(int key, bool control, bool shift)
-{
-    if (key != 'D' || !control || !shift)
-        return false;
-    m_frame.S(ectl::tsDebug).Shown = true;
-    return true;
-}
-
 void TZenoConfig::FormClose()
 {
     for (TFuseFrame *fuses : {m_frame.fFusePreErase, m_frame.fFusePreLock, m_frame.fFusePostErase,

@@ -59,8 +59,6 @@ public:
     // The development suite's window for the project; made by the view.
     std::function<void(const QString &developmentProject, const QString &project)> OnNewVDSProject;
 
-    // Ctrl+Shift+D shows the hidden debug page; true when the keys were that.
-    bool KeyDown(int key, bool control, bool shift);
     // The window closes: the fuse sets write nothing more into the work copy.
     void FormClose();
 

@@ -14,7 +14,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 TfZenoConfig::TfZenoConfig(QMdiArea *area, TMainWindowHost &host, const QString &fileName, bool development,
@@ -43,12 +42,7 @@ TfZenoConfig::TfZenoConfig(QMdiArea *area, TMainWindowHost &host, const QString 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Frame);
 
-    auto *debug = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), this);
-    debug->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(debug, &QShortcut::activated, this, [this] {
-        if (m_state->KeyDown('D', true, true))
-            Frame->Refresh();
-    });
+    // Ctrl+Shift+D is the editor's own key: a second owner here would make it ambiguous.
     if (area)
         connect(area, &QMdiArea::subWindowActivated, this,
                 [this](QMdiSubWindow *window) { activated(window && window == parentWidget()); });
