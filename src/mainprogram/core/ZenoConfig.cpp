@@ -93,7 +93,7 @@ QString TZenoConfig::InitialFolder() const
 }
 
 QString TZenoConfig::ChooseProjectFile(const QString &title, const QString &filter, const QString &defaultExt,
-                                       const QString &)
+                                       const QString &fileName)
 {
     return m_host.ChooseFileToSaveAs(title, filter, defaultExt, fileName);
 }
