@@ -10,21 +10,31 @@
 #include <libelf.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace platform {
 
 ElfFile::ElfFile(const QString &path)
 {
-    if (path.isEmpty() || elf_version(EV_CURRENT) == EV_NONE)
+    if (path.isEmpty())
         return;
+    if (elf_version(EV_CURRENT) == EV_NONE) {
+        m_error = QString::fromLocal8Bit(elf_errmsg(-1));
+        return;
+    }
     m_fd = ::open(QFile::encodeName(resolveFileName(path)).constData(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        m_error = QStringLiteral("The file cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno));
         return;
+    }
     m_elf = elf_begin(m_fd, ELF_C_READ, nullptr);
-    if (m_elf && elf_kind(m_elf) != ELF_K_ELF) {
+    if (!m_elf) {
+        m_error = QString::fromLocal8Bit(elf_errmsg(-1));
+    } else if (elf_kind(m_elf) != ELF_K_ELF) {
         elf_end(m_elf);
         m_elf = nullptr;
+        m_error = QStringLiteral("The file is not an ELF file.");
     }
 }
 

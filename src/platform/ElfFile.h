@@ -28,6 +28,8 @@ public:
     ElfFile &operator=(const ElfFile &) = delete;
 
     bool isOpen() const { return m_elf != nullptr; }
+    // Why the file is not open: it cannot be read, or it is no ELF file.
+    QString errorString() const { return m_error; }
 
     struct Header {
         int fileClass = 0;      // identification byte 4: 1 for 32 bits, 2 for 64
@@ -110,6 +112,7 @@ private:
     QString stringAt(size_t table, size_t offset) const;
 
     int m_fd = -1;
+    QString m_error;
     ::Elf *m_elf = nullptr;
 };
 

@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,6 +191,42 @@ TEST_F(DevicePagesTest, SignaturesStayLockedOnAReopenedProjectWhoseDeviceForbids
     expectLocked("after reopening");
     EXPECT_EQ(page->heSignature[0]->text(), "0x1E950F");
     EXPECT_EQ(stored("Signature1", "Value"), "0x1E950F");
+}
+
+TEST_F(DevicePagesTest, AfterADeviceChangeWithDefaultsTheOptionalTicksFollowTheirPages)
+{
+    open(ectl::tsTarget);
+    auto *page = qobject_cast<TTargetDevicePage *>(view->Page(ectl::tsTarget));
+    ASSERT_TRUE(page);
+    pickInDialog(101);
+    QTest::mouseClick(page->btnSelectDevice, Qt::LeftButton);
+    pickInDialog(103);
+    messages.queueAnswer(mrYes);
+    QTest::mouseClick(page->btnSelectDevice, Qt::LeftButton);
+    ASSERT_EQ(state->FDevice->DeviceName, "ATmega2560");
+    EXPECT_EQ(messages.pendingAnswers(), 0) << "the change asked about the defaults";
+
+    view->pcWiz->setCurrentWidget(view->Page(ectl::tsOptions));
+    for (const char *task : {"ELF File", "Retries"}) {
+        const QList<QListWidgetItem *> items = view->lbOptions->findItems(QLatin1String(task), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << task;
+        EXPECT_EQ(items[0]->checkState(), Qt::Unchecked) << task << " ticked with its page hidden";
+    }
+    EXPECT_FALSE(view->pcWiz->isTabVisible(view->pcWiz->indexOf(view->Page(ectl::tsELFFile))));
+    EXPECT_FALSE(view->pcWiz->isTabVisible(view->pcWiz->indexOf(view->Page(ectl::tsRetries))));
+    EXPECT_EQ(stored("Options", "Retries"), "<missing>");
+}
+
+TEST_F(DevicePagesTest, BrowsingAFileThatIsNoElfFileSaysWhichAndWhy)
+{
+    open(ectl::tsELFFile);
+    auto *page = qobject_cast<TElfFilePage *>(view->Page(ectl::tsELFFile));
+    ASSERT_TRUE(page);
+    files.Answer = folder.filePath(QStringLiteral("notes.txt"));
+    vextest::writeFile(files.Answer, "not an executable\n");
+    QTest::mouseClick(page->btnBrowse, Qt::LeftButton);
+    ASSERT_FALSE(messages.messages().isEmpty());
+    EXPECT_EQ(messages.messages()[0].text, "Error loading file " + files.Answer + "\nThe file is not an ELF file.");
 }
 
 TEST_F(DevicePagesTest, BrowsingAnElfFileSplitsItAndShowsTheFiles)

@@ -47,6 +47,13 @@ void TEraseFrame::CheckBoxClick(int index, bool checked)
     emit changed();
 }
 
+void TEraseFrame::SetOptionChecked(int value, bool checked)
+{
+    for (int i = 0; i < FCheckBoxes.size(); ++i)
+        if (FCheckBoxes[i].Tag == value && FCheckBoxes[i].Checked != checked)
+            CheckBoxClick(i, checked);
+}
+
 quint8 TEraseFrame::GetEraseFuseByte(int eraseByte) const
 {
     quint8 result = 0;

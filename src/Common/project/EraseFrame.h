@@ -34,6 +34,9 @@ public:
     void Clear();
     // The user ticked or unticked box index.
     void CheckBoxClick(int index, bool checked);
+    // Ticks or unticks the option of that value as a click would; nothing
+    // when the device has no such option or it is already so.
+    void SetOptionChecked(int value, bool checked);
     quint8 GetEraseFuseByte(int eraseByte) const;
     bool GetEraseFlag(int value) const;
 

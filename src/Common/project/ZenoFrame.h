@@ -155,6 +155,8 @@ public:
     void btnGetTypeClick() override;
     int CustomMessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext) override;
     void WriteMessage(const QString &text) override;
+    // The notices held back while loading, shown now in their order.
+    void ShowDeferredMessages();
     bool IsValidName(const QString &name) override;
     void UpdateUniqueIdHint() override;
     void spVersionChange(const QString &sender) override;
@@ -373,6 +375,9 @@ public:
     void hePowerChange(const QString &sender);
     void btnDefaultClick();
     void btnReadSigmaPowerClick();
+    // With the overlay ticked, the flash file loaded again with the six bytes
+    // and its checksum put in, so the page shows the image as it is programmed.
+    void refreshOverlaidImage();
 
     // The welcome or finish text: its lines, each plain or bold.
     QList<std::pair<QString, bool>> WelcomeBody;
@@ -466,6 +471,10 @@ public:
     bool FReadOnly = false;
     bool FQuietCompile = false;
     bool FQuiet = false;
+    // Set by a view around its operations: the notices of a load wait until
+    // the view shows the loaded pages (ShowDeferredMessages), so none appears
+    // over half of them.
+    bool FDeferLoadMessages = false;
     QString FProgramVersion;
     platform::TRegIniFile *FSettings = nullptr;
     TFuseFileChooser *FOpenDialog = nullptr;   // open and save dialogs of the host
@@ -537,6 +546,12 @@ public:
 private:
     enum class TArea { Flash, UserSig, Eeprom };
     struct TAreaTraits;
+    struct TDeferredMessage
+    {
+        QString Text;
+        TMsgDlgType Type;
+    };
+    QList<TDeferredMessage> FDeferredMessages;
     class TConfigStage;
     void writeBuildLog(TImageData &data, const QString &warnings);
     class TImageDataStage;
@@ -590,6 +605,8 @@ private:
     bool loadProject(bool reload);
     bool failToOpen(const QString &source);
     void loadHeader();
+    // The four version numbers as the project version text.
+    QString versionText() const;
     void chooseProgrammer();
     int defaultModule() const;
     static bool selectTextCaseBlind(TSettingEntry &combo, const QString &text);
@@ -604,6 +621,7 @@ private:
     void checkFuseTasks();
     QString resolveDataFile(const QString &section, const QString &areaName, TEditorControl page);
     void loadMemoryArea(TArea area);
+    void warnProgramOnlyUnavailable(TArea area);
     bool writeWorkCopyTo(const QString &path, QString &error);
     void stampWorkCopy(bool libraryOnly);
     void writeDataFileKeys();

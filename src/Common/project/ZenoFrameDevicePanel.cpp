@@ -626,8 +626,9 @@ void TZenoFrame::updateTaskList()
     lbOptions.clear();
     AddItemToListBox(QStringLiteral("Header Information"), true, false);
     AddItemToListBox(QStringLiteral("Target Programmer"), true, false);
+    // The optional pages keep their state over a refresh: their ticks show it.
     if (!sigma)
-        AddItemToListBox(QStringLiteral("ELF File"), true, true);
+        AddItemToListBox(QStringLiteral("ELF File"), pageShown(ectl::tsELFFile), true);
     AddItemToListBox(QStringLiteral("Target Device"), true, false);
     if (pageShown(ectl::tsTargetOscillator))
         AddItemToListBox(QStringLiteral("Target Oscillator"), true, false);
@@ -646,7 +647,7 @@ void TZenoFrame::updateTaskList()
     if (d.GetIsAMSDevice()) {
         if (pageShown(ectl::tsFlash))
             AddItemToListBox(QStringLiteral("FLASH Area Programming Options"), true, false);
-        AddItemToListBox(QStringLiteral("Retries"), true, true);
+        AddItemToListBox(QStringLiteral("Retries"), pageShown(ectl::tsRetries), true);
         return;
     }
     const bool fuses = !FTypeTargetRun;
@@ -684,7 +685,7 @@ void TZenoFrame::updateTaskList()
         setPage(ectl::tsCRC32, crc);
         AddItemToListBox(QStringLiteral("FLASH CRC32 Checksum"), crc, true);
     }
-    AddItemToListBox(QStringLiteral("Retries"), true, true);
+    AddItemToListBox(QStringLiteral("Retries"), pageShown(ectl::tsRetries), true);
     if (pageShown(ectl::tsLockDevice))
         AddItemToListBox(QStringLiteral("Lock Device"), true, true);
 }

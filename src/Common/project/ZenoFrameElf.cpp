@@ -115,7 +115,7 @@ bool TZenoFrame::ExtractFromELF(const QString &elfFileName, bool interactive, qu
     const platform::ElfFile elf(path);
     if (!elf.isOpen()) {
         if (interactive)
-            showDirect(QStringLiteral("Error loading file ") + base, mtError);
+            showDirect(QStringLiteral("Error loading file ") + path + QLatin1Char('\n') + elf.errorString(), mtError);
         return false;
     }
 

@@ -4,6 +4,7 @@
 #include "Common/project/ZenoFrame.h"
 
 #include "Common/devices/Device.h"
+#include "Common/project/EraseFrame.h"
 #include "platform/VXInifiles.h"
 
 #include <algorithm>
@@ -16,7 +17,9 @@ constexpr std::array kArmEraseChoice{ectl::radMicroEnergyChipErase, ectl::radMic
                                      ectl::radMicroEnergyUserErase};
 const TEditorControl kSectionBoxes[] = {ectl::chEraseApplicationSection, ectl::chEraseBootSection,
                                         ectl::chEraseEEPROMSection};
+constexpr int kChipErase = 0;
 constexpr int kSectorErase = 1;
+constexpr int kChipEraseOption = 0x01;
 constexpr int kPasswordOperation = 1;
 
 } // namespace
@@ -49,8 +52,11 @@ void TZenoFrame::chEraseClick(const QString &senderName)
     } else {
         // The derived sector boxes have no key and store nothing.
         Controls.Store(sender, *FWorkFile);
-        if (sender == ectl::cbdWinbondErase)
+        if (sender == ectl::cbdWinbondErase) {
+            // The device's own chip-erase option must not contradict the choice.
+            EraseFrame->SetOptionChecked(kChipEraseOption, S(ectl::cbdWinbondErase).ItemIndex == kChipErase);
             EnableWinbondUI();
+        }
     }
     EnableEraseOptions();
     FWorkFile->UpdateFile();
@@ -61,7 +67,8 @@ void TZenoFrame::EnableEraseOptions()
     const bool erase = S(ectl::chEraseDevice).Checked;
     const bool individual = S(ectl::radEraseIndividual).Checked;
     for (const TEditorControl name : {ectl::radEraseAll, ectl::radProgErase, ectl::grEraseMemoryAreas,
-                                      ectl::cbdWinbondErase, ectl::chWinbondBlankCheck, ectl::chWinbondSkipBlank})
+                                      ectl::cbdWinbondErase, ectl::chWinbondBlankCheck, ectl::chWinbondSkipBlank,
+                                      ectl::spSectorEraseTimeout, ectl::panCustomEraseOptions})
         S(name).Enabled = erase;
     if (FDevice->GetIsWinbondDevice() || FDevice->GetIsMacronixOrSpansionOrMicronDevice())
         EnableWinbondUI();
@@ -86,8 +93,8 @@ void TZenoFrame::EnableWinbondUI()
          {ectl::heWinbondStart, ectl::heWinbondEnd, ectl::heWinbondSize, ectl::heWinbondStart2, ectl::heWinbondEnd2,
           ectl::heWinbondSize2, ectl::heWinbondSectorSize, ectl::chWinbondBlankCheck, ectl::chWinbondSkipBlank})
         S(name).Enabled = sectors;
-    S(ectl::labPauseAfterErase).Shown = option == 0;
-    S(ectl::spErasePause).Shown = option == 0;
+    S(ectl::labPauseAfterErase).Shown = option == kChipErase;
+    S(ectl::spErasePause).Shown = option == kChipErase;
 
     const TSettingEntry &start = S(ectl::heWinbondStart);
     const TSettingEntry &end = S(ectl::heWinbondEnd);

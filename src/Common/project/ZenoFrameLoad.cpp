@@ -271,6 +271,10 @@ void TZenoFrame::loadHeader()
     const TVXIniFile &ini = *FWorkFile;
     for (const TEditorControl name : kHeaderEntries)
         Controls.Load(name, ini);
+    // A project that never had its version set shows the version its numbers give.
+    TSettingEntry &version = S(ectl::edProjVersion);
+    if (version.Text.isEmpty())
+        version.Text = versionText();
     S(ectl::edBuildDate).Enabled = S(ectl::chAppendDate).Checked;
     S(ectl::edProjVersion).Enabled = S(ectl::chAppendVersion).Checked;
     S(ectl::edAppendCustom).Enabled = S(ectl::chAppendCustom).Checked;

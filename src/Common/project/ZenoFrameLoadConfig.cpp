@@ -22,6 +22,8 @@ const QString kConfig = QStringLiteral("Config Structure");
 const QString kJtag = QStringLiteral("JTAG");
 const QString kMakerConfig = QStringLiteral("Config Structure");
 const QString kZensys = QStringLiteral("Zensys Target Settings");
+// The memory pages' "Radio" code of Program only (skip verify).
+constexpr int kProgramOnly = 3;
 
 const TEditorControl kEraseOptionsFirst[] = {ectl::radChipErase, ectl::chEraseApplicationSection,
                                              ectl::chEraseBootSection, ectl::chEraseEEPROMSection};
@@ -72,7 +74,8 @@ void TZenoFrame::loadConfigSections()
         ini.WriteBool(kJtag, QStringLiteral("ReadJTAGID"), false);
         jtagId = int(d.JTAGID);
         ini.WriteInteger(kJtag, QStringLiteral("ID"), jtagId);
-        if (S(ectl::panJTAG).Shown)
+        // Without a device there is no JTAG ID to check yet.
+        if (S(ectl::panJTAG).Shown && d.UniqueId != 0)
             CustomMessageDlg(
                 QStringLiteral("Warning, a new feature has been introduced to programmer firmware 3.07 and above "
                                "allowing the 'JTAG ID' of the target IC to be read back and verified.\n")
@@ -378,8 +381,9 @@ QString TZenoFrame::resolveDataFile(const QString &section, const QString &areaN
         return QString();
     QString path = platform::resolveFileName(
         QDir::cleanPath(QDir(FProjectFolder).absoluteFilePath(QString(relative).replace(QLatin1Char('\\'), QLatin1Char('/')))));
+    // A project that keeps only the relative path still names its missing file.
     if (!QFileInfo(path).isFile())
-        path = ini.ReadString(section, QStringLiteral("File"), QString());
+        path = ini.ReadString(section, QStringLiteral("File"), path);
     if (!path.isEmpty() && !QFileInfo(platform::resolveFileName(path)).isFile()) {
         const QString fileName = QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
         const QString candidate = platform::resolveFileName(FProjectFolder + fileName);
@@ -405,6 +409,27 @@ QString TZenoFrame::resolveDataFile(const QString &section, const QString &areaN
     return path;
 }
 
+// A stored operation the device does not offer is dropped, but never unsaid.
+void TZenoFrame::warnProgramOnlyUnavailable(TArea which)
+{
+    if (FClosing)
+        return;
+    const TDevice &d = *FDevice;
+    const QString area = which == TArea::Flash ? QStringLiteral("Flash")
+        : which == TArea::Eeprom               ? FEepromAreaName
+                                               : FUserSigAreaName;
+    const qint64 size = which == TArea::Flash ? d.FlashSize : which == TArea::Eeprom ? d.EepromSize : d.UserSignatureSize;
+    const QString reason = size == 0 ? QStringLiteral("the device has no ") + area + QStringLiteral(" area")
+                                     : QStringLiteral("it is offered for I2C devices only");
+    CustomMessageDlg(QStringLiteral("The ") + area
+                         + QStringLiteral(" operation 'Program only (skip verify)' of this project is not available for "
+                                          "the device ")
+                         + QuotedText(d.DeviceName) + QStringLiteral(": ") + reason + QStringLiteral(".\nThe ") + area
+                         + QStringLiteral(" operation is now 'None'. Please check the ") + area
+                         + QStringLiteral(" page before saving the project."),
+                     mtWarning, {mbOK}, HelpContext);
+}
+
 // Steps F2, U2 and E2: operation, data file, ranges and the states that
 // follow from them.
 void TZenoFrame::loadMemoryArea(TArea which)
@@ -421,7 +446,10 @@ void TZenoFrame::loadMemoryArea(TArea which)
     const int radio = ini.ReadInteger(section, QStringLiteral("Radio"), 0);
     auto operation = [&](int code) -> TSettingEntry & { return S(ControlAt(page.Operations, code)); };
     if (radio >= 0 && radio <= 3) {
-        const int code = radio == 3 && !operation(3).Shown ? 0 : radio;
+        const bool unavailable = radio == kProgramOnly && !operation(kProgramOnly).Shown;
+        if (unavailable)
+            warnProgramOnlyUnavailable(which);
+        const int code = unavailable ? 0 : radio;
         for (int i = 0; i < 4; ++i)
             operation(i).Checked = i == code;
     }

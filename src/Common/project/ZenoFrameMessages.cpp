@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -31,7 +32,19 @@ int TZenoFrame::CustomMessageDlg(const QString &text, TMsgDlgType type, TMsgDlgB
         WriteMessage(text);
         return int(type);
     }
+    if (FLoading && FDeferLoadMessages && buttons == TMsgDlgButtons{mbOK}) {
+        FDeferredMessages.append({text, type});
+        return mrOk;
+    }
     return platform::currentNotifier().showMessage(text, type, buttons);
+}
+
+void TZenoFrame::ShowDeferredMessages()
+{
+    // Taken first: a box's event loop may bring the view back here.
+    const QList<TDeferredMessage> held = std::exchange(FDeferredMessages, {});
+    for (const TDeferredMessage &message : held)
+        platform::currentNotifier().showMessage(message.Text, message.Type, {mbOK});
 }
 
 void TZenoFrame::WriteMessage(const QString &text)
@@ -94,10 +107,7 @@ void TZenoFrame::spVersionChange(const QString &sender)
 {
     if (FLoading)
         return;
-    QStringList parts;
-    for (const TEditorControl spin : kVersionSpins)
-        parts << QString::number(uint(S(spin).Value));
-    const QString version = parts.join(QLatin1Char('.'));
+    const QString version = versionText();
     S(ectl::edProjVersion).Text = version;
     if (FWorkFile) {
         FWorkFile->WriteString(kHeader, QStringLiteral("File Version"), version);
@@ -107,6 +117,14 @@ void TZenoFrame::spVersionChange(const QString &sender)
         FWorkFile->UpdateFile();
     }
     UpdateUniqueIdHint();
+}
+
+QString TZenoFrame::versionText() const
+{
+    QStringList parts;
+    for (const TEditorControl spin : kVersionSpins)
+        parts << QString::number(uint(S(spin).Value));
+    return parts.join(QLatin1Char('.'));
 }
 
 void TZenoFrame::spMinFirmwareVersionChange()

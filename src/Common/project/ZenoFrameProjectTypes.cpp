@@ -116,6 +116,8 @@ void TZenoFrame::cbProjectTypeChange(const QString &sender)
             S(ectl::chEraseDevice).Checked = false;
             chGeneralClick(ectl::chEraseDevice);
         }
+        // The reload builds the pages for the new type, so its flags go first.
+        EnableProjectTypeOptions();
         ReadData(true);
     } else if (sender == ectl::cbSpecialModule) {
         const int module = S(ectl::cbSpecialModule).ItemIndex;

@@ -35,12 +35,12 @@ void TEditorPageBinder::Act(const std::function<void()> &operation)
 {
     if (m_refreshing || m_detached)
         return;
-    operation();
     for (QWidget *parent = m_page.parentWidget(); parent; parent = parent->parentWidget())
         if (auto *view = qobject_cast<TfZenoFrame *>(parent)) {
-            view->Refresh();
+            view->RunAndRefresh(operation);
             return;
         }
+    operation();
     Refresh();
 }
 

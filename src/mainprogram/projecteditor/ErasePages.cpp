@@ -113,6 +113,9 @@ TEditorPageRegistry::TPage erasePage(TZenoFrame &editor)
     QDoubleSpinBox *timeout = page->Bind.Spin(ectl::spSectorEraseTimeout, 0, click);
     auto *timeoutLabel = new QLabel(QStringLiteral("Sector Erase &Timeout"));
     timeoutLabel->setBuddy(timeout);
+    page->Extras << [page, timeoutLabel] {
+        timeoutLabel->setEnabled(page->Editor.S(ectl::spSectorEraseTimeout).Enabled);
+    };
     serialGrid->addWidget(timeoutLabel, 5, 2);
     serialGrid->addWidget(timeout, 5, 3);
     QWidget *serialFlash = panel(page, ectl::panWinbondEraseOptions, serialGrid);

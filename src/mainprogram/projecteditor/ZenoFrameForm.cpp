@@ -255,16 +255,31 @@ QAction *TfZenoFrame::makeAction(TEditorControl name, const QString &caption)
 void TfZenoFrame::act(const std::function<void()> &operation)
 {
     m_state.FFocusControl.reset();
-    operation();
-    Refresh();
+    RunAndRefresh(operation);
     if (m_state.FFocusControl == ectl::edUniqueId && edUniqueId->isEnabled())
         edUniqueId->setFocus();
 }
 
+void TfZenoFrame::RunAndRefresh(const std::function<void()> &operation)
+{
+    // A project loaded by the operation shows its notices over its own pages.
+    struct TDeferring
+    {
+        TZenoFrame &State;
+        explicit TDeferring(TZenoFrame &state) : State(state) { State.FDeferLoadMessages = true; }
+        ~TDeferring() { State.FDeferLoadMessages = false; }
+    };
+    {
+        const TDeferring deferring(m_state);
+        operation();
+    }
+    Refresh();
+    m_state.ShowDeferredMessages();
+}
+
 void TfZenoFrame::FormShow()
 {
-    m_state.FormShow();
-    Refresh();
+    RunAndRefresh([this] { m_state.FormShow(); });
     if (!edUniqueId->isReadOnly() && edUniqueId->isVisible())
         edUniqueId->setFocus();
 }

@@ -410,7 +410,6 @@ TEST_F(ProjectSourceTest, DataFilesResolveRelativeThenAbsoluteAgainstTheProjectF
         {"found nowhere in a named project", "Demo", "Relative Path=old/none.hex\r\nFile=/nowhere/none.hex\r\n",
          "/nowhere/none.hex", "Failed to find Flash File '/nowhere/none.hex'.\nPlease re-select!"},
         {"no relative path: no data file", "Demo", "File=" + elsewhere.toUtf8() + "\r\n", QString(), nullptr},
-        {"relative gone and no file key", "Demo", "Relative Path=old/none.hex\r\n", QString(), nullptr},
     };
     const QString current = QDir::currentPath();
     for (const auto &c : cases) {
@@ -428,6 +427,14 @@ TEST_F(ProjectSourceTest, DataFilesResolveRelativeThenAbsoluteAgainstTheProjectF
             EXPECT_TRUE(notifier.messages().isEmpty()) << texts().join("\n").toStdString();
         EXPECT_EQ(QDir::currentPath(), current) << "the process's folder is never changed";
     }
+
+    // Kept by its relative path alone, the missing file is still named.
+    notifier.clear();
+    openProject(writeProject(QStringLiteral("Demo"), QByteArray(kCurrent).replace("Unique Id=BOARD", "Unique Id=DEMO")
+                                                         + "[Flash]\r\nRadio=1\r\nRelative Path=old/none.hex\r\n"));
+    EXPECT_EQ(frame->FFlashFileName, base("old/none.hex"));
+    EXPECT_FALSE(frame->FFlashFileValid);
+    EXPECT_EQ(texts(), QStringList{"Failed to find Flash File '" + base("old/none.hex") + "'.\nPlease re-select!"});
 }
 
 TEST_F(ProjectSourceTest, PowerDefaultsComeFromTheMakersIniFile)

@@ -188,7 +188,7 @@ TEST_F(ElfTest, SectionsThatAreMissingOrBlankAndFilesThatFail)
         QString Message;
     } failures[] = {
         {path("none.elf"), "ELF File '" + path("none.elf") + "' not found!"},
-        {path("Elf.ZENO"), "Error loading file " + path("Elf")},
+        {path("Elf.ZENO"), "Error loading file " + path("Elf.ZENO") + "\nThe file is not an ELF file."},
     };
     for (const auto &f : failures) {
         notifier.clear();
