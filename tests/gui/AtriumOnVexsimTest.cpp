@@ -2,7 +2,8 @@
 // program, through the window's own buttons: the power-up's supply checked
 // against the project's limits, the supply monitor while the programmer
 // falls silent (SIGUSR1), the programmer line once the link is lost, and a
-// verify that fails at a byte changed in the target while vexsim runs.
+// verify and a blank check that fail at a byte changed in the target while
+// vexsim runs.
 #include "mainprogram/devsuite/Atrium.h"
 
 #include "Common/devices/DeviceList.h"
@@ -240,6 +241,19 @@ TEST_F(AtriumOnVexsim, AVerifyFailsAtTheByteChangedInTheTarget)
     const QString failed = notifier.messages()[0].text;
     EXPECT_TRUE(failed.startsWith("Operation:  FLASH Verify\nResult:\tFAIL\n")) << failed.toStdString();
     EXPECT_TRUE(failed.contains("Verify Error at byte:\t0x0180\n")) << failed.toStdString();
+}
+
+TEST_F(AtriumOnVexsim, AFlashBlankCheckFailsNamingTheFlash)
+{
+    open();
+    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
+    suite->pcWiz->setCurrentWidget(&flash);
+    tellVexsim("poke flash 0x20 0x12", "flash 0x0020 is 0x12");
+    const QStringList boxes = click(flash.btnBlankCheck);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("Result:  FAIL")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("Flash memory is not blank")) << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains("EEPROM")) << boxes[0].toStdString();
 }
 
 } // namespace

@@ -1403,7 +1403,7 @@ std::optional<QByteArray> SimProgrammer::startAutoProg(Node &node, const QByteAr
 }
 
 // The target operations and the flash test run like a stored project: the
-// blank check fails on a part that is not erased.
+// blank check fails on a part that is not erased, naming the memory.
 void SimProgrammer::startOperation(Node &node, quint8 command)
 {
     const bool operation = command == Cmd::FlashTest || (command >= Cmd::PreTargetErase && command <= Cmd::TargetLock);
@@ -1411,8 +1411,10 @@ void SimProgrammer::startOperation(Node &node, quint8 command)
         return;
     const auto set = node.operationRuns.find(command);
     node.run = set != node.operationRuns.end() ? set->second : SimAutoProgRun{{5, 13}, 0};
-    if (command == Cmd::TargetBlankCheck && !node.target.blank())
+    if (command == Cmd::TargetBlankCheck && !node.target.blank(SimMemory::Flash))
         node.run->error = kNotBlankError;
+    else if (command == Cmd::TargetBlankCheck && !node.target.blank(SimMemory::Second))
+        node.run->error = kEepromNotBlankError;
     node.runStep = 0;
     // Started in Nimbo mode, an operation returns there for the next one.
     node.runEndState = node.status[2] == kStateNimboMode ? kStateNimboMode : kStateWaiting;

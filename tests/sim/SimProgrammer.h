@@ -69,7 +69,8 @@
 // - PRE_TARGET_ERASE (15) to TARGET_LOCK (20) and FLASH_TEST (9): ACK, then
 //   a run (setOperationRun), which ends in Nimbo mode when it started
 //   there and waiting otherwise; the blank check's run fails with
-//   kNotBlankError when the target is not erased.
+//   kNotBlankError when the target's flash is not erased, else with
+//   kEepromNotBlankError when its second memory is not.
 // - TARGET_IO_READ (10): 00, the input levels and the jig-switch byte (0x20
 //   while the switch is closed or the button pressed).
 // - GO_WAIT_DISCONNECT (51), FORCE_GO_WAIT_DISCONNECT (56): ACK; with a
@@ -444,7 +445,10 @@ public:
     // The states and outcome of a target operation (PRE_TARGET_ERASE to
     // TARGET_LOCK, FLASH_TEST); by default 5, 13 and a pass.
     void setOperationRun(int node, quint8 command, const SimAutoProgRun &run);
-    static constexpr quint8 kNotBlankError = 0x22;
+    // The system errors of a blank check: "Flash memory is not blank" and
+    // "EEPROM memory is not blank".
+    static constexpr quint8 kNotBlankError = 46;
+    static constexpr quint8 kEepromNotBlankError = 48;
     QByteArray targetBytes(int node, SimMemory memory, int address, int count) const;
     int framesReceived(int node, quint8 command) const;
     void setPaced(bool on);

@@ -274,9 +274,13 @@ QByteArray SimTarget::secondChecksum(const QByteArray &memory)
 
 bool SimTarget::blank() const
 {
-    return std::all_of(m_memories.begin(), m_memories.begin() + 2, [](const Memory &m) {
-        return m.bytes.count(char(0xFF)) == m.bytes.size();
-    });
+    return blank(SimMemory::Flash) && blank(SimMemory::Second);
+}
+
+bool SimTarget::blank(SimMemory which) const
+{
+    const QByteArray &bytes = memory(which).bytes;
+    return bytes.count(char(0xFF)) == bytes.size();
 }
 
 QByteArray SimTarget::signatureReply() const

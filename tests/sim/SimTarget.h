@@ -116,6 +116,7 @@ public:
     quint8 family() const { return m_config.size() > kFamilyByte ? quint8(m_config[kFamilyByte]) : 0; }
     quint16 ioWord() const { return m_ioWord; }
     bool blank() const;
+    bool blank(SimMemory memory) const;
     // The value stored for a fuse or lock record (0xFF when none is).
     QByteArray storedValue(const QByteArray &record) const;
     void setFuseWritesFail(bool fail) { m_fuseWritesFail = fail; }
