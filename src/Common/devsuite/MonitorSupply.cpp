@@ -45,7 +45,7 @@ QString TMonitorSupply::voltageLine(quint8 adChannel, const char *format)
 void TMonitorSupply::Refresh()
 {
     // One attempt a reading: the next refresh is the retry, so a programmer
-    // that falls silent shows at once and not after every retry of the link.
+    // that falls silent shows within one time-out, not after every retry.
     TZenoScript::LinkSettingsGuard restore(m_engine.Coms());
     m_engine.Coms().SetAttempts(1);
     m_failed = false;
@@ -78,7 +78,8 @@ void TMonitorSupply::showLine()
 
 QString TMonitorSupply::topText(bool failed) const
 {
-    return QStringLiteral("Operation:\t") + m_caption + (failed ? QStringLiteral("\nResult:\t\tFAIL") : QStringLiteral("\nResult:\t\tPASS"));
+    return QStringLiteral("Operation:\t") + m_caption
+           + (failed ? QStringLiteral("\nResult:\t\tFAIL") : QStringLiteral("\nResult:\t\tPASS"));
 }
 
 bool TMonitorSupply::RefreshDue() const

@@ -3,9 +3,9 @@
 // supply (or an external supply's input and output) and, where the
 // programmer can, the target current through channel 0, and keeps the texts
 // the monitor shows, each value line as soon as it is read, and the result
-// line FAIL while a reading fails. A refresh is due RefreshInterval ms after the previous
-// one ended, by the suite's clock, so refreshes never overlap and tests move
-// time instead of waiting.
+// line FAIL while a reading fails. A refresh is due RefreshInterval ms after
+// the previous one ended, by the suite's clock, so refreshes never overlap
+// and tests move time instead of waiting.
 
 #include "Common/ZenoInfo.h"
 
