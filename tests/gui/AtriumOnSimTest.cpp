@@ -486,7 +486,8 @@ TEST_F(AtriumOnSim, ThePowerPageButtonsMeasurePowerUpAndResetTheProgrammer)
         monitors.clear();
         QPushButton *pressed = button(c.Button);
         ASSERT_NE(pressed, nullptr);
-        EXPECT_TRUE(click(pressed).text.isEmpty()) << c.Button;
+        const ModalAnswers::Box box = click(pressed);
+        EXPECT_TRUE(box.text.isEmpty()) << c.Button << ": " << box.text.toStdString();
         EXPECT_EQ(monitors, QList<Monitor>{c.Opened}) << c.Button;
     }
     for (const char *name : {"btnReset", "btnResetExternal"}) {

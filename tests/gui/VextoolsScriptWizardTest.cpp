@@ -121,7 +121,9 @@ TEST_F(VextoolsScriptWizardTest, AWizardFileCompilesAndItsScriptIsViewedAndTeste
     EXPECT_EQ(wizard->lbTasks->count(), 50);
     EXPECT_EQ(wizard->lbOptions->count(), 50);
     EXPECT_EQ(wizard->lbOptions->item(49)->text(), "Success Message");
-    EXPECT_FALSE(wizard->btnAdd->isEnabled());
+    // The task lists only show the tasks: nothing adds, removes or edits one.
+    for (QPushButton *button : {wizard->btnAdd, wizard->btnRemove, wizard->btnEdit})
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
     // The same file in other case comes forward.
     EXPECT_EQ(window->OpenFile(dir.filePath("board.vzz")), wizard);
     EXPECT_EQ(window->State().MRUList, QStringList{file});
