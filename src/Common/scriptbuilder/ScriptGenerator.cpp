@@ -267,7 +267,7 @@ bool TScriptGenerator::checkCollection()
         return false;
     }
     // The collection opens for the user to see, behind the builder whose
-    // compile goes on.
+    // compile goes on (and whose check may stop it).
     m_host.OpenFile(collection);
     m_host.BringToFront();
 
@@ -280,10 +280,8 @@ bool TScriptGenerator::checkCollection()
             names[task] = S(def.Project).Text;
     }
     QString report;
-    if (!CheckProjects(collection, names[0], names[2], names[3], names[1], report)) {
-        m_host.BringToFront();
+    if (!CheckProjects(collection, names[0], names[2], names[3], names[1], report))
         return false;
-    }
     if (!report.isEmpty())
         m_host.ShowMessage(QStringLiteral("Operation: Checking Project Names referenced in the script\nResult:\tPASS\n\n"
                                           "The following Project Names have been updated in the Script File.\n")
