@@ -173,7 +173,7 @@ TEST_F(EditorFollowsProjectTest, TheImageCrcFollowsTheTxPowerOverlayAndPowersAbo
         const size_t at = size_t(state->FDevice->FlashSize) - 4;
         const quint32 crc = buffer[at] | quint32(buffer[at + 1]) << 8 | quint32(buffer[at + 2]) << 16
             | quint32(buffer[at + 3]) << 24;
-        return QStringLiteral("0x%1").arg(crc, 8, 16, QLatin1Char('0')).toUpper().replace("0X", "0x");
+        return QStringLiteral("0x") + QString::number(crc, 16).toUpper().rightJustified(8, QLatin1Char('0'));
     };
 
     click(overlay);
