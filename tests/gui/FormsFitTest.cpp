@@ -144,6 +144,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QComboBox>
 #include <QTableWidget>
@@ -1463,23 +1466,24 @@ QWidget *programmerCredits(FormStage &stage)
 // ---------------------------------------------------------------------------
 // Project Builder, device chooser, text editor, welcome and About
 
-QWidget *projectBuilder(FormStage &stage)
-{
-    auto &host = stage.keep<vextest::StandInMainWindowHost>(stage.path("data"));
-    QMdiArea &area = workArea(stage);
-    const QString source = stage.path(QStringLiteral("Board.ZENO"));
-    vextest::writeFile(source, "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\n[History]\r\n"
-                               "Vextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=ATmega328P\r\n");
-    new TfZenoConfig(&area, host, source, false);
-    return &area;
-}
-
 // The main window's host with the shipped device library.
 vextest::StandInMainWindowHost &suiteHost(FormStage &stage)
 {
     auto &host = stage.keep<vextest::StandInMainWindowHost>(stage.path("data"));
     host.LoadShippedLibrary();
     return host;
+}
+
+// A project source for a device of the shipped library, its pages in tabs.
+QWidget *projectBuilder(FormStage &stage)
+{
+    auto &host = suiteHost(stage);
+    QMdiArea &area = workArea(stage);
+    const QString source = stage.path(QStringLiteral("Board.ZENO"));
+    vextest::writeFile(source, "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\n[History]\r\n"
+                               "Vextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=ATmega328P\r\n");
+    new TfZenoConfig(&area, host, source, false);
+    return &area;
 }
 
 // The development suite on a .VDS whose base project is an ATmega328P
@@ -1780,7 +1784,7 @@ const FormRow kForms[] = {
     {"Vextools_VppCalib", [](FormStage &s) { return calibrationWizard<TfVppCalib>(s, 13.0); }},
     {"Vextools_ContinuousRead", continuousRead},
     {"Vextools_ProgCredits", programmerCredits},
-    {"Vextools_ProjectBuilder", projectBuilder},
+    {"Vextools_ProjectBuilder", projectBuilder, nullptr, true},
     {"Common_SelectDevice", selectDevice},
     {"Vextools_TextEditor", textEditor},
     {"Vextools_Welcome", welcome},
@@ -1795,6 +1799,109 @@ QString screenName()
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
+// The form shown, then every page of its tab widgets and wizards in turn,
+// and the pages of the tab widgets on those pages: each is measured and
+// pictured as Fit-<screen>-<form>-<page>.png. A fault is told once, on the
+// first page that shows it.
+class PageWalk {
+public:
+    PageWalk(QWidget *window, const QString &snapshot, vextest::ClippedScope scope)
+        : m_window(window), m_snapshot(snapshot), m_scope(scope)
+    {
+    }
+
+    QStringList run()
+    {
+        check(QString());
+        walkPagesIn(m_window, QString());
+        return m_faults;
+    }
+
+private:
+    static bool isPages(const QWidget *widget)
+    {
+        return qobject_cast<const QTabWidget *>(widget)
+               || (qobject_cast<const QStackedWidget *>(widget)
+                   && !qobject_cast<const QTabWidget *>(widget->parentWidget()));
+    }
+
+    // The page controls under scope that no other page control holds.
+    static QList<QWidget *> pagesIn(QWidget *scope)
+    {
+        QList<QWidget *> found;
+        for (QObject *object : scope->children()) {
+            auto *child = qobject_cast<QWidget *>(object);
+            if (child == nullptr || child->isWindow() || !child->isVisible())
+                continue;
+            if (isPages(child))
+                found << child;
+            else
+                found += pagesIn(child);
+        }
+        return found;
+    }
+
+    static QString pageName(const QWidget *pages, int index)
+    {
+        const auto *tabs = qobject_cast<const QTabWidget *>(pages);
+        const QWidget *page = tabs ? tabs->widget(index) : static_cast<const QStackedWidget *>(pages)->widget(index);
+        if (!page->objectName().isEmpty())
+            return page->objectName();
+        const QString name = pages->objectName().isEmpty() ? QStringLiteral("page") : pages->objectName();
+        return QStringLiteral("%1%2").arg(name).arg(index);
+    }
+
+    void walkPagesIn(QWidget *scope, const QString &path)
+    {
+        for (QWidget *pages : pagesIn(scope)) {
+            auto *tabs = qobject_cast<QTabWidget *>(pages);
+            auto *stack = qobject_cast<QStackedWidget *>(pages);
+            const auto current = [tabs, stack] { return tabs ? tabs->currentIndex() : stack->currentIndex(); };
+            const auto page = [tabs, stack](int index) { return tabs ? tabs->widget(index) : stack->widget(index); };
+            const int count = tabs ? tabs->count() : stack->count();
+            const int shownFirst = current();
+            for (int index = 0; index < count; ++index) {
+                if (tabs && !tabs->isTabVisible(index))
+                    continue;
+                const QString here = path.isEmpty() ? pageName(pages, index) : path + u'-' + pageName(pages, index);
+                if (index != shownFirst) {
+                    // As the tab's click or the wizard's Next leaves it.
+                    tabs ? tabs->setCurrentIndex(index) : stack->setCurrentIndex(index);
+                    QCoreApplication::processEvents();
+                    if (current() != index || !page(index)->isVisible())
+                        continue; // the form keeps the user off this page here
+                    check(here);
+                }
+                walkPagesIn(page(index), here);
+            }
+            tabs ? tabs->setCurrentIndex(shownFirst) : stack->setCurrentIndex(shownFirst);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    void check(const QString &page)
+    {
+        vextest::saveSnapshot(m_window, page.isEmpty() ? m_snapshot : m_snapshot + u'-' + page);
+        const QString on = page.isEmpty() ? QString() : QStringLiteral(" (page %1)").arg(page);
+        for (const vextest::ClippedText &clipped : vextest::findClippedTexts(m_window, m_scope))
+            tell(vextest::describeClippedTexts({clipped}), on);
+    }
+
+    void tell(const QString &fault, const QString &on)
+    {
+        if (m_told.contains(fault))
+            return;
+        m_told.insert(fault);
+        m_faults << fault + on;
+    }
+
+    QWidget *m_window;
+    QString m_snapshot;
+    vextest::ClippedScope m_scope;
+    QSet<QString> m_told;
+    QStringList m_faults;
+};
+
 TEST_P(FormsFitTest, EveryTextShowsWholeOnTheScreen)
 {
     FormStage stage;
@@ -1804,15 +1911,11 @@ TEST_P(FormsFitTest, EveryTextShowsWholeOnTheScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     // Views lay out their items and scroll bars in posted events.
     QCoreApplication::processEvents();
-    vextest::saveSnapshot(window, QStringLiteral("Fit-%1-%2").arg(screenName(), QLatin1String(GetParam().name)));
 
     const QRect screen = window->screen()->availableGeometry();
     EXPECT_LE(window->width(), screen.width()) << "wider than the screen";
     EXPECT_LE(window->height(), screen.height()) << "taller than the screen";
-    const QList<vextest::ClippedText> clipped = vextest::findClippedTexts(
-        window, GetParam().cells ? vextest::ClippedScope::TextsAndCells : vextest::ClippedScope::Texts);
-    EXPECT_TRUE(clipped.isEmpty()) << vextest::describeClippedTexts(clipped).toStdString();
-
+    // The focus first: the walk over the pages moves it.
     if (GetParam().typingField != nullptr) {
         // A window that leaves the focus to its tab order gives it once it is
         // active, which a window manager on a loaded machine may make it late.
@@ -1822,6 +1925,11 @@ TEST_P(FormsFitTest, EveryTextShowsWholeOnTheScreen)
         EXPECT_EQ(focus ? focus->objectName().toStdString() : std::string("nothing"), GetParam().typingField)
             << "has the focus";
     }
+    const QStringList faults =
+        PageWalk(window, QStringLiteral("Fit-%1-%2").arg(screenName(), QLatin1String(GetParam().name)),
+                 GetParam().cells ? vextest::ClippedScope::TextsAndCells : vextest::ClippedScope::Texts)
+            .run();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FormsFitTest, ::testing::ValuesIn(kForms),

@@ -13,12 +13,40 @@ TCBPageControlEx::TCBPageControlEx(QWidget *parent)
     : QTabWidget(parent)
 {
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_sizedToPage)
+            updateGeometry();
         // Pages added while the strip is hidden do not become active on their own.
         if (m_changingInCode || index < 0 || tabBar()->isHidden())
             return;
         m_hasActive = true;
         emit OnShow(widget(index));
     });
+}
+
+void TCBPageControlEx::SetSizedToCurrentPage(bool sized)
+{
+    m_sizedToPage = sized;
+    updateGeometry();
+}
+
+QSize TCBPageControlEx::currentPageHint(QSize (QWidget::*hint)() const) const
+{
+    const QWidget *page = currentWidget();
+    if (!m_sizedToPage || page == nullptr || !tabBar()->isHidden())
+        return {};
+    return (page->*hint)().expandedTo(page->minimumSize());
+}
+
+QSize TCBPageControlEx::sizeHint() const
+{
+    const QSize page = currentPageHint(&QWidget::sizeHint);
+    return page.isValid() ? page : QTabWidget::sizeHint();
+}
+
+QSize TCBPageControlEx::minimumSizeHint() const
+{
+    const QSize page = currentPageHint(&QWidget::minimumSizeHint);
+    return page.isValid() ? page : QTabWidget::minimumSizeHint();
 }
 
 void TCBPageControlEx::SetTabsVisible(bool visible)

@@ -24,6 +24,12 @@ public:
     // the end going backward); none past either end, without wrapping.
     QWidget *FindNextEnabledPage(QWidget *current, bool forward) const;
 
+    // With the tab strip hidden, the control asks for the room of the page
+    // it shows rather than of its largest page: for a control that scrolls.
+    void SetSizedToCurrentPage(bool sized);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // A page's help context, which a form takes on while the page is shown.
     static int HelpContext(const QWidget *page);
     static void SetHelpContext(QWidget *page, int context);
@@ -33,6 +39,10 @@ signals:
     void OnShow(QWidget *page);
 
 private:
+    // The hints of the page shown, when the control is sized to it.
+    QSize currentPageHint(QSize (QWidget::*hint)() const) const;
+
     bool m_hasActive = true;
+    bool m_sizedToPage = false;
     bool m_changingInCode = false;
 };

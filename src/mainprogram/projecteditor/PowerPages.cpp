@@ -2,6 +2,7 @@
 
 #include "Common/project/ZenoFrame.h"
 #include "mainprogram/fuses/SelectVoltage.h"
+#include "mainprogram/projecteditor/EditorPageArea.h"
 #include "mainprogram/projecteditor/EditorPageBinder.h"
 #include "mainprogram/projecteditor/EditorPageRegistry.h"
 
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -125,23 +127,20 @@ TEditorPageRegistry::TPage powerPage(TZenoFrame &editor)
               page->Bind.Spin(ectl::spDischargePowerDownTime, 0, store));
     page->Row(dischargeForm, QStringLiteral("Dischar&ge Voltage"), page->Bind.Spin(ectl::spDischargeVoltage, 1, store));
 
-    auto *columns = new QHBoxLayout;
-    auto *left = new QVBoxLayout;
-    left->addWidget(voltageGroup);
-    left->addWidget(external);
-    left->addWidget(discharge);
-    left->addStretch();
-    auto *right = new QVBoxLayout;
-    right->addWidget(supply);
-    right->addStretch();
-    columns->addLayout(left, 1);
-    columns->addLayout(right, 1);
+    // One group under the other, the supply's choices the window's width;
+    // they scroll where the window is shorter, also in the suite's window.
+    auto *groupsPanel = new QWidget;
+    auto *groups = new QVBoxLayout(groupsPanel);
+    groups->setContentsMargins(0, 0, 0, 0);
+    for (QGroupBox *group : {voltageGroup, supply, external, discharge})
+        groups->addWidget(group);
+    groups->addStretch();
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(page->Button(QStringLiteral("btnPowerDefault"), QStringLiteral("&Set Default"),
                                     [&editor] { editor.btnPowerDefaultClick(); }));
     auto *layout = new QVBoxLayout(page);
-    layout->addLayout(columns, 1);
+    layout->addWidget(ScrolledPanel(groupsPanel), 1);
     layout->addLayout(buttons);
     for (const TEditorControl spin : {ectl::spPsuVoltage, ectl::spPsuChargeTime, ectl::spPsuOutrushTime,
                                       ectl::spPsuError})

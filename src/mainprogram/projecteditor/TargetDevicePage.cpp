@@ -53,14 +53,12 @@ TTargetDevicePage::TTargetDevicePage(TZenoFrame &editor) : TBoundPage(editor)
         QApplication::clipboard()->setText(Editor.S(ectl::edName).Text);
     });
 
-    auto *columns = new QHBoxLayout;
-    columns->addWidget(makeDevicePanel(), 1);
-    auto *identity = new QVBoxLayout;
-    identity->addWidget(makeSignaturePanel());
-    identity->addWidget(makeJtagPanel());
-    identity->addStretch();
-    columns->addLayout(identity, 1);
-    Lay({columns}, nullptr);
+    // The device above its identities: side by side they would not fit the
+    // Project Builder's window.
+    auto *identity = new QHBoxLayout;
+    identity->addWidget(makeSignaturePanel(), 1);
+    identity->addWidget(makeJtagPanel(), 1);
+    Lay({makeDevicePanel(), identity}, nullptr);
 }
 
 THexEdit *TTargetDevicePage::hexBox(TEditorControl name, const std::function<void()> &exit)
@@ -94,14 +92,15 @@ QWidget *TTargetDevicePage::makeDevicePanel()
 {
     auto *group = new QGroupBox(QStringLiteral("Target Device (IC)"));
     auto *grid = new QGridLayout(group);
+    // One label and one box a row.
     int row = 0;
-    const auto add = [&](const QString &caption, QWidget *control, int span = 3) {
-        auto *label = new QLabel(caption);
+    const auto addRow = [&](QLabel *label, QWidget *control) {
         label->setBuddy(control);
         grid->addWidget(label, row, 0);
-        grid->addWidget(control, row, 1, 1, span);
+        grid->addWidget(control, row, 1);
         ++row;
     };
+    const auto add = [&](const QString &caption, QWidget *control) { addRow(new QLabel(caption), control); };
     add(QStringLiteral("Manufacturer:"), Bind.Text(ectl::edManufacturer));
     add(QStringLiteral("Family:"), Bind.Text(ectl::edFamily));
     add(QStringLiteral("Device:"), Bind.Text(ectl::edName));
@@ -113,26 +112,20 @@ QWidget *TTargetDevicePage::makeDevicePanel()
         box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("16777216 (0x1000000)")) + 16);
         return box;
     };
-    grid->addWidget(Label(ectl::labFlash), row, 0);
-    grid->addWidget(sizeBox(Bind.Text(ectl::edFlashSize)), row, 1);
-    grid->addWidget(Label(ectl::labFlashPageSize), row, 2);
-    grid->addWidget(Bind.Text(ectl::edFlashPage), row, 3);
-    ++row;
-    grid->addWidget(Label(ectl::labEepromSize), row, 0);
-    grid->addWidget(sizeBox(Bind.Text(ectl::edEepromSize)), row, 1);
-    grid->addWidget(Label(ectl::labEepromPage), row, 2);
+    addRow(Label(ectl::labFlash), sizeBox(Bind.Text(ectl::edFlashSize)));
+    addRow(Label(ectl::labFlashPageSize), Bind.Text(ectl::edFlashPage));
+    addRow(Label(ectl::labEepromSize), sizeBox(Bind.Text(ectl::edEepromSize)));
     QWidget *pageSizes = new QWidget;
     Bind.Follow(pageSizes, ectl::panEepromAlign);
     auto *pageLayout = new QHBoxLayout(pageSizes);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(Bind.Combo(ectl::cbEepromPage, [this](const QString &) { Editor.cbEepromPageChange(); }));
-    grid->addWidget(pageSizes, row, 3);
-    ++row;
-    grid->addWidget(Label(ectl::labPartID), row, 0);
-    grid->addWidget(Bind.Text(ectl::edPartID), row, 1);
-    grid->addWidget(Label(ectl::labFlashSectors), row, 2);
-    grid->addWidget(Bind.Text(ectl::edFlashSectors), row, 3);
-    ++row;
+    QComboBox *eepromPage = Bind.Combo(ectl::cbEepromPage, [this](const QString &) { Editor.cbEepromPageChange(); });
+    pageLayout->addWidget(eepromPage);
+    QLabel *eepromPageLabel = Label(ectl::labEepromPage);
+    addRow(eepromPageLabel, pageSizes);
+    eepromPageLabel->setBuddy(eepromPage);
+    addRow(Label(ectl::labPartID), Bind.Text(ectl::edPartID));
+    addRow(Label(ectl::labFlashSectors), Bind.Text(ectl::edFlashSectors));
     // The interface comes with the device; it is shown, not chosen here.
     auto *pod = new QLineEdit;
     pod->setObjectName(ectl::coTargetPod);
@@ -146,25 +139,17 @@ QWidget *TTargetDevicePage::makeDevicePanel()
     QComboBox *method = Bind.Combo(ectl::cbPollingMethod, [this](const QString &) { Editor.cbPollingMethodChange(); });
     pollingLayout->addWidget(method);
     QLabel *methodLabel = Label(ectl::labPollingMethod);
+    addRow(methodLabel, polling);
     methodLabel->setBuddy(method);
-    grid->addWidget(methodLabel, row, 0);
-    grid->addWidget(polling, row, 1, 1, 3);
-    ++row;
-    QComboBox *ams = Bind.Combo(ectl::cbAMSDevice, [this](const QString &) { Editor.cbAMSDeviceChange(); });
-    QLabel *amsLabel = Label(ectl::labAMSDevice);
-    amsLabel->setBuddy(ams);
-    grid->addWidget(amsLabel, row, 0);
-    grid->addWidget(ams, row, 1, 1, 3);
-    ++row;
+    addRow(Label(ectl::labAMSDevice), Bind.Combo(ectl::cbAMSDevice, [this](const QString &) { Editor.cbAMSDeviceChange(); }));
 
     btnSelectDevice = Button(ectl::btnSelectDevice, QStringLiteral("&Select Device..."), [this] {
         const TFrozenWindow frozen(window());
         Editor.btnSelectDeviceClick();
     });
     btnSelectDevice->setToolTip(QStringLiteral("Select Device"));
-    grid->addWidget(btnSelectDevice, row, 3, Qt::AlignRight);
+    grid->addWidget(btnSelectDevice, row, 1, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
     return group;
 }
 

@@ -61,8 +61,9 @@ TTargetProgPage::TTargetProgPage(TZenoFrame &editor, QWidget *parent)
     typeLayout->addWidget(cbProjectType);
     typeLayout->addWidget(memoProjectType, 1);
 
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(programmer, 1);
+    // One above the other: the programmers' names take the window's width.
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(programmer);
     layout->addWidget(type, 1);
 
     connect(btnGetType, &QPushButton::clicked, this, [this] { m_bind->Act([this] { m_editor.btnGetTypeClick(); }); });

@@ -4,6 +4,7 @@
 #include "Common/project/EditorPages.h"
 #include "Common/project/ZenoFrame.h"
 #include "components/widgets/CBPageControlEx.h"
+#include "mainprogram/projecteditor/EditorPageArea.h"
 #include "mainprogram/projecteditor/EditorPageRegistry.h"
 #include "mainprogram/projecteditor/EditorTabRows.h"
 
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTextBrowser>
@@ -177,7 +179,8 @@ TfZenoFrame::TfZenoFrame(TZenoFrame &state, QWidget *parent)
     layout->addWidget(panWizardTop);
     layout->addLayout(tools);
     layout->addWidget(tabRows);
-    layout->addWidget(pcWiz, 1);
+    pageArea = ScrolledPages(*pcWiz);
+    layout->addWidget(pageArea, 1);
     layout->addWidget(panWelcome, 1);
     layout->addWidget(panNotes);
     layout->addWidget(panWizardButtons);
@@ -197,18 +200,21 @@ void TfZenoFrame::bindHost()
     };
     m_state.OnHideReport = [] { HideCustomMB(); };
     // A host that closes itself binds this first.
-    // In the main window the host is the document's sub-window: window()
-    // would be the main window itself.
     if (!m_state.OnCloseHost)
         m_state.OnCloseHost = [this] {
-            for (QWidget *up = parentWidget(); up; up = up->parentWidget())
-                if (auto *document = qobject_cast<QMdiSubWindow *>(up)) {
-                    document->close();
-                    return;
-                }
-            if (window() != this)
-                window()->close();
+            if (QWidget *host = hostWindow())
+                host->close();
         };
+}
+
+QWidget *TfZenoFrame::hostWindow() const
+{
+    // In the main window the host is the document's sub-window: window()
+    // would be the main window itself.
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget())
+        if (auto *document = qobject_cast<QMdiSubWindow *>(up))
+            return document;
+    return window() != this ? window() : nullptr;
 }
 
 QPushButton *TfZenoFrame::actionButton(QAction *action, const QString &caption, const QString &name)
@@ -499,6 +505,7 @@ void TfZenoFrame::Refresh()
     if (QWidget *active = Page(m_state.FActivePage))
         pcWiz->setCurrentWidget(active);
     pcWiz->setVisible(entry(ectl::pcWiz).Shown);
+    pageArea->setVisible(entry(ectl::pcWiz).Shown);
     tabRows->Refresh();
     tabRows->setVisible(entry(ectl::pcWiz).Shown && !m_state.FWizardMode);
     applyViewSizes();
@@ -594,10 +601,10 @@ void TfZenoFrame::refreshHeader()
 void TfZenoFrame::applyViewSizes()
 {
     const bool wizard = m_state.FWizardMode;
-    if (m_sizedForWizard == int(wizard) || window() == this)
+    QWidget *host = hostWindow();
+    if (m_sizedForWizard == int(wizard) || host == nullptr)
         return;
     m_sizedForWizard = int(wizard);
-    QWidget *host = window();
     if (!wizard) {
         host->setMinimumSize(0, 0);
         return;
@@ -606,6 +613,6 @@ void TfZenoFrame::applyViewSizes()
     const int height = m_state.S(ectl::panNotes).Shown ? 505 : 450;
     host->setMinimumHeight(height);
     const QScreen *screen = host->screen();
-    if (screen && screen->geometry().height() > 767)
+    if (screen && screen->geometry().height() > 767 && !host->isMaximized())
         host->resize(host->width(), 600);
 }

@@ -21,6 +21,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QTextBrowser;
 class QToolButton;
@@ -51,6 +52,7 @@ public:
     QWidget *Page(TEditorControl name) const { return m_pages.value(name); }
 
     TCBPageControlEx *pcWiz = nullptr;
+    QScrollArea *pageArea = nullptr;
     // The tabbed view's tabs, in rows.
     TEditorTabRows *tabRows = nullptr;
     // The build panel the PASS report holds.
@@ -107,6 +109,8 @@ protected:
 
 private:
     void bindHost();
+    // The window the frame fills: its document window in the main window.
+    QWidget *hostWindow() const;
     QFrame *makeBuildPanel();
     // A button that runs the action and follows its enabled state.
     QPushButton *actionButton(QAction *action, const QString &caption, const QString &name);
