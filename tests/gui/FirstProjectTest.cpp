@@ -300,6 +300,8 @@ void FirstProjectTest::newProject()
     };
     const auto next = [&view, &settle] {
         QTest::mouseClick(view.btnNext, Qt::LeftButton);
+        // The new page lays out, as it has before a user's next click.
+        QCoreApplication::processEvents();
         settle();
     };
     // The frame's controls show once the window's layout ran.

@@ -92,8 +92,15 @@ QWidget *TTargetDevicePage::makeDevicePanel()
 {
     auto *group = new QGroupBox(QStringLiteral("Target Device (IC)"));
     auto *grid = new QGridLayout(group);
-    // One label and one box a row.
-    int row = 0;
+    // The page's first step on top, where a window shorter than the page
+    // still shows it; then one label and one box a row.
+    btnSelectDevice = Button(ectl::btnSelectDevice, QStringLiteral("&Select Device..."), [this] {
+        const TFrozenWindow frozen(window());
+        Editor.btnSelectDeviceClick();
+    });
+    btnSelectDevice->setToolTip(QStringLiteral("Select Device"));
+    grid->addWidget(btnSelectDevice, 0, 1, Qt::AlignRight);
+    int row = 1;
     const auto addRow = [&](QLabel *label, QWidget *control) {
         label->setBuddy(control);
         grid->addWidget(label, row, 0);
@@ -143,12 +150,6 @@ QWidget *TTargetDevicePage::makeDevicePanel()
     methodLabel->setBuddy(method);
     addRow(Label(ectl::labAMSDevice), Bind.Combo(ectl::cbAMSDevice, [this](const QString &) { Editor.cbAMSDeviceChange(); }));
 
-    btnSelectDevice = Button(ectl::btnSelectDevice, QStringLiteral("&Select Device..."), [this] {
-        const TFrozenWindow frozen(window());
-        Editor.btnSelectDeviceClick();
-    });
-    btnSelectDevice->setToolTip(QStringLiteral("Select Device"));
-    grid->addWidget(btnSelectDevice, row, 1, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
     return group;
 }
