@@ -23,6 +23,7 @@
 #include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
 
+#include "AtriumWindowFixture.h"
 #include "GuiInput.h"
 #include "WidgetSnapshot.h"
 
@@ -115,16 +116,7 @@ protected:
         vextest::writeJtagTwin(library.path());
         host.state.DeviceLibrary = std::make_unique<TDeviceList>(nullptr, library.path(), true);
         host.state.DeviceLibrary->LoadDevices(false);
-        host.state.ScriptEngine = std::make_unique<TZenoScript>();
-        TZenoScript &engine = *host.state.ScriptEngine;
-        engine.Coms().SetComNumber(kCom);
-        // Time enough under load: a reply that comes late makes the engine halve its blocks.
-        engine.Coms().SetTimeout(1000);
-        engine.FastBaudRate = 38400;
-        kelvo.SetAddressNode(0);
-        kelvo.MUXCount = 0;
-        engine.SetChannelPanels(0, &kelvo);
-        host.state.timerMain.setInterval(1);
+        startEngineOnPort(host, kCom, kelvo);
         area.resize(1024, 740);
         vextest::showActive(&area);
     }

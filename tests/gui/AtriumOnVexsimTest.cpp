@@ -20,6 +20,7 @@
 #include "support/TestSupport.h"
 #include "support/VexsimProcess.h"
 
+#include "AtriumWindowFixture.h"
 #include "GuiInput.h"
 #include "WidgetSnapshot.h"
 
@@ -53,15 +54,7 @@ protected:
             << error.toStdString();
         TZenoScript::ClearCache();
         host.LoadShippedLibrary();
-        host.state.ScriptEngine = std::make_unique<TZenoScript>();
-        TZenoScript &engine = *host.state.ScriptEngine;
-        engine.Coms().SetComNumber(kCom);
-        engine.Coms().SetTimeout(1000);
-        engine.FastBaudRate = 38400;
-        kelvo.SetAddressNode(0);
-        kelvo.MUXCount = 0;
-        engine.SetChannelPanels(0, &kelvo);
-        host.state.timerMain.setInterval(1);
+        startEngineOnPort(host, kCom, kelvo);
         area.resize(1024, 740);
         vextest::showActive(&area);
     }

@@ -18,6 +18,22 @@
 
 #include <memory>
 
+// A script engine on COM port com showing channel 0 on kelvo, the main tick
+// every millisecond: the suite's window on a programmer.
+inline void startEngineOnPort(vextest::StandInMainWindowHost &host, int com, TKelvo &kelvo)
+{
+    host.state.ScriptEngine = std::make_unique<TZenoScript>();
+    TZenoScript &engine = *host.state.ScriptEngine;
+    engine.Coms().SetComNumber(com);
+    // Time enough under load: a reply that comes late makes the engine halve its blocks.
+    engine.Coms().SetTimeout(1000);
+    engine.FastBaudRate = 38400;
+    kelvo.SetAddressNode(0);
+    kelvo.MUXCount = 0;
+    engine.SetChannelPanels(0, &kelvo);
+    host.state.timerMain.setInterval(1);
+}
+
 class AtriumWindowFixture : public ::testing::Test {
 protected:
     AtriumWindowFixture() : scoped(notifier), host(dir.filePath("data")) {}
