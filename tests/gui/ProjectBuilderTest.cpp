@@ -139,6 +139,21 @@ protected:
         return builder;
     }
 
+    // The builder's project compiled, image, and put alone into a new
+    // collection Kept.ZNC; the collection's path.
+    QString compileIntoNewCollection(TfZenoConfig *builder, const QString &image)
+    {
+        closeBuildReport();
+        builder->Frame->actSaveAndCompile->trigger();
+        EXPECT_TRUE(QFile::exists(image));
+        TZNCReader collection;
+        int at = -1;
+        EXPECT_TRUE(collection.AddProjectToCollection(image, at, false));
+        const QString path = dir.filePath("Kept.ZNC");
+        EXPECT_TRUE(collection.SaveToFile(path));
+        return path;
+    }
+
     QList<TfZenoManager *> managers() const
     {
         QList<TfZenoManager *> found;
@@ -193,15 +208,8 @@ TEST_F(ProjectBuilderTest, UpdatingACollectionThatHoldsTheProjectTakesTheNewImag
 {
     TfZenoConfig *builder = openBuilder();
     ASSERT_NE(builder, nullptr);
-    closeBuildReport();
-    builder->Frame->actSaveAndCompile->trigger();
     const QString image = dir.filePath("Board.PRJ");
-    ASSERT_TRUE(QFile::exists(image));
-    TZNCReader first;
-    int at = -1;
-    ASSERT_TRUE(first.AddProjectToCollection(image, at, false));
-    const QString collection = dir.filePath("Kept.ZNC");
-    ASSERT_TRUE(first.SaveToFile(collection));
+    const QString collection = compileIntoNewCollection(builder, image);
 
     // A rebuilt image, then the update with the id in other letters.
     ASSERT_TRUE(vextest::runTool("srec_cat", {"-generate", "0", "1024", "-constant", "5", "-o",
@@ -237,15 +245,8 @@ TEST_F(ProjectBuilderTest, UpdateCollectionFailsOnceLeavingTheCollectionAndPasse
     vextest::writeFile(source, QByteArray(kProject).replace("BOARD", "OTHER").replace("=Board", "=Other"));
     TfZenoConfig *other = openBuilder();
     ASSERT_NE(other, nullptr);
-    closeBuildReport();
-    other->Frame->actSaveAndCompile->trigger();
     const QString otherImage = dir.filePath("Other.PRJ");
-    ASSERT_TRUE(QFile::exists(otherImage));
-    TZNCReader held;
-    int at = -1;
-    ASSERT_TRUE(held.AddProjectToCollection(otherImage, at, false));
-    const QString collection = dir.filePath("Kept.ZNC");
-    ASSERT_TRUE(held.SaveToFile(collection));
+    const QString collection = compileIntoNewCollection(other, otherImage);
     const QByteArray before = vextest::readAll(collection);
     ASSERT_TRUE(QFile::rename(otherImage, dir.filePath("Other.away")));
 
