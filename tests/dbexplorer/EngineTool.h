@@ -23,7 +23,9 @@ inline std::optional<QByteArray> engineTool(const ProductionTestDatabase &databa
     QString tool;
     if (database.engine() == DatabaseEngine::SQLite) {
         tool = QStringLiteral("sqlite3");
-        all = QStringList{QStringLiteral("-batch"), database.file()} + arguments;
+        // Waits while a program under test holds its write lock, as the suite's own connections do.
+        all = QStringList{QStringLiteral("-batch"), QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), database.file()}
+            + arguments;
     } else {
         const QString s = database.connectionString();
         tool = dump ? QStringLiteral("pg_dump") : QStringLiteral("psql");
