@@ -154,6 +154,18 @@ protected:
         return path;
     }
 
+    // Suite windows as stand-ins that note the file each opens.
+    static void registerSuiteStandIn(QStringList &made)
+    {
+        TDocumentWindows::Register(DocumentKinds::Development, [&made](TMainWindowHost &, QMdiArea *area,
+                                                                       const QString &fileName, bool) {
+            made << fileName;
+            auto *suite = new TfVxMDI(area, fileName);
+            suite->FileName = fileName;
+            return suite;
+        });
+    }
+
     QList<TfZenoManager *> managers() const
     {
         QList<TfZenoManager *> found;
@@ -382,13 +394,7 @@ TEST_F(ProjectBuilderTest, ClosingWritesNothingMoreAndTheSuiteWindowGetsItsBaseP
     TfZenoConfig *builder = openBuilder();
     ASSERT_NE(builder, nullptr);
     QStringList made;
-    TDocumentWindows::Register(DocumentKinds::Development, [&made](TMainWindowHost &, QMdiArea *area,
-                                                                   const QString &fileName, bool) {
-        made << fileName;
-        auto *suite = new TfVxMDI(area, fileName);
-        suite->FileName = fileName;
-        return suite;
-    });
+    registerSuiteStandIn(made);
     QString base;
     TfZenoConfig::SetBaseProject = [&base](TfVxMDI *, const QString &project) { base = project; };
     builder->State().Frame().OnNewVDSProject(dir.filePath("Test_Board.VDS"), source);
@@ -407,13 +413,7 @@ TEST_F(ProjectBuilderTest, ClosingWritesNothingMoreAndTheSuiteWindowGetsItsBaseP
 TEST_F(ProjectBuilderTest, CompileAndTestOpensTheSuiteOnlyAfterACompileThatPassed)
 {
     QStringList made;
-    TDocumentWindows::Register(DocumentKinds::Development, [&made](TMainWindowHost &, QMdiArea *area,
-                                                                   const QString &fileName, bool) {
-        made << fileName;
-        auto *suite = new TfVxMDI(area, fileName);
-        suite->FileName = fileName;
-        return suite;
-    });
+    registerSuiteStandIn(made);
     QString base;
     TfZenoConfig::SetBaseProject = [&base](TfVxMDI *, const QString &project) { base = project; };
     const auto unhook = qScopeGuard([] { TfZenoConfig::SetBaseProject = nullptr; });
