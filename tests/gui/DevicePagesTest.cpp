@@ -14,6 +14,7 @@
 #include "components/widgets/HexEdit.h"
 #include "platform/Notifier.h"
 #include "platform/VXInifiles.h"
+#include "support/ShippedLibrary.h"
 #include "support/ElfSamples.h"
 #include "support/ExternalTools.h"
 #include "support/TestSupport.h"
@@ -57,23 +58,15 @@ public:
 class DevicePagesTest : public EditorViewFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        library = new TDeviceList(nullptr, QDir::cleanPath(vextest::fixturePath("../../data/Lib")), true);
-        library->LoadDevices(true);
-    }
-    static void TearDownTestSuite()
-    {
-        delete library;
-        library = nullptr;
-    }
+    static void SetUpTestSuite() { library = vextest::loadShippedLibrary(); }
+    static void TearDownTestSuite() { library.reset(); }
 
     void open(TEditorControl page)
     {
         const QString file = folder.filePath(QStringLiteral("Device.ZENO"));
         vextest::writeFile(file, kProject);
         state = std::make_unique<TZenoFrame>();
-        state->FDeviceList = library;
+        state->FDeviceList = library.get();
         state->Init(file, false);
         host = std::make_unique<QWidget>();
         host->resize(1000, 700);
@@ -98,13 +91,13 @@ protected:
         });
     }
 
-    static TDeviceList *library;
+    static std::unique_ptr<TDeviceList> library;
     ElfChooser files;
     QStringList opened;
     std::unique_ptr<TSelectDeviceChooser> chooser;
 };
 
-TDeviceList *DevicePagesTest::library = nullptr;
+std::unique_ptr<TDeviceList> DevicePagesTest::library;
 
 TEST_F(DevicePagesTest, SelectDeviceFillsThePageAndTheSignatureBoxesStoreWhatIsTyped)
 {
@@ -180,7 +173,7 @@ TEST_F(DevicePagesTest, SignaturesStayLockedOnAReopenedProjectWhoseDeviceForbids
     const QString file = state->FFileName;
     host.reset();
     state = std::make_unique<TZenoFrame>();
-    state->FDeviceList = library;
+    state->FDeviceList = library.get();
     state->Init(file, false);
     host = std::make_unique<QWidget>();
     host->resize(1000, 700);

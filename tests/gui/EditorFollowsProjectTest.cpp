@@ -12,6 +12,7 @@
 #include "components/widgets/HexEdit.h"
 #include "platform/Notifier.h"
 #include "platform/VXInifiles.h"
+#include "support/ShippedLibrary.h"
 #include "support/TestSupport.h"
 
 #include "EditorViewFixture.h"
@@ -37,16 +38,8 @@ namespace {
 class EditorFollowsProjectTest : public EditorViewFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        library = new TDeviceList(nullptr, QDir::cleanPath(vextest::fixturePath("../../data/Lib")), true);
-        library->LoadDevices(true);
-    }
-    static void TearDownTestSuite()
-    {
-        delete library;
-        library = nullptr;
-    }
+    static void SetUpTestSuite() { library = vextest::loadShippedLibrary(); }
+    static void TearDownTestSuite() { library.reset(); }
 
     // The editor in tabs on a project of device; sections added after the header.
     void open(const char *device, const QByteArray &sections = {})
@@ -57,7 +50,7 @@ protected:
                                             "[History]\r\nVextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=")
                                      + device + "\r\n[Config Structure]\r\nSPI Version=1\r\n" + sections);
         state = std::make_unique<TZenoFrame>();
-        state->FDeviceList = library;
+        state->FDeviceList = library.get();
         state->OnSelectVoltage = [](const TDevice &) { return 0; };
         state->Init(file, false);
         host = std::make_unique<QWidget>();
@@ -95,10 +88,10 @@ protected:
 
     static void click(QAbstractButton *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
 
-    static TDeviceList *library;
+    static std::unique_ptr<TDeviceList> library;
 };
 
-TDeviceList *EditorFollowsProjectTest::library = nullptr;
+std::unique_ptr<TDeviceList> EditorFollowsProjectTest::library;
 
 TEST_F(EditorFollowsProjectTest, LeavingTargetRunBringsBackItsPagesAndTasksAtOnce)
 {
@@ -255,7 +248,7 @@ TEST_F(EditorFollowsProjectTest, ANewProjectWithoutADeviceGivesNoJtagNotice)
     state = std::make_unique<TZenoFrame>();
     vextest::writeFile(state->FTempFolder + QStringLiteral("Default.zeno"),
                        "[Project Header]\r\nUnique Id=\r\n[History]\r\nVextools Version=2.0.0.0\r\n");
-    state->FDeviceList = library;
+    state->FDeviceList = library.get();
     state->Init(QString(), false);
     host = std::make_unique<QWidget>();
     host->resize(900, 640);

@@ -7,6 +7,7 @@
 #include "Common/devices/DeviceList.h"
 #include "components/widgets/HexEdit.h"
 #include "platform/Notifier.h"
+#include "support/ShippedLibrary.h"
 #include "support/TestSupport.h"
 
 #include "ClippedText.h"
@@ -29,16 +30,8 @@ namespace {
 
 class SelectDeviceFormTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        library = new TDeviceList(nullptr, QDir::cleanPath(vextest::fixturePath("../../data/Lib")), true);
-        library->LoadDevices(true);
-    }
-    static void TearDownTestSuite()
-    {
-        delete library;
-        library = nullptr;
-    }
+    static void SetUpTestSuite() { library = vextest::loadShippedLibrary(); }
+    static void TearDownTestSuite() { library.reset(); }
 
     static void clickItem(QTreeWidget *tree, QTreeWidgetItem *item)
     {
@@ -46,13 +39,13 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
     }
 
-    static TDeviceList *library;
+    static std::unique_ptr<TDeviceList> library;
     platform::TestNotifier notifier;
     platform::ScopedNotifier scoped{notifier};
     TDevice device;
 };
 
-TDeviceList *SelectDeviceFormTest::library = nullptr;
+std::unique_ptr<TDeviceList> SelectDeviceFormTest::library;
 
 TEST_F(SelectDeviceFormTest, ASearchAndAClickChooseTheDevice)
 {
