@@ -23,10 +23,12 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && bash $(CURDIR)/scripts/with-test-postgres ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# The release preset, every target, then every benchmark (scripts/run-bench);
+# SMOKE=1 runs each benchmark once, as CI does.
 bench: deps
 	cmake --preset release
 	cmake --build build/release -j $(JOBS)
-	bash scripts/run-bench build/release
+	bash scripts/run-bench $(if $(SMOKE),--smoke) build/release
 
 # Each libFuzzer target for SECONDS seconds (clang build in build/fuzz).
 fuzz: deps

@@ -24,9 +24,9 @@ struct Page : SerialFlashProject
 {
     Page() : SerialFlashProject(11, {})
     {
-        editor.S(QStringLiteral("radEntireFlash")).Checked = true;
-        editor.S(QStringLiteral("chFlashDiscardLeadingFF")).Checked = true;
-        editor.S(QStringLiteral("chFlashDiscardTrailingFF")).Checked = true;
+        editor.S(ectl::radEntireFlash).Checked = true;
+        editor.S(ectl::chFlashDiscardLeadingFF).Checked = true;
+        editor.S(ectl::chFlashDiscardTrailingFF).Checked = true;
     }
 };
 
