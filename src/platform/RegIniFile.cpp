@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QMutex>
 #include <QSet>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -104,6 +107,95 @@ void tellWriteFailure(const QString &file, const QString &cause)
         mtError, {mbOK});
 }
 
+// What tells one state of a file on disk from another: a writer replaces the
+// file with a new one (another inode, made while the old one lived) or, as an
+// editor may, changes it in place (another time or size).
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileStamp of(const QString &file)
+    {
+        FileStamp stamp;
+        struct stat info{};
+        if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+            return stamp;
+        stamp.exists = true;
+        stamp.device = info.st_dev;
+        stamp.inode = info.st_ino;
+        stamp.size = info.st_size;
+        stamp.modified = info.st_mtim;
+        stamp.changed = info.st_ctim;
+        return stamp;
+    }
+
+    bool operator==(const FileStamp &other) const
+    {
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size
+            && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+            && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+// The parsed keys of this process, each read again only when its file
+// changed on disk: a program's start reads its settings a hundred times.
+// Writes never take their content from here; they re-read the file under
+// its lock.
+class KeyCache
+{
+public:
+    static KeyCache &instance()
+    {
+        static KeyCache cache;
+        return cache;
+    }
+
+    TVXIniFile read(const QString &file)
+    {
+        // Stamped before reading: a file replaced meanwhile has another stamp
+        // on the next read, which then reads it again.
+        const FileStamp stamp = FileStamp::of(file);
+        {
+            QMutexLocker locker(&m_mutex);
+            const auto found = m_entries.constFind(file);
+            if (found != m_entries.cend() && found->stamp == stamp)
+                return found->ini;
+        }
+        TVXIniFile ini(file);
+        adoptFormerKeySection(ini);
+        remember(file, stamp, ini);
+        return ini;
+    }
+
+    // ini as just written to file, while its lock is still held.
+    void wrote(const QString &file, const TVXIniFile &ini) { remember(file, FileStamp::of(file), ini); }
+
+    void forget(const QString &file)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_entries.remove(file);
+    }
+
+private:
+    struct Entry {
+        FileStamp stamp;
+        TVXIniFile ini;
+    };
+
+    void remember(const QString &file, const FileStamp &stamp, const TVXIniFile &ini)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_entries.insert(file, Entry{stamp, ini});
+    }
+
+    QMutex m_mutex;
+    QHash<QString, Entry> m_entries;
+};
+
 } // namespace
 
 QString registryRootFolder(RegistryRoot root)
@@ -154,9 +246,7 @@ QByteArray TRegIniFile::ReadBinaryData(const QString &section, const QString &id
 
 TVXIniFile TRegIniFile::load() const
 {
-    TVXIniFile ini(path());
-    adoptFormerKeySection(ini);
-    return ini;
+    return KeyCache::instance().read(path());
 }
 
 template <typename Change>
@@ -185,8 +275,11 @@ QString TRegIniFile::writeProblem(const QString &file, Change change) const
     if (!ini.errorString().isEmpty())
         return ini.errorString();
     adoptFormerKeySection(ini);
-    if (change(ini) && !ini.UpdateFile())
+    if (change(ini) && !ini.UpdateFile()) {
+        KeyCache::instance().forget(file);
         return ini.errorString();
+    }
+    KeyCache::instance().wrote(file, ini);
     return {};
 }
 

@@ -16,9 +16,11 @@
 // write); callers name it with the empty section. Names match without regard
 // to case.
 //
-// Nothing is cached: every read loads the file afresh, and every write locks
-// "<file>.lock", re-reads the file, changes it and replaces it atomically, so
-// several programs can share a key without losing each other's changes.
+// A read parses the file once and again only when it changed on disk (another
+// inode, size or time), so another program's change is seen at the next read.
+// Every write locks "<file>.lock", re-reads the file, changes it and replaces
+// it atomically, so several programs can share a key without losing each
+// other's changes.
 
 #include <QByteArray>
 #include <QString>

@@ -257,3 +257,64 @@ TEST_F(RegIniFile, ConcurrentProgramsLoseNoWrites)
         EXPECT_EQ(idents.size(), 25) << "writer " << w;
     }
 }
+
+// Run by ReadsSeeChangesMadeOnDisk in a process of its own: one value, as
+// another program's store writes it.
+TEST(RegIniFileChild, DISABLED_WriteOneValue)
+{
+    qputenv("VEXTRON_CONFIG_DIR", qgetenv("REGINI_TEST_ROOT"));
+    ASSERT_TRUE(TRegIniFile(toolsKey).WriteString("General", "COM Port", qEnvironmentVariable("REGINI_TEST_VALUE")));
+}
+
+TEST_F(RegIniFile, ReadsSeeChangesMadeOnDisk)
+{
+    TRegIniFile store(toolsKey);
+    const auto writeInOtherProgram = [&](const QString &value) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("REGINI_TEST_ROOT", root.path());
+        env.insert("REGINI_TEST_VALUE", value);
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationFilePath(),
+                      {"--gtest_filter=RegIniFileChild.DISABLED_WriteOneValue", "--gtest_also_run_disabled_tests"});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString();
+    };
+    ASSERT_TRUE(store.WriteString("General", "COM Port", "1"));
+    ASSERT_EQ(store.ReadString("General", "COM Port", ""), "1");
+
+    // Values of the same length, so that only the file's identity or times
+    // can tell the new content from the old.
+    writeInOtherProgram("2");
+    EXPECT_EQ(store.ReadString("General", "COM Port", ""), "2");
+    writeInOtherProgram("3");
+    EXPECT_EQ(TRegIniFile(toolsKey).ReadString("General", "COM Port", ""), "3");
+
+    // An editor writing over the file in place.
+    QFile edited(file("Tools.ini"));
+    ASSERT_TRUE(edited.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(edited.resize(0));
+    edited.write("[General]\r\nCOM Port=17\r\n");
+    edited.close();
+    EXPECT_EQ(store.ReadString("General", "COM Port", ""), "17");
+
+    ASSERT_TRUE(QFile::remove(file("Tools.ini")));
+    EXPECT_EQ(store.ReadString("General", "COM Port", "gone"), "gone");
+    EXPECT_FALSE(store.SectionExists("General"));
+}
+
+TEST_F(RegIniFile, AFailedWriteLeavesReadsAtTheStoredValues)
+{
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier scope(notifier);
+    TRegIniFile store(toolsKey);
+    ASSERT_TRUE(store.WriteString("General", "COM Port", "1"));
+    ASSERT_EQ(store.ReadString("General", "COM Port", ""), "1");
+
+    // The second value's name cannot be stored, so neither is written.
+    EXPECT_FALSE(store.WriteStrings({{"General", "COM Port", "2"}, {"General", "a=b", "x"}}));
+    EXPECT_FALSE(store.errorString().isEmpty());
+    EXPECT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(store.ReadString("General", "COM Port", ""), "1");
+    EXPECT_EQ(TRegIniFile(toolsKey).ReadString("General", "COM Port", ""), "1");
+}
