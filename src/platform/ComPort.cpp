@@ -4,11 +4,13 @@
 #include "platform/RegIniFile.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QScopeGuard>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -78,12 +80,44 @@ QStringList ComPort::availablePortNames()
     return ports;
 }
 
+namespace {
+
+// The devices of the last walk of the system's list, for the readers that
+// need no fresher one: a program's start lists them once.
+struct LastDevices {
+    QMutex mutex;
+    std::optional<QStringList> devices;
+};
+
+LastDevices &lastDevices()
+{
+    static LastDevices last;
+    return last;
+}
+
+} // namespace
+
 QStringList ComPort::systemSerialDevices()
 {
     QStringList paths;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         paths << info.systemLocation();
-    return inFallbackOrder(paths);
+    paths = inFallbackOrder(paths);
+    LastDevices &last = lastDevices();
+    QMutexLocker locker(&last.mutex);
+    last.devices = paths;
+    return paths;
+}
+
+QStringList ComPort::lastSystemSerialDevices()
+{
+    {
+        LastDevices &last = lastDevices();
+        QMutexLocker locker(&last.mutex);
+        if (last.devices)
+            return *last.devices;
+    }
+    return systemSerialDevices();
 }
 
 QStringList ComPort::inFallbackOrder(QStringList devicePaths)

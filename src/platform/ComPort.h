@@ -114,8 +114,10 @@ public:
     static QString devicePathFor(int comNumber);
     // "COM" + n for each of COM1 to COM99 that stands for an existing device.
     static QStringList availablePortNames();
-    // The system's serial devices in the fallback order above.
+    // The system's serial devices in the fallback order above, walked afresh.
     static QStringList systemSerialDevices();
+    // The devices the last walk found (walking when none was made yet).
+    static QStringList lastSystemSerialDevices();
     static QStringList inFallbackOrder(QStringList devicePaths);
 
 private:

@@ -14,13 +14,18 @@ PortWatcher::PortWatcher(QObject *owner) : QObject(owner)
 
 void PortWatcher::Start(int intervalMs)
 {
-    m_devices = PresentDevices();
+    // The program has just listed the ports: compare from that list.
+    m_devices = presentDevices(ComPort::lastSystemSerialDevices());
     m_timer.start(intervalMs);
 }
 
 QStringList PortWatcher::PresentDevices()
 {
-    QStringList devices = ComPort::systemSerialDevices();
+    return presentDevices(ComPort::systemSerialDevices());
+}
+
+QStringList PortWatcher::presentDevices(QStringList devices)
+{
     QStringList mapped;
     TRegIniFile(QStringLiteral("Software\\Vextron\\Tools")).ReadSectionValues(QStringLiteral("Ports"), mapped);
     for (const QString &entry : mapped) {

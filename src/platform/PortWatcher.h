@@ -27,6 +27,7 @@ signals:
     void portsChanged();
 
 private:
+    static QStringList presentDevices(QStringList systemDevices);
     void compare();
 
     QTimer m_timer;
