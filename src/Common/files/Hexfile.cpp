@@ -70,22 +70,46 @@ int getHexDWORDValue(const char *text, int digits, quint32 &value)
     return parseHex(text, digits, value);
 }
 
+// The byte that two hex digits give, looked up by the two characters as they
+// lie in memory; notPair when either is no hex digit.
+constexpr quint16 notPair = 0x100;
+
+const std::array<quint16, 65536> &hexPairs()
+{
+    static const auto pairs = [] {
+        std::array<quint16, 65536> table{};
+        for (int first = 0; first < 256; ++first) {
+            for (int second = 0; second < 256; ++second) {
+                const quint8 high = hexDigits[size_t(first)];
+                const quint8 low = hexDigits[size_t(second)];
+                const char text[2] = {char(first), char(second)};
+                quint16 key = 0;
+                std::memcpy(&key, text, sizeof key);
+                table[key] = high == notHex || low == notHex ? notPair : quint16(high << 4 | low);
+            }
+        }
+        return table;
+    }();
+    return pairs;
+}
+
 // count bytes of two digits each into out, added to sum; false when a
 // character is not a hex digit. The hot loop of every load.
 bool decodeBytes(const char *text, int count, quint8 *out, quint32 &sum)
 {
-    quint8 invalid = 0;
+    const std::array<quint16, 65536> &pairs = hexPairs();
+    quint16 invalid = 0;
     quint32 total = sum;
     for (int i = 0; i < count; ++i) {
-        const quint8 high = hexDigits[quint8(text[2 * i])];
-        const quint8 low = hexDigits[quint8(text[2 * i + 1])];
-        invalid |= high | low;
-        const quint8 byte = quint8(high << 4 | low);
-        out[i] = byte;
-        total += byte;
+        quint16 key = 0;
+        std::memcpy(&key, text + 2 * i, sizeof key);
+        const quint16 value = pairs[key];
+        invalid |= value;
+        out[i] = quint8(value);
+        total += quint8(value);
     }
     sum = total;
-    return (invalid & 0xF0) == 0;
+    return (invalid & notPair) == 0;
 }
 
 quint32 byteSum(quint32 value)
