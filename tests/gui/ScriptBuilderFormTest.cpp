@@ -6,6 +6,7 @@
 #include "Common/database/DataModule.h"
 #include "Common/devices/DeviceList.h"
 #include "Common/scriptbuilder/GeneratorFixture.h"
+#include "Common/scriptbuilder/ScriptBuilderTasks.h"
 #include "mainprogram/core/DocumentKinds.h"
 #include "mainprogram/datamap/DataFrame.h"
 #include "mainprogram/datamap/ReadParams.h"
@@ -33,11 +34,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -326,6 +329,66 @@ TEST_F(ScriptBuilderFormTest, EveryPageShows)
                 if (builder->State().S(*name).Caption.isEmpty())
                     EXPECT_NE(caption, builder->State().S(*name).Key);
         }
+    }
+}
+
+// Every control of the builder's table that a user sets or reads is on the
+// page it belongs to, also those whose row stores nothing or stores under
+// another page's section; no page shows two controls with one caption.
+TEST_F(ScriptBuilderFormTest, EveryControlIsOnItsOwnPageUnderItsOwnCaption)
+{
+    writeBase("Board.ZENO");
+    QByteArray all = "[Base Project]\r\nRelative Name=Board.ZENO\r\n";
+    for (const TScriptTaskDef &task : ScriptTasks())
+        all += "[" + QString(task.Page).toLatin1() + "]\r\nEnable=1\r\n";
+    vextest::writeFile(path("All.VSW"), all);
+    open(path("All.VSW"));
+    const TScriptBuilder &state = builder->State();
+    auto pageOf = [this](QWidget *widget) -> QString {
+        for (; widget; widget = widget->parentWidget())
+            if (builder->pcWiz->indexOf(widget) >= 0)
+                return widget->objectName();
+        return "no page";
+    };
+
+    const struct {
+        TBuilderControl control;
+        TBuilderControl page;
+    } placed[] = {
+        {sbctl::cbOscillatorFrequencies, sbctl::tsSpecialOptions}, {sbctl::edBarcodePreview, sbctl::tsBarcode},
+        {sbctl::coValidateRead, sbctl::tsValidateReadData},        {sbctl::chTargetPoweredByZeno, sbctl::tsBase},
+        {sbctl::chCheckSignature, sbctl::tsCheckSignature},        {sbctl::chCheckJTAGID, sbctl::tsCheckSignature},
+    };
+    for (const auto &row : placed)
+        EXPECT_EQ(pageOf(builder->findChild<QWidget *>(row.control)), QString(row.page)) << row.control.Name;
+    for (size_t i = 0; i < kPowerCyclePages.size(); ++i)
+        for (TBuilderControl control : {kCycleSignatureChecks[i], kCycleJTAGChecks[i], kCycleJTAGIDs[i], kCyclePowers[i]})
+            EXPECT_EQ(pageOf(builder->findChild<QWidget *>(control)), QString(kPowerCyclePages[i])) << control.Name;
+
+    const QSet<TSettingKind> controls = {TSettingKind::Check, TSettingKind::Radio, TSettingKind::Spin,
+                                         TSettingKind::Hex,   TSettingKind::Combo, TSettingKind::Edit};
+    QMap<QString, QMap<QString, QString>> captions; // page, caption, control
+    for (TBuilderControl name : state.Controls.names()) {
+        if (!controls.contains(state.S(name).Kind))
+            continue;
+        QWidget *widget = builder->findChild<QWidget *>(name);
+        ASSERT_NE(widget, nullptr) << name.Name << " is on no page";
+        const QString page = pageOf(widget);
+        const std::optional<TBuilderControl> expected = TScriptBuilderPages::PageOf(state, name);
+        if (expected)
+            EXPECT_EQ(page, QString(*expected)) << name.Name;
+        QString caption;
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            caption = button->text();
+        for (const QLabel *label : builder->findChildren<QLabel *>())
+            if (label->buddy() == widget)
+                caption = label->text();
+        if (caption.isEmpty())
+            continue;
+        const QString other = captions[page].value(caption);
+        EXPECT_TRUE(other.isEmpty()) << page.toStdString() << ": " << name.Name << " and " << other.toStdString()
+                                     << " both read \"" << caption.toStdString() << '"';
+        captions[page].insert(caption, QString(name));
     }
 }
 
