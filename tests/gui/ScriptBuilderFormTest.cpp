@@ -12,6 +12,7 @@
 #include "mainprogram/datamap/ReadParams.h"
 #include "mainprogram/datamap/ViewMapFile.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
+#include "mainprogram/scriptbuilder/ProgSigFrame.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderDatabasePage.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderMapPage.h"
@@ -39,6 +40,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSpinBox>
@@ -466,6 +468,117 @@ TEST_F(ScriptBuilderFormTest, PagesShowTheCaptionItemsRangeAndMaskOfEachRow)
     QTest::keyClick(status->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(TVXIniFile(path("Line.VS~")).ReadString("Connection", "Wait Status", ""), "READY");
     EXPECT_EQ(builder->State().S(sbctl::coWaitStatus).Text, "READY");
+}
+
+// The lock password file: picked with "..." beside its edit or typed, kept
+// in the project, and a missing one refused before a script is written. The
+// password shows as dots unless the user is in its box.
+TEST_F(ScriptBuilderFormTest, TheLockPasswordFileIsKeptAndAMissingOneRefusedBeforeTheCompile)
+{
+    writeBase("Board.ZENO");
+    vextest::writeFile(path("pw.bin"), QByteArray(8, '\x5A'));
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[tsAccessLockedDevice]\r\n"
+                                         "Enable=1\r\n[Lock Device]\r\nOperation=1\r\nPassword Option=2\r\n");
+    open(path("Line.VSW"));
+    builder->ShowPage(sbctl::tsAccessLockedDevice);
+    auto *edit = builder->findChild<QLineEdit *>(sbctl::edLockDeviceFile);
+    auto *picker = builder->findChild<QPushButton *>(sbctl::sbtnLockDeviceFile);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible() && picker->isEnabled());
+    EXPECT_EQ(picker->text(), "...");
+    EXPECT_LT(std::abs(picker->mapTo(builder, picker->rect().center()).y() - edit->mapTo(builder, edit->rect().center()).y()),
+              edit->height())
+        << "the picker is not beside its edit";
+
+    const QString stored = QStringLiteral("<none>");
+    host.openAnswer = path("missing.bin");
+    messages.clear();
+    click(picker);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().first().text, "Invalid File Type");
+    EXPECT_EQ(TVXIniFile(path("Line.VS~")).ReadString("Lock Device", "Password File", stored), stored);
+
+    host.openAnswer = path("pw.bin");
+    click(picker);
+    EXPECT_EQ(edit->text(), path("pw.bin"));
+    EXPECT_EQ(TVXIniFile(path("Line.VS~")).ReadString("Lock Device", "Password File", stored), path("pw.bin"));
+
+    // A typed name is kept as well, and reopens with the project.
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, path("gone.bin"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    builder->Save();
+    qobject_cast<QMdiSubWindow *>(builder->parentWidget())->close();
+    EXPECT_EQ(TVXIniFile(path("Line.VSW")).ReadString("Lock Device", "Password File", stored), path("gone.bin"));
+    open(path("Line.VSW"));
+    EXPECT_EQ(builder->findChild<QLineEdit *>(sbctl::edLockDeviceFile)->text(), path("gone.bin"));
+
+    messages.clear();
+    builder->actBuild->trigger();
+    EXPECT_FALSE(QFile::exists(path("Line.VSF")));
+    QStringList shown;
+    for (const auto &message : messages.messages())
+        shown << message.text;
+    EXPECT_TRUE(shown.join(u'\n').contains("the password file '" + path("gone.bin") + "' does not exist"))
+        << shown.join(u'\n').toStdString();
+
+    builder->ShowPage(sbctl::tsAccessLockedDevice);
+    QTest::mouseClick(builder->findChild<QRadioButton *>(sbctl::radLockPassword), Qt::LeftButton, {}, QPoint(8, 8));
+    auto *password = builder->findChild<QLineEdit *>(sbctl::heLockPassword);
+    ASSERT_NE(password, nullptr);
+    ASSERT_TRUE(password->isEnabled());
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    password->setFocus();
+    EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
+    builder->findChild<QComboBox *>(sbctl::cbLockDevice)->setFocus();
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+}
+
+// What a page's choice leaves out is out of sight or out of reach: the
+// global collection's and database field's controls of AutoProg1 with the
+// base collection chosen, the signature list with a fixed project, the
+// checksum range over the entire device or with the checksum off.
+TEST_F(ScriptBuilderFormTest, ControlsFollowTheChoicesThatLeaveThemOut)
+{
+    writeBase("Board.ZENO");
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[tsAutoProg]\r\nEnable=1\r\n"
+                                         "[AutoProg 1]\r\nAuto=1\r\nRadio=0\r\nBase Proj Type=0\r\n"
+                                         "[tsFlashChecksum]\r\nEnable=1\r\n[Flash CRC]\r\nEnabled=0\r\n"
+                                         "Entire Device=1\r\n");
+    open(path("Line.VSW"));
+    builder->ShowPage(sbctl::tsAutoProg);
+    auto shown = [this](TBuilderControl name) {
+        auto *widget = builder->findChild<QWidget *>(name);
+        EXPECT_NE(widget, nullptr) << name.Name;
+        return widget && widget->isVisible();
+    };
+    for (TBuilderControl name : {sbctl::radGlobalCollection1, sbctl::radGlobalCollectionPrompt1,
+                                 sbctl::radGlobalProject1, sbctl::radGlobalProjectPrompt1, sbctl::cbGlobalProject1,
+                                 sbctl::edAutoProgField1})
+        EXPECT_FALSE(shown(name)) << name.Name << " shows with the base collection chosen";
+    EXPECT_TRUE(shown(sbctl::edAutoProgProj1));
+    auto *signatures = builder->pcWiz->currentWidget()->findChild<TfProgSigFrame *>();
+    ASSERT_NE(signatures, nullptr);
+    EXPECT_FALSE(signatures->isEnabled()) << "the signature list is open with a fixed project";
+    QTest::mouseClick(builder->findChild<QRadioButton *>(sbctl::radProgBySig), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_TRUE(signatures->isEnabled());
+    QTest::mouseClick(builder->findChild<QRadioButton *>(sbctl::radProgByGlobal1), Qt::LeftButton, {}, QPoint(8, 8));
+    for (TBuilderControl name : {sbctl::radGlobalCollection1, sbctl::radGlobalProject1, sbctl::cbGlobalProject1})
+        EXPECT_TRUE(shown(name)) << name.Name;
+    EXPECT_FALSE(shown(sbctl::edAutoProgProj1));
+
+    builder->ShowPage(sbctl::tsFlashChecksum);
+    auto rangeOpen = [this] {
+        return builder->findChild<QWidget *>(sbctl::heFlashFrom)->isEnabled()
+               || builder->findChild<QWidget *>(sbctl::heFlashTo)->isEnabled();
+    };
+    EXPECT_FALSE(rangeOpen()) << "checksum off";
+    tick(sbctl::chFlashCRC);
+    EXPECT_FALSE(rangeOpen()) << "entire device";
+    tick(sbctl::chEntireFlash);
+    EXPECT_TRUE(rangeOpen());
 }
 
 // Compile first checks the base project against the connection method.

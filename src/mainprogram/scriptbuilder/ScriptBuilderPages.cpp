@@ -3,6 +3,7 @@
 #include "Common/scriptbuilder/ScriptBuilder.h"
 #include "Common/scriptbuilder/ScriptBuilderSettings.h"
 #include "components/widgets/ColMemo.h"
+#include "components/widgets/MaskUnlessFocused.h"
 #include "mainprogram/core/MainSuite.h"
 #include "mainprogram/fuses/FuseFrame.h"
 #include "mainprogram/scriptbuilder/ProgSigFrame.h"
@@ -181,9 +182,9 @@ QWidget *TScriptBuilderPages::Make(TBuilderControl page)
     else if (page == sbctl::tsLockBytes)
         frameOn(m_state.fFuseLockBytes);
     else if (page == sbctl::tsAutoProg && m_state.fProgSigFrame)
-        layout->addWidget(new TfProgSigFrame(*m_state.fProgSigFrame, m_choosers));
+        layout->addWidget(m_sigFrames.emplace_back(new TfProgSigFrame(*m_state.fProgSigFrame, m_choosers)));
     else if (page == sbctl::tsCheckSignature && m_state.fBaseProgSigFrame)
-        layout->addWidget(new TfProgSigFrame(*m_state.fBaseProgSigFrame, m_choosers));
+        layout->addWidget(m_sigFrames.emplace_back(new TfProgSigFrame(*m_state.fBaseProgSigFrame, m_choosers)));
     if (Lists)
         Lists->Make(page, layout);
     if (Extras)
@@ -332,6 +333,8 @@ QWidget *TScriptBuilderPages::control(TBuilderControl name)
         edit->setInputMask(entry.Mask);
         // Texts without a key of their own are shown, not edited.
         edit->setReadOnly(entry.Key.isEmpty());
+        if (name == sbctl::heLockPassword)
+            new TMaskUnlessFocused(edit);
         QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, edit, name] {
             if (edit->text() == m_state.S(name).Text)
                 return;
@@ -371,6 +374,9 @@ void TScriptBuilderPages::Refresh()
         bound.Widget->setEnabled(entry.Enabled && !m_state.FReadOnly);
         bound.Widget->blockSignals(blocked);
     }
+    // The signature frames follow the rules that enable them.
+    for (TfProgSigFrame *frame : m_sigFrames)
+        frame->SetIsEnabled(frame->List().IsEnabled);
     if (Lists)
         Lists->Refresh();
     m_refreshing = false;
