@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -48,6 +49,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -579,6 +581,56 @@ TEST_F(ScriptBuilderFormTest, ControlsFollowTheChoicesThatLeaveThemOut)
     EXPECT_FALSE(rangeOpen()) << "entire device";
     tick(sbctl::chEntireFlash);
     EXPECT_TRUE(rangeOpen());
+}
+
+// In the tabbed view every shown tab is reached by the tab bar's arrows and
+// by Ctrl+Tab, also after a tab was chosen by its click.
+TEST_F(ScriptBuilderFormTest, EveryTabIsReachedByTheArrowsAndTheKeyboard)
+{
+    writeBase("Board.ZENO");
+    QByteArray all = "[Base Project]\r\nRelative Name=Board.ZENO\r\n";
+    for (const TScriptTaskDef &task : ScriptTasks())
+        if (QString(task.Page) != "tsChipErase2")
+            all += "[" + QString(task.Page).toLatin1() + "]\r\nEnable=1\r\n";
+    vextest::writeFile(path("All.VSW"), all);
+    open(path("All.VSW"));
+    QTabBar *bar = builder->pcWiz->tabBar();
+    int last = -1;
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->isTabVisible(i))
+            last = i;
+    ASSERT_GT(last, 10);
+    auto inSight = [bar](int index) { return bar->rect().contains(bar->tabRect(index)); };
+    ASSERT_FALSE(inSight(last)) << "every tab fits: nothing to scroll";
+
+    // A tab chosen by its click, then the right arrow until the last tab shows.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    QToolButton *right = nullptr;
+    for (QToolButton *button : bar->findChildren<QToolButton *>())
+        if (button->arrowType() == Qt::RightArrow)
+            right = button;
+    ASSERT_NE(right, nullptr);
+    for (int click = 0; click < bar->count() && !inSight(last); ++click) {
+        ASSERT_TRUE(right->isVisible() && right->isEnabled()) << "the right arrow gave up after " << click << " clicks";
+        QTest::mouseClick(right, Qt::LeftButton);
+    }
+    EXPECT_TRUE(inSight(last)) << "the right arrow never brings the last tab into sight";
+
+    // Ctrl+Tab walks the shown tabs in order, Ctrl+Shift+Tab back.
+    builder->pcWiz->setCurrentIndex(0);
+    builder->lbOptions->setFocus();
+    QList<int> walked;
+    for (int step = 0; step < bar->count() && builder->pcWiz->currentIndex() != last; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        walked << builder->pcWiz->currentIndex();
+    }
+    QList<int> shown;
+    for (int i = 1; i <= last; ++i)
+        if (bar->isTabVisible(i))
+            shown << i;
+    EXPECT_EQ(walked, shown);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(builder->pcWiz->currentIndex(), shown.value(shown.size() - 2));
 }
 
 // Compile first checks the base project against the connection method.
