@@ -6,11 +6,13 @@
 #include "Common/database/DataModule.h"
 #include "Common/devices/DeviceList.h"
 #include "Common/scriptbuilder/GeneratorFixture.h"
+#include "Common/scriptbuilder/ScriptBuilderTasks.h"
 #include "mainprogram/core/DocumentKinds.h"
 #include "mainprogram/datamap/DataFrame.h"
 #include "mainprogram/datamap/ReadParams.h"
 #include "mainprogram/datamap/ViewMapFile.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
+#include "mainprogram/scriptbuilder/ProgSigFrame.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderDatabasePage.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderMapPage.h"
@@ -28,21 +30,26 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -329,6 +336,66 @@ TEST_F(ScriptBuilderFormTest, EveryPageShows)
     }
 }
 
+// Every control of the builder's table that a user sets or reads is on the
+// page it belongs to, also those whose row stores nothing or stores under
+// another page's section; no page shows two controls with one caption.
+TEST_F(ScriptBuilderFormTest, EveryControlIsOnItsOwnPageUnderItsOwnCaption)
+{
+    writeBase("Board.ZENO");
+    QByteArray all = "[Base Project]\r\nRelative Name=Board.ZENO\r\n";
+    for (const TScriptTaskDef &task : ScriptTasks())
+        all += "[" + QString(task.Page).toLatin1() + "]\r\nEnable=1\r\n";
+    vextest::writeFile(path("All.VSW"), all);
+    open(path("All.VSW"));
+    const TScriptBuilder &state = builder->State();
+    auto pageOf = [this](QWidget *widget) -> QString {
+        for (; widget; widget = widget->parentWidget())
+            if (builder->pcWiz->indexOf(widget) >= 0)
+                return widget->objectName();
+        return "no page";
+    };
+
+    const struct {
+        TBuilderControl control;
+        TBuilderControl page;
+    } placed[] = {
+        {sbctl::cbOscillatorFrequencies, sbctl::tsSpecialOptions}, {sbctl::edBarcodePreview, sbctl::tsBarcode},
+        {sbctl::coValidateRead, sbctl::tsValidateReadData},        {sbctl::chTargetPoweredByZeno, sbctl::tsBase},
+        {sbctl::chCheckSignature, sbctl::tsCheckSignature},        {sbctl::chCheckJTAGID, sbctl::tsCheckSignature},
+    };
+    for (const auto &row : placed)
+        EXPECT_EQ(pageOf(builder->findChild<QWidget *>(row.control)), QString(row.page)) << row.control.Name;
+    for (size_t i = 0; i < kPowerCyclePages.size(); ++i)
+        for (TBuilderControl control : {kCycleSignatureChecks[i], kCycleJTAGChecks[i], kCycleJTAGIDs[i], kCyclePowers[i]})
+            EXPECT_EQ(pageOf(builder->findChild<QWidget *>(control)), QString(kPowerCyclePages[i])) << control.Name;
+
+    const QSet<TSettingKind> controls = {TSettingKind::Check, TSettingKind::Radio, TSettingKind::Spin,
+                                         TSettingKind::Hex,   TSettingKind::Combo, TSettingKind::Edit};
+    QMap<QString, QMap<QString, QString>> captions; // page, caption, control
+    for (TBuilderControl name : state.Controls.names()) {
+        if (!controls.contains(state.S(name).Kind))
+            continue;
+        QWidget *widget = builder->findChild<QWidget *>(name);
+        ASSERT_NE(widget, nullptr) << name.Name << " is on no page";
+        const QString page = pageOf(widget);
+        const std::optional<TBuilderControl> expected = TScriptBuilderPages::PageOf(state, name);
+        if (expected)
+            EXPECT_EQ(page, QString(*expected)) << name.Name;
+        QString caption;
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            caption = button->text();
+        for (const QLabel *label : builder->findChildren<QLabel *>())
+            if (label->buddy() == widget)
+                caption = label->text();
+        if (caption.isEmpty())
+            continue;
+        const QString other = captions[page].value(caption);
+        EXPECT_TRUE(other.isEmpty()) << page.toStdString() << ": " << name.Name << " and " << other.toStdString()
+                                     << " both read \"" << caption.toStdString() << '"';
+        captions[page].insert(caption, QString(name));
+    }
+}
+
 // The Chip Erase page of a device without an NVR area: its erase box alone.
 TEST_F(ScriptBuilderFormTest, TheChipErasePageOfAnAtmegaShowsItsEraseBox)
 {
@@ -403,6 +470,167 @@ TEST_F(ScriptBuilderFormTest, PagesShowTheCaptionItemsRangeAndMaskOfEachRow)
     QTest::keyClick(status->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(TVXIniFile(path("Line.VS~")).ReadString("Connection", "Wait Status", ""), "READY");
     EXPECT_EQ(builder->State().S(sbctl::coWaitStatus).Text, "READY");
+}
+
+// The lock password file: picked with "..." beside its edit or typed, kept
+// in the project, and a missing one refused before a script is written. The
+// password shows as dots unless the user is in its box.
+TEST_F(ScriptBuilderFormTest, TheLockPasswordFileIsKeptAndAMissingOneRefusedBeforeTheCompile)
+{
+    writeBase("Board.ZENO");
+    vextest::writeFile(path("pw.bin"), QByteArray(8, '\x5A'));
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[tsAccessLockedDevice]\r\n"
+                                         "Enable=1\r\n[Lock Device]\r\nOperation=1\r\nPassword Option=2\r\n");
+    open(path("Line.VSW"));
+    builder->ShowPage(sbctl::tsAccessLockedDevice);
+    auto *edit = builder->findChild<QLineEdit *>(sbctl::edLockDeviceFile);
+    auto *picker = builder->findChild<QPushButton *>(sbctl::sbtnLockDeviceFile);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible() && picker->isEnabled());
+    EXPECT_EQ(picker->text(), "...");
+    EXPECT_LT(std::abs(picker->mapTo(builder, picker->rect().center()).y() - edit->mapTo(builder, edit->rect().center()).y()),
+              edit->height())
+        << "the picker is not beside its edit";
+
+    const QString stored = QStringLiteral("<none>");
+    host.openAnswer = path("missing.bin");
+    messages.clear();
+    click(picker);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().first().text, "Invalid File Type");
+    EXPECT_EQ(TVXIniFile(path("Line.VS~")).ReadString("Lock Device", "Password File", stored), stored);
+
+    host.openAnswer = path("pw.bin");
+    click(picker);
+    EXPECT_EQ(edit->text(), path("pw.bin"));
+    EXPECT_EQ(TVXIniFile(path("Line.VS~")).ReadString("Lock Device", "Password File", stored), path("pw.bin"));
+
+    // A typed name is kept as well, and reopens with the project.
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, path("gone.bin"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    builder->Save();
+    qobject_cast<QMdiSubWindow *>(builder->parentWidget())->close();
+    EXPECT_EQ(TVXIniFile(path("Line.VSW")).ReadString("Lock Device", "Password File", stored), path("gone.bin"));
+    open(path("Line.VSW"));
+    EXPECT_EQ(builder->findChild<QLineEdit *>(sbctl::edLockDeviceFile)->text(), path("gone.bin"));
+
+    messages.clear();
+    builder->actBuild->trigger();
+    EXPECT_FALSE(QFile::exists(path("Line.VSF")));
+    QStringList shown;
+    for (const auto &message : messages.messages())
+        shown << message.text;
+    EXPECT_TRUE(shown.join(u'\n').contains("the password file '" + path("gone.bin") + "' does not exist"))
+        << shown.join(u'\n').toStdString();
+
+    builder->ShowPage(sbctl::tsAccessLockedDevice);
+    QTest::mouseClick(builder->findChild<QRadioButton *>(sbctl::radLockPassword), Qt::LeftButton, {}, QPoint(8, 8));
+    auto *password = builder->findChild<QLineEdit *>(sbctl::heLockPassword);
+    ASSERT_NE(password, nullptr);
+    ASSERT_TRUE(password->isEnabled());
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    password->setFocus();
+    EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
+    builder->findChild<QComboBox *>(sbctl::cbLockDevice)->setFocus();
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+}
+
+// What a page's choice leaves out is out of sight or out of reach: the
+// global collection's and database field's controls of AutoProg1 with the
+// base collection chosen, the signature list with a fixed project, the
+// checksum range over the entire device or with the checksum off.
+TEST_F(ScriptBuilderFormTest, ControlsFollowTheChoicesThatLeaveThemOut)
+{
+    writeBase("Board.ZENO");
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[tsAutoProg]\r\nEnable=1\r\n"
+                                         "[AutoProg 1]\r\nAuto=1\r\nRadio=0\r\nBase Proj Type=0\r\n"
+                                         "[tsFlashChecksum]\r\nEnable=1\r\n[Flash CRC]\r\nEnabled=0\r\n"
+                                         "Entire Device=1\r\n");
+    open(path("Line.VSW"));
+    builder->ShowPage(sbctl::tsAutoProg);
+    auto shown = [this](TBuilderControl name) {
+        auto *widget = builder->findChild<QWidget *>(name);
+        EXPECT_NE(widget, nullptr) << name.Name;
+        return widget && widget->isVisible();
+    };
+    for (TBuilderControl name : {sbctl::radGlobalCollection1, sbctl::radGlobalCollectionPrompt1,
+                                 sbctl::radGlobalProject1, sbctl::radGlobalProjectPrompt1, sbctl::cbGlobalProject1,
+                                 sbctl::edAutoProgField1})
+        EXPECT_FALSE(shown(name)) << name.Name << " shows with the base collection chosen";
+    EXPECT_TRUE(shown(sbctl::edAutoProgProj1));
+    auto *signatures = builder->pcWiz->currentWidget()->findChild<TfProgSigFrame *>();
+    ASSERT_NE(signatures, nullptr);
+    EXPECT_FALSE(signatures->isEnabled()) << "the signature list is open with a fixed project";
+    QTest::mouseClick(builder->findChild<QRadioButton *>(sbctl::radProgBySig), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_TRUE(signatures->isEnabled());
+    QTest::mouseClick(builder->findChild<QRadioButton *>(sbctl::radProgByGlobal1), Qt::LeftButton, {}, QPoint(8, 8));
+    for (TBuilderControl name : {sbctl::radGlobalCollection1, sbctl::radGlobalProject1, sbctl::cbGlobalProject1})
+        EXPECT_TRUE(shown(name)) << name.Name;
+    EXPECT_FALSE(shown(sbctl::edAutoProgProj1));
+
+    builder->ShowPage(sbctl::tsFlashChecksum);
+    auto rangeOpen = [this] {
+        return builder->findChild<QWidget *>(sbctl::heFlashFrom)->isEnabled()
+               || builder->findChild<QWidget *>(sbctl::heFlashTo)->isEnabled();
+    };
+    EXPECT_FALSE(rangeOpen()) << "checksum off";
+    tick(sbctl::chFlashCRC);
+    EXPECT_FALSE(rangeOpen()) << "entire device";
+    tick(sbctl::chEntireFlash);
+    EXPECT_TRUE(rangeOpen());
+}
+
+// In the tabbed view every shown tab is reached by the tab bar's arrows and
+// by Ctrl+Tab, also after a tab was chosen by its click.
+TEST_F(ScriptBuilderFormTest, EveryTabIsReachedByTheArrowsAndTheKeyboard)
+{
+    writeBase("Board.ZENO");
+    QByteArray all = "[Base Project]\r\nRelative Name=Board.ZENO\r\n";
+    for (const TScriptTaskDef &task : ScriptTasks())
+        if (QString(task.Page) != "tsChipErase2")
+            all += "[" + QString(task.Page).toLatin1() + "]\r\nEnable=1\r\n";
+    vextest::writeFile(path("All.VSW"), all);
+    open(path("All.VSW"));
+    QTabBar *bar = builder->pcWiz->tabBar();
+    int last = -1;
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->isTabVisible(i))
+            last = i;
+    ASSERT_GT(last, 10);
+    auto inSight = [bar](int index) { return bar->rect().contains(bar->tabRect(index)); };
+    ASSERT_FALSE(inSight(last)) << "every tab fits: nothing to scroll";
+
+    // A tab chosen by its click, then the right arrow until the last tab shows.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    QToolButton *right = nullptr;
+    for (QToolButton *button : bar->findChildren<QToolButton *>())
+        if (button->arrowType() == Qt::RightArrow)
+            right = button;
+    ASSERT_NE(right, nullptr);
+    for (int click = 0; click < bar->count() && !inSight(last); ++click) {
+        ASSERT_TRUE(right->isVisible() && right->isEnabled()) << "the right arrow gave up after " << click << " clicks";
+        QTest::mouseClick(right, Qt::LeftButton);
+    }
+    EXPECT_TRUE(inSight(last)) << "the right arrow never brings the last tab into sight";
+
+    // Ctrl+Tab walks the shown tabs in order, Ctrl+Shift+Tab back.
+    builder->pcWiz->setCurrentIndex(0);
+    builder->lbOptions->setFocus();
+    QList<int> walked;
+    for (int step = 0; step < bar->count() && builder->pcWiz->currentIndex() != last; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        walked << builder->pcWiz->currentIndex();
+    }
+    QList<int> shown;
+    for (int i = 1; i <= last; ++i)
+        if (bar->isTabVisible(i))
+            shown << i;
+    EXPECT_EQ(walked, shown);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(builder->pcWiz->currentIndex(), shown.value(shown.size() - 2));
 }
 
 // Compile first checks the base project against the connection method.

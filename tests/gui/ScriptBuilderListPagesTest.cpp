@@ -263,6 +263,67 @@ TEST_F(ScriptBuilderListPagesTest, EditingACheckKeepsTheConditionsItDidNotTouch)
     EXPECT_EQ(workCopy("Check DB").value("Param 0.3").toString(), "Used,Test.Serial<>0,,|");
 }
 
+// A check left as it was, or changed in other cells, keeps the cells it did
+// not change exactly as they were loaded, on both check lists.
+TEST_F(ScriptBuilderListPagesTest, ACheckIsStoredAsLoadedUnlessItsCellsChange)
+{
+    struct Case {
+        const char *condition;
+        const char *typed;    // into the error message; empty: OK as shown
+        bool conditionEditor; // the first condition opened in its editor and left with OK
+    };
+    const Case cases[] = {{",,|", "", false},
+                          {",,|", "Serial used", false},
+                          {"Used,Test.Serial=1,,|", "", false},
+                          {"Used,Test.Serial=1,,|", "", true},
+                          {"Used, Test.Serial=1 ,|", "", false},
+                          {"A,X=1,,|B,,|", "Serial used", true}};
+    const struct {
+        TBuilderControl page;
+        const char *section;
+        TfBuilderList *(TScriptBuilderListPages::*list)() const;
+    } lists[] = {{sbctl::tsCheckDatabase, "Check DB", &TScriptBuilderListPages::CheckDB},
+                 {sbctl::tsFinalCheckDatabase, "Final Check DB", &TScriptBuilderListPages::FinalCheckDB}};
+    for (const auto &list : lists)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(list.section) + " " + c.condition + " " + c.typed
+                         + (c.conditionEditor ? " condition editor" : ""));
+            const QString row = QStringLiteral("Enabled=1\r\nCount=1\r\nParamCount0=7\r\nParam 0.0=Serial\r\n"
+                                               "Param 0.1=Used\r\nParam 0.2=FAIL_ON_TRUE\r\nParam 0.3=%1\r\n"
+                                               "Param 0.4=\r\nParam 0.5=PASS\r\nParam 0.6=FAIL\r\n")
+                                    .arg(QLatin1String(c.condition));
+            open({QString(list.page).toLatin1()}, QByteArray("[") + list.section + "]\r\n" + row.toUtf8());
+            showPage(list.page);
+            TfBuilderList &checks = *(builder->Lists().*list.list)();
+            clickItem(checks.lv, 0);
+            const QString typed = QLatin1String(c.typed);
+            const bool conditionEditor = c.conditionEditor;
+            vextest::whenModalOpens([typed, conditionEditor](QWidget *shown) {
+                auto *dialog = qobject_cast<TfCheckDBParams *>(shown);
+                ASSERT_TRUE(dialog);
+                if (!typed.isEmpty())
+                    vextest::typeInto(dialog->edErrorMessage, typed);
+                if (conditionEditor) {
+                    clickItem(dialog->lv, 0);
+                    vextest::whenModalOpens([](QWidget *inner) {
+                        auto *editor = qobject_cast<TfValidateDatabaseParam *>(inner);
+                        ASSERT_TRUE(editor);
+                        QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+                    });
+                    QTest::mouseClick(dialog->btnEdit, Qt::LeftButton);
+                }
+                QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+            });
+            click(checks.btnEdit);
+            const QJsonObject stored = workCopy(QLatin1String(list.section));
+            EXPECT_EQ(stored.value("Param 0.1").toString(), typed.isEmpty() ? QStringLiteral("Used") : typed);
+            EXPECT_EQ(stored.value("Param 0.3").toString(), QLatin1String(c.condition));
+            EXPECT_EQ(stored.value("Param 0.5").toString(), "PASS");
+            EXPECT_EQ(stored.value("ParamCount0").toString(), "7");
+            qobject_cast<QMdiSubWindow *>(builder->parentWidget())->close();
+        }
+}
+
 TEST_F(ScriptBuilderListPagesTest, ADataMapRowOfATaskPageAndTheListsReachTheScript)
 {
     open({"tsPostEraseFlashRead", "tsCheckDatabase"});

@@ -81,16 +81,26 @@ void TCheckDBParams::LoadValues(const QString &caption, const QStringList &subIt
         FalseValue = subItems.at(6);
 }
 
+QString TCheckDBParams::conditionText() const
+{
+    if (Conditions == m_loadedConditions && !m_loadedConditionText.isEmpty())
+        return m_loadedConditionText;
+    // A condition that reads back as it was loaded keeps its loaded text.
+    const QStringList loadedParts = m_loadedConditionText.split(u'|');
+    QString text;
+    for (qsizetype i = 0; i < Conditions.size(); ++i) {
+        const QString written = ConditionListText({Conditions.at(i)});
+        const QList<TCheckCondition> readBack = ReadConditionList(written);
+        const bool unchanged = i < m_loadedConditions.size() && readBack.size() == 1
+                               && readBack.first().SubItems == m_loadedConditions.at(i).SubItems;
+        text += unchanged ? loadedParts.at(i) + u'|' : written;
+    }
+    return text;
+}
+
 QStringList TCheckDBParams::SaveValues() const
 {
-    return {Name,
-            ErrorMessage,
-            actionText(Action),
-            Conditions == m_loadedConditions && !m_loadedConditionText.isEmpty() ? m_loadedConditionText
-                                                                                 : ConditionListText(Conditions),
-            StoreInDB ? DB : QString(),
-            TrueValue,
-            FalseValue};
+    return {Name, ErrorMessage, actionText(Action), conditionText(), StoreInDB ? DB : QString(), TrueValue, FalseValue};
 }
 
 int TCheckDBParams::Add()

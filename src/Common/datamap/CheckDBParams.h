@@ -50,6 +50,8 @@ public:
     bool CanAccept() const;
 
 private:
+    QString conditionText() const;
+
     // The condition list as loaded: stored again as it was when the
     // conditions were left alone.
     QString m_loadedConditionText;

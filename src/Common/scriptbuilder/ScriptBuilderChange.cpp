@@ -17,7 +17,7 @@ namespace {
 // Edits that change only through their picker buttons: typing stores nothing.
 const QList<TBuilderControl> kPickerOnly = {sbctl::edJoinTable,        sbctl::edSetMUXChannel,
                                             sbctl::edNVRDatabase,      sbctl::edLockPasswordViaDatabase,
-                                            sbctl::edLockDeviceFile,   sbctl::edCustomConsole,
+                                            sbctl::edCustomConsole,
                                             sbctl::edSerialFieldPass1, sbctl::edSerialFieldPass2,
                                             sbctl::edSerialFieldFail1, sbctl::edSerialFieldFail2,
                                             sbctl::edMainTable,        sbctl::edDBVersionID,

@@ -149,6 +149,16 @@ bool TScriptBuilderChoices::ChooseCollection(const QString &file)
                        QDir(m_builder.FProjectFolder).relativeFilePath(m_builder.FBaseCollectionFile));
 }
 
+bool TScriptBuilderChoices::ChoosePasswordFile(const QString &file)
+{
+    const QString resolved = platform::resolveFileName(file);
+    if (file.isEmpty() || !QFileInfo(resolved).isFile()) {
+        m_host.ShowMessage(QStringLiteral("Invalid File Type"), mtError, {mbOK});
+        return false;
+    }
+    return m_builder.SetPickedValue(sbctl::edLockDeviceFile, QFileInfo(resolved).absoluteFilePath());
+}
+
 bool TScriptBuilderChoices::ChooseMainTable(const QString &table)
 {
     Tdm *dm = m_host.DataModule();

@@ -30,6 +30,9 @@ public:
     // database's check passes; false after "Invalid interface table!" with
     // the fault when it does not, and without a data module.
     bool ChooseMainTable(const QString &table);
+    // The lock password file picked on the Access Locked Device page, kept
+    // with its full path; false after "Invalid File Type" when it is missing.
+    bool ChoosePasswordFile(const QString &file);
     // A project of the collection for the button's edit; Run Target's name
     // is also stored under its own key.
     bool ChooseProject(const QString &button, const QString &project);

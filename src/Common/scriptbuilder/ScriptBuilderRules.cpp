@@ -15,8 +15,11 @@ void TScriptBuilder::EnableAutoProg(int page)
     for (TBuilderControl name :
          {c.ByName, c.ByDB, c.ByGlobal, c.Description, c.DescriptionLabel, c.Fast, c.Log, c.FlashTest})
         S(name).Enabled = a;
-    S(c.BaseProjectGroup).Enabled = a && byName;
-    S(c.BaseProjectGroup).Shown = a && byName;
+    const bool baseShown = a && byName;
+    S(c.BaseProjectGroup).Enabled = baseShown;
+    S(c.BaseProjectGroup).Shown = baseShown;
+    const bool byDB = on(c.ByDB);
+    const bool byGlobal = on(c.ByGlobal);
     if (page == 1) {
         const bool fixed = S(sbctl::radFixedProject).Checked;
         for (TBuilderControl name : {sbctl::labProgramBy1, sbctl::radProgBySig})
@@ -24,20 +27,21 @@ void TScriptBuilder::EnableAutoProg(int page)
         S(c.ProjectButton).Enabled = a && fixed;
         S(c.Project).Enabled = fixed;
         fProgSigFrame->IsEnabled = a && S(sbctl::radProgBySig).Checked;
+        // The group's controls show with it.
+        for (TBuilderControl name : {sbctl::radFixedProject, sbctl::radProgBySig, c.Project, c.ProjectButton})
+            S(name).Shown = baseShown;
     } else {
         for (TBuilderControl name : {c.Project, c.ProjectButton}) {
             S(name).Shown = byName;
             S(name).Enabled = a;
         }
-        for (TBuilderControl name : {c.Field, c.FieldButton})
-            S(name).Shown = on(c.ByDB);
     }
-    S(c.DatabaseFieldGroup).Shown = on(c.ByDB);
-    S(c.GlobalCollectionGroup).Shown = on(c.ByGlobal);
+    for (TBuilderControl name : {c.Field, c.FieldButton})
+        S(name).Shown = byDB;
+    S(c.DatabaseFieldGroup).Shown = byDB;
+    S(c.GlobalCollectionGroup).Shown = byGlobal;
     // Prompting for the collection always prompts for the project too.
     const bool promptCollection = on(c.Prompt.CollectionPrompt);
-    S(c.CollectionPromptLabel).Shown = promptCollection;
-    S(c.Prompt.CollectionMessage).Shown = promptCollection;
     S(c.GlobalProject).Enabled = !promptCollection;
     if (promptCollection && on(c.GlobalProject)) {
         S(c.GlobalProject).Checked = false;
@@ -45,10 +49,17 @@ void TScriptBuilder::EnableAutoProg(int page)
         if (!FUpdating && FWorkFile)
             FWorkFile->WriteBool(QLatin1String(c.Section), QStringLiteral("Prompt For Project"), true);
     }
-    S(c.ProjectPromptLabel).Shown = on(c.ProjectPrompt);
-    S(c.Prompt.ProjectMessage).Shown = on(c.ProjectPrompt);
-    S(c.ProjectNoLabel).Shown = on(c.GlobalProject);
-    S(c.GlobalProjectNo).Shown = on(c.GlobalProject);
+    // The global collection's choices show only with their group.
+    for (TBuilderControl name : RadioGroupOf(c.Prompt.CollectionPrompt)->Radios)
+        S(name).Shown = byGlobal;
+    for (TBuilderControl name : {c.GlobalProject, c.ProjectPrompt})
+        S(name).Shown = byGlobal;
+    S(c.CollectionPromptLabel).Shown = byGlobal && promptCollection;
+    S(c.Prompt.CollectionMessage).Shown = byGlobal && promptCollection;
+    S(c.ProjectPromptLabel).Shown = byGlobal && on(c.ProjectPrompt);
+    S(c.Prompt.ProjectMessage).Shown = byGlobal && on(c.ProjectPrompt);
+    S(c.ProjectNoLabel).Shown = byGlobal && on(c.GlobalProject);
+    S(c.GlobalProjectNo).Shown = byGlobal && on(c.GlobalProject);
 }
 
 void TScriptBuilder::EnableRunTarget()
@@ -129,7 +140,10 @@ void TScriptBuilder::enableCRC(const TChecksumControls &page)
     if (sigma)
         entire.Checked = true;
     entire.Enabled = crc && !sigma;
-    S(page.Range).Enabled = crc && !entire.Checked && !sigma;
+    const bool range = crc && !entire.Checked && !sigma;
+    // The range's edits follow their panel.
+    for (TBuilderControl name : {page.Range, page.From, page.To})
+        S(name).Enabled = range;
     S(page.ToDb).Enabled = crc;
     S(page.Field).Enabled = crc && S(page.ToDb).Checked;
     S(page.FieldButton).Enabled = S(page.Field).Enabled;

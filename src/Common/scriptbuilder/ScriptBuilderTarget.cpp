@@ -235,18 +235,9 @@ void TScriptBuilder::translateMapLabels()
 void TScriptBuilder::TranslateUI()
 {
     const QString &a = FEepromAreaName;
-    const std::pair<int, QString> items[] = {
-        {2, QStringLiteral("Map File - Flash/") + a + QStringLiteral(" tasks")},
-        {9, QStringLiteral("Pre-Erase ") + a + QStringLiteral(" Read")},
-        {14, QStringLiteral("Post-Erase ") + a + QStringLiteral(" Write")},
-        {20, QStringLiteral("Post-Erase ") + a + QStringLiteral(" Read")},
-        {28, QStringLiteral("Post-Program ") + a + QStringLiteral(" Read")},
-        {34, a + QStringLiteral(" Area Programming")},
-        {44, QStringLiteral("Final ") + a + QStringLiteral(" Read")},
-        {47, QStringLiteral("Calculate ") + a + QStringLiteral(" Checksum")},
-    };
-    for (const auto &[index, caption] : items)
-        lbOptions[index].Caption = caption;
+    const std::span<const TScriptTaskDef> tasks = ScriptTasks();
+    for (size_t i = 0; i < tasks.size(); ++i)
+        lbOptions[qsizetype(i)].Caption = ScriptTaskCaption(tasks[i], a);
     const std::pair<TBuilderControl, QString> pages[] = {
         {sbctl::tsPreEraseEepromRead, QStringLiteral("Pre-Erase ") + a + QStringLiteral(" Read")},
         {sbctl::tsPostEraseEepromWrite, QStringLiteral("Post-Erase ") + a + QStringLiteral(" Write")},

@@ -8,8 +8,10 @@
 #include "Common/project/FuseFrame.h"
 #include "Common/scriptbuilder/ScriptBuilder.h"
 #include "Common/scriptbuilder/ScriptGenerator.h"
+#include "platform/FileResolver.h"
 #include "platform/TextTrim.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -224,7 +226,13 @@ void TTaskSections::addAccessLockedDevice()
         } else if (g.On(sbctl::radLockPasswordViaDatabase)) {
             password = q("ATXM_PASSDB=") + g.Field(page, sbctl::edLockPasswordViaDatabase, TScriptGenerator::fkDbField);
         } else if (g.On(sbctl::radLockDeviceBinaryFile)) {
-            password = q("ATXM_PASSFILE=") + g.Field(page, sbctl::edLockDeviceFile);
+            const QString file = g.Field(page, sbctl::edLockDeviceFile);
+            // The programmer reads the file when the script runs; a missing one would only fail there.
+            if (!QFileInfo(platform::resolveFileName(file)).isFile())
+                g.Fail(q("Page '") + g.Caption(page) + q("', control edLockDeviceFile: the password file '") + file
+                           + q("' does not exist.\nPlease choose it with '...' and compile again."),
+                       page);
+            password = q("ATXM_PASSFILE=") + file;
         }
         g.Add(override + q(" #,ATXM_FLAGS1=1,") + password);
         break;

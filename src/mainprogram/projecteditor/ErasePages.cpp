@@ -2,6 +2,7 @@
 
 #include "Common/project/ZenoFrame.h"
 #include "components/widgets/HexEdit.h"
+#include "components/widgets/MaskUnlessFocused.h"
 #include "mainprogram/fuses/EraseFrame.h"
 #include "mainprogram/projecteditor/EditorPageBinder.h"
 #include "mainprogram/projecteditor/EditorPageRegistry.h"
@@ -159,30 +160,6 @@ TEditorPageRegistry::TPage erasePage(TZenoFrame &editor)
     page->Refresh();
     return {page, [page] { page->Refresh(); }};
 }
-
-// The password shows as dots unless the user is in the box.
-class TMaskUnlessFocused : public QObject
-{
-public:
-    explicit TMaskUnlessFocused(QLineEdit *box) : QObject(box), m_box(box)
-    {
-        box->setEchoMode(QLineEdit::Password);
-        box->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            m_box->setEchoMode(QLineEdit::Normal);
-        else if (event->type() == QEvent::FocusOut)
-            m_box->setEchoMode(QLineEdit::Password);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QLineEdit *m_box;
-};
 
 TEditorPageRegistry::TPage lockPage(TZenoFrame &editor)
 {

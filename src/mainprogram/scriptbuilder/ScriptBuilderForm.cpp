@@ -16,6 +16,7 @@
 #include "mainprogram/scriptbuilder/ScriptBuilderMapPage.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderListPages.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderPages.h"
+#include "mainprogram/scriptbuilder/ShownTabsStepper.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
 #include "mainprogram/tools/ZenoConfig.h"
 #include "components/widgets/CBPageControlEx.h"
@@ -204,6 +205,7 @@ void TfScriptBuilder::buildLayout()
     // under the user's pointer (the task list is ticked by clicks).
     pcWiz->setUsesScrollButtons(true);
     pcWiz->tabBar()->setExpanding(false);
+    new TShownTabsStepper(pcWiz, this, [this] { return !m_state->FWizardView; });
     right->addWidget(pcWiz, 1);
 
     panNotes = new QFrame;

@@ -99,6 +99,7 @@ private:
 
     void addPickers(TBuilderControl page, QBoxLayout *layout);
     void refreshPickers();
+    void addPasswordFilePicker(QBoxLayout *layout);
     void addPagePanels(TBuilderControl page, QBoxLayout *layout);
     void chooseProject(const QString &button);
     void chooseField(const QString &button);

@@ -3,6 +3,7 @@
 #include "Common/scriptbuilder/ScriptBuilder.h"
 #include "Common/scriptbuilder/ScriptBuilderSettings.h"
 #include "components/widgets/ColMemo.h"
+#include "components/widgets/MaskUnlessFocused.h"
 #include "mainprogram/core/MainSuite.h"
 #include "mainprogram/fuses/FuseFrame.h"
 #include "mainprogram/scriptbuilder/ProgSigFrame.h"
@@ -39,18 +40,15 @@ const QList<TPageSections> &pageSections()
         {sbctl::tsConnection, {"Connection"}},
         {sbctl::tsMUXOptions, {"MUX Options"}},
         {sbctl::tsGetSerialNumber, {"Serial Number"}},
-        {sbctl::tsCheckSignature,
-         {"Check Signature 1", "Check Signature 2", "Check Signature 3", "Check Signature 4", "Check Signature 5",
-          "Check JTAG ID", "Check JTAG ID 1", "Check JTAG ID 2", "Check JTAG ID 3", "Check JTAG ID 4",
-          "Check JTAG ID 5"}},
+        {sbctl::tsCheckSignature, {"Check JTAG ID"}},
         {sbctl::tsChipErase, {"Chip Erase"}},
         {sbctl::tsChipErase2, {"Chip Erase 2"}},
         {sbctl::tsSpecialOptions, {"Calibration Byte", "Sigma"}},
-        {sbctl::tsPowerCycle1, {"Power Cycle 1"}},
-        {sbctl::tsPowerCycle2, {"Power Cycle 2"}},
-        {sbctl::tsPowerCycle3, {"Power Cycle 3"}},
-        {sbctl::tsPowerCycle4, {"Power Cycle 4"}},
-        {sbctl::tsPowerCycle5, {"Power Cycle 5"}},
+        {sbctl::tsPowerCycle1, {"Power Cycle 1", "Check Signature 1", "Check JTAG ID 1"}},
+        {sbctl::tsPowerCycle2, {"Power Cycle 2", "Check Signature 2", "Check JTAG ID 2"}},
+        {sbctl::tsPowerCycle3, {"Power Cycle 3", "Check Signature 3", "Check JTAG ID 3"}},
+        {sbctl::tsPowerCycle4, {"Power Cycle 4", "Check Signature 4", "Check JTAG ID 4"}},
+        {sbctl::tsPowerCycle5, {"Power Cycle 5", "Check Signature 5", "Check JTAG ID 5"}},
         {sbctl::tsFuseVerify, {"Fuse Verify"}},
         {sbctl::tsPreLockFuseVerify, {"Pre-Lock Fuse Verify"}},
         {sbctl::tsValidateReadData, {"Validate Read"}},
@@ -78,12 +76,41 @@ QString sectionOf(const TScriptBuilder &state, TBuilderControl name)
     return state.S(name).Section;
 }
 
-// The controls of the Base Project page's target panel, which store nothing.
-constexpr TBuilderControl kBasePanel[]
-    = {sbctl::edBaseProject, sbctl::edProjName,     sbctl::edProjVersion,  sbctl::edUniqueId,
-       sbctl::edAuthor,      sbctl::dtCreationDate, sbctl::edSignature1,   sbctl::edSignature2,
-       sbctl::edSignature3,  sbctl::edCollection,   sbctl::edManufacturer, sbctl::edFamily,
-       sbctl::edName,        sbctl::edFlashSize,    sbctl::edEepromSize,   sbctl::edFlashAlign};
+// Controls that store nothing, or nothing under their page's section, and
+// the page they sit on: the Base Project page's target panel and the
+// unstored boxes of other pages.
+struct TPlacedControl {
+    TBuilderControl Name;
+    TBuilderControl Page;
+};
+constexpr TPlacedControl kPlaced[] = {
+    {sbctl::edBaseProject, sbctl::tsBase},
+    {sbctl::edProjName, sbctl::tsBase},
+    {sbctl::edProjVersion, sbctl::tsBase},
+    {sbctl::edUniqueId, sbctl::tsBase},
+    {sbctl::edAuthor, sbctl::tsBase},
+    {sbctl::dtCreationDate, sbctl::tsBase},
+    {sbctl::edSignature1, sbctl::tsBase},
+    {sbctl::edSignature2, sbctl::tsBase},
+    {sbctl::edSignature3, sbctl::tsBase},
+    {sbctl::edCollection, sbctl::tsBase},
+    {sbctl::chTargetPoweredByZeno, sbctl::tsBase},
+    {sbctl::edManufacturer, sbctl::tsBase},
+    {sbctl::edFamily, sbctl::tsBase},
+    {sbctl::edName, sbctl::tsBase},
+    {sbctl::edFlashSize, sbctl::tsBase},
+    {sbctl::edEepromSize, sbctl::tsBase},
+    {sbctl::edFlashAlign, sbctl::tsBase},
+    {sbctl::edBarcodePreview, sbctl::tsBarcode},
+    {sbctl::heJTAGID1, sbctl::tsPowerCycle1},
+    {sbctl::heJTAGID2, sbctl::tsPowerCycle2},
+    {sbctl::heJTAGID3, sbctl::tsPowerCycle3},
+    {sbctl::heJTAGID4, sbctl::tsPowerCycle4},
+    {sbctl::heJTAGID5, sbctl::tsPowerCycle5},
+    {sbctl::coValidateRead, sbctl::tsValidateReadData},
+    {sbctl::edOscCalAddress1, sbctl::tsSpecialOptions},
+    {sbctl::cbOscillatorFrequencies, sbctl::tsSpecialOptions},
+};
 
 } // namespace
 
@@ -105,8 +132,8 @@ std::optional<TBuilderControl> TScriptBuilderPages::PageOf(const TScriptBuilder 
     const TSettingEntry &entry = state.S(name);
     if (entry.Kind == TSettingKind::Page || entry.Kind == TSettingKind::Panel || entry.Kind == TSettingKind::Action)
         return std::nullopt;
-    if (std::ranges::find(kBasePanel, name) != std::end(kBasePanel))
-        return sbctl::tsBase;
+    if (const auto placed = std::ranges::find(kPlaced, name, &TPlacedControl::Name); placed != std::end(kPlaced))
+        return placed->Page;
     const QString section = sectionOf(state, name);
     if (section.isEmpty())
         return std::nullopt;
@@ -155,9 +182,9 @@ QWidget *TScriptBuilderPages::Make(TBuilderControl page)
     else if (page == sbctl::tsLockBytes)
         frameOn(m_state.fFuseLockBytes);
     else if (page == sbctl::tsAutoProg && m_state.fProgSigFrame)
-        layout->addWidget(new TfProgSigFrame(*m_state.fProgSigFrame, m_choosers));
+        layout->addWidget(m_sigFrames.emplace_back(new TfProgSigFrame(*m_state.fProgSigFrame, m_choosers)));
     else if (page == sbctl::tsCheckSignature && m_state.fBaseProgSigFrame)
-        layout->addWidget(new TfProgSigFrame(*m_state.fBaseProgSigFrame, m_choosers));
+        layout->addWidget(m_sigFrames.emplace_back(new TfProgSigFrame(*m_state.fBaseProgSigFrame, m_choosers)));
     if (Lists)
         Lists->Make(page, layout);
     if (Extras)
@@ -306,6 +333,8 @@ QWidget *TScriptBuilderPages::control(TBuilderControl name)
         edit->setInputMask(entry.Mask);
         // Texts without a key of their own are shown, not edited.
         edit->setReadOnly(entry.Key.isEmpty());
+        if (name == sbctl::heLockPassword)
+            new TMaskUnlessFocused(edit);
         QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, edit, name] {
             if (edit->text() == m_state.S(name).Text)
                 return;
@@ -345,6 +374,9 @@ void TScriptBuilderPages::Refresh()
         bound.Widget->setEnabled(entry.Enabled && !m_state.FReadOnly);
         bound.Widget->blockSignals(blocked);
     }
+    // The signature frames follow the rules that enable them.
+    for (TfProgSigFrame *frame : m_sigFrames)
+        frame->SetIsEnabled(frame->List().IsEnabled);
     if (Lists)
         Lists->Refresh();
     m_refreshing = false;

@@ -20,6 +20,7 @@ class QWidget;
 class TScriptBuilder;
 class TScriptBuilderListPages;
 class TSignatureChoosers;
+class TfProgSigFrame;
 
 class TScriptBuilderPages {
 public:
@@ -55,5 +56,6 @@ private:
     std::function<void()> m_changed;
     TSignatureChoosers &m_choosers;
     QList<TBound> m_bound;
+    QList<TfProgSigFrame *> m_sigFrames;
     bool m_refreshing = false;
 };

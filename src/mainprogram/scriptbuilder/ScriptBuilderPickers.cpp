@@ -16,6 +16,7 @@
 
 #include <QBoxLayout>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -67,6 +68,8 @@ void TfScriptBuilder::addPickers(TBuilderControl page, QBoxLayout *layout)
                     m_host.OpenFile(m_state->FBaseCollectionFile);
             });
     }
+    if (page == sbctl::tsAccessLockedDevice)
+        addPasswordFilePicker(layout);
     // A picker button sits on the page of the edit it fills.
     auto editOnPage = [this, &page](const QString &button) -> std::optional<TBuilderControl> {
         const std::optional<TBuilderControl> edit = TScriptBuilderChoices::EditOf(button);
@@ -96,6 +99,42 @@ void TfScriptBuilder::addPickers(TBuilderControl page, QBoxLayout *layout)
     }
     row->addStretch();
     layout->insertLayout(0, row);
+}
+
+// "..." beside the password file's edit.
+void TfScriptBuilder::addPasswordFilePicker(QBoxLayout *layout)
+{
+    auto *edit = layout->parentWidget()->findChild<QLineEdit *>(sbctl::edLockDeviceFile);
+    QFormLayout *form = nullptr;
+    int at = -1;
+    QFormLayout::ItemRole role{};
+    for (QFormLayout *candidate : layout->findChildren<QFormLayout *>())
+        if (candidate->getWidgetPosition(edit, &at, &role), at >= 0) {
+            form = candidate;
+            break;
+        }
+    if (!form)
+        return;
+    QPushButton *button = pickerButton(sbctl::sbtnLockDeviceFile, QStringLiteral("..."),
+                                       QStringLiteral("Select a Binary File"));
+    connect(button, &QPushButton::clicked, this, [this] {
+        if (m_state->FReadOnly)
+            return;
+        const QString file = m_host.ChooseFileToOpen(
+            QStringLiteral("Select a Binary File"), QStringLiteral("Binary Files (*.bin)|*.bin|All files (*.*)|*.*"),
+            QStringLiteral("BIN"), m_state->FProjectFolder);
+        if (!file.isEmpty())
+            TScriptBuilderChoices(*m_state, *this).ChoosePasswordFile(file);
+        Refresh();
+    });
+    const QFormLayout::TakeRowResult taken = form->takeRow(at);
+    auto *row = new QHBoxLayout;
+    row->addWidget(edit, 1);
+    row->addWidget(button);
+    form->insertRow(at, taken.labelItem ? taken.labelItem->widget() : nullptr, row);
+    delete taken.labelItem;
+    delete taken.fieldItem;
+    m_pickers.append({button, sbctl::sbtnLockDeviceFile});
 }
 
 void TfScriptBuilder::refreshPickers()

@@ -7,6 +7,7 @@
 #include "Common/devices/DeviceList.h"
 #include "Common/scriptbuilder/ScriptBuilder.h"
 #include "Common/scriptbuilder/ScriptBuilderHost.h"
+#include "Common/scriptbuilder/ScriptBuilderTasks.h"
 #include "platform/VXInifiles.h"
 #include "support/ProductionTestDatabase.h"
 #include "support/TestSupport.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -510,6 +512,31 @@ TEST_F(ScriptBuilderTest, DeviceRulesFollowTheFamily)
     TScriptBuilder &unknown = openOnDevice("NoSuchChip");
     EXPECT_TRUE(unknown.S(sbctl::edName).Text.isEmpty());
     EXPECT_EQ(unknown.FDevice->UniqueId, 0);
+}
+
+// Each task keeps its own caption, and so its own condition keys, and its
+// own "Enable" section, whatever the device calls its second memory area.
+TEST_F(ScriptBuilderTest, EveryTaskHasItsOwnCaptionAndKeysOnEveryDevice)
+{
+    for (const char *device : {"ATmega328P", "FixEFM32", "ZM5101"}) {
+        SCOPED_TRACE(device);
+        TScriptBuilder &b = openOnDevice(device);
+        const std::span<const TScriptTaskDef> tasks = ScriptTasks();
+        ASSERT_EQ(b.lbOptions.size(), qsizetype(tasks.size()));
+        QSet<QString> captions;
+        QSet<QString> sections;
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            const TScriptTask &task = b.lbOptions[qsizetype(i)];
+            EXPECT_EQ(task.Caption, ScriptTaskCaption(tasks[i], b.FEepromAreaName)) << i;
+            EXPECT_EQ(task.Page, tasks[i].Page) << i;
+            EXPECT_FALSE(captions.contains(task.Caption)) << "two tasks are listed as " << task.Caption.toStdString();
+            EXPECT_FALSE(sections.contains(task.Page)) << QString(task.Page).toStdString();
+            captions.insert(task.Caption);
+            sections.insert(task.Page);
+        }
+        EXPECT_EQ(b.lbOptions[43].Caption, QStringLiteral("Final ") + b.FEepromAreaName + QStringLiteral(" Read"));
+        EXPECT_EQ(b.lbOptions[44].Caption, "Final Read From File");
+    }
 }
 
 TEST_F(ScriptBuilderTest, AutoProgRules)

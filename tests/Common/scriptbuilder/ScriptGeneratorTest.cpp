@@ -372,6 +372,22 @@ TEST_F(GeneratorTest, SectionOpeningsWriteHeaderConditionsAndNotes)
               (QStringList{QStringLiteral("SetDisplayNote #Unplug\\n"), QStringLiteral("ResetZeno FORCE")}));
 }
 
+TEST_F(GeneratorTest, NeighbouringTasksKeepTheirOwnConditions)
+{
+    open(QStringLiteral("[tsFinalReadFromFile]\r\nEnable=1\r\n[tsFinalEepromRead]\r\nEnable=1\r\n"
+                        "[Final File]\r\nRead Data=1\r\n[Final Eeprom Read]\r\nRead Data=1\r\n"
+                        "[Tab Conditions]\r\n"
+                        "Final Read From File.Enabled=1\r\nFinal Read From File.Count=1\r\n"
+                        "Final Read From File.Param 0.1=ProgStatus.Barcode=AAA\r\n"
+                        "Final Eeprom Read.Enabled=1\r\nFinal Eeprom Read.Count=1\r\n"
+                        "Final Eeprom Read.Param 0.1=ProgStatus.Barcode=BBB\r\n"));
+    const QStringList lines = generate();
+    ASSERT_TRUE(built) << host.LastMessage().toStdString();
+    const QStringList file = sectionOf(lines, QStringLiteral(":---------Final Read From File Section---------"));
+    EXPECT_TRUE(file.contains(QStringLiteral("SectionCondition ProgStatus.Barcode=AAA"))) << file.join(u'\n').toStdString();
+    EXPECT_FALSE(file.contains(QStringLiteral("SectionCondition ProgStatus.Barcode=BBB"))) << file.join(u'\n').toStdString();
+}
+
 TEST_F(GeneratorTest, ProgrammingModeLinesReachTheDataMapLists)
 {
     const QStringList plain = {kNimb, QStringLiteral("PutInNIMBMode")};
