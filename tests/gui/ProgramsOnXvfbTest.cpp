@@ -5,6 +5,7 @@
 #include "QStringPrinter.h"
 #include "WidgetSnapshot.h"
 
+#include "support/PrjBuilder.h"
 #include "support/ProductionTestDatabase.h"
 #include "support/TestSupport.h"
 #include "support/XvfbServer.h"
@@ -252,6 +253,57 @@ TEST(VextoolsOnXvfbTest, ProjectSuiteAndBuilderReopenOnTheMainWindow)
     for (int i = 0; i < documents.size(); ++i)
         reopened << openWindow(i);
     EXPECT_EQ(reopened, documents) << "the three windows were not all open when Vextools closed";
+}
+
+// On a narrow screen under a window manager every reopened document opens
+// maximised over the one before: the last one, the hex viewer, fills the
+// main window's area with no frame of the others over it
+// (Xvfb-1024x768-openbox-VextoolsReloadMaximised.png).
+TEST(VextoolsOnXvfbTest, DocumentsReopenedOnANarrowScreenOpenMaximisedWhole)
+{
+    if (const QString missing = missingTool(vextest::WindowManager::Openbox); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed (scripts/install-deps)";
+    vextest::XvfbServer server{QStringLiteral("1024x768"), vextest::WindowManager::Openbox};
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb or its window manager did not start";
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString config = home.filePath(QStringLiteral("config"));
+    QDir().mkpath(config);
+    vextest::ProjectSpec spec;
+    spec.uniqueId = "BOARD";
+    const QString prj = home.filePath(QStringLiteral("Board.PRJ"));
+    vextest::writeFile(prj, vextest::buildProject(spec));
+    const QString hex = home.filePath(QStringLiteral("Image.hex"));
+    vextest::writeFile(hex, ":10000000000102030405060708090A0B0C0D0E0F78\r\n:00000001FF\r\n");
+    const QStringList documents = {prj, hex};
+    QByteArray settings = "[Startup]\r\nReloadWindows=1\r\n[StartupForm]\r\n";
+    for (int i = 0; i < documents.size(); ++i)
+        settings += QByteArray::number(i) + '=' + QFile::encodeName(documents.at(i)) + "\r\n";
+    vextest::writeFile(config + QStringLiteral("/Tools.ini"), settings);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("VEXTRON_CONFIG_DIR"), config);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VEXTOOLS_PATH), {});
+    ASSERT_TRUE(process.waitForStarted(10000)) << process.errorString().toStdString();
+    QRect window;
+    ASSERT_TRUE(vextest::waitUntil([&] {
+        window = server.viewableWindow(QStringLiteral("Vextron Vextools - [%1]").arg(hex));
+        return !window.isEmpty() || process.state() != QProcess::Running;
+    }, kStartTimeoutMs) && !window.isEmpty()) << "the hex viewer was not the maximised document";
+
+    const QString file = vextest::snapshotFolder() + QStringLiteral("/Xvfb-1024x768-openbox-VextoolsReloadMaximised.png");
+    QImage picture;
+    EXPECT_TRUE(vextest::waitUntil([&] {
+        picture = screenshot(server.display(), file);
+        return !picture.isNull() && coloursIn(picture, window) >= 8;
+    }, kStartTimeoutMs)) << "the screen stayed blank: " << file.toStdString();
+    ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
+    endWhenTold(process);
 }
 
 class VextoolsPlacementOnXvfbTest : public ::testing::TestWithParam<vextest::WindowManager> {};
