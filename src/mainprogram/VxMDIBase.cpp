@@ -17,7 +17,17 @@ TfVxMDI::TfVxMDI(QMdiArea *area, const QString & /*fileName*/)
     btnHide->setGeometry(0, 0, 1, 1);
     btnHide->lower();
     if (area)
-        area->addSubWindow(this)->show();
+        JoinFramed(area->addSubWindow(this));
+}
+
+void TfVxMDI::JoinFramed(QMdiSubWindow *frame)
+{
+    // The area maximises a window shown while its active one is maximised;
+    // placed afterwards it would keep that state without its frame, so it
+    // joins framed and whoever wants it maximised maximises it once placed.
+    frame->show();
+    if (frame->isMaximized())
+        frame->showNormal();
 }
 
 void TfVxMDI::PlaceInArea(const QSize &size)

@@ -10,6 +10,7 @@
 
 class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QPushButton;
 
 // The project toolbar's commands, which the main window passes on to the
@@ -65,4 +66,7 @@ protected:
     // Asks whether to reload the document that changed on disk, naming it:
     // another program (Vexupload, an editor) may have written any open file.
     static bool AskReloadChangedFile(const QString &fileName);
+
+private:
+    static void JoinFramed(QMdiSubWindow *frame);
 };

@@ -5,6 +5,8 @@
 #include "QStringPrinter.h"
 #include "WidgetSnapshot.h"
 
+#include "support/PrjBuilder.h"
+#include "support/ProgramFolder.h"
 #include "support/ProductionTestDatabase.h"
 #include "support/TestSupport.h"
 #include "support/XvfbServer.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -253,6 +256,125 @@ TEST(VextoolsOnXvfbTest, ProjectSuiteAndBuilderReopenOnTheMainWindow)
         reopened << openWindow(i);
     EXPECT_EQ(reopened, documents) << "the three windows were not all open when Vextools closed";
 }
+
+// On a narrow screen under a window manager every reopened document opens
+// maximised over the one before: the last one, the hex viewer, fills the
+// main window's area with no frame of the others over it
+// (Xvfb-1024x768-openbox-VextoolsReloadMaximised.png).
+TEST(VextoolsOnXvfbTest, DocumentsReopenedOnANarrowScreenOpenMaximisedWhole)
+{
+    if (const QString missing = missingTool(vextest::WindowManager::Openbox); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed (scripts/install-deps)";
+    vextest::XvfbServer server{QStringLiteral("1024x768"), vextest::WindowManager::Openbox};
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb or its window manager did not start";
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString config = home.filePath(QStringLiteral("config"));
+    QDir().mkpath(config);
+    vextest::ProjectSpec spec;
+    spec.uniqueId = "BOARD";
+    const QString prj = home.filePath(QStringLiteral("Board.PRJ"));
+    vextest::writeFile(prj, vextest::buildProject(spec));
+    const QString hex = home.filePath(QStringLiteral("Image.hex"));
+    vextest::writeFile(hex, ":10000000000102030405060708090A0B0C0D0E0F78\r\n:00000001FF\r\n");
+    const QStringList documents = {prj, hex};
+    QByteArray settings = "[Startup]\r\nReloadWindows=1\r\n[StartupForm]\r\n";
+    for (int i = 0; i < documents.size(); ++i)
+        settings += QByteArray::number(i) + '=' + QFile::encodeName(documents.at(i)) + "\r\n";
+    vextest::writeFile(config + QStringLiteral("/Tools.ini"), settings);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("VEXTRON_CONFIG_DIR"), config);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VEXTOOLS_PATH), {});
+    ASSERT_TRUE(process.waitForStarted(10000)) << process.errorString().toStdString();
+    QRect window;
+    ASSERT_TRUE(vextest::waitUntil([&] {
+        window = server.viewableWindow(QStringLiteral("Vextron Vextools - [%1]").arg(hex));
+        return !window.isEmpty() || process.state() != QProcess::Running;
+    }, kStartTimeoutMs) && !window.isEmpty()) << "the hex viewer was not the maximised document";
+
+    const QString file = vextest::snapshotFolder() + QStringLiteral("/Xvfb-1024x768-openbox-VextoolsReloadMaximised.png");
+    QImage picture;
+    EXPECT_TRUE(vextest::waitUntil([&] {
+        picture = screenshot(server.display(), file);
+        return !picture.isNull() && coloursIn(picture, window) >= 8;
+    }, kStartTimeoutMs)) << "the screen stayed blank: " << file.toStdString();
+    ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
+    endWhenTold(process);
+}
+
+struct StartMessageRow {
+    const char *name;
+    // A file of the device library, by name and text; none when empty.
+    const char *libraryFile;
+    QByteArray libraryText;
+    QByteArray settings;
+    // The title the box shows with.
+    const char *box;
+};
+
+void PrintTo(const StartMessageRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class VextoolsStartMessageOnXvfbTest : public ::testing::TestWithParam<StartMessageRow> {};
+
+// A box that start-up opens is on the screen, not behind the splash that
+// stays on top, so the user can answer it and start-up goes on.
+TEST_P(VextoolsStartMessageOnXvfbTest, NoStartUpBoxIsHiddenBehindTheSplash)
+{
+    const StartMessageRow &row = GetParam();
+    if (const QString missing = missingTool(vextest::WindowManager::Openbox); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed (scripts/install-deps)";
+    vextest::XvfbServer server{QStringLiteral("1024x768"), vextest::WindowManager::Openbox};
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb or its window manager did not start";
+    vextest::ProgramFolder folder{QStringLiteral(VEXTOOLS_PATH)};
+    if (*row.libraryFile)
+        vextest::writeFile(folder.library() + u'/' + QLatin1String(row.libraryFile), row.libraryText);
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString config = home.filePath(QStringLiteral("config"));
+    QDir().mkpath(config);
+    vextest::writeFile(config + QStringLiteral("/Tools.ini"), row.settings);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("VEXTRON_CONFIG_DIR"), config);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(folder.program(), {});
+    ASSERT_TRUE(process.waitForStarted(10000)) << process.errorString().toStdString();
+    const auto killed = qScopeGuard([&process] {
+        process.kill();
+        process.waitForFinished(10000);
+    });
+
+    QRect box;
+    ASSERT_TRUE(vextest::waitUntil([&] {
+        box = server.viewableWindow(QLatin1String(row.box));
+        return !box.isEmpty() || process.state() != QProcess::Running;
+    }, kStartTimeoutMs) && !box.isEmpty()) << "no box \"" << row.box << "\" showed";
+    const QRect splash = server.viewableWindow(TfSplash::kTitle);
+    const QString file = vextest::snapshotFolder()
+                         + QStringLiteral("/Xvfb-1024x768-openbox-VextoolsStartBox-%1.png").arg(QLatin1String(row.name));
+    screenshot(server.display(), file);
+    EXPECT_FALSE(splash.intersects(box)) << "the splash lies over the box: " << file.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, VextoolsStartMessageOnXvfbTest,
+    ::testing::Values(
+        StartMessageRow{"MalformedDeviceFile", "Broken.xml", "<Device><Name>Broken", {}, "Error"},
+        StartMessageRow{"OtherRootElement", "Other.xml", "<?xml version=\"1.0\"?>\n<Catalogue/>\n", {}, "Error"},
+        StartMessageRow{"SettingOutOfRange", "", {}, "[General]\r\nStop Bits=7\r\n", "Warning"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 class VextoolsPlacementOnXvfbTest : public ::testing::TestWithParam<vextest::WindowManager> {};
 

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -326,6 +327,36 @@ TEST_F(VextoolsDocumentsTest, NarrowScreensOpenNewWindowsMaximised)
     window->Documents().ScreenWidth = 1024;
     TfVxMDI *opened = window->OpenFile(made("a.txt"));
     EXPECT_TRUE(opened->parentWidget()->isMaximized());
+}
+
+// A window opened while another is maximised is either framed (its title
+// bar shows) or maximised over the whole area; never maximised in name only,
+// without a frame at a place of its own over the others.
+TEST_F(VextoolsDocumentsTest, WindowsOpenedOverAMaximisedOneAreFramedOrFillTheArea)
+{
+    registerStandIn(Text);
+    for (const int width : {1280, 1024}) {
+        SCOPED_TRACE(width);
+        window->Documents().ScreenWidth = width;
+        auto *first = qobject_cast<QMdiSubWindow *>(window->OpenFile(made("first.txt"))->parentWidget());
+        first->showMaximized();
+        window->OpenFile(made("second.txt"));
+        window->OpenFile(made("third.txt"));
+        const QRect area = window->mdiArea->viewport()->rect();
+        for (QMdiSubWindow *sub : window->mdiArea->subWindowList()) {
+            SCOPED_TRACE(sub->widget()->windowTitle().toStdString());
+            if (sub->isMaximized())
+                EXPECT_EQ(sub->geometry(), area);
+            else
+                EXPECT_GT(sub->contentsMargins().top(), 0) << "no title bar";
+        }
+        auto *last = window->mdiArea->activeSubWindow();
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->widget()->windowTitle(), QStringLiteral("third.txt"));
+        // Narrow screens open every window maximised, wide ones framed.
+        EXPECT_EQ(last->isMaximized(), width == 1024);
+        window->mdiArea->closeAllSubWindows();
+    }
 }
 
 TEST_F(VextoolsDocumentsTest, TheWindowMenuArrangesInsideTheMainWindowAndBringsAnyWindowForward)

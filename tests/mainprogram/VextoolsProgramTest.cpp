@@ -3,6 +3,7 @@
 // window on real X screens is among the programs of gui/ProgramsOnXvfbTest.
 #include "platform/ProgramFolders.h"
 #include "platform/WindowBeacon.h"
+#include "support/ProgramFolder.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,36 +13,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QTemporaryDir>
-
-#include <unistd.h>
 
 namespace {
 
 const QString kWindowClass = QStringLiteral("TfVextron");
 
-// A program folder with Vextools, its Lib and the stand-in library file.
-class ProgramFolder {
-public:
-    ProgramFolder()
-    {
-        const QString program = path() + "/Vextools";
-        // A hard link when the build is on the same disk; a copy otherwise.
-        if (::link(VEXTOOLS_PATH, QFile::encodeName(program).constData()) != 0) {
-            EXPECT_TRUE(QFile::copy(VEXTOOLS_PATH, program));
-        }
-        const QDir library(QFileInfo(VEXTOOLS_PATH).absolutePath() + "/Lib");
-        QDir().mkpath(path() + "/Lib");
-        for (const QString &name : library.entryList({"*.xml"}, QDir::Files))
-            EXPECT_TRUE(QFile::copy(library.filePath(name), path() + "/Lib/" + name));
-        EXPECT_TRUE(QFile::copy(vextest::fixturePath("mainprogram/default.rst"), path() + "/default.rst"));
-    }
-    QString path() const { return m_folder.path(); }
-    QString program() const { return path() + "/Vextools"; }
-
-private:
-    QTemporaryDir m_folder;
-};
+using vextest::ProgramFolder;
 
 QProcessEnvironment environment(const QString &platform)
 {
@@ -78,7 +55,7 @@ void stop(QProcess &process)
 
 TEST(VextoolsProgram, ASecondStartBringsTheFirstForwardAndEndsWithZero)
 {
-    ProgramFolder folder;
+    ProgramFolder folder{QStringLiteral(VEXTOOLS_PATH)};
     QProcess first;
     startAndWaitForWindow(first, folder, environment("offscreen"));
     const auto stopFirst = qScopeGuard([&first] { stop(first); });

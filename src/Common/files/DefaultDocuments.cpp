@@ -1,5 +1,6 @@
 #include "Common/files/DefaultDocuments.h"
 
+#include "platform/FileResolver.h"
 #include "platform/VXInifiles.h"
 #include "platform/DelphiFormat.h"
 
@@ -26,6 +27,11 @@ bool IsReadOnly(const QString &path)
     return QFileInfo::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner);
 }
 
+QString ProjectWorkCopy(const QString &base)
+{
+    return base + QStringLiteral(".ZEN~");
+}
+
 QStringList Prepare(const QString &folder)
 {
     QStringList readOnly;
@@ -34,7 +40,7 @@ QStringList Prepare(const QString &folder)
             readOnly << path;
     };
 
-    QFile::remove(folder + kProjectWorkCopy);
+    QFile::remove(platform::resolveFileName(ProjectWorkCopy(folder + QFileInfo(kProject).completeBaseName())));
     const QString project = folder + kProject;
     if (!QFileInfo::exists(project))
         Create(project);

@@ -1,7 +1,7 @@
 #pragma once
 // The default documents of the main program's editors, kept in the private
 // temp folder: the project source "Default.zeno" (with its work copy
-// "Default.zen~"), the script builder's "Default.vsw" and the development
+// "Default.ZEN~"), the script builder's "Default.vsw" and the development
 // suite's "Default.vds". Windows open them for new, unnamed documents. Each
 // is made as an ini file whose section History holds Created, the time it
 // was made.
@@ -12,9 +12,14 @@
 namespace DefaultDocuments {
 
 inline const QString kProject = QStringLiteral("Default.zeno");
-inline const QString kProjectWorkCopy = QStringLiteral("Default.zen~");
 inline const QString kScriptBuilder = QStringLiteral("Default.vsw");
 inline const QString kDevelopment = QStringLiteral("Default.vds");
+
+// The work copy the project editor keeps of the project source at base
+// (its path without the extension): base + ".ZEN~". Start-up removes the
+// default project's by this name too, so the two agree on a file system
+// that tells case.
+QString ProjectWorkCopy(const QString &base);
 
 // Writes a fresh default document at path; false with the reason in error.
 bool Create(const QString &path, QString *error = nullptr);

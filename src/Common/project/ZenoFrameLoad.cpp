@@ -2,6 +2,8 @@
 // caption, the version and device checks, and the upgrades of older files.
 #include "Common/project/ZenoFrame.h"
 
+#include "Common/files/DefaultDocuments.h"
+
 #include "Common/UtilsVCL.h"
 #include "Common/devices/Device.h"
 #include "Common/devices/DeviceList.h"
@@ -98,7 +100,7 @@ bool TZenoFrame::loadProject(bool reload)
     // Step 3: the work copy.
     QString workName = source;
     if (!FReadOnly) {
-        workName = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ZEN~");
+        workName = DefaultDocuments::ProjectWorkCopy(info.path() + QLatin1Char('/') + info.completeBaseName());
         QString error;
         if (!reload && !platform::copyWholeFile(source, workName, error)) {
             CustomMessageDlg(QStringLiteral("Failed to create temporary cache file '") + workName

@@ -3,6 +3,7 @@
 #include "Common/project/ZenoFrame.h"
 
 #include "Common/devices/Device.h"
+#include "Common/files/DefaultDocuments.h"
 #include "platform/VXInifiles.h"
 #include "platform/DelphiFormat.h"
 #include "platform/FileResolver.h"
@@ -54,7 +55,7 @@ bool TZenoFrame::DataChanged(const QString &basePath)
     TIniContent saved;
     // A file that cannot be read counts as changed: the edits are not lost
     // unasked.
-    if (!readContent(platform::resolveFileName(basePath + QStringLiteral(".ZEN~")), work)
+    if (!readContent(platform::resolveFileName(DefaultDocuments::ProjectWorkCopy(basePath)), work)
         || !readContent(platform::resolveFileName(basePath + QStringLiteral(".ZENO")), saved))
         return true;
     return work != saved;
@@ -145,9 +146,9 @@ bool TZenoFrame::Save()
     if (FReadOnly || IsDefaultProject() || S(ectl::edUniqueId).Text.isEmpty())
         return !SaveAs().isEmpty();
     const QString base = FProjectFolder + FProjectName;
-    const QString work = platform::resolveFileName(base + QStringLiteral(".ZEN~"));
+    const QString work = platform::resolveFileName(DefaultDocuments::ProjectWorkCopy(base));
     if (!FWorkFile || !QFileInfo(work).isFile()) {
-        CustomMessageDlg(QStringLiteral("Failed to find ") + base + QStringLiteral(".ZEN~"), mtError, {mbOK},
+        CustomMessageDlg(QStringLiteral("Failed to find ") + DefaultDocuments::ProjectWorkCopy(base), mtError, {mbOK},
                          HelpContext);
         return false;
     }

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -55,6 +57,25 @@ TfSplash::TfSplash(QWidget *parent)
     adjustSize();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    qApp->installEventFilter(this);
+}
+
+bool TfSplash::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QDialog *>(watched);
+    if (box == nullptr || !box->isWindow())
+        return false;
+    if (event->type() == QEvent::Show && !m_boxes.contains(box)) {
+        m_boxes << box;
+        hide();
+    } else if (event->type() == QEvent::Hide && m_boxes.contains(box)) {
+        m_boxes.removeAll(box);
+        m_boxes.removeAll(nullptr);
+        // Painted by the next library line, or by the loop once loading ends.
+        if (m_boxes.isEmpty())
+            show();
+    }
+    return false;
 }
 
 void TfSplash::ShowPainted()

@@ -1,8 +1,12 @@
 #pragma once
 // The splash window shown while the device library loads: the program's
-// name and version, the maker's notice and the library file being read.
+// name and version, the maker's notice and the library file being read. It
+// stays on top of the desktop, so it steps aside while any box of the
+// program is open: a message of the start-up is never hidden behind it.
 
 #include <QElapsedTimer>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -35,6 +39,11 @@ public:
     QLabel *labLibrary;
     QPushButton *Button1;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QElapsedTimer m_painted;
+    // The boxes open now; the splash shows again when the last one closes.
+    QList<QPointer<QWidget>> m_boxes;
 };

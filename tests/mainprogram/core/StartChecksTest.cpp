@@ -2,6 +2,8 @@
 #include "mainprogram/core/StartChecks.h"
 
 #include "Common/files/DefaultDocuments.h"
+#include "Common/project/ZenoFrame.h"
+#include "platform/VXInifiles.h"
 #include "platform/ProgramFolders.h"
 #include "support/ExternalTools.h"
 #include "support/TestSupport.h"
@@ -43,9 +45,7 @@ TEST_F(StartChecksTest, DefaultDocumentsAreMadeAndOnlyTheDevelopmentOneAnew)
 {
     EXPECT_FALSE(StartChecks::CheckTempFolder());
     EXPECT_FALSE(QFile::exists(tempFolder() + "test.zeno"));
-    vextest::writeFile(tempFolder() + "Default.zen~", "work copy");
     EXPECT_FALSE(StartChecks::CheckDefaultDocuments());
-    EXPECT_FALSE(QFile::exists(tempFolder() + "Default.zen~"));
     for (const QString &name : {DefaultDocuments::kProject, DefaultDocuments::kScriptBuilder,
                                 DefaultDocuments::kDevelopment}) {
         SCOPED_TRACE(name.toStdString());
@@ -60,6 +60,24 @@ TEST_F(StartChecksTest, DefaultDocumentsAreMadeAndOnlyTheDevelopmentOneAnew)
     EXPECT_EQ(created(DefaultDocuments::kProject), "earlier");
     EXPECT_EQ(created(DefaultDocuments::kScriptBuilder), "earlier");
     EXPECT_NE(created(DefaultDocuments::kDevelopment), "earlier");
+}
+
+// The work copy a new project leaves behind is the one the next start
+// removes, also where file names tell case.
+TEST_F(StartChecksTest, TheNextStartRemovesTheWorkCopyOfTheNewProject)
+{
+    ASSERT_FALSE(StartChecks::CheckDefaultDocuments());
+    QString workCopy;
+    {
+        TZenoFrame editor;
+        editor.Init(QString(), false);
+        editor.FormShow();
+        ASSERT_TRUE(editor.FWorkFile);
+        workCopy = editor.FWorkFile->FileName();
+    }
+    ASSERT_TRUE(QFile::exists(workCopy));
+    EXPECT_FALSE(StartChecks::CheckDefaultDocuments());
+    EXPECT_FALSE(QFile::exists(workCopy)) << workCopy.toStdString();
 }
 
 TEST_F(StartChecksTest, ReadOnlyDocumentsAreListedEachOnItsLine)
