@@ -1,6 +1,7 @@
 #include "ConsoleFormFixture.h"
 
 #include "Common/database/DataModule.h"
+#include "Common/database/DefaultDatabase.h"
 #include "components/channel/KelvoFrame.h"
 #include "platform/Clock.h"
 #include "sim/SimProgrammer.h"
@@ -62,7 +63,8 @@ TEST_F(ConsoleSettings, StoredValuesAndSwitches)
 TEST_F(ConsoleSettings, DatabaseConnectionFallsBackToAFileThatExists)
 {
     const QString jet = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;");
-    const QString shipped = QCoreApplication::applicationDirPath() + "/DB/ac_vexdesk.mdb";
+    // The user's copy of the shipped database.
+    const QString shipped = UserDatabaseFile();
     QTemporaryDir work;
     const QString other = work.filePath("line3.mdb");
     vextest::writeFile(work.filePath("line3.db"), "");

@@ -44,7 +44,8 @@ TEST_F(VexdbviewProgramTest, APasswordOnTheCommandLineLeavesTheProcessListAndThe
     ASSERT_EQ(explorer.state(), QProcess::Running) << said.toStdString();
     const QByteArray arguments = procFile("cmdline");
     EXPECT_FALSE(arguments.contains("s3")) << arguments.toStdString();
-    EXPECT_TRUE(arguments.contains("User ID=op;Password=**********;")) << arguments.toStdString();
+    EXPECT_TRUE(arguments.contains("User ID=op;Password=***;")) << arguments.toStdString();
+    EXPECT_FALSE(arguments.contains("****")) << "nothing of the password's length";
     EXPECT_FALSE(procFile("environ").contains("s3 cr"));
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QTemporaryDir>
 
 #include <string>
@@ -96,29 +98,48 @@ TEST(VexdbviewSettings, TheStringComesFromAFileThatTheOptionNames)
         << error.toStdString();
 }
 
-// The process list shows the arguments' own memory: each password value is
-// overwritten there, whatever its quotes or the blanks that split it.
-TEST(VexdbviewSettings, APasswordOnTheCommandLineIsOverwrittenInPlace)
+// The process list shows the arguments' own memory, one block of strings
+// each ended by a zero: each password value is replaced there by one marker,
+// whatever its length, quotes or the blanks that split it.
+TEST(VexdbviewSettings, APasswordOnTheCommandLineLeavesAFixedMarker)
 {
     const struct {
         std::vector<std::string> arguments;
         std::vector<std::string> hidden;
     } cases[] = {
         {{"Provider=PostgreSQL;Data Source=h;User ID=op;Password=s3cret;"},
-         {"Provider=PostgreSQL;Data Source=h;User ID=op;Password=******;"}},
+         {"Provider=PostgreSQL;Data Source=h;User ID=op;Password=***;"}},
+        {{"Password=a-much-longer-secret;"}, {"Password=***;"}},
         {{"Provider=PostgreSQL;", "Password=\"a", "b;c\";", "User", "ID=op"},
-         {"Provider=PostgreSQL;", "Password=**", "****;", "User", "ID=op"}},
-        {{"Provider=MSDASQL;DSN=x;PWD=ü1;Port=5"}, {"Provider=MSDASQL;DSN=x;PWD=***;Port=5"}},
+         {"Provider=PostgreSQL;", "Password=***", ";", "User", "ID=op"}},
+        {{"Provider=MSDASQL;DSN=x;PWD=\xc3\xbc""1;Port=5"}, {"Provider=MSDASQL;DSN=x;PWD=***;Port=5"}},
         {{"Provider=SQLite;Data", "Source=/my", "db.db;"}, {"Provider=SQLite;Data", "Source=/my", "db.db;"}},
     };
     for (const auto &[arguments, hidden] : cases) {
-        std::vector<std::string> memory{"Vexdbview"};
-        memory.insert(memory.end(), arguments.begin(), arguments.end());
+        SCOPED_TRACE(arguments.front());
+        std::string memory = std::string("Vexdbview") + '\0';
+        std::vector<std::size_t> offsets{0};
+        for (const std::string &argument : arguments) {
+            offsets.push_back(memory.size());
+            memory += argument + '\0';
+        }
+        const std::size_t size = memory.size();
         std::vector<char *> argv;
-        for (std::string &argument : memory)
-            argv.push_back(argument.data());
-        EXPECT_EQ(HidePasswordArguments(int(argv.size()), argv.data()), arguments != hidden) << arguments.front();
-        EXPECT_EQ(std::vector<std::string>(memory.begin() + 1, memory.end()), hidden) << arguments.front();
+        for (std::size_t offset : offsets)
+            argv.push_back(memory.data() + offset);
+        EXPECT_EQ(HidePasswordArguments(int(argv.size()), argv.data()), arguments != hidden);
+        std::vector<std::string> now(argv.begin() + 1, argv.end());
+        EXPECT_EQ(now, hidden) << "the program's arguments follow their text";
+        // What ps shows: the block, its zeros as blanks, without the empty end.
+        std::string shown = memory.substr(0, size);
+        while (!shown.empty() && shown.back() == '\0')
+            shown.pop_back();
+        std::replace(shown.begin(), shown.end(), '\0', ' ');
+        std::string expected = "Vexdbview";
+        for (const std::string &argument : hidden)
+            expected += ' ' + argument;
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(memory.size(), size);
     }
 }
 

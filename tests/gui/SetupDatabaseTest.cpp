@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -98,6 +99,29 @@ TEST_P(SetupDatabaseTest, TestReportsTheConnectionAndItsStatistics)
         << report.toStdString();
     EXPECT_EQ(report.contains("\nDatabase Type:\tMicrosoft Access"), GetParam() == DatabaseEngine::SQLite) << report.toStdString();
     EXPECT_FALSE(page().edProvider->text().isEmpty());
+}
+
+TEST_P(SetupDatabaseTest, TestFailsWhenTheDatabaseCannotBeReadAndWritten)
+{
+    if (GetParam() != DatabaseEngine::SQLite)
+        GTEST_SKIP() << "a file in a folder";
+    connection.Close();
+    dm.ado.Close();
+    {
+        TADOConnection store;
+        store.SetProductionStore();
+        store.SetConnectionString(database.connectionString());
+        store.Execute(QStringLiteral("SELECT count(*) FROM Version"));
+    }
+    // As in a read-only program folder: the log beside the file cannot be made.
+    ASSERT_FALSE(QFile::exists(database.file() + "-wal"));
+    ASSERT_TRUE(QDir().mkdir(database.file() + "-wal"));
+    QTest::mouseClick(page().btnTestConnection, Qt::LeftButton);
+    const QString report = lastMessage();
+    EXPECT_FALSE(report.contains("PASS")) << report.toStdString();
+    EXPECT_TRUE(report.startsWith("Unable to open database connection.\n\n")) << report.toStdString();
+    EXPECT_TRUE(report.contains("unable to open database file")) << report.toStdString();
+    EXPECT_EQ(notifier.messages().last().type, mtError);
 }
 
 TEST_P(SetupDatabaseTest, ACancelledSetupKeepsTheString)

@@ -321,6 +321,82 @@ TEST_F(VexdbviewTest, ConnectionFailuresAreToldAndTheProgramGoesOn)
     }
 }
 
+// File > Exit, as a user leaves the program.
+void exitProgram(TfVexdbview &window)
+{
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("E&xit")) {
+            action->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no Exit";
+}
+
+// A SQLite file as the sqlite3 tool makes it: rollback journal, tables
+// whose names hold ";".
+QString makePlainFile(const QTemporaryDir &folder)
+{
+    const QString file = folder.filePath(QStringLiteral("plain.db"));
+    EXPECT_TRUE(vextest::runTool(QStringLiteral("sqlite3"),
+                                 {file, QStringLiteral("CREATE TABLE t(a); INSERT INTO t VALUES (1), ('two');"
+                                                       "CREATE TABLE \"semi;colon\"(a); INSERT INTO \"semi;colon\" VALUES (3);"
+                                                       "CREATE TABLE \"it's; DROP TABLE t; --\"(b); "
+                                                       "INSERT INTO \"it's; DROP TABLE t; --\" VALUES (4);")}));
+    return file;
+}
+
+TEST_F(VexdbviewTest, NamesWithSemicolonsAreListedAndOpenedWhole)
+{
+    if (!vextest::hasTool(QStringLiteral("sqlite3")))
+        GTEST_SKIP() << "sqlite3 is not installed";
+    QTemporaryDir folder;
+    start(QStringLiteral("Provider=SQLite;Data Source=%1;").arg(makePlainFile(folder)));
+    ASSERT_TRUE(window->IsConnected) << messages().join(u'\n').toStdString();
+    for (const auto &[name, value] : {std::pair{QStringLiteral("semi;colon"), 3},
+                                      std::pair{QStringLiteral("it's; DROP TABLE t; --"), 4}}) {
+        SCOPED_TRACE(name.toStdString());
+        TfMDITable *table = open(QStringLiteral("User Tables/") + name);
+        ASSERT_NE(table, nullptr) << messages().join(u'\n').toStdString();
+        EXPECT_EQ(table->windowTitle(), QStringLiteral("Open Table - ") + name);
+        EXPECT_EQ(table->grid->model()->index(0, 0).data().toInt(), value);
+    }
+    EXPECT_NE(open(QStringLiteral("User Tables/t")), nullptr);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+TEST_F(VexdbviewTest, AFileBrowsedAndQueriedIsLeftAsItWas)
+{
+    if (!vextest::hasTool(QStringLiteral("sqlite3")))
+        GTEST_SKIP() << "sqlite3 is not installed";
+    QTemporaryDir folder;
+    const QString file = makePlainFile(folder);
+    const QByteArray before = vextest::readAll(file);
+    ASSERT_EQ(before.mid(18, 2), QByteArray("\x01\x01", 2)) << "a rollback-journal file";
+    start(QStringLiteral("Provider=SQLite;Data Source=%1;").arg(file));
+    ASSERT_TRUE(window->IsConnected) << messages().join(u'\n').toStdString();
+    TfMDITable *table = open(QStringLiteral("User Tables/t"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->grid->model()->index(1, 0).data().toString(), QStringLiteral("two"));
+    window->mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(queryWindow()->parentWidget()));
+    queryWindow()->memSQL->setPlainText(QStringLiteral("SELECT count(*) FROM t"));
+    window->actRunQuery->trigger();
+    exitProgram(*window);
+    window.reset();
+    EXPECT_EQ(vextest::readAll(file), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("plain.db")});
+
+    const QString empty = folder.filePath(QStringLiteral("empty.db"));
+    vextest::writeFile(empty, "");
+    notifier.clear();
+    start(QStringLiteral("Provider=SQLite;Data Source=%1;").arg(empty));
+    EXPECT_FALSE(window->IsConnected);
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_TRUE(notifier.messages().first().text.contains(QStringLiteral("is empty"))) << notifier.messages().first().text.toStdString();
+    window.reset();
+    EXPECT_EQ(QFileInfo(empty).size(), 0);
+}
+
 TEST_F(VexdbviewTest, ExitKeepsSettingsWithoutThePassword)
 {
     platform::TRegIniFile settings(QStringLiteral("Software\\Vexdbview"));
@@ -652,6 +728,9 @@ TEST_F(VexdbviewTest, AnExportBesideTheDatabaseKeepsItSharedWithOtherPrograms)
     ASSERT_NE(table, nullptr);
     const QString folder = QFileInfo(database.file()).absolutePath();
     const QString wal = database.file() + QStringLiteral("-wal");
+    // The production programs left it in their mode.
+    ASSERT_EQ(vextest::engineTool(database, {QStringLiteral("PRAGMA journal_mode=WAL")}).value_or(""), "wal\n");
+    module.ado.Execute(QStringLiteral("SELECT count(*) FROM Version"));
     ASSERT_TRUE(QFile::exists(wal));
     vextest::whenModalOpens([&](QWidget *dialog) {
         auto *files = qobject_cast<QFileDialog *>(dialog);

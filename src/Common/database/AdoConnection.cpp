@@ -163,8 +163,12 @@ void TADOConnection::openSQLite(const QString &connectionString)
 {
     const QString dataSource = ReadProperty(connectionString, QStringLiteral("DATA SOURCE="));
     const QString path = SQLiteDatabaseFile(dataSource);
-    if (dataSource.trimmed().isEmpty() || !QFileInfo(path).isFile())
+    const QFileInfo file(path);
+    if (dataSource.trimmed().isEmpty() || !file.isFile())
         throw TDatabaseError(QStringLiteral("Could not find file '%1'.").arg(path));
+    // SQLite would make an empty file a new database on the first write.
+    if (file.size() == 0)
+        throw TDatabaseError(QStringLiteral("The file '%1' is empty: it holds no database.").arg(path));
     m_engine = TDatabaseEngine::SQLite;
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
@@ -172,8 +176,35 @@ void TADOConnection::openSQLite(const QString &connectionString)
         database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     }
     openDriver(QStringLiteral("QSQLITE"));
-    // A read-only folder keeps the file's own journal mode.
-    QSqlQuery(Database()).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    if (m_productionStore)
+        useWriteAheadLog();
+}
+
+void TADOConnection::useWriteAheadLog()
+{
+    // A file in a read-only folder cannot change its mode; CheckReadWrite names that.
+    QSqlQuery(QSqlDatabase::database(m_name, false)).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+}
+
+void TADOConnection::SetProductionStore()
+{
+    m_productionStore = true;
+    if (Connected() && m_engine == TDatabaseEngine::SQLite)
+        useWriteAheadLog();
+}
+
+void TADOConnection::CheckReadWrite()
+{
+    if (Engine() == TDatabaseEngine::SQLite) {
+        // The write lock is what a write needs first; nothing is written.
+        Execute(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        Execute(QStringLiteral("BEGIN IMMEDIATE"));
+        Execute(QStringLiteral("ROLLBACK"));
+        return;
+    }
+    QSqlQuery query = Execute(QStringLiteral("SHOW transaction_read_only"));
+    if (query.next() && query.value(0).toString() == QLatin1String("on"))
+        throw TDatabaseError(QStringLiteral("The database is read-only."));
 }
 
 void TADOConnection::openPostgreSQL(const QString &connectionString, bool odbc)

@@ -2,8 +2,10 @@
 // The connection to the production database. It keeps the ADO connection
 // string the suite stores and shows, and opens it through Qt SQL: the
 // provider chooses the driver (AdoConEd). A SQLite file is opened with a busy
-// time-out and in WAL mode, since several programs share it; it must exist,
-// so a wrong path never leaves an empty database behind. PostgreSQL takes
+// time-out and left in its own journal mode; it must exist and hold
+// something, so a wrong path never leaves a database behind. Only the
+// production store switches its file to WAL, since the programs of a station
+// share it (SetProductionStore). PostgreSQL takes
 // host, port, database, user and password from the string, or from the ODBC
 // data source that an MSDASQL string names.
 //
@@ -55,6 +57,16 @@ public:
     // gives, not rounded to a double: for a reader that shows or exports them.
     void SetExactDecimals(bool exact);
 
+    // This connection is the production store: the cycle records, the
+    // repository and every program of a station write to its file, so a SQLite
+    // file is switched to WAL when it opens. Every connection to the
+    // production database is made so here, and no other.
+    void SetProductionStore();
+
+    // Throws TDatabaseError with the database's message unless the open
+    // database can be read and written; changes nothing.
+    void CheckReadWrite();
+
     // The open database; opens it on first use.
     QSqlDatabase Database();
     TDatabaseEngine Engine();
@@ -79,11 +91,13 @@ private:
     void openSQLite(const QString &connectionString);
     void openPostgreSQL(const QString &connectionString, bool odbc);
     void openDriver(const QString &driver);
+    void useWriteAheadLog();
 
     QString m_connectionString;
     QString m_name; // of the Qt connection
     TDatabaseEngine m_engine = TDatabaseEngine::SQLite;
     bool m_exactDecimals = false;
+    bool m_productionStore = false;
 };
 
 // One transaction on a connection: rolled back unless Commit() was called.

@@ -14,6 +14,8 @@
 
 class Tdm {
 public:
+    Tdm() { ado.SetProductionStore(); }
+
     TADOConnection ado;
 
     // Closes `ado` and opens it again with connectionString. On failure the

@@ -1,9 +1,12 @@
 #include "Common/database/DefaultDatabase.h"
 
 #include "Common/database/AdoConEd.h"
+#include "platform/ProgramFolders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -14,9 +17,44 @@ bool databaseFileExists(const QString &file)
     return !file.isEmpty() && QFileInfo::exists(SQLiteDatabaseFile(file));
 }
 
+// Copies the shipped database to the user's file: whole or not at all, so a
+// program starting beside another never opens half a copy; writable whatever
+// rights the shipped file has.
+void makeUserCopy(const QString &shipped, const QString &user)
+{
+    const QString target = SQLiteDatabaseFile(user);
+    if (QFileInfo::exists(target))
+        return;
+    QFile source(SQLiteDatabaseFile(shipped));
+    if (!source.open(QIODevice::ReadOnly))
+        return;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QTemporaryFile copy(target + QStringLiteral(".XXXXXX"));
+    if (!copy.open() || copy.write(source.readAll()) != source.size() || !copy.flush())
+        return;
+    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A copy another program made meanwhile stays.
+    if (!QFileInfo::exists(target) && copy.rename(target))
+        copy.setAutoRemove(false);
+}
+
 } // namespace
 
-QString DefaultDatabaseFile(const QString &programFolder, const QString &installDir)
+QString ShippedDatabaseFile(const QString &programFolder)
+{
+    const QString folder = QFileInfo(programFolder).absoluteFilePath();
+    const QString beside = QDir::cleanPath(folder + QStringLiteral("/../DB/") + kDatabaseFileName);
+    if (databaseFileExists(beside))
+        return beside;
+    return QDir::cleanPath(folder + QStringLiteral("/DB/") + kDatabaseFileName);
+}
+
+QString UserDatabaseFile()
+{
+    return platform::userDataFolder() + QStringLiteral("/DB/") + kDatabaseFileName;
+}
+
+QString DefaultDatabaseFile(const QString &installDir)
 {
     if (!installDir.isEmpty()) {
         QString folder = installDir;
@@ -25,11 +63,7 @@ QString DefaultDatabaseFile(const QString &programFolder, const QString &install
         if (databaseFileExists(folder + kDatabaseFileName))
             return folder + kDatabaseFileName;
     }
-    const QString folder = QFileInfo(programFolder).absoluteFilePath();
-    const QString beside = QDir::cleanPath(folder + QStringLiteral("/../DB/") + kDatabaseFileName);
-    if (databaseFileExists(beside))
-        return beside;
-    return QDir::cleanPath(folder + QStringLiteral("/DB/") + kDatabaseFileName);
+    return UserDatabaseFile();
 }
 
 QString JetConnectionString(const QString &file)
@@ -41,17 +75,22 @@ TDatabaseChoice ChooseDatabaseConnection(const QString &storedConnection, const 
                                          const QString &installDir)
 {
     TDatabaseChoice choice;
-    choice.defaultFile = DefaultDatabaseFile(programFolder, installDir);
+    choice.defaultFile = DefaultDatabaseFile(installDir);
     choice.connection = storedConnection;
-    if (storedConnection.isEmpty()) {
-        choice.connection = JetConnectionString(choice.defaultFile);
+    bool useDefault = storedConnection.isEmpty();
+    if (!useDefault) {
+        TDBInfo info;
+        GetDatabaseInfo(storedConnection, info);
+        if (info.ProviderName.contains(QLatin1String("Jet"), Qt::CaseInsensitive)
+            && !databaseFileExists(info.DataSource)) {
+            choice.missingFile = info.DataSource;
+            useDefault = true;
+        }
+    }
+    if (!useDefault)
         return choice;
-    }
-    TDBInfo info;
-    GetDatabaseInfo(storedConnection, info);
-    if (info.ProviderName.contains(QLatin1String("Jet"), Qt::CaseInsensitive) && !databaseFileExists(info.DataSource)) {
-        choice.missingFile = info.DataSource;
-        choice.connection = JetConnectionString(choice.defaultFile);
-    }
+    choice.connection = JetConnectionString(choice.defaultFile);
+    if (choice.defaultFile == UserDatabaseFile())
+        makeUserCopy(ShippedDatabaseFile(programFolder), choice.defaultFile);
     return choice;
 }

@@ -125,6 +125,12 @@ const QString kPgProcedures = QStringLiteral(
 
 } // namespace
 
+QString ProcedureListName(const QString &name)
+{
+    static const QRegularExpression groupNumber(QStringLiteral(";\\d+$"));
+    return QString(name).remove(groupNumber);
+}
+
 TTypeMapping MapEngineType(const QString &typeName)
 {
     const QString base = splitTypeName(typeName).base;

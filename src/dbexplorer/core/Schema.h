@@ -78,6 +78,10 @@ struct TProcedureRef {
 // "Id (int, Input)"
 QString GetParameterText(const TParameter &parameter);
 
+// A stored procedure's name as listed: without the ";N" of its group number.
+// Only procedures carry one; every other name is shown whole, ";" and all.
+QString ProcedureListName(const QString &name);
+
 // A table or view the database holds, as the tree names it and as SQL names it.
 struct TTableRef {
     QString text;    // SQLite: the name; PostgreSQL: the name in public, else schema.name

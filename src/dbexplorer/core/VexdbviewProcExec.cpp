@@ -152,7 +152,7 @@ QStringList TProcExec::ProcedureNames(TADOConnection &connection)
 {
     QStringList names;
     for (const QString &name : TSchema(connection).ProcedureNames())
-        names.append(name.section(u';', 0, 0));
+        names.append(ProcedureListName(name));
     return names;
 }
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace vexdbview {
 
@@ -95,13 +97,25 @@ QString StartConnectionString(const QStringList &arguments, const platform::TReg
     return joinedArguments(arguments);
 }
 
-bool HidePasswordArguments(int argc, char **argv)
+namespace {
+
+// A byte range of one argument that a password value covers; the first
+// range of each value takes the marker, the rest of the value goes.
+struct THiddenRange {
+    int argument;
+    qsizetype first, last;
+    bool marker;
+};
+
+const char kPasswordMarker[] = "***";
+
+QList<THiddenRange> passwordRanges(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromUtf8(argv[i]));
     const QString text = joinedArguments(arguments);
-    bool hidden = false;
+    QList<THiddenRange> ranges;
     qsizetype from = 0;
     for (const TConnectionItem &item : SplitConnectionItems(text)) {
         const qsizetype at = text.indexOf(item.text, from);
@@ -112,20 +126,70 @@ bool HidePasswordArguments(int argc, char **argv)
             continue;
         // The value's part in each argument it spans.
         const qsizetype valueStart = at + item.text.indexOf(u'=') + 1;
+        bool first = true;
         for (qsizetype i = 1, start = 0; i < arguments.size(); start += arguments.at(i).size() + 1, ++i) {
             const QStringView word(arguments.at(i));
-            const qsizetype first = std::clamp(valueStart - start, qsizetype(0), word.size());
-            const qsizetype last = std::clamp(from - start, qsizetype(0), word.size());
-            if (first >= last)
+            const qsizetype firstChar = std::clamp(valueStart - start, qsizetype(0), word.size());
+            const qsizetype lastChar = std::clamp(from - start, qsizetype(0), word.size());
+            if (firstChar >= lastChar)
                 continue;
             const auto bytesBefore = [&](qsizetype chars) {
                 return std::min(word.left(chars).toUtf8().size(), qsizetype(std::strlen(argv[i])));
             };
-            std::fill(argv[i] + bytesBefore(first), argv[i] + bytesBefore(last), '*');
-            hidden = true;
+            ranges.append({int(i), bytesBefore(firstChar), bytesBefore(lastChar), first});
+            first = false;
         }
     }
-    return hidden;
+    return ranges;
+}
+
+} // namespace
+
+bool HidePasswordArguments(int argc, char **argv)
+{
+    const QList<THiddenRange> ranges = passwordRanges(argc, argv);
+    if (ranges.isEmpty())
+        return false;
+    std::vector<std::string> texts;
+    for (int i = 1; i < argc; ++i) {
+        std::string text;
+        qsizetype at = 0;
+        for (const THiddenRange &range : ranges) {
+            if (range.argument != i)
+                continue;
+            text.append(argv[i] + at, argv[i] + range.first);
+            if (range.marker)
+                text += kPasswordMarker;
+            at = range.last;
+        }
+        text += argv[i] + at;
+        texts.push_back(std::move(text));
+    }
+    // The arguments lie one after another in the process's memory; written
+    // back close together, they show the marker and nothing of the value's
+    // length, the freed bytes at the end being empty.
+    char *const begin = argv[1];
+    bool together = true;
+    for (int i = 2; i < argc; ++i)
+        together = together && argv[i] == argv[i - 1] + std::strlen(argv[i - 1]) + 1;
+    char *const end = argv[argc - 1] + std::strlen(argv[argc - 1]) + 1;
+    std::size_t needed = 0;
+    for (const std::string &text : texts)
+        needed += text.size() + 1;
+    if (!together || needed > std::size_t(end - begin)) {
+        for (const THiddenRange &range : ranges)
+            std::fill(argv[range.argument] + range.first, argv[range.argument] + range.last, '*');
+        return true;
+    }
+    char *at = begin;
+    for (int i = 1; i < argc; ++i) {
+        const std::string &text = texts[std::size_t(i - 1)];
+        std::memcpy(at, text.c_str(), text.size() + 1);
+        argv[i] = at;
+        at += text.size() + 1;
+    }
+    std::fill(at, end, '\0');
+    return true;
 }
 
 bool SaveConnectionString(platform::TRegIniFile &settings, const QString &connectionString)

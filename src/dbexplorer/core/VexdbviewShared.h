@@ -37,9 +37,10 @@ private:
 // Without arguments, the stored string.
 QString StartConnectionString(const QStringList &arguments, const platform::TRegIniFile &settings, QString &error);
 
-// Overwrites with "*", in the arguments' own memory, the value of every
+// Replaces with "***", in the arguments' own memory, the value of every
 // password item of the connection string the arguments form, so that the
-// process list no longer shows it; true when there was one.
+// process list shows neither it nor its length; true when there was one.
+// argv's pointers follow the arguments as they move.
 bool HidePasswordArguments(int argc, char **argv);
 
 // Stores the connection string, without any password item.

@@ -135,7 +135,7 @@ void TfVexdbview::ExpandFolder(QTreeWidgetItem *node)
         image = imgProcedure;
     }
     for (const QString &name : std::as_const(names))
-        addNode(node, name.section(u';', 0, 0), image, true);
+        addNode(node, image == imgProcedure ? ProcedureListName(name) : name, image, true);
 }
 
 void TfVexdbview::ExpandTable(QTreeWidgetItem *node)

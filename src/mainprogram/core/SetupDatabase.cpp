@@ -91,6 +91,8 @@ bool TSetup::TestConnection(Tdm &dm, const TDatabaseDetails &details, TDatabaseS
     }
     try {
         dm.ado.Open();
+        // A database the programs cannot write their records to is no connection for them.
+        dm.ado.CheckReadWrite();
     } catch (const TDatabaseError &e) {
         report = e.message();
         return false;

@@ -1,11 +1,13 @@
 #include "Common/database/AdoConnection.h"
 
 #include "Common/database/AdoConEd.h"
+#include "Common/database/ConnectionItems.h"
 #include "support/ProductionTestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -37,19 +39,57 @@ int versionThrough(const QString &connectionString)
 
 } // namespace
 
-TEST(AdoConnectionSQLite, AccessStringOpensTheSQLiteFileInWalMode)
+QString journalMode(TADOConnection &connection)
+{
+    QSqlQuery query = connection.Execute("PRAGMA journal_mode");
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+TEST(AdoConnectionSQLite, OnlyTheProductionStoreSwitchesItsFileToWal)
 {
     ProductionTestDatabase database(DatabaseEngine::SQLite);
     SKIP_WITHOUT_DATABASE(database);
-    TADOConnection connection;
-    connection.SetConnectionString(database.connectionString());
-    EXPECT_FALSE(connection.Connected());
-    QSqlQuery query = connection.Execute("PRAGMA journal_mode");
-    ASSERT_TRUE(query.next());
-    EXPECT_EQ(query.value(0).toString(), "wal");
-    EXPECT_TRUE(connection.Connected());
-    EXPECT_EQ(connection.Engine(), TDatabaseEngine::SQLite);
-    EXPECT_EQ(versionThrough(database.connectionString()), 14);
+    const QString file = SQLiteDatabaseFile(ExtractProperty(database.connectionString(), "DATA SOURCE="));
+    const QByteArray before = vextest::readAll(file);
+    {
+        TADOConnection reader;
+        reader.SetConnectionString(database.connectionString());
+        EXPECT_FALSE(reader.Connected());
+        EXPECT_EQ(versionThrough(database.connectionString()), 14);
+        EXPECT_EQ(journalMode(reader), "delete");
+        EXPECT_TRUE(reader.Connected());
+        EXPECT_EQ(reader.Engine(), TDatabaseEngine::SQLite);
+    }
+    EXPECT_EQ(vextest::readAll(file), before) << "a file only read is left as it was";
+
+    TADOConnection store;
+    store.SetProductionStore();
+    store.SetConnectionString(database.connectionString());
+    EXPECT_EQ(journalMode(store), "wal");
+    store.Close();
+    TADOConnection reader;
+    reader.SetConnectionString(database.connectionString());
+    EXPECT_EQ(journalMode(reader), "wal") << "the file keeps the mode the store gave it";
+}
+
+TEST(AdoConnectionSQLite, ReadAndWriteCheckNamesAFileThatCannotBeUsed)
+{
+    ProductionTestDatabase database(DatabaseEngine::SQLite);
+    SKIP_WITHOUT_DATABASE(database);
+    TADOConnection store;
+    store.SetProductionStore();
+    store.SetConnectionString(database.connectionString());
+    EXPECT_NO_THROW(store.CheckReadWrite());
+    store.Close();
+    // As in a read-only folder: the log beside the file cannot be made.
+    const QString file = SQLiteDatabaseFile(ExtractProperty(database.connectionString(), "DATA SOURCE="));
+    ASSERT_TRUE(QDir().mkdir(file + "-wal"));
+    try {
+        store.CheckReadWrite();
+        ADD_FAILURE() << "no error";
+    } catch (const TDatabaseError &error) {
+        EXPECT_TRUE(error.message().contains("unable to open")) << error.message().toStdString();
+    }
 }
 
 TEST(AdoConnectionSQLite, FaultsOfTheStringAreNamedAndCreateNothing)
@@ -59,6 +99,11 @@ TEST(AdoConnectionSQLite, FaultsOfTheStringAreNamedAndCreateNothing)
     EXPECT_EQ(openFailure("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + missing),
               "Could not find file '" + folder.filePath("nothing.db").toStdString() + "'.");
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("nothing.db")));
+    const QString empty = folder.filePath("empty.db");
+    vextest::writeFile(empty, "");
+    EXPECT_EQ(openFailure("Provider=SQLite;Data Source=" + empty),
+              "The file '" + empty.toStdString() + "' is empty: it holds no database.");
+    EXPECT_EQ(QFileInfo(empty).size(), 0);
     EXPECT_EQ(openFailure("Provider=SQLite;Data Source="), "Could not find file ''.");
     EXPECT_EQ(openFailure("Data Source=x.db"), "The connection string names no provider.");
     EXPECT_EQ(openFailure("Provider=SQLOLEDB.1;Data Source=server"),
@@ -153,4 +198,59 @@ TEST(AdoConnectionPostgreSQL, SuiteStringAndOdbcFormsReachTheServer)
     qputenv("PGPASSFILE", passFile.toLocal8Bit());
     EXPECT_EQ(versionThrough(QString(s).remove("Password=" + part("PASSWORD="))), 14);
     qunsetenv("PGPASSFILE");
+}
+
+TEST(AdoConnectionPostgreSQL, EachValueReachesTheClientLibraryAsOneValue)
+{
+    ProductionTestDatabase database(DatabaseEngine::PostgreSQL);
+    SKIP_WITHOUT_DATABASE(database);
+    const QString s = database.connectionString();
+    const auto part = [&s](const char *key) { return ExtractProperty(s, QLatin1String(key)); };
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    // Each holds what the client library's own syntax reads as a separator,
+    // a quote, an escape or another keyword.
+    const QString user = "vx u'" + pid + "\" port=1 dbname=postgres \\";
+    const QString password = "p w='x' \\' port=1 host=nowhere";
+    const QString catalog = "vx d=" + pid + " 'port=1' \\x";
+    TADOConnection admin;
+    admin.SetConnectionString(s);
+    admin.Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2")
+                      .arg(admin.Quoted(user), "'" + QString(password).replace("'", "''") + "'"));
+    admin.Execute(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(admin.Quoted(catalog), admin.Quoted(user)));
+    const auto who = [](const QString &connectionString) {
+        TADOConnection connection;
+        connection.SetConnectionString(connectionString);
+        QSqlQuery query = connection.Execute("SELECT current_user, current_database(), inet_server_port()");
+        return query.next() ? QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString()}
+                            : QStringList();
+    };
+    const QStringList expected{user, catalog, part("PORT=")};
+    const QString suite = QStringLiteral("Provider=PostgreSQL;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4;Password=%5;")
+                              .arg(part("DATA SOURCE="), part("PORT="), QuotedValue(catalog), QuotedValue(user),
+                                   QuotedValue(password));
+    EXPECT_EQ(who(suite), expected);
+    const QString odbc = QStringLiteral("Provider=MSDASQL;DRIVER={PostgreSQL};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%5;")
+                             .arg(part("DATA SOURCE="), part("PORT="), QuotedValue(catalog), QuotedValue(user),
+                                  QuotedValue(password));
+    EXPECT_EQ(who(odbc), expected);
+
+    // A value that names another keyword is a name of its own, found nowhere.
+    const struct {
+        const char *key, *value, *message;
+    } cases[] = {
+        {"DATA SOURCE=", "127.0.0.1 port=1", "127.0.0.1 port=1"},
+        {"INITIAL CATALOG=", "postgres port=1", "\"postgres port=1\" does not exist"},
+        {"USER ID=", "vextron dbname=postgres", "vextron dbname=postgres"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        QString changed = s;
+        const QString old = QLatin1String(c.key).chopped(1) + "=" + part(c.key);
+        ASSERT_TRUE(changed.contains(old, Qt::CaseInsensitive));
+        changed.replace(old, QLatin1String(c.key) + QuotedValue(QLatin1String(c.value)), Qt::CaseInsensitive);
+        const std::string failure = openFailure(changed);
+        EXPECT_NE(failure.find(c.message), std::string::npos) << failure;
+    }
+    admin.Execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(admin.Quoted(catalog)));
+    admin.Execute(QStringLiteral("DROP ROLE %1").arg(admin.Quoted(user)));
 }

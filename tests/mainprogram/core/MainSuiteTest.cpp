@@ -3,6 +3,7 @@
 // recent files and what a close leaves for the next start.
 #include "mainprogram/core/MainSuite.h"
 
+#include "Common/database/AdoConEd.h"
 #include "Common/database/DataModule.h"
 #include "Common/database/DefaultDatabase.h"
 #include "Common/devices/DeviceList.h"
@@ -14,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/ComPort.h"
 #include "platform/Notifier.h"
+#include "platform/ProgramFolders.h"
 #include "platform/RegIniFile.h"
 #include "support/TestSupport.h"
 
@@ -22,6 +24,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -273,21 +277,19 @@ TEST_F(MainSuiteTest, DatabaseChoiceFollowsTheStoredConnection)
 {
     QTemporaryDir install;
     const QString program = install.path() + "/bin";
-    const QString beside = install.path() + "/DB/ac_vexdesk.db";
-    const QString own = QDir::cleanPath(program + "/DB/ac_vexdesk.mdb");
-    EXPECT_EQ(DefaultDatabaseFile(program), own);
-    vextest::writeFile(beside, "");
-    const QString besideMdb = install.path() + "/DB/ac_vexdesk.mdb";
-    EXPECT_EQ(DefaultDatabaseFile(program), besideMdb);
+    EXPECT_EQ(ShippedDatabaseFile(program), QDir::cleanPath(program + "/DB/ac_vexdesk.mdb"));
+    vextest::writeFile(install.path() + "/DB/ac_vexdesk.db", "shipped");
+    EXPECT_EQ(ShippedDatabaseFile(program), install.path() + "/DB/ac_vexdesk.mdb");
 
+    const QString user = UserDatabaseFile();
     const QString present = install.path() + "/line.mdb";
     vextest::writeFile(install.path() + "/line.db", "");
     const struct {
         QString stored, connection, missing;
     } cases[] = {
-        {"", JetConnectionString(besideMdb), ""},
+        {"", JetConnectionString(user), ""},
         {JetConnectionString(present), JetConnectionString(present), ""},
-        {JetConnectionString("/gone/line.mdb"), JetConnectionString(besideMdb), "/gone/line.mdb"},
+        {JetConnectionString("/gone/line.mdb"), JetConnectionString(user), "/gone/line.mdb"},
         {"Provider=SQLOLEDB.1;Data Source=/gone/server;Initial Catalog=Prod",
          "Provider=SQLOLEDB.1;Data Source=/gone/server;Initial Catalog=Prod", ""},
     };
@@ -297,6 +299,42 @@ TEST_F(MainSuiteTest, DatabaseChoiceFollowsTheStoredConnection)
         EXPECT_EQ(choice.connection, c.connection);
         EXPECT_EQ(choice.missingFile, c.missing);
     }
+    const QString installed = install.path() + "/installed/";
+    vextest::writeFile(installed + "ac_vexdesk.db", "installed");
+    EXPECT_EQ(ChooseDatabaseConnection("", program, installed).connection, JetConnectionString(installed + "ac_vexdesk.mdb"));
+}
+
+TEST_F(MainSuiteTest, TheDefaultDatabaseIsTheUsersCopyOfTheShippedOne)
+{
+    const QString copy = SQLiteDatabaseFile(UserDatabaseFile());
+    QFile::remove(copy);
+    const QString shipped = SQLiteDatabaseFile(ShippedDatabaseFile(platform::programFolder()));
+    const QByteArray template_ = vextest::readAll(shipped);
+    ASSERT_FALSE(template_.isEmpty());
+    Tdm dm;
+    state.ReadCommandLine({});
+    state.ReadStartSettings();
+    state.ReadISPSys(setup, &dm);
+    EXPECT_TRUE(notifier.messages().isEmpty());
+    EXPECT_EQ(dm.ado.ConnectionString(), JetConnectionString(UserDatabaseFile()));
+    EXPECT_TRUE(QFileInfo(copy).permissions().testFlag(QFileDevice::WriteOwner));
+    EXPECT_NO_THROW(dm.ado.CheckReadWrite());
+    QSqlQuery mode = dm.ado.Execute("PRAGMA journal_mode");
+    ASSERT_TRUE(mode.next());
+    EXPECT_EQ(mode.value(0).toString(), "wal") << "the production store's own mode";
+    QSqlQuery version = dm.ado.Execute("SELECT MAX(VersionID) FROM Version");
+    ASSERT_TRUE(version.next());
+    EXPECT_EQ(version.value(0).toInt(), 14);
+    dm.ado.Execute("INSERT INTO Version (VersionID) VALUES (?)", {77});
+    dm.ado.Close();
+    EXPECT_EQ(vextest::readAll(shipped), template_) << "records go to the user's copy only";
+
+    // The next start keeps the copy with its records.
+    Tdm next;
+    state.ReadISPSys(setup, &next);
+    QSqlQuery query = next.ado.Execute("SELECT count(*) FROM Version WHERE VersionID = 77");
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), 1);
 }
 
 TEST_F(MainSuiteTest, AMissingStoredDatabaseIsNamedOnceAndTheSettingKept)
@@ -311,7 +349,7 @@ TEST_F(MainSuiteTest, AMissingStoredDatabaseIsNamedOnceAndTheSettingKept)
     const QString text = notifier.messages().first().text;
     EXPECT_EQ(notifier.messages().first().type, mtWarning);
     EXPECT_TRUE(text.contains("/gone/line.mdb"));
-    const QString fallback = DefaultDatabaseFile(state.AppFolder);
+    const QString fallback = UserDatabaseFile();
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(fallback))) << text.toStdString();
     EXPECT_EQ(dm.ado.ConnectionString(), JetConnectionString(fallback));
     EXPECT_EQ(setup.ConnectionString, dm.ado.ConnectionString());
