@@ -171,8 +171,11 @@ bool ValidateScript(const QString &text, QString &message)
                                  "Failed to find a CRC entry.\nPlease review this file, then save!");
         return false;
     }
-    const int stored =
-        platform::textToInt(gGetWord(lines.last(), 2, QStringLiteral(" ")), platform::HexMarkers::Dollar).value_or(-1);
+    // A last line without its line break keeps what unscrambling the missing
+    // break left behind it: control characters, never digits.
+    const int stored = platform::textToInt(platform::trimBlanksAndControls(gGetWord(lines.last(), 2, QStringLiteral(" "))),
+                                           platform::HexMarkers::Dollar)
+                           .value_or(-1);
     lines.removeLast();
     const qsizetype covered = qMin(listText(lines).size(), text.size());
     if (stored == scriptChecksum(QStringView(text).first(covered))) {

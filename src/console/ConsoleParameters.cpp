@@ -14,16 +14,24 @@ QString field(const QString &text, int n)
     return platform::trimBlanksAndControls(gGetWord(text, n, QStringLiteral(",")));
 }
 
-int decimalOr(const QString &text, int fallback)
+std::optional<int> number(const QString &text)
 {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    return ok ? value : fallback;
+    return platform::readNumber(text, platform::DollarHex::Allowed);
+}
+
+std::optional<qint64> number64(const QString &text)
+{
+    return platform::readNumber64(text, platform::DollarHex::Allowed);
+}
+
+int numberOr(const QString &text, int fallback)
+{
+    return number(text).value_or(fallback);
 }
 
 int valueReading(const QString &text)
 {
-    return platform::readNumber(text, platform::DollarHex::Allowed).value_or(-1);
+    return numberOr(text, -1);
 }
 
 int addressReading(const QString &text, int fallback)

@@ -4,17 +4,22 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace ConsoleParameters {
 
 // Field n (from 1) of text split at ",", blanks and control characters
 // trimmed; empty when absent.
 QString field(const QString &text, int n);
 
-// A decimal number, blanks around it allowed; fallback when the text is none.
-int decimalOr(const QString &text, int fallback);
+// A command-line number as script lines write it: blanks around it allowed,
+// decimal, or hexadecimal after "0x" or "$". Empty when the text is none.
+std::optional<int> number(const QString &text);
+std::optional<qint64> number64(const QString &text);
+// number, or fallback when the text is none.
+int numberOr(const QString &text, int fallback);
 
-// A whole number in decimal, or hexadecimal after "0x" or "$"; -1 when the
-// text is no number.
+// A value field: number, -1 when the text is none.
 int valueReading(const QString &text);
 
 // The engine's reading of an address (hexadecimal after "0X" or "$", else

@@ -4,12 +4,13 @@
 
 #include "Common/UtilsVCL.h"
 #include "Common/database/DataModule.h"
-#include "Common/engine/OperatorPrompts.h"
+#include "platform/ConsoleInput.h"
 #include "platform/ControlSignals.h"
 #include "platform/RegIniFile.h"
 #include "platform/TextConsole.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <cstdlib>
 #include <exception>
@@ -124,9 +125,11 @@ int runForm(const QStringList &arguments, const TRepositorySetup &repositorySetu
         dm = std::make_unique<Tdm>();
     TfVexconsole form(arguments, dm.get());
     form.OnRepositorySetup = repositorySetup;
-    TConsoleOperatorPrompts prompts;
-    prompts.SetStopCondition([&form] { return form.PromptMustStop(); });
-    const ScopedOperatorPrompts scopedPrompts(prompts);
+    // Every question the console asks waits on its one input, which gives
+    // up once the run ends.
+    platform::ConsoleInput &input = platform::processConsoleInput();
+    input.SetStopCondition([&form] { return form.PromptMustStop(); });
+    const auto forgetForm = qScopeGuard([&input] { input.SetStopCondition(nullptr); });
     {
         platform::ControlSignals controlSignals;
         QObject::connect(&controlSignals, &platform::ControlSignals::received, &form, [&form](int signalNumber) {

@@ -184,8 +184,10 @@ public:
     TDataRecord FlashData;
     TDataRecord EepromData;
     QTimer timerMain;
-    // Why the channel list cannot be used; empty when it can.
-    QString ChannelListError;
+    // Why the arguments cannot be run (the channel list, the time-out); empty
+    // when they can. The notes name an argument read as its default.
+    QString ArgumentError;
+    QStringList ArgumentNotes;
 
 private:
     bool m_shutdownAfterTick = false; // asked during a tick: finished when it returns
@@ -195,6 +197,7 @@ private:
     void FormCreate();
     void InitComms();
     void readChannelList(int nodeAddress);
+    void readTotalTimeout(const QString &value);
     QString databaseConnection() const;
     bool readCommandFile(const QString &path);
 

@@ -4,6 +4,7 @@
 // is, and whether the projects it needs are stored in the programmers. The
 // answer is printed and is the exit code.
 #include "console/Consolemain.h"
+#include "console/ConsoleParameters.h"
 
 #include "Common/UtilsVCL.h"
 #include "Common/files/ZNCReader.h"
@@ -100,7 +101,7 @@ void TfVexconsole::checkMinimumBuild(const QString &value)
 {
     print(QStringLiteral("Checking Vexconsole Build number is >= ") + value);
     // A value that is no number would accept any build.
-    const std::optional<int> lowest = platform::textToInt(platform::trimBlanksAndControls(value), platform::HexMarkers::Dollar);
+    const std::optional<int> lowest = ConsoleParameters::number(value);
     if (!lowest) {
         print(QStringLiteral("Error invalid Vexconsole Build number to check - ") + value);
         ExitCode = 1;

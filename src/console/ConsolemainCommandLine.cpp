@@ -7,7 +7,6 @@
 #include "console/ConsoleKeywords.h"
 #include "platform/Ansi.h"
 #include "platform/FileResolver.h"
-#include "platform/IntegerText.h"
 #include "platform/TextTrim.h"
 
 #include <QFile>
@@ -183,7 +182,7 @@ bool TfVexconsole::ParseArgument(const QString &argument)
     case ccTARGETBAUDRATE: {
         const QString rate = field(value, 1);
         if (!rate.isEmpty()) {
-            const int number = platform::textToInt(rate, platform::HexMarkers::Dollar).value_or(0);
+            const int number = ConsoleParameters::numberOr(rate, 0);
             if (number == 0) {
                 OutputLine(QStringLiteral("Invalid Target Baud Rate - ") + value, -1, false, true);
                 return false;
@@ -199,7 +198,7 @@ bool TfVexconsole::ParseArgument(const QString &argument)
         WordAddress = true;
         break;
     case ccAUTOINITDELAY:
-        ScriptEngine->AutoInitDelay = platform::textToInt(value, platform::HexMarkers::Dollar).value_or(0);
+        ScriptEngine->AutoInitDelay = ConsoleParameters::numberOr(value, 0);
         break;
     case ccUSESTARTUPBASEPROJECT:
         BaseProject = Settings->ReadString(QStringLiteral("VexconsoleDebug"), QStringLiteral("StartupBaseProject"),

@@ -3,13 +3,13 @@
 // database file the next start uses, /WAITDBSTATUS follows the newest
 // production record until it reaches a status. Their lines carry no prefix.
 #include "console/Consolemain.h"
+#include "console/ConsoleParameters.h"
 
 #include "Common/UtilsVCL.h"
 #include "Common/database/AdoConEd.h"
 #include "Common/database/ConnectionItems.h"
 #include "Common/database/DataModule.h"
 #include "platform/Clock.h"
-#include "platform/IntegerText.h"
 #include "platform/TextConsole.h"
 
 #include <QDateTime>
@@ -187,7 +187,7 @@ bool TfVexconsole::waitForDatabaseStatus(const QString &value, bool statementRan
         showDatabaseConnection();
     const QString wanted = gGetWord(value, 1, QStringLiteral(","));
     const QString timeoutText = gGetWord(value, 2, QStringLiteral(","));
-    const std::optional<int> seconds = platform::textToInt(timeoutText, platform::HexMarkers::Dollar);
+    const std::optional<int> seconds = ConsoleParameters::number(timeoutText);
     if (!seconds) {
         printPlain(QStringLiteral("Invalid Timeout passed in - ") + timeoutText);
         return false;

@@ -2,12 +2,14 @@
 // start reads, or the shared serial-port set-up, prints what it did and ends
 // the executor. Only the first one present, in the table's order, runs.
 #include "console/Consolemain.h"
+#include "console/ConsoleParameters.h"
 
 #include "Common/UtilsVCL.h"
-#include "platform/IntegerText.h"
 #include "platform/TextTrim.h"
 
 namespace {
+
+using ConsoleParameters::numberOr;
 
 const QString kVexconsole = QStringLiteral("Vexconsole");
 const QString kVexconsoleDebug = QStringLiteral("VexconsoleDebug");
@@ -17,11 +19,6 @@ const QString kGeneral = QStringLiteral("General");
 bool onOffValue(const QString &value)
 {
     return !(value == QLatin1String("0") || value.toUpper() == QLatin1String("NO"));
-}
-
-int decimalOr(const QString &text, int fallback)
-{
-    return platform::textToInt(text, platform::HexMarkers::Dollar).value_or(fallback);
 }
 
 QString field(const QString &text, int n)
@@ -143,7 +140,7 @@ bool TfVexconsole::setStartupFlushChannels(const QString &value)
 bool TfVexconsole::storeDelay(const QString &ident, const QString &value, const QString &setText,
                               const QString &invalidText)
 {
-    const int delay = decimalOr(value, 0);
+    const int delay = numberOr(value, 0);
     if (delay < 1) {
         print(invalidText);
         return false;
@@ -187,7 +184,7 @@ bool TfVexconsole::setStartupUseCache(const QString &value)
 bool TfVexconsole::storeOptionalNumber(const QString &ident, const QString &value, const QString &clearedText,
                                        const QString &setText)
 {
-    const int number = decimalOr(value, -1);
+    const int number = numberOr(value, -1);
     if (number == -1) {
         return storeSetting(Settings->DeleteKey(kVexconsole, ident), clearedText);
     }
@@ -213,24 +210,32 @@ bool TfVexconsole::setupComPort(const QString &value)
     TZenoComs &coms = ScriptEngine->Coms();
     bool written = true;
 
-    const QString port = field(value, 1);
+    // "COM3" names the port as "3" does.
+    QString port = platform::trimBlanksAndControls(field(value, 1));
+    if (port.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
+        port = port.mid(3);
     if (!port.isEmpty()) {
-        written = Settings->WriteString(kGeneral, QStringLiteral("COM Port"), QStringLiteral("COM") + port) && written;
-        if (const std::optional<int> number = platform::textToInt(port, platform::HexMarkers::Dollar))
-            coms.SetComNumber(quint16(*number));
+        const std::optional<int> number = ConsoleParameters::number(port);
+        if (!number || *number < 1) {
+            print(QStringLiteral("Invalid COM port '%1' in /SETUP").arg(field(value, 1)));
+            return false;
+        }
+        written = Settings->WriteString(kGeneral, QStringLiteral("COM Port"), QStringLiteral("COM%1").arg(*number))
+                  && written;
+        coms.SetComNumber(quint16(*number));
     }
 
     int address = ScriptEngine->ChannelPanels(0)->AddressNode();
     const QString addressField = platform::trimBlanksAndControls(field(value, 2));
     if (!addressField.isEmpty()) {
-        address = decimalOr(addressField, 0);
+        address = numberOr(addressField, 0);
         written = Settings->WriteInteger(kGeneral, QStringLiteral("Address"), address) && written;
     }
 
     // A time-out below 100 ms cannot be set.
     const QString timeout = platform::trimBlanksAndControls(field(value, 3));
     if (timeout.size() > 2) {
-        if (const std::optional<int> number = platform::textToInt(timeout, platform::HexMarkers::Dollar))
+        if (const std::optional<int> number = ConsoleParameters::number(timeout))
             coms.SetTimeout(*number);
         written = Settings->WriteInteger(kGeneral, QStringLiteral("Timeout"), coms.Timeout()) && written;
     }
@@ -244,7 +249,7 @@ bool TfVexconsole::setupComPort(const QString &value)
     const QString retryField = platform::trimBlanksAndControls(field(value, 5));
     int retries = coms.Attempts();
     if (!retryField.isEmpty()) {
-        retries = std::max(1, decimalOr(retryField, 3));
+        retries = std::max(1, numberOr(retryField, 3));
         written = Settings->WriteInteger(kGeneral, QStringLiteral("Retry"), retries) && written;
     }
     if (!storeSetting(written, QStringLiteral("Setup options updated to be:")))

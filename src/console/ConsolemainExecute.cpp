@@ -3,10 +3,10 @@
 // rate, /BAUDRATE, opening the port). Also the shutdown on a control event
 // and the reset of the programmers on exit.
 #include "console/Consolemain.h"
+#include "console/ConsoleParameters.h"
 
 #include "components/channel/KelvoFrame.h"
 #include "platform/Clock.h"
-#include "platform/IntegerText.h"
 #include "platform/TextConsole.h"
 
 #include <QCoreApplication>
@@ -31,8 +31,10 @@ void TfVexconsole::Execute()
     ProjectHeader.fill(0);
     ProjectConfig.fill(0);
     ProjectFuses.fill(0);
-    if (!ChannelListError.isEmpty()) {
-        OutputLine(ChannelListError, -1, false, true);
+    for (const QString &note : std::as_const(ArgumentNotes))
+        OutputLine(note, -1, false, true);
+    if (!ArgumentError.isEmpty()) {
+        OutputLine(ArgumentError, -1, false, true);
         return;
     }
 
@@ -94,7 +96,7 @@ bool TfVexconsole::startLink()
 
     QString value;
     if (FindSwitch(QStringLiteral("/BAUDRATE"), value)) {
-        const int rate = platform::textToInt(value, platform::HexMarkers::Dollar).value_or(kNormalRate);
+        const int rate = ConsoleParameters::numberOr(value, kNormalRate);
         if (rate == coms.Baud()) {
             print(QStringLiteral("Programmer Baud rate is already set to %1").arg(rate));
         } else {

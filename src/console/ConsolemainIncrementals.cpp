@@ -2,10 +2,10 @@
 // counters scripts draw serial numbers from, read or set in its registry
 // form without the main program.
 #include "console/Consolemain.h"
+#include "console/ConsoleParameters.h"
 
 #include "Common/UtilsVCL.h"
 #include "Common/database/DataModule.h"
-#include "platform/IntegerText.h"
 #include "platform/RegIniFile.h"
 
 namespace {
@@ -16,7 +16,7 @@ const QString kInvalidArgument = QStringLiteral("ERROR - Invalid argument passed
 
 std::optional<qint64> decimalField(const QString &value, int n)
 {
-    return platform::textToInt64(gGetWord(value, n, QStringLiteral(",")), platform::HexMarkers::Dollar);
+    return ConsoleParameters::number64(gGetWord(value, n, QStringLiteral(",")));
 }
 
 } // namespace

@@ -11,14 +11,13 @@
 #include "console/ConsoleKeywords.h"
 #include "console/ConsoleParameters.h"
 #include "platform/Clock.h"
-#include "platform/IntegerText.h"
 
 #include <QCoreApplication>
 
 namespace {
 
 using namespace ConsoleKeywords;
-using ConsoleParameters::decimalOr;
+using ConsoleParameters::numberOr;
 
 constexpr int kWaitLoopPollMs = 100;
 constexpr int kStatusRetryDelayMs = 1000;
@@ -71,7 +70,7 @@ bool TfVexconsole::selectAmsDevice()
     QString value;
     int device = -1;
     if (FindSwitch(QStringLiteral("/AMSSELECTDEVICE"), value)) {
-        device = decimalOr(value, -1);
+        device = numberOr(value, -1);
         if (device < 0) {
             print(QStringLiteral("Error invalid AMSSELECTDEVICE parameter"));
             ExitCode = 1;
@@ -223,7 +222,7 @@ bool TfVexconsole::startBroadcastAutoProgram()
         const qsizetype equals = entry.indexOf(u'=');
         // Names are looked up as the list does it, without regard to case.
         if (equals >= 0 && entry.left(equals).compare(project, Qt::CaseInsensitive) == 0) {
-            index = decimalOr(entry.mid(equals + 1), -1);
+            index = numberOr(entry.mid(equals + 1), -1);
             break;
         }
     }
@@ -239,7 +238,7 @@ bool TfVexconsole::startBroadcastAutoProgram()
         return false;
     QString delay;
     if (FindSwitch(QStringLiteral("/DELAYBEFOREPOLL"), delay)) {
-        const int ms = decimalOr(delay, 0);
+        const int ms = numberOr(delay, 0);
         if (ms == 0) {
             print(QStringLiteral("Error no valid delay time entered"));
             return false;

@@ -11,7 +11,6 @@
 #include "components/channel/KelvoFrame.h"
 #include "platform/Clock.h"
 #include "platform/DelphiFormat.h"
-#include "platform/IntegerText.h"
 #include "platform/TextConsole.h"
 #include "platform/TextTrim.h"
 
@@ -19,9 +18,12 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <limits>
+
 namespace {
 
 using ConsoleParameters::field;
+using ConsoleParameters::numberOr;
 
 const QString kToolsKey = QStringLiteral("Software\\Vextron\\Tools");
 const QString kGeneral = QStringLiteral("General");
@@ -30,11 +32,6 @@ const QString kVexconsoleDebug = QStringLiteral("VexconsoleDebug");
 
 constexpr int kNormalRate = 38400;
 constexpr int kUnknownModel = 17;
-
-int decimalOr(const QString &text, int fallback)
-{
-    return platform::textToInt(text, platform::HexMarkers::Dollar).value_or(fallback);
-}
 
 } // namespace
 
@@ -77,16 +74,16 @@ void TfVexconsole::InitComms()
 
     Settings = std::make_unique<platform::TRegIniFile>(kToolsKey);
     ComPortName = Settings->ReadString(kGeneral, QStringLiteral("COM Port"), QStringLiteral("COM1"));
-    DefaultPortNumber = decimalOr(ComPortName.mid(3), 1);
+    DefaultPortNumber = numberOr(ComPortName.mid(3), 1);
     int nodeAddress = Settings->ReadInteger(kGeneral, QStringLiteral("Address"), 0);
 
     TZenoComs &coms = ScriptEngine->Coms();
     coms.SetBaud(kNormalRate);
     coms.SetComNumber(quint16(DefaultPortNumber));
     PortNumber = DefaultPortNumber;
-    coms.SetTimeout(decimalOr(Settings->ReadString(kGeneral, QStringLiteral("Timeout"), QStringLiteral("1000")), 1000));
-    coms.SetAttempts(decimalOr(Settings->ReadString(kGeneral, QStringLiteral("Retry"), QStringLiteral("3")), 3));
-    coms.SetGuardTime(decimalOr(Settings->ReadString(kGeneral, QStringLiteral("Guard Time"), QStringLiteral("0")), 0));
+    coms.SetTimeout(numberOr(Settings->ReadString(kGeneral, QStringLiteral("Timeout"), QStringLiteral("1000")), 1000));
+    coms.SetAttempts(numberOr(Settings->ReadString(kGeneral, QStringLiteral("Retry"), QStringLiteral("3")), 3));
+    coms.SetGuardTime(numberOr(Settings->ReadString(kGeneral, QStringLiteral("Guard Time"), QStringLiteral("0")), 0));
     coms.SetStopbits(quint16(Settings->ReadInteger(kGeneral, QStringLiteral("Stop Bits"), 1)));
 
     QString value;
@@ -109,7 +106,7 @@ void TfVexconsole::InitComms()
                         || Settings->ReadBool(kVexconsole, QStringLiteral("FlushChannels"), false));
     if (coms.StopChatter()) {
         if (FindSwitch(QStringLiteral("/FLUSHDELAY"), value)) {
-            const int delay = decimalOr(value, 0);
+            const int delay = numberOr(value, 0);
             if (delay > 0)
                 coms.SetFlushDelay(delay);
         } else {
@@ -118,7 +115,7 @@ void TfVexconsole::InitComms()
     }
 
     if (FindSwitch(QStringLiteral("/SCANDELAY"), value))
-        timerMain.setInterval(decimalOr(value, timerMain.interval()));
+        timerMain.setInterval(numberOr(value, timerMain.interval()));
     else
         timerMain.setInterval(Settings->ReadInteger(kVexconsole, QStringLiteral("ScanDelay"), timerMain.interval()));
 
@@ -134,7 +131,7 @@ void TfVexconsole::InitComms()
 
     ScriptEngine->DoBroadcastIfPossible = FindSwitch(QStringLiteral("/BROADCAST"));
     if (FindSwitch(QStringLiteral("/COMPORT"), value)) {
-        PortNumber = decimalOr(value, DefaultPortNumber);
+        PortNumber = numberOr(value, DefaultPortNumber);
         coms.SetComNumber(quint16(PortNumber));
     }
     if (m_dm) {
@@ -156,11 +153,29 @@ void TfVexconsole::InitComms()
     }
 
     if (FindSwitch(QStringLiteral("/NODE"), value) && !value.isEmpty())
-        nodeAddress = decimalOr(value, 0);
+        nodeAddress = numberOr(value, 0);
     if (FindSwitch(QStringLiteral("/TOTALTIMEOUT"), value) && !value.isEmpty())
-        TotalTimeout = decimalOr(value, 600) * 1000;
+        readTotalTimeout(value);
     readChannelList(nodeAddress);
     ScriptEngine->NoWaitKey = FindSwitch(QStringLiteral("/NOWAITKEY"));
+}
+
+void TfVexconsole::readTotalTimeout(const QString &value)
+{
+    constexpr int kDefaultSeconds = 600;
+    const std::optional<int> seconds = ConsoleParameters::number(value);
+    if (!seconds) {
+        ArgumentNotes << QStringLiteral("/TOTALTIMEOUT=%1 is no number of seconds - using %2 seconds")
+                             .arg(value)
+                             .arg(kDefaultSeconds);
+        TotalTimeout = kDefaultSeconds * 1000;
+    } else if (*seconds < 0 || *seconds > std::numeric_limits<int>::max() / 1000) {
+        ArgumentError = QStringLiteral("Invalid /TOTALTIMEOUT=%1 - the time-out is a number of seconds from 0 to %2")
+                            .arg(value)
+                            .arg(std::numeric_limits<int>::max() / 1000);
+    } else {
+        TotalTimeout = *seconds * 1000;
+    }
 }
 
 void TfVexconsole::readChannelList(int nodeAddress)
@@ -183,10 +198,10 @@ void TfVexconsole::readChannelList(int nodeAddress)
         useChannel(0, nodeAddress);
         return;
     }
-    const int count = decimalOr(field(list, 1), 1);
+    const int count = numberOr(field(list, 1), 1);
     if (count < 0 || count > TZenoScript::kMaxChannels) {
         // The engine has 32 channel slots; a longer list cannot be run.
-        ChannelListError = QStringLiteral("Invalid number of channels %1 in %2 - the most is %3")
+        ArgumentError = QStringLiteral("Invalid number of channels %1 in %2 - the most is %3")
                                .arg(count)
                                .arg(fromSwitch ? QStringLiteral("/NODES") : QStringLiteral("the stored Nodes setting"))
                                .arg(TZenoScript::kMaxChannels);
@@ -195,8 +210,21 @@ void TfVexconsole::readChannelList(int nodeAddress)
         return;
     }
     engine.iNumZeno = count == 0 ? 1 : count;
-    for (int channel = 0; channel < count; ++channel)
-        useChannel(channel, decimalOr(field(list, channel + 2), -1));
+    for (int channel = 0; channel < count; ++channel) {
+        // A missing address stays -1; one given that is no address is refused.
+        const QString given = field(list, channel + 2);
+        const std::optional<int> address = given.isEmpty() ? std::optional<int>(-1) : ConsoleParameters::number(given);
+        if (!address || (!given.isEmpty() && *address < 0)) {
+            ArgumentError = QStringLiteral("Invalid address '%1' of channel %2 in %3")
+                                .arg(given)
+                                .arg(channel + 1)
+                                .arg(fromSwitch ? QStringLiteral("/NODES") : QStringLiteral("the stored Nodes setting"));
+            engine.iNumZeno = 1;
+            useChannel(0, nodeAddress);
+            return;
+        }
+        useChannel(channel, *address);
+    }
     if (count == 0)
         useChannel(0, nodeAddress);
 }

@@ -1,6 +1,7 @@
 // /UPLOAD: a project collection goes into the programmers' stores without a
 // window, through the uploader's own operations on the console's engine.
 #include "console/Consolemain.h"
+#include "console/ConsoleParameters.h"
 
 #include "Common/UtilsVCL.h"
 #include "platform/VXInifiles.h"
@@ -13,12 +14,7 @@
 
 namespace {
 
-int decimalOr(const QString &text, int fallback)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : fallback;
-}
+using ConsoleParameters::numberOr;
 
 } // namespace
 
@@ -55,12 +51,18 @@ int TfVexconsole::RunUpload(const QString &value)
             upload.ReadKMPChannels(TVXIniFile(setupFile));
         } else {
             TZenoScript &engine = *ScriptEngine;
-            engine.iNumZeno = std::clamp(decimalOr(channels, 1), 0, TVexupload::kChannels);
+            engine.iNumZeno = std::clamp(numberOr(channels, 1), 0, TVexupload::kChannels);
             for (int i = 0; i < engine.iNumZeno; ++i) {
-                const int address = decimalOr(field(i + 4), -1);
-                if (address == -1)
-                    continue;
-                engine.ChannelPanels(i)->SetAddressNode(address);
+                // A channel without its address would talk to another's programmer.
+                const std::optional<int> address = ConsoleParameters::number(field(i + 4));
+                if (!address || *address < 0) {
+                    print(QStringLiteral("No valid address for channel %1 in /UPLOAD (field %2: '%3')")
+                              .arg(i + 1)
+                              .arg(i + 4)
+                              .arg(field(i + 4)));
+                    return -1;
+                }
+                engine.ChannelPanels(i)->SetAddressNode(*address);
                 engine.GetSerialNumber(i);
             }
         }

@@ -1,4 +1,5 @@
 #include "platform/Notifier.h"
+#include "platform/ConsoleInput.h"
 #include "platform/TextConsole.h"
 
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
-#include <unistd.h>
 
 QList<TMsgDlgBtn> TMsgDlgButtons::toList() const
 {
@@ -116,28 +116,27 @@ QString buttonCaption(TMsgDlgBtn button)
 }
 
 ConsoleNotifier::ConsoleNotifier()
-    : m_input(openStandard(stdin, QIODevice::ReadOnly))
+    : m_input(&processConsoleInput())
     , m_output(openStandard(stdout, QIODevice::WriteOnly))
     , m_errors(openStandard(stderr, QIODevice::WriteOnly))
-    , m_interactive(::isatty(STDIN_FILENO) == 1)
     , m_ownsDevices(true)
 {
 }
 
 ConsoleNotifier::ConsoleNotifier(QIODevice *input, QIODevice *output, QIODevice *errors, bool interactive)
-    : m_input(input)
+    : m_input(new ConsoleInput(input, interactive))
     , m_output(output)
     , m_errors(errors)
-    , m_interactive(interactive)
 {
 }
 
 ConsoleNotifier::~ConsoleNotifier()
 {
     if (m_ownsDevices) {
-        delete m_input;
         delete m_output;
         delete m_errors;
+    } else {
+        delete m_input;
     }
 }
 
@@ -147,13 +146,15 @@ TModalResult ConsoleNotifier::showMessage(const QString &text, TMsgDlgType type,
     const QString caption = dialogCaption(type);
     write(device, (caption.isEmpty() ? text : caption + QStringLiteral(": ") + text) + '\n');
 
-    const TMsgDlgBtn fallback = defaultButton(buttons);
-    if (!m_interactive)
-        return modalResultOf(fallback);
-    return modalResultOf(askButton(choicesOf(buttons), fallback));
+    // Nobody to answer: a confirmation (the questions that delete or
+    // overwrite) is refused; any other box takes its default button.
+    const TMsgDlgBtn unanswered = type == mtConfirmation && buttons.contains(mbNo) ? mbNo : defaultButton(buttons);
+    if (!m_input->IsTerminal())
+        return modalResultOf(unanswered);
+    return modalResultOf(askButton(choicesOf(buttons), defaultButton(buttons), unanswered));
 }
 
-TMsgDlgBtn ConsoleNotifier::askButton(const QList<TMsgDlgBtn> &choices, TMsgDlgBtn fallback)
+TMsgDlgBtn ConsoleNotifier::askButton(const QList<TMsgDlgBtn> &choices, TMsgDlgBtn fallback, TMsgDlgBtn unanswered)
 {
     QStringList captions;
     for (TMsgDlgBtn b : choices)
@@ -161,10 +162,12 @@ TMsgDlgBtn ConsoleNotifier::askButton(const QList<TMsgDlgBtn> &choices, TMsgDlgB
     const QString prompt = QStringLiteral("%1 [%2]: ").arg(captions.join('/'), buttonCaption(fallback));
     for (;;) {
         write(m_output, prompt);
-        const QByteArray line = m_input->readLine();
-        if (line.isEmpty())
-            return fallback;
-        const QString answer = QString::fromLocal8Bit(line).trimmed();
+        QString line;
+        if (m_input->ReadLine(line) != ConsoleInput::Read::Line) {
+            write(m_output, QStringLiteral("\n")); // what follows starts a line of its own
+            return unanswered;
+        }
+        const QString answer = line.trimmed();
         if (answer.isEmpty())
             return fallback;
         const int chosen = buttonNamed(answer, choices);

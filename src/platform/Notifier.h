@@ -12,6 +12,10 @@
 
 class QIODevice;
 
+namespace platform {
+class ConsoleInput;
+}
+
 // The class library's dialog types, in its order; the type chooses caption and icon.
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
@@ -81,8 +85,9 @@ public:
 };
 
 // Writes errors and warnings to stderr and the rest to stdout. When the input
-// is a terminal it asks for the button and waits; otherwise it takes the
-// default button at once, so an unattended run never blocks.
+// is a terminal it asks for the button through the console's input and
+// waits; otherwise it takes the default button at once, so an unattended run
+// never blocks, except that a confirmation offering No is answered No.
 class ConsoleNotifier final : public Notifier {
 public:
     // On the process's own stdin, stdout and stderr.
@@ -95,13 +100,14 @@ public:
     void beep() override; // on the terminal, where there is one
 
 private:
-    TMsgDlgBtn askButton(const QList<TMsgDlgBtn> &choices, TMsgDlgBtn fallback);
+    // fallback answers an empty line; unanswered the end of the input or a
+    // wait the run's ending cut.
+    TMsgDlgBtn askButton(const QList<TMsgDlgBtn> &choices, TMsgDlgBtn fallback, TMsgDlgBtn unanswered);
     void write(QIODevice *device, const QString &text);
 
-    QIODevice *m_input;
+    ConsoleInput *m_input;
     QIODevice *m_output;
     QIODevice *m_errors;
-    bool m_interactive;
     bool m_ownsDevices = false;
 };
 

@@ -147,6 +147,18 @@ TEST_F(ConsoleOneShot, SetupChangesOnlyTheFieldsGiven)
     EXPECT_EQ(tool("General", "Stop Bits"), "2");
     EXPECT_TRUE(retries.has("Vexconsole>Retries:\t\t1"));
     EXPECT_TRUE(retries.has("Vexconsole>Node address:\t7"));
+
+    // A port named with its "COM" is that port; one that is no port is refused.
+    for (const char *port : {"/SETUP=COM4", "/SETUP=com4", "/SETUP=0x4"}) {
+        const RunResult named = run({port});
+        EXPECT_EQ(named.exitCode, 0) << port;
+        EXPECT_EQ(tool("General", "COM Port"), "COM4") << port;
+        EXPECT_TRUE(named.has("Vexconsole>COM Port:\t\t4")) << port;
+    }
+    const RunResult refused = run({"/SETUP=COMX"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.has("Vexconsole>Invalid COM port 'COMX' in /SETUP")) << refused.lines.join('\n').toStdString();
+    EXPECT_EQ(tool("General", "COM Port"), "COM4");
 }
 
 TEST_F(ConsoleOneShot, CollectionMinimumFirmwareReadsVersionsWithAPoint)

@@ -78,10 +78,12 @@ protected:
         return result;
     }
 
+    // Unattended: nothing is typed, so a question meets the end of the input.
     RunResult run(const QStringList &arguments, const QStringList &unset = {})
     {
         QProcess process;
         start(process, arguments, unset);
+        process.closeWriteChannel();
         return finish(process);
     }
 
@@ -92,6 +94,7 @@ protected:
         const int waitsBefore = sim.framesReceived(0, GO_WAIT_DISCONNECT);
         QProcess process;
         start(process, arguments);
+        process.closeWriteChannel();
         const QDeadlineTimer deadline(60000);
         while (!process.waitForFinished(20) && !deadline.hasExpired())
             if (sim.framesReceived(0, GO_WAIT_DISCONNECT) > waitsBefore)

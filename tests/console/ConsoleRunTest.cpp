@@ -162,6 +162,27 @@ TEST_F(ConsoleRun, AScriptTheEditorSavedRuns)
     EXPECT_TRUE(result.has("Vexconsole>CH0\t\tPASS\tNone")) << text(result);
 }
 
+// The checksum line is the script's last: it holds with or without a line
+// break after it, scrambled or plain.
+TEST_F(ConsoleRun, TheChecksumLineCountsWithOrWithoutItsLineBreak)
+{
+    storeDemo({0});
+    startSim();
+    QStringList lines = {";Last line", "TargetAutoProg $Demo", "Wait STATE=AUTO_PROG_FINISH"};
+    SetCRC(lines);
+    QString plain = ScriptText(lines);
+    plain.chop(2);
+    QByteArray scrambled = platform::stringToAnsi(plain);
+    for (char &c : scrambled)
+        c = char(c ^ 0x15);
+    for (const QByteArray &file : {scrambled, scrambled + "\r\n"}) {
+        vextest::writeFile(demo.script, file);
+        const RunResult result = run({script()});
+        EXPECT_EQ(result.exitCode, 0) << text(result);
+        EXPECT_TRUE(result.has("Vexconsole>CH0\t\tPASS\tNone")) << text(result);
+    }
+}
+
 TEST_F(ConsoleRun, ScriptWithAWrongChecksumIsRefusedBeforeAnyLineRuns)
 {
     storeDemo({0});
@@ -487,48 +508,78 @@ TEST_F(ConsoleRun, ManualTestWithoutACycleRecordSaysWhyItsResultWasNotStored)
         << text(result);
 }
 
-// A manual test asked at a terminal waits for the operator, yet never
-// outlives the run: the total time-out and the control signals end it with
-// their codes, and the cycle's record ends ABORTED rather than waiting.
-TEST_F(ConsoleRun, PromptAtATerminalEndsWithTheRun)
+// Every question the console asks at a terminal waits for the operator, yet
+// never outlives the run: the total time-out and the control signals end it
+// with their codes, and the cycle's record ends ABORTED rather than with the
+// question's own failure.
+TEST_F(ConsoleRun, EveryQuestionAtATerminalEndsWithTheRun)
 {
     startSim();
-    writeScript({";A test the operator answers", "SetMainTable ProgStatus", "GetUniqueId",
-                 "MANUALTEST Continuity#Check the cable", "SetDB @Status=PASS", "GoWaitDisconnect",
-                 "Wait State=WAITDISCONNECTION"});
+    platform::TRegIniFile repository(QStringLiteral("Software\\Vextron\\Incremental"));
+    ASSERT_TRUE(repository.WriteInteger("Incrementals", "Count", 1));
+    ASSERT_TRUE(repository.WriteString("INC1", "Current Value", "1"));
+    ASSERT_TRUE(repository.WriteString("INC1", "Increment", "1"));
+    ASSERT_TRUE(repository.WriteString("INC1", "Format", "%d"));
+    const struct {
+        const char *question;
+        const char *line;
+        // typed in turn, each once its prompt is shown; the last prompt is left waiting
+        std::vector<std::pair<const char *, const char *>> answers;
+        const char *waiting;
+    } questions[] = {
+        {"test prompt", "MANUALTEST Continuity#Check the cable", {}, "PASS/FAIL/SKIP/ABORT: "},
+        {"message box", "MANUALTEST Continuity#Check the cable",
+         {{"PASS/FAIL/SKIP/ABORT: ", "ABORT\n"}, {"Comments: ", "x\n"}}, "OK [OK]: "},
+        {"barcode", "PROMPTBARCODE #Serial#Scan the label#ALL#-1#-1#-1#-1#-1#%s", {}, "Enter Barcode here: "},
+        {"file", "PROMPTFORFILE #Main Firmware", {}, "Select File: "},
+        {"repository", "PROMPTFORREPOSITORY #Serial", {}, " or Cancel: "},
+    };
     const struct {
         const char *ending;
         int signalNumber; // 0: the total time-out
         int status;
     } endings[] = {{"time-out", 0, 211}, {"SIGTERM", SIGTERM, 143}, {"SIGINT", SIGINT, 130}};
-    int cycles = 0;
-    for (const auto &ending : endings) {
-        SCOPED_TRACE(ending.ending);
-        vextest::PtyPair terminal;
-        QProcess process;
-        process.setStandardInputFile(terminal.slavePath());
-        start(process, {ending.signalNumber ? "/TOTALTIMEOUT=600" : "/TOTALTIMEOUT=2", script()});
-        QByteArray shown;
-        ASSERT_TRUE(vextest::waitUntil([&] {
-            process.waitForReadyRead(20);
-            shown += process.readAllStandardOutput();
-            return shown.contains("PASS/FAIL/SKIP/ABORT: ");
-        })) << shown.toStdString();
-        if (ending.signalNumber)
-            ::kill(pid_t(process.processId()), ending.signalNumber);
-        ASSERT_TRUE(process.waitForFinished(30000)) << "the prompt still waits";
-        const RunResult result = finish(process);
-        const QString all = QString::fromUtf8(shown) + result.lines.join('\n');
-        EXPECT_EQ(result.exitCode, ending.status) << all.toStdString();
-        if (!ending.signalNumber) {
-            EXPECT_TRUE(all.contains("Vexconsole>Command Processing Timeout Error")) << all.toStdString();
-            EXPECT_TRUE(all.contains("Vexconsole>CH0\t\tABORTED\tTimed out before completion"));
+    for (const auto &question : questions) {
+        writeScript({";A question the operator answers", "SetMainTable ProgStatus", "GetUniqueId",
+                     QString::fromLatin1(question.line), "SetDB @Status=PASS", "GoWaitDisconnect",
+                     "Wait State=WAITDISCONNECTION"});
+        for (const auto &ending : endings) {
+            SCOPED_TRACE(std::string(question.question) + ", " + ending.ending);
+            vextest::PtyPair terminal;
+            QProcess process;
+            process.setStandardInputFile(terminal.slavePath());
+            start(process, {ending.signalNumber ? "/TOTALTIMEOUT=600" : "/TOTALTIMEOUT=3", script()});
+            QByteArray shown;
+            const auto showUntil = [&](const char *prompt) {
+                return vextest::waitUntil([&] {
+                    process.waitForReadyRead(20);
+                    shown += process.readAllStandardOutput();
+                    return shown.endsWith(prompt);
+                });
+            };
+            for (const auto &[prompt, typed] : question.answers) {
+                ASSERT_TRUE(showUntil(prompt)) << shown.toStdString();
+                terminal.write(typed);
+            }
+            ASSERT_TRUE(showUntil(question.waiting)) << shown.toStdString();
+            if (ending.signalNumber)
+                ::kill(pid_t(process.processId()), ending.signalNumber);
+            ASSERT_TRUE(process.waitForFinished(30000)) << "the question still waits";
+            const RunResult result = finish(process);
+            const QString all = QString::fromUtf8(shown) + result.lines.join('\n');
+            EXPECT_EQ(result.exitCode, ending.status) << all.toStdString();
+            if (!ending.signalNumber) {
+                EXPECT_TRUE(all.contains("\nVexconsole>Command Processing Timeout Error")) << all.toStdString();
+            }
+            const auto record = vextest::runTool(
+                "sqlite3", {"-separator", "\t", db->file(), "SELECT Status FROM ProgStatus ORDER BY ID DESC LIMIT 1"});
+            if (!record)
+                GTEST_SKIP() << "sqlite3 is not installed";
+            EXPECT_EQ(*record, QByteArray("ABORTED\n")) << all.toStdString();
         }
-        ++cycles;
-        EXPECT_EQ(tableRows(db->connectionString(), "SELECT Status FROM ProgStatus"), QStringList(cycles, "ABORTED"));
-        EXPECT_EQ(tableRows(db->connectionString(), "SELECT Result FROM VXTestResults"), QStringList())
-            << "nobody answered the test";
     }
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Result FROM VXTestResults"), QStringList(3, "ABORT"))
+        << "only the answered tests are stored";
 }
 
 TEST_F(ConsoleRun, RunAfterACycleCutByCtrlCStartsCleanly)
@@ -643,6 +694,24 @@ TEST_F(ConsoleRun, PromptLinesFailAtOnceWithTheInputClosed)
             return line.startsWith("Vexconsole>CH0\t\tFAIL\t") && line.contains(QLatin1String(c.failure));
         })) << text(result);
     }
+}
+
+// A line a pipe hands the console answers its question as one typed would.
+TEST_F(ConsoleRun, ABarcodeFromAPipeIsAnAnswer)
+{
+    startSim();
+    writeScript({"SetMainTable ProgStatus", "GetUniqueId",
+                 "PROMPTBARCODE #Serial#Scan the label#HEX#6#-1#-1#-1#-1#%s", "SetDB @Status=PASS"});
+    QProcess process;
+    start(process, {script()});
+    process.write("  AB12CD  \n");
+    process.closeWriteChannel();
+    const RunResult result = finish(process);
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    const auto record = vextest::runTool("sqlite3", {"-separator", "\t", db->file(), "SELECT Status, Barcode FROM ProgStatus"});
+    if (!record)
+        GTEST_SKIP() << "sqlite3 is not installed";
+    EXPECT_EQ(*record, QByteArray("PASS\tAB12CD\n"));
 }
 
 // The quick start as a new user runs it: vexsim writes and stores the demo,

@@ -93,6 +93,55 @@ TEST_F(ConsoleSettings, DatabaseConnectionFallsBackToAFileThatExists)
     }
 }
 
+// Every command-line number reads as a script line's number does: blanks
+// around it, decimal, "$" or "0x" hexadecimal.
+TEST_F(ConsoleSettings, CommandLineNumbersTakeTheScriptLinesForms)
+{
+    const struct {
+        QStringList arguments;
+        QList<int> addresses;
+        int totalTimeout;
+    } cases[] = {
+        {{"/TOTALTIMEOUT=0x5"}, {0}, 5000},
+        {{"/TOTALTIMEOUT=5 "}, {0}, 5000},
+        {{"/TOTALTIMEOUT=$A"}, {0}, 10000},
+        {{"/NODES=1,0x0"}, {0}, 60000},
+        {{"/NODES=0x2, 1 ,$1F"}, {1, 31}, 60000},
+    };
+    for (const auto &c : cases) {
+        const QString label = c.arguments.join(' ');
+        TfVexconsole &console = makeForm(c.arguments);
+        EXPECT_EQ(console.Engine().iNumZeno, c.addresses.size()) << label.toStdString();
+        for (int i = 0; i < c.addresses.size(); ++i)
+            EXPECT_EQ(console.Engine().ChannelPanels(i)->AddressNode(), c.addresses[i]) << label.toStdString();
+        EXPECT_EQ(console.TotalTimeout, c.totalTimeout) << label.toStdString();
+    }
+}
+
+TEST_F(ConsoleSettings, ANumberThatCannotBeUsedIsNamed)
+{
+    const struct {
+        const char *argument;
+        const char *said;
+        bool runs;
+    } cases[] = {
+        {"/TOTALTIMEOUT=abc", "Vexconsole>/TOTALTIMEOUT=abc is no number of seconds - using 600 seconds", true},
+        {"/TOTALTIMEOUT=-5", "Vexconsole>Invalid /TOTALTIMEOUT=-5 - the time-out is a number of seconds from 0 to 2147483",
+         false},
+        {"/NODES=2,0,zz", "Vexconsole>Invalid address 'zz' of channel 2 in /NODES", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.argument);
+        printed.clear();
+        TfVexconsole &console = makeForm({QString::fromLatin1(c.argument), "/NOSUCHACTION"});
+        console.Execute();
+        ASSERT_FALSE(printed.isEmpty());
+        EXPECT_EQ(printed.first(), QLatin1String(c.said));
+        EXPECT_EQ(printed.size() > 1, c.runs) << printed.join('\n').toStdString();
+        EXPECT_EQ(console.ExitCode, 1);
+    }
+}
+
 TEST_F(ConsoleSettings, MoreThan32ChannelsAreRefused)
 {
     TfVexconsole &console = makeForm({"/NODES=33,1,2"});

@@ -46,6 +46,19 @@ TEST_F(ConsoleUpload, SetupFileWithoutAChannelCountMeansOneChannel)
     EXPECT_TRUE(result.has(QStringLiteral("Project Name:\tSECOND")));
 }
 
+// Channel addresses on the switch read as every command-line number does; a
+// channel without one is named.
+TEST_F(ConsoleUpload, ChannelAddressesOnTheSwitchAreNumbersOrNamedAsMissing)
+{
+    const RunResult hex = run({QStringLiteral("/UPLOAD=%1,ALL,1,0x0").arg(path)});
+    EXPECT_EQ(hex.exitCode, 0) << hex.lines.join(u'\n').toStdString();
+
+    const RunResult missing = run({QStringLiteral("/UPLOAD=%1,ALL,2,0").arg(path)});
+    EXPECT_EQ(missing.exitCode, 1) << missing.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(missing.has(QStringLiteral("Vexconsole>No valid address for channel 2 in /UPLOAD (field 5: '')")))
+        << missing.lines.join(u'\n').toStdString();
+}
+
 TEST_F(ConsoleUpload, ReportNamesTheSerialOfEveryChannelFromNodes)
 {
     sim.addNode(1);

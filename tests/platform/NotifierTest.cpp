@@ -95,6 +95,10 @@ TEST(ConsoleNotifier, UnattendedTakesTheDefaultWithoutReading)
     EXPECT_EQ(console.errors, "Error: Device not found\n");
     EXPECT_EQ(console.output, "Information: Done\n");
     EXPECT_EQ(console.inputDevice.pos(), 0);
+    // A question that deletes or overwrites is not answered for the operator.
+    EXPECT_EQ(console.notifier.showMessage("Are you sure you want to delete INC2?", mtConfirmation, {mbYes, mbNo}),
+              mrNo);
+    EXPECT_EQ(console.inputDevice.pos(), 0);
 }
 
 TEST(ConsoleNotifier, AtATerminalAsksUntilAButtonIsNamed)
@@ -107,7 +111,7 @@ TEST(ConsoleNotifier, AtATerminalAsksUntilAButtonIsNamed)
         {"n\n", {mbYes, mbNo}, mrNo},
         {"maybe\nNO\n", {mbYes, mbNo}, mrNo},
         {"\n", {mbYes, mbNo}, mrYes},
-        {"", {mbYes, mbNo}, mrYes},
+        {"", {mbYes, mbNo}, mrNo}, // nobody answered a confirmation
         {"y\n", {mbYes, mbNo, mbYesToAll}, mrYes},
         {"yes to all\n", {mbYes, mbNo, mbYesToAll}, mrYesToAll},
         {"NoToAll\n", {mbNo, mbNoToAll}, mrNoToAll},

@@ -3,19 +3,17 @@
 #include "Common/UtilsVCL.h"
 #include "Common/files/RtfText.h"
 #include "Common/files/ZNCReader.h"
+#include "platform/ConsoleInput.h"
 #include "platform/DelphiFormat.h"
 #include "platform/IntegerText.h"
 #include "platform/TextTrim.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
 #include <atomic>
 #include <tuple>
 #include <cstdio>
-#include <poll.h>
-#include <unistd.h>
 
 namespace {
 
@@ -133,24 +131,28 @@ QString RepositoryPromptText(const QString &parameterName)
 // Console
 
 TConsoleOperatorPrompts::TConsoleOperatorPrompts()
-    : m_input(openStandard(stdin, QIODevice::ReadOnly))
+    : m_input(&platform::processConsoleInput())
     , m_output(openStandard(stdout, QIODevice::WriteOnly))
-    , m_interactive(::isatty(STDIN_FILENO) == 1)
     , m_ownsDevices(true)
 {
 }
 
 TConsoleOperatorPrompts::TConsoleOperatorPrompts(QIODevice *input, QIODevice *output, bool interactive)
-    : m_input(input), m_output(output), m_interactive(interactive)
+    : m_input(new platform::ConsoleInput(input, interactive)), m_output(output)
 {
 }
 
 TConsoleOperatorPrompts::~TConsoleOperatorPrompts()
 {
-    if (m_ownsDevices) {
-        delete m_input;
+    if (m_ownsDevices)
         delete m_output;
-    }
+    else
+        delete m_input;
+}
+
+int TConsoleOperatorPrompts::Unanswered() const
+{
+    return m_input->StoppedReads();
 }
 
 void TConsoleOperatorPrompts::write(const QString &text)
@@ -163,33 +165,14 @@ void TConsoleOperatorPrompts::writeText(const QString &text, bool rtf)
     write((rtf ? RtfToPlainText(text) : text) + u'\n');
 }
 
-bool TConsoleOperatorPrompts::waitForInput()
-{
-    constexpr int kPollMs = 100;
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    for (;;) {
-        if (m_stopped()) {
-            m_wasStopped = true;
-            return false;
-        }
-        // readable, at its end or in error: the read that follows tells which
-        if (::poll(&input, 1, kPollMs) > 0)
-            return true;
-        QCoreApplication::processEvents();
-    }
-}
-
 bool TConsoleOperatorPrompts::readAnswer(const QString &prompt, QString &answer)
 {
-    if (!m_interactive)
-        return false;
     write(prompt);
-    if (m_ownsDevices && m_stopped && !waitForInput())
+    if (m_input->ReadLine(answer) != platform::ConsoleInput::Read::Line) {
+        write(QStringLiteral("\n")); // what follows starts a line of its own
         return false;
-    const QByteArray line = m_input->readLine();
-    if (line.isEmpty())
-        return false;
-    answer = QString::fromLocal8Bit(line).trimmed();
+    }
+    answer = answer.trimmed();
     return true;
 }
 
@@ -207,17 +190,6 @@ bool TConsoleOperatorPrompts::choose(const QStringList &choices, QString &chosen
 }
 
 TTestPromptAnswer TConsoleOperatorPrompts::AskTest(const TTestPromptRequest &request)
-{
-    m_wasStopped = false;
-    const TTestPromptAnswer answer = askTest(request);
-    if (!m_wasStopped)
-        return answer;
-    TTestPromptAnswer unanswered;
-    unanswered.unanswered = true;
-    return unanswered;
-}
-
-TTestPromptAnswer TConsoleOperatorPrompts::askTest(const TTestPromptRequest &request)
 {
     write(request.channelName + QStringLiteral(" - ") + request.caption + u'\n');
     writeText(request.text, request.rtf);
@@ -375,6 +347,10 @@ QString TConsoleOperatorPrompts::ChooseRepository(const TRepositoryRequest &requ
 bool TConsoleOperatorPrompts::Confirm(const QString &text)
 {
     write(text + u'\n');
+    if (!m_input->IsTerminal()) {
+        write(QStringLiteral("Yes/No: No (no terminal to answer)\n"));
+        return false;
+    }
     QString chosen;
     return choose({QStringLiteral("Yes"), QStringLiteral("No")}, chosen) && chosen == QLatin1String("Yes");
 }

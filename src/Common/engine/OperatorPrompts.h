@@ -5,9 +5,9 @@
 // default must be No. Like the notifier (which keeps the plain message boxes
 // and yes/no questions) one implementation is current for the process: the
 // GUI programs install their dialogs, the console asks at the terminal, tests
-// answer from a queue. Without a terminal the console answers Cancel (or No)
-// at once, so an unattended line fails with its message and never waits on a
-// hidden dialog.
+// answer from a queue. The console reads its answers as lines of its input,
+// a terminal's or a pipe's; the end of the input answers Cancel, so an
+// unattended line fails with its message and never waits on a hidden dialog.
 
 #include "Common/UtilsVCL.h"
 #include "platform/Notifier.h"
@@ -20,6 +20,10 @@
 #include <optional>
 
 class QIODevice;
+
+namespace platform {
+class ConsoleInput;
+}
 
 // The test prompt's modal results (the pass/fail question returns the first two).
 constexpr TModalResult mrTestPass = mrOk;
@@ -43,9 +47,6 @@ struct TTestPromptAnswer {
     TModalResult result = mrTestFail;
     QString value;
     QString comments;
-    // Nobody answered: the run was stopped while the prompt waited, so no
-    // result is recorded and the line is left to the run's own ending.
-    bool unanswered = false;
 };
 
 struct TPassFailRequest {
@@ -149,24 +150,23 @@ public:
     virtual TBarcodeAnswer AskBarcode(const TBarcodeRequest &request) = 0;
     // The chosen slot's caption; empty when none was chosen.
     virtual QString ChooseRepository(const TRepositoryRequest &request) = 0;
-    // A Yes/No question whose answer lets something doubtful through: true
-    // only for Yes, so nobody answering means No.
+    // A Yes/No question whose answer lets something doubtful through (or
+    // deletes, or overwrites): true only for Yes, so nobody answering means No.
     virtual bool Confirm(const QString &text) = 0;
+    // How many questions went unanswered because the run was ending while
+    // they waited; a line that asked one is left to the run's own ending.
+    virtual int Unanswered() const { return 0; }
 };
 
-// Asks at the terminal: the texts (RTF as plain text) on the output, the
-// answers read as lines from the input.
+// Asks at the console: the texts (RTF as plain text) on the output, the
+// answers read as lines through the console's one input. Confirm asks only
+// a terminal; without one it answers No.
 class TConsoleOperatorPrompts final : public TOperatorPrompts {
 public:
-    // On the process's stdin and stdout; interactive when stdin is a terminal.
+    // On the process's input and stdout.
     TConsoleOperatorPrompts();
     TConsoleOperatorPrompts(QIODevice *input, QIODevice *output, bool interactive);
     ~TConsoleOperatorPrompts() override;
-
-    // While an answer is awaited on stdin, events keep being served (a
-    // control signal's among them) and the wait ends unanswered as soon as
-    // stopped() says so: a prompt never outlives its run.
-    void SetStopCondition(std::function<bool()> stopped) { m_stopped = std::move(stopped); }
 
     TTestPromptAnswer AskTest(const TTestPromptRequest &request) override;
     TModalResult AskPassFail(const TPassFailRequest &request) override;
@@ -181,26 +181,21 @@ public:
     // Lists the slots; Enter takes the proposed one, "Cancel" chooses none.
     QString ChooseRepository(const TRepositoryRequest &request) override;
     bool Confirm(const QString &text) override;
+    int Unanswered() const override;
 
 private:
     void write(const QString &text);
     void writeText(const QString &text, bool rtf);
-    // A line of input, trimmed; false at the end of the input.
+    // A line of input, trimmed; false at the end of the input or when the
+    // run's ending cut the wait.
     bool readAnswer(const QString &prompt, QString &answer);
     // One of choices (matched case-insensitively by its first letters); false
-    // at the end of the input.
+    // as readAnswer.
     bool choose(const QStringList &choices, QString &chosen);
 
-    TTestPromptAnswer askTest(const TTestPromptRequest &request);
-    // Waits for input on stdin; false once the stop condition holds.
-    bool waitForInput();
-
-    QIODevice *m_input;
+    platform::ConsoleInput *m_input;
     QIODevice *m_output;
-    bool m_interactive;
     bool m_ownsDevices = false;
-    std::function<bool()> m_stopped;
-    bool m_wasStopped = false; // the last answer was cut by the stop condition
 };
 
 // Records every request and answers from queues; with a queue empty it

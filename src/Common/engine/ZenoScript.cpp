@@ -1,4 +1,5 @@
 #include "Common/engine/ZenoScript.h"
+#include "Common/engine/OperatorPrompts.h"
 
 #include "Common/UtilsVCL.h"
 #include "components/channel/MUXChannelList.h"
@@ -464,7 +465,17 @@ bool TZenoScript::ProcessLine(int channel, const QString &line, QString &message
     kelvo.CurrentCommand = parsed.code >= 3000 ? parsed.code : parsed.code + 3000;
     // A handler's exception fails its line; it never reaches the host's timer.
     try {
-        return ProcessCommand(channel, parsed.code, kelvo.AddressChar(), line, message, stay);
+        const int unanswered = currentOperatorPrompts().Unanswered();
+        const bool done = ProcessCommand(channel, parsed.code, kelvo.AddressChar(), line, message, stay);
+        if (currentOperatorPrompts().Unanswered() != unanswered) {
+            // The run is ending while its question waited: the channel stays
+            // on this line and the cycle ends as the run's ending records it,
+            // not with the question's failure.
+            message.clear();
+            stay = true;
+            return true;
+        }
+        return done;
     } catch (const std::exception &e) {
         message = QString::fromUtf8(e.what());
         return false;
@@ -611,7 +622,7 @@ bool TZenoScript::ProcessCommand(int channel, TScriptCommand code, char address,
     case scPROJECTDESCRIPTIONS: case scUPDATEAUTOPROGRAMPROJECT: case scCHECKPROGTYPE:
         return projectChoiceCommand(channel, code, line, message, stay);
     case scMANUALTEST: case scSHOWINSTRUCTIONS:
-        return manualTestCommand(channel, code, line, message, stay);
+        return manualTestCommand(channel, code, line, message);
     case scCONNECTIONTYPE: case scDISCONNECTIONTYPE: case scMANUALCONNECT: case scCANPOWERTARGET:
     case scCANGOWAITDISCONNECT: case scREADTARGETSENSEVOLTAGE: case scSCANJIGSWITCH:
         return connectionCommand(channel, code, line, message, stay);

@@ -1027,7 +1027,7 @@ private:
     static QString valueNamed(const QStringList &entries, const QString &name);
 
     bool showMessageCommand(int channel, const TScriptLine &line, QString &message);
-    bool manualTestCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message, bool &stay);
+    bool manualTestCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message);
     // The text of an RTF file named by a message field; false with the
     // line's message when it cannot be read.
     bool readRtfText(const QString &name, QString &text, QString &message) const;

@@ -107,8 +107,7 @@ bool TZenoScript::showMessageCommand(int channel, const TScriptLine &line, QStri
     }
 }
 
-bool TZenoScript::manualTestCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message,
-                                    bool &stay)
+bool TZenoScript::manualTestCommand(int channel, TScriptCommand code, const TScriptLine &line, QString &message)
 {
     TKelvo &kelvo = panel(channel);
     const QString filled = fillPlaceholders(channel, line.unchanged());
@@ -144,13 +143,10 @@ bool TZenoScript::manualTestCommand(int channel, TScriptCommand code, const TScr
     request.maximum = gStrToFloat(gGetWord(filled, 6, QStringLiteral("#")), -1);
     request.channelName = kelvo.GetMachineName();
 
+    const int unanswered = currentOperatorPrompts().Unanswered();
     const TTestPromptAnswer answer = currentOperatorPrompts().AskTest(request);
-    if (answer.unanswered) {
-        // The run is ending: the channel stays on this line and the cycle
-        // is ended as the run's ending decides.
-        stay = true;
-        return true;
-    }
+    if (currentOperatorPrompts().Unanswered() != unanswered)
+        return true; // no result is recorded; the line stays as ProcessLine decides
     QString why;
     if (!TransferTestResults(channel, testName, resultText(answer.result), answer.comments, request.parameterName,
                              answer.value, &why)) {

@@ -168,6 +168,22 @@ TBarcodeRequest barcodeRequest(const char *valueType, int length, int start, int
     return {QStringLiteral("Scan the label"), QLatin1String(valueType), length, start, partLength, minimum, maximum};
 }
 
+// A line from a pipe answers as one typed at a terminal, its last line with
+// or without a line break; only a question that lets something through
+// waits for a terminal.
+TEST(OperatorPromptsTest, ALineFromAPipeIsAnAnswerButNeverAConfirmation)
+{
+    for (const QByteArray &typed : {QByteArray("12345\n"), QByteArray("12345")}) {
+        ConsoleSession piped(typed, false);
+        const TBarcodeAnswer answer = piped.prompts.AskBarcode(barcodeRequest("INTEGER", 5, 0, 0, -1, -1));
+        EXPECT_EQ(answer.result, mrOk) << typed.constData();
+        EXPECT_EQ(answer.barcode, QStringLiteral("12345"));
+    }
+    ConsoleSession piped("Yes\n", false);
+    EXPECT_FALSE(piped.prompts.Confirm(QStringLiteral("Ignore?")));
+    EXPECT_EQ(piped.inputDevice.pos(), 0);
+}
+
 TEST(OperatorPromptsTest, BarcodeEntryCheckFollowsTheRules)
 {
     const struct {
