@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 #include <cerrno>
+#include <cstddef>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -269,6 +270,7 @@ struct SimProgrammer::Node {
     int frames = 0;
     QList<SimRequest> requests;
     SimTarget target;
+    bool flashUnitSet = false; // by setTargetMemory, not by the stored project
     std::map<quint8, int> framesByCommand;
     SimDiagnostics diagnostics;
     bool uartOpen = false;
@@ -428,6 +430,7 @@ void SimProgrammer::setFlashImage(int n, const QByteArray &programmerImage)
         pages[page] = programmerImage.mid(at + 1, blockSize - 3);
         at += 1 + blockSize;
     }
+    followStoredDevice(node(n));
 }
 
 QByteArray SimProgrammer::storeImage(int n) const
@@ -501,6 +504,24 @@ bool SimProgrammer::storeHoldsProjectAt(const Node &node, int page)
             return true;
     }
     return false;
+}
+
+void SimProgrammer::followStoredDevice(Node &node)
+{
+    if (node.flashUnitSet)
+        return;
+    const auto table = node.flashPages.find(0);
+    if (table == node.flashPages.end() || table->second.size() < 2)
+        return;
+    const int start = quint8(table->second[0]) | quint8(table->second[1]) << 8;
+    const auto header = node.flashPages.find(start);
+    constexpr qsizetype at = offsetof(ZENO_HEADER, FlashAlign);
+    if (start == TZNCReader::EndOfTable || header == node.flashPages.end() || header->second.size() < at + 2
+        || header->second.mid(offsetof(ZENO_HEADER, Magic), 4) != QByteArray("VXTR"))
+        return;
+    const int align = quint8(header->second[at]) | quint8(header->second[at + 1]) << 8;
+    if (align > 0)
+        node.target.setUnit(SimMemory::Flash, align);
 }
 
 bool SimProgrammer::reflashFromStore(Node &node)
@@ -1270,6 +1291,7 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
         if (page >= storePagesOf(node) || (page == 0 && node.tableStuck))
             return nack;
         node.flashPages[page] = request.data.left(size);
+        followStoredDevice(node);
         return ack;
     }
     case Cmd::RebootMe:
@@ -1519,6 +1541,8 @@ void SimProgrammer::setTargetMemory(int n, SimMemory memory, int size, int unit)
 {
     std::lock_guard lock(m_mutex);
     node(n).target.setMemory(memory, size, unit);
+    if (memory == SimMemory::Flash)
+        node(n).flashUnitSet = true;
 }
 
 void SimProgrammer::setTargetBytes(int n, SimMemory memory, int address, const QByteArray &bytes)

@@ -427,6 +427,9 @@ public:
     // of one command, and the paced line (off unless turned on: each byte,
     // both ways, takes 10 bit times at the rate the PC set, and a frame acts
     // only once its last byte has arrived).
+    // A flash set so keeps its unit; otherwise the target's flash is
+    // addressed in pages of the device of the first project the store holds
+    // (set or uploaded), as the suite addresses that device.
     void setTargetMemory(int node, SimMemory memory, int size, int unit);
     void setTargetBytes(int node, SimMemory memory, int address, const QByteArray &bytes);
     // The part on the socket: its signature, JTAG id and whether it answers.
@@ -515,6 +518,7 @@ private:
     void advanceAutoProg(Node &node);
     static int storePagesOf(const Node &node);
     static bool storeHoldsProjectAt(const Node &node, int page);
+    static void followStoredDevice(Node &node);
     // REBOOT_ME with a firmware update first in the store: true when the node re-flashes.
     static bool reflashFromStore(Node &node);
     void startOperation(Node &node, quint8 command);
