@@ -43,6 +43,7 @@ constexpr int kEepromSize = 4096;
 constexpr char kRebootedError = 10;
 constexpr int kInfoBlockSize = 32;
 constexpr char kStateWaiting = 1;
+constexpr char kStateTargetSensing = 4;
 constexpr char kStateWaitingDisconnection = 37;
 constexpr char kTargetSensed = 0x40;
 constexpr char kJigSwitchClosed = 0x20;
@@ -263,6 +264,7 @@ struct SimProgrammer::Node {
     int runStep = 0;
     char runEndState = kStateWaiting; // the state the run ends in
     bool runLeftError = false;
+    bool runAwaitsTarget = false; // the project senses its target: no run before one is seated
     bool targetConnected = false;
     bool waitingDisconnection = false;
     bool jigSwitchClosed = false;
@@ -504,6 +506,20 @@ bool SimProgrammer::storeHoldsProjectAt(const Node &node, int page)
             return true;
     }
     return false;
+}
+
+bool SimProgrammer::projectSensesTarget(const Node &node, int page)
+{
+    // The start command's page holds the project's configuration, after its header.
+    constexpr quint16 kDetectConnect = 1 << 7;
+    const auto header = node.flashPages.find(page - 1);
+    const auto config = node.flashPages.find(page);
+    constexpr qsizetype at = offsetof(NEW_CONFIG_IMAGE, ProgramFlags);
+    if (header == node.flashPages.end() || config == node.flashPages.end() || config->second.size() < at + 2
+        || header->second.mid(offsetof(ZENO_HEADER, Magic), 4) != QByteArray("VXTR"))
+        return false;
+    const quint16 flags = quint16(quint8(config->second[at]) << 8 | quint8(config->second[at + 1]));
+    return flags & kDetectConnect;
 }
 
 void SimProgrammer::followStoredDevice(Node &node)
@@ -1418,6 +1434,7 @@ std::optional<QByteArray> SimProgrammer::startAutoProg(Node &node, const QByteAr
     else
         return QByteArray(1, char(kNack));
     node.runStep = 0;
+    node.runAwaitsTarget = projectSensesTarget(node, page);
     node.runEndState = kStateWaiting;
     node.runLeftError = false;
     node.status[1] = 0;
@@ -1468,6 +1485,11 @@ void SimProgrammer::advanceAutoProg(Node &node)
 {
     if (!node.run)
         return;
+    if (node.runAwaitsTarget && !node.targetConnected) {
+        node.status[2] = kStateTargetSensing;
+        return;
+    }
+    node.runAwaitsTarget = false;
     if (node.runStep < node.run->states.size()) {
         node.status[2] = char(node.run->states[node.runStep++]);
         return;
