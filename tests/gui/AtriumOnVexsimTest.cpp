@@ -51,10 +51,7 @@ protected:
 
     void SetUp() override
     {
-        QString port, error;
-        ASSERT_TRUE(vextest::startVexsim(vexsim, QStringLiteral(VEXSIM_PATH), QProcessEnvironment::systemEnvironment(),
-                                         vexsimArguments(), port, error))
-            << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(startVexsim());
         TZenoScript::ClearCache();
         host.LoadShippedLibrary();
         startEngineOnPort(host, com, kelvo);
@@ -70,6 +67,15 @@ protected:
     }
 
     virtual QStringList vexsimArguments() { return {"--com", QString::number(com), "--target-page", "128"}; }
+
+    void startVexsim() { startVexsim(vexsim); }
+    void startVexsim(QProcess &process)
+    {
+        QString port, error;
+        ASSERT_TRUE(vextest::startVexsim(process, QStringLiteral(VEXSIM_PATH), QProcessEnvironment::systemEnvironment(),
+                                         vexsimArguments(), port, error))
+            << error.toStdString();
+    }
 
     void stopVexsim()
     {
@@ -260,6 +266,28 @@ TEST_F(AtriumOnVexsim, AFlashBlankCheckFailsNamingTheFlash)
     EXPECT_TRUE(boxes[0].contains("Result:  FAIL")) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains("Flash memory is not blank")) << boxes[0].toStdString();
     EXPECT_FALSE(boxes[0].contains("EEPROM")) << boxes[0].toStdString();
+}
+
+TEST_F(AtriumOnVexsim, AfterVexsimStartsAgainOnANewPortTheNextOperationFindsIt)
+{
+    open();
+    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
+    suite->pcWiz->setCurrentWidget(&flash);
+    QStringList boxes = click(flash.btnBlankCheck);
+    ASSERT_EQ(boxes.size(), 1);
+    ASSERT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
+
+    // A second one holds the first's pseudo-terminal number while it ends.
+    QProcess second;
+    ASSERT_NO_FATAL_FAILURE(startVexsim(second));
+    stopVexsim();
+    notifier.clear();
+    boxes = click(flash.btnBlankCheck);
+    EXPECT_TRUE(notifier.messages().isEmpty()) << notifier.messages().value(0).text.toStdString();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
+    ::kill(pid_t(second.processId()), SIGTERM);
+    second.waitForFinished(10000);
 }
 
 // vexsim as scripts/vextools-demo starts it: its own command line, with the
