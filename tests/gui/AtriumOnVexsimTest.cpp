@@ -9,6 +9,7 @@
 #include "Common/devices/DeviceList.h"
 #include "Common/devsuite/Atrium.h"
 #include "Common/engine/ZenoScript.h"
+#include "Common/files/Hexfile.h"
 #include "Common/forms/BinaryPreview.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "components/channel/KelvoFrame.h"
@@ -34,6 +35,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <csignal>
 #include <functional>
 
@@ -47,14 +51,10 @@ protected:
 
     void SetUp() override
     {
-        QString port, error;
-        ASSERT_TRUE(vextest::startVexsim(vexsim, QStringLiteral(VEXSIM_PATH), QProcessEnvironment::systemEnvironment(),
-                                         {"--com", QString::number(kCom), "--target-page", "128"},
-                                         port, error))
-            << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(startVexsim());
         TZenoScript::ClearCache();
         host.LoadShippedLibrary();
-        startEngineOnPort(host, kCom, kelvo);
+        startEngineOnPort(host, com, kelvo);
         area.resize(1024, 740);
         vextest::showActive(&area);
     }
@@ -63,6 +63,24 @@ protected:
     {
         area.closeAllSubWindows();
         QApplication::processEvents();
+        stopVexsim();
+    }
+
+    virtual QStringList vexsimArguments() { return {"--com", QString::number(com), "--target-page", "128"}; }
+
+    void startVexsim() { startVexsim(vexsim); }
+    void startVexsim(QProcess &process)
+    {
+        QString port, error;
+        ASSERT_TRUE(vextest::startVexsim(process, QStringLiteral(VEXSIM_PATH), QProcessEnvironment::systemEnvironment(),
+                                         vexsimArguments(), port, error))
+            << error.toStdString();
+    }
+
+    void stopVexsim()
+    {
+        if (vexsim.state() == QProcess::NotRunning)
+            return;
         ::kill(pid_t(vexsim.processId()), SIGTERM);
         vexsim.waitForFinished(10000);
     }
@@ -131,6 +149,7 @@ protected:
         return texts;
     }
 
+    int com = kCom;
     QTemporaryDir dir;
     platform::TestNotifier notifier;
     platform::ScopedNotifier scoped{notifier};
@@ -247,6 +266,94 @@ TEST_F(AtriumOnVexsim, AFlashBlankCheckFailsNamingTheFlash)
     EXPECT_TRUE(boxes[0].contains("Result:  FAIL")) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains("Flash memory is not blank")) << boxes[0].toStdString();
     EXPECT_FALSE(boxes[0].contains("EEPROM")) << boxes[0].toStdString();
+}
+
+TEST_F(AtriumOnVexsim, AfterVexsimStartsAgainOnANewPortTheNextOperationFindsIt)
+{
+    open();
+    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
+    suite->pcWiz->setCurrentWidget(&flash);
+    QStringList boxes = click(flash.btnBlankCheck);
+    ASSERT_EQ(boxes.size(), 1);
+    ASSERT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
+
+    // A second one holds the first's pseudo-terminal number while it ends.
+    QProcess second;
+    ASSERT_NO_FATAL_FAILURE(startVexsim(second));
+    stopVexsim();
+    notifier.clear();
+    boxes = click(flash.btnBlankCheck);
+    EXPECT_TRUE(notifier.messages().isEmpty()) << notifier.messages().value(0).text.toStdString();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
+    ::kill(pid_t(second.processId()), SIGTERM);
+    second.waitForFinished(10000);
+}
+
+// vexsim as scripts/vextools-demo starts it: its own command line, with the
+// demo's folder here and the target's flash saved when it ends.
+class AtriumOnTheDemosVexsim : public AtriumOnVexsim {
+protected:
+    QStringList vexsimArguments() override
+    {
+        QFile script(QStringLiteral(VEXTRON_SOURCE_DIR "/scripts/vextools-demo"));
+        EXPECT_TRUE(script.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch line =
+            QRegularExpression(QStringLiteral("\"\\$bin/vexsim\" ([^<]*) <")).match(QString::fromUtf8(script.readAll()));
+        EXPECT_TRUE(line.hasMatch()) << "the demo starts vexsim";
+        QStringList arguments = line.captured(1).split(u' ', Qt::SkipEmptyParts);
+        for (QString &argument : arguments)
+            argument.replace(QStringLiteral("\"$work/demo\""), dir.filePath("demo"));
+        const qsizetype at = arguments.indexOf(QStringLiteral("--com"));
+        EXPECT_GE(at, 0);
+        com = at >= 0 ? arguments.value(at + 1).toInt() : kCom;
+        return arguments << "--save-target-flash" << savedFlash();
+    }
+
+    QString savedFlash() const { return dir.filePath("target-flash.bin"); }
+};
+
+TEST_F(AtriumOnTheDemosVexsim, AWriteReadAndEntireVerifyAreByteExact)
+{
+    // A file at 0x100 that ends inside a page; and single bytes in a page.
+    QByteArray program(300, '\0');
+    for (int i = 0; i < program.size(); ++i)
+        program[i] = char(i * 5 + 1);
+    const QString file = dir.filePath("at100.hex");
+    ASSERT_TRUE(SaveHexFile(file, reinterpret_cast<const quint8 *>(program.constData()), qint32(program.size()), 0x100));
+    open();
+    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
+    suite->pcWiz->setCurrentWidget(&flash);
+    host.openAnswer = file;
+    click(flash.btnLoad);
+    QStringList boxes = click(flash.btnWrite);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
+
+    QTimer entire;
+    entire.setInterval(5);
+    QObject::connect(&entire, &QTimer::timeout, [] {
+        if (auto *range = qobject_cast<TfBlockFill *>(QApplication::activeModalWidget()))
+            range->btnEntire->click();
+    });
+    entire.start();
+    boxes = click(flash.btnVerify);
+    entire.stop();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
+
+    TAtriumBuffer &buffer = suite->State().Buffer(TAtriumArea::Flash);
+    buffer.Data.fill(char(0xFF));
+    click(flash.btnRead);
+    EXPECT_EQ(buffer.Data.mid(0x100, program.size()).toHex(' '), program.toHex(' ')) << "reads are not shifted";
+    EXPECT_EQ(buffer.Data.left(0x100), QByteArray(0x100, char(0xFF)));
+
+    stopVexsim();
+    QFile saved(savedFlash());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QByteArray expected = saved.size() > 0 ? QByteArray(saved.size(), char(0xFF)) : QByteArray(1, '\0');
+    expected.replace(0x100, program.size(), program);
+    EXPECT_EQ(saved.readAll().toHex(), expected.toHex());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 #include <cerrno>
+#include <cstddef>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -42,6 +43,7 @@ constexpr int kEepromSize = 4096;
 constexpr char kRebootedError = 10;
 constexpr int kInfoBlockSize = 32;
 constexpr char kStateWaiting = 1;
+constexpr char kStateTargetSensing = 4;
 constexpr char kStateWaitingDisconnection = 37;
 constexpr char kTargetSensed = 0x40;
 constexpr char kJigSwitchClosed = 0x20;
@@ -262,6 +264,7 @@ struct SimProgrammer::Node {
     int runStep = 0;
     char runEndState = kStateWaiting; // the state the run ends in
     bool runLeftError = false;
+    bool runAwaitsTarget = false; // the project senses its target: no run before one is seated
     bool targetConnected = false;
     bool waitingDisconnection = false;
     bool jigSwitchClosed = false;
@@ -269,6 +272,7 @@ struct SimProgrammer::Node {
     int frames = 0;
     QList<SimRequest> requests;
     SimTarget target;
+    bool flashUnitSet = false; // by setTargetMemory, not by the stored project
     std::map<quint8, int> framesByCommand;
     SimDiagnostics diagnostics;
     bool uartOpen = false;
@@ -428,6 +432,7 @@ void SimProgrammer::setFlashImage(int n, const QByteArray &programmerImage)
         pages[page] = programmerImage.mid(at + 1, blockSize - 3);
         at += 1 + blockSize;
     }
+    followStoredDevice(node(n));
 }
 
 QByteArray SimProgrammer::storeImage(int n) const
@@ -501,6 +506,38 @@ bool SimProgrammer::storeHoldsProjectAt(const Node &node, int page)
             return true;
     }
     return false;
+}
+
+bool SimProgrammer::projectSensesTarget(const Node &node, int page)
+{
+    // The start command's page holds the project's configuration, after its header.
+    constexpr quint16 kDetectConnect = 1 << 7;
+    const auto header = node.flashPages.find(page - 1);
+    const auto config = node.flashPages.find(page);
+    constexpr qsizetype at = offsetof(NEW_CONFIG_IMAGE, ProgramFlags);
+    if (header == node.flashPages.end() || config == node.flashPages.end() || config->second.size() < at + 2
+        || header->second.mid(offsetof(ZENO_HEADER, Magic), 4) != QByteArray("VXTR"))
+        return false;
+    const quint16 flags = quint16(quint8(config->second[at]) << 8 | quint8(config->second[at + 1]));
+    return flags & kDetectConnect;
+}
+
+void SimProgrammer::followStoredDevice(Node &node)
+{
+    if (node.flashUnitSet)
+        return;
+    const auto table = node.flashPages.find(0);
+    if (table == node.flashPages.end() || table->second.size() < 2)
+        return;
+    const int start = quint8(table->second[0]) | quint8(table->second[1]) << 8;
+    const auto header = node.flashPages.find(start);
+    constexpr qsizetype at = offsetof(ZENO_HEADER, FlashAlign);
+    if (start == TZNCReader::EndOfTable || header == node.flashPages.end() || header->second.size() < at + 2
+        || header->second.mid(offsetof(ZENO_HEADER, Magic), 4) != QByteArray("VXTR"))
+        return;
+    const int align = quint8(header->second[at]) | quint8(header->second[at + 1]) << 8;
+    if (align > 0)
+        node.target.setUnit(SimMemory::Flash, align);
 }
 
 bool SimProgrammer::reflashFromStore(Node &node)
@@ -1270,6 +1307,7 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
         if (page >= storePagesOf(node) || (page == 0 && node.tableStuck))
             return nack;
         node.flashPages[page] = request.data.left(size);
+        followStoredDevice(node);
         return ack;
     }
     case Cmd::RebootMe:
@@ -1396,6 +1434,7 @@ std::optional<QByteArray> SimProgrammer::startAutoProg(Node &node, const QByteAr
     else
         return QByteArray(1, char(kNack));
     node.runStep = 0;
+    node.runAwaitsTarget = projectSensesTarget(node, page);
     node.runEndState = kStateWaiting;
     node.runLeftError = false;
     node.status[1] = 0;
@@ -1446,6 +1485,11 @@ void SimProgrammer::advanceAutoProg(Node &node)
 {
     if (!node.run)
         return;
+    if (node.runAwaitsTarget && !node.targetConnected) {
+        node.status[2] = kStateTargetSensing;
+        return;
+    }
+    node.runAwaitsTarget = false;
     if (node.runStep < node.run->states.size()) {
         node.status[2] = char(node.run->states[node.runStep++]);
         return;
@@ -1519,6 +1563,8 @@ void SimProgrammer::setTargetMemory(int n, SimMemory memory, int size, int unit)
 {
     std::lock_guard lock(m_mutex);
     node(n).target.setMemory(memory, size, unit);
+    if (memory == SimMemory::Flash)
+        node(n).flashUnitSet = true;
 }
 
 void SimProgrammer::setTargetBytes(int n, SimMemory memory, int address, const QByteArray &bytes)

@@ -62,7 +62,9 @@
 // - TARGET_AUTOPROG (21) and GO_IMMEDIATE_PROG (59) with a page, high byte
 //   first: a stored project's run (setAutoProgRun, or setStoredProjectRun for
 //   any project the store's allocation table names, as an upload leaves
-//   it), or NACK for a page that holds none. RESET_ZENO (0) ends a run and
+//   it), or NACK for a page that holds none. A project whose configuration
+//   detects the target's connection (program flag bit 7) stays in target
+//   sensing (state 4) while the socket is empty. RESET_ZENO (0) ends a run and
 //   clears the error it left; it also takes the target's power and leaves Nimbo mode (33) for waiting.
 // - GO_NIMBO_MODE (46): ACK, state 33. GO_AUTO_INIT (60): the target takes
 //   the configuration and power, ACK, state 33. Both end a run in progress.
@@ -427,6 +429,9 @@ public:
     // of one command, and the paced line (off unless turned on: each byte,
     // both ways, takes 10 bit times at the rate the PC set, and a frame acts
     // only once its last byte has arrived).
+    // A flash set so keeps its unit; otherwise the target's flash is
+    // addressed in pages of the device of the first project the store holds
+    // (set or uploaded), as the suite addresses that device.
     void setTargetMemory(int node, SimMemory memory, int size, int unit);
     void setTargetBytes(int node, SimMemory memory, int address, const QByteArray &bytes);
     // The part on the socket: its signature, JTAG id and whether it answers.
@@ -515,6 +520,8 @@ private:
     void advanceAutoProg(Node &node);
     static int storePagesOf(const Node &node);
     static bool storeHoldsProjectAt(const Node &node, int page);
+    static bool projectSensesTarget(const Node &node, int page);
+    static void followStoredDevice(Node &node);
     // REBOOT_ME with a firmware update first in the store: true when the node re-flashes.
     static bool reflashFromStore(Node &node);
     void startOperation(Node &node, quint8 command);

@@ -83,6 +83,11 @@ void SimTarget::setMemory(SimMemory which, int size, int unit)
     memory(which).unit = std::max(unit, 1);
 }
 
+void SimTarget::setUnit(SimMemory which, int unit)
+{
+    memory(which).unit = std::max(unit, 1);
+}
+
 void SimTarget::setBytes(SimMemory which, int address, const QByteArray &bytes)
 {
     QByteArray &stored = memory(which).bytes;

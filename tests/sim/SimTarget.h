@@ -92,6 +92,8 @@ public:
     SimTarget();
 
     void setMemory(SimMemory memory, int size, int unit);
+    // The address unit alone, the bytes kept.
+    void setUnit(SimMemory memory, int unit);
     void setBytes(SimMemory memory, int address, const QByteArray &bytes);
     QByteArray bytes(SimMemory memory, int address, int count) const;
     int unit(SimMemory memory) const;

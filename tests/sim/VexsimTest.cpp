@@ -309,6 +309,50 @@ TEST(Vexsim, CommandsOnItsInputSeatTheTargetAndChangeItsBytes)
 
 } // namespace
 
+TEST(Vexsim, AProjectThatSensesItsTargetWaitsForTheBoardBeforeItProgramsIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString collection = dir.filePath("senses.znc");
+    vextest::ProjectSpec project;
+    project.padPages = 0;
+    project.programFlags0 = 1 << 7; // detect the target's connection
+    vextest::writeFile(collection, vextest::buildCollection({{1, 1}}, {vextest::buildProject(project)}));
+    TZNCReader stored;
+    ASSERT_TRUE(stored.LoadFromFile(collection, false));
+    const int page = stored.GetProjectStartAddress(0) + 1;
+
+    QProcess vexsim;
+    QString path;
+    startVexsim(vexsim, dir.filePath("config"), {"--com", "7", "--store", collection, "--run-polls", "3"}, path);
+    const QByteArray ownConfig = qgetenv("VEXTRON_CONFIG_DIR");
+    qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(dir.filePath("config")));
+    {
+        TZenoComs link;
+        openLink(link, 7, 2000, 1);
+        quint8 error = 0;
+        const auto status = [&] {
+            std::array<quint8, 8> bytes{};
+            EXPECT_TRUE(link.WaitForData(SYSTEM_STATUS, '0', {}, bytes, 4, error)) << int(error);
+            return std::pair{int(bytes[1]), int(bytes[2])};
+        };
+        const char start[] = {char(page >> 8), char(page)};
+        ASSERT_TRUE(link.WaitForAck(TARGET_AUTOPROG, '0', QByteArrayView(start, 2), error)) << int(error);
+        for (int poll = 0; poll < 8; ++poll)
+            ASSERT_EQ(status(), std::pair(0, 4)) << "target sensing while the socket is empty, poll " << poll;
+        QByteArray answer;
+        command(vexsim, "target in", answer);
+        ASSERT_EQ(answer, "target in the socket");
+        QList<int> states;
+        for (int poll = 0; poll < 4; ++poll)
+            states << status().second;
+        EXPECT_EQ(states, (QList<int>{5, 13, 23, 1})) << "the run goes on once the board is seated";
+    }
+    qputenv("VEXTRON_CONFIG_DIR", ownConfig);
+    ::kill(pid_t(vexsim.processId()), SIGTERM);
+    ASSERT_TRUE(vexsim.waitForFinished(10000));
+}
+
 TEST(Vexsim, ServesTheModemLinesOnASocket)
 {
     QTemporaryDir dir;

@@ -43,8 +43,10 @@
 // programmer whose information block carries CODE (0, 1 or 2) at byte 0x17,
 // with 2, 4 or 8 sub-channels. --save-target-flash and --save-target-eeprom
 // write the first programmer's target flash and second memory (EEPROM, NVR or
-// sector area) whole, as the part holds them on exit. --target-page makes the
-// target's flash addressed in pages of N bytes, as an AVR's is (default 1).
+// sector area) whole, as the part holds them on exit. The target's flash is
+// addressed in pages of the device of the first project the store holds
+// (--demo, --store or uploaded; bytes without one); --target-page makes it
+// pages of N bytes whatever the store holds.
 #include "sim/SimControl.h"
 #include "sim/SimDemo.h"
 #include "sim/SimLineServer.h"

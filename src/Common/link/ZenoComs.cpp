@@ -308,29 +308,36 @@ bool TZenoComs::SendMessageW(char address, quint8 command, QByteArrayView data)
                                      .arg(data.size()).arg(kFrameCapacity);
         return false;
     }
-    try {
-        waitForQuietLine(address);
-        discardInput(m_debug && CharReady());
-        if (OutBuffUsed() > 0)
-            FlushOutBuffer();
-        PutBlock(frame.bytes());
-        if (m_debug)
-            LogDebug(lkTransmit, quint8(address), command, frame.bytes(), int(data.size()), ceNone);
-        WaitBufferEmpty();
-        m_portClosedOnError = false;
-        return true;
-    } catch (const std::exception &e) {
-        const QString message = platform::exceptionMessage(e);
-        const bool badId = dynamic_cast<const platform::EBadId *>(&e) != nullptr;
-        if (!m_portClosedOnError
-            && (badId || message.contains(QLatin1String("ie_Open")) || message.contains(QLatin1String("ie_BadId")))) {
-            m_portClosedOnError = true;
-            SetOpen(false);
-            if (badId)
-                throw;
+    for (bool lookedUpAgain = false;; lookedUpAgain = true) {
+        const bool wasOpen = Open();
+        try {
+            waitForQuietLine(address);
+            discardInput(m_debug && CharReady());
+            if (OutBuffUsed() > 0)
+                FlushOutBuffer();
+            PutBlock(frame.bytes());
+            if (m_debug)
+                LogDebug(lkTransmit, quint8(address), command, frame.bytes(), int(data.size()), ceNone);
+            WaitBufferEmpty();
+            m_portClosedOnError = false;
+            return true;
+        } catch (const std::exception &e) {
+            // The device went away under the open port (a programmer restarted
+            // on a new device): opened again, the port reads its mapping anew.
+            if (wasOpen && !Open() && !lookedUpAgain)
+                continue;
+            const QString message = platform::exceptionMessage(e);
+            const bool badId = dynamic_cast<const platform::EBadId *>(&e) != nullptr;
+            if (!m_portClosedOnError
+                && (badId || message.contains(QLatin1String("ie_Open")) || message.contains(QLatin1String("ie_BadId")))) {
+                m_portClosedOnError = true;
+                SetOpen(false);
+                if (badId)
+                    throw;
+            }
+            m_commPortErrorMessage = message;
+            return false;
         }
-        m_commPortErrorMessage = message;
-        return false;
     }
 }
 
