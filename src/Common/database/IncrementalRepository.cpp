@@ -67,7 +67,7 @@ quint64 RepositoryNumber(const QString &text, quint64 defaultValue)
 
 QString RepositoryIncrementText(quint64 increment)
 {
-    return QString::number(qint64(increment));
+    return QString::number(increment);
 }
 
 RepositoryEntry ReadRepositoryEntry(const platform::TRegIniFile &registry, int number)

@@ -6,9 +6,9 @@
 //
 // One reader serves every user of a slot (the scripts' hand-out and the
 // repository's list), so defaults and number forms agree everywhere. Values
-// are unsigned 64-bit, stored as text (decimal or "0x" hexadecimal); the
-// increment is stored as its signed 64-bit reading, so that a count-down
-// increment reads "-1".
+// are unsigned 64-bit, stored as text (decimal or "0x" hexadecimal); a
+// count-down increment is the two's complement of its step. The table keeps
+// the increment in a signed column, and a stored "-1" still reads.
 //
 // A hand-out is atomic across programs: the slot is read, checked and moved
 // on with a conditional replace of the value that was read (the registry
@@ -49,7 +49,7 @@ int RepositorySlotNumber(const QString &slotName);
 // A stored number: decimal, hexadecimal after "0x" or "$", or a signed
 // decimal taken as its 64-bit pattern; defaultValue when it is none.
 quint64 RepositoryNumber(const QString &text, quint64 defaultValue);
-// The increment as stored: its signed 64-bit reading.
+// The increment as the list and the export show it: unsigned decimal.
 QString RepositoryIncrementText(quint64 increment);
 
 // A slot's section of the registry key; every field that is missing or

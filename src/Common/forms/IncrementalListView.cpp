@@ -29,7 +29,9 @@ TIncrementalListView::TIncrementalListView(bool full, QWidget *parent) : QTreeWi
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    header()->setStretchLastSection(true);
+    // Columns keep their fitted widths; a wide list scrolls instead of
+    // squeezing the last heading.
+    header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);
     fitColumns();
 }
@@ -45,7 +47,25 @@ void TIncrementalListView::SetItems(const TIncrementalItems &items)
         rows << new QTreeWidgetItem(texts);
     }
     addTopLevelItems(rows);
+    markLimits();
     fitColumns();
+}
+
+void TIncrementalListView::markLimits()
+{
+    QList<int> columns{1 + icCurrent};
+    if (m_full)
+        columns << 1 + icMax;
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = topLevelItem(row);
+        const QColor colour = LimitReached(row) ? QColor(Qt::red) : QColor(Qt::black);
+        for (int column : std::as_const(columns)) {
+            QFont bold = item->font(column);
+            bold.setBold(true);
+            item->setFont(column, bold);
+            item->setForeground(column, colour);
+        }
+    }
 }
 
 void TIncrementalListView::fitColumns()

@@ -39,7 +39,10 @@ public:
 
 private:
     int limitColumn() const { return columnCount() - 1; }
-    // Each column as wide as its widest text; the user may resize them.
+    // The value columns in bold, red where the slot has reached its limit.
+    void markLimits();
+    // Each column as wide as its widest text, in the text's own font; the
+    // user may resize them.
     void fitColumns();
     // Renumbered captions come back into the rows.
     void showCaptions(const TIncrementalItems &items);

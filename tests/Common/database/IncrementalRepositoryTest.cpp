@@ -223,7 +223,7 @@ TEST(RepositoryNumbers, StoredFormsReadBack)
     EXPECT_EQ(RepositoryNumber(QStringLiteral("-1"), 1), ~quint64(0));
     EXPECT_EQ(RepositoryNumber(QStringLiteral("18446744073709551615"), 1), ~quint64(0));
     EXPECT_EQ(RepositoryNumber(QStringLiteral("12A"), 7), 7u);
-    EXPECT_EQ(RepositoryIncrementText(~quint64(0)), QStringLiteral("-1"));
+    EXPECT_EQ(RepositoryIncrementText(~quint64(0)), QStringLiteral("18446744073709551615"));
     EXPECT_EQ(RepositorySlotNumber(QStringLiteral("INC12")), 12);
     EXPECT_EQ(RepositorySlotNumber(QStringLiteral("INCX")), -1);
 }
