@@ -59,10 +59,19 @@ RepositoryEntry ReadRepositoryEntry(const platform::TRegIniFile &registry, int n
 RepositoryEntry ReadRepositoryEntry(const QSqlQuery &query);
 
 enum class TRepositoryLimit { None, Maximum, Minimum };
-// Whether the slot may hand out its current value: with increment 1 the
-// maximum itself goes out and the call after it is refused; counting down,
-// the minimum never goes out. No limits apply while Max is 0.
-TRepositoryLimit CheckRepositoryLimits(const RepositoryEntry &entry);
+struct TRepositoryStep {
+    TRepositoryLimit limit = TRepositoryLimit::None;
+    quint64 next = 0; // the value stored after the hand-out, when none is reached
+};
+// Whether the slot may hand out its current value, and what it holds next.
+// An increment of 2^63 or more is a count-down by its two's complement.
+// Counting up by k, the k values from the current one on must not pass Max,
+// so with k = 1 the maximum itself goes out and the call after it is
+// refused; counting down, the next value must not fall below Min, so the
+// minimum never goes out. The value handed out lies within the limits, and
+// the next value within the 64-bit range whatever the limits: a slot never
+// wraps. Max 0 sets no limits but the range.
+TRepositoryStep CheckRepositoryLimits(const RepositoryEntry &entry);
 
 // Where the slots are kept.
 class TIncrementalStore {
