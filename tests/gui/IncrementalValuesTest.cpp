@@ -28,7 +28,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
 
 namespace {
 
@@ -218,6 +220,9 @@ TEST_P(IncrementalValuesTest, TopOfTheRangeShowsWholeWithTheIncrementUnsigned)
     EXPECT_EQ(row->text(1 + icCurrent), "0xFFFFFFFFFFFFFFFD");
     EXPECT_EQ(row->text(1 + icIncrement), "18446744073709551615");
     EXPECT_EQ(row->text(1 + icMax), "0xFFFFFFFFFFFFFFFE");
+    // The wide columns scroll, once the list has laid them out.
+    QScrollBar *scroll = window->lvIncValues->horizontalScrollBar();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->isVisible() && scroll->maximum() > 0; }));
     const QList<vextest::ClippedText> clipped = vextest::findClippedTexts(window.get(), vextest::ClippedScope::TextsAndCells);
     EXPECT_TRUE(clipped.isEmpty()) << vextest::describeClippedTexts(clipped).toStdString();
     vextest::saveSnapshot(window.get(), QStringLiteral("IncrementalValuesTopOfRange"));

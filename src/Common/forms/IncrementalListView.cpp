@@ -29,9 +29,6 @@ TIncrementalListView::TIncrementalListView(bool full, QWidget *parent) : QTreeWi
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Columns keep their fitted widths; a wide list scrolls instead of
-    // squeezing the last heading.
-    header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);
     fitColumns();
 }
@@ -68,10 +65,38 @@ void TIncrementalListView::markLimits()
     }
 }
 
+int TIncrementalListView::fittedWidth(int column) const
+{
+    return qMax(header()->sectionSizeHint(column), sizeHintForColumn(column)) + kColumnPadding;
+}
+
 void TIncrementalListView::fitColumns()
 {
-    for (int column = 0; column < limitColumn(); ++column)
-        setColumnWidth(column, qMax(header()->sectionSizeHint(column), sizeHintForColumn(column)) + kColumnPadding);
+    header()->setStretchLastSection(false);
+    m_fittedWidth = 0;
+    for (int column = 0; column < limitColumn(); ++column) {
+        setColumnWidth(column, fittedWidth(column));
+        m_fittedWidth += columnWidth(column);
+    }
+    stretchWhenRoomy();
+}
+
+void TIncrementalListView::stretchWhenRoomy()
+{
+    // A stretched last column would be squeezed below its text once the
+    // columns are wider than the list: then the list scrolls instead.
+    const bool roomy = m_fittedWidth <= viewport()->width();
+    if (roomy == header()->stretchLastSection())
+        return;
+    header()->setStretchLastSection(roomy);
+    if (!roomy)
+        setColumnWidth(limitColumn() - 1, fittedWidth(limitColumn() - 1));
+}
+
+void TIncrementalListView::resizeEvent(QResizeEvent *event)
+{
+    QTreeWidget::resizeEvent(event);
+    stretchWhenRoomy();
 }
 
 TIncrementalItems TIncrementalListView::Items() const
