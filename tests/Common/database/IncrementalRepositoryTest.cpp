@@ -4,6 +4,7 @@
 #include "Common/database/IncrementalRepository.h"
 
 #include "Common/database/AdoConnection.h"
+#include "Common/database/IncrementalItems.h"
 #include "platform/RegIniFile.h"
 #include "support/ProductionTestDatabase.h"
 #include "support/TestSupport.h"
@@ -166,7 +167,12 @@ TEST_P(RepositoryStoreTest, LimitsDecideWhetherTheValueGoesOut)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         put(1, c.slot);
+        // The list marks the slot spent exactly when the hand-out refuses it at the maximum.
+        RepositoryEntry entry;
+        ASSERT_EQ(store->Read(QStringLiteral("INC1"), entry), TIncrementalStore::Found::Yes);
+        const bool listedSpent = RepositoryListItem(entry, false, true).SubItems.value(icLimit) == "YES";
         const TIncrementalDraw result = draw(QStringLiteral("INC1"));
+        EXPECT_EQ(listedSpent, result.message.startsWith("'The 'Maximum Value'"));
         EXPECT_EQ(result.ok(), c.handedOut);
         EXPECT_EQ(result.value, QLatin1String(c.value));
         EXPECT_EQ(result.message, QLatin1String(c.message));
