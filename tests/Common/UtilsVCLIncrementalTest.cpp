@@ -71,9 +71,10 @@ TEST_F(IncrementalRegistryTest, LimitFlagAndDefaults)
         {"100", "1", "100", "NO"},
         {"101", "1", "100", "YES"},
         {"5000", "1", "0", "NO"},
-        {"18446744073709551615", "1", "18446744073709551615", "NO"},
-        {"105", "-10", "100", "NO"},
-        {"50", "-100", "100", "YES"}, // the sum wraps beyond the maximum
+        {"18446744073709551615", "1", "18446744073709551615", "YES"}, // the next value would wrap
+        {"95", "-10", "100", "NO"},
+        {"105", "-10", "100", "YES"}, // counting down from past the maximum
+        {"50", "-100", "100", "NO"},  // below 0 is the minimum's refusal
     };
     for (const Case &c : cases) {
         TIncrementalItems items{fullItem(QString(), QLatin1String(c.current), QLatin1String(c.increment),

@@ -443,6 +443,34 @@ TEST_F(ConsoleRun, TheRecordComesFirstSoAnInsertedLineBeforeItStoresInIt)
         << text(none);
 }
 
+// Serial numbers at the top of the 64-bit range: the maximum goes out, the
+// cycle after it is refused, and nothing past the maximum is recorded.
+TEST_F(ConsoleRun, SerialNumbersStopAtAMaximumAtTheTopOfTheRange)
+{
+    storeDemo({0});
+    startSim();
+    settings();
+    platform::TRegIniFile repository(QStringLiteral("Software\\Vextron\\Incremental"));
+    for (const auto &[name, value] : {std::pair{"Description", "Serial"}, {"Current Value", "18446744073709551613"},
+                                      {"Increment", "1"}, {"Max", "18446744073709551614"}, {"Format", "%Lu"}})
+        ASSERT_TRUE(repository.WriteString("INC1", name, value));
+    const QStringList cycle{demo.project, "/INSERT=GETSERIALNUMBER INC1 @ProgStatus.Barcode", "/CREATEDATABASERECORD"};
+    for (int passing = 0; passing < 2; ++passing) {
+        const RunResult result = run(cycle);
+        EXPECT_EQ(result.exitCode, 0) << text(result);
+    }
+    const QString refused = "'The 'Maximum Value' of Serial (INC1) has been reached '18446744073709551615'. This batch "
+                            "is now complete!";
+    for (int after = 0; after < 2; ++after) {
+        const RunResult result = run(cycle);
+        EXPECT_NE(result.exitCode, 0) << text(result);
+        EXPECT_TRUE(result.has("Vexconsole>CH0\t\tFAIL\t" + refused)) << text(result);
+    }
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Barcode FROM ProgStatus WHERE Barcode <> '' ORDER BY ID"),
+              QStringList({"18446744073709551613", "18446744073709551614"}));
+    EXPECT_EQ(repository.ReadString("INC1", "Current Value", QString()), "18446744073709551615");
+}
+
 TEST_F(ConsoleRun, WaitForAStatusEndsAtOnceOnTheRecordOfAFailedOrCutRun)
 {
     storeDemo({0});

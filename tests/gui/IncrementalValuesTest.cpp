@@ -16,6 +16,7 @@
 #include "support/ExternalTools.h"
 #include "support/ProductionTestDatabase.h"
 
+#include "ClippedText.h"
 #include "GuiInput.h"
 #include "QStringPrinter.h"
 #include "WidgetSnapshot.h"
@@ -27,7 +28,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
 
 namespace {
 
@@ -199,6 +202,39 @@ TEST_P(IncrementalValuesTest, ExportReadsBackWithConfigparserAndImports)
     EXPECT_EQ(items.at(4).SubItems.value(1), "100");
     EXPECT_EQ(items.at(4).SubItems.value(3), "1");
     EXPECT_EQ(items.at(5).SubItems.value(1), "200"); // read back from "0xC8"
+}
+
+// A slot at the top of the 64-bit range, counting down: the list and the
+// export show its numbers whole, the increment in unsigned decimal.
+TEST_P(IncrementalValuesTest, TopOfTheRangeShowsWholeWithTheIncrementUnsigned)
+{
+    TIncrementalItem top = slot(5, QStringLiteral("Serial"), QStringLiteral("18446744073709551613"));
+    top.SubItems[icIncrement] = QStringLiteral("-1");
+    top.SubItems[icMax] = QStringLiteral("18446744073709551614");
+    ASSERT_TRUE(store->WriteSlot(top)) << store->ErrorString().toStdString();
+    vextest::showActive(window.get());
+    window->chViewAsHex->click();
+
+    QTreeWidgetItem *row = window->lvIncValues->topLevelItem(4);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(1 + icCurrent), "0xFFFFFFFFFFFFFFFD");
+    EXPECT_EQ(row->text(1 + icIncrement), "18446744073709551615");
+    EXPECT_EQ(row->text(1 + icMax), "0xFFFFFFFFFFFFFFFE");
+    // The wide columns scroll, once the list has laid them out.
+    QScrollBar *scroll = window->lvIncValues->horizontalScrollBar();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->isVisible() && scroll->maximum() > 0; }));
+    const QList<vextest::ClippedText> clipped = vextest::findClippedTexts(window.get(), vextest::ClippedScope::TextsAndCells);
+    EXPECT_TRUE(clipped.isEmpty()) << vextest::describeClippedTexts(clipped).toStdString();
+    vextest::saveSnapshot(window.get(), QStringLiteral("IncrementalValuesTopOfRange"));
+
+    const QString file = vextest::sandboxRoot() + QStringLiteral("/top.vre");
+    QFile::remove(file);
+    ASSERT_TRUE(window->ExportRepositoryToFile(file));
+    const TVXIniFile exported(file);
+    EXPECT_EQ(exported.ReadString(QStringLiteral("Item 4"), QStringLiteral("Increment"), QString()),
+              "18446744073709551615");
+    EXPECT_EQ(exported.ReadString(QStringLiteral("Item 4"), QStringLiteral("Current Value"), QString()),
+              "0xFFFFFFFFFFFFFFFD");
 }
 
 TEST_P(IncrementalValuesTest, RemovingTakesTheSupervisorPassword)

@@ -1,9 +1,13 @@
 // Vextools' Programmer menu on simulated programmers: detection keeps the
 // programmer chosen, the reports are written and read back with unrtf, the
 // box after switching to text mode offers its three ways on, and a port
-// list refresh keeps the chosen port.
+// list refresh keeps the chosen port, and the repository window lets the
+// engineer move the repository between its stores.
 #include "Common/engine/ProgrammerOnSim.h"
 #include "Common/engine/ZenoScript.h"
+#include "Common/database/DataModule.h"
+#include "Common/forms/IncrementalListView.h"
+#include "Common/forms/IncrementalValues.h"
 #include "Common/forms/ProgSearchForm.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
@@ -15,6 +19,7 @@
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
 #include "support/ExternalTools.h"
+#include "support/ProductionTestDatabase.h"
 #include "support/TestSupport.h"
 
 #include "GuiInput.h"
@@ -31,6 +36,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTest>
@@ -190,6 +196,51 @@ TEST_F(ProgrammerMenuTest, SetupOpensOnCommunicationsAndTellsTheSuiteWindows)
     trigger("actSetup");
     EXPECT_EQ(page, setup->tsComms);
     EXPECT_EQ(closed, 1);
+}
+
+// Programmer > Incremental Repository...: the engineer picks the store, and
+// the engine draws from the one picked; the window remembers it.
+TEST_F(ProgrammerMenuTest, IncrementalRepositoryChoosesTheStore)
+{
+    vextest::ProductionTestDatabase database(vextest::DatabaseEngine::SQLite);
+    SKIP_WITHOUT_DATABASE(database);
+    Tdm dm;
+    dm.ado.SetConnectionString(database.connectionString());
+    dm.ado.Execute(QStringLiteral("INSERT INTO Repository (IncNumber, Description, CurrentValue, Increment, Min, Max, "
+                                  "Format, IncrementOnSuccess) VALUES (1, 'Serial', '500', 1, '0', '0', '%d', ?)"),
+                   {false});
+    window->SetDataModule(&dm);
+    TZenoScript &engine = *window->State().ScriptEngine;
+    engine.SetDataModule(&dm); // as Vextools does once it has opened the database
+    ASSERT_TRUE(engine.IncrementalFromRegistry);
+
+    const auto choose = [&](bool registry) {
+        bool enabled = false;
+        int rows = -1;
+        vextest::whenModalOpens([](QWidget *dialog) { return dialog == TfIncValues::Current(); },
+                                [&](QWidget *) {
+                                    TfIncValues &repository = *TfIncValues::Current();
+                                    enabled = repository.radRegistry->isEnabled() && repository.radDatabase->isEnabled();
+                                    (registry ? repository.radRegistry : repository.radDatabase)->click();
+                                    rows = repository.lvIncValues->topLevelItemCount();
+                                    repository.btnClose->click();
+                                });
+        trigger("actIncrementalRepository");
+        EXPECT_TRUE(enabled);
+        return rows;
+    };
+    EXPECT_EQ(choose(false), 1);
+    EXPECT_FALSE(engine.IncrementalFromRegistry);
+    EXPECT_FALSE(platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Incremental"))
+                     .ReadBool(QStringLiteral("Location"), QStringLiteral("Registry"), true));
+    QString description = QStringLiteral("Serial");
+    QString value, message;
+    EXPECT_TRUE(engine.GetIncrementalData(0, false, false, QStringLiteral("INC1"), description, value, message))
+        << message.toStdString();
+    EXPECT_EQ(value, "500");
+
+    EXPECT_EQ(choose(true), 0);
+    EXPECT_TRUE(engine.IncrementalFromRegistry);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ TIncrementalItem RepositoryListItem(const RepositoryEntry &entry, bool viewAsHex
         item.SubItems << RepositoryIncrementText(entry.Increment) << ConvertIntToString(viewAsHex, entry.Min)
                       << ConvertIntToString(viewAsHex, entry.Max) << entry.Format
                       << (entry.IncrementOnSuccess ? kYes : kNo);
-    const bool reached = CheckRepositoryLimits(entry) == TRepositoryLimit::Maximum;
+    const bool reached = CheckRepositoryLimits(entry).limit == TRepositoryLimit::Maximum;
     item.SubItems << (reached ? kYes : kNo);
     return item;
 }

@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <limits>
 
 const QString kIncrementalRegistryKey = QStringLiteral("Software\\Vextron\\Incremental");
 
@@ -20,9 +21,11 @@ const QString kCurrentValue = QStringLiteral("Current Value");
 // the draw start again; this many in a row means the store is stuck.
 constexpr int kMaxDrawAttempts = 1000;
 
-QString limitMessage(const QString &which, const QString &parameter, const QString &slotName, const QString &value)
+// Names the slot by its own description: the parameter may be unnamed, as
+// in the check before a run.
+QString limitMessage(const QString &which, const QString &description, const QString &slotName, const QString &value)
 {
-    return QStringLiteral("'The '") + which + QStringLiteral("' of ") + parameter + QStringLiteral(" (") + slotName
+    return QStringLiteral("'The '") + which + QStringLiteral("' of ") + description + QStringLiteral(" (") + slotName
            + QStringLiteral(") has been reached '") + QString(value).replace(u'\'', QStringLiteral("''"))
            + QStringLiteral("'. This batch is now complete!");
 }
@@ -67,7 +70,7 @@ quint64 RepositoryNumber(const QString &text, quint64 defaultValue)
 
 QString RepositoryIncrementText(quint64 increment)
 {
-    return QString::number(qint64(increment));
+    return QString::number(increment);
 }
 
 RepositoryEntry ReadRepositoryEntry(const platform::TRegIniFile &registry, int number)
@@ -106,16 +109,25 @@ RepositoryEntry ReadRepositoryEntry(const QSqlQuery &query)
     return entry;
 }
 
-TRepositoryLimit CheckRepositoryLimits(const RepositoryEntry &entry)
+TRepositoryStep CheckRepositoryLimits(const RepositoryEntry &entry)
 {
-    if (entry.Max == 0)
-        return TRepositoryLimit::None;
-    const quint64 next = entry.CurrentValue + entry.Increment; // wraps, so a two's-complement increment counts down
-    if (entry.Max != ~quint64(0) && next > entry.Max + 1)
-        return TRepositoryLimit::Maximum;
-    if (next < entry.Min)
-        return TRepositoryLimit::Minimum;
-    return TRepositoryLimit::None;
+    constexpr quint64 kTop = std::numeric_limits<quint64>::max();
+    const quint64 current = entry.CurrentValue;
+    const bool down = qint64(entry.Increment) < 0;
+    const quint64 step = down ? 0 - entry.Increment : entry.Increment;
+    TRepositoryStep result;
+    // The sum is taken only once it is known not to wrap.
+    if (down ? current < step : current > kTop - step)
+        result.limit = down ? TRepositoryLimit::Minimum : TRepositoryLimit::Maximum;
+    else
+        result.next = down ? current - step : current + step;
+    if (result.limit != TRepositoryLimit::None || entry.Max == 0)
+        return result;
+    if (current > entry.Max || (entry.Max != kTop && result.next > entry.Max + 1))
+        result.limit = TRepositoryLimit::Maximum;
+    else if (current < entry.Min || result.next < entry.Min)
+        result.limit = TRepositoryLimit::Minimum;
+    return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -248,14 +260,15 @@ TIncrementalDraw DrawIncrementalValue(TIncrementalStore &store, const QString &s
             return draw;
         }
 
-        switch (CheckRepositoryLimits(entry)) {
+        const TRepositoryStep step = CheckRepositoryLimits(entry);
+        switch (step.limit) {
         case TRepositoryLimit::Maximum:
             draw.outcome = TIncrementalDraw::Outcome::LimitReached;
-            draw.message = limitMessage(QStringLiteral("Maximum Value"), parameter, slotName, draw.value);
+            draw.message = limitMessage(QStringLiteral("Maximum Value"), entry.Description, slotName, draw.value);
             return draw;
         case TRepositoryLimit::Minimum:
             draw.outcome = TIncrementalDraw::Outcome::LimitReached;
-            draw.message = limitMessage(QStringLiteral("Minimum Value"), parameter, slotName, draw.value);
+            draw.message = limitMessage(QStringLiteral("Minimum Value"), entry.Description, slotName, draw.value);
             return draw;
         case TRepositoryLimit::None:
             break;
@@ -265,7 +278,7 @@ TIncrementalDraw DrawIncrementalValue(TIncrementalStore &store, const QString &s
         const bool movesOn = advance && atSuccess == entry.IncrementOnSuccess;
         if (!movesOn)
             return draw;
-        switch (store.ReplaceCurrentValue(entry, QString::number(entry.CurrentValue + entry.Increment))) {
+        switch (store.ReplaceCurrentValue(entry, QString::number(step.next))) {
         case TIncrementalStore::Replaced::Yes:
             return draw;
         case TIncrementalStore::Replaced::Error:

@@ -6,9 +6,9 @@
 //
 // One reader serves every user of a slot (the scripts' hand-out and the
 // repository's list), so defaults and number forms agree everywhere. Values
-// are unsigned 64-bit, stored as text (decimal or "0x" hexadecimal); the
-// increment is stored as its signed 64-bit reading, so that a count-down
-// increment reads "-1".
+// are unsigned 64-bit, stored as text (decimal or "0x" hexadecimal); a
+// count-down increment is the two's complement of its step. The table keeps
+// the increment in a signed column, and a stored "-1" still reads.
 //
 // A hand-out is atomic across programs: the slot is read, checked and moved
 // on with a conditional replace of the value that was read (the registry
@@ -49,7 +49,7 @@ int RepositorySlotNumber(const QString &slotName);
 // A stored number: decimal, hexadecimal after "0x" or "$", or a signed
 // decimal taken as its 64-bit pattern; defaultValue when it is none.
 quint64 RepositoryNumber(const QString &text, quint64 defaultValue);
-// The increment as stored: its signed 64-bit reading.
+// The increment as the list and the export show it: unsigned decimal.
 QString RepositoryIncrementText(quint64 increment);
 
 // A slot's section of the registry key; every field that is missing or
@@ -59,10 +59,19 @@ RepositoryEntry ReadRepositoryEntry(const platform::TRegIniFile &registry, int n
 RepositoryEntry ReadRepositoryEntry(const QSqlQuery &query);
 
 enum class TRepositoryLimit { None, Maximum, Minimum };
-// Whether the slot may hand out its current value: with increment 1 the
-// maximum itself goes out and the call after it is refused; counting down,
-// the minimum never goes out. No limits apply while Max is 0.
-TRepositoryLimit CheckRepositoryLimits(const RepositoryEntry &entry);
+struct TRepositoryStep {
+    TRepositoryLimit limit = TRepositoryLimit::None;
+    quint64 next = 0; // the value stored after the hand-out, when none is reached
+};
+// Whether the slot may hand out its current value, and what it holds next.
+// An increment of 2^63 or more is a count-down by its two's complement.
+// Counting up by k, the k values from the current one on must not pass Max,
+// so with k = 1 the maximum itself goes out and the call after it is
+// refused; counting down, the next value must not fall below Min, so the
+// minimum never goes out. The value handed out lies within the limits, and
+// the next value within the 64-bit range whatever the limits: a slot never
+// wraps. Max 0 sets no limits but the range.
+TRepositoryStep CheckRepositoryLimits(const RepositoryEntry &entry);
 
 // Where the slots are kept.
 class TIncrementalStore {

@@ -29,7 +29,6 @@ TIncrementalListView::TIncrementalListView(bool full, QWidget *parent) : QTreeWi
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    header()->setStretchLastSection(true);
     header()->setSectionResizeMode(QHeaderView::Interactive);
     fitColumns();
 }
@@ -45,13 +44,59 @@ void TIncrementalListView::SetItems(const TIncrementalItems &items)
         rows << new QTreeWidgetItem(texts);
     }
     addTopLevelItems(rows);
+    markLimits();
     fitColumns();
+}
+
+void TIncrementalListView::markLimits()
+{
+    QList<int> columns{1 + icCurrent};
+    if (m_full)
+        columns << 1 + icMax;
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = topLevelItem(row);
+        const QColor colour = LimitReached(row) ? QColor(Qt::red) : QColor(Qt::black);
+        for (int column : std::as_const(columns)) {
+            QFont bold = item->font(column);
+            bold.setBold(true);
+            item->setFont(column, bold);
+            item->setForeground(column, colour);
+        }
+    }
+}
+
+int TIncrementalListView::fittedWidth(int column) const
+{
+    return qMax(header()->sectionSizeHint(column), sizeHintForColumn(column)) + kColumnPadding;
 }
 
 void TIncrementalListView::fitColumns()
 {
-    for (int column = 0; column < limitColumn(); ++column)
-        setColumnWidth(column, qMax(header()->sectionSizeHint(column), sizeHintForColumn(column)) + kColumnPadding);
+    header()->setStretchLastSection(false);
+    m_fittedWidth = 0;
+    for (int column = 0; column < limitColumn(); ++column) {
+        setColumnWidth(column, fittedWidth(column));
+        m_fittedWidth += columnWidth(column);
+    }
+    stretchWhenRoomy();
+}
+
+void TIncrementalListView::stretchWhenRoomy()
+{
+    // A stretched last column would be squeezed below its text once the
+    // columns are wider than the list: then the list scrolls instead.
+    const bool roomy = m_fittedWidth <= viewport()->width();
+    if (roomy == header()->stretchLastSection())
+        return;
+    header()->setStretchLastSection(roomy);
+    if (!roomy)
+        setColumnWidth(limitColumn() - 1, fittedWidth(limitColumn() - 1));
+}
+
+void TIncrementalListView::resizeEvent(QResizeEvent *event)
+{
+    QTreeWidget::resizeEvent(event);
+    stretchWhenRoomy();
 }
 
 TIncrementalItems TIncrementalListView::Items() const

@@ -39,10 +39,17 @@ public:
 
 private:
     int limitColumn() const { return columnCount() - 1; }
-    // Each column as wide as its widest text; the user may resize them.
+    // The value columns in bold, red where the slot has reached its limit.
+    void markLimits();
+    // Each column as wide as its widest text, in the text's own font; the
+    // user may resize them. The last one fills the list while there is room.
     void fitColumns();
+    int fittedWidth(int column) const;
+    void stretchWhenRoomy();
+    void resizeEvent(QResizeEvent *event) override;
     // Renumbered captions come back into the rows.
     void showCaptions(const TIncrementalItems &items);
 
     bool m_full;
+    int m_fittedWidth = 0; // of all columns, when last fitted
 };

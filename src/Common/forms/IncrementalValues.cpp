@@ -156,22 +156,7 @@ void TfIncValues::Load()
         m_registryStore->Read(items, chViewAsHex->isChecked());
     }
     lvIncValues->SetItems(items);
-    markLimits();
     EnableButtons();
-}
-
-void TfIncValues::markLimits()
-{
-    for (int row = 0; row < lvIncValues->topLevelItemCount(); ++row) {
-        QTreeWidgetItem *item = lvIncValues->topLevelItem(row);
-        const bool reached = lvIncValues->LimitReached(row);
-        for (int column : {1 + icCurrent, 1 + icMax}) {
-            QFont bold = item->font(column);
-            bold.setBold(true);
-            item->setFont(column, bold);
-            item->setForeground(column, reached ? QColor(Qt::red) : QColor(Qt::black));
-        }
-    }
 }
 
 void TfIncValues::EnableButtons()

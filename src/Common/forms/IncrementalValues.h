@@ -69,7 +69,6 @@ private:
     // Shows the store's reason for a failed change.
     void reportStoreFailure();
     void selectSlot(int number);
-    void markLimits();
 
     static TfIncValues *s_current;
     TADOConnection *m_database;

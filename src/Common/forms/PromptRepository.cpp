@@ -46,13 +46,6 @@ TfPromptRepository::TfPromptRepository(const TRepositoryRequest &request, QWidge
     lvIncValues->setObjectName(QStringLiteral("lvIncValues"));
     lvIncValues->setSelectionMode(QAbstractItemView::SingleSelection);
     lvIncValues->SetItems(request.rows);
-    for (int row = 0; row < lvIncValues->topLevelItemCount(); ++row) {
-        QTreeWidgetItem *item = lvIncValues->topLevelItem(row);
-        QFont bold = item->font(CurrentValueColumn);
-        bold.setBold(true);
-        item->setFont(CurrentValueColumn, bold);
-        item->setForeground(CurrentValueColumn, lvIncValues->LimitReached(row) ? Qt::red : Qt::black);
-    }
     lvIncValues->setItemDelegateForColumn(CurrentValueColumn, new CurrentValueDelegate(lvIncValues));
     labMax->setObjectName(QStringLiteral("labMax"));
     btnOK->setObjectName(QStringLiteral("btnOK"));

@@ -89,7 +89,7 @@ void actIncrementalRepositoryExecute(TMainWindowHost &host)
 {
     TZenoScript &engine = *host.State().ScriptEngine;
     Tdm *dm = host.DataModule();
-    engine.IncrementalFromRegistry = TfIncValues::Display(engine.IncrementalFromRegistry, false, dm ? &dm->ado : nullptr);
+    engine.IncrementalFromRegistry = TfIncValues::Display(engine.IncrementalFromRegistry, true, dm ? &dm->ado : nullptr);
 }
 
 void actGlobalOverridesExecute(TMainWindowHost &host, QWidget *owner)

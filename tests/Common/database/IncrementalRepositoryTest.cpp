@@ -4,6 +4,7 @@
 #include "Common/database/IncrementalRepository.h"
 
 #include "Common/database/AdoConnection.h"
+#include "Common/database/IncrementalItems.h"
 #include "platform/RegIniFile.h"
 #include "support/ProductionTestDatabase.h"
 #include "support/TestSupport.h"
@@ -112,29 +113,66 @@ TEST_P(RepositoryStoreTest, LimitsDecideWhetherTheValueGoesOut)
         const char *stored;
         const char *message;
     };
+    const char *const top = "18446744073709551615";
     const Case cases[] = {
         {"the maximum itself goes out", {"10", "1", "0", "10"}, true, "10", "11",
          "Got data from repository with a value of 10"},
         {"past the maximum", {"11", "1", "0", "10"}, false, "11", "11",
-         "'The 'Maximum Value' of 'Serial Number' (INC1) has been reached '11'. This batch is now complete!"},
+         "'The 'Maximum Value' of Serial (INC1) has been reached '11'. This batch is now complete!"},
         {"an increment of 2 that would pass it", {"10", "2", "0", "10"}, false, "10", "10",
-         "'The 'Maximum Value' of 'Serial Number' (INC1) has been reached '10'. This batch is now complete!"},
+         "'The 'Maximum Value' of Serial (INC1) has been reached '10'. This batch is now complete!"},
         {"no limits with Max 0", {"5000", "1", "9999", "0"}, true, "5000", "5001",
          "Got data from repository with a value of 5000"},
         {"below the minimum", {"50", "1", "100", "1000"}, false, "50", "50",
-         "'The 'Minimum Value' of 'Serial Number' (INC1) has been reached '50'. This batch is now complete!"},
+         "'The 'Minimum Value' of Serial (INC1) has been reached '50'. This batch is now complete!"},
+        {"one below the minimum, counting up", {"99", "1", "100", "1000"}, false, "99", "99",
+         "'The 'Minimum Value' of Serial (INC1) has been reached '99'. This batch is now complete!"},
         {"counting down", {"6", "-1", "5", "100"}, true, "6", "5", "Got data from repository with a value of 6"},
         {"counting down never hands out the minimum", {"5", "-1", "5", "100"}, false, "5", "5",
-         "'The 'Minimum Value' of 'Serial Number' (INC1) has been reached '5'. This batch is now complete!"},
+         "'The 'Minimum Value' of Serial (INC1) has been reached '5'. This batch is now complete!"},
+        {"counting down from past the maximum", {"11", "-1", "0", "10"}, false, "11", "11",
+         "'The 'Maximum Value' of Serial (INC1) has been reached '11'. This batch is now complete!"},
         {"hexadecimal text and a format", {"0x00FF", "1", "0", "0", "SN%06d"}, true, "SN000255", "256",
          "Got data from repository with a value of SN000255"},
-        {"the top of the unsigned range wraps to 0", {"18446744073709551615", "1", "0", "0", "%Lu"}, true,
-         "18446744073709551615", "0", "Got data from repository with a value of 18446744073709551615"},
+        // The edges of the 32- and 64-bit ranges.
+        {"across 2^32 with no limits", {"4294967295", "1", "0", "0", "%Lu"}, true, "4294967295", "4294967296",
+         "Got data from repository with a value of 4294967295"},
+        {"a maximum of 2^32 - 1 goes out", {"4294967295", "1", "0", "4294967295", "%Lu"}, true, "4294967295",
+         "4294967296", "Got data from repository with a value of 4294967295"},
+        {"past a maximum of 2^32 - 1", {"4294967296", "1", "0", "4294967295", "%Lu"}, false, "4294967296",
+         "4294967296",
+         "'The 'Maximum Value' of Serial (INC1) has been reached '4294967296'. This batch is now complete!"},
+        {"the maximum just below the top goes out", {"18446744073709551614", "1", "0", "18446744073709551614", "%Lu"},
+         true, "18446744073709551614", top, "Got data from repository with a value of 18446744073709551614"},
+        {"past a maximum just below the top", {top, "1", "0", "18446744073709551614", "%Lu"}, false, top, top,
+         "'The 'Maximum Value' of Serial (INC1) has been reached '18446744073709551615'. This batch is now complete!"},
+        {"the top never wraps to 0 without limits", {top, "1", "0", "0", "%Lu"}, false, top, top,
+         "'The 'Maximum Value' of Serial (INC1) has been reached '18446744073709551615'. This batch is now complete!"},
+        {"nor with the top as the maximum", {top, "1", "0", top, "%Lu"}, false, top, top,
+         "'The 'Maximum Value' of Serial (INC1) has been reached '18446744073709551615'. This batch is now complete!"},
+        {"an increment of 2 that would wrap", {"18446744073709551614", "2", "0", "0", "%Lu"}, false,
+         "18446744073709551614", "18446744073709551614",
+         "'The 'Maximum Value' of Serial (INC1) has been reached '18446744073709551614'. This batch is now complete!"},
+        {"counting down to 0 without limits", {"1", "-1", "0", "0"}, true, "1", "0",
+         "Got data from repository with a value of 1"},
+        {"counting down never wraps below 0", {"0", "-1", "0", "0"}, false, "0", "0",
+         "'The 'Minimum Value' of Serial (INC1) has been reached '0'. This batch is now complete!"},
+        {"nor with limits", {"0", "-1", "0", "100"}, false, "0", "0",
+         "'The 'Minimum Value' of Serial (INC1) has been reached '0'. This batch is now complete!"},
+        {"a count-down of 5 that would wrap", {"3", "-5", "0", "0"}, false, "3", "3",
+         "'The 'Minimum Value' of Serial (INC1) has been reached '3'. This batch is now complete!"},
+        {"counting down from the top", {top, "-1", "0", "0", "%Lu"}, true, top, "18446744073709551614",
+         "Got data from repository with a value of 18446744073709551615"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         put(1, c.slot);
+        // The list marks the slot spent exactly when the hand-out refuses it at the maximum.
+        RepositoryEntry entry;
+        ASSERT_EQ(store->Read(QStringLiteral("INC1"), entry), TIncrementalStore::Found::Yes);
+        const bool listedSpent = RepositoryListItem(entry, false, true).SubItems.value(icLimit) == "YES";
         const TIncrementalDraw result = draw(QStringLiteral("INC1"));
+        EXPECT_EQ(listedSpent, result.message.startsWith("'The 'Maximum Value'"));
         EXPECT_EQ(result.ok(), c.handedOut);
         EXPECT_EQ(result.value, QLatin1String(c.value));
         EXPECT_EQ(result.message, QLatin1String(c.message));
@@ -223,7 +261,7 @@ TEST(RepositoryNumbers, StoredFormsReadBack)
     EXPECT_EQ(RepositoryNumber(QStringLiteral("-1"), 1), ~quint64(0));
     EXPECT_EQ(RepositoryNumber(QStringLiteral("18446744073709551615"), 1), ~quint64(0));
     EXPECT_EQ(RepositoryNumber(QStringLiteral("12A"), 7), 7u);
-    EXPECT_EQ(RepositoryIncrementText(~quint64(0)), QStringLiteral("-1"));
+    EXPECT_EQ(RepositoryIncrementText(~quint64(0)), QStringLiteral("18446744073709551615"));
     EXPECT_EQ(RepositorySlotNumber(QStringLiteral("INC12")), 12);
     EXPECT_EQ(RepositorySlotNumber(QStringLiteral("INCX")), -1);
 }

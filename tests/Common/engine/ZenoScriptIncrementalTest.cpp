@@ -59,7 +59,8 @@ TEST_F(IncrementalEngineTest, HandOutReportsTheSlotAndFiresTheUpdate)
     // A check fires nothing; the slot at its limit leaves the operator a note.
     EXPECT_FALSE(draw(QStringLiteral("INC1"), false));
     EXPECT_EQ(value, QStringLiteral("11"));
-    EXPECT_TRUE(message.startsWith(QStringLiteral("'The 'Maximum Value' of 'Serial Number' (INC1)")));
+    // The slot's own description names it, whatever the line called the value.
+    EXPECT_EQ(message, QStringLiteral("'The 'Maximum Value' of Serial (INC1) has been reached '11'. This batch is now complete!"));
     EXPECT_EQ(kelvo.OnErrorNote, QStringLiteral("Batch is now complete\nLogin and increase the batch size to continue"));
     EXPECT_EQ(updates, QList<int>{0});
 }
