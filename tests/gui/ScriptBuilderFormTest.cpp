@@ -40,6 +40,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -1092,18 +1093,44 @@ TEST_F(ScriptBuilderFormTest, TextsAndNotesAreSavedWithTheirBlanks)
     EXPECT_EQ(builder->memNotes->toPlainText(), note);
 }
 
-// A new builder closed as it came asks nothing.
+// A new builder closed as it came asks nothing, also when loading took the
+// interface database's version; one Close closes its window, and a changed
+// one answered No closes at once too.
 TEST_F(ScriptBuilderFormTest, ANewUntouchedBuilderClosesWithoutAQuestion)
 {
-    for (bool walked : {false, true}) {
+    vextest::ProductionTestDatabase database(vextest::DatabaseEngine::SQLite);
+    SKIP_WITHOUT_DATABASE(database);
+    Tdm dm;
+    dm.ado.SetConnectionString(database.connectionString());
+    dm.ado.Execute("DELETE FROM Version");
+    dm.ado.Execute("INSERT INTO Version (VersionID, Description, Update_date) VALUES (3, 'Line', '2026-01-02 03:04:05')");
+    host.dm = &dm;
+    struct Case {
+        const char *name;
+        bool walked;
+        bool changed;
+    };
+    for (const Case &c : {Case{"as it came", false, false}, Case{"walked two pages", true, false},
+                          Case{"changed, answered No", false, true}}) {
+        SCOPED_TRACE(c.name);
         open({});
-        if (walked) {
+        ASSERT_EQ(builder->State().S(sbctl::edDBVersionID).Text, "3");
+        if (c.walked) {
             click(builder->btnNext);
             click(builder->btnNext);
         }
+        if (c.changed) {
+            builder->ShowPage(sbctl::tsFirst);
+            toggleTask(12);
+        }
         messages.clear();
-        EXPECT_TRUE(qobject_cast<QMdiSubWindow *>(builder->parentWidget())->close()) << walked;
-        EXPECT_TRUE(messages.messages().isEmpty()) << walked;
+        messages.queueAnswer(mrNo);
+        QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow *>(builder->parentWidget());
+        ASSERT_TRUE(sub);
+        click(builder->btnClose);
+        EXPECT_EQ(messages.messages().size(), c.changed ? 1 : 0);
+        EXPECT_TRUE(vextest::waitUntil([&] { return !area.subWindowList().contains(sub.data()); }, 5000))
+            << "one Close leaves the window open";
     }
 }
 

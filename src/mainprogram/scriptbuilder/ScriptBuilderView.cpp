@@ -199,7 +199,11 @@ void TfScriptBuilder::btnBackClick()
 void TfScriptBuilder::actCloseAppExecute()
 {
     if (btnClose->text() != QLatin1String("&Finish")) {
-        close();
+        // The window is the sub-window that holds the builder.
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            sub->close();
+        else
+            close();
         return;
     }
     // Tabs only once the project is saved: an unsaved one stays on the closing panel.
