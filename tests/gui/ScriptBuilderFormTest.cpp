@@ -634,6 +634,39 @@ TEST_F(ScriptBuilderFormTest, EveryTabIsReachedByTheArrowsAndTheKeyboard)
     EXPECT_EQ(builder->pcWiz->currentIndex(), shown.value(shown.size() - 2));
 }
 
+// The Connection page holds the notes shown at connection and at
+// disconnection; its shared memo holds the notes shown on an error.
+TEST_F(ScriptBuilderFormTest, TheConnectionPageKeepsItsConnectionAndDisconnectionNotes)
+{
+    writeBase("Board.ZENO");
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[tsChipErase]\r\nEnable=1\r\n"
+                                         "[Connection Notes]\r\nCount=1\r\n0=Plug in\r\n"
+                                         "[tsConnection Notes]\r\nCount=1\r\n0=Call the line lead\r\n");
+    open(path("Line.VSW"));
+    builder->ShowPage(sbctl::tsConnection);
+    auto *connection = builder->findChild<QPlainTextEdit *>("memConnectionNotes");
+    auto *disconnection = builder->findChild<QPlainTextEdit *>("memDisconnectionNotes");
+    ASSERT_NE(connection, nullptr);
+    ASSERT_NE(disconnection, nullptr);
+    EXPECT_TRUE(connection->isVisible() && disconnection->isVisible());
+    EXPECT_EQ(connection->toPlainText(), "Plug in");
+    EXPECT_EQ(builder->memNotes->toPlainText(), "Call the line lead");
+    auto *label = builder->findChild<QLabel *>("labNotes");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "&On Error Notes");
+
+    disconnection->setFocus();
+    QTest::keyClicks(disconnection, "Unplug");
+    const TVXIniFile work(path("Line.VS~"));
+    EXPECT_EQ(work.ReadString("Disconnection Notes", "Count", ""), "1");
+    EXPECT_EQ(work.ReadString("Disconnection Notes", "0", ""), "Unplug");
+    EXPECT_EQ(work.ReadString("Connection Notes", "0", ""), "Plug in");
+
+    builder->ShowPage(sbctl::tsChipErase);
+    EXPECT_EQ(label->text(), "&Notes to Display");
+    EXPECT_TRUE(builder->memNotes->toPlainText().isEmpty());
+}
+
 // Compile first checks the base project against the connection method.
 TEST_F(ScriptBuilderFormTest, CompileRefusesABaseProjectThatCannotServeTheConnectionMethod)
 {

@@ -212,7 +212,8 @@ void TfScriptBuilder::buildLayout()
     panNotes->setObjectName(QStringLiteral("panNotes"));
     auto *notes = new QVBoxLayout(panNotes);
     notes->setContentsMargins(0, 0, 0, 0);
-    auto *labNotes = new QLabel(QStringLiteral("&Notes to Display"));
+    labNotes = new QLabel(QStringLiteral("&Notes to Display"));
+    labNotes->setObjectName(QStringLiteral("labNotes"));
     memNotes = new QPlainTextEdit;
     memNotes->setObjectName(QStringLiteral("memNotes"));
     memNotes->setMaximumHeight(70);

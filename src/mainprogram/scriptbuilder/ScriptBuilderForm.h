@@ -62,8 +62,10 @@ public:
 
     QPushButton *btnBack, *btnNext, *btnClose, *btnSave;
     QFrame *panWelcome, *panBitmap, *panWizardTop, *panNotes, *panBottom;
-    QLabel *labWelcomeTop, *labWelcomeBody, *labWizHeader, *labWizDetail;
+    QLabel *labWelcomeTop, *labWelcomeBody, *labWizHeader, *labWizDetail, *labNotes;
     QPlainTextEdit *memNotes;
+    // The Connection page's notes shown when the board is connected and disconnected.
+    QPlainTextEdit *memConnectionNotes = nullptr, *memDisconnectionNotes = nullptr;
     QCheckBox *chNotes;
     QTabWidget *pcWiz;
     // The Base Project page's picker, usable once a collection is chosen.
@@ -100,6 +102,8 @@ private:
     void addPickers(TBuilderControl page, QBoxLayout *layout);
     void refreshPickers();
     void addPasswordFilePicker(QBoxLayout *layout);
+    void addConnectionNotes(QBoxLayout *layout);
+    void readPageNotes(const QString &page);
     void addPagePanels(TBuilderControl page, QBoxLayout *layout);
     void chooseProject(const QString &button);
     void chooseField(const QString &button);

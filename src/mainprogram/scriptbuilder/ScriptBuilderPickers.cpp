@@ -17,7 +17,9 @@
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -137,6 +139,28 @@ void TfScriptBuilder::addPasswordFilePicker(QBoxLayout *layout)
     m_pickers.append({button, sbctl::sbtnLockDeviceFile});
 }
 
+void TfScriptBuilder::addConnectionNotes(QBoxLayout *layout)
+{
+    auto memo = [this, layout](const QString &name, const QString &caption, const QString &notes) {
+        auto *label = new QLabel(caption);
+        auto *edit = new QPlainTextEdit;
+        edit->setObjectName(name);
+        edit->setMaximumHeight(70);
+        label->setBuddy(edit);
+        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, notes] {
+            if (!m_filling)
+                m_state->WriteNotes(notes, edit->toPlainText().split(u'\n'));
+        });
+        layout->addWidget(label);
+        layout->addWidget(edit);
+        return edit;
+    };
+    memConnectionNotes = memo(QStringLiteral("memConnectionNotes"), QStringLiteral("Connection Notes"),
+                              QStringLiteral("Connection"));
+    memDisconnectionNotes = memo(QStringLiteral("memDisconnectionNotes"), QStringLiteral("Disconnection Notes"),
+                                 QStringLiteral("Disconnection"));
+}
+
 void TfScriptBuilder::refreshPickers()
 {
     for (const TPicker &picker : m_pickers) {
@@ -154,6 +178,8 @@ void TfScriptBuilder::refreshPickers()
 
 void TfScriptBuilder::addPagePanels(TBuilderControl page, QBoxLayout *layout)
 {
+    if (page == sbctl::tsConnection)
+        addConnectionNotes(layout);
     if (page == sbctl::tsMap) {
         panMapFile = new TScriptBuilderMapPage(*m_state, m_host, [this] { Refresh(); });
         layout->addWidget(panMapFile);

@@ -230,12 +230,28 @@ void TfScriptBuilder::pcWizChange()
     if (!pcWiz->currentWidget())
         return;
     const QString page = pcWiz->currentWidget()->objectName();
+    readPageNotes(page);
+    pageHeader(page);
+}
+
+// The shared memo takes the page's notes; the Connection page's own memos
+// follow, and there the shared one holds the notes shown on an error.
+void TfScriptBuilder::readPageNotes(const QString &page)
+{
     const bool filling = m_filling;
     m_filling = true;
-    memNotes->setPlainText(m_state->ReadNotes(page).join(u'\n'));
-    memNotes->moveCursor(QTextCursor::Start);
+    const bool connection = page == sbctl::tsConnection;
+    labNotes->setText(connection ? QStringLiteral("&On Error Notes") : QStringLiteral("&Notes to Display"));
+    const std::pair<QPlainTextEdit *, QString> memos[] = {{memNotes, page},
+                                                           {memConnectionNotes, QStringLiteral("Connection")},
+                                                           {memDisconnectionNotes, QStringLiteral("Disconnection")}};
+    for (const auto &[memo, name] : memos) {
+        if (!memo || (memo != memNotes && !connection))
+            continue;
+        memo->setPlainText(m_state->ReadNotes(name).join(u'\n'));
+        memo->moveCursor(QTextCursor::Start);
+    }
     m_filling = filling;
-    pageHeader(page);
 }
 
 void TfScriptBuilder::pageHeader(const QString &page)
