@@ -50,6 +50,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -751,10 +755,14 @@ TEST_F(ScriptBuilderFormTest, ACompiledProjectIsViewedAndItsCollectionUploaded)
         host.opened.clear();
         host.uploads.clear();
         QString report;
+        QFont reportFont;
         // Once the report shows its buttons.
         vextest::whenModalOpens([&](QWidget *) { return (builder->*c.button)->isVisible(); }, [&](QWidget *box) {
             for (const QLabel *text : box->findChildren<QLabel *>())
-                report += text->text();
+                if (text->text().startsWith("Operation:")) {
+                    report = text->text();
+                    reportFont = text->font();
+                }
             if (*c.snapshot)
                 vextest::saveSnapshot(box, c.snapshot);
             (builder->*c.button)->click();
@@ -763,6 +771,23 @@ TEST_F(ScriptBuilderFormTest, ACompiledProjectIsViewedAndItsCollectionUploaded)
         ASSERT_TRUE(vextest::waitUntil([this] { return !host.opened.isEmpty() || !host.uploads.isEmpty(); }, 5000));
         EXPECT_TRUE(QFile::exists(path("Line.VSF")));
         EXPECT_TRUE(report.contains("Result:\t\t\tPASS")) << report.toStdString();
+        // The values under the result stand in one column, as the box lays them out.
+        QTextDocument layout;
+        layout.setDefaultFont(reportFont);
+        layout.setPlainText(report.section("\n\n", 1, 1));
+        QTextOption noWrap;
+        noWrap.setWrapMode(QTextOption::NoWrap);
+        layout.setDefaultTextOption(noWrap);
+        layout.documentLayout()->documentSize(); // lays the lines out
+        QList<int> columns;
+        for (QTextBlock block = layout.begin(); block.isValid(); block = block.next()) {
+            const int at = int(block.text().lastIndexOf(u'\t')) + 1;
+            if (at > 0 && block.layout()->lineCount() > 0)
+                columns << qRound(block.layout()->lineAt(0).cursorToX(at));
+        }
+        ASSERT_EQ(columns.size(), 3) << report.toStdString();
+        EXPECT_EQ(columns.count(columns.first()), 3) << "the values stand at " << columns[0] << ", " << columns[1]
+                                                     << " and " << columns[2];
         if (c.button == &TfScriptBuilder::sbtnViewScript) {
             EXPECT_EQ(host.opened, QStringList{path("Line.VSF")});
         } else {
