@@ -64,8 +64,6 @@ public:
     QFrame *panWelcome, *panBitmap, *panWizardTop, *panNotes, *panBottom;
     QLabel *labWelcomeTop, *labWelcomeBody, *labWizHeader, *labWizDetail, *labNotes;
     QPlainTextEdit *memNotes;
-    // The Connection page's notes shown when the board is connected and disconnected.
-    QPlainTextEdit *memConnectionNotes = nullptr, *memDisconnectionNotes = nullptr;
     QCheckBox *chNotes;
     QTabWidget *pcWiz;
     // The Base Project page's picker, usable once a collection is chosen.
@@ -102,7 +100,7 @@ private:
     void addPickers(TBuilderControl page, QBoxLayout *layout);
     void refreshPickers();
     void addPasswordFilePicker(QBoxLayout *layout);
-    void addConnectionNotes(QBoxLayout *layout);
+    void addPageMemos(TBuilderControl page, QBoxLayout *layout);
     void readPageNotes(const QString &page);
     void addPagePanels(TBuilderControl page, QBoxLayout *layout);
     void chooseProject(const QString &button);
@@ -124,6 +122,13 @@ private:
         TBuilderControl Rules;
     };
     QList<TPicker> m_pickers;
+    // The notes memos of single pages, beside the shared one.
+    struct TShownMemo {
+        QPlainTextEdit *Edit;
+        QWidget *Panel;
+        const TPageMemo *Def;
+    };
+    QList<TShownMemo> m_pageMemos;
     TMainWindowHost &m_host;
     TScriptBuilderHost &m_builderHost;
     std::unique_ptr<TScriptBuilder> m_state;

@@ -139,26 +139,30 @@ void TfScriptBuilder::addPasswordFilePicker(QBoxLayout *layout)
     m_pickers.append({button, sbctl::sbtnLockDeviceFile});
 }
 
-void TfScriptBuilder::addConnectionNotes(QBoxLayout *layout)
+void TfScriptBuilder::addPageMemos(TBuilderControl page, QBoxLayout *layout)
 {
-    auto memo = [this, layout](const QString &name, const QString &caption, const QString &notes) {
-        auto *label = new QLabel(caption);
+    for (const TPageMemo &def : PageMemos()) {
+        if (def.Page != page)
+            continue;
+        auto *panel = new QWidget;
+        panel->setObjectName(def.Panel ? QString(*def.Panel) : QString());
+        auto *column = new QVBoxLayout(panel);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *label = new QLabel(QLatin1String(def.Caption));
         auto *edit = new QPlainTextEdit;
-        edit->setObjectName(name);
+        edit->setObjectName(QLatin1String(def.Name));
         edit->setMaximumHeight(70);
         label->setBuddy(edit);
+        const QString notes = QLatin1String(def.Notes);
         connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, notes] {
             if (!m_filling)
                 m_state->WriteNotes(notes, edit->toPlainText().split(u'\n'));
         });
-        layout->addWidget(label);
-        layout->addWidget(edit);
-        return edit;
-    };
-    memConnectionNotes = memo(QStringLiteral("memConnectionNotes"), QStringLiteral("Connection Notes"),
-                              QStringLiteral("Connection"));
-    memDisconnectionNotes = memo(QStringLiteral("memDisconnectionNotes"), QStringLiteral("Disconnection Notes"),
-                                 QStringLiteral("Disconnection"));
+        column->addWidget(label);
+        column->addWidget(edit);
+        layout->addWidget(panel);
+        m_pageMemos.append({edit, panel, &def});
+    }
 }
 
 void TfScriptBuilder::refreshPickers()
@@ -178,8 +182,7 @@ void TfScriptBuilder::refreshPickers()
 
 void TfScriptBuilder::addPagePanels(TBuilderControl page, QBoxLayout *layout)
 {
-    if (page == sbctl::tsConnection)
-        addConnectionNotes(layout);
+    addPageMemos(page, layout);
     if (page == sbctl::tsMap) {
         panMapFile = new TScriptBuilderMapPage(*m_state, m_host, [this] { Refresh(); });
         layout->addWidget(panMapFile);

@@ -234,23 +234,22 @@ void TfScriptBuilder::pcWizChange()
     pageHeader(page);
 }
 
-// The shared memo takes the page's notes; the Connection page's own memos
-// follow, and there the shared one holds the notes shown on an error.
+// The shared memo takes the page's notes, the page's own memos follow; on
+// the Connection page the shared one holds the notes shown on an error.
 void TfScriptBuilder::readPageNotes(const QString &page)
 {
     const bool filling = m_filling;
     m_filling = true;
     const bool connection = page == sbctl::tsConnection;
     labNotes->setText(connection ? QStringLiteral("&On Error Notes") : QStringLiteral("&Notes to Display"));
-    const std::pair<QPlainTextEdit *, QString> memos[] = {{memNotes, page},
-                                                           {memConnectionNotes, QStringLiteral("Connection")},
-                                                           {memDisconnectionNotes, QStringLiteral("Disconnection")}};
-    for (const auto &[memo, name] : memos) {
-        if (!memo || (memo != memNotes && !connection))
-            continue;
+    auto show = [this](QPlainTextEdit *memo, const QString &name) {
         memo->setPlainText(m_state->ReadNotes(name).join(u'\n'));
         memo->moveCursor(QTextCursor::Start);
-    }
+    };
+    show(memNotes, page);
+    for (const TShownMemo &memo : m_pageMemos)
+        if (memo.Def->Page == page)
+            show(memo.Edit, QLatin1String(memo.Def->Notes));
     m_filling = filling;
 }
 
