@@ -1,6 +1,6 @@
 // The builder window's pickers: the base project and collection on the
-// Base Project page, the projects of the collection and the
-// database fields. The dialogs are shown here; what was picked goes to
+// Base Project page, the projects of the collection, the database fields
+// and the lock password file. The dialogs are shown here; what was picked goes to
 // TScriptBuilderChoices.
 #include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
 
@@ -17,9 +17,7 @@
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -137,32 +135,6 @@ void TfScriptBuilder::addPasswordFilePicker(QBoxLayout *layout)
     delete taken.labelItem;
     delete taken.fieldItem;
     m_pickers.append({button, sbctl::sbtnLockDeviceFile});
-}
-
-void TfScriptBuilder::addPageMemos(TBuilderControl page, QBoxLayout *layout)
-{
-    for (const TPageMemo &def : PageMemos()) {
-        if (def.Page != page)
-            continue;
-        auto *panel = new QWidget;
-        panel->setObjectName(def.Panel ? QString(*def.Panel) : QString());
-        auto *column = new QVBoxLayout(panel);
-        column->setContentsMargins(0, 0, 0, 0);
-        auto *label = new QLabel(QLatin1String(def.Caption));
-        auto *edit = new QPlainTextEdit;
-        edit->setObjectName(QLatin1String(def.Name));
-        edit->setMaximumHeight(70);
-        label->setBuddy(edit);
-        const QString notes = QLatin1String(def.Notes);
-        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, notes] {
-            if (!m_filling)
-                m_state->WriteNotes(notes, edit->toPlainText().split(u'\n'));
-        });
-        column->addWidget(label);
-        column->addWidget(edit);
-        layout->addWidget(panel);
-        m_pageMemos.append({edit, panel, &def});
-    }
 }
 
 void TfScriptBuilder::refreshPickers()

@@ -1,6 +1,6 @@
 // The two views of the script builder (the wizard of a new project, the
 // tabs of an opened one), the walk through the pages, and the texts above
-// each page.
+// each page, with the notes memos the pages hold.
 #include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
 
 #include "mainprogram/core/MainSuite.h"
@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -232,6 +233,32 @@ void TfScriptBuilder::pcWizChange()
     const QString page = pcWiz->currentWidget()->objectName();
     readPageNotes(page);
     pageHeader(page);
+}
+
+void TfScriptBuilder::addPageMemos(TBuilderControl page, QBoxLayout *layout)
+{
+    for (const TPageMemo &def : PageMemos()) {
+        if (def.Page != page)
+            continue;
+        auto *panel = new QWidget;
+        panel->setObjectName(def.Panel ? QString(*def.Panel) : QString());
+        auto *column = new QVBoxLayout(panel);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *label = new QLabel(QLatin1String(def.Caption));
+        auto *edit = new QPlainTextEdit;
+        edit->setObjectName(QLatin1String(def.Name));
+        edit->setMaximumHeight(70);
+        label->setBuddy(edit);
+        const QString notes = QLatin1String(def.Notes);
+        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, notes] {
+            if (!m_filling)
+                m_state->WriteNotes(notes, edit->toPlainText().split(u'\n'));
+        });
+        column->addWidget(label);
+        column->addWidget(edit);
+        layout->addWidget(panel);
+        m_pageMemos.append({edit, panel, &def});
+    }
 }
 
 // The shared memo takes the page's notes, the page's own memos follow; on
