@@ -7,6 +7,7 @@
 #include "../Common/scriptbuilder/GeneratorFixture.h"
 
 #include "dbexplorer/EngineTool.h"
+#include "platform/RegIniFile.h"
 #include "sim/SimDemo.h"
 #include "support/ProductionTestDatabase.h"
 #include "support/VexsimProcess.h"
@@ -65,6 +66,38 @@ TEST_P(ConsoleScriptBuilder, CycleWithoutConnectionPasses)
     const RunResult result = runScript(compile(QStringLiteral("[Connection]\r\nRadio=4\r\nCheck Signature=1\r\n")));
     EXPECT_EQ(result.exitCode, 0) << text(result);
     EXPECT_TRUE(result.has(QStringLiteral("Vexconsole>CH0\t\tPASS\tNone"))) << text(result);
+    // Without a connection the cycle makes no record of its own.
+    EXPECT_EQ(status(), QStringLiteral("<no row>"));
+}
+
+// Without a connection no record is made, also when the command line asks
+// for one beside /SCRIPT: the serial number that would go into it is not
+// drawn, so the repository gives it to the next board that has a record.
+TEST_P(ConsoleScriptBuilder, ASerialNumberWithoutARecordIsNotDrawn)
+{
+    platform::TRegIniFile repository(QStringLiteral("Software\\Vextron\\Incremental"));
+    ASSERT_TRUE(repository.WriteInteger("Incrementals", "Count", 1));
+    ASSERT_TRUE(repository.WriteString("INC1", "Current Value", "5006"));
+    ASSERT_TRUE(repository.WriteString("INC1", "Increment", "1"));
+    ASSERT_TRUE(repository.WriteString("INC1", "Max", "100000"));
+    ASSERT_TRUE(repository.WriteString("INC1", "Format", "%d"));
+    startSim();
+    const QString script = compile(QStringLiteral(
+        "[Connection]\r\nRadio=4\r\nCheck Signature=1\r\n[tsGetSerialNumber]\r\nEnable=1\r\n[Serial Number]\r\n"
+        "Enable=1\r\nRepository=INC1\r\nDatabase=1\r\nDatabase Location=ProgStatus.Barcode1\r\n"));
+    const QString rowsBefore = vextest::engineCsv(*db, QStringLiteral("SELECT COUNT(*) FROM ProgStatus")).value(0);
+    const RunResult result =
+        runUntilBoardLeaves({QStringLiteral("/SCRIPT=") + script, QStringLiteral("/CREATEDATABASERECORD")});
+    EXPECT_NE(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(QString::fromStdString(text(result))
+                    .contains(QStringLiteral("no record has been created to store data in field ProgStatus.Barcode1"),
+                              Qt::CaseInsensitive))
+        << text(result);
+    EXPECT_EQ(platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Incremental"))
+                  .ReadString("INC1", "Current Value", QString()),
+              "5006")
+        << "a number was drawn for no record";
+    EXPECT_EQ(vextest::engineCsv(*db, QStringLiteral("SELECT COUNT(*) FROM ProgStatus")).value(0), rowsBefore);
 }
 
 TEST_P(ConsoleScriptBuilder, WrongSignatureFailsWithItsCode)

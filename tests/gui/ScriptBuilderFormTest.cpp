@@ -40,6 +40,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -49,6 +50,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -633,6 +638,39 @@ TEST_F(ScriptBuilderFormTest, EveryTabIsReachedByTheArrowsAndTheKeyboard)
     EXPECT_EQ(builder->pcWiz->currentIndex(), shown.value(shown.size() - 2));
 }
 
+// The Connection page holds the notes shown at connection and at
+// disconnection; its shared memo holds the notes shown on an error.
+TEST_F(ScriptBuilderFormTest, TheConnectionPageKeepsItsConnectionAndDisconnectionNotes)
+{
+    writeBase("Board.ZENO");
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[tsChipErase]\r\nEnable=1\r\n"
+                                         "[Connection Notes]\r\nCount=1\r\n0=Plug in\r\n"
+                                         "[tsConnection Notes]\r\nCount=1\r\n0=Call the line lead\r\n");
+    open(path("Line.VSW"));
+    builder->ShowPage(sbctl::tsConnection);
+    auto *connection = builder->findChild<QPlainTextEdit *>("memConnectionNotes");
+    auto *disconnection = builder->findChild<QPlainTextEdit *>("memDisconnectionNotes");
+    ASSERT_NE(connection, nullptr);
+    ASSERT_NE(disconnection, nullptr);
+    EXPECT_TRUE(connection->isVisible() && disconnection->isVisible());
+    EXPECT_EQ(connection->toPlainText(), "Plug in");
+    EXPECT_EQ(builder->memNotes->toPlainText(), "Call the line lead");
+    auto *label = builder->findChild<QLabel *>("labNotes");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "&On Error Notes");
+
+    disconnection->setFocus();
+    QTest::keyClicks(disconnection, "Unplug");
+    const TVXIniFile work(path("Line.VS~"));
+    EXPECT_EQ(work.ReadString("Disconnection Notes", "Count", ""), "1");
+    EXPECT_EQ(work.ReadString("Disconnection Notes", "0", ""), "Unplug");
+    EXPECT_EQ(work.ReadString("Connection Notes", "0", ""), "Plug in");
+
+    builder->ShowPage(sbctl::tsChipErase);
+    EXPECT_EQ(label->text(), "&Notes to Display");
+    EXPECT_TRUE(builder->memNotes->toPlainText().isEmpty());
+}
+
 // Compile first checks the base project against the connection method.
 TEST_F(ScriptBuilderFormTest, CompileRefusesABaseProjectThatCannotServeTheConnectionMethod)
 {
@@ -717,10 +755,14 @@ TEST_F(ScriptBuilderFormTest, ACompiledProjectIsViewedAndItsCollectionUploaded)
         host.opened.clear();
         host.uploads.clear();
         QString report;
+        QFont reportFont;
         // Once the report shows its buttons.
         vextest::whenModalOpens([&](QWidget *) { return (builder->*c.button)->isVisible(); }, [&](QWidget *box) {
             for (const QLabel *text : box->findChildren<QLabel *>())
-                report += text->text();
+                if (text->text().startsWith("Operation:")) {
+                    report = text->text();
+                    reportFont = text->font();
+                }
             if (*c.snapshot)
                 vextest::saveSnapshot(box, c.snapshot);
             (builder->*c.button)->click();
@@ -729,6 +771,23 @@ TEST_F(ScriptBuilderFormTest, ACompiledProjectIsViewedAndItsCollectionUploaded)
         ASSERT_TRUE(vextest::waitUntil([this] { return !host.opened.isEmpty() || !host.uploads.isEmpty(); }, 5000));
         EXPECT_TRUE(QFile::exists(path("Line.VSF")));
         EXPECT_TRUE(report.contains("Result:\t\t\tPASS")) << report.toStdString();
+        // The values under the result stand in one column, as the box lays them out.
+        QTextDocument layout;
+        layout.setDefaultFont(reportFont);
+        layout.setPlainText(report.section("\n\n", 1, 1));
+        QTextOption noWrap;
+        noWrap.setWrapMode(QTextOption::NoWrap);
+        layout.setDefaultTextOption(noWrap);
+        layout.documentLayout()->documentSize(); // lays the lines out
+        QList<int> columns;
+        for (QTextBlock block = layout.begin(); block.isValid(); block = block.next()) {
+            const int at = int(block.text().lastIndexOf(u'\t')) + 1;
+            if (at > 0 && block.layout()->lineCount() > 0)
+                columns << qRound(block.layout()->lineAt(0).cursorToX(at));
+        }
+        ASSERT_EQ(columns.size(), 3) << report.toStdString();
+        EXPECT_EQ(columns.count(columns.first()), 3) << "the values stand at " << columns[0] << ", " << columns[1]
+                                                     << " and " << columns[2];
         if (c.button == &TfScriptBuilder::sbtnViewScript) {
             EXPECT_EQ(host.opened, QStringList{path("Line.VSF")});
         } else {
@@ -1092,18 +1151,44 @@ TEST_F(ScriptBuilderFormTest, TextsAndNotesAreSavedWithTheirBlanks)
     EXPECT_EQ(builder->memNotes->toPlainText(), note);
 }
 
-// A new builder closed as it came asks nothing.
+// A new builder closed as it came asks nothing, also when loading took the
+// interface database's version; one Close closes its window, and a changed
+// one answered No closes at once too.
 TEST_F(ScriptBuilderFormTest, ANewUntouchedBuilderClosesWithoutAQuestion)
 {
-    for (bool walked : {false, true}) {
+    vextest::ProductionTestDatabase database(vextest::DatabaseEngine::SQLite);
+    SKIP_WITHOUT_DATABASE(database);
+    Tdm dm;
+    dm.ado.SetConnectionString(database.connectionString());
+    dm.ado.Execute("DELETE FROM Version");
+    dm.ado.Execute("INSERT INTO Version (VersionID, Description, Update_date) VALUES (3, 'Line', '2026-01-02 03:04:05')");
+    host.dm = &dm;
+    struct Case {
+        const char *name;
+        bool walked;
+        bool changed;
+    };
+    for (const Case &c : {Case{"as it came", false, false}, Case{"walked two pages", true, false},
+                          Case{"changed, answered No", false, true}}) {
+        SCOPED_TRACE(c.name);
         open({});
-        if (walked) {
+        ASSERT_EQ(builder->State().S(sbctl::edDBVersionID).Text, "3");
+        if (c.walked) {
             click(builder->btnNext);
             click(builder->btnNext);
         }
+        if (c.changed) {
+            builder->ShowPage(sbctl::tsFirst);
+            toggleTask(12);
+        }
         messages.clear();
-        EXPECT_TRUE(qobject_cast<QMdiSubWindow *>(builder->parentWidget())->close()) << walked;
-        EXPECT_TRUE(messages.messages().isEmpty()) << walked;
+        messages.queueAnswer(mrNo);
+        QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow *>(builder->parentWidget());
+        ASSERT_TRUE(sub);
+        click(builder->btnClose);
+        EXPECT_EQ(messages.messages().size(), c.changed ? 1 : 0);
+        EXPECT_TRUE(vextest::waitUntil([&] { return !area.subWindowList().contains(sub.data()); }, 5000))
+            << "one Close leaves the window open";
     }
 }
 

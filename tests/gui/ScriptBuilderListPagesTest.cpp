@@ -36,6 +36,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -387,6 +388,34 @@ TEST_F(ScriptBuilderListPagesTest, ADataMapRowOfATaskPageAndTheListsReachTheScri
     EXPECT_EQ(section(path("Line.VSW"), "Flash Read Param 0").value("0").toString(), "Cal");
     EXPECT_EQ(section(path("Line.VSW"), "Tab Conditions").value("Post Erase Flash Read.Param 0.1").toString(),
               "Test.Stage=2");
+}
+
+// Restoring the NVR area when the script fails shows its script, with the
+// default one until the user writes another, and the two notes on the Chip
+// Erase page of a Sigma device; a device without the area shows none.
+TEST_F(ScriptBuilderListPagesTest, TheChipErasePageShowsTheNVRRestoreScriptAndNotes)
+{
+    const QByteArray erase = "[Chip Erase]\r\nEnable=1\r\nBackup NVR=1\r\nRestore NVR On Error=1\r\n"
+                             "[OnRestoreNotes Notes]\r\nCount=1\r\n0=Restored\r\n";
+    writeBase("ZM5101");
+    open({"tsChipErase"}, erase);
+    showPage(sbctl::tsChipErase);
+    auto memo = [this](const char *name) { return builder->findChild<QPlainTextEdit *>(name); };
+    for (const char *name : {"memOnErrorRestoreScript", "memOnRestoreNotes", "memOnRestoreFailureNotes"}) {
+        ASSERT_NE(memo(name), nullptr) << name;
+        EXPECT_TRUE(memo(name)->isVisible()) << name;
+    }
+    EXPECT_TRUE(memo("memOnErrorRestoreScript")->toPlainText().startsWith("ResetZeno\nPutInNIMBMode\n"));
+    EXPECT_EQ(memo("memOnRestoreNotes")->toPlainText(), "Restored");
+    memo("memOnRestoreFailureNotes")->setFocus();
+    QTest::keyClicks(memo("memOnRestoreFailureNotes"), "Call the line lead");
+    EXPECT_EQ(workCopy("OnRestoreFailureNotes Notes").value("0").toString(), "Call the line lead");
+    qobject_cast<QMdiSubWindow *>(builder->parentWidget())->close();
+
+    writeBase("ATmega328P");
+    open({"tsChipErase"}, erase);
+    showPage(sbctl::tsChipErase);
+    EXPECT_FALSE(memo("memOnErrorRestoreScript")->isVisible());
 }
 
 // The second area's tasks are named after the device's area, and so are the

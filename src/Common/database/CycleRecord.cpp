@@ -170,16 +170,23 @@ bool TCycleRecord::Aborted(int channel)
     }
 }
 
-bool TCycleRecord::DBData(bool wait, int channel, const QString &table, const QString &field, const QString &value,
-                          bool &stay, QString &message)
+bool TCycleRecord::CanStore(int channel, const QString &table, const QString &field, QString &message) const
 {
     if (m_dm == nullptr)
         return false;
-    const int id = m_host.Channel(channel).ID();
-    if (id < 0) {
+    if (m_host.Channel(channel).ID() < 0) {
         message = kNoRecordText + (field.isEmpty() ? table : table + u'.' + field);
         return false;
     }
+    return true;
+}
+
+bool TCycleRecord::DBData(bool wait, int channel, const QString &table, const QString &field, const QString &value,
+                          bool &stay, QString &message)
+{
+    if (!CanStore(channel, table, field, message))
+        return false;
+    const int id = m_host.Channel(channel).ID();
     const QString tableName = field.isEmpty() ? m_host.MainTable() : table;
     const QString fieldName = field.isEmpty() ? table : field;
     try {

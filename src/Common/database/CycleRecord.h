@@ -54,6 +54,10 @@ public:
     void UpdateDB(int channel);
     bool GetNextID(int channel);
     bool Aborted(int channel);
+    // Whether the channel has a record to store table.field (field empty:
+    // table names a field of the main table) in; false with the reason
+    // (empty without a database).
+    bool CanStore(int channel, const QString &table, const QString &field, QString &message) const;
     // One step of SETDB (wait false) or WAITDB (wait true).
     bool DBData(bool wait, int channel, const QString &table, const QString &field, const QString &value, bool &stay,
                 QString &message);

@@ -104,6 +104,16 @@ bool TZenoScript::serialCommand(int channel, TScriptCommand code, const TScriptL
 bool TZenoScript::getSerialNumberCommand(int channel, const TScriptLine &line, QString &message, bool &stay)
 {
     const QString destination = TScriptLine::trimmedWord(line.text(), 2, u'@');
+    const QString table = TScriptLine::trimmedWord(destination, 1, u'.');
+    const QString field = TScriptLine::trimmedWord(destination, 2, u'.');
+    // A number drawn that no record can take would be gone: none is drawn then.
+    if (!destination.isEmpty()) {
+        QString refusal;
+        if (!m_record->CanStore(channel, table, field, refusal)) {
+            message = recordWriteFailure(refusal);
+            return false;
+        }
+    }
     QString description;
     QString value;
     if (!GetIncrementalData(channel, true, false, line.word(2), description, value, message)) {
@@ -115,8 +125,7 @@ bool TZenoScript::getSerialNumberCommand(int channel, const TScriptLine &line, Q
     if (destination.isEmpty())
         return true;
     QString written;
-    if (!m_record->DBData(false, channel, TScriptLine::trimmedWord(destination, 1, u'.'),
-                          TScriptLine::trimmedWord(destination, 2, u'.'), value, stay, written)) {
+    if (!m_record->DBData(false, channel, table, field, value, stay, written)) {
         message = recordWriteFailure(written);
         return false;
     }

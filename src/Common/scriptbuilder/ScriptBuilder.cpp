@@ -160,6 +160,7 @@ bool TScriptBuilder::ReadData()
     SetTargetDetails(false);
     loadControls();
     FUpdating = false;
+    rememberLoaded();
     return true;
 }
 

@@ -191,6 +191,8 @@ private:
     void applyRules(TBuilderControl sender, const QString &section);
     void writePathKeys(const QString &folder);
     bool flush();
+    // The work copy as loading left it, which loading may have written to.
+    void rememberLoaded();
     TModalResult message(const QString &text, TMsgDlgType type);
     QString resolveCompanion(const QString &section, bool emptyMeansNone) const;
     void setPage(TBuilderControl page, bool shown);
@@ -201,4 +203,5 @@ private:
     TScriptBuilderHost &m_host;
     QHash<QString, TDataFrame *> m_dataFrames;
     QString m_declinedMapStamp;
+    QStringList m_loadedLines;
 };

@@ -246,7 +246,7 @@ void TScriptBuilder::EnableChipErase()
     S(sbctl::edNVRDatabase).Enabled = store;
     S(sbctl::sbtnNVRDatabase).Enabled = store;
     for (TBuilderControl name : {sbctl::panOnRestoreScript, sbctl::panOnRestoreNotes, sbctl::panOnRestoreFailureNotes})
-        S(name).Shown = S(sbctl::chRestoreNVROnError).Checked;
+        S(name).Shown = S(sbctl::chRestoreNVROnError).Shown && S(sbctl::chRestoreNVROnError).Checked;
 }
 
 void TScriptBuilder::CalibrationByteClick(std::optional<TBuilderControl> sender)

@@ -35,7 +35,15 @@ bool TScriptBuilder::DataChanged() const
     if (!readLines(platform::resolveFileName(WorkCopyFile()), work)
         || !readLines(platform::resolveFileName(ProjectFile()), saved))
         return true;
-    return work != saved;
+    // What loading itself wrote (defaults, the database's version) is no change of the user's.
+    return work != saved && work != m_loadedLines;
+}
+
+void TScriptBuilder::rememberLoaded()
+{
+    m_loadedLines.clear();
+    if (flush())
+        readLines(platform::resolveFileName(WorkCopyFile()), m_loadedLines);
 }
 
 // The companions' paths, relative to the folder the project is written to.

@@ -46,7 +46,23 @@ const TRadioGroupDef kRadioGroups[] = {
     {"Success Message", "Global", 0, 0, {sbctl::radScriptMessage, sbctl::radGlobalMessage}, true},
 };
 
+const TPageMemo kPageMemos[] = {
+    {sbctl::tsConnection, "memConnectionNotes", "Connection Notes", "Connection", std::nullopt},
+    {sbctl::tsConnection, "memDisconnectionNotes", "Disconnection Notes", "Disconnection", std::nullopt},
+    {sbctl::tsChipErase, "memOnErrorRestoreScript", "On Error Restore Script", "OnRestoreScript",
+     sbctl::panOnRestoreScript},
+    {sbctl::tsChipErase, "memOnRestoreNotes", "Notes when the NVR Area is restored", "OnRestoreNotes",
+     sbctl::panOnRestoreNotes},
+    {sbctl::tsChipErase, "memOnRestoreFailureNotes", "Notes when restoring the NVR Area fails",
+     "OnRestoreFailureNotes", sbctl::panOnRestoreFailureNotes},
+};
+
 } // namespace
+
+std::span<const TPageMemo> PageMemos()
+{
+    return kPageMemos;
+}
 
 std::span<const TSettingDef> ScriptBuilderSettings()
 {

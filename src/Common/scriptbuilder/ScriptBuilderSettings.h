@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <span>
 
 struct TBuilderTable;
@@ -37,7 +38,20 @@ struct TRadioGroupDef
     bool FallbackFirst = false;
 };
 
+// A notes memo of one page beside the memo all pages share: its control
+// name, caption, the name its notes are stored under (section name +
+// " Notes") and the panel whose rule shows it, if any.
+struct TPageMemo
+{
+    TBuilderControl Page;
+    const char *Name;
+    const char *Caption;
+    const char *Notes;
+    std::optional<TBuilderControl> Panel;
+};
+
 std::span<const TSettingDef> ScriptBuilderSettings();
+std::span<const TPageMemo> PageMemos();
 std::span<const TRadioGroupDef> ScriptRadioGroups();
 // The group the radio button belongs to; null for none.
 const TRadioGroupDef *RadioGroupOf(TBuilderControl radio);

@@ -162,9 +162,9 @@ bool TScriptGenerator::BuildScript(QString &warning)
     const bool tasks = AddTaskSections();
     if (tasks && !m_refused)
         addDisconnectSection();
+    // The refusal is told once, by the compile's report.
     if (m_refused) {
         FailReason = *m_refused;
-        m_host.ShowMessage(*m_refused, mtError, {mbOK});
         if (m_refusedPage)
             showPage(*m_refusedPage);
     }

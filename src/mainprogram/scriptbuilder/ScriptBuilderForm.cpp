@@ -212,7 +212,8 @@ void TfScriptBuilder::buildLayout()
     panNotes->setObjectName(QStringLiteral("panNotes"));
     auto *notes = new QVBoxLayout(panNotes);
     notes->setContentsMargins(0, 0, 0, 0);
-    auto *labNotes = new QLabel(QStringLiteral("&Notes to Display"));
+    labNotes = new QLabel(QStringLiteral("&Notes to Display"));
+    labNotes->setObjectName(QStringLiteral("labNotes"));
     memNotes = new QPlainTextEdit;
     memNotes->setObjectName(QStringLiteral("memNotes"));
     memNotes->setMaximumHeight(70);
@@ -361,6 +362,10 @@ void TfScriptBuilder::Refresh()
     chNotes->setChecked(m_state->S(sbctl::chNotes).Checked);
     chNotes->setEnabled(!m_state->FReadOnly);
     memNotes->setReadOnly(m_state->FReadOnly);
+    for (const TShownMemo &memo : m_pageMemos) {
+        memo.Panel->setVisible(!memo.Def->Panel || m_state->S(*memo.Def->Panel).Shown);
+        memo.Edit->setReadOnly(m_state->FReadOnly);
+    }
     actBuild->setEnabled(!m_state->FWizardView && m_state->S(sbctl::actBuild).Enabled
                          && !m_state->FReadOnly);
     setWindowTitle(m_state->FCaption);

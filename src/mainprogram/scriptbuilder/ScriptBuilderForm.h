@@ -62,7 +62,7 @@ public:
 
     QPushButton *btnBack, *btnNext, *btnClose, *btnSave;
     QFrame *panWelcome, *panBitmap, *panWizardTop, *panNotes, *panBottom;
-    QLabel *labWelcomeTop, *labWelcomeBody, *labWizHeader, *labWizDetail;
+    QLabel *labWelcomeTop, *labWelcomeBody, *labWizHeader, *labWizDetail, *labNotes;
     QPlainTextEdit *memNotes;
     QCheckBox *chNotes;
     QTabWidget *pcWiz;
@@ -100,6 +100,8 @@ private:
     void addPickers(TBuilderControl page, QBoxLayout *layout);
     void refreshPickers();
     void addPasswordFilePicker(QBoxLayout *layout);
+    void addPageMemos(TBuilderControl page, QBoxLayout *layout);
+    void readPageNotes(const QString &page);
     void addPagePanels(TBuilderControl page, QBoxLayout *layout);
     void chooseProject(const QString &button);
     void chooseField(const QString &button);
@@ -120,6 +122,13 @@ private:
         TBuilderControl Rules;
     };
     QList<TPicker> m_pickers;
+    // The notes memos of single pages, beside the shared one.
+    struct TShownMemo {
+        QPlainTextEdit *Edit;
+        QWidget *Panel;
+        const TPageMemo *Def;
+    };
+    QList<TShownMemo> m_pageMemos;
     TMainWindowHost &m_host;
     TScriptBuilderHost &m_builderHost;
     std::unique_ptr<TScriptBuilder> m_state;

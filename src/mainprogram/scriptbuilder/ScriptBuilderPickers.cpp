@@ -1,6 +1,6 @@
 // The builder window's pickers: the base project and collection on the
-// Base Project page, the projects of the collection and the
-// database fields. The dialogs are shown here; what was picked goes to
+// Base Project page, the projects of the collection, the database fields
+// and the lock password file. The dialogs are shown here; what was picked goes to
 // TScriptBuilderChoices.
 #include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
 
@@ -154,6 +154,7 @@ void TfScriptBuilder::refreshPickers()
 
 void TfScriptBuilder::addPagePanels(TBuilderControl page, QBoxLayout *layout)
 {
+    addPageMemos(page, layout);
     if (page == sbctl::tsMap) {
         panMapFile = new TScriptBuilderMapPage(*m_state, m_host, [this] { Refresh(); });
         layout->addWidget(panMapFile);

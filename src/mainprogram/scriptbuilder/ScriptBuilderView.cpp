@@ -1,6 +1,6 @@
 // The two views of the script builder (the wizard of a new project, the
 // tabs of an opened one), the walk through the pages, and the texts above
-// each page.
+// each page, with the notes memos the pages hold.
 #include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
 
 #include "mainprogram/core/MainSuite.h"
@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -199,7 +200,11 @@ void TfScriptBuilder::btnBackClick()
 void TfScriptBuilder::actCloseAppExecute()
 {
     if (btnClose->text() != QLatin1String("&Finish")) {
-        close();
+        // The window is the sub-window that holds the builder.
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            sub->close();
+        else
+            close();
         return;
     }
     // Tabs only once the project is saved: an unsaved one stays on the closing panel.
@@ -226,12 +231,53 @@ void TfScriptBuilder::pcWizChange()
     if (!pcWiz->currentWidget())
         return;
     const QString page = pcWiz->currentWidget()->objectName();
+    readPageNotes(page);
+    pageHeader(page);
+}
+
+void TfScriptBuilder::addPageMemos(TBuilderControl page, QBoxLayout *layout)
+{
+    for (const TPageMemo &def : PageMemos()) {
+        if (def.Page != page)
+            continue;
+        auto *panel = new QWidget;
+        panel->setObjectName(def.Panel ? QString(*def.Panel) : QString());
+        auto *column = new QVBoxLayout(panel);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *label = new QLabel(QLatin1String(def.Caption));
+        auto *edit = new QPlainTextEdit;
+        edit->setObjectName(QLatin1String(def.Name));
+        edit->setMaximumHeight(70);
+        label->setBuddy(edit);
+        const QString notes = QLatin1String(def.Notes);
+        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, notes] {
+            if (!m_filling)
+                m_state->WriteNotes(notes, edit->toPlainText().split(u'\n'));
+        });
+        column->addWidget(label);
+        column->addWidget(edit);
+        layout->addWidget(panel);
+        m_pageMemos.append({edit, panel, &def});
+    }
+}
+
+// The shared memo takes the page's notes, the page's own memos follow; on
+// the Connection page the shared one holds the notes shown on an error.
+void TfScriptBuilder::readPageNotes(const QString &page)
+{
     const bool filling = m_filling;
     m_filling = true;
-    memNotes->setPlainText(m_state->ReadNotes(page).join(u'\n'));
-    memNotes->moveCursor(QTextCursor::Start);
+    const bool connection = page == sbctl::tsConnection;
+    labNotes->setText(connection ? QStringLiteral("&On Error Notes") : QStringLiteral("&Notes to Display"));
+    auto show = [this](QPlainTextEdit *memo, const QString &name) {
+        memo->setPlainText(m_state->ReadNotes(name).join(u'\n'));
+        memo->moveCursor(QTextCursor::Start);
+    };
+    show(memNotes, page);
+    for (const TShownMemo &memo : m_pageMemos)
+        if (memo.Def->Page == page)
+            show(memo.Edit, QLatin1String(memo.Def->Notes));
     m_filling = filling;
-    pageHeader(page);
 }
 
 void TfScriptBuilder::pageHeader(const QString &page)

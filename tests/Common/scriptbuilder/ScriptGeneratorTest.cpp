@@ -665,15 +665,18 @@ TEST_F(GeneratorTest, TextsThatWouldSplitALineRefuseTheCompile)
         {"[tsRunTarget]\r\nEnable=1\r\n[Run Target]\r\nEnable=1\r\nDescription=Run|x\r\nName=Board_1\r\n",
          "Run Target", "edAutoProgDescTargetRun"},
     };
+    // Told once, by the compile's report, with the page shown.
     vextest::writeFile(path(QStringLiteral("Board.VSF")), "old script");
     for (const Row &row : rows) {
         SCOPED_TRACE(row.control);
         open(QLatin1String(row.settings));
         host.Pages.clear();
-        generate();
-        EXPECT_FALSE(built);
-        EXPECT_TRUE(host.LastMessage().startsWith(QStringLiteral("Page '") + QLatin1String(row.page)
-                                                  + QStringLiteral("', control ") + QLatin1String(row.control)))
+        EXPECT_FALSE(generator->actBuildExecute());
+        ASSERT_EQ(host.Messages.size(), 1) << host.LastMessage().toStdString();
+        EXPECT_EQ(host.Messages.first().Type, mtError);
+        EXPECT_TRUE(host.LastMessage().startsWith(
+            QStringLiteral("Operation:\t\tCompile Programming Script File\nResult:\t\t\tFAIL\n\nPage '")
+            + QLatin1String(row.page) + QStringLiteral("', control ") + QLatin1String(row.control)))
             << host.LastMessage().toStdString();
         EXPECT_EQ(host.Pages.size(), 1);
         EXPECT_EQ(vextest::readAll(path(QStringLiteral("Board.VSF"))), QByteArray("old script"));
@@ -688,7 +691,7 @@ TEST_F(GeneratorTest, CompileReportsTheSavedScriptOrWhyItWasNotWritten)
     EXPECT_EQ(host.Messages.last().Type, mtInformation);
     EXPECT_EQ(host.LastMessage(), QStringLiteral("Operation:\t\tCompile Programming Script File\nResult:\t\t\tPASS\n\n"
                                                  "Script source file:\t\tBoard.VSW\nScript file:\t\t\tBoard.VSF\n"
-                                                 "Folder:\t\t\t\t")
+                                                 "Path:\t\t\t")
                                       + builder->FProjectFolder);
     EXPECT_TRUE(vextest::readAll(path(QStringLiteral("Board.VSF"))).startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(stored()[9], QStringLiteral("ScriptTitle Board \u03A9 line"));

@@ -604,9 +604,8 @@ TEST_F(TaskSections, ALockPasswordThatWouldSplitItsLineFailsTheCompileWithoutSho
     S(sbctl::cbLockDevice).SetItems({"a", "b", "c"});
     S(sbctl::cbLockDevice).Select(1);
     S(sbctl::heLockPassword).Text = "SECRET#1";
-    QString warning;
-    EXPECT_FALSE(generator->BuildScript(warning));
-    ASSERT_FALSE(host.Messages.isEmpty());
+    EXPECT_FALSE(generator->actBuildExecute());
+    ASSERT_EQ(host.Messages.size(), 1);
     EXPECT_NE(host.LastMessage().indexOf("heLockPassword"), -1) << host.LastMessage().toStdString();
     EXPECT_EQ(host.LastMessage().indexOf("SECRET"), -1) << host.LastMessage().toStdString();
     EXPECT_FALSE(QFile::exists(generator->ScriptFile()));
