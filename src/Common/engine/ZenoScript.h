@@ -532,7 +532,9 @@ public:
     // written stays. False without a database or record, or when a write fails.
     bool StartTestResults(int channel, const QString &testName, int retries, const QString &status);
     // "Test Summary:  Passed:..." of the record, or empty when it has no results.
-    QString GetTestResultsSummary(int recordId);
+    // With openTestFailing, a test still open (no result yet) counts as
+    // failed: the summary of the question that follows its failed line.
+    QString GetTestResultsSummary(int recordId, bool openTestFailing = false);
 
 private:
     bool autoProgramCommand(int channel, TScriptCommand code, char address, const TScriptLine &line,
