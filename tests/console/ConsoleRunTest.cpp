@@ -714,6 +714,47 @@ TEST_F(ConsoleRun, ABarcodeFromAPipeIsAnAnswer)
     EXPECT_EQ(*record, QByteArray("PASS\tAB12CD\n"));
 }
 
+// The NVR file and collection prompts keep the windows' rules at the
+// console: only a file of the script folder, only a file that is there,
+// only a project the collection holds.
+TEST_F(ConsoleRun, FileAndCollectionPromptsTakeOnlyWhatTheirWindowsTake)
+{
+    storeDemo({0});
+    startSim();
+    const QDir folder = QFileInfo(demo.script).absoluteDir();
+    ASSERT_TRUE(folder.mkpath("sub"));
+    const QByteArray nef = "[NVR]\r\nCount=1\r\n[NVR Param 0]\r\nName=HomeId\r\nValue=1234\r\nImport=1\r\n";
+    vextest::writeFile(folder.filePath("sub/other.NEF"), nef);
+    vextest::writeFile(folder.filePath("good.NEF"), nef);
+    const struct {
+        const char *line;
+        const char *typed;
+        QStringList said;
+    } cases[] = {
+        {"PROMPTFORNVRFILE #DEFAULT.NEF", "sub/other.NEF\nmissing.NEF\ngood.NEF\n\n",
+         {"Invalid 'NVR parameter file' selection!", "No file missing.NEF",
+          "The following NVR parameters will be merged into the NVR Area of the target device", "  HomeId\t1234"}},
+        {"PROMPTFORCOLLECTION |Line|Open an Vextron Project Collection|Project", "none.ZNC\nDemo.ZNC\nNOPE\nDEMO\n",
+         {"No file none.ZNC", "1. DEMO", "No project NOPE in the collection"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        writeScript({"SetMainTable ProgStatus", "GetUniqueId", QString::fromLatin1(c.line), "SetDB @Status=PASS"});
+        QProcess process;
+        start(process, {script()});
+        process.write(c.typed);
+        process.closeWriteChannel();
+        const RunResult result = finish(process);
+        EXPECT_EQ(result.exitCode, 0) << text(result);
+        for (const QString &said : c.said)
+            EXPECT_TRUE(result.lines.join('\n').contains(said)) << said.toStdString() << "\n" << text(result);
+    }
+    EXPECT_EQ(settings().ReadString("Startup", "Startup NVR File demo", ""), "good.NEF");
+    platform::TRegIniFile cache(QStringLiteral("Software\\Vextron\\Tools\\CachedCollections"));
+    EXPECT_EQ(cache.ReadString("Startup Collection demo", "Line", ""), folder.filePath("Demo.ZNC"));
+    EXPECT_EQ(cache.ReadString("Startup Project demo", "Line", ""), "DEMO");
+}
+
 // The quick start as a new user runs it: vexsim writes and stores the demo,
 // Vexconsole runs its script. The demo's image is the one the suite compiles
 // from the source it shows, and the collection holds that image.
