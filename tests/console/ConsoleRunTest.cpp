@@ -520,6 +520,11 @@ TEST_F(ConsoleRun, EveryQuestionAtATerminalEndsWithTheRun)
     ASSERT_TRUE(repository.WriteString("INC1", "Current Value", "1"));
     ASSERT_TRUE(repository.WriteString("INC1", "Increment", "1"));
     ASSERT_TRUE(repository.WriteString("INC1", "Format", "%d"));
+    // An earlier board with the programmer's serial number: the check asks
+    // whether to let the duplicate through.
+    TADOConnection connection;
+    connection.SetConnectionString(db->connectionString());
+    connection.Execute("INSERT INTO ProgInfo (Id, Serial) VALUES (9999, 12345)");
     const struct {
         const char *question;
         const char *line;
@@ -533,6 +538,7 @@ TEST_F(ConsoleRun, EveryQuestionAtATerminalEndsWithTheRun)
         {"barcode", "PROMPTBARCODE #Serial#Scan the label#ALL#-1#-1#-1#-1#-1#%s", {}, "Enter Barcode here: "},
         {"file", "PROMPTFORFILE #Main Firmware", {}, "Select File: "},
         {"repository", "PROMPTFORREPOSITORY #Serial", {}, " or Cancel: "},
+        {"confirmation", "CHECKSERIALNUMBERISUNIQUE PROMPT", {}, "Yes/No: "},
     };
     const struct {
         const char *ending;
