@@ -285,6 +285,24 @@ TEST_F(ConsoleRun, SerialNumberSlotThatCannotHandOutEndsTheRunBeforeIt)
     EXPECT_EQ(sim.framesReceived(0, 21), 0);
 }
 
+// A script cut by the total time-out while it waits is recorded as the
+// project run's cut cycle is: ABORTED, "Timed out before completion".
+TEST_F(ConsoleRun, AScriptCutByTheTimeOutWhileItWaitsIsRecordedAborted)
+{
+    storeDemo({0});
+    startSim();
+    sim.setTargetConnected(0, false);
+    writeScript({"SetMainTable ProgStatus", "GetUniqueId", "ManualConnect OFF", "TargetSense", "Wait State=CONNECTED",
+                 "TargetAutoProg $Demo", "Wait STATE=AUTO_PROG_FINISH", "SetDB @Status=PASS"});
+    const RunResult result = run({"/TOTALTIMEOUT=2", script()});
+    EXPECT_EQ(result.exitCode, ProcessExitStatus(4051)) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tABORTED\tTimed out before completion")) << text(result);
+    const auto record = vextest::runTool("sqlite3", {"-separator", "\t", db->file(), "SELECT Status FROM ProgStatus"});
+    if (!record)
+        GTEST_SKIP() << "sqlite3 is not installed";
+    EXPECT_EQ(*record, QByteArray("ABORTED\n")) << text(result);
+}
+
 // The operator learns at once that the cycle waits for a board, not after
 // the run's time-out; seating it goes on with the cycle.
 TEST_F(ConsoleRun, CycleWaitingForItsTargetSaysSoUntilTheBoardIsSeated)
