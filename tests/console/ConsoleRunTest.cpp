@@ -606,6 +606,35 @@ TEST_F(ConsoleRun, EveryQuestionAtATerminalEndsWithTheRun)
         << "only the answered tests are stored";
 }
 
+// The retry question of a failed test section counts the test that failed.
+TEST_F(ConsoleRun, TheRetryQuestionCountsTheTestThatJustFailed)
+{
+    startSim();
+    writeScript({"SetMainTable ProgStatus", "GetUniqueId", "StartTestSection Radio #1#Radio", "CheckSignature 0x1",
+                 "EndTestSection"});
+    vextest::PtyPair terminal;
+    QProcess process;
+    process.setStandardInputFile(terminal.slavePath());
+    start(process, {"/TOTALTIMEOUT=60", script()});
+    QByteArray shown;
+    const auto showUntil = [&](const char *prompt) {
+        return vextest::waitUntil([&] {
+            process.waitForReadyRead(20);
+            shown += process.readAllStandardOutput();
+            return shown.endsWith(prompt);
+        });
+    };
+    ASSERT_TRUE(showUntil("Yes/No/Abort [Yes]: ")) << shown.toStdString();
+    terminal.write("No\n");
+    // The failed cycle waits for its board's removal.
+    ASSERT_TRUE(showUntil("OK [OK]: ")) << shown.toStdString();
+    terminal.write("\n");
+    const RunResult result = finish(process);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.exitCode, ProcessExitStatus(4051)) << "ended by the operator, not the time-out";
+    EXPECT_TRUE(result.errors.contains("Test Summary:  Passed:0, Failed:1, Skipped:0\n")) << result.errors.toStdString();
+}
+
 TEST_F(ConsoleRun, RunAfterACycleCutByCtrlCStartsCleanly)
 {
     storeDemo({0}, 100000);
