@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -199,6 +200,26 @@ TEST_P(IncrementalValuesTest, ExportReadsBackWithConfigparserAndImports)
     EXPECT_EQ(items.at(4).SubItems.value(1), "100");
     EXPECT_EQ(items.at(4).SubItems.value(3), "1");
     EXPECT_EQ(items.at(5).SubItems.value(1), "200"); // read back from "0xC8"
+}
+
+// Vexconsole /SETUPINC asks its questions on the console; without a
+// terminal to answer, nothing is deleted for the operator.
+TEST_P(IncrementalValuesTest, WithoutATerminalTheConsoleDeletesNothing)
+{
+    allowChanges();
+    QByteArray typed("Yes\nYes\n"), output, errors;
+    QBuffer input(&typed), out(&output), err(&errors);
+    input.open(QIODevice::ReadOnly);
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    platform::ConsoleNotifier console(&input, &out, &err, false);
+    platform::ScopedNotifier scopedConsole(console);
+    selectRow(1);
+    window->btnRemoveClick();
+    window->btnClearClick();
+    EXPECT_EQ(storedCaptions(), QStringList({"INC1", "INC2", "INC3", "INC4"}));
+    EXPECT_TRUE(output.contains("Confirm: Are you sure you want to delete INC2?\n")) << output.toStdString();
+    EXPECT_EQ(input.pos(), 0) << "a pipe is not asked";
 }
 
 TEST_P(IncrementalValuesTest, RemovingTakesTheSupervisorPassword)
