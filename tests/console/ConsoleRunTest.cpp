@@ -600,6 +600,16 @@ TEST_F(ConsoleRun, EveryQuestionAtATerminalEndsWithTheRun)
             if (!record)
                 GTEST_SKIP() << "sqlite3 is not installed";
             EXPECT_EQ(*record, QByteArray("ABORTED\n")) << all.toStdString();
+            // The record names why the cycle ended, unless the operator's own answer ended it first.
+            if (question.answers.empty()) {
+                const auto cause = vextest::runTool(
+                    "sqlite3", {db->file(), "SELECT Error_Message FROM ProgStatus ORDER BY ID DESC LIMIT 1"});
+                ASSERT_TRUE(cause);
+                EXPECT_TRUE(cause->startsWith(ending.signalNumber
+                                                  ? QStringLiteral("Aborted by signal %1").arg(ending.signalNumber).toUtf8()
+                                                  : QByteArray("Timed out before completion")))
+                    << cause->toStdString();
+            }
         }
     }
     EXPECT_EQ(tableRows(db->connectionString(), "SELECT Result FROM VXTestResults"), QStringList(3, "ABORT"))
