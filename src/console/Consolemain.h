@@ -201,6 +201,8 @@ private:
     void InitComms();
     void readChannelList(int nodeAddress);
     void readTotalTimeout(const QString &value);
+    // The argument's number; fallback, with a note naming both, when it is none.
+    int numberArgument(const QString &name, const QString &value, int fallback);
     QString databaseConnection() const;
     bool readCommandFile(const QString &path);
 
