@@ -133,6 +133,7 @@ int runForm(const QStringList &arguments, const TRepositorySetup &repositorySetu
     {
         platform::ControlSignals controlSignals;
         QObject::connect(&controlSignals, &platform::ControlSignals::received, &form, [&form](int signalNumber) {
+            form.ShutdownReason = QStringLiteral("Aborted by signal %1").arg(signalNumber);
             form.OnShutdownDone = [&form, signalNumber] {
                 form.ExitCode = 128 + signalNumber;
                 form.WriteLogFile();

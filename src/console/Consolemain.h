@@ -121,6 +121,9 @@ public:
     // aborted, so it ends at once) and finishes when the tick returns.
     void timShutdownTimer();
     std::function<void()> OnShutdownDone;
+    // Why the run ends, for the records of the cycles it cuts; empty keeps
+    // what the channel last said.
+    QString ShutdownReason;
     // Whether a prompt waiting at the terminal must give up unanswered: a
     // shutdown was asked, or the run's total time-out passed (the wait loop
     // then reports it as its own).
@@ -198,6 +201,8 @@ private:
     void InitComms();
     void readChannelList(int nodeAddress);
     void readTotalTimeout(const QString &value);
+    // The argument's number; fallback, with a note naming both, when it is none.
+    int numberArgument(const QString &name, const QString &value, int fallback);
     QString databaseConnection() const;
     bool readCommandFile(const QString &path);
 

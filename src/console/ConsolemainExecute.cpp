@@ -189,7 +189,7 @@ void TfVexconsole::finishShutdown()
 {
     m_shutdownAfterTick = false;
     TZenoComs &coms = ScriptEngine->Coms();
-    endCyclesInProgress();
+    endCyclesInProgress(ShutdownReason);
     OutputLine(QStringLiteral("Aborted now closing COM Port"), -1, false, true);
     coms.SetAbort(false);
     try {

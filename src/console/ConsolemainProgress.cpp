@@ -5,7 +5,6 @@
 
 #include "Common/UtilsVCL.h"
 #include "components/channel/KelvoFrame.h"
-#include "platform/IntegerText.h"
 #include "platform/TextTrim.h"
 
 namespace {
@@ -29,35 +28,39 @@ constexpr StepRule kRules[] = {
     {"NIMBLockWrite", Step::LockWrite},     {"NIMBLockRead", Step::LockRead},
 };
 
-// A memory line: keyword, start, count, kind, value; a file after "#", a
-// database field after "@".
+// A memory line: keyword, start, count, kind, then the value (after a
+// "NoVerify" word on a written line); a file after "#", a database field
+// after "@". Its numbers read as the engine reads them.
 class MemoryLine {
 public:
-    MemoryLine(const QString &line, bool wordAddress) : m_line(line), m_wordAddress(wordAddress) {}
+    MemoryLine(const QString &line, bool wordAddress)
+        : m_line(line), m_parts(TZenoScript::WriteLineParts::Parse(line)), m_wordAddress(wordAddress)
+    {
+    }
 
     QString word(int n) const { return platform::trimBlanksAndControls(gGetWord(m_line, n, QStringLiteral(" "))); }
     QString kind() const { return word(4); }
-    QString file() const { return gGetWord(m_line, 2, QStringLiteral("#")); }
+    QString file() const { return m_parts.hashArgument; }
     bool hasField() const { return m_line.contains(QLatin1Char('@')); }
-    QString field() const { return gGetWord(m_line, 2, QStringLiteral("@")); }
+    QString field() const { return m_parts.atArgument; }
 
     // "Reading from address 0x000100, 512 bytes" and its word-address form.
     QString addressLine(const QString &verb) const
     {
-        const qint64 start = decimal(word(2));
-        const qint64 count = decimal(word(3));
+        const qint64 start = number(word(2));
+        const qint64 count = number(word(3));
         if (m_wordAddress)
             return QStringLiteral("%1 from WORD address %2, %3 WORDS").arg(verb, gIntToHex(QStringLiteral("0x"), 6, start / 2)).arg(count);
         return QStringLiteral("%1 from address %2, %3 bytes").arg(verb, gIntToHex(QStringLiteral("0x"), 6, start)).arg(count);
     }
 
-    static qint64 decimal(const QString &text)
-    {
-        return platform::textToInt64(text, platform::HexMarkers::Dollar).value_or(0);
-    }
+    QString value() const { return m_parts.valueWord; }
+
+    static qint64 number(const QString &text) { return TZenoScript::ScriptNumber64(text).value_or(0); }
 
 private:
     QString m_line;
+    TZenoScript::WriteLineParts m_parts;
     bool m_wordAddress;
 };
 
@@ -107,7 +110,7 @@ void TfVexconsole::DescribeScriptStep(QObject *, int Channel)
     auto print = [this, Channel](const QString &text) { OutputLine(text, Channel, false, true); };
 
     auto readDestination = [&](bool flashForm) {
-        const QString file = flashForm ? platform::trimBlanksAndControls(memory.file()) : memory.file();
+        const QString file = memory.file();
         if (file == QLatin1String("DISPLAY"))
             return;
         if (!file.isEmpty())
@@ -126,10 +129,10 @@ void TfVexconsole::DescribeScriptStep(QObject *, int Channel)
                 print(QStringLiteral("Writing from binary file ") + quoted(file));
         } else if (memory.hasField()) {
             print(QStringLiteral("Writing from field ") + memory.field());
-        } else if (const auto value = platform::textToInt64(memory.word(5), platform::HexMarkers::Dollar)) {
+        } else if (const auto value = TZenoScript::ScriptNumber64(memory.value())) {
             const QString shown = kind == QLatin1String("BYTE")   ? gIntToHex(QStringLiteral("0x"), 2, *value)
                                   : kind == QLatin1String("WORD") ? gIntToHex(QStringLiteral("0x"), 4, *value)
-                                                                  : memory.word(5);
+                                                                  : memory.value();
             print(QStringLiteral("Writing ") + kind + QStringLiteral(" Value of ") + shown);
         }
     };
@@ -147,7 +150,7 @@ void TfVexconsole::DescribeScriptStep(QObject *, int Channel)
     case Step::None:
         break;
     case Step::Signature:
-        print(QStringLiteral("Checking signature is ") + FormatSignature(MemoryLine::decimal(memory.word(2))));
+        print(QStringLiteral("Checking signature is ") + FormatSignature(MemoryLine::number(memory.word(2).section(u'#', 0, 0))));
         break;
     case Step::ReadFlash:
     case Step::ReadEeprom:

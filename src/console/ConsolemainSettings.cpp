@@ -106,7 +106,7 @@ void TfVexconsole::InitComms()
                         || Settings->ReadBool(kVexconsole, QStringLiteral("FlushChannels"), false));
     if (coms.StopChatter()) {
         if (FindSwitch(QStringLiteral("/FLUSHDELAY"), value)) {
-            const int delay = numberOr(value, 0);
+            const int delay = numberArgument(QStringLiteral("/FLUSHDELAY"), value, 0);
             if (delay > 0)
                 coms.SetFlushDelay(delay);
         } else {
@@ -115,7 +115,7 @@ void TfVexconsole::InitComms()
     }
 
     if (FindSwitch(QStringLiteral("/SCANDELAY"), value))
-        timerMain.setInterval(numberOr(value, timerMain.interval()));
+        timerMain.setInterval(numberArgument(QStringLiteral("/SCANDELAY"), value, timerMain.interval()));
     else
         timerMain.setInterval(Settings->ReadInteger(kVexconsole, QStringLiteral("ScanDelay"), timerMain.interval()));
 
@@ -131,7 +131,7 @@ void TfVexconsole::InitComms()
 
     ScriptEngine->DoBroadcastIfPossible = FindSwitch(QStringLiteral("/BROADCAST"));
     if (FindSwitch(QStringLiteral("/COMPORT"), value)) {
-        PortNumber = numberOr(value, DefaultPortNumber);
+        PortNumber = numberArgument(QStringLiteral("/COMPORT"), value, DefaultPortNumber);
         coms.SetComNumber(quint16(PortNumber));
     }
     if (m_dm) {
@@ -153,28 +153,31 @@ void TfVexconsole::InitComms()
     }
 
     if (FindSwitch(QStringLiteral("/NODE"), value) && !value.isEmpty())
-        nodeAddress = numberOr(value, 0);
+        nodeAddress = numberArgument(QStringLiteral("/NODE"), value, 0);
     if (FindSwitch(QStringLiteral("/TOTALTIMEOUT"), value) && !value.isEmpty())
         readTotalTimeout(value);
     readChannelList(nodeAddress);
     ScriptEngine->NoWaitKey = FindSwitch(QStringLiteral("/NOWAITKEY"));
 }
 
+int TfVexconsole::numberArgument(const QString &name, const QString &value, int fallback)
+{
+    if (const std::optional<int> number = ConsoleParameters::number(value))
+        return *number;
+    ArgumentNotes << QStringLiteral("%1=%2 is no number - using %3").arg(name, value).arg(fallback);
+    return fallback;
+}
+
 void TfVexconsole::readTotalTimeout(const QString &value)
 {
     constexpr int kDefaultSeconds = 600;
-    const std::optional<int> seconds = ConsoleParameters::number(value);
-    if (!seconds) {
-        ArgumentNotes << QStringLiteral("/TOTALTIMEOUT=%1 is no number of seconds - using %2 seconds")
-                             .arg(value)
-                             .arg(kDefaultSeconds);
-        TotalTimeout = kDefaultSeconds * 1000;
-    } else if (*seconds < 0 || *seconds > std::numeric_limits<int>::max() / 1000) {
+    const int seconds = numberArgument(QStringLiteral("/TOTALTIMEOUT"), value, kDefaultSeconds);
+    if (seconds < 0 || seconds > std::numeric_limits<int>::max() / 1000) {
         ArgumentError = QStringLiteral("Invalid /TOTALTIMEOUT=%1 - the time-out is a number of seconds from 0 to %2")
                             .arg(value)
                             .arg(std::numeric_limits<int>::max() / 1000);
     } else {
-        TotalTimeout = *seconds * 1000;
+        TotalTimeout = seconds * 1000;
     }
 }
 

@@ -354,6 +354,13 @@ TEST_F(ConsoleOneShot, IncrementalEntriesAreReadAndSetInFull)
     const RunResult atMaximum = run({"/SETINC=3,9999,1,9999,%08u"});
     EXPECT_EQ(atMaximum.exitCode, 0);
     EXPECT_EQ(incremental("INC3", "Format"), "%08u");
+
+    // Its numbers take the script lines' forms.
+    const RunResult hex = run({"/SETINC=0x3, 0x100 ,$2,0x1000,%d"});
+    EXPECT_EQ(hex.exitCode, 0) << hex.lines.join('\n').toStdString();
+    EXPECT_EQ(incremental("INC3", "Current Value"), "256");
+    EXPECT_EQ(incremental("INC3", "Increment"), "2");
+    EXPECT_EQ(incremental("INC3", "Max"), "4096");
 }
 
 TEST_F(ConsoleOneShot, RepositorySetupWithoutADisplayNamesSetIncAndEndsTheRun)

@@ -51,6 +51,15 @@ TEST_F(ConsoleProgress, TextsOfTheScriptSteps)
         {"NIMBSignatureRead CheckSignature 1", false, {}},
         {"targeterase", false, {}},
         {"NIMBLockRead", false, {p + "Reading security fuses"}},
+        // The generator's forms: hexadecimal words, the verify word before the value.
+        {"CheckSignature 0x0000001E950F", false, {p + "Checking signature is 0x1E950F"}},
+        {"CheckSignature 0x1E950F #NO_RETRY#Flash Writes", false, {p + "Checking signature is 0x1E950F"}},
+        {"NIMBFlashWrite 0x7F00 2 WORD NoVerify 0x1234|Serial||||", false,
+         {p + "Writing data to Flash", p + "Writing WORD Value of 0x1234", p + "Writing from address 0x007F00, 2 bytes"}},
+        {"NIMBEepromWrite $10 0x1 BYTE NoVerify $7F|Trim||||", false,
+         {p + "Writing data to EEPROM", p + "Writing BYTE Value of 0x7F", p + "Writing from address 0x000010, 1 bytes"}},
+        {"NIMBFlashRead 0x7F00 0x10 FILE #out.bin|Block||||", false,
+         {p + "Read Target Flash", p + "Reading from address 0x007F00, 16 bytes", p + "Writing to binary file 'out.bin'"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(describe(c.line, c.wordAddress), c.texts.join('\n').toStdString()) << c.line.toStdString();

@@ -285,6 +285,24 @@ TEST_F(ConsoleRun, SerialNumberSlotThatCannotHandOutEndsTheRunBeforeIt)
     EXPECT_EQ(sim.framesReceived(0, 21), 0);
 }
 
+// A script cut by the total time-out while it waits is recorded as the
+// project run's cut cycle is: ABORTED, "Timed out before completion".
+TEST_F(ConsoleRun, AScriptCutByTheTimeOutWhileItWaitsIsRecordedAborted)
+{
+    storeDemo({0});
+    startSim();
+    sim.setTargetConnected(0, false);
+    writeScript({"SetMainTable ProgStatus", "GetUniqueId", "ManualConnect OFF", "TargetSense", "Wait State=CONNECTED",
+                 "TargetAutoProg $Demo", "Wait STATE=AUTO_PROG_FINISH", "SetDB @Status=PASS"});
+    const RunResult result = run({"/TOTALTIMEOUT=2", script()});
+    EXPECT_EQ(result.exitCode, ProcessExitStatus(4051)) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tABORTED\tTimed out before completion")) << text(result);
+    const auto record = vextest::runTool("sqlite3", {"-separator", "\t", db->file(), "SELECT Status FROM ProgStatus"});
+    if (!record)
+        GTEST_SKIP() << "sqlite3 is not installed";
+    EXPECT_EQ(*record, QByteArray("ABORTED\n")) << text(result);
+}
+
 // The operator learns at once that the cycle waits for a board, not after
 // the run's time-out; seating it goes on with the cycle.
 TEST_F(ConsoleRun, CycleWaitingForItsTargetSaysSoUntilTheBoardIsSeated)
@@ -548,6 +566,11 @@ TEST_F(ConsoleRun, EveryQuestionAtATerminalEndsWithTheRun)
     ASSERT_TRUE(repository.WriteString("INC1", "Current Value", "1"));
     ASSERT_TRUE(repository.WriteString("INC1", "Increment", "1"));
     ASSERT_TRUE(repository.WriteString("INC1", "Format", "%d"));
+    // An earlier board with the programmer's serial number: the check asks
+    // whether to let the duplicate through.
+    TADOConnection connection;
+    connection.SetConnectionString(db->connectionString());
+    connection.Execute("INSERT INTO ProgInfo (Id, Serial) VALUES (9999, 12345)");
     const struct {
         const char *question;
         const char *line;
@@ -561,6 +584,7 @@ TEST_F(ConsoleRun, EveryQuestionAtATerminalEndsWithTheRun)
         {"barcode", "PROMPTBARCODE #Serial#Scan the label#ALL#-1#-1#-1#-1#-1#%s", {}, "Enter Barcode here: "},
         {"file", "PROMPTFORFILE #Main Firmware", {}, "Select File: "},
         {"repository", "PROMPTFORREPOSITORY #Serial", {}, " or Cancel: "},
+        {"confirmation", "CHECKSERIALNUMBERISUNIQUE PROMPT", {}, "Yes/No: "},
     };
     const struct {
         const char *ending;
@@ -604,10 +628,49 @@ TEST_F(ConsoleRun, EveryQuestionAtATerminalEndsWithTheRun)
             if (!record)
                 GTEST_SKIP() << "sqlite3 is not installed";
             EXPECT_EQ(*record, QByteArray("ABORTED\n")) << all.toStdString();
+            // The record names why the cycle ended, unless the operator's own answer ended it first.
+            if (question.answers.empty()) {
+                const auto cause = vextest::runTool(
+                    "sqlite3", {db->file(), "SELECT Error_Message FROM ProgStatus ORDER BY ID DESC LIMIT 1"});
+                ASSERT_TRUE(cause);
+                EXPECT_TRUE(cause->startsWith(ending.signalNumber
+                                                  ? QStringLiteral("Aborted by signal %1").arg(ending.signalNumber).toUtf8()
+                                                  : QByteArray("Timed out before completion")))
+                    << cause->toStdString();
+            }
         }
     }
     EXPECT_EQ(tableRows(db->connectionString(), "SELECT Result FROM VXTestResults"), QStringList(3, "ABORT"))
         << "only the answered tests are stored";
+}
+
+// The retry question of a failed test section counts the test that failed.
+TEST_F(ConsoleRun, TheRetryQuestionCountsTheTestThatJustFailed)
+{
+    startSim();
+    writeScript({"SetMainTable ProgStatus", "GetUniqueId", "StartTestSection Radio #1#Radio", "CheckSignature 0x1",
+                 "EndTestSection"});
+    vextest::PtyPair terminal;
+    QProcess process;
+    process.setStandardInputFile(terminal.slavePath());
+    start(process, {"/TOTALTIMEOUT=60", script()});
+    QByteArray shown;
+    const auto showUntil = [&](const char *prompt) {
+        return vextest::waitUntil([&] {
+            process.waitForReadyRead(20);
+            shown += process.readAllStandardOutput();
+            return shown.endsWith(prompt);
+        });
+    };
+    ASSERT_TRUE(showUntil("Yes/No/Abort [Yes]: ")) << shown.toStdString();
+    terminal.write("No\n");
+    // The failed cycle waits for its board's removal.
+    ASSERT_TRUE(showUntil("OK [OK]: ")) << shown.toStdString();
+    terminal.write("\n");
+    const RunResult result = finish(process);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.exitCode, ProcessExitStatus(4051)) << "ended by the operator, not the time-out";
+    EXPECT_TRUE(result.errors.contains("Test Summary:  Passed:0, Failed:1, Skipped:0\n")) << result.errors.toStdString();
 }
 
 TEST_F(ConsoleRun, RunAfterACycleCutByCtrlCStartsCleanly)
@@ -740,6 +803,47 @@ TEST_F(ConsoleRun, ABarcodeFromAPipeIsAnAnswer)
     if (!record)
         GTEST_SKIP() << "sqlite3 is not installed";
     EXPECT_EQ(*record, QByteArray("PASS\tAB12CD\n"));
+}
+
+// The NVR file and collection prompts keep the windows' rules at the
+// console: only a file of the script folder, only a file that is there,
+// only a project the collection holds.
+TEST_F(ConsoleRun, FileAndCollectionPromptsTakeOnlyWhatTheirWindowsTake)
+{
+    storeDemo({0});
+    startSim();
+    const QDir folder = QFileInfo(demo.script).absoluteDir();
+    ASSERT_TRUE(folder.mkpath("sub"));
+    const QByteArray nef = "[NVR]\r\nCount=1\r\n[NVR Param 0]\r\nName=HomeId\r\nValue=1234\r\nImport=1\r\n";
+    vextest::writeFile(folder.filePath("sub/other.NEF"), nef);
+    vextest::writeFile(folder.filePath("good.NEF"), nef);
+    const struct {
+        const char *line;
+        const char *typed;
+        QStringList said;
+    } cases[] = {
+        {"PROMPTFORNVRFILE #DEFAULT.NEF", "sub/other.NEF\nmissing.NEF\ngood.NEF\n\n",
+         {"Invalid 'NVR parameter file' selection!", "No file missing.NEF",
+          "The following NVR parameters will be merged into the NVR Area of the target device", "  HomeId\t1234"}},
+        {"PROMPTFORCOLLECTION |Line|Open an Vextron Project Collection|Project", "none.ZNC\nDemo.ZNC\nNOPE\nDEMO\n",
+         {"No file none.ZNC", "1. DEMO", "No project NOPE in the collection"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        writeScript({"SetMainTable ProgStatus", "GetUniqueId", QString::fromLatin1(c.line), "SetDB @Status=PASS"});
+        QProcess process;
+        start(process, {script()});
+        process.write(c.typed);
+        process.closeWriteChannel();
+        const RunResult result = finish(process);
+        EXPECT_EQ(result.exitCode, 0) << text(result);
+        for (const QString &said : c.said)
+            EXPECT_TRUE(result.lines.join('\n').contains(said)) << said.toStdString() << "\n" << text(result);
+    }
+    EXPECT_EQ(settings().ReadString("Startup", "Startup NVR File demo", ""), "good.NEF");
+    platform::TRegIniFile cache(QStringLiteral("Software\\Vextron\\Tools\\CachedCollections"));
+    EXPECT_EQ(cache.ReadString("Startup Collection demo", "Line", ""), folder.filePath("Demo.ZNC"));
+    EXPECT_EQ(cache.ReadString("Startup Project demo", "Line", ""), "DEMO");
 }
 
 // The quick start as a new user runs it: vexsim writes and stores the demo,

@@ -125,7 +125,8 @@ TEST_F(ConsoleSettings, ANumberThatCannotBeUsedIsNamed)
         const char *said;
         bool runs;
     } cases[] = {
-        {"/TOTALTIMEOUT=abc", "Vexconsole>/TOTALTIMEOUT=abc is no number of seconds - using 600 seconds", true},
+        {"/TOTALTIMEOUT=abc", "Vexconsole>/TOTALTIMEOUT=abc is no number - using 600", true},
+        {"/NODE=x1", "Vexconsole>/NODE=x1 is no number - using 0", true},
         {"/TOTALTIMEOUT=-5", "Vexconsole>Invalid /TOTALTIMEOUT=-5 - the time-out is a number of seconds from 0 to 2147483",
          false},
         {"/NODES=2,0,zz", "Vexconsole>Invalid address 'zz' of channel 2 in /NODES", false},

@@ -223,7 +223,11 @@ TEST_F(ConsoleTranslator, WriteActionsCheckTheFileAgainstTheRangeAndTheDevice)
     vextest::writeFile(data, QByteArray(64, 'x'));
     const QString eepromHex = folder + "ee.hex";
     vextest::writeFile(eepromHex, hexRecords(0x20, 0x10));
+    const QString broken = folder + "broken.hex";
+    vextest::writeFile(broken, ":02010000AABB98\r\n:02011000AA\r\n:00000001FF\r\n");
     const QList<Case> cases = {
+        {{"/FLASHWRITE=" + broken},
+         {"Vexconsole>File Error - Illegal Intel HEX Format reading.", "Vexconsole>Line 2 of '" + broken + "'"}, true},
         {{"/FLASHWRITE=" + hex + ",0x100,0x2FF"}, {"Vexconsole>ERROR - FLASH Write exceeds file size"}, true},
         {{"/FLASHWRITE=" + hex + ",0x100,0x17F,0x190"}, {"Vexconsole>ERROR - FLASH Write with offset exceeds file size"}, true},
         {{"/FLASHWRITE=" + folder + "none.hex"}, {"Vexconsole>ERROR - failed to find flash file " + folder + "none.hex"}, true},

@@ -735,6 +735,8 @@ FirstProjectTest::ConsoleRun FirstProjectTest::runConsole(const QStringList &arg
         run.output = console.errorString();
         return run;
     }
+    // Unattended: a question meets the end of the input, as on the line.
+    console.closeWriteChannel();
     const QDeadlineTimer deadline(90000);
     while (!console.waitForFinished(20) && !deadline.hasExpired()) {
         run.output += QString::fromUtf8(console.readAll());

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -235,6 +236,26 @@ TEST_P(IncrementalValuesTest, TopOfTheRangeShowsWholeWithTheIncrementUnsigned)
               "18446744073709551615");
     EXPECT_EQ(exported.ReadString(QStringLiteral("Item 4"), QStringLiteral("Current Value"), QString()),
               "0xFFFFFFFFFFFFFFFD");
+}
+
+// Vexconsole /SETUPINC asks its questions on the console; without a
+// terminal to answer, nothing is deleted for the operator.
+TEST_P(IncrementalValuesTest, WithoutATerminalTheConsoleDeletesNothing)
+{
+    allowChanges();
+    QByteArray typed("Yes\nYes\n"), output, errors;
+    QBuffer input(&typed), out(&output), err(&errors);
+    input.open(QIODevice::ReadOnly);
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    platform::ConsoleNotifier console(&input, &out, &err, false);
+    platform::ScopedNotifier scopedConsole(console);
+    selectRow(1);
+    window->btnRemoveClick();
+    window->btnClearClick();
+    EXPECT_EQ(storedCaptions(), QStringList({"INC1", "INC2", "INC3", "INC4"}));
+    EXPECT_TRUE(output.contains("Confirm: Are you sure you want to delete INC2?\n")) << output.toStdString();
+    EXPECT_EQ(input.pos(), 0) << "a pipe is not asked";
 }
 
 TEST_P(IncrementalValuesTest, RemovingTakesTheSupervisorPassword)

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -346,6 +348,19 @@ TEST_F(PromptWindowsTest, NvrFilePromptListsTheImportedParametersOfAScriptFolder
         [&] { return TfPromptNEFFiledialog::Display(request); });
     EXPECT_EQ(QFileInfo(chosen).canonicalFilePath(), QFileInfo(none).canonicalFilePath());
 
+    // The console keeps the same rules on the same request: the subfolder's
+    // file is refused with the window's text, the empty file is taken.
+    QByteArray typed("old/OLD.NEF\nNONE.NEF\n\n"), shown;
+    QBuffer input(&typed), output(&shown);
+    input.open(QIODevice::ReadOnly);
+    output.open(QIODevice::WriteOnly);
+    TConsoleOperatorPrompts console(&input, &output, true);
+    EXPECT_EQ(QFileInfo(console.ChooseNVRFile(request)).canonicalFilePath(), QFileInfo(none).canonicalFilePath());
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    EXPECT_TRUE(QString::fromLocal8Bit(shown).contains(notifier.messages().at(0).text)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("  HomeId\t0x12\n  Channel\t3\n"));
+    EXPECT_TRUE(shown.contains("The selected NVR Parameter File is empty.\n"));
+
     TFileRequest missing = request;
     missing.proposed = scripts + QStringLiteral("/GONE.NEF");
     TfPromptNEFFiledialog form(missing);
@@ -411,6 +426,21 @@ TEST_F(CollectionPromptTest, RememberedProjectIsPreselectedWithItsDateAndVersion
     TfPromptFileCoillectionDialog otherCase(request(QStringLiteral("board_031516_1.2")));
     EXPECT_TRUE(otherCase.edProject->text().isEmpty()) << "names compare case-sensitively";
     EXPECT_FALSE(otherCase.btnOK->isEnabled());
+
+    // The console on the same request: no project proposed, Enter takes
+    // none, a name in another letter case or not in the collection is refused.
+    QByteArray typed("\n\nboard_031516_1.2\nNOPE\nBoard_031516_1.2\n"), shown;
+    QBuffer input(&typed), output(&shown);
+    input.open(QIODevice::ReadOnly);
+    output.open(QIODevice::WriteOnly);
+    TConsoleOperatorPrompts console(&input, &output, true);
+    TCollectionRequest asked = request(QStringLiteral("board_031516_1.2"));
+    EXPECT_TRUE(console.ChooseCollection(asked));
+    EXPECT_EQ(asked.collection, collection);
+    EXPECT_EQ(asked.project, QStringLiteral("Board_031516_1.2"));
+    EXPECT_TRUE(shown.contains("Board Project: No project board_031516_1.2 in the collection\n"
+                               "Board Project: No project NOPE in the collection\n"))
+        << shown.toStdString();
 }
 
 TEST_F(CollectionPromptTest, WindowHostChoosesProjectsInTheChoiceDialogAndConfirmsOnlyWithYes)

@@ -1,6 +1,7 @@
 #include "Common/datamap/DataFrame.h"
 
 #include "Common/datamap/DataMapCheck.h"
+#include "Common/datamap/WriteParams.h"
 #include "Common/devices/Device.h"
 #include "components/UtilsText.h"
 #include "platform/IntegerText.h"
@@ -335,6 +336,7 @@ void TDataFrame::ReadOptions()
             row.Columns[colStart] = normalisedStart(row.Columns[colStart]);
             Rows << row;
         }
+        dropUnsupportedVerifies();
         VerifyAtEnd = Ini->ReadBool(ListSection, QStringLiteral("VerifyAtEnd"), false);
         ValidateNVRCRC = Ini->ReadBool(ListSection, QStringLiteral("NVR CRC"), false);
         NVRErrorMessage = Ini->ReadString(ListSection, QStringLiteral("NVR CRC Message"), QString());
@@ -362,6 +364,26 @@ void TDataFrame::SaveOptions()
             Ini->WriteString(section, QString::number(k), Rows.at(n).Columns.at(k));
     }
     Flush();
+}
+
+// A write row shows the verify that will run: one whose source cannot be
+// verified (only files can) loses it, and the load says so once.
+void TDataFrame::dropUnsupportedVerifies()
+{
+    if (IsRead)
+        return;
+    QStringList dropped;
+    for (TDataRow &row : Rows) {
+        if (row.Columns[colVerify] == QLatin1String("Verify") && !TWriteParam::CanVerify(row.Columns[colSource])) {
+            row.Columns[colVerify].clear();
+            dropped << row.Columns[colName];
+        }
+    }
+    if (!dropped.isEmpty())
+        platform::currentNotifier().showMessage(
+            QStringLiteral("In [%1] of '%2' only file data can be verified; the verify of %3 is dropped.")
+                .arg(ListSection, SourceName.isEmpty() ? Ini->FileName() : SourceName, dropped.join(QStringLiteral(", "))),
+            mtWarning, {mbOK});
 }
 
 int TDataFrame::FindListItem(const QString &name, const QList<TDataRow> &rows)

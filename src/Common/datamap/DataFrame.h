@@ -194,6 +194,7 @@ signals:
     void Changed();
 
 private:
+    void dropUnsupportedVerifies();
     QString countKey() const;
     QString paramSection(int row) const;
     TDataRow newRow(int index) const;

@@ -3,12 +3,16 @@
 #include "Common/UtilsVCL.h"
 #include "Common/files/RtfText.h"
 #include "Common/files/ZNCReader.h"
+#include "Common/prompts/PromptFileCollectionDialog.h"
+#include "Common/prompts/PromptNEFFileDialog.h"
 #include "platform/ConsoleInput.h"
 #include "platform/DelphiFormat.h"
 #include "platform/IntegerText.h"
 #include "platform/TextTrim.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -240,39 +244,109 @@ QString TConsoleOperatorPrompts::ChooseFile(const TFileRequest &request)
     return answer.isEmpty() ? request.proposed : answer;
 }
 
+// A typed name as the open dialog would return it: taken from the start
+// folder when relative; empty (with the reason told) when there is no such file.
+QString TConsoleOperatorPrompts::existingFile(const QString &typed, const QString &folder)
+{
+    const QString file = QDir(folder).absoluteFilePath(QString(typed).replace(u'\\', u'/'));
+    if (QFileInfo(file).isFile())
+        return file;
+    write(QStringLiteral("No file ") + typed + u'\n');
+    return {};
+}
+
 QString TConsoleOperatorPrompts::ChooseNVRFile(const TFileRequest &request)
 {
-    return ChooseFile(request);
+    TPromptNEFFiledialog prompt(request);
+    write(request.caption + QStringLiteral(" (") + request.scriptName + QStringLiteral(")\n"));
+    for (;;) {
+        write(QStringLiteral("NVR Parameter File (*.NEF): ") + prompt.File() + u'\n');
+        if (prompt.Parameters().isEmpty()) {
+            write(prompt.EmptyLines().join(u'\n') + u'\n');
+        } else {
+            write(QStringLiteral("The following NVR parameters will be merged into the NVR Area of the target device\n"));
+            for (const TNvrParameter &parameter : prompt.Parameters())
+                write(QStringLiteral("  ") + parameter.name + u'\t' + parameter.value + u'\n');
+        }
+        QString answer;
+        if (!readAnswer(request.dialogTitle + QStringLiteral(" (Enter takes it, or Cancel): "), answer)
+            || answer.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0)
+            return {};
+        if (answer.isEmpty()) {
+            if (prompt.OkEnabled())
+                return prompt.File();
+            continue;
+        }
+        const QString file = existingFile(answer, request.initialFolder);
+        if (file.isEmpty())
+            continue;
+        const QString refusal = prompt.Choose(file);
+        if (!refusal.isEmpty())
+            write(refusal + u'\n');
+    }
 }
 
 bool TConsoleOperatorPrompts::ChooseCollection(TCollectionRequest &request)
 {
-    write(request.caption + QStringLiteral(" (") + request.scriptName + QStringLiteral(")\n"));
-    QString collection;
-    QString project;
+    TPromptFileCoillectionDialog prompt(request);
+    write(request.caption + QStringLiteral(" (") + request.scriptName + QStringLiteral(")\n")
+          + TPromptFileCoillectionDialog::kDescription + u'\n');
     const auto proposal = [](const QString &text) { return text.isEmpty() ? QString() : QStringLiteral(" [") + text + u']'; };
-    if (!readAnswer(request.collectionLabel + proposal(request.collection) + QStringLiteral(": "), collection)
-        || !readAnswer(request.projectLabel + proposal(request.project) + QStringLiteral(": "), project))
-        return false;
-    request.collection = collection.isEmpty() ? request.collection : collection;
-    request.project = project.isEmpty() ? request.project : project;
-    return !request.collection.isEmpty() && !request.project.isEmpty();
+    QString answer;
+    // The collection: Enter keeps the proposed one, a name must be a file.
+    for (;;) {
+        if (!readAnswer(request.collectionLabel + proposal(prompt.Collection()) + QStringLiteral(": "), answer))
+            return false;
+        if (answer.isEmpty() && prompt.SelectEnabled())
+            break;
+        if (answer.isEmpty())
+            continue;
+        const QString file = existingFile(answer, request.file.initialFolder);
+        if (!file.isEmpty()) {
+            prompt.SetCollection(file);
+            break;
+        }
+    }
+    // The project: one the collection holds; Enter keeps the proposed one.
+    writeProjects(prompt.Collection());
+    for (;;) {
+        if (!readAnswer(request.projectLabel + proposal(prompt.Project()) + QStringLiteral(": "), answer))
+            return false;
+        if (answer.isEmpty() && prompt.OkEnabled())
+            break;
+        if (answer.isEmpty())
+            continue;
+        if (TPromptFileCoillectionDialog::IsProjectInCollection(prompt.Collection(), answer)) {
+            prompt.SetProject(answer);
+            break;
+        }
+        write(QStringLiteral("No project ") + answer + QStringLiteral(" in the collection\n"));
+    }
+    request.collection = prompt.Collection();
+    request.project = prompt.Project();
+    return true;
 }
 
-QString TConsoleOperatorPrompts::ChooseProject(const QString &caption, const QString &collectionFile)
+QStringList TConsoleOperatorPrompts::writeProjects(const QString &collectionFile)
 {
-    write(caption + QStringLiteral(" (") + collectionFile + QStringLiteral(")\n"));
     TZNCReader collection;
     QStringList ids;
     if (collection.LoadFromFile(collectionFile, false))
         for (int i = 0; i < collection.NumProjects(); ++i)
             ids << collection.UniqueId(i);
-    if (ids.isEmpty()) {
+    if (ids.isEmpty())
         write(QStringLiteral("The collection holds no projects\n"));
-        return {};
-    }
     for (int i = 0; i < ids.size(); ++i)
         write(QStringLiteral("%1. %2\n").arg(i + 1).arg(ids[i]));
+    return ids;
+}
+
+QString TConsoleOperatorPrompts::ChooseProject(const QString &caption, const QString &collectionFile)
+{
+    write(caption + QStringLiteral(" (") + collectionFile + QStringLiteral(")\n"));
+    const QStringList ids = writeProjects(collectionFile);
+    if (ids.isEmpty())
+        return {};
     // A project is chosen by its number or its unique id; an empty line chooses none.
     QString answer;
     while (readAnswer(QStringLiteral("Project (number or name): "), answer) && !answer.isEmpty()) {

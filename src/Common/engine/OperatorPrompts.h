@@ -171,7 +171,11 @@ public:
     TTestPromptAnswer AskTest(const TTestPromptRequest &request) override;
     TModalResult AskPassFail(const TPassFailRequest &request) override;
     QString ChooseFile(const TFileRequest &request) override;
+    // Shows the parameters the file imports; takes a file of the script
+    // folder as the window does, "Cancel" chooses none.
     QString ChooseNVRFile(const TFileRequest &request) override;
+    // Takes a collection file that exists and a project it holds, as the
+    // window does.
     bool ChooseCollection(TCollectionRequest &request) override;
     // Lists the collection's projects and takes one by its number or unique id.
     QString ChooseProject(const QString &caption, const QString &collectionFile) override;
@@ -192,6 +196,9 @@ private:
     // One of choices (matched case-insensitively by its first letters); false
     // as readAnswer.
     bool choose(const QStringList &choices, QString &chosen);
+    QString existingFile(const QString &typed, const QString &folder);
+    // Lists the collection's projects, numbered from 1; their unique ids.
+    QStringList writeProjects(const QString &collectionFile);
 
     platform::ConsoleInput *m_input;
     QIODevice *m_output;

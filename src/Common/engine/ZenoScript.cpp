@@ -361,7 +361,7 @@ void TZenoScript::handleFailedLine(int channel, QString &message)
 {
     TKelvo &kelvo = panel(channel);
     kelvo.SetAutoProgramProject(QString());
-    const QString detail = GetTestResultsSummary(kelvo.ID())
+    const QString detail = GetTestResultsSummary(kelvo.ID(), kelvo.StartTestSection >= 0)
                            + (kelvo.GetSystemErrorStatus() > 0
                                   ? QStringLiteral("System Error ") + QString::number(kelvo.GetSystemErrorStatus())
                                   : QStringLiteral("Error executing Command ") + QString::number(kelvo.CurrentCommand)

@@ -245,6 +245,21 @@ public:
     void WriteLine(const QString &text, int channel, bool verbose, bool prefix);
     static qint64 HexStringToInt(const QString &text);
     static int HexToInt(const QString &text, int defaultValue);
+    // A number word of a script line (blanks around it; "$", "x" or "0x"
+    // mark hexadecimal), as the memory, verify and signature lines read it.
+    static std::optional<qint64> ScriptNumber64(const QString &text);
+    // The parts of a write line.
+    struct WriteLineParts {
+        QString startWord, lengthWord, source, offsetWord, valueWord; // words 2 to 5 (a value cut at "|")
+        QString hashArgument, atArgument;
+        QString displayName; // quoted, or empty
+        QString recordField; // bar field 3
+        QString note;        // ends with a line break unless empty
+        bool append = false;
+
+        static WriteLineParts Parse(const QString &line);
+        bool IsFileSource() const;
+    };
     bool WriteStartupProject(int channel, quint16 project);
 
     // --- Programmer wire commands, issued as every command handler does
@@ -517,7 +532,9 @@ public:
     // written stays. False without a database or record, or when a write fails.
     bool StartTestResults(int channel, const QString &testName, int retries, const QString &status);
     // "Test Summary:  Passed:..." of the record, or empty when it has no results.
-    QString GetTestResultsSummary(int recordId);
+    // With openTestFailing, a test still open (no result yet) counts as
+    // failed: the summary of the question that follows its failed line.
+    QString GetTestResultsSummary(int recordId, bool openTestFailing = false);
 
 private:
     bool autoProgramCommand(int channel, TScriptCommand code, char address, const TScriptLine &line,
@@ -1220,18 +1237,6 @@ public:
     bool VerifyData(int command, int channel, const QString &line, QString &message, bool &stay);
 
 private:
-    // The parts of a write line.
-    struct WriteLineParts {
-        QString startWord, lengthWord, source, offsetWord, valueWord; // words 2 to 5 (a value cut at "|")
-        QString hashArgument, atArgument;
-        QString displayName; // quoted, or empty
-        QString recordField; // bar field 3
-        QString note;        // ends with a line break unless empty
-        bool append = false;
-
-        static WriteLineParts Parse(const QString &line);
-        bool IsFileSource() const;
-    };
     // What the data source put at the start of the write buffer.
     struct WriteSourceData {
         int start = 0;

@@ -12,6 +12,8 @@
 #include "Common/ZenoInfo.h"
 #include "platform/Notifier.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTestResultsVersion = 13;
@@ -209,12 +211,16 @@ bool TZenoScript::StartTestResults(int channel, const QString &testName, int ret
     }
 }
 
-QString TZenoScript::GetTestResultsSummary(int recordId)
+QString TZenoScript::GetTestResultsSummary(int recordId, bool openTestFailing)
 {
     if (!IsDatabaseOK() || recordId <= 0 || m_dm->GetDatabaseVersion() < kTestResultsVersion)
         return {};
     try {
-        const TTestResultCounts counts = CountResults(TTestResultsTable(m_dm->ado).Rows(recordId));
+        const QList<TTestResultRow> rows = TTestResultsTable(m_dm->ado).Rows(recordId);
+        TTestResultCounts counts = CountResults(rows);
+        if (openTestFailing)
+            counts.failed += int(std::count_if(rows.begin(), rows.end(),
+                                               [](const TTestResultRow &row) { return row.result.isEmpty(); }));
         if (counts.rows == 0)
             return {};
         return QStringLiteral("Test Summary:  Passed:%1, Failed:%2, Skipped:%3\n")

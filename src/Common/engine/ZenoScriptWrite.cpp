@@ -79,13 +79,6 @@ QString hexFileError(int code, const QString &fileName)
     }
 }
 
-// A number word of a script line: "$", "x" or "0x" mark hexadecimal, as on
-// the verify and read lines.
-std::optional<qint64> scriptNumber64(const QString &text)
-{
-    return platform::textToInt64(platform::trimBlanksAndControls(text));
-}
-
 std::optional<int> scriptNumber(const QString &text)
 {
     return platform::textToInt(platform::trimBlanksAndControls(text));
@@ -93,7 +86,7 @@ std::optional<int> scriptNumber(const QString &text)
 
 qint64 integerValue(const QString &text, qint64 fallback)
 {
-    return scriptNumber64(text).value_or(fallback);
+    return TZenoScript::ScriptNumber64(text).value_or(fallback);
 }
 
 // Two decimal digits a byte, the first in the high half; an odd last digit
@@ -157,6 +150,11 @@ QByteArray littleEndian(quint64 value, int count)
 }
 
 } // namespace
+
+std::optional<qint64> TZenoScript::ScriptNumber64(const QString &text)
+{
+    return platform::textToInt64(platform::trimBlanksAndControls(text));
+}
 
 TZenoScript::WriteLineParts TZenoScript::WriteLineParts::Parse(const QString &line)
 {
@@ -400,7 +398,7 @@ bool TZenoScript::loadHexImage(int channel, bool flash, const WriteLineParts &pa
     // line names another position in the image.
     qint64 offset = data.start - image.base;
     if (!fromData && parts.offsetWord != QLatin1String("-1")) {
-        if (const std::optional<qint64> given = scriptNumber64(parts.offsetWord);
+        if (const std::optional<qint64> given = TZenoScript::ScriptNumber64(parts.offsetWord);
             given && *given >= 0)
             offset = *given;
     }

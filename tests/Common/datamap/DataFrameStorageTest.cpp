@@ -3,6 +3,7 @@
 // behind when the list shrinks, conditions that follow their rows through
 // Move, Remove and Paste, copy and paste between frames, map merges.
 #include "DataMapFixture.h"
+#include "platform/Notifier.h"
 
 #include "support/ExternalTools.h"
 
@@ -98,6 +99,27 @@ TEST_F(DataFrameStorage, RowsAndOptionsAsConfigParserReadsThem)
     EXPECT_EQ(section(write.path(), "Flash Write Param 2").value("0").toString(), "C") << "left behind";
     write.reopen();
     EXPECT_EQ(names(write.frame), QStringList({"A", "B"}));
+}
+
+// Only file data can be verified: a stored row from the database that asks
+// for it shows no verify once loaded, and the load says so once.
+TEST_F(DataFrameStorage, AVerifyThatCannotRunIsDroppedOnLoadAndSaidOnce)
+{
+    write.frame.Rows = {row({"Serial", "0x7F00", "LONG", "4", "Database", "Serial", "", "Verify"}),
+                        row({"Image", "0x000000", "BYTE", "16", "FILE", "image.bin", "", "Verify"}),
+                        row({"Trim", "0x7F10", "BYTE", "1", "Database", "Trim", "", "Verify"})};
+    write.frame.SaveOptions();
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier scoped(notifier);
+    write.reopen();
+    ASSERT_EQ(write.frame.Rows.size(), 3);
+    EXPECT_EQ(write.frame.Rows.at(0).Columns.at(TDataFrame::colVerify), "");
+    EXPECT_EQ(write.frame.Rows.at(1).Columns.at(TDataFrame::colVerify), "Verify");
+    EXPECT_EQ(write.frame.Rows.at(2).Columns.at(TDataFrame::colVerify), "");
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages().at(0).type, mtWarning);
+    EXPECT_TRUE(notifier.messages().at(0).text.contains("the verify of Serial, Trim is dropped"))
+        << notifier.messages().at(0).text.toStdString();
 }
 
 TEST_F(DataFrameStorage, ConditionsFollowTheirRowsThroughMoveRemoveAndPaste)

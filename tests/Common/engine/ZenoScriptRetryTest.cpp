@@ -184,9 +184,12 @@ TEST_F(SectionsTest, TestSectionRecordsItsOutcome)
     EXPECT_EQ(notifier.messages().size(), 1);
     EXPECT_TRUE(kelvo.FailDisconnected);
     EXPECT_EQ(testRow(QStringLiteral("Radio")).mid(0, 2), (QStringList{"FAIL", "2"}));
-    // The failure's detail leads with the cycle's test summary, taken before the test's FAIL.
+    // The question and the failure's detail lead with the cycle's test
+    // summary, which counts the test whose line just failed.
+    EXPECT_TRUE(notifier.messages().at(0).text.contains(QLatin1String("Test Summary:  Passed:0, Failed:1, Skipped:0\n")))
+        << notifier.messages().at(0).text.toStdString();
     EXPECT_TRUE(kelvo.GetCurrentErrorMessage().contains(
-        QLatin1String("Test Summary:  Passed:0, Failed:0, Skipped:0\nError executing Command 3027")));
+        QLatin1String("Test Summary:  Passed:0, Failed:1, Skipped:0\nError executing Command 3027")));
 }
 
 TEST_F(SectionsTest, AbortedTestKeepsItsAbortWhenTheSectionCloses)
