@@ -96,8 +96,8 @@ struct LastDevices {
 
 LastDevices &lastDevices()
 {
-    static LastDevices last;
-    return last;
+    static LastDevices *last = new LastDevices; // also for port users torn down at exit
+    return *last;
 }
 
 } // namespace
