@@ -287,6 +287,12 @@ constexpr int kScreens = 500;
 
 // A W25Q128JV development project shown in the suite's window, and its
 // flash image as a binary and as an Intel HEX file.
+QTemporaryDir &serialFlashFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
 struct SerialFlashSuite {
     SerialFlashSuite() : host(dir.filePath(QStringLiteral("data")))
     {
@@ -345,7 +351,7 @@ struct SerialFlashSuite {
     }
 
     QApplication &app = application();
-    QTemporaryDir dir;
+    QTemporaryDir &dir = serialFlashFolder();
     platform::TestNotifier notifier;
     platform::ScopedNotifier scoped{notifier};
     vextest::StandInMainWindowHost host;
@@ -356,10 +362,13 @@ struct SerialFlashSuite {
     QString binaryFile, hexFile;
 };
 
+// Kept to the end of the process, as the application object is: widgets
+// destroyed after the toolkit's own statics crash the program's exit. Its
+// files are removed at the exit all the same.
 SerialFlashSuite &serialFlash()
 {
-    static SerialFlashSuite suite;
-    return suite;
+    static SerialFlashSuite *suite = new SerialFlashSuite;
+    return *suite;
 }
 
 void ReadBinaryFile(benchmark::State &state)

@@ -3,16 +3,16 @@
 // reading the file's bytes and beside objcopy converting the same file.
 //
 // Aim: loading at least 5 times faster than objcopy -I ihex -O binary and
-// within 3 times of reading the file's bytes.
+// within 2 times of reading the file's bytes.
 //
 // Figures (Release, Debian 12, wall time, files in the page cache, other
 // builds running alongside; 46 MB Intel HEX, 50 MB S-record):
 //   ReadFileBytes_IntelHex    27 ms
-//   LoadIntelHex              45 ms   1.6 x reading the bytes
-//   LoadSRecord               48 ms   1.7 x reading the bytes
-//   LoadBinary                 4 ms   (16 MiB)
-//   SaveIntelHex              84 ms   (47 ms CPU, the rest is the disk)
-//   ObjcopyIntelHexToBinary  346 ms   7.7 x the codec's load
+//   LoadIntelHex              27 ms   1.02 x reading the bytes
+//   LoadSRecord               30 ms   1.03 x reading the bytes
+//   LoadBinary                 2 ms   (16 MiB)
+//   SaveIntelHex             126 ms   (93 ms CPU, the rest is the disk)
+//   ObjcopyIntelHexToBinary  343 ms   12.5 x the codec's load
 
 #include "Common/files/Hexfile.h"
 

@@ -118,6 +118,10 @@ public:
     static QStringList systemSerialDevices();
     // The devices the last walk found (walking when none was made yet).
     static QStringList lastSystemSerialDevices();
+    // The serial devices (under deviceFolder) of the ttys a sysfs tty class
+    // folder lists: those with a driver behind them, less legacy 8250 slots
+    // where no UART answers, and the virtual links (rfcomm, tnt, ttyGS).
+    static QStringList serialDevicesIn(const QString &ttyClassFolder, const QString &deviceFolder);
     static QStringList inFallbackOrder(QStringList devicePaths);
 
 private:

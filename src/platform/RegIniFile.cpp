@@ -148,10 +148,12 @@ struct FileStamp {
 class KeyCache
 {
 public:
+    // Never destroyed: objects torn down at the program's exit still read
+    // and write their settings.
     static KeyCache &instance()
     {
-        static KeyCache cache;
-        return cache;
+        static KeyCache *cache = new KeyCache;
+        return *cache;
     }
 
     TVXIniFile read(const QString &file)

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSerialPortInfo>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -171,6 +173,49 @@ TEST(ComPortOrder, UsbAdaptersFirstThenModemsThenTheRest)
     const QStringList expected = {"/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyACM0", "/dev/ttyAMA0",
                                   "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS10"};
     EXPECT_EQ(ComPort::inFallbackOrder(found), expected);
+}
+
+// A tty class folder as sysfs lays it out: each tty a link to its folder,
+// whose "device" leads to the device and its "driver".
+TEST(ComPortSystemList, TtysWithADriverAndTheVirtualLinksAreSerialDevices)
+{
+    QTemporaryDir sys;
+    QDir root(sys.path());
+    const auto tty = [&](const QString &name, const QString &driver) {
+        const QString folder = "devices/" + name;
+        ASSERT_TRUE(root.mkpath(folder));
+        if (!driver.isEmpty()) {
+            ASSERT_TRUE(root.mkpath("devices/dev-" + name));
+            ASSERT_TRUE(root.mkpath("drivers/" + driver));
+            ASSERT_TRUE(QFile::link(root.filePath("devices/dev-" + name), root.filePath(folder + "/device")));
+            ASSERT_TRUE(QFile::link(root.filePath("drivers/" + driver), root.filePath("devices/dev-" + name + "/driver")));
+        }
+        ASSERT_TRUE(root.mkpath("class"));
+        ASSERT_TRUE(QFile::link(root.filePath(folder), root.filePath("class/" + name)));
+    };
+    tty("ttyUSB0", "ftdi_sio");
+    tty("ttyACM1", "cdc_acm");
+    tty("ttyS0", "port");
+    tty("ttyS3", "serial8250"); // no UART answers at "/dev" of the fixture
+    tty("tty0", "");
+    tty("ptmx", "");
+    tty("console", "");
+    tty("rfcomm0", "");
+    tty("tnt1", "");
+    tty("ttyGS0", "");
+    EXPECT_EQ(ComPort::serialDevicesIn(root.filePath("class"), "/fixture/dev"),
+              QStringList({"/fixture/dev/ttyUSB0", "/fixture/dev/ttyACM1", "/fixture/dev/rfcomm0",
+                           "/fixture/dev/tnt1", "/fixture/dev/ttyGS0", "/fixture/dev/ttyS0"}));
+}
+
+// The list read from sysfs is the one the serial port library gives.
+TEST(ComPortSystemList, IsTheSerialPortLibrarysList)
+{
+    QStringList library;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        library << info.systemLocation();
+    EXPECT_EQ(ComPort::systemSerialDevices(), ComPort::inFallbackOrder(library));
+    EXPECT_EQ(ComPort::lastSystemSerialDevices(), ComPort::inFallbackOrder(library));
 }
 
 TEST_F(ComPortTest, LinesOfAnUnknownHookFailTheOpening)
