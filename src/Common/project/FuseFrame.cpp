@@ -330,9 +330,13 @@ void TFuseFrame::AddFuseItems(bool store, const QString &values)
         }
     }
 
-    if (store && FWorkFile)
+    if (store && FWorkFile) {
         for (int r = 0; r < m_rows.size(); ++r)
             storeItem(r);
+        // Rows of the previous device go: the new device's rows replace them.
+        for (qsizetype r = m_rows.size(); FWorkFile->ValueExists(FSection, itemKey(int(r))); ++r)
+            FWorkFile->DeleteKey(FSection, itemKey(int(r)));
+    }
     m_firstColumnCaption = !m_rows.isEmpty() && m_rows.first().Data.WholeByte && !IsSigmaFuseUI()
                                ? QStringLiteral("Fuses (Hex Values)")
                                : QStringLiteral("Fuses");

@@ -472,12 +472,8 @@ void TZenoFrame::loadMemoryArea(TArea which)
 
     bool overlay = false;
     if (flash) {
-        TSettingEntry &overlayBox = S(ectl::chOverlayPowerSettings);
-        overlayBox.Shown = sigma;
         Controls.Load(ectl::chOverlayPowerSettings, ini);
-        overlay = sigma && overlayBox.Checked;
-        S(ectl::grSigmaPowerOptions).Shown = overlay;
-        S(ectl::grFlashBuffer).Shown = !overlay;
+        overlay = updateOverlayBox();
         for (const TEditorControl name : {ectl::heNormalPower0, ectl::heNormalPower1, ectl::heNormalPower2,
                                           ectl::heLowlPower0, ectl::heLowlPower1, ectl::heLowlPower2})
             Controls.Load(name, ini);
