@@ -260,15 +260,19 @@ TEST_F(EditorPagesTest, TheOscillatorIsChosenItsCalibrationPlacedAndSetDefaultRe
         } watching;
         auto *external = find<QRadioButton>("radExternalOscillator");
         auto *internal = find<QRadioButton>("radInternalOscillator");
+        auto *frequencies = find<QComboBox>("cbOscillatorFrequencies");
         QStringList ticked;
         watching.OnShow = [&] {
-            ticked << QStringLiteral("%1 %2").arg(external->isChecked()).arg(internal->isChecked());
+            ticked << QStringLiteral("%1 %2 %3")
+                          .arg(external->isChecked())
+                          .arg(internal->isChecked())
+                          .arg(frequencies->isEnabled());
         };
         const platform::ScopedNotifier scopedWatch(watching);
         QTest::mouseClick(internal, Qt::LeftButton);
         ASSERT_EQ(watching.Texts.size(), 1) << "changing the oscillator on its page warns";
         EXPECT_TRUE(watching.Texts[0].startsWith("Operation: Select Target Device Oscillator\n"));
-        EXPECT_EQ(ticked, QStringList{"0 1"}) << "external, internal ticked when the box shows";
+        EXPECT_EQ(ticked, QStringList{"0 1 1"}) << "external, internal ticked, frequencies enabled when the box shows";
     }
     EXPECT_EQ(stored("Config Structure", "ExternalOscillator"), "0");
     EXPECT_FALSE(find<QRadioButton>("radExternalOscillator")->isChecked());
