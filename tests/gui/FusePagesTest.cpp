@@ -245,6 +245,21 @@ TEST_F(FusePagesTest, Atmega328PBitsToggleAndTheHexEntrySetsTheWholeSet)
     EXPECT_EQ(block.PreEraseFuseBytes[0][3], 0x7F);
     EXPECT_EQ(block.PreEraseFuseBytes[0][9], 0x7F);
     EXPECT_EQ(block.PreEraseFuseBytes[1][3], 0xD9);
+
+    // A read-only bit keeps its value: the entry shows the byte the compile writes.
+    messages.clear();
+    withDialog<TfEnterFuseValues>([&] { QTest::mouseClick(fuses->btnEditValue, Qt::LeftButton); },
+                                  [](TfEnterFuseValues &dialog) {
+                                      vextest::typeInto(dialog.heFuse[1], "0xFF");
+                                      QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+                                  });
+    ASSERT_EQ(messages.messages().size(), 1);
+    const QString told = messages.messages()[0].text;
+    EXPECT_EQ(messages.messages()[0].type, mtWarning);
+    EXPECT_TRUE(told.contains("0xFF\t\t0xDF\n")) << told.toStdString();
+    EXPECT_TRUE(told.contains("Read-only fuse bits keep their value: SPIEN")) << told.toStdString();
+    EXPECT_EQ(fuses->labLocalFuses->text(), "LOW:0x7F, HIGH:0xDF, Extended:0xFF");
+    EXPECT_EQ(compiled().PreEraseFuseBytes[1][3], 0xDF);
 }
 
 TEST_F(FusePagesTest, XmegaFieldsTakeAnEntryOrAHexValue)
