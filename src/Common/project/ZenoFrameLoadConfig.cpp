@@ -269,9 +269,10 @@ void TZenoFrame::loadSignatures()
         S(ectl::heSignature1).Number = 0;
         S(ectl::heSignature1).Text.clear();
     }
-    second.Enabled = first.Checked;
+    // The alternatives follow the first box and the device's permission.
+    second.Enabled = first.Checked && first.Enabled;
     Controls.Load(ectl::chSignature2, ini);
-    third.Enabled = second.Checked;
+    third.Enabled = second.Checked && first.Enabled;
     Controls.Load(ectl::chSignature3, ini);
     // The edits and their "..." follow the ticks and the device's permission.
     DisableSignature(1, first.Checked);
