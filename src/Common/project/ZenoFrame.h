@@ -669,6 +669,7 @@ private:
     void updateI2CClockList();
     void updateJTAGLimits(bool jtagDefault);
     bool taskOption(const char *key, bool fallback) const;
+    bool nextAllowedOnPage() const;
     bool memoryPageOffered(TArea which) const;
     bool updateOverlayBox();
     QStringList clearHiddenTasks();

@@ -180,7 +180,7 @@ bool TZenoFrame::loadProject(bool reload)
     }
     // Step 7.
     if (FActivePage == ectl::tsHeader)
-        S(ectl::btnNext).Enabled = !uniqueId.Text.isEmpty();
+        S(ectl::btnNext).Enabled = nextAllowedOnPage();
 
     loadHeader();
     chooseProgrammer();
