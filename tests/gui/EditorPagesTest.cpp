@@ -501,6 +501,9 @@ TEST_F(EditorPagesTest, SectorEraseIsChosenItsRangeTypedAndItsSectorsShown)
     option->setCurrentIndex(0);
     QTest::keyClick(option, Qt::Key_Down);
     EXPECT_EQ(stored("Erase Options", "Winbond Option"), "1");
+    // A project that never had a range starts on the first whole sector.
+    EXPECT_EQ(find<THexEdit>("heWinbondEnd")->IntValue(), 0xFFF);
+    EXPECT_EQ(find<THexEdit>("heWinbondSize")->IntValue(), 0x1000);
     auto *start = find<THexEdit>("heWinbondStart");
     ASSERT_TRUE(start->isEnabled());
     vextest::typeInto(start, "0x1000");

@@ -670,6 +670,7 @@ private:
     void updateJTAGLimits(bool jtagDefault);
     bool taskOption(const char *key, bool fallback) const;
     bool nextAllowedOnPage() const;
+    void keepSectorRangeInBounds();
     bool memoryPageOffered(TArea which) const;
     bool updateOverlayBox();
     QStringList clearHiddenTasks();

@@ -330,6 +330,20 @@ void TZenoFrame::updateErasePage()
     end.Alignment = align;
     end.Maximum = double(d.EraseSectorSize) - 1;
     S(ectl::heWinbondSectorSize).Number = align;
+    keepSectorRangeInBounds();
+}
+
+// A sector range outside the device's bounds (a project that never had one
+// reads 0 for its end) is brought to the nearest it allows.
+void TZenoFrame::keepSectorRangeInBounds()
+{
+    for (const TEditorControl name : {ectl::heWinbondStart, ectl::heWinbondEnd}) {
+        TSettingEntry &box = S(name);
+        if (box.Maximum > box.Minimum)
+            box.SetNumber(box.Number);
+    }
+    if (S(ectl::panWinbondEraseOptions).Shown)
+        EnableWinbondUI();
 }
 
 void TZenoFrame::updateEepromPageList()

@@ -309,6 +309,7 @@ void TZenoFrame::loadEraseSettings()
         Controls.Load(name, ini);
     for (const TEditorControl name : kEraseOptionsRest)
         Controls.Load(name, ini);
+    keepSectorRangeInBounds();
 }
 
 // Step 21: wait for state and the I2C clock.
