@@ -318,9 +318,9 @@ private:
         grid->addWidget(Bind.Choice(m_area.Ranges[0], m_area.Ranges, click()), row, 0, 1, 2);
         grid->addWidget(Bind.Choice(m_area.Ranges[1], m_area.Ranges, click()), row, 2, 1, 2);
         ++row;
-        grid->addWidget(Bind.Check(m_area.DiscardLeading, click()), row, 0, 1, 2);
-        grid->addWidget(Bind.Check(m_area.DiscardTrailing, click()), row, 2, 1, 2);
-        ++row;
+        // Stacked: side by side they widen the page past a narrow Builder.
+        grid->addWidget(Bind.Check(m_area.DiscardLeading, click()), row++, 0, 1, 4);
+        grid->addWidget(Bind.Check(m_area.DiscardTrailing, click()), row++, 0, 1, 4);
         auto *writeRange = new QWidget;
         Bind.Follow(writeRange, m_area.AutoRange);
         // One row each, so that the addresses show whole in a narrow Builder.
