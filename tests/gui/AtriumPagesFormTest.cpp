@@ -4,6 +4,7 @@
 // project, and a picture of each page.
 #include "mainprogram/devsuite/Atrium.h"
 
+#include "Common/devices/Device.h"
 #include "Common/devices/DeviceList.h"
 #include "Common/forms/NVRParametersFrame.h"
 #include "Common/project/FuseFrame.h"
@@ -15,6 +16,7 @@
 #include "mainprogram/devsuite/AtriumMuxPages.h"
 #include "mainprogram/fuses/FuseFrame.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
+#include "mainprogram/projecteditor/TargetDevicePage.h"
 #include "mainprogram/tools/ZenoConfig.h"
 #include "platform/Notifier.h"
 #include "support/StandInMainWindowHost.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QDir>
 #include <QMdiArea>
@@ -51,11 +54,12 @@ protected:
     void TearDown() override { TDocumentWindows::Clear(); }
 
     // A development project on a base project for device, as the project builder hands it over.
-    TfAtrium *suiteFor(const QByteArray &device)
+    TfAtrium *suiteFor(const QByteArray &device, const QByteArray &sections = {})
     {
         vextest::writeFile(dir.filePath("Board.ZENO"),
                            "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Zeno3 MK2\r\n"
-                           "[History]\r\nVextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=" + device + "\r\n");
+                           "[History]\r\nVextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=" + device + "\r\n"
+                               + sections);
         vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
         TfVxMDI *window = TDocumentWindows::Make(DocumentKinds::Development, host, &area, dir.filePath("Board.VDS"));
         TfZenoConfig::SetBaseProject(window, dir.filePath("Board.ZENO"));
@@ -230,6 +234,43 @@ TEST_F(AtriumPagesFormTest, TxPowerAndNvrViewsOfARadioChip)
     suite->tsAMSSettings->resize(900, 400);
     vextest::saveSnapshot(suite->tsAMSSettings, "Vextools_Atrium_AMS");
     vextest::saveSnapshot(suite->tsSpecial, "Vextools_Atrium_Special");
+}
+
+} // namespace
+
+namespace {
+
+// The suite borrows the editor's Target Device page: its Check ID sits beside
+// Select Device, the state machine panel on top, and the signature boxes keep
+// the device's lock.
+TEST_F(AtriumPagesFormTest, TheTargetDevicePageChecksTheIdAndKeepsTheSignatureLock)
+{
+    TfAtrium *suite = suiteFor("ATmega328P", "[Signature1]\r\nEnabled=1\r\nValue=0x1E950F\r\n");
+    ASSERT_TRUE(suite);
+    auto *target = suite->findChild<TTargetDevicePage *>();
+    ASSERT_TRUE(target);
+    for (int i = 0; i < suite->pcWiz->count(); ++i)
+        if (suite->pcWiz->widget(i) == target || suite->pcWiz->widget(i)->isAncestorOf(target))
+            suite->pcWiz->setCurrentIndex(i);
+    ASSERT_TRUE(QTest::qWaitFor([target] { return target->isVisible(); }));
+
+    QWidget *deviceGroup = target->btnSelectDevice->parentWidget();
+    auto *checkId = suite->findChild<QPushButton *>("btnCheckSig", Qt::FindChildrenRecursively);
+    ASSERT_TRUE(checkId);
+    EXPECT_EQ(checkId->parentWidget(), deviceGroup);
+    EXPECT_TRUE(checkId->isVisible());
+    EXPECT_LT(checkId->geometry().right(), target->btnSelectDevice->geometry().left());
+    auto *machine = suite->findChild<QWidget *>("panStateMachine");
+    ASSERT_TRUE(machine);
+    EXPECT_TRUE(target->isAncestorOf(machine));
+    EXPECT_EQ(static_cast<QBoxLayout *>(target->layout())->indexOf(machine), 0);
+    EXPECT_FALSE(suite->tsFirst->isAncestorOf(checkId));
+
+    ASSERT_FALSE(suite->State().ProjectFrame->FDevice->bAllowSignatureEdit);
+    EXPECT_TRUE(target->findChild<QCheckBox *>("chSignature1")->isChecked());
+    for (const char *box : {"chSignature1", "chSignature2", "chSignature3"})
+        EXPECT_FALSE(target->findChild<QCheckBox *>(box)->isEnabled()) << box;
+    vextest::saveSnapshot(suite, "Atrium_TargetDevice");
 }
 
 } // namespace

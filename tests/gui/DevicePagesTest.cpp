@@ -99,6 +99,115 @@ protected:
 
 std::unique_ptr<TDeviceList> DevicePagesTest::library;
 
+// The user's pick in the library dialog, by name.
+class LibraryPick final : public TDeviceChooser
+{
+public:
+    explicit LibraryPick(const TDeviceList &list) : m_list(list) {}
+    bool ChooseDevice(TDeviceList &, const QString &, bool, int, qint64, TDevice &device) override
+    {
+        return m_list.FindDeviceByName(Name, &device);
+    }
+    QString Name;
+
+private:
+    const TDeviceList &m_list;
+};
+
+// What the window shows of a project: its pages, its tasks with their ticks
+// and enables, and which controls show and with how many digits.
+QStringList shownProject(const TfZenoFrame &view, const TZenoFrame &state)
+{
+    QStringList lines;
+    for (int i = 0; i < view.pcWiz->count(); ++i)
+        if (view.pcWiz->isTabVisible(i))
+            lines << QStringLiteral("page ") + view.pcWiz->widget(i)->objectName();
+    for (int i = 0; i < view.lbOptions->count(); ++i) {
+        const QListWidgetItem *item = view.lbOptions->item(i);
+        lines << QStringLiteral("task %1 %2 %3")
+                     .arg(item->text(), item->checkState() == Qt::Checked ? "ticked" : "unticked",
+                          item->flags() & Qt::ItemIsEnabled ? "enabled" : "disabled");
+    }
+    lines << QStringLiteral("flash checksum ") + state.S(ectl::stFlashCRC).Text;
+    for (const TSettingDef &def : EditorControls()) {
+        const TSettingEntry &entry = state.S(TEditorControl{def.Name});
+        lines << QStringLiteral("%1 shown=%2 digits=%3").arg(QLatin1String(def.Name)).arg(entry.Shown).arg(entry.Digits);
+    }
+    return lines;
+}
+
+// A project of that type on that device, with more sections after.
+QByteArray projectOn(const char *type, const QByteArray &device, const QByteArray &sections)
+{
+    return QByteArray("[Project Header]\r\nUnique Id=DEVICE\r\nTarget Prog=Zeno3 MK2\r\nProject Type=") + type
+        + "\r\n[History]\r\nVextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=" + device + "\r\n" + sections;
+}
+
+const char *const kProjectTypes[] = {"Standalone - Keypad Control", "Standalone - Remote TTL Port I/O Control",
+                                     "Standalone - Autostart (Target Connect/Disconnect)", "Standalone - Target Run",
+                                     "PC Control - Project ends in Programming Mode"};
+
+TEST_F(DevicePagesTest, ADeviceChosenInTheWindowShowsWhatTheSavedProjectShowsWhenReopened)
+{
+    QStringList names;
+    for (const QString &file : QDir(vextest::fixturePath("../../data/Lib")).entryList({"*.xml"}))
+        names << QFileInfo(file).baseName();
+    ASSERT_GE(names.size(), 6);
+    LibraryPick pick(*library);
+    vextest::writeFile(folder.filePath(QStringLiteral("firmware.hex")),
+                       ":100000000C9434000C943E000C943E000C943E0082\r\n:00000001FF\r\n");
+    for (const QString &from : {QStringLiteral("ATmega328P"), QStringLiteral("ZM5101"), QStringLiteral("W25Q64JV")})
+        for (const QString &to : names) {
+            if (from == to)
+                continue;
+            for (const char *type : kProjectTypes) {
+                SCOPED_TRACE((from + " to " + to + ", " + type).toStdString());
+                const QString file = folder.filePath(QStringLiteral("Change.ZENO"));
+                QFile::remove(file);
+                vextest::writeFile(file, projectOn(type, from.toLatin1(),
+                                                   "[Options]\r\nELF File=1\r\nRetries=1\r\nSecurity Settings=1\r\n"
+                                               "Post-Erase Fuse Settings=1\r\nLock Device=1\r\n"
+                                               "[Flash]\r\nRadio=1\r\nRelative Path=firmware.hex\r\n"));
+                host.reset();
+                state = std::make_unique<TZenoFrame>();
+                state->FDeviceList = library.get();
+                state->OnSelectVoltage = [](const TDevice &) { return 0; };
+                state->Init(file, false);
+                host = std::make_unique<QWidget>();
+                host->resize(1000, 700);
+                state->FDeviceChooser = &pick;
+                showView();
+                auto *page = qobject_cast<TTargetDevicePage *>(view->Page(ectl::tsTarget));
+                ASSERT_TRUE(page);
+                view->pcWiz->setCurrentWidget(page);
+                pick.Name = to;
+                messages.queueAnswer(mrYes);
+                QTest::mouseClick(page->btnSelectDevice, Qt::LeftButton);
+                ASSERT_EQ(state->FDevice->DeviceName, to);
+                const QStringList chosen = shownProject(*view, *state);
+                ASSERT_TRUE(state->Save());
+
+                host.reset();
+                state = std::make_unique<TZenoFrame>();
+                state->FDeviceList = library.get();
+                state->Init(file, false);
+                host = std::make_unique<QWidget>();
+                host->resize(1000, 700);
+                showView();
+                const QStringList reopened = shownProject(*view, *state);
+                // Lines of one side only, so a failure names what differs.
+                QStringList onlyChosen, onlyReopened;
+                for (const QString &line : chosen)
+                    if (!reopened.contains(line))
+                        onlyChosen << line;
+                for (const QString &line : reopened)
+                    if (!chosen.contains(line))
+                        onlyReopened << line;
+                EXPECT_EQ(onlyChosen, onlyReopened);
+            }
+        }
+}
+
 TEST_F(DevicePagesTest, SelectDeviceFillsThePageAndTheSignatureBoxesStoreWhatIsTyped)
 {
     open(ectl::tsTarget);
@@ -257,3 +366,62 @@ TEST_F(DevicePagesTest, BrowsingAnElfFileSplitsItAndShowsTheFiles)
 }
 
 } // namespace
+
+TEST_F(DevicePagesTest, ADeviceWithoutEepromClearsTheEepromOperationSaysSoAndTheProjectCompiles)
+{
+    const QString file = folder.filePath(QStringLiteral("NoEeprom.ZENO"));
+    vextest::writeFile(folder.filePath(QStringLiteral("firmware.hex")),
+                       ":100000000C9434000C943E000C943E000C943E0082\r\n:00000001FF\r\n");
+    vextest::writeFile(folder.filePath(QStringLiteral("data.hex")), ":0100000055AA\r\n:00000001FF\r\n");
+    for (const TModalResult answer : {mrYes, mrNo}) {
+        SCOPED_TRACE(int(answer));
+        vextest::writeFile(file, projectOn("Standalone - Keypad Control", "ATmega328P", "[Options]\r\nELF File=1\r\n"
+                                            "Security Settings=1\r\n[Flash]\r\nRadio=1\r\n"
+                                            "Relative Path=firmware.hex\r\n[EEPROM]\r\nRadio=1\r\nRelative Path=data.hex\r\n"));
+        host.reset();
+        state = std::make_unique<TZenoFrame>();
+        state->FDeviceList = library.get();
+        state->OnSelectVoltage = [](const TDevice &) { return 0; };
+        state->Init(file, false);
+        host = std::make_unique<QWidget>();
+        host->resize(1000, 700);
+        LibraryPick pick(*library);
+        state->FDeviceChooser = &pick;
+        showView();
+        ASSERT_TRUE(state->S(ectl::tsEeprom).Shown);
+        // The previous device's fuse rows, kept in the project.
+        ASSERT_FALSE(state->fFuseLockBytes->Rows().isEmpty());
+        state->fFuseLockBytes->AddFuseItems(true, QString());
+        auto *page = qobject_cast<TTargetDevicePage *>(view->Page(ectl::tsTarget));
+        ASSERT_TRUE(page);
+        view->pcWiz->setCurrentWidget(page);
+        messages.clear();
+        pick.Name = QStringLiteral("W25Q64JV");
+        messages.queueAnswer(answer);
+        QTest::mouseClick(page->btnSelectDevice, Qt::LeftButton);
+        ASSERT_EQ(state->FDevice->DeviceName, "W25Q64JV");
+        ASSERT_FALSE(messages.messages().isEmpty());
+        const QString asked = messages.messages()[0].text;
+        EXPECT_TRUE(asked.contains("- EEPROM operation (now 'None')")) << asked.toStdString();
+        EXPECT_TRUE(asked.contains("- ELF File task")) << asked.toStdString();
+        EXPECT_EQ(stored("EEPROM", "Radio"), "0");
+        EXPECT_EQ(stored("Options", "ELF File"), "0");
+        EXPECT_FALSE(view->pcWiz->isTabVisible(view->pcWiz->indexOf(view->Page(ectl::tsEeprom))));
+
+        // The fuse section holds the new device's rows only.
+        const TFuseFrame &fuses = *state->fFuseLockBytes;
+        QStringList keys;
+        TVXIniFile(file).ReadSection(fuses.FSection, keys);
+        const qsizetype items = std::count_if(keys.begin(), keys.end(), [](const QString &key) {
+            return key.startsWith("Item ") && key.endsWith(" Value");
+        });
+        if (answer == mrYes)
+            EXPECT_EQ(items, fuses.Rows().size());
+
+        messages.clear();
+        QString report;
+        state->OnBuildReport = [&report](const QString &text) { report = text; };
+        EXPECT_TRUE(state->actSaveAndCompileExecute())
+            << (messages.messages().isEmpty() ? std::string() : messages.messages().last().text.toStdString());
+    }
+}

@@ -292,3 +292,15 @@ TEST_F(EditorFollowsProjectTest, TheNoticesOfALoadShowOverTheLoadedPages)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorFollowsProjectTest, TheRadioChipsEepromAreaIsNamedNvrOnItsTab)
+{
+    open("ZM5101");
+    ASSERT_TRUE(tabShown(ectl::tsEeprom));
+    EXPECT_EQ(view->pcWiz->tabText(view->pcWiz->indexOf(view->Page(ectl::tsEeprom))), "NVR");
+    EXPECT_TRUE(tasks().contains("NVR Area Programming Options"));
+}
+
+} // namespace

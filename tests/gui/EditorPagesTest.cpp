@@ -245,10 +245,36 @@ TEST_F(EditorPagesTest, TheOscillatorIsChosenItsCalibrationPlacedAndSetDefaultRe
     state->FDevice->OscCalInfo[0].OscCal[0] = 0x80;
     state->S(ectl::radInternalOscillator).Enabled = true;
     view->Refresh();
-    QTest::mouseClick(find<QRadioButton>("radInternalOscillator"), Qt::LeftButton);
+    {
+        // The warning shows over a page already brought up to date.
+        struct TWatching final : platform::Notifier
+        {
+            std::function<void()> OnShow;
+            QStringList Texts;
+            TModalResult showMessage(const QString &text, TMsgDlgType, TMsgDlgButtons) override
+            {
+                Texts << text;
+                OnShow();
+                return mrOk;
+            }
+        } watching;
+        auto *external = find<QRadioButton>("radExternalOscillator");
+        auto *internal = find<QRadioButton>("radInternalOscillator");
+        auto *frequencies = find<QComboBox>("cbOscillatorFrequencies");
+        QStringList ticked;
+        watching.OnShow = [&] {
+            ticked << QStringLiteral("%1 %2 %3")
+                          .arg(external->isChecked())
+                          .arg(internal->isChecked())
+                          .arg(frequencies->isEnabled());
+        };
+        const platform::ScopedNotifier scopedWatch(watching);
+        QTest::mouseClick(internal, Qt::LeftButton);
+        ASSERT_EQ(watching.Texts.size(), 1) << "changing the oscillator on its page warns";
+        EXPECT_TRUE(watching.Texts[0].startsWith("Operation: Select Target Device Oscillator\n"));
+        EXPECT_EQ(ticked, QStringList{"0 1 1"}) << "external, internal ticked, frequencies enabled when the box shows";
+    }
     EXPECT_EQ(stored("Config Structure", "ExternalOscillator"), "0");
-    ASSERT_FALSE(messages.messages().isEmpty()) << "changing the oscillator on its page warns";
-    EXPECT_TRUE(messages.messages().last().text.startsWith("Operation: Select Target Device Oscillator\n"));
     EXPECT_FALSE(find<QRadioButton>("radExternalOscillator")->isChecked());
 
     auto *write = find<QCheckBox>("chWriteCalibrationByte");
@@ -475,6 +501,9 @@ TEST_F(EditorPagesTest, SectorEraseIsChosenItsRangeTypedAndItsSectorsShown)
     option->setCurrentIndex(0);
     QTest::keyClick(option, Qt::Key_Down);
     EXPECT_EQ(stored("Erase Options", "Winbond Option"), "1");
+    // A project that never had a range starts on the first whole sector.
+    EXPECT_EQ(find<THexEdit>("heWinbondEnd")->IntValue(), 0xFFF);
+    EXPECT_EQ(find<THexEdit>("heWinbondSize")->IntValue(), 0x1000);
     auto *start = find<THexEdit>("heWinbondStart");
     ASSERT_TRUE(start->isEnabled());
     vextest::typeInto(start, "0x1000");
@@ -601,3 +630,33 @@ TEST_F(EditorPagesTest, ASpinEditIsBlankOnlyWhileItHasTheFocus)
 }
 
 } // namespace
+
+// Buttons that only the development suite answers never show in the Builder,
+// even where the page's entries would show them.
+TEST_F(EditorPagesTest, SuiteButtonsDoNotShowInTheBuilder)
+{
+    const struct
+    {
+        TEditorControl Page;
+        TEditorControl Button;
+    } cases[] = {{ectl::tsTargetOscillator, ectl::btnReadOscCal},
+                 {ectl::tsErase, ectl::btnTargetErase},
+                 {ectl::tsZenoPSU, ectl::btnGetVoltage},
+                 {ectl::tsZenoPSU, ectl::btnPowerUp},
+                 {ectl::tsZenoPSU, ectl::btnReset}};
+    open("ATmega328P", ectl::tsTargetOscillator);
+    // The internal oscillator with its calibration byte, as a user picks it.
+    state->FDevice->OscCalInfo[0].OscCal[0] = 0x80;
+    state->UpdateDevicePanel(false, false, false, false);
+    state->S(ectl::radInternalOscillator).Checked = true;
+    state->radOscillatorClick(ectl::radInternalOscillator);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Button.Name);
+        state->S(c.Button).Shown = true;
+        state->S(c.Button).Enabled = true;
+        showPage(c.Page);
+        auto *button = find<QPushButton>(c.Button.Name);
+        ASSERT_TRUE(button);
+        EXPECT_FALSE(button->isVisible());
+    }
+}

@@ -1475,13 +1475,15 @@ vextest::StandInMainWindowHost &suiteHost(FormStage &stage)
 }
 
 // A project source for a device of the shipped library, its pages in tabs.
-QWidget *projectBuilder(FormStage &stage)
+QWidget *projectBuilder(FormStage &stage, const QByteArray &device = "ATmega328P", const QByteArray &header = {},
+                        const QByteArray &sections = {})
 {
     auto &host = suiteHost(stage);
     QMdiArea &area = workArea(stage);
     const QString source = stage.path(QStringLiteral("Board.ZENO"));
-    vextest::writeFile(source, "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\n[History]\r\n"
-                               "Vextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=ATmega328P\r\n");
+    vextest::writeFile(source, "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\n" + header
+                                   + "[History]\r\nVextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=" + device
+                                   + "\r\n" + sections);
     new TfZenoConfig(&area, host, source, false);
     return &area;
 }
@@ -1784,7 +1786,15 @@ const FormRow kForms[] = {
     {"Vextools_VppCalib", [](FormStage &s) { return calibrationWizard<TfVppCalib>(s, 13.0); }},
     {"Vextools_ContinuousRead", continuousRead},
     {"Vextools_ProgCredits", programmerCredits},
-    {"Vextools_ProjectBuilder", projectBuilder, nullptr, true},
+    {"Vextools_ProjectBuilder", [](FormStage &s) { return projectBuilder(s); }, nullptr, true},
+    // The radio chip's flash range typed in, and the target sense of a PC-controlled project.
+    {"Vextools_ProjectBuilderRadioChip",
+     [](FormStage &s) {
+         vextest::writeFile(s.path("radio.bin"), QByteArray(0x1000, '\x5A'));
+         return projectBuilder(s, "ZM5101", "Project Type=PC Control - Project ends in Programming Mode\r\n",
+                               "[Flash]\r\nRadio=1\r\nRelative Path=radio.bin\r\nAutoRange=1\r\n");
+     },
+     nullptr, true},
     {"Common_SelectDevice", selectDevice},
     {"Vextools_TextEditor", textEditor},
     {"Vextools_Welcome", welcome},

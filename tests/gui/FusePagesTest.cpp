@@ -5,6 +5,7 @@
 // reader.
 #include "Common/devices/DeviceList.h"
 #include "Common/files/PRJReader.h"
+#include "Common/project/FuseFile.h"
 #include "Common/project/FuseFrame.h"
 #include "Common/project/FuseFrameFixture.h"
 #include "Common/project/ProjectCompiler.h"
@@ -63,6 +64,17 @@ protected:
 
     // The project builder's editor on a project of the device with its fuse
     // tasks ticked and every set programmed.
+    // The host's file dialogs: Export and Import use this file.
+    struct TFuseFilePick final : TFuseFileChooser
+    {
+        QString File;
+        QString ChooseFileToOpen(const QString &, const QString &, const QString &, const QString &) override
+        {
+            return File;
+        }
+        QString ChooseFileToSave(const QString &, const QString &, const QString &) override { return File; }
+    } fuseFiles;
+
     void open(const QString &device)
     {
         source = folder.filePath("Fuses.ZENO");
@@ -78,6 +90,7 @@ protected:
         vextest::writeFile(source, text);
         state = std::make_unique<TZenoFrame>();
         state->FDeviceList = library;
+        state->FOpenDialog = &fuseFiles;
         state->Init(source, false);
         host = std::make_unique<QWidget>();
         host->resize(900, 640);
@@ -245,6 +258,21 @@ TEST_F(FusePagesTest, Atmega328PBitsToggleAndTheHexEntrySetsTheWholeSet)
     EXPECT_EQ(block.PreEraseFuseBytes[0][3], 0x7F);
     EXPECT_EQ(block.PreEraseFuseBytes[0][9], 0x7F);
     EXPECT_EQ(block.PreEraseFuseBytes[1][3], 0xD9);
+
+    // A read-only bit keeps its value: the entry shows the byte the compile writes.
+    messages.clear();
+    withDialog<TfEnterFuseValues>([&] { QTest::mouseClick(fuses->btnEditValue, Qt::LeftButton); },
+                                  [](TfEnterFuseValues &dialog) {
+                                      vextest::typeInto(dialog.heFuse[1], "0xFF");
+                                      QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+                                  });
+    ASSERT_EQ(messages.messages().size(), 1);
+    const QString told = messages.messages()[0].text;
+    EXPECT_EQ(messages.messages()[0].type, mtWarning);
+    EXPECT_TRUE(told.contains("0xFF\t\t0xDF\n")) << told.toStdString();
+    EXPECT_TRUE(told.contains("Read-only fuse bits keep their value: SPIEN")) << told.toStdString();
+    EXPECT_EQ(fuses->labLocalFuses->text(), "LOW:0x7F, HIGH:0xDF, Extended:0xFF");
+    EXPECT_EQ(compiled().PreEraseFuseBytes[1][3], 0xDF);
 }
 
 TEST_F(FusePagesTest, XmegaFieldsTakeAnEntryOrAHexValue)
@@ -361,4 +389,28 @@ TEST_F(FusePagesTest, SigmaLockBytesAsBitBoxesOrHexValues)
     const NEW_FUSE_IMAGE block = compiled();
     EXPECT_EQ(block.LockBytes1[0], 0xC5);
     EXPECT_EQ(block.LockBytes1[3], 0x3C);
+}
+
+TEST_F(FusePagesTest, AnImportedFileWhoseHexValuesDisagreeNamesHowTheProjectProgramsTheDevice)
+{
+    open("ATmega328P");
+    TfFuseFrame *fuses = page(ectl::tsPreErase);
+    ASSERT_TRUE(fuses);
+    fuseFiles.File = folder.filePath("Board.VFF");
+    QTest::mouseClick(fuses->btnExport, Qt::LeftButton);
+    ASSERT_TRUE(QFileInfo::exists(fuseFiles.File));
+    TVXIniFile file(fuseFiles.File);
+    file.WriteString(FuseFile::kHexFuses, FuseFile::kValues, "0x00,0x00,0x00");
+    ASSERT_TRUE(file.UpdateFile());
+
+    messages.clear();
+    QTest::mouseClick(fuses->btnImport, Qt::LeftButton);
+    QStringList texts;
+    for (const auto &message : messages.messages())
+        texts << message.text;
+    const QString mismatch = texts.filter("Fuse Setting Mismatch in fuse file").value(0);
+    ASSERT_FALSE(mismatch.isEmpty()) << texts.join("\n---\n").toStdString();
+    EXPECT_TRUE(mismatch.contains("Device:\t\t\tATmega328P\nProgramming mode:\tSPI\nLibrary version:\t\t"
+                                  + state->FDevice->Version + "\n"))
+        << mismatch.toStdString();
 }

@@ -102,12 +102,12 @@ TEST_F(ZenoFrameFormTest, ANewProjectIsWalkedWithNextAndBack)
     click(view->btnNext);
     ASSERT_EQ(shownPage(), "tsHeader");
 
-    // An empty Unique Id is refused, and clearing it switches Next off.
+    // Next waits for a Unique Id, and clearing it switches Next off again.
     EXPECT_TRUE(view->edUniqueId->text().isEmpty());
+    EXPECT_FALSE(view->btnNext->isEnabled()) << "the header page has no Unique Id yet";
     click(view->btnNext);
     EXPECT_EQ(shownPage(), "tsHeader");
-    ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_EQ(messages.messages()[0].text, "Please enter a valid filename for Unique Id");
+    EXPECT_TRUE(messages.messages().isEmpty());
     vextest::typeInto(view->edUniqueId, "x");
     EXPECT_TRUE(view->btnNext->isEnabled());
     vextest::typeInto(view->edUniqueId, QString());

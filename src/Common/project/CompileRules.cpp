@@ -136,17 +136,17 @@ bool TCompileRules::checkBeforeFill(QString &errors)
     if (!f.FTypeTargetRun && (device.UniqueId == 0 || device.DeviceName.isEmpty()))
         return stop(errors, QStringLiteral("Please select a valid target device, before tryng to build!"),
                     ectl::tsTarget);
-    if (!ticked(ectl::radFlashNone) && !f.FFlashFileValid)
+    if (shown(ectl::tsFlash) && !ticked(ectl::radFlashNone) && !f.FFlashFileValid)
         return stop(errors,
                     QStringLiteral("Please Select Valid Flash Options before continuing!\n")
                         + entry(ectl::stFlashStatus).Text,
                     ectl::tsFlash);
-    if (!ticked(ectl::radUserSigNone) && !f.FUserSigFileValid)
+    if (shown(ectl::tsUserSig) && !ticked(ectl::radUserSigNone) && !f.FUserSigFileValid)
         return stop(errors,
                     QStringLiteral("Please Select Valid ") + f.FUserSigAreaName
                         + QStringLiteral(" Options before continuing!\n") + entry(ectl::stUserSigStatus).Text,
                     ectl::tsUserSig);
-    if (!ticked(ectl::radEepromNone) && !f.FEepromFileValid)
+    if (shown(ectl::tsEeprom) && !ticked(ectl::radEepromNone) && !f.FEepromFileValid)
         return stop(errors,
                     QStringLiteral("Please Select Valid ") + f.FEepromAreaName
                         + QStringLiteral(" Options before continuing!!\n") + entry(ectl::stEepromStatus).Text,

@@ -281,7 +281,8 @@ void TFuseFrame::AddFuseItems(bool store, const QString &values)
             data.Description = bit.Description;
             data.EnumName = bit.Enum;
             flagsInto(data, bit.Flags);
-            data.BitIsZero = given < 0 ? bit.Default : (given & bit.OrokMask) == 0;
+            // A read-only bit keeps the library's value whatever is entered.
+            data.BitIsZero = given < 0 || data.ReadOnly ? bit.Default : (given & bit.OrokMask) == 0;
             addRow(bit.Name, data, bitRowText(lock, i, j, data, given));
         }
     };
@@ -330,9 +331,13 @@ void TFuseFrame::AddFuseItems(bool store, const QString &values)
         }
     }
 
-    if (store && FWorkFile)
+    if (store && FWorkFile) {
         for (int r = 0; r < m_rows.size(); ++r)
             storeItem(r);
+        // Rows of the previous device go: the new device's rows replace them.
+        for (qsizetype r = m_rows.size(); FWorkFile->ValueExists(FSection, itemKey(int(r))); ++r)
+            FWorkFile->DeleteKey(FSection, itemKey(int(r)));
+    }
     m_firstColumnCaption = !m_rows.isEmpty() && m_rows.first().Data.WholeByte && !IsSigmaFuseUI()
                                ? QStringLiteral("Fuses (Hex Values)")
                                : QStringLiteral("Fuses");
@@ -700,6 +705,26 @@ QString TFuseFrame::hexValuesText()
     return hex;
 }
 
+// The read-only bit rows whose value in the entered bytes is not the one
+// they keep.
+QStringList TFuseFrame::keptReadOnlyBits(const QString &entered) const
+{
+    QStringList kept;
+    for (const TFuseRow &row : m_rows) {
+        const TFuseData &data = row.Data;
+        if (!data.ReadOnly || data.WholeByte)
+            continue;
+        const int given =
+            HexToInt(platform::trimBlanksAndControls(gGetWord(entered, data.ByteIndex + 1, QStringLiteral(","))), -1);
+        if (given < 0)
+            continue;
+        const quint8 mask = bitRecord(isLockSet(), data.ByteIndex, data.BitIndex)->OrokMask;
+        if (((given & mask) == 0) != data.BitIsZero)
+            kept << row.Caption;
+    }
+    return kept;
+}
+
 QString TFuseFrame::fuseTableMessage(const QString &action, const QString &valueHeading, const QString &given,
                                      const QString &converted, bool &differ)
 {
@@ -763,8 +788,11 @@ void TFuseFrame::btnEditValueClick(bool hexEntry)
         AddFuseItems(true, entered);
         const QString converted = hexValuesText();
         bool differ = false;
-        const QString text = fuseTableMessage(QStringLiteral("Convert Hex Fuse Values"),
-                                              QStringLiteral("Entered Value"), entered, converted, differ);
+        QString text = fuseTableMessage(QStringLiteral("Convert Hex Fuse Values"), QStringLiteral("Entered Value"),
+                                        entered, converted, differ);
+        const QStringList kept = keptReadOnlyBits(entered);
+        if (!kept.isEmpty())
+            text += QStringLiteral("\n\nRead-only fuse bits keep their value: ") + kept.join(QStringLiteral(", "));
         if (differ)
             platform::currentNotifier().showMessage(text, mtWarning, {mbOK});
         else

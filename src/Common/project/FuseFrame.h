@@ -278,6 +278,7 @@ private:
     QString hexValuesText();
     void applyEnables();
     void fireChanged();
+    QStringList keptReadOnlyBits(const QString &entered) const;
     QString fuseTableMessage(const QString &action, const QString &valueHeading, const QString &given,
                              const QString &converted, bool &differ);
 

@@ -114,8 +114,14 @@ TZenoFrame::TZenoFrame(QObject *owner)
     RebuildTaskList();
     FDevice = std::make_unique<TDevice>();
 
-    for (const TFuseSetUp &set : kFuseSets)
-        this->*set.Frame = new TFuseFrame(this);
+    for (const TFuseSetUp &set : kFuseSets) {
+        TFuseFrame *frame = new TFuseFrame(this);
+        // The import's mismatch box names how the project programs the device.
+        frame->EditorOwner = [this]() -> std::optional<TFuseEditorOwner> {
+            return TFuseEditorOwner{FDevice->MicroType, pageShown(ectl::tsJTAGSettings)};
+        };
+        this->*set.Frame = frame;
+    }
     fPreProgFrame = new TPreProgState(this);
     EraseFrame = new TEraseFrame(this);
     TargetClockFrame = new TTargetClockMode(this);

@@ -119,6 +119,8 @@ public:
     void UpdateDevicePanel(bool writeFuseDefaults, bool resetPreProgramming, bool jtagDefault,
                            bool baudRateDefault) override;
     bool SelectDevice(quint64 signatureFilter) override;
+    // The optional pages and the task list, from the project's state.
+    void UpdateTaskPages();
     void btnSelectDeviceClick();
     int GetProgrammer() const override;
     void cbProjectTypeChange(const QString &sender) override;
@@ -612,7 +614,6 @@ private:
     static bool selectTextCaseBlind(TSettingEntry &combo, const QString &text);
     void loadTargetSections();
     void loadProjectType();
-    void applyTaskTicks();
     void warnLibraryChanged(const QString &storedVersion);
     void loadConfigSections();
     void loadSignatures();
@@ -667,7 +668,14 @@ private:
     void updateSignatureLayout();
     void updateI2CClockList();
     void updateJTAGLimits(bool jtagDefault);
-    void updateTaskList();
+    bool taskOption(const char *key, bool fallback) const;
+    bool nextAllowedOnPage() const;
+    void keepSectorRangeInBounds();
+    bool memoryPageOffered(TArea which) const;
+    bool updateOverlayBox();
+    QStringList clearHiddenTasks();
+    bool offersElfFile() const;
+    bool offersLockDevice() const;
     void updateSPIMode();
     void clearDevicePanel();
     bool pageShown(TEditorControl page) const;

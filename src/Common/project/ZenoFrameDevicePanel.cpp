@@ -47,14 +47,14 @@ void TZenoFrame::UpdateDevicePanel(bool writeFuseDefaults, bool resetPreProgramm
         clearDevicePanel();
         if (!FClosing)
             updateSubFrames(false, true);
+        UpdateTaskPages();
         return;
     }
     const TDevice &d = *FDevice;
     updateDeviceFacts();
     updateMemoryPages();
     updateFamilyPanels();
-    if (S(ectl::panEraseContainer).Shown)
-        updateErasePage();
+    updateErasePage();
     S(ectl::radEraseAll).Shown = d.MicroType == 14 || d.MicroType == 25;
     S(ectl::radProgErase).Shown = S(ectl::radEraseAll).Shown;
 
@@ -139,9 +139,37 @@ void TZenoFrame::UpdateDevicePanel(bool writeFuseDefaults, bool resetPreProgramm
 
     updateJTAGLimits(jtagDefault);
     EraseFrame->Initalise(FDevice.get(), FWorkFile.get());
-    updateTaskList();
+    UpdateTaskPages();
     S(ectl::grOP4).Shown = FProgrammer != ptKodo1A;
     updateSPIMode();
+}
+
+bool TZenoFrame::memoryPageOffered(TArea which) const
+{
+    const TDevice &d = *FDevice;
+    if (FTypeTargetRun || d.UniqueId == 0)
+        return false;
+    const bool sigma = d.GetIsSigmaDevice();
+    switch (which) {
+    case TArea::Flash:
+        return d.FlashSize != 0;
+    case TArea::Eeprom:
+        return d.EepromSize != 0 && !(sigma && (FVDSMode || FWizardMode));
+    case TArea::UserSig:
+        return d.UserSignatureSize != 0 && !sigma;
+    }
+    return false;
+}
+
+// The Tx power overlay is the Sigma device's; true when it is ticked.
+bool TZenoFrame::updateOverlayBox()
+{
+    TSettingEntry &overlayBox = S(ectl::chOverlayPowerSettings);
+    overlayBox.Shown = FDevice->GetIsSigmaDevice();
+    const bool overlay = overlayBox.Shown && overlayBox.Checked;
+    S(ectl::grSigmaPowerOptions).Shown = overlay;
+    S(ectl::grFlashBuffer).Shown = !overlay;
+    return overlay;
 }
 
 void TZenoFrame::updateDeviceFacts()
@@ -184,8 +212,9 @@ void TZenoFrame::updateMemoryPages()
 {
     const TDevice &d = *FDevice;
     const bool sigma = d.GetIsSigmaDevice();
-    setPage(ectl::tsFlash, d.FlashSize != 0 && !FTypeTargetRun);
-    setPage(ectl::tsEeprom, d.EepromSize != 0 && !FTypeTargetRun && !(sigma && (FVDSMode || FWizardMode)));
+    setPage(ectl::tsFlash, memoryPageOffered(TArea::Flash));
+    setPage(ectl::tsEeprom, memoryPageOffered(TArea::Eeprom));
+    updateOverlayBox();
     S(ectl::spErasePause).Maximum =
         d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice() ? 655350 : 65535;
 
@@ -207,7 +236,7 @@ void TZenoFrame::updateMemoryPages()
         panel.Enabled = !entire.Checked && blank.Checked && blank.Enabled;
         panel.Shown = entire.Enabled;
     }
-    setPage(ectl::tsUserSig, d.UserSignatureSize != 0 && !sigma && !FTypeTargetRun);
+    setPage(ectl::tsUserSig, memoryPageOffered(TArea::UserSig));
 
     const QString hint = sigma ? QStringLiteral("Select required programming operation for FLASH File.")
                                : QStringLiteral("Select required programming / verify operation for FLASH File.");
@@ -301,6 +330,20 @@ void TZenoFrame::updateErasePage()
     end.Alignment = align;
     end.Maximum = double(d.EraseSectorSize) - 1;
     S(ectl::heWinbondSectorSize).Number = align;
+    keepSectorRangeInBounds();
+}
+
+// A sector range outside the device's bounds (a project that never had one
+// reads 0 for its end) is brought to the nearest it allows.
+void TZenoFrame::keepSectorRangeInBounds()
+{
+    for (const TEditorControl name : {ectl::heWinbondStart, ectl::heWinbondEnd}) {
+        TSettingEntry &box = S(name);
+        if (box.Maximum > box.Minimum)
+            box.SetNumber(box.Number);
+    }
+    if (S(ectl::panWinbondEraseOptions).Shown)
+        EnableWinbondUI();
 }
 
 void TZenoFrame::updateEepromPageList()
@@ -619,16 +662,73 @@ void TZenoFrame::updateJTAGLimits(bool jtagDefault)
     }
 }
 
-void TZenoFrame::updateTaskList()
+bool TZenoFrame::taskOption(const char *key, bool fallback) const
+{
+    return FWorkFile ? FWorkFile->ReadBool(kOptions, QLatin1String(key), fallback) : fallback;
+}
+
+bool TZenoFrame::offersElfFile() const
+{
+    return FDevice->UniqueId == 0 || (SupportsELFFile(FDevice->MicroType) && !FDevice->GetIsSigmaDevice());
+}
+
+bool TZenoFrame::offersLockDevice() const
+{
+    return FDevice->UniqueId == 0 || FDevice->GetIsCorvaneDevice();
+}
+
+// The optional pages and the task list, from the project's ticks, the device
+// and the project type: the same at a device change and at a load.
+void TZenoFrame::UpdateTaskPages()
 {
     const TDevice &d = *FDevice;
     const bool sigma = d.GetIsSigmaDevice();
+    const bool fuses = !FTypeTargetRun;
+    const bool fusePages = fuses && !FVDSMode;
+
+    const bool elf = offersElfFile() && taskOption("ELF File", false);
+    setPage(ectl::tsELFFile, elf);
+    const bool lockDevice = offersLockDevice() && taskOption("Lock Device", false);
+    setPage(ectl::tsLockDevice, lockDevice);
+    const bool retries = fuses && taskOption("Retries", false);
+    setPage(ectl::tsRetries, retries);
+    S(ectl::tsUserSig).Caption =
+        d.GetIsEnergyMicroDevice() ? QStringLiteral("User Data Page") : QStringLiteral("User Signature Row");
+    setPage(ectl::tsUserSig, memoryPageOffered(TArea::UserSig));
+
+    struct TFuseTask
+    {
+        TFuseFrame *Frame;
+        TEditorControl Page;
+        bool Offered;
+        bool Ticked;
+    };
+    const TFuseTask fuseTasks[] = {
+        {fFusePreErase, ectl::tsPreErase, d.bPreEraseFuseEnabled, FOptPreErase},
+        {fFusePostErase, ectl::tsPostErase, d.bPostEraseFuseEnabled, FOptPostErase},
+        {fFusePreLock, ectl::tsPreLock, d.bPreLockFuseEnabled, FOptPreLock},
+    };
+    for (const TFuseTask &task : fuseTasks)
+        setPage(task.Page, fusePages && task.Offered && !task.Frame->Rows().isEmpty() && task.Ticked);
+    if (sigma && fuses && FWorkFile && !fFuseLockBytes->Rows().isEmpty()) {
+        FOptSecurity = taskOption("Security Settings", true);
+        FWorkFile->WriteBool(kOptions, QStringLiteral("Security Settings"), FOptSecurity);
+    }
+    setPage(ectl::tsLockBytes,
+            fusePages && !d.GetIsAMSDevice() && !fFuseLockBytes->Rows().isEmpty() && FOptSecurity);
+    bool crc = false;
+    if (sigma && fuses) {
+        crc = taskOption("CRC32", true);
+        if (FWorkFile)
+            FWorkFile->WriteBool(kOptions, QStringLiteral("CRC32"), crc);
+    }
+    setPage(ectl::tsCRC32, crc);
+
     lbOptions.clear();
     AddItemToListBox(QStringLiteral("Header Information"), true, false);
     AddItemToListBox(QStringLiteral("Target Programmer"), true, false);
-    // The optional pages keep their state over a refresh: their ticks show it.
     if (!sigma)
-        AddItemToListBox(QStringLiteral("ELF File"), pageShown(ectl::tsELFFile), true);
+        AddItemToListBox(QStringLiteral("ELF File"), elf, offersElfFile());
     AddItemToListBox(QStringLiteral("Target Device"), true, false);
     if (pageShown(ectl::tsTargetOscillator))
         AddItemToListBox(QStringLiteral("Target Oscillator"), true, false);
@@ -647,10 +747,9 @@ void TZenoFrame::updateTaskList()
     if (d.GetIsAMSDevice()) {
         if (pageShown(ectl::tsFlash))
             AddItemToListBox(QStringLiteral("FLASH Area Programming Options"), true, false);
-        AddItemToListBox(QStringLiteral("Retries"), pageShown(ectl::tsRetries), true);
+        AddItemToListBox(QStringLiteral("Retries"), retries, true);
         return;
     }
-    const bool fuses = !FTypeTargetRun;
     if (fuses && !fFusePreErase->Rows().isEmpty() && d.bPreEraseFuseEnabled)
         AddItemToListBox(QStringLiteral("Pre-Erase Fuse Settings"), FOptPreErase, true);
     AddItemToListBox(QStringLiteral("Erase"), true, false);
@@ -668,26 +767,13 @@ void TZenoFrame::updateTaskList()
                          true, false);
     if (fuses && !fFusePreLock->Rows().isEmpty() && d.bPreLockFuseEnabled)
         AddItemToListBox(QStringLiteral("Pre-Lock Fuse Settings"), FOptPreLock, true);
-    if (fuses && !fFuseLockBytes->Rows().isEmpty()) {
-        if (sigma && FWorkFile) {
-            FOptSecurity = FWorkFile->ReadBool(kOptions, QStringLiteral("Security Settings"), true);
-            FWorkFile->WriteBool(kOptions, QStringLiteral("Security Settings"), FOptSecurity);
-        }
-        setPage(ectl::tsLockBytes, FOptSecurity);
+    if (fuses && !fFuseLockBytes->Rows().isEmpty())
         AddItemToListBox(QStringLiteral("Security Settings"), FOptSecurity, true);
-    }
-    if (sigma && fuses) {
-        bool crc = true;
-        if (FWorkFile) {
-            crc = FWorkFile->ReadBool(kOptions, QStringLiteral("CRC32"), true);
-            FWorkFile->WriteBool(kOptions, QStringLiteral("CRC32"), crc);
-        }
-        setPage(ectl::tsCRC32, crc);
+    if (sigma && fuses)
         AddItemToListBox(QStringLiteral("FLASH CRC32 Checksum"), crc, true);
-    }
-    AddItemToListBox(QStringLiteral("Retries"), pageShown(ectl::tsRetries), true);
-    if (pageShown(ectl::tsLockDevice))
-        AddItemToListBox(QStringLiteral("Lock Device"), true, true);
+    AddItemToListBox(QStringLiteral("Retries"), retries, true);
+    if (offersLockDevice())
+        AddItemToListBox(QStringLiteral("Lock Device"), lockDevice, true);
 }
 
 void TZenoFrame::updateSPIMode()
@@ -710,6 +796,7 @@ void TZenoFrame::updateSPIMode()
         hardware.Checked = false;
         SPISettingChange(ectl::radHardwareSPI);
     }
+    UpdateSPIGUI();
 }
 
 void TZenoFrame::clearDevicePanel()

@@ -182,7 +182,7 @@ bool TZenoFrame::loadProject(bool reload)
     }
     // Step 7.
     if (FActivePage == ectl::tsHeader)
-        S(ectl::btnNext).Enabled = !uniqueId.Text.isEmpty();
+        S(ectl::btnNext).Enabled = nextAllowedOnPage();
 
     loadHeader();
     chooseProgrammer();
@@ -212,7 +212,7 @@ bool TZenoFrame::loadProject(bool reload)
     if (version1)
         fPreProgFramebtnDefaultClick();
     loadProjectType();
-    applyTaskTicks();
+    UpdateTaskPages();
 
     // Step 14: device checks.
     if (!IsDefaultProject() && !FClosing && !FWizardMode) {
@@ -408,56 +408,6 @@ void TZenoFrame::loadProjectType()
                   QString::number(GetMinVersion(FProgrammer, FProgramFolder), 'g', 15));
     Controls.Load(ectl::edComments, ini);
     Controls.Load(ectl::chSkipImageCheck, ini);
-}
-
-// Step 13: the optional tasks.
-void TZenoFrame::applyTaskTicks()
-{
-    const TVXIniFile &ini = *FWorkFile;
-    const TDevice &d = *FDevice;
-    const bool noDevice = d.UniqueId == 0;
-    auto tick = [this](const QString &caption, bool ticked, bool enabled) {
-        for (TTaskItem &item : lbOptions)
-            if (item.Caption == caption) {
-                item.Checked = ticked;
-                item.Enabled = enabled;
-            }
-    };
-    auto option = [&](const char *key) { return ini.ReadBool(kOptions, QLatin1String(key), false); };
-    auto optionalPage = [&](TEditorControl page, const char *task, bool offered, const char *key) {
-        const bool shown = offered && option(key);
-        setPage(page, shown);
-        tick(QLatin1String(task), shown, offered);
-    };
-
-    const struct {
-        TEditorControl Page;
-        const char *Task;
-        bool Ticked;
-    } fuseTasks[] = {{ectl::tsPreErase, "Pre-Erase Fuse Settings", FOptPreErase},
-                     {ectl::tsPostErase, "Post-Erase Fuse Settings", FOptPostErase},
-                     {ectl::tsPreLock, "Pre-Lock Fuse Settings", FOptPreLock},
-                     {ectl::tsLockBytes, "Security Settings", FOptSecurity}};
-    for (const auto &task : fuseTasks) {
-        setPage(task.Page, task.Ticked);
-        tick(QLatin1String(task.Task), task.Ticked, true);
-    }
-    const bool retries = option("Retries") && !FTypeTargetRun;
-    setPage(ectl::tsRetries, retries);
-    tick(QStringLiteral("Retries"), retries, true);
-    optionalPage(ectl::tsELFFile, "ELF File", noDevice || SupportsELFFile(d.MicroType), "ELF File");
-    optionalPage(ectl::tsLockDevice, "Lock Device", noDevice || d.GetIsCorvaneDevice(), "Lock Device");
-
-    const bool energyMicro = d.GetIsEnergyMicroDevice();
-    const QString userSigTask = energyMicro ? QStringLiteral("User Data Page Programming Options")
-                                            : QStringLiteral("User Signature Row Area Programming Options");
-    S(ectl::tsUserSig).Caption =
-        energyMicro ? QStringLiteral("User Data Page") : QStringLiteral("User Signature Row");
-    const bool userSig = d.UserSignatureSize != 0 && !d.GetIsSigmaDevice();
-    setPage(ectl::tsUserSig, userSig);
-    tick(userSigTask, userSig, false);
-
-    optionalPage(ectl::tsCRC32, "FLASH CRC32 Checksum", d.GetIsSigmaDevice() && !FTypeTargetRun, "CRC32");
 }
 
 void TZenoFrame::warnLibraryChanged(const QString &storedVersion)

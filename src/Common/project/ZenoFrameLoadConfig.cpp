@@ -269,9 +269,10 @@ void TZenoFrame::loadSignatures()
         S(ectl::heSignature1).Number = 0;
         S(ectl::heSignature1).Text.clear();
     }
-    second.Enabled = first.Checked;
+    // The alternatives follow the first box and the device's permission.
+    second.Enabled = first.Checked && first.Enabled;
     Controls.Load(ectl::chSignature2, ini);
-    third.Enabled = second.Checked;
+    third.Enabled = second.Checked && first.Enabled;
     Controls.Load(ectl::chSignature3, ini);
     // The edits and their "..." follow the ticks and the device's permission.
     DisableSignature(1, first.Checked);
@@ -308,6 +309,7 @@ void TZenoFrame::loadEraseSettings()
         Controls.Load(name, ini);
     for (const TEditorControl name : kEraseOptionsRest)
         Controls.Load(name, ini);
+    keepSectorRangeInBounds();
 }
 
 // Step 21: wait for state and the I2C clock.
@@ -472,12 +474,8 @@ void TZenoFrame::loadMemoryArea(TArea which)
 
     bool overlay = false;
     if (flash) {
-        TSettingEntry &overlayBox = S(ectl::chOverlayPowerSettings);
-        overlayBox.Shown = sigma;
         Controls.Load(ectl::chOverlayPowerSettings, ini);
-        overlay = sigma && overlayBox.Checked;
-        S(ectl::grSigmaPowerOptions).Shown = overlay;
-        S(ectl::grFlashBuffer).Shown = !overlay;
+        overlay = updateOverlayBox();
         for (const TEditorControl name : {ectl::heNormalPower0, ectl::heNormalPower1, ectl::heNormalPower2,
                                           ectl::heLowlPower0, ectl::heLowlPower1, ectl::heLowlPower2})
             Controls.Load(name, ini);

@@ -7,6 +7,7 @@
 #include "Common/project/EditorControlGroups.h"
 #include "Common/devices/SelectDevice.h"
 #include "Common/project/FuseFrame.h"
+#include "Common/project/ZenoFrameMemoryPage.h"
 #include "platform/VXInifiles.h"
 
 namespace {
@@ -100,11 +101,16 @@ bool TZenoFrame::SelectDevice(quint64 signatureFilter)
 
     if (oldId == d.UniqueId)
         return false;
+    const QStringList cleared = clearHiddenTasks();
     if (oldId != 0) {
+        QString text = QStringLiteral("The project device has changed from ") + QuotedText(oldName)
+            + QStringLiteral(" to ") + d.DeviceName;
+        if (!cleared.isEmpty())
+            text += QStringLiteral("\n\nThe new device does not offer these tasks of the project; they have been "
+                                   "cleared:\n")
+                + cleared.join(QLatin1Char('\n')) + QStringLiteral("\n");
         const int answer = CustomMessageDlg(
-            QStringLiteral("The project device has changed from ") + QuotedText(oldName) + QStringLiteral(" to ")
-                + d.DeviceName
-                + QStringLiteral("\nWould you like to re-initialise the following options to their default values?")
+            text + QStringLiteral("\nWould you like to re-initialise the following options to their default values?")
                 + QStringLiteral("\n\n- Target Voltage\n- Target Oscillator and SPI Settings\n- Pre-Program State "
                                  "Machine\n- All fuses"),
             mtConfirmation, {mbYes, mbNo}, HelpContext);
@@ -115,6 +121,41 @@ bool TZenoFrame::SelectDevice(quint64 signatureFilter)
     }
     applyDeviceDefaults();
     return true;
+}
+
+// What the project asks of a page or task that the newly chosen device does
+// not offer is cleared, so that the compile never stops on a page the user
+// cannot see. Returns a line for each.
+QStringList TZenoFrame::clearHiddenTasks()
+{
+    TVXIniFile &ini = *FWorkFile;
+    QStringList cleared;
+    for (const TArea area : {TArea::Flash, TArea::UserSig, TArea::Eeprom}) {
+        const TMemoryPage &page = TMemoryPage::of(area);
+        if (memoryPageOffered(area) || ini.ReadInteger(page.Section, QStringLiteral("Radio"), 0) == 0)
+            continue;
+        ini.WriteInteger(page.Section, QStringLiteral("Radio"), 0);
+        for (int i = 0; i < 4; ++i)
+            S(page.Operations[size_t(i)]).Checked = i == 0;
+        const QString name = area == TArea::Flash ? QStringLiteral("Flash")
+            : area == TArea::UserSig              ? FUserSigAreaName
+            : FDevice->GetIsSigmaDevice()         ? QStringLiteral("NVR")
+                                                  : QStringLiteral("EEPROM");
+        cleared << QStringLiteral("- ") + name + QStringLiteral(" operation (now 'None')");
+    }
+    const struct
+    {
+        const char *Key;
+        bool Offered;
+    } tasks[] = {{"ELF File", offersElfFile()}, {"Lock Device", offersLockDevice()}};
+    for (const auto &task : tasks)
+        if (!task.Offered && taskOption(task.Key, false)) {
+            ini.WriteBool(kOptions, QLatin1String(task.Key), false);
+            cleared << QStringLiteral("- ") + QLatin1String(task.Key) + QStringLiteral(" task");
+        }
+    if (!cleared.isEmpty())
+        ini.UpdateFile();
+    return cleared;
 }
 
 void TZenoFrame::applyDeviceDefaults()
@@ -133,6 +174,10 @@ void TZenoFrame::applyDeviceDefaults()
         }
         FLoading = wasLoading;
     }
+
+    // The flash file's checksum and size follow the device's rules.
+    if (!FFlashFileName.isEmpty())
+        FFlashFileValid = SetFlashDetails(FFlashFileName, false, false, updateOverlayBox());
 
     TSettingEntry &polling = S(ectl::cbPollingMethod);
     polling.Select(d.ReadyBusy ? 1 : 0);
@@ -171,6 +216,7 @@ void TZenoFrame::applyDeviceDefaults()
     if ((d.MicroType == 7 || d.MicroType == 8) && pageShown(ectl::tsPreLock))
         fFusePreLock->SetProgramChecked(true);
     applyMainFusePage();
+    UpdateTaskPages();
 
     EnableProjectTypeOptions();
 
@@ -181,6 +227,7 @@ void TZenoFrame::applyDeviceDefaults()
                          || d.GetIsSigmaDevice());
     hardware.Checked = hardware.Enabled && DefaultToHardwareSPI();
     software.Checked = !hardware.Checked;
+    UpdateSPIGUI();
     btnI2CDefaultClick();
     ini.WriteBool(QStringLiteral("Config Structure"), QStringLiteral("Hardware SPI"), hardware.Checked);
 

@@ -57,6 +57,7 @@ void TZenoFrame::btnNextClick()
         FActivePage = FFirstPage;
         back.Enabled = true;
         pcWizChange();
+        next.Enabled = nextAllowedOnPage();
         return;
     }
     const QString uniqueId = S(ectl::edUniqueId).Text;
@@ -90,7 +91,7 @@ void TZenoFrame::btnNextClick()
     else if (page == ectl::tsEeprom)
         next.Enabled = FEepromFileValid || S(ectl::radEepromNone).Checked;
     else
-        next.Enabled = page != ectl::tsLast;
+        next.Enabled = page != ectl::tsLast && nextAllowedOnPage();
     back.Enabled = true;
     setCloseCaption();
     if (page == ectl::tsLast)
@@ -111,7 +112,7 @@ void TZenoFrame::btnBackClick()
         FActivePage = *page;
         pcWizChange();
     }
-    S(ectl::btnNext).Enabled = true;
+    S(ectl::btnNext).Enabled = nextAllowedOnPage();
     setCloseCaption();
     if (FActivePage != ectl::tsLast)
         ShowWelcome(false);
@@ -369,5 +370,11 @@ void TZenoFrame::edHeaderChange(const QString &senderName)
     }
     FWorkFile->UpdateFile();
     if (FActivePage == ectl::tsHeader && S(ectl::pcWiz).Shown)
-        S(ectl::btnNext).Enabled = !S(ectl::edUniqueId).Text.isEmpty();
+        S(ectl::btnNext).Enabled = nextAllowedOnPage();
+}
+
+// The header page goes on only with a Unique Id.
+bool TZenoFrame::nextAllowedOnPage() const
+{
+    return FActivePage != ectl::tsHeader || !S(ectl::edUniqueId).Text.isEmpty();
 }

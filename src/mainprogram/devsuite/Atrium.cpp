@@ -17,6 +17,7 @@
 #include "mainprogram/devsuite/BlockFill.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/projecteditor/PreProgramDialog.h"
+#include "mainprogram/projecteditor/TargetDevicePage.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
 #include "mainprogram/tools/ZenoConfig.h"
 #include "platform/DelphiFormat.h"
@@ -351,6 +352,19 @@ void TfAtrium::bindDialogs()
     dialogs.StateMachine = [this] { return TfStateMachine::Display(*Frame); };
 }
 
+// The box layout under root that holds widget.
+QBoxLayout *TfAtrium::layoutHolding(QLayout *root, QWidget *widget)
+{
+    if (!root)
+        return nullptr;
+    if (auto *box = qobject_cast<QBoxLayout *>(root); box && box->indexOf(widget) >= 0)
+        return box;
+    for (int i = 0; i < root->count(); ++i)
+        if (QBoxLayout *found = layoutHolding(root->itemAt(i)->layout(), widget))
+            return found;
+    return nullptr;
+}
+
 void TfAtrium::MoveTabs(bool toWindow)
 {
     if (toWindow) {
@@ -370,7 +384,33 @@ void TfAtrium::MoveTabs(bool toWindow)
             tsSpecial->layout()->addWidget(zensys);
             static_cast<QVBoxLayout *>(tsSpecial->layout())->addStretch();
         }
+        // A device picked on the Target Device page is checked there, below
+        // the state machine that reads it.
+        auto *target = qobject_cast<TTargetDevicePage *>(Frame->Page(ectl::tsTarget));
+        auto *machine = tsFirst->findChild<QWidget *>(QStringLiteral("panStateMachine"));
+        if (target && machine && !m_checkSigHome) {
+            QBoxLayout *deviceButtons =
+                layoutHolding(target->btnSelectDevice->parentWidget()->layout(), target->btnSelectDevice);
+            m_checkSigHome = layoutHolding(tsFirst->layout(), btnCheckSig);
+            m_machineHome = layoutHolding(tsFirst->layout(), machine);
+            if (deviceButtons && m_checkSigHome && m_machineHome) {
+                m_checkSigHome->removeWidget(btnCheckSig);
+                deviceButtons->insertWidget(deviceButtons->indexOf(target->btnSelectDevice), btnCheckSig);
+                btnCheckSig->show();
+                m_machineIndex = m_machineHome->indexOf(machine);
+                m_machineHome->removeWidget(machine);
+                static_cast<QBoxLayout *>(target->layout())->insertWidget(0, machine);
+            } else {
+                m_checkSigHome = m_machineHome = nullptr;
+            }
+        }
         return;
+    }
+    if (m_checkSigHome) {
+        m_checkSigHome->insertWidget(0, btnCheckSig);
+        if (QWidget *machine = findChild<QWidget *>(QStringLiteral("panStateMachine")))
+            m_machineHome->insertWidget(m_machineIndex, machine);
+        m_checkSigHome = m_machineHome = nullptr;
     }
     if (m_zensysHome)
         if (QWidget *zensys = tsSpecial->findChild<QWidget *>(QStringLiteral("panZensys")))

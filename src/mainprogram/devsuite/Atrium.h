@@ -24,6 +24,8 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QBoxLayout;
+class QLayout;
 class QTreeWidget;
 class TfAtriumBufferPage;
 class TfZenoFrame;
@@ -85,6 +87,7 @@ private:
     void bindDialogs();
     // Borrows the editor's pages into pcWiz (true) or gives them back.
     void MoveTabs(bool toWindow);
+    static QBoxLayout *layoutHolding(QLayout *root, QWidget *widget);
     void ensureOpened();
     void pageChanging(int index);
     void refreshLists();
@@ -98,6 +101,10 @@ private:
     // The editor's pages shown in pcWiz, by their names in its table.
     QHash<QWidget *, TEditorControl> m_borrowed;
     QWidget *m_zensysHome = nullptr; // where the editor keeps its Z-Wave settings
+    // Where Check ID and the state machine panel sit on the Overview.
+    QBoxLayout *m_checkSigHome = nullptr;
+    QBoxLayout *m_machineHome = nullptr;
+    int m_machineIndex = 0;
     int m_currentIndex = 0;
     bool m_opened = false;
     bool m_changingPage = false;

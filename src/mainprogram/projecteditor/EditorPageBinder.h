@@ -141,6 +141,18 @@ public:
         return button;
     }
 
+    // A button of the development suite, which wires it by its name: it
+    // follows its entry there and never shows where nothing answers it.
+    QPushButton *SuiteButton(TEditorControl name, const QString &caption)
+    {
+        QPushButton *button = Button(name, caption, [] {});
+        Extras << [this, button] {
+            if (!Editor.FVDSMode)
+                button->setVisible(false);
+        };
+        return button;
+    }
+
     // A group box or label showing its entry's caption.
     QGroupBox *Group(TEditorControl name)
     {

@@ -152,7 +152,7 @@ TEditorPageRegistry::TPage erasePage(TZenoFrame &editor)
     // Shown only by the development suite, which wires it to its erase.
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(page->Button(ectl::btnTargetErase, editor.S(ectl::btnTargetErase).Caption, [] {}));
+    buttons->addWidget(page->SuiteButton(ectl::btnTargetErase, editor.S(ectl::btnTargetErase).Caption));
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(top);
     layout->addWidget(scroll, 1);

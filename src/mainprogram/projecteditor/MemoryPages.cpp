@@ -318,21 +318,24 @@ private:
         grid->addWidget(Bind.Choice(m_area.Ranges[0], m_area.Ranges, click()), row, 0, 1, 2);
         grid->addWidget(Bind.Choice(m_area.Ranges[1], m_area.Ranges, click()), row, 2, 1, 2);
         ++row;
-        grid->addWidget(Bind.Check(m_area.DiscardLeading, click()), row, 0, 1, 2);
-        grid->addWidget(Bind.Check(m_area.DiscardTrailing, click()), row, 2, 1, 2);
-        ++row;
+        // Stacked: side by side they widen the page past a narrow Builder.
+        grid->addWidget(Bind.Check(m_area.DiscardLeading, click()), row++, 0, 1, 4);
+        grid->addWidget(Bind.Check(m_area.DiscardTrailing, click()), row++, 0, 1, 4);
         auto *writeRange = new QWidget;
         Bind.Follow(writeRange, m_area.AutoRange);
-        auto *rangeLayout = new QHBoxLayout(writeRange);
+        // One row each, so that the addresses show whole in a narrow Builder.
+        auto *rangeLayout = new QGridLayout(writeRange);
         rangeLayout->setContentsMargins(0, 0, 0, 0);
         THexEdit *count = Bind.Hex(m_area.Count, change());
         count->setReadOnly(true);
+        int rangeRow = 0;
         for (auto [caption, box] : {std::pair{"From:", static_cast<QWidget *>(Bind.Hex(m_area.From, change()))},
                                     std::pair{"To:", static_cast<QWidget *>(Bind.Hex(m_area.To, change()))},
                                     std::pair{"Count:", static_cast<QWidget *>(count)}}) {
-            rangeLayout->addWidget(new QLabel(QLatin1String(caption)));
-            rangeLayout->addWidget(box, 1);
+            rangeLayout->addWidget(new QLabel(QLatin1String(caption)), rangeRow, 0);
+            rangeLayout->addWidget(box, rangeRow++, 1);
         }
+        rangeLayout->setColumnStretch(1, 1);
         grid->addWidget(writeRange, row, 0, 1, 4);
         grid->setColumnStretch(1, 1);
         grid->setColumnStretch(3, 1);

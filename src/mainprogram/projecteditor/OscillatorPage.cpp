@@ -77,7 +77,7 @@ TEditorPageRegistry::TPage oscillatorPage(TZenoFrame &editor)
     grid->addWidget(address0, 5, 2);
     grid->addWidget(page->Label(ectl::labOscCal1), 6, 1);
     grid->addWidget(address1, 6, 2);
-    grid->addWidget(page->Button(ectl::btnReadOscCal, QStringLiteral("Read Calibration Byte"), [] {}), 7, 2);
+    grid->addWidget(page->SuiteButton(ectl::btnReadOscCal, QStringLiteral("Read Calibration Byte")), 7, 2);
 
     QGroupBox *op4 = page->Group(ectl::grOP4);
     auto *op4Layout = new QVBoxLayout(op4);

@@ -31,7 +31,7 @@ QHBoxLayout *suiteButtons(TBoundPage *page, std::initializer_list<TEditorControl
 {
     auto *row = new QHBoxLayout;
     for (const TEditorControl name : names) {
-        QPushButton *button = page->Button(name, page->Editor.S(name).Caption, [] {});
+        QPushButton *button = page->SuiteButton(name, page->Editor.S(name).Caption);
         page->Extras << [page, button, name] {
             const TSettingEntry &entry = page->Editor.S(name);
             button->setText(entry.Caption);

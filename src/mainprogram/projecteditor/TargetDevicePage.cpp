@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -99,7 +100,11 @@ QWidget *TTargetDevicePage::makeDevicePanel()
         Editor.btnSelectDeviceClick();
     });
     btnSelectDevice->setToolTip(QStringLiteral("Select Device"));
-    grid->addWidget(btnSelectDevice, 0, 1, Qt::AlignRight);
+    // The development suite puts its Check ID at the left of Select Device.
+    auto *deviceButtons = new QHBoxLayout;
+    deviceButtons->addStretch();
+    deviceButtons->addWidget(btnSelectDevice);
+    grid->addLayout(deviceButtons, 0, 1);
     int row = 1;
     const auto addRow = [&](QLabel *label, QWidget *control) {
         label->setBuddy(control);

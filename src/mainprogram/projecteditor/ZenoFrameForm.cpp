@@ -499,6 +499,9 @@ void TfZenoFrame::Refresh()
     for (int i = 0; i < pcWiz->count(); ++i) {
         const TSettingEntry &page = entryOf(pcWiz->widget(i));
         pcWiz->setTabVisible(i, page.Shown);
+        // Pages named after the device's areas (NVR on Sigma devices) take the name the state gives.
+        if (!page.Caption.isEmpty() && pcWiz->tabText(i) != page.Caption)
+            pcWiz->setTabText(i, page.Caption);
         pcWiz->widget(i)->setEnabled(page.Enabled);
         TCBPageControlEx::SetHelpContext(pcWiz->widget(i), page.HelpContext);
     }
