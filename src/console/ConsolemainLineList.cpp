@@ -189,8 +189,8 @@ bool TfVexconsole::LoadDataFile(const QString &FileName, TDataRecord &Data, cons
             }
             print(QStringLiteral("File Error - ") + (reason.isEmpty() ? QStringLiteral("Unknown problem.") : reason));
             // The line to mend, as the project editor names it.
-            if (buffer.errorLine > 0)
-                print(QStringLiteral("Line %1 of '%2'").arg(buffer.errorLine).arg(file));
+            if (const QString line = HexFileErrorLine(buffer, file); !line.isEmpty())
+                print(line);
             return false;
         }
         if (buffer.bytesLoaded == 0) {

@@ -799,3 +799,10 @@ QString HexFileErrorText(const HexFileBuffer &buffer, const QString &fileName)
         return {};
     }
 }
+
+QString HexFileErrorLine(const HexFileBuffer &buffer, const QString &fileName)
+{
+    if (buffer.errorLine <= 0)
+        return {};
+    return QStringLiteral("Line %1 of '%2'").arg(buffer.errorLine).arg(fileName);
+}

@@ -87,3 +87,7 @@ void UpdateEndAddress(HexFileBuffer &buffer, int pageSize);
 
 // What went wrong in a failed load of fileName, with the line of a bad record.
 QString HexFileErrorText(const HexFileBuffer &buffer, const QString &fileName);
+
+// "Line N of 'file'" for a failed load that names a bad record's line;
+// empty when the error has no line.
+QString HexFileErrorLine(const HexFileBuffer &buffer, const QString &fileName);

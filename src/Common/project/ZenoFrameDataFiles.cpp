@@ -273,9 +273,8 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
     } else if (!(binary ? LoadBinaryFile(path, info) : loadHexFile(path, info))) {
         const QString text = errorText(*traits.Errors, info.error, binary, fileName);
         // The line of a bad record tells the user where to look.
-        const QString detail = info.errorLine > 0
-            ? text + QStringLiteral("\nLine %1 of '%2'").arg(info.errorLine).arg(fileName)
-            : text;
+        const QString line = HexFileErrorLine(info, fileName);
+        const QString detail = line.isEmpty() ? text : text + QLatin1Char('\n') + line;
         data.Buffer.clear();
         info.data = nullptr;
         status.Text = text;
