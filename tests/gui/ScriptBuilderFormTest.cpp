@@ -423,19 +423,23 @@ TEST_F(ScriptBuilderFormTest, EachGroupIsABoxHoldingItsControlsInOrder)
     };
     QList<TGroupRow> table;
     for (const TAutoProgControls &c : kAutoProgPages) {
-        table.append({c.Page, c.BaseProjectGroup, "Choose a project to autoprogram", {c.Project}});
+        if (c.Page == sbctl::tsAutoProg)
+            table.append({c.Page, c.BaseProjectGroup, "Choose a project to autoprogram",
+                          {sbctl::radFixedProject, sbctl::radProgBySig, c.Project}});
+        else
+            table.append({c.Page, c.BaseProjectGroup, "Choose a project to autoprogram", {c.Project}});
         table.append({c.Page, c.DatabaseFieldGroup, "Choose a database field", {c.Field}});
     }
     using namespace sbctl;
     table += QList<TGroupRow>{
         {tsAutoProg, grGlobalCollection1, "Choose which project to program",
-         {radGlobalCollection1, radGlobalCollectionPrompt1, radGlobalProject1, radGlobalProjectPrompt1,
-          edCollectionPromptMessage1, edProjectPromptMessage1, cbGlobalProject1}},
+         {radGlobalCollection1, radGlobalCollectionPrompt1, edCollectionPromptMessage1, radGlobalProject1,
+          radGlobalProjectPrompt1, edProjectPromptMessage1, cbGlobalProject1}},
         {tsRunTarget, grBaseProjectTargetRun, "Choose a project to run", {edAutoProgProjTargetRun}},
         {tsRunTarget, grDatabseFieldTargetRun, "Choose a database field", {edAutoProgFieldTargetRun}},
         {tsRunTarget, grGlobalCollectionTargetRun, "Choose which project to run",
-         {radGlobalCollectionTargetRun, radGlobalCollectionPromptTargetRun, radGlobalProjectTargetRun,
-          radGlobalProjectPromptTargetRun, edCollectionPromptMessageTargetRun, edProjectPromptMessageTargetRun,
+         {radGlobalCollectionTargetRun, radGlobalCollectionPromptTargetRun, edCollectionPromptMessageTargetRun,
+          radGlobalProjectTargetRun, radGlobalProjectPromptTargetRun, edProjectPromptMessageTargetRun,
           cbGlobalProjectTargetRun}},
         {tsRunTarget, grIgnoreError, "", {radFlashRead, radEEPROMVerify, radSRAMRead}},
         {tsBarcode, grPromptBarcode, "",
