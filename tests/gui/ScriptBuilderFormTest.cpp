@@ -33,6 +33,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -384,8 +386,9 @@ TEST_F(ScriptBuilderFormTest, EveryControlIsOnItsOwnPageUnderItsOwnCaption)
         ASSERT_NE(widget, nullptr) << name.Name << " is on no page";
         const QString page = pageOf(widget);
         const std::optional<TBuilderControl> expected = TScriptBuilderPages::PageOf(state, name);
-        if (expected)
+        if (expected) {
             EXPECT_EQ(page, QString(*expected)) << name.Name;
+        }
         QString caption;
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
             caption = button->text();
@@ -399,6 +402,96 @@ TEST_F(ScriptBuilderFormTest, EveryControlIsOnItsOwnPageUnderItsOwnCaption)
                                      << " both read \"" << caption.toStdString() << '"';
         captions[page].insert(caption, QString(name));
     }
+}
+
+// The groups of a page: each is one box on its page, under its title,
+// holding its controls in order and nothing else; the rules that show a
+// group show its box.
+TEST_F(ScriptBuilderFormTest, EachGroupIsABoxHoldingItsControlsInOrder)
+{
+    writeBase("Board.ZENO");
+    QByteArray all = "[Base Project]\r\nRelative Name=Board.ZENO\r\n[AutoProg 1]\r\nAuto=1\r\nRadio=2\r\n";
+    for (const TScriptTaskDef &task : ScriptTasks())
+        all += "[" + QString(task.Page).toLatin1() + "]\r\nEnable=1\r\n";
+    vextest::writeFile(path("All.VSW"), all);
+    open(path("All.VSW"));
+
+    struct TGroupRow {
+        TBuilderControl page, group;
+        QString title;
+        QList<TBuilderControl> controls;
+    };
+    QList<TGroupRow> table;
+    for (const TAutoProgControls &c : kAutoProgPages) {
+        if (c.Page == sbctl::tsAutoProg)
+            table.append({c.Page, c.BaseProjectGroup, "Choose a project to autoprogram",
+                          {sbctl::radFixedProject, sbctl::radProgBySig, c.Project}});
+        else
+            table.append({c.Page, c.BaseProjectGroup, "Choose a project to autoprogram", {c.Project}});
+        table.append({c.Page, c.DatabaseFieldGroup, "Choose a database field", {c.Field}});
+    }
+    using namespace sbctl;
+    table += QList<TGroupRow>{
+        {tsAutoProg, grGlobalCollection1, "Choose which project to program",
+         {radGlobalCollection1, radGlobalCollectionPrompt1, edCollectionPromptMessage1, radGlobalProject1,
+          radGlobalProjectPrompt1, edProjectPromptMessage1, cbGlobalProject1}},
+        {tsRunTarget, grBaseProjectTargetRun, "Choose a project to run", {edAutoProgProjTargetRun}},
+        {tsRunTarget, grDatabseFieldTargetRun, "Choose a database field", {edAutoProgFieldTargetRun}},
+        {tsRunTarget, grGlobalCollectionTargetRun, "Choose which project to run",
+         {radGlobalCollectionTargetRun, radGlobalCollectionPromptTargetRun, edCollectionPromptMessageTargetRun,
+          radGlobalProjectTargetRun, radGlobalProjectPromptTargetRun, edProjectPromptMessageTargetRun,
+          cbGlobalProjectTargetRun}},
+        {tsRunTarget, grIgnoreError, "", {radFlashRead, radEEPROMVerify, radSRAMRead}},
+        {tsBarcode, grPromptBarcode, "",
+         {edPromptBarcodeMessage, edPromptBarcodeDescription, chPromptBarcodeFormat, edPromptBarcodeFormat,
+          edSampleBarcode, edBarcodePreview, chPromptBarcodeUnique, chBarcodeFixedLength, spBarcodeFixedLength,
+          radBarcodeAny, radBarcodeIntegersOnly, radBarcodeHexOnly, chBarcodeRange, heBarcodeRangeFrom,
+          heBarcodeRangeTo, chBarcodeTrim, spBarcodeFrom, spBarcodeLength}},
+        {tsZebra, grPrintLabelPass, "",
+         {chPrintLabelPass, edLabelTemplatePass, edSerialFieldPass1, edSerialFieldPass2}},
+        {tsZebra, grPrintLabelFail, "",
+         {chPrintLabelFail, edLabelTemplateFail, edSerialFieldFail1, edSerialFieldFail2}},
+        {tsFlashChecksum, panFlashRange, "", {heFlashFrom, heFlashTo}},
+        {tsEepromChecksum, panEepromRange, "", {heEepromFrom, heEepromTo}},
+    };
+    for (const TGroupRow &row : table) {
+        const auto boxes = builder->findChildren<QGroupBox *>(row.group);
+        ASSERT_EQ(boxes.size(), 1) << row.group.Name;
+        QGroupBox *box = boxes.front();
+        EXPECT_EQ(box->title(), row.title) << row.group.Name;
+        QWidget *page = box;
+        while (page && builder->pcWiz->indexOf(page) < 0)
+            page = page->parentWidget();
+        ASSERT_NE(page, nullptr) << row.group.Name;
+        EXPECT_EQ(page->objectName(), QString(row.page)) << row.group.Name;
+        auto *form = qobject_cast<QFormLayout *>(box->layout());
+        ASSERT_NE(form, nullptr) << row.group.Name;
+        QStringList held, expected;
+        for (int r = 0; r < form->rowCount(); ++r) {
+            QLayoutItem *item = form->itemAt(r, QFormLayout::FieldRole);
+            if (!item)
+                item = form->itemAt(r, QFormLayout::SpanningRole);
+            if (item && item->widget())
+                held << item->widget()->objectName();
+        }
+        for (TBuilderControl control : row.controls)
+            expected << control;
+        EXPECT_EQ(held, expected) << row.group.Name;
+    }
+
+    // Global Collection chosen on AutoProg 1: only its group shows, until Base Collection is chosen.
+    auto shown = [this](TBuilderControl group) { return !builder->findChild<QGroupBox *>(group)->isHidden(); };
+    EXPECT_TRUE(shown(grGlobalCollection1));
+    EXPECT_FALSE(shown(grBaseProject1));
+    EXPECT_FALSE(shown(grDatabseField1));
+    builder->findChild<QRadioButton *>(radProgByName1)->click();
+    EXPECT_FALSE(shown(grGlobalCollection1));
+    EXPECT_TRUE(shown(grBaseProject1));
+    // The barcode prompt's group is usable only while the prompt is ticked.
+    auto *prompt = builder->findChild<QGroupBox *>(grPromptBarcode);
+    EXPECT_FALSE(prompt->isEnabled());
+    builder->findChild<QCheckBox *>(chPromptBarcode)->click();
+    EXPECT_TRUE(prompt->isEnabled());
 }
 
 // The Chip Erase page of a device without an NVR area: its erase box alone.

@@ -141,6 +141,7 @@ TEditorSettings::TEditorSettings(std::span<const TSettingDef> table)
         entry.StoreAs = def.StoreAs;
         entry.Caption = QString::fromUtf8(def.Caption);
         entry.Mask = QLatin1String(def.Mask);
+        entry.Group = QLatin1String(def.Group);
         entry.Minimum = def.Minimum;
         entry.Maximum = def.Maximum;
         entry.Increment = def.Increment;

@@ -64,6 +64,7 @@ struct TSettingEntry
     int ItemIndex = -1;
     QString Caption;
     QString Mask;              // masked edits: the input mask
+    QString Group;             // the panel or group box the control sits in; empty for none
     QString Hint;
     int HelpContext = 0;       // pages
     bool Shown = true;
@@ -138,6 +139,7 @@ struct TSettingDef
     bool Shown = true;
     int Digits = 0;
     const char *Mask = "";     // masked edits: the input mask
+    const char *Group = "";    // the panel row of the group the control sits in
 
     TSettingDef Named(const char *name) const;
     TSettingDef WithCaption(const char *caption) const;
@@ -146,6 +148,13 @@ struct TSettingDef
     TSettingDef WithDigits(int digits) const;
     TSettingDef WithMask(const char *mask) const;
     TSettingDef AsEndBox() const;
+    template <typename Table>
+    TSettingDef InGroup(TControlName<Table> group) const
+    {
+        TSettingDef row = *this;
+        row.Group = group.Name;
+        return row;
+    }
     TSettingDef Hidden() const;
 };
 

@@ -111,6 +111,7 @@ void TScriptBuilder::EnableBarcode()
     S(sbctl::chValidateBarcode).Enabled = on(sbctl::chScanBarcode);
     S(sbctl::coBarcode).Enabled = on(sbctl::chScanBarcode) && on(sbctl::chValidateBarcode);
     const bool prompt = on(sbctl::chPromptBarcode);
+    S(sbctl::grPromptBarcode).Enabled = prompt;
     for (TBuilderControl name :
          {sbctl::edPromptBarcodeMessage, sbctl::edPromptBarcodeDescription, sbctl::chPromptBarcodeFormat,
           sbctl::chBarcodeTrim, sbctl::chPromptBarcodeUnique, sbctl::chBarcodeFixedLength})

@@ -12,8 +12,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -154,11 +156,26 @@ QWidget *TScriptBuilderPages::Make(TBuilderControl page)
 {
     auto *inner = new QWidget;
     auto *layout = new QVBoxLayout(inner);
-    auto *form = new QFormLayout;
-    layout->addLayout(form);
+    auto *pageForm = new QFormLayout;
+    layout->addLayout(pageForm);
+    // A group's box takes the place of its first control; the rules show and
+    // enable the box through its panel row.
+    QMap<QString, QFormLayout *> groups;
+    auto formOf = [&](TBuilderControl name) -> QFormLayout * {
+        const std::optional<TBuilderControl> group = m_state.Controls.Find(m_state.S(name).Group);
+        if (!group)
+            return pageForm;
+        if (QFormLayout *form = groups.value(*group))
+            return form;
+        auto *box = new QGroupBox(CaptionOf(m_state, *group));
+        pageForm->addRow(box);
+        bind(box, *group, [this, box, group = *group] { box->setTitle(CaptionOf(m_state, group)); });
+        return groups[*group] = new QFormLayout(box);
+    };
     for (TBuilderControl name : m_state.Controls.names()) {
         if (PageOf(m_state, name) != page)
             continue;
+        QFormLayout *form = formOf(name);
         QWidget *widget = control(name);
         const TSettingKind kind = m_state.S(name).Kind;
         if (kind == TSettingKind::Check || kind == TSettingKind::Radio) {

@@ -2,10 +2,11 @@
 // The widgets of the script builder's task pages, bound to the builder's
 // entries: each page lays out the controls of its sections (a check box,
 // radio button, list, number box or text box per entry, with the caption,
-// items, range and input mask of its row), plus the fuse and signature
-// frames the builder holds. A user's
-// change goes into the entry and through the builder's change handler;
-// Refresh shows every entry again with the widgets' signals blocked.
+// items, range and input mask of its row; the controls of one group sit
+// in a box of their own), plus the fuse and signature frames the builder
+// holds. A user's change goes into the entry and through the builder's
+// change handler; Refresh shows every entry again with the widgets'
+// signals blocked.
 
 #include "Common/scriptbuilder/ScriptBuilderSettings.h"
 
