@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
@@ -94,6 +95,29 @@ QImage screenshot(const QString &display, const QString &file)
     if (!import.waitForFinished(20000) || import.exitCode() != 0)
         return {};
     return QImage(file);
+}
+
+// The titles of every window on the display, as xwininfo lists them.
+QStringList windowTitles(const QString &display)
+{
+    QProcess info;
+    info.start(tool("xwininfo"), {QStringLiteral("-display"), display, QStringLiteral("-root"), QStringLiteral("-tree")});
+    if (!info.waitForFinished(10000))
+        return {};
+    QStringList titles;
+    static const QRegularExpression named(QStringLiteral("^\\s*0x[0-9a-f]+ \"([^\"]*)\":"), QRegularExpression::MultilineOption);
+    auto matches = named.globalMatch(QString::fromLocal8Bit(info.readAllStandardOutput()));
+    while (matches.hasNext())
+        titles << matches.next().captured(1);
+    return titles;
+}
+
+// A window's title is its own: the window system adds no program name.
+void expectOwnTitles(const QString &display)
+{
+    for (const QString &title : windowTitles(display))
+        EXPECT_FALSE(title.endsWith(QStringLiteral(" Vextools")) && title.contains(QStringLiteral(" \u2014 ")))
+            << title.toStdString();
 }
 
 // SIGTERM, and a kill when the program does not end (a question waiting,
@@ -297,6 +321,7 @@ TEST(VextoolsOnXvfbTest, DocumentsReopenedOnANarrowScreenOpenMaximisedWhole)
         window = server.viewableWindow(QStringLiteral("Vextron Vextools - [%1]").arg(hex));
         return !window.isEmpty() || process.state() != QProcess::Running;
     }, kStartTimeoutMs) && !window.isEmpty()) << "the hex viewer was not the maximised document";
+    expectOwnTitles(server.display());
 
     const QString file = vextest::snapshotFolder() + QStringLiteral("/Xvfb-1024x768-openbox-VextoolsReloadMaximised.png");
     QImage picture;
@@ -366,6 +391,7 @@ TEST_P(VextoolsStartMessageOnXvfbTest, NoStartUpBoxIsHiddenBehindTheSplash)
                          + QStringLiteral("/Xvfb-1024x768-openbox-VextoolsStartBox-%1.png").arg(QLatin1String(row.name));
     screenshot(server.display(), file);
     EXPECT_FALSE(splash.intersects(box)) << "the splash lies over the box: " << file.toStdString();
+    expectOwnTitles(server.display());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -89,6 +89,26 @@ int designWidthOf(QWidget *panel)
 
 } // namespace
 
+namespace {
+
+QString &applicationTitle()
+{
+    static QString title;
+    return title;
+}
+
+} // namespace
+
+void SetApplicationTitle(const QString &title)
+{
+    applicationTitle() = title;
+}
+
+QString ApplicationTitle()
+{
+    return applicationTitle().isEmpty() ? QApplication::applicationDisplayName() : applicationTitle();
+}
+
 TMessageForm::TMessageForm(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, QWidget *parent)
     : QDialog(parent)
     , m_grid(new QGridLayout(this))
@@ -97,7 +117,7 @@ TMessageForm::TMessageForm(const QString &text, TMsgDlgType type, TMsgDlgButtons
     , m_panelLayout(new QVBoxLayout(m_panelSlot))
 {
     const QString caption = platform::dialogCaption(type);
-    setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+    setWindowTitle(caption.isEmpty() ? ApplicationTitle() : caption);
     m_grid->setHorizontalSpacing(16);
     m_grid->setVerticalSpacing(12);
 

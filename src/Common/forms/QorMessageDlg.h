@@ -59,6 +59,12 @@ public:
     void beep() override;
 };
 
+// The program's title, which a box without a caption of its type shows.
+// Kept apart from the application's display name, which the window system
+// would append to every window title.
+void SetApplicationTitle(const QString &title);
+QString ApplicationTitle();
+
 // The message form for a text, a type and buttons; the caller owns it.
 TMessageForm *CreateMessageDialog(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons);
 
