@@ -97,6 +97,9 @@ TfVextron::TfVextron(const QStringList &arguments, QWidget *parent) : QMainWindo
             window->EngineTicked();
     });
 
+    // A box's Help button shows the program's help.
+    SetMessageHelp([this] { openHelp(); });
+
     const QScreen *screen = QGuiApplication::primaryScreen();
     ApplyScreenWidth(screen ? screen->geometry().width() : 1280);
     FormCreate(arguments);
@@ -109,6 +112,7 @@ TfVextron::TfVextron(const QStringList &arguments, QWidget *parent) : QMainWindo
 
 TfVextron::~TfVextron()
 {
+    SetMessageHelp({});
     saveToolBarLayout();
 }
 
