@@ -16,7 +16,7 @@ public:
             return QObject::eventFilter(watched, event);
         const auto *key = static_cast<QKeyEvent *>(event);
         const auto answer = m_keys.constFind(key->key());
-        if (answer == m_keys.constEnd() || key->modifiers() != Qt::NoModifier)
+        if (answer == m_keys.constEnd() || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return QObject::eventFilter(watched, event);
         event->accept();
         if (event->type() == QEvent::KeyPress)
