@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QMdiArea>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -329,6 +330,16 @@ TEST(VextoolsOnXvfbTest, DocumentsReopenedOnANarrowScreenOpenMaximisedWhole)
         picture = screenshot(server.display(), file);
         return !picture.isNull() && coloursIn(picture, window) >= 8;
     }, kStartTimeoutMs)) << "the screen stayed blank: " << file.toStdString();
+    // The viewer covers the whole area: none of the area's own background
+    // shows beside it (a viewer drawn at a place of its own leaves most of
+    // the area bare, the frames of the others on it).
+    const QRgb bare = QMdiArea().background().color().rgb();
+    int barePixels = 0;
+    int pixels = 0;
+    for (int y = window.top(); y <= window.bottom(); y += 4)
+        for (int x = window.left(); x <= window.right(); x += 4, ++pixels)
+            barePixels += picture.valid(x, y) && picture.pixel(x, y) == bare ? 1 : 0;
+    EXPECT_LT(barePixels * 20, pixels) << "the main window's area shows bare beside the viewer: " << file.toStdString();
     ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
     endWhenTold(process);
 }
