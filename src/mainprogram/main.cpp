@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
         QorMessageDlg(*refusal, mtError, {mbOK});
         return 0;
     }
-    QApplication::setApplicationDisplayName(QStringLiteral("Vextron Vextools"));
+    SetApplicationTitle(QStringLiteral("Vextron Vextools"));
     platform::CrashHandler::Install(TVextron::kCrashLog, QStringLiteral("Vextools Application Error"),
                                     platform::userDataFolder(),
                                     [](const QString &title, const QString &text) {

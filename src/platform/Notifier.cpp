@@ -12,7 +12,7 @@
 QList<TMsgDlgBtn> TMsgDlgButtons::toList() const
 {
     QList<TMsgDlgBtn> list;
-    for (int b = mbYes; b <= mbYesToAll; ++b) {
+    for (int b = mbYes; b <= mbHelp; ++b) {
         if (contains(TMsgDlgBtn(b)))
             list.append(TMsgDlgBtn(b));
     }
@@ -29,7 +29,7 @@ struct ButtonInfo {
 };
 
 // Indexed by TMsgDlgBtn.
-constexpr std::array<ButtonInfo, 10> kButtons = {{
+constexpr std::array<ButtonInfo, 11> kButtons = {{
     {"Yes", mrYes},
     {"No", mrNo},
     {"OK", mrOk},
@@ -40,6 +40,7 @@ constexpr std::array<ButtonInfo, 10> kButtons = {{
     {"All", mrAll},
     {"No to All", mrNoToAll},
     {"Yes to All", mrYesToAll},
+    {"Help", mrNone},
 }};
 
 QString folded(const QString &text)
@@ -151,7 +152,10 @@ TModalResult ConsoleNotifier::showMessage(const QString &text, TMsgDlgType type,
     const TMsgDlgBtn unanswered = type == mtConfirmation && buttons.contains(mbNo) ? mbNo : defaultButton(buttons);
     if (!m_input->IsTerminal())
         return modalResultOf(unanswered);
-    return modalResultOf(askButton(choicesOf(buttons), defaultButton(buttons), unanswered));
+    // A terminal has no help to show.
+    QList<TMsgDlgBtn> choices = choicesOf(buttons);
+    choices.removeAll(mbHelp);
+    return modalResultOf(askButton(choices, defaultButton(buttons), unanswered));
 }
 
 TMsgDlgBtn ConsoleNotifier::askButton(const QList<TMsgDlgBtn> &choices, TMsgDlgBtn fallback, TMsgDlgBtn unanswered)

@@ -16,6 +16,7 @@
 #include "Common/engine/ZenoScript.h"
 #include "Common/files/PRJReader.h"
 #include "Common/forms/BinaryPreview.h"
+#include "Common/forms/IncrementalValues.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "Common/forms/SelectDevice.h"
 #include "Common/forms/SelectProject.h"
@@ -32,6 +33,8 @@
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/mainwindow/Documents.h"
 #include "mainprogram/mainwindow/MainSuite.h"
+#include "mainprogram/mainwindow/NewItem.h"
+#include "mainprogram/mainwindow/ProgrammerMenu.h"
 #include "mainprogram/projectmanager/MainManager.h"
 #include "mainprogram/projectmanager/ProjectManagerWindows.h"
 #include "mainprogram/projecteditor/TargetDevicePage.h"
@@ -57,6 +60,7 @@
 
 #include "GuiInput.h"
 #include "QStringPrinter.h"
+#include "ShownTexts.h"
 #include "WidgetSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +149,7 @@ protected:
         RegisterProjectManagerWindows();
         RegisterScriptBuilderWindows();
         RegisterAtriumWindows();
+        RegisterProgrammerMenu();
     }
     void TearDown() override
     {
@@ -191,6 +196,7 @@ protected:
 
     void snapshot(int step, QWidget *widget, const char *name)
     {
+        shown.Note(widget);
         vextest::saveSnapshot(widget, QStringLiteral("FirstProject-%1-%2").arg(step).arg(QLatin1String(name)));
     }
 
@@ -235,6 +241,8 @@ protected:
     std::optional<vextest::ProductionTestDatabase> db;
     platform::TestNotifier messages;
     platform::ScopedNotifier scoped{messages};
+    // What the windows said, for the guide's words.
+    TShownTexts shown{messages};
     vextest::SimProgrammer sim;
     Tdm dm;
     std::unique_ptr<TfVextron> window;
@@ -311,6 +319,7 @@ void FirstProjectTest::newProject()
     next();
     ASSERT_EQ(shownPage(), ectl::tsOptions) << "the first Next opens no \"Task Options\"";
     EXPECT_EQ(view.labWizHeader->text(), "Task Options");
+    shown.Note(builder);
     next();
     ASSERT_EQ(shownPage(), "tsHeader");
     vextest::typeInto(view.edUniqueId, kUniqueId);
@@ -587,9 +596,18 @@ void FirstProjectTest::developmentSuite()
 
 void FirstProjectTest::buildScript()
 {
-    // The collection the programmer is to hold: File > New Collection, the
-    // compiled project added, saved under a name.
-    window->NewFile(DocumentKinds::Collection);
+    // The collection the programmer is to hold: File > New... "Project
+    // Collection", the compiled project added, saved under a name.
+    vextest::whenModalOpens([](QWidget *shown) { return qobject_cast<TfNewItem *>(shown) != nullptr; },
+                            [](QWidget *shown) {
+                                auto *items = static_cast<TfNewItem *>(shown);
+                                const QList<QListWidgetItem *> found =
+                                    items->lvTypes->findItems(QStringLiteral("Project Collection"), Qt::MatchExactly);
+                                ASSERT_EQ(found.size(), 1);
+                                items->lvTypes->setCurrentItem(found.first());
+                                QTest::mouseClick(items->btnOK, Qt::LeftButton);
+                            });
+    window->actNew->trigger();
     auto *manager = documentWindow<TfZenoManager>();
     ASSERT_NE(manager, nullptr) << "File > New made no Collection window";
     vextest::whenFileDialogOpens(dir.filePath(kUniqueId + QStringLiteral(".PRJ")));
@@ -601,8 +619,16 @@ void FirstProjectTest::buildScript()
     ASSERT_TRUE(QFileInfo::exists(collection)) << "the collection was not saved";
     snapshot(4, window.get(), "Collection");
 
-    // The repository's entry the serial numbers come from, set up on the
-    // command line.
+    // The repository window, looked at and closed; its entry the serial
+    // numbers come from is set up on the command line.
+    bool repository = false;
+    vextest::whenModalOpens([](QWidget *shown) { return shown == TfIncValues::Current(); },
+                            [&repository](QWidget *) {
+                                repository = true;
+                                QTest::mouseClick(TfIncValues::Current()->btnClose, Qt::LeftButton);
+                            });
+    window->findChild<QAction *>(QStringLiteral("actIncrementalRepository"))->trigger();
+    EXPECT_TRUE(repository) << "Programmer > Incremental Repository... opened no window";
     const ConsoleRun setup = runConsole({QStringLiteral("/SETINC=1,%1,1,100000,%d").arg(kFirstSerial)});
     ASSERT_EQ(setup.exitCode, 0) << setup.output.toStdString();
 
@@ -750,6 +776,7 @@ FirstProjectTest::ConsoleRun FirstProjectTest::runConsole(const QStringList &arg
     }
     run.output += QString::fromUtf8(console.readAll());
     run.exitCode = console.exitStatus() == QProcess::NormalExit ? console.exitCode() : -1;
+    shown.Note(run.output);
     return run;
 }
 
@@ -784,6 +811,7 @@ void FirstProjectTest::runScriptTwice()
     // The records, read with the database's own tool.
     const QStringList rows = vextest::engineCsv(
         *db, QStringLiteral("SELECT Status, %1, AutoProgram1 FROM ProgStatus ORDER BY Id").arg(kSerialField.section('.', 1)));
+    shown.Note(rows.join(u'\n'));
     EXPECT_EQ(rows, (QStringList{QStringLiteral("PASS - DISCONNECT|%1|BOARD").arg(kFirstSerial),
                                  QStringLiteral("PASS - DISCONNECT|%1|BOARD").arg(kFirstSerial + 1)}));
     EXPECT_EQ(platform::TRegIniFile(kRepositoryKey).ReadString(kSlot, "Current Value", QString()),
@@ -876,7 +904,16 @@ TEST_P(FirstProjectTest, NewProjectCompiledAndItsScriptStepped)
         }
         if (HasFailure())
             FAIL() << name << " failed; the steps after it need what it makes";
+        shown.Note(window.get());
     }
+    // The guide a new user follows speaks the windows' words, the settings
+    // dialog's too.
+    shown.Note(setup.get());
+    const QStringList quotes = QuotedTexts(QStringLiteral(VEXTRON_SOURCE_DIR "/docs/user/vextools.md"),
+                                           QStringLiteral("## Your first project"));
+    ASSERT_FALSE(quotes.isEmpty()) << "no quoted words in the guide's first project";
+    for (const QString &quote : quotes)
+        EXPECT_TRUE(shown.Shows(quote)) << "the guide quotes \"" << quote.toStdString() << "\", which no window showed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FirstProjectTest,

@@ -340,6 +340,8 @@ TEST_F(FusePagesTest, SigmaLockBytesAsBitBoxesOrHexValues)
     EXPECT_EQ(fuses->Fuses().PCText(ep0), "0xFF");
     withDialog<TfEditSigmaFuseVal>([&] { doubleClick(fuses, "EP0"); }, [](TfEditSigmaFuseVal &dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Edit Fuse EP0");
+        EXPECT_EQ(dialog.labFuse->text(), "Edit Fuse EP0") << "named inside, where no window manager cuts it";
+        EXPECT_TRUE(dialog.labFuse->isVisible());
         ASSERT_EQ(dialog.FCheckBoxes.size(), 3);
         EXPECT_FALSE(dialog.labNotShown->isVisible());
         // 0xFF: every bit unprogrammed; an edit takes bits 3 to 5 from the base value.

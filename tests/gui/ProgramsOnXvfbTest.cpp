@@ -19,7 +19,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QMdiArea>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
@@ -94,6 +96,29 @@ QImage screenshot(const QString &display, const QString &file)
     if (!import.waitForFinished(20000) || import.exitCode() != 0)
         return {};
     return QImage(file);
+}
+
+// The titles of every window on the display, as xwininfo lists them.
+QStringList windowTitles(const QString &display)
+{
+    QProcess info;
+    info.start(tool("xwininfo"), {QStringLiteral("-display"), display, QStringLiteral("-root"), QStringLiteral("-tree")});
+    if (!info.waitForFinished(10000))
+        return {};
+    QStringList titles;
+    static const QRegularExpression named(QStringLiteral("^\\s*0x[0-9a-f]+ \"([^\"]*)\":"), QRegularExpression::MultilineOption);
+    auto matches = named.globalMatch(QString::fromLocal8Bit(info.readAllStandardOutput()));
+    while (matches.hasNext())
+        titles << matches.next().captured(1);
+    return titles;
+}
+
+// A window's title is its own: the window system adds no program name.
+void expectOwnTitles(const QString &display)
+{
+    for (const QString &title : windowTitles(display))
+        EXPECT_FALSE(title.endsWith(QStringLiteral(" Vextools")) && title.contains(QStringLiteral(" \u2014 ")))
+            << title.toStdString();
 }
 
 // SIGTERM, and a kill when the program does not end (a question waiting,
@@ -297,6 +322,7 @@ TEST(VextoolsOnXvfbTest, DocumentsReopenedOnANarrowScreenOpenMaximisedWhole)
         window = server.viewableWindow(QStringLiteral("Vextron Vextools - [%1]").arg(hex));
         return !window.isEmpty() || process.state() != QProcess::Running;
     }, kStartTimeoutMs) && !window.isEmpty()) << "the hex viewer was not the maximised document";
+    expectOwnTitles(server.display());
 
     const QString file = vextest::snapshotFolder() + QStringLiteral("/Xvfb-1024x768-openbox-VextoolsReloadMaximised.png");
     QImage picture;
@@ -304,6 +330,16 @@ TEST(VextoolsOnXvfbTest, DocumentsReopenedOnANarrowScreenOpenMaximisedWhole)
         picture = screenshot(server.display(), file);
         return !picture.isNull() && coloursIn(picture, window) >= 8;
     }, kStartTimeoutMs)) << "the screen stayed blank: " << file.toStdString();
+    // The viewer covers the whole area: none of the area's own background
+    // shows beside it (a viewer drawn at a place of its own leaves most of
+    // the area bare, the frames of the others on it).
+    const QRgb bare = QMdiArea().background().color().rgb();
+    int barePixels = 0;
+    int pixels = 0;
+    for (int y = window.top(); y <= window.bottom(); y += 4)
+        for (int x = window.left(); x <= window.right(); x += 4, ++pixels)
+            barePixels += picture.valid(x, y) && picture.pixel(x, y) == bare ? 1 : 0;
+    EXPECT_LT(barePixels * 20, pixels) << "the main window's area shows bare beside the viewer: " << file.toStdString();
     ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
     endWhenTold(process);
 }
@@ -366,6 +402,7 @@ TEST_P(VextoolsStartMessageOnXvfbTest, NoStartUpBoxIsHiddenBehindTheSplash)
                          + QStringLiteral("/Xvfb-1024x768-openbox-VextoolsStartBox-%1.png").arg(QLatin1String(row.name));
     screenshot(server.display(), file);
     EXPECT_FALSE(splash.intersects(box)) << "the splash lies over the box: " << file.toStdString();
+    expectOwnTitles(server.display());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -476,4 +476,29 @@ TEST_F(ProjectBuilderTest, ANewUntouchedBuilderClosesWithoutAQuestion)
     EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("Changes have been made")));
 }
 
+// A source that loading upgrades (no JTAG section, an older SPI version),
+// as the demo's: opened and closed untouched it asks nothing and stays as it
+// was; the upgrades are written by the next save.
+TEST_F(ProjectBuilderTest, AnUntouchedProjectThatLoadingUpgradesClosesWithoutAQuestion)
+{
+    const QByteArray older = "[Project Header]\r\nUnique Id=Demo\r\nFile Name=Demo\r\n"
+                             "Project Type=Standalone - Keypad Control\r\n[History]\r\nVextools Version=2.0.0.0\r\n"
+                             "[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nSPI Version=1\r\n"
+                             "[Flash]\r\nRadio=1\r\nRelative Path=flash.hex\r\n";
+    vextest::writeFile(source, older);
+    TfZenoConfig *builder = openBuilder();
+    ASSERT_NE(builder, nullptr);
+    messages.clear();
+    messages.queueAnswer(mrNo);
+    EXPECT_TRUE(builder->parentWidget()->close());
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().value(0).text.toStdString();
+    EXPECT_EQ(vextest::readAll(source), older);
+
+    builder = openBuilder();
+    ASSERT_NE(builder, nullptr);
+    ASSERT_TRUE(builder->Save());
+    const QByteArray saved = vextest::readAll(source);
+    EXPECT_TRUE(saved.contains("[JTAG]")) << saved.toStdString();
+}
+
 } // namespace

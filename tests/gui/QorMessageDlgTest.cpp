@@ -54,6 +54,20 @@ TEST_F(QorMessageDlgTest, ResultIsTheButtonPressedOrTheKeyboardsChoice)
          mrAbort},
         {"closing the window", {mbYes, mbNo}, [](TMessageForm *f) { f->close(); }, mrCancel},
         {"no buttons means OK", {}, [](TMessageForm *f) { f->Button(mbOK)->click(); }, mrOk},
+        {"Help shows the help and leaves the box open", {mbYes, mbNo, mbHelp},
+         [](TMessageForm *f) {
+             int shown = 0;
+             SetMessageHelp([&shown] { ++shown; });
+             ASSERT_NE(f->Button(mbHelp), nullptr);
+             EXPECT_EQ(f->Button(mbHelp)->text(), "&Help");
+             f->Button(mbHelp)->click();
+             SetMessageHelp({});
+             EXPECT_EQ(shown, 1);
+             EXPECT_TRUE(f->isVisible());
+             vextest::saveSnapshot(f, "QorMessageDlg_Help");
+             f->Button(mbNo)->click();
+         },
+         mrNo},
     };
     for (const Case &c : cases) {
         vextest::whenModalOpens([&](QWidget *dialog) { c.answer(formOf(dialog)); });

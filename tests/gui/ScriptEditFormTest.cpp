@@ -23,9 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -166,6 +169,24 @@ TEST_F(ScriptEditFormTest, ACancelledSaveAsKeepsTheWindowAndItsText)
     EXPECT_EQ(editor->memScript->toPlainText(), QStringLiteral("WAIT 1"));
 }
 
+// Save As opens on the script's own folder, wherever Vextools was started.
+TEST_F(ScriptEditFormTest, SaveAsOpensInTheScriptsFolder)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("line"));
+    const QString path = writeScript(QStringLiteral("line/Line1.vsf"), {"WAIT 1"});
+    TfScriptEdit *editor = open(path);
+    ASSERT_NE(editor, nullptr);
+    QString shown;
+    vextest::whenModalOpens([&shown](QWidget *dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(dialog))
+            shown = files->directory().absolutePath();
+        dialog->close();
+    });
+    messages.queueAnswer(mrOk); // "Failed to save file!"
+    EXPECT_TRUE(editor->SaveAs().isEmpty());
+    EXPECT_EQ(shown, QFileInfo(path).absolutePath());
+}
+
 TEST_F(ScriptEditFormTest, AReadOnlyFileOpensLockedAndCtrlShiftSTogglesTheLock)
 {
     const QString path = writeScript("Locked.vsf", {"WAIT 1"});
@@ -244,39 +265,67 @@ TEST_F(ScriptEditFormTest, PrintShowsTheTitleAndTheScript)
 
 TEST_F(ScriptEditFormTest, AScrambledScriptWithAWrongChecksumOpensReadOnlyAndIsNeverSavedOverItself)
 {
-    const QString path = writeScript("demo.vsf", {"WAIT 1", "DELAY 2"});
-    // Its checksum line unscrambled, changed by one and scrambled again.
-    QStringList lines = ScriptFileLines(vextest::readAll(path));
-    EncodeDecode(lines);
-    for (QString &line : lines)
-        if (line.startsWith(QStringLiteral("CRC ")))
-            line = QStringLiteral("CRC %1").arg(line.mid(4).toInt() + 1);
-    EncodeDecode(lines);
-    vextest::writeFile(path, ScriptText(lines).toLatin1());
-    const QByteArray stored = vextest::readAll(path);
+    // Damages done to the unscrambled lines of a written script.
+    struct Damage {
+        const char *what;
+        std::function<void(QStringList &)> apply;
+        QString message;
+    };
+    const Damage damages[] = {
+        {"its checksum changed by one",
+         [](QStringList &lines) {
+             for (QString &line : lines)
+                 if (line.startsWith(QStringLiteral("CRC ")))
+                     line = QStringLiteral("CRC %1").arg(line.mid(4).toInt() + 1);
+         },
+         kCrcBad},
+        // One bit of the first byte and of the checksum line's first: the
+        // marks of a script are gone, the scrambled text stays.
+        {"the first byte of its header and of its checksum line changed",
+         [](QStringList &lines) {
+             lines.first()[0] = QChar(lines.first()[0].unicode() - 1);
+             for (QString &line : lines)
+                 if (line.startsWith(QStringLiteral("CRC ")))
+                     line[0] = QChar(line[0].unicode() - 1);
+         },
+         QStringLiteral("Failed to find a CRC entry.")},
+    };
+    for (const Damage &damage : damages) {
+        SCOPED_TRACE(damage.what);
+        const QString path = writeScript("demo.vsf", {"WAIT 1", "DELAY 2"});
+        QStringList lines = ScriptFileLines(vextest::readAll(path));
+        EncodeDecode(lines);
+        damage.apply(lines);
+        EncodeDecode(lines);
+        vextest::writeFile(path, ScriptText(lines).toLatin1());
+        const QByteArray stored = vextest::readAll(path);
 
-    TfScriptEdit *editor = open(path);
-    ASSERT_NE(editor, nullptr);
-    ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_TRUE(messages.messages()[0].text.contains(kCrcBad));
-    EXPECT_TRUE(messages.messages()[0].text.contains(TScriptEdit::kUnreadable));
-    EXPECT_FALSE(editor->Modified());
-    EXPECT_TRUE(editor->memScript->isReadOnly());
-    EXPECT_TRUE(editor->windowTitle().endsWith(QStringLiteral(" (Read Only)")));
+        messages.clear();
+        TfScriptEdit *editor = open(path);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.messages()[0].text.contains(damage.message)) << texts().join('\n').toStdString();
+        EXPECT_TRUE(messages.messages()[0].text.contains(TScriptEdit::kUnreadable));
+        EXPECT_FALSE(editor->Modified());
+        EXPECT_TRUE(editor->memScript->isReadOnly());
+        EXPECT_TRUE(editor->windowTitle().endsWith(QStringLiteral(" (Read Only)")));
 
-    // Unlocked and typed into, then closed with Yes: Save As refuses the
-    // file itself, and the window stays.
-    QTest::keyClick(editor->memScript, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    QTest::keyClicks(editor->memScript, QStringLiteral("x"));
-    ASSERT_TRUE(editor->Modified());
-    messages.clear();
-    messages.queueAnswer(mrYes); // save before quitting
-    messages.queueAnswer(mrYes); // replace the file
-    vextest::whenFileDialogOpens(path);
-    editor->parentWidget()->close();
-    EXPECT_TRUE(texts().contains(TScriptEdit::kUnreadable)) << texts().join('\n').toStdString();
-    EXPECT_EQ(vextest::readAll(path), stored);
-    EXPECT_EQ(window->mdiArea->subWindowList().size(), 1);
+        // Unlocked and typed into, then closed with Yes: Save As refuses the
+        // file itself, and the window stays.
+        QTest::keyClick(editor->memScript, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClicks(editor->memScript, QStringLiteral("x"));
+        ASSERT_TRUE(editor->Modified());
+        messages.clear();
+        messages.queueAnswer(mrYes); // save before quitting
+        messages.queueAnswer(mrYes); // replace the file
+        vextest::whenFileDialogOpens(path);
+        editor->parentWidget()->close();
+        EXPECT_TRUE(texts().contains(TScriptEdit::kUnreadable)) << texts().join('\n').toStdString();
+        EXPECT_EQ(vextest::readAll(path), stored);
+        ASSERT_EQ(window->mdiArea->subWindowList().size(), 1);
+        editor->memScript->document()->setModified(false);
+        window->mdiArea->closeAllSubWindows();
+    }
 }
 
 TEST_F(ScriptEditFormTest, ALoadMessageShowsOverTheWindowAtItsSize)

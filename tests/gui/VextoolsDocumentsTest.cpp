@@ -32,6 +32,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -357,6 +359,27 @@ TEST_F(VextoolsDocumentsTest, WindowsOpenedOverAMaximisedOneAreFramedOrFillTheAr
         EXPECT_EQ(last->isMaximized(), width == 1024);
         window->mdiArea->closeAllSubWindows();
     }
+}
+
+// Delete pressed on the Project Manager's list removes the selected project
+// after the question, though the main window's Edit > Delete holds the key
+// as its shortcut.
+TEST_F(VextoolsDocumentsTest, TheProjectManagersListAnswersDeleteInTheMainWindow)
+{
+    auto *manager = qobject_cast<TfZenoManager *>(window->OpenFile(collection()));
+    ASSERT_NE(manager, nullptr);
+    QTreeWidget *list = manager->lvProjects;
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    list->setCurrentItem(list->topLevelItem(0));
+    list->setFocus();
+    ASSERT_TRUE(vextest::waitUntil([list] { return list->hasFocus(); }));
+    messages.queueAnswer(mrYes);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Delete);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages()[0].text.startsWith("Are you sure you want to remove programmer project 'ALPHA'"))
+        << messages.messages()[0].text.toStdString();
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    manager->State().SetDataChanged(false);
 }
 
 TEST_F(VextoolsDocumentsTest, TheWindowMenuArrangesInsideTheMainWindowAndBringsAnyWindowForward)

@@ -23,11 +23,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -127,6 +129,49 @@ TEST_F(VextoolsWindowTest, NarrowScreensShowImagesOnlyOnOneRowWithoutStatusBar)
             EXPECT_EQ(bar->toolButtonStyle(), narrow ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     }
     vextest::saveSnapshot(window.get(), "Vextools-main-window-1024");
+}
+
+// Run by ASavedToolbarLayoutThatDoesNotFitIsNotRestored in a process of its
+// own on a 1280 x 800 screen: the layout saved on a narrow screen (both
+// toolbars on one row, images only) does not come back on the wide one,
+// where it would put commands behind the toolbar's overflow.
+TEST_F(VextoolsWindowTest, DISABLED_ToolbarLayoutOnAWideScreen)
+{
+    {
+        auto narrow = makeWindow();
+        narrow->ApplyScreenWidth(1024);
+        vextest::showActive(narrow.get());
+        narrow->showNormal();
+        narrow->setGeometry(0, 50, 1280, 700);
+        ASSERT_FALSE(narrow->toolBarBreak(narrow->dxProjectToolbar));
+        narrow->close();
+    }
+    auto wide = makeWindow();
+    wide->ApplyScreenWidth(1280);
+    vextest::showActive(wide.get());
+    ASSERT_EQ(wide->width(), 1280);
+    EXPECT_TRUE(wide->toolBarBreak(wide->dxProjectToolbar)) << "the project toolbar on its own row";
+    for (QToolBar *bar : {wide->dxMainToolbar, wide->dxProjectToolbar}) {
+        SCOPED_TRACE(bar->windowTitle().toStdString());
+        EXPECT_GE(bar->width(), bar->sizeHint().width()) << "commands behind the overflow";
+    }
+    vextest::saveSnapshot(wide.get(), "Vextools-main-window-layout-from-1024");
+}
+
+TEST_F(VextoolsWindowTest, ASavedToolbarLayoutThatDoesNotFitIsNotRestored)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       QStringLiteral("offscreen:configfile=" VEXTRON_SOURCE_DIR "/tests/gui/screens/1280x800.json"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=VextoolsWindowTest.DISABLED_ToolbarLayoutOnAWideScreen"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("1 test from") && output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 TEST_F(VextoolsWindowTest, ASecondStartBringsTheWindowForwardMaximised)

@@ -187,3 +187,11 @@ QString SQLiteDatabaseFile(const QString &dataSource)
         name = name.left(name.size() - suffix.size()) + QLatin1String("db");
     return platform::resolveFileName(name);
 }
+
+QString EmbeddedDatabaseFile(const TDBInfo &info)
+{
+    if (!info.ProviderName.contains(QLatin1String("Jet"), Qt::CaseInsensitive))
+        return {};
+    const QString file = SQLiteDatabaseFile(info.DataSource);
+    return QFileInfo(file).isFile() ? file : QString();
+}

@@ -59,3 +59,7 @@ bool ExpandDataLink(const QString &text, QString &connectionString, QString &err
 // stands for the SQLite file beside it with the same stem and the extension
 // ".db"; names are matched without regard to case.
 QString SQLiteDatabaseFile(const QString &dataSource);
+
+// The SQLite file that a connection's Access provider stands for; empty when
+// the connection is another provider's or names no such file.
+QString EmbeddedDatabaseFile(const TDBInfo &info);

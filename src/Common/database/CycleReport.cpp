@@ -210,7 +210,11 @@ void TCycleReport::writeHeader(QString &out, int recordId, const TReportHeader &
     if (!connectionString.isEmpty()) {
         TDBInfo info;
         GetDatabaseInfo(connectionString, info);
-        if (info.ProviderName.contains(QLatin1String("Jet"))) {
+        // The Access name of the embedded database stands for its SQLite file.
+        if (const QString file = EmbeddedDatabaseFile(info); !file.isEmpty()) {
+            out += QStringLiteral("Database Type:\t\t\tSQLite\n");
+            out += QStringLiteral("Database Path:\t\t\t") + file + u'\n';
+        } else if (info.ProviderName.contains(QLatin1String("Jet"))) {
             out += QStringLiteral("Database Type:\t\t\t") + info.ProviderName + u'\n';
             out += QStringLiteral("Database Path:\t\t\t") + info.DataSource + u'\n';
         } else {

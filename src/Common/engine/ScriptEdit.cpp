@@ -106,7 +106,7 @@ TScriptEdit::TLoaded TScriptEdit::Read() const
     EncodeDecode(lines);
     QString message;
     const bool valid = ValidateScript(ScriptText(lines), message);
-    if (!valid && IsScript(lines)) {
+    if (!valid && (IsScript(lines) || IsScrambled(stored))) {
         // A scrambled script that fails its checksum cannot be trusted, and
         // saved as text its scrambled form would replace it.
         loaded.messages << message.section(u'\n', 0, 1) + u'\n' + kUnreadable;
@@ -138,6 +138,15 @@ bool TScriptEdit::IsScript(const QStringList &unscrambled)
     return (!unscrambled.isEmpty() && unscrambled.first().startsWith(kHeaderMark))
            || std::any_of(unscrambled.cbegin(), unscrambled.cend(),
                           [](const QString &line) { return line.startsWith(kChecksumMark); });
+}
+
+bool TScriptEdit::IsScrambled(const QStringList &stored)
+{
+    // Scrambled line breaks and blanks are control characters; a text
+    // written by hand holds none but tabs.
+    return std::any_of(stored.cbegin(), stored.cend(), [](const QString &line) {
+        return std::any_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() < 0x20 && c != u'\t'; });
+    });
 }
 
 bool TScriptEdit::WouldOverwriteUnreadable(const QString &path) const

@@ -81,6 +81,8 @@ public:
 private:
     // Unscrambled lines that hold a script's header or checksum line.
     static bool IsScript(const QStringList &unscrambled);
+    // Stored lines in the scrambled form, whatever damage they took.
+    static bool IsScrambled(const QStringList &stored);
 
     QString m_fileName;
     QString m_scriptFolder;

@@ -19,8 +19,8 @@
 namespace {
 
 // Button texts with their keyboard mnemonics, indexed by TMsgDlgBtn.
-constexpr std::array<const char *, 10> kMnemonicCaptions = {
-    "&Yes", "&No", "OK", "Cancel", "&Abort", "&Retry", "&Ignore", "&All", "N&o to All", "Yes to &All",
+constexpr std::array<const char *, 11> kMnemonicCaptions = {
+    "&Yes", "&No", "OK", "Cancel", "&Abort", "&Retry", "&Ignore", "&All", "N&o to All", "Yes to &All", "&Help",
 };
 
 // The panel keeps the width it had at its first box, so repeated boxes match.
@@ -89,6 +89,37 @@ int designWidthOf(QWidget *panel)
 
 } // namespace
 
+namespace {
+
+QString &applicationTitle()
+{
+    static QString title;
+    return title;
+}
+
+std::function<void()> &messageHelp()
+{
+    static std::function<void()> help;
+    return help;
+}
+
+} // namespace
+
+void SetMessageHelp(std::function<void()> help)
+{
+    messageHelp() = std::move(help);
+}
+
+void SetApplicationTitle(const QString &title)
+{
+    applicationTitle() = title;
+}
+
+QString ApplicationTitle()
+{
+    return applicationTitle().isEmpty() ? QApplication::applicationDisplayName() : applicationTitle();
+}
+
 TMessageForm::TMessageForm(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, QWidget *parent)
     : QDialog(parent)
     , m_grid(new QGridLayout(this))
@@ -97,7 +128,7 @@ TMessageForm::TMessageForm(const QString &text, TMsgDlgType type, TMsgDlgButtons
     , m_panelLayout(new QVBoxLayout(m_panelSlot))
 {
     const QString caption = platform::dialogCaption(type);
-    setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+    setWindowTitle(caption.isEmpty() ? ApplicationTitle() : caption);
     m_grid->setHorizontalSpacing(16);
     m_grid->setVerticalSpacing(12);
 
@@ -135,7 +166,13 @@ TMessageForm::TMessageForm(const QString &text, TMsgDlgType type, TMsgDlgButtons
     const QList<TMsgDlgBtn> shown = platform::choicesOf(buttons);
     for (TMsgDlgBtn b : shown) {
         auto *button = new QPushButton(QString::fromLatin1(kMnemonicCaptions.at(b)));
-        connect(button, &QPushButton::clicked, this, [this, b] { done(platform::modalResultOf(b)); });
+        if (b == mbHelp)
+            connect(button, &QPushButton::clicked, this, [] {
+                if (messageHelp())
+                    messageHelp()();
+            });
+        else
+            connect(button, &QPushButton::clicked, this, [this, b] { done(platform::modalResultOf(b)); });
         m_buttons.insert(b, button);
         row->addWidget(button);
     }

@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -58,6 +60,16 @@ public:
     TModalResult showMessage(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons) override;
     void beep() override;
 };
+
+// The program's title, which a box without a caption of its type shows.
+// Kept apart from the application's display name, which the window system
+// would append to every window title.
+void SetApplicationTitle(const QString &title);
+QString ApplicationTitle();
+
+// What a box's Help button does (the program shows its help); nothing
+// while none is set.
+void SetMessageHelp(std::function<void()> help);
 
 // The message form for a text, a type and buttons; the caller owns it.
 TMessageForm *CreateMessageDialog(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons);

@@ -13,6 +13,7 @@
 #include "Common/project/EditorControls.h"
 #include "Common/project/ZenoPageRules.h"
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 
@@ -101,7 +102,10 @@ public:
 
     // Saving and change detection. Save and SaveAs report every failure and
     // then leave the source and the work copy as they were: Save answers
-    // false, SaveAs an empty name (also when cancelled).
+    // false, SaveAs an empty name (also when cancelled). The work copy has
+    // changed when its content differs from what it held once loaded or
+    // last saved: what loading upgrades is no edit of the user's, and is
+    // written by the next save.
     bool DataChanged(const QString &basePath);
     void FormCloseQuery(bool &canClose);
     bool Save();
@@ -546,6 +550,16 @@ public:
     bool FWideScreen = false;
 
 private:
+    // An ini file's content as its reader sees it: section and key names
+    // folded, values as read, blank lines and comments out.
+    using TIniContent = QMap<QString, QMap<QString, QString>>;
+    static bool readContent(const QString &path, TIniContent &content);
+    // The work copy's content once loaded or last saved; empty before.
+    std::optional<TIniContent> FUntouched;
+    void rememberUntouched();
+    // The work copy differs from the source at basePath (a save's check).
+    static bool sourceDiffers(const QString &basePath);
+
     enum class TArea { Flash, UserSig, Eeprom };
     struct TAreaTraits;
     struct TDeferredMessage

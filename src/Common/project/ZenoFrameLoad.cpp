@@ -75,6 +75,9 @@ bool TZenoFrame::ReadData(bool reload)
     FLoading = true;
     const bool loaded = loadProject(reload);
     FLoading = false;
+    FUntouched.reset();
+    if (loaded)
+        rememberUntouched();
     // A new project starts as loading leaves the default: untouched, it has nothing to save.
     QString error;
     if (loaded && !reload && IsDefaultProject() && !FReadOnly && FWorkFile && FWorkFile->UpdateFile())

@@ -19,11 +19,10 @@ const QString kHeader = QStringLiteral("Project Header");
 const QString kHistory = QStringLiteral("History");
 const QString kTarget = QStringLiteral("Target");
 
-// An ini file's content as its reader sees it: section and key names folded,
-// values as read (the first of a repeated key), blank lines and comments out.
-using TIniContent = QMap<QString, QMap<QString, QString>>;
+} // namespace
 
-bool readContent(const QString &path, TIniContent &content)
+// The first of a repeated key counts.
+bool TZenoFrame::readContent(const QString &path, TIniContent &content)
 {
     if (!QFileInfo(path).isFile())
         return false;
@@ -43,7 +42,13 @@ bool readContent(const QString &path, TIniContent &content)
     return true;
 }
 
-} // namespace
+void TZenoFrame::rememberUntouched()
+{
+    FUntouched.reset();
+    TIniContent work;
+    if (!FReadOnly && FWorkFile && FWorkFile->UpdateFile() && readContent(FWorkFile->FileName(), work))
+        FUntouched = std::move(work);
+}
 
 bool TZenoFrame::DataChanged(const QString &basePath)
 {
@@ -51,6 +56,15 @@ bool TZenoFrame::DataChanged(const QString &basePath)
         return false;
     if (FWorkFile && !FWorkFile->UpdateFile())
         return true;
+    if (!FUntouched || basePath != FProjectFolder + FProjectName)
+        return sourceDiffers(basePath);
+    TIniContent work;
+    return !readContent(platform::resolveFileName(DefaultDocuments::ProjectWorkCopy(basePath)), work)
+           || work != *FUntouched;
+}
+
+bool TZenoFrame::sourceDiffers(const QString &basePath)
+{
     TIniContent work;
     TIniContent saved;
     // A file that cannot be read counts as changed: the edits are not lost
@@ -168,12 +182,13 @@ bool TZenoFrame::Save()
         error = FWorkFile->errorString();
     else
         FFileName = target;
-    if (!error.isEmpty() || DataChanged(base)) {
+    if (!error.isEmpty() || sourceDiffers(base)) {
         CustomMessageDlg(QStringLiteral("Failed to save ") + base + QStringLiteral(".ZENO")
                              + (error.isEmpty() ? QString() : QStringLiteral("\n") + error),
                          mtError, {mbOK}, HelpContext);
         return false;
     }
+    rememberUntouched();
     S(ectl::actBuild).Enabled = true;
     return true;
 }

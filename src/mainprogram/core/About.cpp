@@ -62,9 +62,7 @@ QList<TAboutRow> DatabaseRows(Tdm *dm)
         return rows;
     TDBInfo info;
     GetDatabaseInfo(dm->ado.ConnectionString(), info);
-    // The Access name a connection holds stands for the SQLite file beside it.
-    const bool fileDatabase = info.ProviderName.contains(QStringLiteral("Jet"), Qt::CaseInsensitive)
-                              && QFileInfo::exists(SQLiteDatabaseFile(info.DataSource));
+    const bool fileDatabase = !EmbeddedDatabaseFile(info).isEmpty();
     rows.append({QStringLiteral("Interface Database"),
                  QStringLiteral("Version ") + version->toString() + QStringLiteral(" (RecordCount=")
                      + count->toString() + u')',

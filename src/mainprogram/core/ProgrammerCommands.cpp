@@ -83,9 +83,9 @@ void TProgrammerCommands::actAsciiTextExecute()
     if (binary || text)
         SwitchSimpleComms(binary);
     else
-        tell(QStringLiteral("Failed to communicate with attached programmer in binary and ASCII mode, using:\n\n")
-                 + PortReport(),
-             mtError);
+        ask(QStringLiteral("Failed to communicate with attached programmer in binary and ASCII mode, using:\n\n")
+                + PortReport(),
+            mtError, {mbOK, mbHelp});
 }
 
 void TProgrammerCommands::SwitchSimpleComms(bool on)
@@ -196,7 +196,7 @@ void TProgrammerCommands::actRetryMessageExecute()
     const QString question =
         enabled ? QStringLiteral("The Programmer Retry Message is currently Enabled, would you like to Disable it?")
                 : QStringLiteral("The Programmer Retry Message is currently Disabled, would you like to Enable it?");
-    if (ask(question, mtConfirmation, {mbYes, mbNo}) != mrYes)
+    if (ask(question, mtConfirmation, {mbYes, mbNo, mbHelp}) != mrYes)
         return;
     QByteArray write("\x00\x20", 2);
     write.append(char(enabled ? 0x00 : kRetryEnabled));

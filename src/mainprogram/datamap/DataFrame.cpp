@@ -1,6 +1,7 @@
 #include "mainprogram/datamap/DataFrame.h"
 
 #include "mainprogram/datamap/ValidateParams.h"
+#include "components/widgets/ListKeys.h"
 #include "components/widgets/ColumnWidths.h"
 
 #include <QAction>
@@ -90,7 +91,10 @@ TfDataFrame::TfDataFrame(std::unique_ptr<TDataFrame> own, TDataFrame *shown, QWi
     lv->setColumnCount(1 + kShownColumns);
     lv->setMinimumHeight(140);
     lv->header()->setStretchLastSection(false);
-    lv->installEventFilter(this);
+    AnswerListKeys(lv, {{Qt::Key_Delete, [this] {
+                            if (m_state.CanRemove())
+                                m_state.Remove();
+                        }}});
     lv->setContextMenuPolicy(Qt::CustomContextMenu);
 
     btnAdd = namedButton(this, "btnAdd", "&Add");
@@ -471,17 +475,6 @@ void TfDataFrame::lvItemChanged()
 void TfDataFrame::nvrBoxClick()
 {
     m_state.SetNVRBoxes(chValidateNVRCRC->isChecked(), chIgnoreNVRCRC->isChecked(), chStoreNVRCRCResult->isChecked());
-}
-
-bool TfDataFrame::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == lv && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        if (m_state.CanRemove())
-            m_state.Remove();
-        return true;
-    }
-    return QFrame::eventFilter(watched, event);
 }
 
 int TfDataFrame::selectedCondition() const

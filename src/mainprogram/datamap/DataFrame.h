@@ -68,7 +68,6 @@ public:
     QMenu *pmCondition;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -12,13 +12,17 @@
 #include <QVBoxLayout>
 
 TfEditSigmaFuseVal::TfEditSigmaFuseVal(const TEditSigmaFuseVal &state, QWidget *owner)
-    : QDialog(owner), labInstrauctions(new QLabel(QStringLiteral("Check the box to Program the specific fuse"), this)),
+    : QDialog(owner), labFuse(new QLabel(state.Caption, this)), labInstrauctions(new QLabel(QStringLiteral("Check the box to Program the specific fuse"), this)),
       labNotShown(new QLabel(this)), labChangedBits(new QLabel(this)), panNormal(new QWidget(this)),
       heValue(NewFuseHexEdit(panNormal, QStringLiteral("heValue"), true)),
       m_state(state)
 {
     setObjectName(QStringLiteral("fEditSigmaFuseVal"));
     setWindowTitle(m_state.Caption);
+    labFuse->setObjectName(QStringLiteral("labFuse"));
+    QFont bold = labFuse->font();
+    bold.setBold(true);
+    labFuse->setFont(bold);
     labInstrauctions->setObjectName(QStringLiteral("labInstrauctions"));
 
     auto *boxes = new QGridLayout;
@@ -55,6 +59,7 @@ TfEditSigmaFuseVal::TfEditSigmaFuseVal(const TEditSigmaFuseVal &state, QWidget *
     normal->addWidget(heValue, 1);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(labFuse);
     layout->addWidget(labInstrauctions);
     layout->addLayout(boxes);
     layout->addWidget(labNotShown);

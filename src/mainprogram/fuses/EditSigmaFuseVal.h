@@ -28,6 +28,8 @@ public:
 
     quint8 Value() const { return m_state.Value; }
 
+    // The fuse's name inside too: a window manager may cut the title.
+    QLabel *labFuse;
     QLabel *labInstrauctions;
     QList<QCheckBox *> FCheckBoxes;
     QList<QLabel *> FBitLabels;

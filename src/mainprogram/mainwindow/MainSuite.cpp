@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -96,6 +97,9 @@ TfVextron::TfVextron(const QStringList &arguments, QWidget *parent) : QMainWindo
             window->EngineTicked();
     });
 
+    // A box's Help button shows the program's help.
+    SetMessageHelp([this] { openHelp(); });
+
     const QScreen *screen = QGuiApplication::primaryScreen();
     ApplyScreenWidth(screen ? screen->geometry().width() : 1280);
     FormCreate(arguments);
@@ -108,6 +112,7 @@ TfVextron::TfVextron(const QStringList &arguments, QWidget *parent) : QMainWindo
 
 TfVextron::~TfVextron()
 {
+    SetMessageHelp({});
     saveToolBarLayout();
 }
 
@@ -807,6 +812,20 @@ void TfVextron::saveToolBarLayout() const
 void TfVextron::restoreToolBarLayout()
 {
     QFile file(m_state.ToolBarLayoutPath());
-    if (file.open(QIODevice::ReadOnly))
-        restoreState(file.readAll());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // A layout saved on another screen may not fit this one: commands behind
+    // a toolbar's overflow have no menu entry to reach them by.
+    const QByteArray fitting = saveState();
+    if (restoreState(file.readAll()) && !toolBarsFit())
+        restoreState(fitting);
+}
+
+bool TfVextron::toolBarsFit()
+{
+    layout()->activate();
+    for (const QToolBar *bar : findChildren<QToolBar *>())
+        if (bar->isVisible() && bar->width() < bar->sizeHint().width())
+            return false;
+    return true;
 }

@@ -141,6 +141,8 @@ private:
     void focusWithoutDocuments();
     void saveToolBarLayout() const;
     void restoreToolBarLayout();
+    // Every shown toolbar has room for all its commands.
+    bool toolBarsFit();
     QString chooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt,
                              bool askBeforeReplacing, const QString &fileName = {});
 

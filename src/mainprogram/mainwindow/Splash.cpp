@@ -62,6 +62,8 @@ TfSplash::TfSplash(QWidget *parent)
 
 bool TfSplash::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
+        return false;
     auto *box = qobject_cast<QDialog *>(watched);
     if (box == nullptr || !box->isWindow())
         return false;

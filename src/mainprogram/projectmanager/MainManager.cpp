@@ -1,6 +1,7 @@
 #include "mainprogram/projectmanager/MainManager.h"
 
 #include "components/widgets/ColumnWidths.h"
+#include "components/widgets/ListKeys.h"
 #include "components/widgets/StatusPanels.h"
 
 #include "Common/forms/QorMessageDlg.h"
@@ -118,6 +119,9 @@ TfZenoManager::TfZenoManager(QMdiArea *area, TZenoManagerHost &host, const QStri
         else
             pmProjects->addSeparator();
     }
+    for (QTreeWidget *list : {lvProjects, lvSigmaDetails})
+        AnswerListKeys(list, {{Qt::Key_Delete, [this] { actDeleteZenoProject->trigger(); }},
+                              {Qt::Key_Insert, [this] { actAddZenoProject->trigger(); }}});
     lvProjects->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvProjects, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmProjects->popup(lvProjects->viewport()->mapToGlobal(at)); });
@@ -278,7 +282,6 @@ QTreeWidget *TfZenoManager::addPage(const QString &caption, const QString &name,
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setHeaderLabels(columns);
     WidenColumnsToContents(list, TColumnFit::Header);
-    list->installEventFilter(this);
     pcMain->addTab(list, caption);
     return list;
 }
@@ -581,18 +584,3 @@ bool TfZenoManager::event(QEvent *event)
     return TfVxMDI::event(event);
 }
 
-bool TfZenoManager::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == lvProjects || watched == lvSigmaDetails) && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Delete) {
-            actDeleteZenoProject->trigger();
-            return true;
-        }
-        if (key == Qt::Key_Insert) {
-            actAddZenoProject->trigger();
-            return true;
-        }
-    }
-    return TfVxMDI::eventFilter(watched, event);
-}

@@ -72,7 +72,6 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QAction *action(const QString &caption, const QString &hint, const QKeySequence &shortcut = {});

@@ -4,7 +4,6 @@
 #include "Common/database/DataModule.h"
 #include "Common/database/ProjectsTable.h"
 #include "Common/engine/ZenoScript.h"
-#include "Common/forms/FileSaveDialog.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "components/widgets/ColMemo.h"
 #include "mainprogram/core/DocumentKinds.h"
@@ -340,15 +339,14 @@ bool TfScriptEdit::Save()
 
 QString TfScriptEdit::SaveAs()
 {
-    TFileSaveDialog dialog(this);
-    dialog.Title = QStringLiteral("Save Vextron Script File As...");
-    dialog.Filter = QStringLiteral("Vextron Script Files(*.VSF)|*.VSF");
-    dialog.DefaultExt = QStringLiteral("VSF");
-    if (!dialog.Execute()) {
+    // The script's own folder; a new script's is the main window's last one.
+    const QString path = m_host.ChooseFileToSaveAs(QStringLiteral("Save Vextron Script File As..."),
+                                                   QStringLiteral("Vextron Script Files(*.VSF)|*.VSF"),
+                                                   QStringLiteral("VSF"), m_state.ScriptFolder());
+    if (path.isEmpty()) {
         QorMessageDlg(QStringLiteral("Failed to save file!"), mtError, {mbOK});
         return {};
     }
-    const QString path = dialog.FileName;
     if (m_state.WouldOverwriteUnreadable(path)) {
         QorMessageDlg(TScriptEdit::kUnreadable, mtError, {mbOK});
         return {};

@@ -158,8 +158,8 @@ TEST_P(CycleReportTest, DatabaseLinesNameTheFileOrTheServerButNoPassword)
     written(1);
     const QString text = QString::fromLatin1(bytes);
     if (GetParam() == DatabaseEngine::SQLite) {
-        EXPECT_TRUE(text.contains(QStringLiteral("Database Type:\t\t\tMicrosoft.Jet.OLEDB.4.0\r\nDatabase Path:\t\t\t")
-                                  + database.file().replace(QLatin1String(".db"), QLatin1String(".mdb")) + QStringLiteral("\r\n")))
+        EXPECT_TRUE(text.contains(QStringLiteral("Database Type:\t\t\tSQLite\r\nDatabase Path:\t\t\t")
+                                  + database.file() + QStringLiteral("\r\n")))
             << text.toStdString();
         return;
     }

@@ -232,7 +232,7 @@ TEST_F(ProjectSourceTest, AnOldProjectIsUpgradedInTheWorkCopyWithItsWarnings)
     const bool spiUpgrade = frame->S(ectl::tsSPISettings).Shown;
     EXPECT_EQ(work["Config Structure/SPI Version"].toString(), spiUpgrade ? "2" : QString());
     EXPECT_EQ(shown.filter("called 'Hardware SPI'").size(), spiUpgrade ? 1 : 0);
-    EXPECT_TRUE(frame->DataChanged(base("Legacy"))) << "the upgrades are unsaved edits";
+    EXPECT_FALSE(frame->DataChanged(base("Legacy"))) << "upgrades are no edit of the user's: the next save writes them";
 }
 
 TEST_F(ProjectSourceTest, AProjectWhoseDeviceIsNotInTheLibraryStopsLoadingWithTheError)

@@ -87,6 +87,7 @@ TEST_F(VextoolsProgrammerCommandsTest, ASilentProgrammerIsNamedWithThePort)
               "Failed to communicate with attached programmer in binary and ASCII mode, using:\n\nCom Port:\tCOM29\n"
               "Baud Rate:\t38400\nAddress\t\t0\nTimeout:\t500ms.\n\n");
     EXPECT_EQ(notifier.messages()[0].type, mtError);
+    EXPECT_EQ(notifier.messages()[0].buttons, (TMsgDlgButtons{mbOK, mbHelp}));
 }
 
 TEST_F(VextoolsProgrammerCommandsTest, RetryMessageByteTogglesAndNoWritesNothing)
@@ -109,6 +110,7 @@ TEST_F(VextoolsProgrammerCommandsTest, RetryMessageByteTogglesAndNoWritesNothing
         commands.actRetryMessageExecute();
         EXPECT_EQ(sim.eeprom(0, 0x20, 1), QByteArray(1, char(c.written))) << int(c.stored);
         EXPECT_EQ(messageTexts(), (QStringList{c.question, c.result}));
+        EXPECT_EQ(notifier.messages()[0].buttons, (TMsgDlgButtons{mbYes, mbNo, mbHelp}));
     }
     const int writes = framesOf(kEepromWrite);
     notifier.queueAnswer(mrNo);
@@ -124,6 +126,7 @@ TEST_F(VextoolsProgrammerCommandsTest, RetryMessageIsRefusedOnTheZeno)
     ASSERT_FALSE(notifier.messages().isEmpty());
     EXPECT_TRUE(notifier.messages().last().text.startsWith("Failed to communicate with attached programmer, using:\n\n"
                                                            "Com Port:\tCOM29\n"));
+    EXPECT_EQ(notifier.messages().last().buttons, TMsgDlgButtons{mbOK}) << "this failure box has no Help";
 }
 
 TEST_F(VextoolsProgrammerCommandsTest, KeypadLockTogglesOnlyOnTypes4And7)
