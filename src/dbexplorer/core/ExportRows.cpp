@@ -3,7 +3,6 @@
 #include "dbexplorer/core/DataSet.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QUtf8StringView>
 
 #include <libpq-fe.h>
