@@ -6,6 +6,7 @@
 #include "dbexplorer/core/VexdbviewDataModule.h"
 #include "dbexplorer/core/VexdbviewShared.h"
 #include "Common/forms/DataLinkProperties.h"
+#include "Common/forms/FileDialog.h"
 #include "dbexplorer/forms/Vexdbview.h"
 #include "dbexplorer/forms/VexdbviewLogin.h"
 #include "dbexplorer/forms/VexdbviewProcExec.h"
@@ -48,6 +49,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -883,6 +885,50 @@ TEST(VexdbviewProcExec, TheRunnerSetsInputsAndReports)
     EXPECT_FALSE(TfProcExec::EditProcedure(QStringLiteral("total")));
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_EQ(notifier.messages().first().text, QStringLiteral("No matching ADO data type for Array"));
+}
+
+} // namespace
+
+
+namespace {
+
+// Every file dialog of the suite, with more files than its list shows at
+// once: the vertical scroll bar takes its width from the list, and the
+// name gives way so that size, type and date keep theirs inside it.
+TEST(VexdbviewFileDialog, TheDetailColumnsStayInsideTheListOnceItScrolls)
+{
+    QTemporaryDir folder;
+    for (int i = 0; i < 90; ++i)
+        vextest::writeFile(folder.filePath(QStringLiteral("result %1.csv").arg(i)), QByteArray(1000 * i, 'x'));
+    TFileDialog dialog(nullptr, QStringLiteral("Export"), folder.path());
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto *model = dialog.findChild<QFileSystemModel *>();
+    auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_TRUE(model != nullptr && details != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) == 90; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->verticalScrollBar()->isVisible(); })) << "the list scrolls";
+    QHeaderView *header = details->header();
+    const int margins = 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1);
+    const auto check = [&](const char *where) {
+        for (const int column : {1, 2, 3}) {
+            EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), details->viewport()->width())
+                << where << ": column " << column << " runs past the list's edge";
+            for (int row = 0; row < 90; ++row) {
+                const QModelIndex cell = details->model()->index(row, column, details->rootIndex());
+                if (!details->viewport()->rect().intersects(details->visualRect(cell)))
+                    continue;
+                const QString shown = cell.data().toString();
+                EXPECT_GE(header->sectionSize(column) - margins, details->fontMetrics().horizontalAdvance(shown))
+                    << where << ": column " << column << " cuts " << shown.toStdString();
+            }
+        }
+    };
+    check("at the top");
+    details->scrollToBottom();
+    QCoreApplication::processEvents();
+    check("at the end");
+    EXPECT_GT(header->sectionSize(0), details->fontMetrics().horizontalAdvance(QStringLiteral("result 89.csv")));
 }
 
 } // namespace
