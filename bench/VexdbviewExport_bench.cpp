@@ -1,7 +1,9 @@
-// Vexdbview's exports of a 1,000,000-row table: the CSV export beside the
-// engine's own tool writing the same rows as CSV (sqlite3 -csv -header,
-// psql's \copy ... csv header), measured in the same run; the counter
-// "ratio" is ours over the tool's (aim: below 1.5). The spreadsheet export
+// Vexdbview's exports of a 1,000,000-row table (an integer key, text and an
+// integer), and of a 200,000-row table holding every common column kind
+// (timestamp, timestamptz, double, numeric, bytea, text, integer): the CSV
+// export beside the engine's own tool writing the same rows as CSV (sqlite3
+// -csv -header, psql's \copy ... csv header), measured in the same run; the
+// counter "ratio" is ours over the tool's (aim: below 1.2). The spreadsheet export
 // (SQLite) reports its time. "growth_MB" is the growth of the process's peak
 // resident memory over the export (aim: flat, far below the data's size).
 // The PostgreSQL case runs when VEXTRON_TEST_PG names a server
@@ -10,6 +12,8 @@
 #include "Common/database/AdoConnection.h"
 #include "dbexplorer/core/TableModel.h"
 #include "dbexplorer/core/VexdbviewExport.h"
+
+#include "SQLiteFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +32,7 @@
 namespace {
 
 constexpr int kRows = 1000000;
+constexpr int kKindRows = 200000;
 
 QString folder()
 {
@@ -51,7 +56,7 @@ TADOConnection *connection(TDatabaseEngine engine)
     QString connectionString;
     if (engine == TDatabaseEngine::SQLite) {
         QDir().mkpath(folder());
-        QFile(databaseFile()).open(QIODevice::WriteOnly);
+        makeSQLiteFile(databaseFile());
         connectionString = QStringLiteral("Provider=SQLite;Data Source=%1;").arg(databaseFile());
     } else {
         connectionString = qEnvironmentVariable("VEXTRON_TEST_PG");
@@ -69,8 +74,26 @@ TADOConnection *connection(TDatabaseEngine engine)
                    : QStringLiteral("INSERT INTO bench_bulk SELECT i, 'serial ' || i, 'board passed, \"ok\"', i % 97 "
                                     "FROM generate_series(1, %1) AS i")
                          .arg(kRows));
-    if (engine == TDatabaseEngine::PostgreSQL)
+    c->Execute(QStringLiteral("DROP TABLE IF EXISTS bench_kinds"));
+    if (engine == TDatabaseEngine::SQLite) {
+        c->Execute(QStringLiteral("CREATE TABLE bench_kinds (id INTEGER PRIMARY KEY, made TIMESTAMP, stamped TIMESTAMPTZ, "
+                                  "reading DOUBLE, amount NUMERIC(12,3), data BLOB, note TEXT, count INTEGER)"));
+        c->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                  "INSERT INTO bench_kinds SELECT i, strftime('%Y-%m-%d %H:%M:%f', 1767225600 + i * 1.234567, "
+                                  "'unixepoch'), strftime('%Y-%m-%d %H:%M:%S+00:00', 1767225600 + i / 2, 'unixepoch'), "
+                                  "i * 0.3125 / 7, i * 1.125, zeroblob(4) || CAST(i AS BLOB), 'board ' || i, i % 97 FROM n")
+                       .arg(kKindRows));
+    } else {
+        c->Execute(QStringLiteral("CREATE TABLE bench_kinds (id integer PRIMARY KEY, made timestamp, stamped timestamptz, "
+                                  "reading double precision, amount numeric(12,3), data bytea, note text, count integer)"));
+        c->Execute(QStringLiteral("INSERT INTO bench_kinds SELECT i, timestamp '2026-01-01' + i * interval '1.234567 second', "
+                                  "timestamptz '2026-01-01 00:00+00' + i * interval '0.5 second', i * 0.3125 / 7, "
+                                  "i * 1.125, decode(md5(i::text), 'hex'), 'board ' || i, i % 97 "
+                                  "FROM generate_series(1, %1) AS i")
+                       .arg(kKindRows));
         c->Execute(QStringLiteral("ANALYZE bench_bulk"));
+        c->Execute(QStringLiteral("ANALYZE bench_kinds"));
+    }
     return c.get();
 }
 
@@ -83,7 +106,7 @@ double peakResidentMB()
 }
 
 // The engine's tool writing the table as CSV into output; milliseconds.
-double toolMs(TADOConnection &c, const QString &output)
+double toolMs(TADOConnection &c, const QString &table, const QString &output)
 {
     QProcess process;
     QString tool;
@@ -92,7 +115,7 @@ double toolMs(TADOConnection &c, const QString &output)
         tool = QStringLiteral("sqlite3");
         process.setStandardOutputFile(output);
         arguments = {QStringLiteral("-csv"), QStringLiteral("-header"), databaseFile(),
-                     QStringLiteral("SELECT * FROM bench_bulk ORDER BY id")};
+                     QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(table)};
     } else {
         const QString s = c.ConnectionString();
         tool = QStringLiteral("psql");
@@ -103,7 +126,7 @@ double toolMs(TADOConnection &c, const QString &output)
                      ReadProperty(s, QStringLiteral("PORT=")), QStringLiteral("-U"),
                      ReadProperty(s, QStringLiteral("USER ID=")), QStringLiteral("-d"),
                      ReadProperty(s, QStringLiteral("INITIAL CATALOG=")), QStringLiteral("-c"),
-                     QStringLiteral("\\copy (SELECT * FROM bench_bulk ORDER BY id) to '%1' csv header").arg(output)};
+                     QStringLiteral("\\copy (SELECT * FROM %1 ORDER BY id) to '%2' csv header").arg(table, output)};
     }
     QElapsedTimer timer;
     timer.start();
@@ -115,14 +138,14 @@ double toolMs(TADOConnection &c, const QString &output)
 // One export of the whole table into file, timed: its time is added to
 // totalMs and the peak heap growth kept; false (benchmark skipped) on a failure.
 template <typename Export>
-bool timedExport(benchmark::State &state, TADOConnection &c, Export exportTo, const QString &file, double &totalMs,
-                 double &growth)
+bool timedExport(benchmark::State &state, TADOConnection &c, const QString &table, Export exportTo, const QString &file,
+                 double &totalMs, double &growth)
 {
     const double before = peakResidentMB();
     QElapsedTimer timer;
     timer.start();
     vexdbview::TTableModel model(c);
-    model.Open(QStringLiteral("bench_bulk"));
+    model.Open(table);
     QString error;
     if (!exportTo(model, file, true, error)) {
         state.SkipWithError(error.toStdString().c_str());
@@ -135,7 +158,7 @@ bool timedExport(benchmark::State &state, TADOConnection &c, Export exportTo, co
     return true;
 }
 
-void BM_ExportToCSV(benchmark::State &state, TDatabaseEngine engine)
+void BM_ExportToCSV(benchmark::State &state, TDatabaseEngine engine, const char *table)
 {
     const bool sqlite = engine == TDatabaseEngine::SQLite;
     if (QStandardPaths::findExecutable(sqlite ? QStringLiteral("sqlite3") : QStringLiteral("psql")).isEmpty()) {
@@ -154,8 +177,8 @@ void BM_ExportToCSV(benchmark::State &state, TDatabaseEngine engine)
     double toolTotal = 0;
     double growth = 0;
     for (auto _ : state) {
-        toolTotal += toolMs(*c, theirs);
-        if (!timedExport(state, *c, vexdbview::ExportToCSV, ours, oursMs, growth))
+        toolTotal += toolMs(*c, QLatin1String(table), theirs);
+        if (!timedExport(state, *c, QLatin1String(table), vexdbview::ExportToCSV, ours, oursMs, growth))
             return;
     }
     const double runs = double(state.iterations());
@@ -195,7 +218,7 @@ void BM_ExportToExcel(benchmark::State &state)
     double growth = 0;
     double total = 0;
     for (auto _ : state) {
-        if (!timedExport(state, c, vexdbview::ExportToExcel, ours, total, growth))
+        if (!timedExport(state, c, QStringLiteral("bench_bulk"), vexdbview::ExportToExcel, ours, total, growth))
             return;
     }
     state.counters["xlsx_ms"] = total / double(state.iterations());
@@ -204,8 +227,10 @@ void BM_ExportToExcel(benchmark::State &state)
     QFile::remove(ours);
 }
 
-BENCHMARK_CAPTURE(BM_ExportToCSV, SQLite, TDatabaseEngine::SQLite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK_CAPTURE(BM_ExportToCSV, PostgreSQL, TDatabaseEngine::PostgreSQL)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK_CAPTURE(BM_ExportToCSV, SQLite, TDatabaseEngine::SQLite, "bench_bulk")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK_CAPTURE(BM_ExportToCSV, PostgreSQL, TDatabaseEngine::PostgreSQL, "bench_bulk")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK_CAPTURE(BM_ExportToCSV, SQLite_kinds, TDatabaseEngine::SQLite, "bench_kinds")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK_CAPTURE(BM_ExportToCSV, PostgreSQL_kinds, TDatabaseEngine::PostgreSQL, "bench_kinds")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_ReadRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExportToExcel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -217,7 +242,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (g_connections[1])
-        g_connections[1]->Execute(QStringLiteral("DROP TABLE IF EXISTS bench_bulk"));
+        g_connections[1]->Execute(QStringLiteral("DROP TABLE IF EXISTS bench_bulk, bench_kinds"));
     for (std::unique_ptr<TADOConnection> &c : g_connections)
         c.reset();
     QDir(folder()).removeRecursively();

@@ -10,6 +10,8 @@
 #include "Common/database/AdoConnection.h"
 #include "dbexplorer/core/TableModel.h"
 
+#include "SQLiteFile.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -58,7 +60,7 @@ BenchDatabase &benchDatabase(TDatabaseEngine engine)
     if (engine == TDatabaseEngine::SQLite) {
         database.file = QDir::temp().filePath(QStringLiteral("vexdbview-bench-%1.db").arg(QCoreApplication::applicationPid()));
         QFile::remove(database.file);
-        QFile(database.file).open(QIODevice::WriteOnly);
+        makeSQLiteFile(database.file);
         database.connectionString = QStringLiteral("Provider=SQLite;Data Source=%1;").arg(database.file);
     } else {
         database.connectionString = qEnvironmentVariable("VEXTRON_TEST_PG");

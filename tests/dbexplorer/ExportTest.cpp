@@ -11,6 +11,11 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QLocale>
+#include <iomanip>
+#include <cmath>
+#include <limits>
+#include <random>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -153,6 +158,24 @@ TEST_P(ExportTest, EveryTypeOfATableIsWrittenAsAQueryOfItWritesIt)
             "'1999-12-31 23:59:59', '1999-12-31 23:59:59.5-08', '\\x', '', 'null', NULL, '-3 months', NULL, "
             "-0.000000000000000000001, -1.5), "
             "(3, NULL, NULL, NULL, NULL, NULL, '-Infinity', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+        // The forms whose text is written as the server gives it, and those beside them that are not.
+        const char *const doubles[] = {"100000", "123456", "1e15", "1e16", "0.0001", "0.000125", "-0", "1e100",
+                                       "1.5e-5", "12345678901234567000", "0.30000000000000004", "-2.5e-300", "7"};
+        const char *const reals[] = {"1e6", "123456", "0.1", "3.4e38", "1e-5", "-7.25", "100000", "0.5", "1e-40",
+                                     "16777216", "1.17549435e-38", "2", "-0"};
+        const char *const times[] = {".1", ".12", ".123", ".1234", ".1235", ".9996", ".999999", ".000001",
+                                     ".0005", ".0004", "", ".5", ".00049"};
+        for (int i = 0; i < 13; ++i)
+            connection.Execute(QStringLiteral("INSERT INTO t (id, r, d, dt, ts, tt, by) VALUES (%1, '%2', '%3', "
+                                              "'2024-0%4-1%4', '2024-02-29 23:59:59%5', '2024-02-29 00:00:00%5+00', "
+                                              "'\\x5c41ab5c0%4')")
+                                   .arg(10 + i)
+                                   .arg(QLatin1String(reals[i]), QLatin1String(doubles[i]))
+                                   .arg(i % 9 + 1)
+                                   .arg(QLatin1String(times[i])));
+        connection.Execute(QStringLiteral("INSERT INTO t (id, ts, tt, dt) VALUES (30, 'infinity', '-infinity', "
+                                          "'0044-03-15 BC'), (31, '0044-03-15 12:00:00.25 BC', "
+                                          "'2024-02-29 13:45:00+05:30', 'infinity')"));
     }
     TTableModel table(connection);
     table.Open(QStringLiteral("t"));
@@ -165,9 +188,47 @@ TEST_P(ExportTest, EveryTypeOfATableIsWrittenAsAQueryOfItWritesIt)
     const QString queryPath = folder.filePath(QStringLiteral("query.csv"));
     ASSERT_TRUE(ExportToCSV(query.DataSet(), queryPath, true, error)) << error.toStdString();
     EXPECT_EQ(QString::fromUtf8(vextest::readAll(tablePath)), QString::fromUtf8(vextest::readAll(queryPath)));
-    EXPECT_EQ(vextest::readAll(tablePath).count("\r\n"), sqlite() ? 5 : 4);
+    EXPECT_EQ(vextest::readAll(tablePath).count("\r\n"), sqlite() ? 5 : 19);
     EXPECT_TRUE(vextest::readAll(tablePath).contains(sqlite() ? ",123456789012345678,\r\n"
                                                               : ",12345678901234567890.123456789,0.10,\r\n"));
+    if (!sqlite()) {
+        // As the server and psql write them.
+        EXPECT_TRUE(vextest::readAll(tablePath).contains(",0,NaN,Infinity,NaN,"));
+        EXPECT_TRUE(vextest::readAll(tablePath).contains(",,,,,,-Infinity,"));
+        EXPECT_EQ(table.index(1, 5).data().toString(), QStringLiteral("NaN"));
+        EXPECT_EQ(table.index(1, 6).data().toString(), QStringLiteral("Infinity"));
+    }
+}
+
+// The grid's text of a double is Qt's shortest form: the exports write it
+// without Qt's formatting, and must not differ from it by a digit.
+TEST(ExportDoubles, TheTextOfADoubleIsQtsShortestForm)
+{
+    std::mt19937_64 random(97);
+    std::vector<double> values{1, -1, 10, 100000, 123456, 1e15, 1e16, 1e17, 0.1, 0.001, 0.0001, 1.5e-5,
+                               1e100, 1e-300, 12345678901234567890.0, 0.30000000000000004, 2.5, 1e21, 1e22,
+                               std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                               std::numeric_limits<double>::denorm_min(), 4.35, 0.000125, 1234.5e-7};
+    for (int i = 0; i < 20000; ++i) {
+        const double mantissa = std::uniform_real_distribution<double>(-10, 10)(random);
+        const int exponent = std::uniform_int_distribution<int>(-30, 30)(random);
+        // Few digits as well as many: a table's values are mostly short.
+        const int digits = std::uniform_int_distribution<int>(1, 17)(random);
+        values.push_back(std::stod(QByteArray::number(mantissa, 'g', digits).toStdString()) * std::pow(10.0, exponent));
+        values.push_back(std::ldexp(double(random() >> 11), std::uniform_int_distribution<int>(-1100, 960)(random)));
+    }
+    int differing = 0;
+    for (double value : values) {
+        QByteArray text;
+        AppendDoubleText(text, value);
+        const QString qt = QString::number(value, 'g', QLocale::FloatingPointShortest);
+        if (text != qt.toLatin1() && ++differing < 10)
+            ADD_FAILURE() << std::setprecision(17) << value << ": " << text.toStdString() << " against " << qt.toStdString();
+    }
+    EXPECT_EQ(differing, 0);
+    for (const auto &[value, text] : {std::pair{qQNaN(), "NaN"}, std::pair{qInf(), "Infinity"}, std::pair{-qInf(), "-Infinity"}}) {
+        EXPECT_EQ(FieldText(value), QLatin1String(text));
+    }
 }
 
 // Decimals as the engine's own tool prints them, digits a double would drop

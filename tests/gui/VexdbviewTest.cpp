@@ -6,6 +6,7 @@
 #include "dbexplorer/core/VexdbviewDataModule.h"
 #include "dbexplorer/core/VexdbviewShared.h"
 #include "Common/forms/DataLinkProperties.h"
+#include "Common/forms/FileDialog.h"
 #include "dbexplorer/forms/Vexdbview.h"
 #include "dbexplorer/forms/VexdbviewLogin.h"
 #include "dbexplorer/forms/VexdbviewProcExec.h"
@@ -31,6 +32,8 @@
 #include <QFileSystemModel>
 #include <QListWidget>
 #include <QProcess>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -46,6 +49,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -363,6 +367,72 @@ TEST_F(VexdbviewTest, NamesWithSemicolonsAreListedAndOpenedWhole)
     }
     EXPECT_NE(open(QStringLiteral("User Tables/t")), nullptr);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+// The texts a widget paints, as its painter hands them over.
+class TPaintedTexts final : public QPaintDevice {
+public:
+    explicit TPaintedTexts(QSize size) : m_size(size) {}
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    const QStringList &texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 1;
+        }
+    }
+
+private:
+    struct Engine final : QPaintEngine {
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { texts.append(item.text()); }
+        Type type() const override { return User; }
+        QStringList texts;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+TEST_F(VexdbviewTest, ACellShowsAsMuchOfItsTextAsFits)
+{
+    if (!vextest::hasTool(QStringLiteral("sqlite3")))
+        GTEST_SKIP() << "sqlite3 is not installed";
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("notes.db"));
+    const QString word = QString(60, u'w');
+    const QString digits = QStringLiteral("0.") + QString(60, u'7');
+    ASSERT_TRUE(vextest::runTool(QStringLiteral("sqlite3"),
+                                 {file, QStringLiteral("CREATE TABLE notes(a TEXT); INSERT INTO notes VALUES ('row 1 %1'), "
+                                                       "('%2');").arg(word, digits)}));
+    start(QStringLiteral("Provider=SQLite;Data Source=%1;").arg(file));
+    TfMDITable *table = open(QStringLiteral("User Tables/notes"));
+    ASSERT_NE(table, nullptr) << messages().join(u'\n').toStdString();
+    table->parentWidget()->resize(700, 300);
+    table->grid->setColumnWidth(0, table->grid->fontMetrics().horizontalAdvance(QString(30, u'w')));
+    QWidget *cells = table->grid->viewport();
+    TPaintedTexts painted(cells->size());
+    cells->render(&painted);
+    for (const QString &whole : {QStringLiteral("row 1 ") + word, digits}) {
+        SCOPED_TRACE(whole.toStdString());
+        const auto shown = std::find_if(painted.texts().cbegin(), painted.texts().cend(),
+                                        [&](const QString &text) { return whole.startsWith(text.left(4)); });
+        ASSERT_NE(shown, painted.texts().cend()) << painted.texts().join(u'|').toStdString();
+        // Twenty-odd of the thirty characters' room, not the first word alone.
+        EXPECT_GE(shown->size(), 20) << shown->toStdString();
+        EXPECT_TRUE(whole.startsWith(shown->chopped(1))) << shown->toStdString();
+    }
 }
 
 TEST_F(VexdbviewTest, AFileBrowsedAndQueriedIsLeftAsItWas)
@@ -815,6 +885,40 @@ TEST(VexdbviewProcExec, TheRunnerSetsInputsAndReports)
     EXPECT_FALSE(TfProcExec::EditProcedure(QStringLiteral("total")));
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_EQ(notifier.messages().first().text, QStringLiteral("No matching ADO data type for Array"));
+}
+
+} // namespace
+
+
+namespace {
+
+// Every file dialog of the suite once its list scrolls: the vertical scroll
+// bar takes its width from the list, and the name gives way so that size,
+// type and date keep theirs inside it.
+TEST(VexdbviewFileDialog, TheDetailColumnsStayInsideTheListOnceItScrolls)
+{
+    QTemporaryDir folder;
+    TFileDialog dialog(nullptr, QStringLiteral("Export"), folder.path());
+    dialog.setViewMode(QFileDialog::Detail);
+    auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(details, nullptr);
+    // As with more files than the list shows at once.
+    details->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->verticalScrollBar()->isVisible(); }));
+    QCoreApplication::processEvents();
+    QHeaderView *header = details->header();
+    const int margins = 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1);
+    const QLocale locale = QLocale::system();
+    const QString texts[] = {locale.formattedDataSize(94720), QString(),
+                             locale.toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 59)), QLocale::ShortFormat)};
+    for (const int column : {1, 2, 3}) {
+        EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), details->viewport()->width())
+            << "column " << column << " runs past the list's edge";
+        EXPECT_GE(header->sectionSize(column) - margins, details->fontMetrics().horizontalAdvance(texts[column - 1]))
+            << "column " << column << " cuts " << texts[column - 1].toStdString();
+    }
+    EXPECT_GT(header->sectionSize(0), details->fontMetrics().horizontalAdvance(QStringLiteral("result 89.csv")));
 }
 
 } // namespace

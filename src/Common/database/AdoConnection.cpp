@@ -196,9 +196,18 @@ void TADOConnection::SetProductionStore()
 void TADOConnection::CheckReadWrite()
 {
     if (Engine() == TDatabaseEngine::SQLite) {
-        // The write lock is what a write needs first; nothing is written.
+        // A write that is rolled back: the lock and the journal beside the
+        // file are what a record needs, and the file is left as it was.
         Execute(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         Execute(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            QSqlQuery version = Execute(QStringLiteral("PRAGMA user_version"));
+            const qint64 value = version.next() ? version.value(0).toLongLong() : 0;
+            Execute(QStringLiteral("PRAGMA user_version = %1").arg(value));
+        } catch (const TDatabaseError &) {
+            QSqlQuery(QSqlDatabase::database(m_name, false)).exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
         Execute(QStringLiteral("ROLLBACK"));
         return;
     }

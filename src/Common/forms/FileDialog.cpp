@@ -87,6 +87,10 @@ void TFileDialog::fitDetailColumns()
     QHeaderView *header = details->header();
     header->resizeSection(1, std::max(header->sectionSize(1), sizeWidth + margins));
     header->resizeSection(3, std::max(header->sectionSize(3), metrics.horizontalAdvance(widestDate) + margins));
+    // The name takes what the others leave, so a vertical scroll bar that
+    // narrows the list narrows the name, not the type and date at its edge.
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 void TFileDialog::accept()

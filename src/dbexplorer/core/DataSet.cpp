@@ -2,6 +2,9 @@
 
 #include <QDateTime>
 
+#include <charconv>
+#include <cmath>
+
 namespace vexdbview {
 
 QVariantList TDataSet::RowValues(int row)
@@ -22,11 +25,77 @@ void TDataSet::DeleteRecord(int /*row*/)
     throw TDatabaseError(ReadOnlyReason());
 }
 
+void AppendDoubleText(QByteArray &text, double value)
+{
+    if (std::isnan(value)) {
+        text += "NaN";
+        return;
+    }
+    if (std::isinf(value)) {
+        text += value < 0 ? "-Infinity" : "Infinity";
+        return;
+    }
+    if (value == 0) {
+        text += '0';
+        return;
+    }
+    // The shortest digits as d.ddde[+-]x, laid out again below.
+    char buffer[32];
+    const char *end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+    const char *at = buffer;
+    if (*at == '-') {
+        text += '-';
+        ++at;
+    }
+    char digits[20];
+    int count = 0;
+    for (; at < end && *at != 'e'; ++at) {
+        if (*at != '.')
+            digits[count++] = *at;
+    }
+    int exponent = 0;
+    std::from_chars(at + (at[1] == '+' ? 2 : 1), end, exponent);
+    // Qt's choice: whichever of the two forms is shorter, the plain one on a tie.
+    const int point = exponent + 1; // digits before the decimal point
+    const bool plain = count == 1 ? point >= -2 && point <= 5 : point >= -3 && point <= count + 5;
+    if (!plain) {
+        text += digits[0];
+        if (count > 1) {
+            text += '.';
+            text.append(digits + 1, count - 1);
+        }
+        text += 'e';
+        text += exponent < 0 ? '-' : '+';
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10)
+            text += '0';
+        text += QByteArray::number(magnitude);
+        return;
+    }
+    if (point <= 0) {
+        text += "0.";
+        text.append(qsizetype(-point), '0');
+        text.append(digits, count);
+    } else if (point >= count) {
+        text.append(digits, count);
+        text.append(qsizetype(point - count), '0');
+    } else {
+        text.append(digits, point);
+        text += '.';
+        text.append(digits + point, count - point);
+    }
+}
+
 QString FieldText(const QVariant &value)
 {
     if (value.isNull())
         return {};
     switch (value.metaType().id()) {
+    case QMetaType::Double: {
+        QByteArray text;
+        AppendDoubleText(text, value.toDouble());
+        return QString::fromLatin1(text);
+    }
     case QMetaType::QByteArray:
         return QString::fromLatin1(value.toByteArray().toHex().toUpper());
     case QMetaType::QDateTime: {

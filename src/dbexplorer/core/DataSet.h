@@ -50,6 +50,12 @@ signals:
 // A value in the text form the exports write: nothing for null, bytes as
 // upper-case hex digits, a date and time to the millisecond when it has one.
 QString FieldText(const QVariant &value);
+
+// A double as the grid shows it: the shortest digits that read back the
+// same, laid out as QString::number(value, 'g', QLocale::FloatingPointShortest)
+// does, and NaN, Infinity and -Infinity as the database servers write them.
+// Appended to text as UTF-8.
+void AppendDoubleText(QByteArray &text, double value);
 // The bytes of a blob or memo value (a text as UTF-8); none for other values.
 QByteArray FieldBytes(const QVariant &value);
 

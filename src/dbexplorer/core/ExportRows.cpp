@@ -3,13 +3,13 @@
 #include "dbexplorer/core/DataSet.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QUtf8StringView>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -33,7 +33,106 @@ void appendHex(QByteArray &text, const void *bytes, int size)
 
 void setDouble(QByteArray &text, double value)
 {
-    text = QString::number(value, 'g', QLocale::FloatingPointShortest).toLatin1();
+    text.resize(0);
+    AppendDoubleText(text, value);
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A timestamp's text without its zone, "YYYY-MM-DD HH:MM:SS[.f...]", as
+// the grid shows it (to the millisecond, none when that is 0) without
+// reading it as a date: false for any other form, left to QDateTime.
+bool setTimestampText(const char *raw, int size, QByteArray &text)
+{
+    static const char shape[] = "0000-00-00 00:00:00";
+    if (size < 19)
+        return false;
+    for (int i = 0; i < 19; ++i) {
+        if (shape[i] == '0' ? !isDigit(raw[i]) : raw[i] != shape[i])
+            return false;
+    }
+    if (size == 19) {
+        text.resize(0);
+        text.append(raw, 19);
+        return true;
+    }
+    if (raw[19] != '.')
+        return false;
+    // As QDateTime reads it: four digits rounded to three.
+    int digits = 0;
+    int tenths = 0;
+    int at = 20;
+    for (; at < size && isDigit(raw[at]); ++at, ++digits) {
+        if (digits < 4)
+            tenths = tenths * 10 + (raw[at] - '0');
+    }
+    if (at != size || digits == 0 || digits > 6)
+        return false;
+    for (int i = digits; i < 4; ++i)
+        tenths *= 10;
+    const int milliseconds = (tenths + 5) / 10;
+    if (milliseconds == 0 || milliseconds > 999)
+        return false;
+    text.resize(0);
+    text.append(raw, 20);
+    text += char('0' + milliseconds / 100);
+    text += char('0' + milliseconds / 10 % 10);
+    text += char('0' + milliseconds % 10);
+    return true;
+}
+
+bool isOctal(char c)
+{
+    return c >= '0' && c <= '7';
+}
+
+// A bytea's COPY text as the grid shows the bytes: upper-case hex digits.
+// Both of the server's forms are read as they come: hex ("\\x00ff", its
+// backslash doubled by COPY) and escape (bytes as themselves, "\\\\" for a
+// backslash, "\\ooo" in octal), which Qt's driver asks for. False for any
+// other text, left to the client library.
+bool setByteaHex(const char *raw, int size, QByteArray &text)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    if (size >= 3 && raw[0] == '\\' && raw[1] == '\\' && raw[2] == 'x') {
+        text.resize(size - 3);
+        char *out = text.data();
+        for (int i = 3; i < size; ++i) {
+            const char c = raw[i];
+            if (isDigit(c) || (c >= 'A' && c <= 'F'))
+                *out++ = c;
+            else if (c >= 'a' && c <= 'f')
+                *out++ = char(c - 'a' + 'A');
+            else
+                return false;
+        }
+        return true;
+    }
+    text.resize(qsizetype(size) * 2);
+    char *out = text.data();
+    for (int i = 0; i < size;) {
+        unsigned char byte = uchar(raw[i]);
+        if (byte == '\\') {
+            if (i + 3 < size && raw[i + 1] == '\\' && raw[i + 2] == '\\' && raw[i + 3] == '\\') {
+                i += 4;
+            } else if (i + 4 < size && raw[i + 1] == '\\' && isOctal(raw[i + 2]) && isOctal(raw[i + 3])
+                       && isOctal(raw[i + 4])) {
+                byte = uchar((raw[i + 2] - '0') * 64 + (raw[i + 3] - '0') * 8 + (raw[i + 4] - '0'));
+                i += 5;
+            } else {
+                return false;
+            }
+        } else {
+            ++i;
+        }
+        *out++ = digits[byte >> 4];
+        *out++ = digits[byte & 0x0F];
+    }
+    text.resize(out - text.constData());
+    return true;
 }
 
 // Values as the SQLite driver of Qt SQL reads them: by the stored type.
@@ -182,11 +281,32 @@ public:
             return false;
         const Oid type = m_types[size_t(column)];
         const bool plain = std::memchr(raw, '\\', size_t(size)) == nullptr;
-        if (plain && (type == kInt8 || isText(type))) {
+        // Where COPY's text already is the grid's, it is written as it comes.
+        if (plain && (type == kInt8 || type == kInt4 || type == kInt2 || isText(type))) {
             text.resize(0);
             text.append(raw, size);
             return true;
         }
+        if (plain && (type == kFloat8 || type == kFloat4)) {
+            double number = 0;
+            if (std::from_chars(raw, raw + size, number).ptr == raw + size) {
+                setDouble(text, number);
+                return true;
+            }
+        }
+        if (plain && type == kDate && size == 10 && raw[4] == '-' && raw[7] == '-') {
+            text.resize(0);
+            text.append(raw, size);
+            return true;
+        }
+        if (plain && type == kTimestamp && setTimestampText(raw, size, text))
+            return true;
+        // The zone as written: the grid shows the time as the server gave it.
+        if (plain && type == kTimestampTz && size >= 22 && (raw[size - 3] == '+' || raw[size - 3] == '-')
+            && setTimestampText(raw, size - 3, text))
+            return true;
+        if (type == kBytea && setByteaHex(raw, size, text))
+            return true;
         unescape(raw, size, m_value);
         const char *value = m_value.constData();
         switch (type) {

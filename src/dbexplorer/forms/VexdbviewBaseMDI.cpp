@@ -53,6 +53,9 @@ TfBaseMDI::TfBaseMDI(TfVexdbview &owner, TDataSet *dataSet, QWidget *parent) : Q
     grid->setModel(DataSet);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setTabKeyNavigation(true);
+    // Rows are one line high: wrapped at a blank or a dot, a cell would show
+    // only its first word and the ellipsis.
+    grid->setWordWrap(false);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->installEventFilter(this);

@@ -76,13 +76,26 @@ TEST(AdoConnectionSQLite, ReadAndWriteCheckNamesAFileThatCannotBeUsed)
 {
     ProductionTestDatabase database(DatabaseEngine::SQLite);
     SKIP_WITHOUT_DATABASE(database);
+    const QString file = SQLiteDatabaseFile(ExtractProperty(database.connectionString(), "DATA SOURCE="));
+    {
+        // A file in its own journal mode whose journal cannot be made: it reads, it does not write.
+        TADOConnection reader;
+        reader.SetConnectionString(database.connectionString());
+        const QByteArray before = vextest::readAll(file);
+        EXPECT_NO_THROW(reader.CheckReadWrite());
+        EXPECT_EQ(vextest::readAll(file), before) << "the check writes nothing";
+        ASSERT_TRUE(QDir().mkdir(file + "-journal"));
+        EXPECT_THROW(reader.CheckReadWrite(), TDatabaseError);
+        EXPECT_EQ(vextest::readAll(file), before);
+        reader.Close();
+        ASSERT_TRUE(QDir().rmdir(file + "-journal"));
+    }
     TADOConnection store;
     store.SetProductionStore();
     store.SetConnectionString(database.connectionString());
     EXPECT_NO_THROW(store.CheckReadWrite());
     store.Close();
     // As in a read-only folder: the log beside the file cannot be made.
-    const QString file = SQLiteDatabaseFile(ExtractProperty(database.connectionString(), "DATA SOURCE="));
     ASSERT_TRUE(QDir().mkdir(file + "-wal"));
     try {
         store.CheckReadWrite();
