@@ -562,4 +562,21 @@ TEST_F(AtriumOnSim, EscapeDuringARunAbortsItWithoutAResult)
     EXPECT_FALSE(window.progress->isVisible());
 }
 
+TEST_F(AtriumOnSim, ACommunicationErrorNamesTheRequestLeftWithoutAReply)
+{
+    // After a first blank check, silent after eight replies: inside the
+    // second one's status polls.
+    open("ATmega328P", 0x1E950F);
+    ASSERT_TRUE(click(page(TAtriumArea::Flash).btnBlankCheck).text.contains("Result:  PASS"));
+    sim.setSilentAfter(0, 8);
+    notifier.clear();
+    click(page(TAtriumArea::Flash).btnBlankCheck);
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    const QString text = notifier.messages()[0].text;
+    const QStringList lines = text.split(u'\n');
+    ASSERT_GE(lines.size(), 2) << text.toStdString();
+    EXPECT_EQ(lines[0], "Communication Error!");
+    EXPECT_EQ(lines[1].toStdString(), "No reply from the programmer to SYSTEM_STATUS within 1000 ms") << text.toStdString();
+}
+
 } // namespace

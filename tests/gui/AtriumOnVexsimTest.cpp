@@ -66,7 +66,11 @@ protected:
         stopVexsim();
     }
 
-    virtual QStringList vexsimArguments() { return {"--com", QString::number(com), "--target-page", "128"}; }
+    virtual QStringList vexsimArguments()
+    {
+        QStringList arguments{"--com", QString::number(com), "--target-page", "128"};
+        return paced ? arguments << "--paced" : arguments;
+    }
 
     void startVexsim() { startVexsim(vexsim); }
     void startVexsim(QProcess &process)
@@ -150,6 +154,7 @@ protected:
     }
 
     int com = kCom;
+    bool paced = false; // each byte in the time the line's rate takes
     QTemporaryDir dir;
     platform::TestNotifier notifier;
     platform::ScopedNotifier scoped{notifier};
@@ -288,6 +293,65 @@ TEST_F(AtriumOnVexsim, AfterVexsimStartsAgainOnANewPortTheNextOperationFindsIt)
     EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
     ::kill(pid_t(second.processId()), SIGTERM);
     second.waitForFinished(10000);
+}
+
+TEST_F(AtriumOnVexsim, ALinkThatDiesInsideAPageWriteGivesAFinishedMessage)
+{
+    QByteArray program(100, '\x42');
+    const QString file = dir.filePath("page.hex");
+    ASSERT_TRUE(SaveHexFile(file, reinterpret_cast<const quint8 *>(program.constData()), qint32(program.size()), 0));
+    open();
+    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
+    suite->pcWiz->setCurrentWidget(&flash);
+    host.openAnswer = file;
+    click(flash.btnLoad);
+    tellVexsim("silent at 30", "silent at command 30");
+    notifier.clear();
+    QStringList texts = click(flash.btnWrite);
+    for (const auto &message : notifier.messages())
+        texts << message.text;
+    ASSERT_FALSE(texts.isEmpty());
+    const QString all = texts.join(u'|');
+    EXPECT_FALSE(all.contains(u'%')) << all.toStdString();
+    EXPECT_TRUE(all.contains("Failed to write data to target FLASH memory.")) << all.toStdString();
+    EXPECT_TRUE(all.contains("Communications Timeout Error")) << all.toStdString();
+}
+
+TEST_F(AtriumOnVexsim, AWriteCutShortSaysTheTargetIsPartlyProgrammed)
+{
+    // vexsim, paced as a line is, is killed once the write is under way.
+    stopVexsim();
+    paced = true;
+    ASSERT_NO_FATAL_FAILURE(startVexsim());
+    QByteArray program(64 * 128, '\x42');
+    const QString file = dir.filePath("pages.hex");
+    ASSERT_TRUE(SaveHexFile(file, reinterpret_cast<const quint8 *>(program.constData()), qint32(program.size()), 0));
+    open();
+    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
+    suite->pcWiz->setCurrentWidget(&flash);
+    host.openAnswer = file;
+    click(flash.btnLoad);
+    notifier.clear();
+    QTimer underWay;
+    underWay.setInterval(1);
+    QObject::connect(&underWay, &QTimer::timeout, [&] {
+        if (suite->State().ProgressPosition >= 8) {
+            ::kill(pid_t(vexsim.processId()), SIGKILL);
+            underWay.stop();
+        }
+    });
+    underWay.start();
+    QStringList texts = click(flash.btnWrite);
+    ASSERT_FALSE(underWay.isActive()) << "the write ended before it was cut short";
+    for (const auto &message : notifier.messages())
+        texts << message.text;
+    const QString all = texts.join(u'|');
+    static const QRegularExpression partly(
+        QStringLiteral("The target is now partly programmed: ([0-9]+) of 64 pages were written before the failure."));
+    const QRegularExpressionMatch match = partly.match(all);
+    ASSERT_TRUE(match.hasMatch()) << all.toStdString();
+    EXPECT_GE(match.captured(1).toInt(), 1);
+    EXPECT_LT(match.captured(1).toInt(), 64);
 }
 
 // vexsim as scripts/vextools-demo starts it: its own command line, with the

@@ -252,6 +252,7 @@ struct SimProgrammer::Node {
     quint8 flashTestFill = 0xFF;
     qint64 silentUntilMs = 0;
     int repliesLeft = -1;
+    std::optional<quint8> silentOn; // the command the node leaves unanswered
     std::map<QByteArray, QByteArray> textReplies;
     bool textMode = false;
     QByteArray textLine;
@@ -601,6 +602,13 @@ void SimProgrammer::setSilentAfter(int n, int replies)
 {
     std::lock_guard lock(m_mutex);
     node(n).repliesLeft = replies;
+    node(n).silentOn.reset();
+}
+
+void SimProgrammer::setSilentOn(int n, quint8 command)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).silentOn = command;
 }
 
 void SimProgrammer::setTextReply(int n, const QByteArray &line, const QByteArray &answer)
@@ -1110,6 +1118,8 @@ void SimProgrammer::dispatch(const SimRequest &request)
     if (!node || !hears(*node) || node->protocolA)
         return;
     record(*node, request);
+    if (node->silentOn == request.command)
+        return;
     if (node->textMode || node->repliesLeft == 0 || steadyMs() < node->silentUntilMs)
         return;
     if (node->repliesLeft > 0)

@@ -317,6 +317,9 @@ public:
     // The node answers that many more frames and then falls silent, as a
     // programmer whose link dies; -1 answers for ever.
     void setSilentAfter(int node, int replies);
+    // The node leaves every request of that command unanswered, the others
+    // answered (a silence inside a page write), until setSilentAfter.
+    void setSilentOn(int node, quint8 command);
     void setTextReply(int node, const QByteArray &line, const QByteArray &answer);
     bool inTextMode(int node) const;
     // Every byte the node heard in text mode, in order.
