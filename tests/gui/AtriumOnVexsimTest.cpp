@@ -347,7 +347,7 @@ TEST_F(AtriumOnVexsim, AWriteCutShortSaysTheTargetIsPartlyProgrammed)
         texts << message.text;
     const QString all = texts.join(u'|');
     static const QRegularExpression partly(
-        QStringLiteral("The target is now partly programmed: ([0-9]+) of 64 pages were written before the failure."));
+        QStringLiteral("The target is now partly programmed: ([0-9]+) of 64 pages were written."));
     const QRegularExpressionMatch match = partly.match(all);
     ASSERT_TRUE(match.hasMatch()) << all.toStdString();
     EXPECT_GE(match.captured(1).toInt(), 1);

@@ -261,7 +261,7 @@ QString TZenoScript::partlyProgrammedNote(const WriteTransfer &transfer, int pag
 {
     if (transfer.blocksWritten <= 0)
         return {};
-    return QStringLiteral("\nThe target is now partly programmed: %1 of %2 pages were written before the failure.")
+    return QStringLiteral("\nThe target is now partly programmed: %1 of %2 pages were written.")
         .arg(transfer.blocksWritten)
         .arg(pageCount);
 }
