@@ -265,12 +265,14 @@ TEST_F(AtriumOnVexsim, AFlashBlankCheckFailsNamingTheFlash)
     open();
     TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
     suite->pcWiz->setCurrentWidget(&flash);
-    tellVexsim("poke flash 0x20 0x12", "flash 0x0020 is 0x12");
+    tellVexsim("poke flash 0x4321 0x12", "flash 0x4321 is 0x12");
     const QStringList boxes = click(flash.btnBlankCheck);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains("Result:  FAIL")) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains("Flash memory is not blank")) << boxes[0].toStdString();
     EXPECT_FALSE(boxes[0].contains("EEPROM")) << boxes[0].toStdString();
+    // The programmer names the byte: page 134 of 128 bytes, byte 33.
+    EXPECT_TRUE(boxes[0].contains("at Page 134, byte 33 (0x4321).\nTarget Value read was 0x12.")) << boxes[0].toStdString();
 }
 
 TEST_F(AtriumOnVexsim, AfterVexsimStartsAgainOnANewPortTheNextOperationFindsIt)

@@ -1404,6 +1404,35 @@ QByteArray SimProgrammer::a2dReading(const Node &node, quint8 channel) const
     }
 }
 
+// A failed blank check names the first byte not erased, as the programmer
+// counts it: a page and the byte in it, or the byte (word) alone where the
+// memory has no pages; then the value read.
+void SimProgrammer::blankCheckFailureInto(const Node &node, QByteArray &block)
+{
+    const quint8 error = quint8(node.status[1]);
+    if (error != kNotBlankError && error != kEepromNotBlankError)
+        return;
+    const bool flash = error == kNotBlankError;
+    const SimMemory memory = flash ? SimMemory::Flash : SimMemory::Second;
+    const std::optional<int> address = node.target.firstUnblank(memory);
+    if (!address)
+        return;
+    const int unit = node.target.unit(memory);
+    const auto word = [&](int at, int value) {
+        block[at] = char(value >> 8);
+        block[at + 1] = char(value);
+    };
+    if (flash && unit <= 2) {
+        word(0, *address / unit);
+    } else if (unit > 1) {
+        word(0, *address / unit);
+        word(4, *address % unit);
+    } else {
+        word(2, *address);
+    }
+    block[6] = node.target.bytes(memory, *address, 1).at(0);
+}
+
 QByteArray SimProgrammer::diagnosticBlock(const Node &node) const
 {
     const SimDiagnostics &d = node.diagnostics;
@@ -1426,6 +1455,7 @@ QByteArray SimProgrammer::diagnosticBlock(const Node &node) const
         const bool wide = IsASTM32Device(family, sub) || IsAnEnergyMicroDevice(family, sub);
         block.replace(15, wide ? 8 : 7, signature.mid(wide ? 2 : 3));
     }
+    blankCheckFailureInto(node, block);
     block.truncate(d.length);
     for (const auto &[at, value] : d.bytes)
         if (at < block.size())
