@@ -17,6 +17,7 @@
 #include "mainprogram/devsuite/AtriumBufferPage.h"
 #include "mainprogram/devsuite/BlockFill.h"
 #include "mainprogram/devsuite/MonitorSupply.h"
+#include "mainprogram/devsuite/SetMUXChannel.h"
 #include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
 #include "support/VexsimProcess.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +71,7 @@ protected:
     virtual QStringList vexsimArguments()
     {
         QStringList arguments{"--com", QString::number(com), "--target-page", "128"};
+        arguments += extraArguments;
         return paced ? arguments << "--paced" : arguments;
     }
 
@@ -94,7 +97,7 @@ protected:
     TfAtrium &open(const QByteArray &extra = {})
     {
         vextest::writeFile(dir.filePath("Board.ZENO"),
-                           "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Tindle Series III/IV\r\n"
+                           "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=" + programmer + "\r\n"
                            "[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nSPI Version=1\r\n"
                            "Powered by ZENO=1\r\n" + extra);
         vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
@@ -155,6 +158,8 @@ protected:
 
     int com = kCom;
     bool paced = false; // each byte in the time the line's rate takes
+    QStringList extraArguments;
+    QByteArray programmer = "Tindle Series III/IV";
     QTemporaryDir dir;
     platform::TestNotifier notifier;
     platform::ScopedNotifier scoped{notifier};
@@ -354,6 +359,42 @@ TEST_F(AtriumOnVexsim, AWriteCutShortSaysTheTargetIsPartlyProgrammed)
     ASSERT_TRUE(match.hasMatch()) << all.toStdString();
     EXPECT_GE(match.captured(1).toInt(), 1);
     EXPECT_LT(match.captured(1).toInt(), 64);
+}
+
+TEST_F(AtriumOnVexsim, AMultiplexerProgrammerShowsItsButtonAndTakesTheChannelChosen)
+{
+    stopVexsim();
+    extraArguments = {"--mux", "1"};
+    ASSERT_NO_FATAL_FAILURE(startVexsim());
+    programmer = "Tindle-MUX";
+    open();
+    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
+    suite->pcWiz->setCurrentWidget(&flash);
+    QStringList boxes = click(flash.btnBlankCheck);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
+    auto *line = suite->findChild<QLabel *>(QStringLiteral("labProg"));
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->text().contains("'Tindle-MUX' programmer at address 0 (MUX Channel 1)")) << line->text().toStdString();
+    auto *set = suite->findChild<QPushButton *>(QStringLiteral("btnSetMultiPlexer"));
+    ASSERT_TRUE(set);
+    suite->pcWiz->setCurrentWidget(set->parentWidget());
+    EXPECT_TRUE(set->isVisibleTo(suite)) << "the multiplexer's button shows";
+
+    int maximum = 0;
+    click(set, [&](QWidget *dialog) {
+        auto *channel = qobject_cast<TfSetMUXChannel *>(dialog);
+        ASSERT_TRUE(channel);
+        maximum = channel->spNew->maximum();
+        channel->spNew->setValue(3);
+        channel->btnOK->click();
+    });
+    EXPECT_EQ(maximum, 4) << "a multiplexer of type 1 has four channels";
+    suite->pcWiz->setCurrentWidget(&flash);
+    boxes = click(flash.btnBlankCheck);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(line->text().contains("(MUX Channel 3)")) << line->text().toStdString();
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-mux"));
 }
 
 // vexsim as scripts/vextools-demo starts it: its own command line, with the
