@@ -4,6 +4,7 @@
 #include "platform/RegIniFile.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -46,6 +47,12 @@ QString numberedDevice(const QStringList &system, int comNumber)
 }
 
 } // namespace
+
+QString portErrorText(const QString &message)
+{
+    static const QRegularExpression kind(QStringLiteral("^ie_[A-Za-z]+: "));
+    return QString(message).remove(kind);
+}
 
 QString exceptionMessage(const std::exception &e)
 {
