@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSerialPort>
 
@@ -53,6 +54,12 @@ QString numberedDevice(const QStringList &system, int comNumber)
 }
 
 } // namespace
+
+QString portErrorText(const QString &message)
+{
+    static const QRegularExpression kind(QStringLiteral("^ie_[A-Za-z]+: "));
+    return QString(message).remove(kind);
+}
 
 QString exceptionMessage(const std::exception &e)
 {

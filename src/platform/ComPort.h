@@ -52,6 +52,9 @@ public:
 };
 
 // The message of a port error, or the text of any other exception.
+// A port error as the user reads it: without the leading "ie_Kind: " that
+// the link's own checks go by.
+QString portErrorText(const QString &message);
 QString exceptionMessage(const std::exception &e);
 
 class ComPort : public QObject {

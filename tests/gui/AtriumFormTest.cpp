@@ -136,6 +136,18 @@ TEST_F(AtriumFormTest, TheFlashPageEditsGoesToSwapsFillsAndSavesItsBuffer)
     EXPECT_FALSE(suite->actGotoAddress->isEnabled()) << "Goto Address works on the buffer pages only";
 }
 
+TEST_F(AtriumFormTest, TheOverviewShowsTheVersionTheEditorShows)
+{
+    // Version numbers alone, no version text: as the project editor saves a new project.
+    vextest::writeFile(dir.filePath("Board.ZENO"),
+                       "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Zeno3 MK2\r\n"
+                       "Major Version=1\r\nMinor Version=2\r\nRelease Version=0\r\nBuild Version=7\r\n"
+                       "[History]\r\nVextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=ATmega328P\r\n");
+    TfAtrium *suite = handOver();
+    ASSERT_TRUE(suite);
+    EXPECT_EQ(suite->edProjVersion->text().toStdString(), "1.2.0.7");
+}
+
 TEST_F(AtriumFormTest, TickingReloadTakesATouchedDataFileOnce)
 {
     if (!vextest::hasTool("srec_cat"))

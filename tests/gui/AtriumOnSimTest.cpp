@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -511,6 +512,29 @@ TEST_F(AtriumOnSim, ReadingTheTargetFusesShowsTheirDescription)
     EXPECT_EQ(editor.labTargetFuses->text(), editor.Fuses().GetVDSFuseDescription("0xFF, 0xFF, 0xFF "));
     EXPECT_TRUE(editor.labTargetFuses->text().contains("0xFF")) << editor.labTargetFuses->text().toStdString();
     vextest::saveSnapshot(&window, QStringLiteral("AtriumOnSim-fuses-read"));
+
+    // After a write the line describes the values read back, and no more.
+    const ModalAnswers::Box written = click(fuses->btnWrite);
+    EXPECT_FALSE(written.error) << written.text.toStdString();
+    static const QRegularExpression readBack(QStringLiteral("Fuses Values Read Back: +(0x.*)$"),
+                                             QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch values = readBack.match(written.text);
+    ASSERT_TRUE(values.hasMatch()) << written.text.toStdString();
+    EXPECT_EQ(editor.labTargetFuses->text().toStdString(),
+              editor.Fuses().GetVDSFuseDescription(values.captured(1)).toStdString());
+    EXPECT_FALSE(editor.labTargetFuses->text().contains("Read")) << editor.labTargetFuses->text().toStdString();
+    EXPECT_FALSE(editor.labTargetFuses->text().contains(": ")) << "spaced as the local line is";
+    vextest::saveSnapshot(&window, QStringLiteral("AtriumOnSim-fuses-written"));
+
+    // The base project changed on disk is rebuilt by the next operation: the
+    // target's values read before no longer stand.
+    QFile source(dir.filePath(QString::number(windows) + QStringLiteral("/Board.ZENO")));
+    ASSERT_TRUE(source.open(QIODevice::ReadWrite));
+    source.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+    source.close();
+    click(page(TAtriumArea::Flash).btnBlankCheck);
+    window.pcWiz->setCurrentWidget(window.tsFuseBytes);
+    EXPECT_EQ(editor.labTargetFuses->text().toStdString(), "");
 }
 
 TEST_F(AtriumOnSim, AFlashReadShowsTheBytesDoneOnItsProgressBar)
@@ -560,6 +584,23 @@ TEST_F(AtriumOnSim, EscapeDuringARunAbortsItWithoutAResult)
     EXPECT_EQ(notifier.messages().last().text, QStringLiteral("Aborted!"));
     EXPECT_FALSE(host.state.timerMain.isActive()) << "the clean-up stops the main timer";
     EXPECT_FALSE(window.progress->isVisible());
+}
+
+TEST_F(AtriumOnSim, ACommunicationErrorNamesTheRequestLeftWithoutAReply)
+{
+    // After a first blank check, silent after eight replies: inside the
+    // second one's status polls.
+    open("ATmega328P", 0x1E950F);
+    ASSERT_TRUE(click(page(TAtriumArea::Flash).btnBlankCheck).text.contains("Result:  PASS"));
+    sim.setSilentAfter(0, 8);
+    notifier.clear();
+    click(page(TAtriumArea::Flash).btnBlankCheck);
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    const QString text = notifier.messages()[0].text;
+    const QStringList lines = text.split(u'\n');
+    ASSERT_GE(lines.size(), 2) << text.toStdString();
+    EXPECT_EQ(lines[0], "Communication Error!");
+    EXPECT_EQ(lines[1].toStdString(), "No reply from the programmer to SYSTEM_STATUS within 1000 ms") << text.toStdString();
 }
 
 } // namespace

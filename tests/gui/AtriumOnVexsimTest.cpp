@@ -17,6 +17,7 @@
 #include "mainprogram/devsuite/AtriumBufferPage.h"
 #include "mainprogram/devsuite/BlockFill.h"
 #include "mainprogram/devsuite/MonitorSupply.h"
+#include "mainprogram/devsuite/SetMUXChannel.h"
 #include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
 #include "support/VexsimProcess.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,7 +68,12 @@ protected:
         stopVexsim();
     }
 
-    virtual QStringList vexsimArguments() { return {"--com", QString::number(com), "--target-page", "128"}; }
+    virtual QStringList vexsimArguments()
+    {
+        QStringList arguments{"--com", QString::number(com), "--target-page", "128"};
+        arguments += extraArguments;
+        return paced ? arguments << "--paced" : arguments;
+    }
 
     void startVexsim() { startVexsim(vexsim); }
     void startVexsim(QProcess &process)
@@ -90,7 +97,7 @@ protected:
     TfAtrium &open(const QByteArray &extra = {})
     {
         vextest::writeFile(dir.filePath("Board.ZENO"),
-                           "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Tindle Series III/IV\r\n"
+                           "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=" + programmer + "\r\n"
                            "[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nSPI Version=1\r\n"
                            "Powered by ZENO=1\r\n" + extra);
         vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
@@ -150,6 +157,9 @@ protected:
     }
 
     int com = kCom;
+    bool paced = false; // each byte in the time the line's rate takes
+    QStringList extraArguments;
+    QByteArray programmer = "Tindle Series III/IV";
     QTemporaryDir dir;
     platform::TestNotifier notifier;
     platform::ScopedNotifier scoped{notifier};
@@ -260,12 +270,14 @@ TEST_F(AtriumOnVexsim, AFlashBlankCheckFailsNamingTheFlash)
     open();
     TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
     suite->pcWiz->setCurrentWidget(&flash);
-    tellVexsim("poke flash 0x20 0x12", "flash 0x0020 is 0x12");
+    tellVexsim("poke flash 0x4321 0x12", "flash 0x4321 is 0x12");
     const QStringList boxes = click(flash.btnBlankCheck);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains("Result:  FAIL")) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains("Flash memory is not blank")) << boxes[0].toStdString();
     EXPECT_FALSE(boxes[0].contains("EEPROM")) << boxes[0].toStdString();
+    // The programmer names the byte: page 134 of 128 bytes, byte 33.
+    EXPECT_TRUE(boxes[0].contains("at Page 134, byte 33 (0x4321).\nTarget Value read was 0x12.")) << boxes[0].toStdString();
 }
 
 TEST_F(AtriumOnVexsim, AfterVexsimStartsAgainOnANewPortTheNextOperationFindsIt)
@@ -288,6 +300,101 @@ TEST_F(AtriumOnVexsim, AfterVexsimStartsAgainOnANewPortTheNextOperationFindsIt)
     EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
     ::kill(pid_t(second.processId()), SIGTERM);
     second.waitForFinished(10000);
+}
+
+TEST_F(AtriumOnVexsim, ALinkThatDiesInsideAPageWriteGivesAFinishedMessage)
+{
+    QByteArray program(100, '\x42');
+    const QString file = dir.filePath("page.hex");
+    ASSERT_TRUE(SaveHexFile(file, reinterpret_cast<const quint8 *>(program.constData()), qint32(program.size()), 0));
+    open();
+    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
+    suite->pcWiz->setCurrentWidget(&flash);
+    host.openAnswer = file;
+    click(flash.btnLoad);
+    tellVexsim("silent at 30", "silent at command 30");
+    notifier.clear();
+    QStringList texts = click(flash.btnWrite);
+    for (const auto &message : notifier.messages())
+        texts << message.text;
+    ASSERT_FALSE(texts.isEmpty());
+    const QString all = texts.join(u'|');
+    EXPECT_FALSE(all.contains(u'%')) << all.toStdString();
+    EXPECT_TRUE(all.contains("Failed to write data to target FLASH memory.")) << all.toStdString();
+    EXPECT_TRUE(all.contains("Communications Timeout Error")) << all.toStdString();
+}
+
+TEST_F(AtriumOnVexsim, AWriteCutShortSaysTheTargetIsPartlyProgrammed)
+{
+    // vexsim, paced as a line is, is killed once the write is under way.
+    stopVexsim();
+    paced = true;
+    ASSERT_NO_FATAL_FAILURE(startVexsim());
+    QByteArray program(64 * 128, '\x42');
+    const QString file = dir.filePath("pages.hex");
+    ASSERT_TRUE(SaveHexFile(file, reinterpret_cast<const quint8 *>(program.constData()), qint32(program.size()), 0));
+    open();
+    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
+    suite->pcWiz->setCurrentWidget(&flash);
+    host.openAnswer = file;
+    click(flash.btnLoad);
+    notifier.clear();
+    QTimer underWay;
+    underWay.setInterval(1);
+    QObject::connect(&underWay, &QTimer::timeout, [&] {
+        if (suite->State().ProgressPosition >= 8) {
+            ::kill(pid_t(vexsim.processId()), SIGKILL);
+            underWay.stop();
+        }
+    });
+    underWay.start();
+    QStringList texts = click(flash.btnWrite);
+    ASSERT_FALSE(underWay.isActive()) << "the write ended before it was cut short";
+    for (const auto &message : notifier.messages())
+        texts << message.text;
+    const QString all = texts.join(u'|');
+    static const QRegularExpression partly(
+        QStringLiteral("The target is now partly programmed: ([0-9]+) of 64 pages were written."));
+    const QRegularExpressionMatch match = partly.match(all);
+    ASSERT_TRUE(match.hasMatch()) << all.toStdString();
+    EXPECT_GE(match.captured(1).toInt(), 1);
+    EXPECT_LT(match.captured(1).toInt(), 64);
+}
+
+TEST_F(AtriumOnVexsim, AMultiplexerProgrammerShowsItsButtonAndTakesTheChannelChosen)
+{
+    stopVexsim();
+    extraArguments = {"--mux", "1"};
+    ASSERT_NO_FATAL_FAILURE(startVexsim());
+    programmer = "Tindle-MUX";
+    open();
+    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
+    suite->pcWiz->setCurrentWidget(&flash);
+    QStringList boxes = click(flash.btnBlankCheck);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
+    auto *line = suite->findChild<QLabel *>(QStringLiteral("labProg"));
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->text().contains("'Tindle-MUX' programmer at address 0 (MUX Channel 1)")) << line->text().toStdString();
+    auto *set = suite->findChild<QPushButton *>(QStringLiteral("btnSetMultiPlexer"));
+    ASSERT_TRUE(set);
+    suite->pcWiz->setCurrentWidget(set->parentWidget());
+    EXPECT_TRUE(set->isVisibleTo(suite)) << "the multiplexer's button shows";
+
+    int maximum = 0;
+    click(set, [&](QWidget *dialog) {
+        auto *channel = qobject_cast<TfSetMUXChannel *>(dialog);
+        ASSERT_TRUE(channel);
+        maximum = channel->spNew->maximum();
+        channel->spNew->setValue(3);
+        channel->btnOK->click();
+    });
+    EXPECT_EQ(maximum, 4) << "a multiplexer of type 1 has four channels";
+    suite->pcWiz->setCurrentWidget(&flash);
+    boxes = click(flash.btnBlankCheck);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(line->text().contains("(MUX Channel 3)")) << line->text().toStdString();
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-mux"));
 }
 
 // vexsim as scripts/vextools-demo starts it: its own command line, with the

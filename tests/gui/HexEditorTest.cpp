@@ -58,6 +58,10 @@ TEST_F(HexEditorTest, LinesShowOffsetBytesAndAnsiText)
     EXPECT_EQ(grid.LineText(1), "00000010:  08 09 0A 0B 0C 0D 0E 0F                         ........")
         << "a short last line keeps the text column in place";
     EXPECT_EQ(grid.LineText(2), "");
+    grid.LoadFromBuffer(QByteArray::fromHex("FFFF41"));
+    EXPECT_TRUE(grid.LineText(0).startsWith("00000000:  FF FF 41")) << grid.LineText(0).toStdString();
+    EXPECT_TRUE(grid.LineText(0).contains(" ..A")) << grid.LineText(0).toStdString() << ": an erased byte is no character";
+    grid.LoadFromBuffer(bytes);
 
     grid.SetDisplayOffsetValue(0xFFFFFFF8);
     EXPECT_EQ(grid.LineText(1).left(12), "100000008:  ") << "offsets widen past 32 bits";

@@ -151,9 +151,17 @@ TEST_F(HexViewTest, ATouchedFileIsOfferedForReloadAtEachActivationUntilYes)
     TfHexView view(nullptr, hex);
     platform::TestNotifier notifier;
     const platform::ScopedNotifier scoped(notifier);
+    // The user comes back from another window; the question's own window
+    // gives the activation back without that.
     const auto activate = [&view] {
-        QEvent event(QEvent::WindowActivate);
-        QApplication::sendEvent(&view, &event);
+        QEvent away(QEvent::WindowDeactivate);
+        QApplication::sendEvent(&view, &away);
+        QEvent back(QEvent::WindowActivate);
+        QApplication::sendEvent(&view, &back);
+    };
+    const auto questionCloses = [&view] {
+        QEvent back(QEvent::WindowActivate);
+        QApplication::sendEvent(&view, &back);
     };
     activate();
     EXPECT_TRUE(notifier.messages().isEmpty());
@@ -165,6 +173,8 @@ TEST_F(HexViewTest, ATouchedFileIsOfferedForReloadAtEachActivationUntilYes)
     file.close();
     notifier.queueAnswer(mrNo);
     activate();
+    questionCloses();
+    EXPECT_EQ(notifier.messages().size(), 1) << "a No is not asked again at once";
     notifier.queueAnswer(mrNo);
     activate();
     EXPECT_EQ(view.heFile->DataSize(), 0x200);

@@ -21,6 +21,8 @@ const char *const SimControl::kHelp =
     "  target in [NODE]                       seat a target in the socket\n"
     "  target out [NODE]                      take the target out of the socket\n"
     "  poke flash|eeprom ADDRESS BYTE [NODE]  change a byte of the target's memory\n"
+    "  silent at COMMAND [NODE]               leave every request of that command code\n"
+    "                                         unanswered (30: a flash page write)\n"
     "and SIGUSR1 makes the programmers fall silent, the next one answer again.\n";
 
 SimControl::Answer SimControl::apply(const QString &line)
@@ -31,6 +33,8 @@ SimControl::Answer SimControl::apply(const QString &line)
         return target(words);
     if (words.value(0) == QLatin1String("poke"))
         return poke(words);
+    if (words.value(0) == QLatin1String("silent"))
+        return silent(words);
     return {false, QStringLiteral("unknown command \"%1\" (vexsim --help lists them)").arg(line.trimmed())};
 }
 
@@ -75,6 +79,21 @@ SimControl::Answer SimControl::poke(const QStringList &words)
     for (int node : nodes)
         m_sim.setTargetBytes(node, memory, *address, QByteArray(1, char(*value)));
     return {true, QStringLiteral("%1 %2 is %3").arg(memoryName, hex(*address, 4), hex(*value, 2))};
+}
+
+SimControl::Answer SimControl::silent(const QStringList &words)
+{
+    const std::optional<int> command = platform::readNumber(words.value(2), platform::DollarHex::Refused);
+    if (words.value(1) != QLatin1String("at") || !command || *command < 0 || *command > 0xFF)
+        return {false, QStringLiteral("silent takes at and a command code from 0 to 255, not \"%1\"")
+                           .arg(words.mid(1).join(u' '))};
+    QString error;
+    const QList<int> nodes = nodesOf(words, 3, error);
+    if (nodes.isEmpty())
+        return {false, error};
+    for (int node : nodes)
+        m_sim.setSilentOn(node, quint8(*command));
+    return {true, QStringLiteral("silent at command %1").arg(*command)};
 }
 
 QList<int> SimControl::nodesOf(const QStringList &words, qsizetype at, QString &error) const

@@ -6,6 +6,8 @@
 //   target out [NODE]                 takes it out of the socket
 //   poke flash|eeprom ADDRESS BYTE [NODE]
 //                                     changes one byte of the target's memory
+//   silent at COMMAND [NODE]          leaves every request of that command
+//                                     code unanswered, answering the others
 //
 // Numbers are decimal or hexadecimal after "0x"; without NODE a command acts
 // on every programmer.
@@ -34,6 +36,7 @@ public:
 private:
     Answer target(const QStringList &words);
     Answer poke(const QStringList &words);
+    Answer silent(const QStringList &words);
     // The node a trailing NODE word names, or every node; empty with error set.
     QList<int> nodesOf(const QStringList &words, qsizetype at, QString &error) const;
 

@@ -252,6 +252,7 @@ struct SimProgrammer::Node {
     quint8 flashTestFill = 0xFF;
     qint64 silentUntilMs = 0;
     int repliesLeft = -1;
+    std::optional<quint8> silentOn; // the command the node leaves unanswered
     std::map<QByteArray, QByteArray> textReplies;
     bool textMode = false;
     QByteArray textLine;
@@ -601,6 +602,13 @@ void SimProgrammer::setSilentAfter(int n, int replies)
 {
     std::lock_guard lock(m_mutex);
     node(n).repliesLeft = replies;
+    node(n).silentOn.reset();
+}
+
+void SimProgrammer::setSilentOn(int n, quint8 command)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).silentOn = command;
 }
 
 void SimProgrammer::setTextReply(int n, const QByteArray &line, const QByteArray &answer)
@@ -1110,6 +1118,8 @@ void SimProgrammer::dispatch(const SimRequest &request)
     if (!node || !hears(*node) || node->protocolA)
         return;
     record(*node, request);
+    if (node->silentOn == request.command)
+        return;
     if (node->textMode || node->repliesLeft == 0 || steadyMs() < node->silentUntilMs)
         return;
     if (node->repliesLeft > 0)
@@ -1394,6 +1404,35 @@ QByteArray SimProgrammer::a2dReading(const Node &node, quint8 channel) const
     }
 }
 
+// A failed blank check names the first byte not erased, as the programmer
+// counts it: a page and the byte in it, or the byte (word) alone where the
+// memory has no pages; then the value read.
+void SimProgrammer::blankCheckFailureInto(const Node &node, QByteArray &block)
+{
+    const quint8 error = quint8(node.status[1]);
+    if (error != kNotBlankError && error != kEepromNotBlankError)
+        return;
+    const bool flash = error == kNotBlankError;
+    const SimMemory memory = flash ? SimMemory::Flash : SimMemory::Second;
+    const std::optional<int> address = node.target.firstUnblank(memory);
+    if (!address)
+        return;
+    const int unit = node.target.unit(memory);
+    const auto word = [&](int at, int value) {
+        block[at] = char(value >> 8);
+        block[at + 1] = char(value);
+    };
+    if (flash && unit <= 2) {
+        word(0, *address / unit);
+    } else if (unit > 1) {
+        word(0, *address / unit);
+        word(4, *address % unit);
+    } else {
+        word(2, *address);
+    }
+    block[6] = node.target.bytes(memory, *address, 1).at(0);
+}
+
 QByteArray SimProgrammer::diagnosticBlock(const Node &node) const
 {
     const SimDiagnostics &d = node.diagnostics;
@@ -1416,6 +1455,7 @@ QByteArray SimProgrammer::diagnosticBlock(const Node &node) const
         const bool wide = IsASTM32Device(family, sub) || IsAnEnergyMicroDevice(family, sub);
         block.replace(15, wide ? 8 : 7, signature.mid(wide ? 2 : 3));
     }
+    blankCheckFailureInto(node, block);
     block.truncate(d.length);
     for (const auto &[at, value] : d.bytes)
         if (at < block.size())

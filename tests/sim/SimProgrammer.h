@@ -90,6 +90,10 @@
 //   high first, as NIMB_SIGNATURE_READ gives it; on a JTAG family bytes 15
 //   to 17 hold its low 3 signature bytes (15 to 18 all 4 on an STM32 or
 //   Energy Micro row, configuration byte 73) and the JTAG id follows.
+//   After a failed blank check bytes 0 to 6 name the first byte not erased:
+//   its page (or, flash in bytes or words, the byte or word) at 0, the byte
+//   in the page at 4 (a second memory without pages: the byte at 2), each
+//   high first, and the value read at 6.
 // - TIME_ELAPSED (26): the run's times, 14 bytes (total and flash time, a
 //   flash wait byte, EEPROM time, an EEPROM wait byte), all 0 on this model.
 // - COMMS_PASSTHROUGH_INIT (22) with a two-byte setting, _WRITE (23), _READ
@@ -317,6 +321,9 @@ public:
     // The node answers that many more frames and then falls silent, as a
     // programmer whose link dies; -1 answers for ever.
     void setSilentAfter(int node, int replies);
+    // The node leaves every request of that command unanswered, the others
+    // answered (a silence inside a page write), until setSilentAfter.
+    void setSilentOn(int node, quint8 command);
     void setTextReply(int node, const QByteArray &line, const QByteArray &answer);
     bool inTextMode(int node) const;
     // Every byte the node heard in text mode, in order.
@@ -522,6 +529,7 @@ private:
     static bool storeHoldsProjectAt(const Node &node, int page);
     static bool projectSensesTarget(const Node &node, int page);
     static void followStoredDevice(Node &node);
+    static void blankCheckFailureInto(const Node &node, QByteArray &block);
     // REBOOT_ME with a firmware update first in the store: true when the node re-flashes.
     static bool reflashFromStore(Node &node);
     void startOperation(Node &node, quint8 command);

@@ -288,6 +288,15 @@ bool SimTarget::blank(SimMemory which) const
     return bytes.count(char(0xFF)) == bytes.size();
 }
 
+std::optional<int> SimTarget::firstUnblank(SimMemory which) const
+{
+    const QByteArray &bytes = memory(which).bytes;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes[i] != char(0xFF))
+            return int(i);
+    return std::nullopt;
+}
+
 QByteArray SimTarget::signatureReply() const
 {
     if (m_partState == SimPartState::Silent || !m_powered)

@@ -119,6 +119,8 @@ public:
     quint16 ioWord() const { return m_ioWord; }
     bool blank() const;
     bool blank(SimMemory memory) const;
+    // The address of the memory's first byte that is not erased.
+    std::optional<int> firstUnblank(SimMemory memory) const;
     // The value stored for a fuse or lock record (0xFF when none is).
     QByteArray storedValue(const QByteArray &record) const;
     void setFuseWritesFail(bool fail) { m_fuseWritesFail = fail; }

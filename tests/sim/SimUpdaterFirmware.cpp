@@ -121,9 +121,11 @@ bool SimUpdaterFirmware::running() const
 
 QString SimUpdaterFirmware::version() const
 {
+    // The image as the update leaves it: up to the record, which the update fills.
     const QByteArray flash = m_controller.flash();
+    const int recordAt = simRecordOffset(m_setup.family, m_setup.type);
     for (const SimFirmwareImage &image : m_setup.images)
-        if (!image.image.isEmpty() && flash.startsWith(image.image))
+        if (!image.image.isEmpty() && flash.startsWith(image.image.left(recordAt)))
             return image.version;
     return m_setup.version;
 }

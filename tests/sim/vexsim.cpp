@@ -41,7 +41,8 @@
 // ("target in the socket", "target out of the socket", "flash 0x0100 is
 // 0x55") and names a wrong line on its error output. --mux makes every programmer a multiplexer
 // programmer whose information block carries CODE (0, 1 or 2) at byte 0x17,
-// with 2, 4 or 8 sub-channels. --save-target-flash and --save-target-eeprom
+// with 2, 4 or 8 sub-channels, answering the Tindle-MUX model's version
+// letter (516N) unless --version gives another. --save-target-flash and --save-target-eeprom
 // write the first programmer's target flash and second memory (EEPROM, NVR or
 // sector area) whole, as the part holds them on exit. The target's flash is
 // addressed in pages of the device of the first project the store holds
@@ -389,6 +390,9 @@ int main(int argc, char **argv)
             vextest::SimInfoBlock block;
             block.serial = options.serial.value_or(block.serial);
             if (options.muxCode) {
+                // The multiplexer model's version letter, unless --version names one.
+                if (options.version.isEmpty())
+                    sim.setVersion(node, QByteArray("516N"));
                 block.hardware = vextest::SimInfoBlock::kMultiplexerHardware;
                 block.muxType = quint8(*options.muxCode);
                 sim.setMux(node, vextest::SimInfoBlock::subChannelsOf(block.muxType));

@@ -133,7 +133,8 @@ TAtriumReadBack AtriumShowReadBack(TFuseFrame &frame, std::span<const TDeviceFus
     for (int i = 0; i < bytes.size(); ++i)
         frame.ExtractFuseBytes(i, records[size_t(firstRecordForAll ? 0 : i)], quint8(bytes[i]));
     result.HexList = AtriumFuseHexList(prefix, bytes);
-    result.Description = frame.GetVDSFuseDescription(result.HexList);
+    // The label describes the values alone; the prefix belongs to the box.
+    result.Description = frame.GetVDSFuseDescription(AtriumFuseHexList({}, bytes));
     frame.ShowTargetFuses(result.Description);
     return result;
 }

@@ -110,9 +110,19 @@ std::optional<TAtriumResultBox> AtriumMemoryResult(const TAtriumMemoryRun &run)
         return run.Passed ? pass(title + kPass + run.Details) : fail(title + kFail + failTail);
     }
     case TAtriumMemoryOp::Write: {
-        const QString name = run.Area == TAtriumArea::Flash ? AtriumFlashWriteName(run.VerifyAfterWrite, run.CheckCrc)
-                                                            : areaName(run) + QStringLiteral(" Write");
-        return run.Passed ? pass(head(name, run) + kPass + run.AdditionalInformation)
+        // A Sigma image carries its CRC in the flash's last four bytes: a
+        // range short of them leaves no written CRC to check.
+        const bool crcOutside = run.Area == TAtriumArea::Flash && run.CheckCrc && run.Sigma
+                                && run.Start + run.Length < run.FlashStart + run.FlashSize;
+        const QString name = run.Area == TAtriumArea::Flash
+                                 ? AtriumFlashWriteName(run.VerifyAfterWrite, run.CheckCrc && !crcOutside)
+                                 : areaName(run) + QStringLiteral(" Write");
+        const QString crcNote = crcOutside ? QStringLiteral("\nThe image CRC at ")
+                                                 + gIntToHex(kHex, 5, run.FlashStart + run.FlashSize - 4)
+                                                 + QStringLiteral(" lies outside the range written: it was not "
+                                                                  "written or checked.")
+                                           : QString();
+        return run.Passed ? pass(head(name, run) + kPass + run.AdditionalInformation + crcNote)
                           : fail(head(name, run) + kFail + failTail);
     }
     case TAtriumMemoryOp::Verify: {

@@ -28,6 +28,7 @@ struct TAtriumMemoryRun {
     quint32 FlashCRC = 0;
     quint32 EepromCRC = 0;
     bool Sigma = false;
+    qint64 FlashStart = 0;
     qint64 FlashSize = 0;
     // A read that passed but whose temp file cannot be read: that file.
     QString MissingReadFile;

@@ -228,6 +228,7 @@ void TAtrium::showRunResult(const QString &sender, bool passed, const QString &d
     run.FlashCRC = kelvo.FlashCRC;
     run.EepromCRC = kelvo.EepromCRC;
     run.Sigma = device.GetIsSigmaDevice();
+    run.FlashStart = device.FlashStartAddress;
     run.FlashSize = device.FlashSize;
     if (run.Op == TAtriumMemoryOp::Read && passed) {
         const QString file = TempFile(

@@ -57,7 +57,6 @@ void TAtrium::SetTargetDetails(bool baseChanged, bool checkReload)
     const QString header = QStringLiteral("Project Header");
     ProjectCreated = fromDays(source.ReadString(QStringLiteral("History"), QStringLiteral("CreatedFloat"), {}));
     ProjName = source.ReadString(header, QStringLiteral("File Name"), {});
-    ProjVersion = source.ReadString(header, QStringLiteral("File Version"), {});
     UniqueIdHint = source.ReadString(header, QStringLiteral("Unique Id Hint"), {});
     CreationDate = fromDays(source.ReadString(header, QStringLiteral("Creation Date"), {}));
     Author = source.ReadString(header, QStringLiteral("Author"), {});
@@ -67,6 +66,8 @@ void TAtrium::SetTargetDetails(bool baseChanged, bool checkReload)
         return;
     }
     TZenoFrame &frame = *ProjectFrame;
+    // As the editor shows it: a project without a version text has its numbers'.
+    ProjVersion = frame.S(ectl::edProjVersion).Text;
     TargetProgrammerType = frame.GetProgrammer();
     const int previousDevice = DeviceId;
     const TDevice &device = *Device();

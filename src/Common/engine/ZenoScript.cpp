@@ -361,6 +361,8 @@ void TZenoScript::handleFailedLine(int channel, QString &message)
 {
     TKelvo &kelvo = panel(channel);
     kelvo.SetAutoProgramProject(QString());
+    if (message.isEmpty() && kelvo.GetCommsErrorStatus() != 0)
+        message = LinkFailureCause(channel);
     const QString detail = GetTestResultsSummary(kelvo.ID(), kelvo.StartTestSection >= 0)
                            + (kelvo.GetSystemErrorStatus() > 0
                                   ? QStringLiteral("System Error ") + QString::number(kelvo.GetSystemErrorStatus())

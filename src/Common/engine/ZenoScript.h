@@ -626,6 +626,13 @@ public:
     void UpdateProjectDescriptions(int channel);
 
     bool GetDiagnosticsInfo(int channel);
+    // The channel's failure message finished: the diagnostics of a system
+    // error fill its placeholders, else they are taken out; true when the
+    // diagnostics were read.
+    bool FinishFailureMessage(int channel);
+    // What the link did wrong in the last request: no reply within its
+    // time-out, or the reply's fault.
+    QString LinkFailureCause(int channel) const;
     double MeasureVoltage(int channel, TProgTypes model, quint8 code, bool showError);
     double MeasureCurrent(int channel, bool showError);
     static bool CanReadCurrent(TProgTypes model);
@@ -1261,6 +1268,7 @@ private:
         qint64 pointer = -1;
         qint64 lastWrite = 0;
         int skipped = 0;
+        int blocksWritten = 0; // before a failure: the target is partly programmed
     };
     // How a block loop ended: at its end, failed, or returning at once (an
     // abort, or a polled write's next block).
@@ -1311,6 +1319,7 @@ private:
                           QString &message);
     WriteStep writePages(int channel, WriteTransfer &transfer, int blockSize, int blockIndex, int blockCount,
                          int pageCount, int attempts, QString &message, bool &stay);
+    static QString partlyProgrammedNote(const WriteTransfer &transfer, int pageCount);
     QString blockFailure(const WriteTransfer &transfer, int sendCommand, bool chunk, quint8 linkError, int blockIndex,
                          int pageCount) const;
     // After a written block: Finished to go on.

@@ -182,6 +182,24 @@ float scaledVoltage(quint64 raw, int model)
 
 } // namespace
 
+bool TZenoScript::FinishFailureMessage(int channel)
+{
+    TKelvo &kelvo = panel(channel);
+    if (kelvo.GetSystemErrorStatus() > 0 && GetDiagnosticsInfo(channel))
+        return true;
+    dropPlaceholders(kelvo);
+    return false;
+}
+
+QString TZenoScript::LinkFailureCause(int channel) const
+{
+    const quint8 error = quint8(panel(channel).GetCommsErrorStatus());
+    const QString request = TZenoComs::GetCommandName(FComs->LastCommand());
+    if (error == TZenoComs::ceTimeout)
+        return QStringLiteral("No reply from the programmer to %1 within %2 ms").arg(request).arg(FComs->LastTimeout());
+    return QStringLiteral("The programmer's reply to %1 was not understood: %2").arg(request, FComs->GetCommsError(error));
+}
+
 bool TZenoScript::GetDiagnosticsInfo(int channel)
 {
     TKelvo *kelvo = ChannelPanels(channel);

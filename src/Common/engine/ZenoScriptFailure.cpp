@@ -18,7 +18,7 @@ bool TZenoScript::FailDisconnect(int channel, bool aborted)
     if (kelvo.FailDisconnected)
         return true;
     GetSystemStatus(channel, 1, false, false);
-    if (kelvo.GetSystemErrorStatus() > 0 && GetDiagnosticsInfo(channel)) {
+    if (FinishFailureMessage(channel)) {
         if (LogDebug)
             LogDebugInfo(QStringLiteral("Diagnostic Info: - ") + kelvo.DiagnosticInfo);
     } else {

@@ -3,6 +3,7 @@
 #include "Common/engine/ZenoScript.h"
 
 #include "platform/Clock.h"
+#include "platform/ComPort.h"
 
 #include <QVariant>
 
@@ -119,7 +120,7 @@ bool TZenoScript::GetSystemStatus(int channel, int attempts, bool failOnCommsErr
         kelvo->SetCurrentStatusCaption(QStringLiteral("Communication Error - Unable to use COM%1 at baudrate %2\n%3")
                                            .arg(FComs->ComNumber())
                                            .arg(FComs->Baud())
-                                           .arg(FComs->CommPortErrorMessage()));
+                                           .arg(platform::portErrorText(FComs->CommPortErrorMessage())));
     }
     if (OnScriptMessage)
         OnScriptMessage(this, channel, QStringLiteral("SYSTEM_STATUS FAIL - ") + kelvo->GetCurrentStatusCaption());

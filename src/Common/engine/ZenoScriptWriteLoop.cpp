@@ -173,6 +173,7 @@ bool TZenoScript::beginTargetWrite(int channel, const WriteLineParts &parts, con
         return false;
     }
     transfer.pointer = transfer.alignedStart;
+    transfer.blocksWritten = 0;
 
     transfer.caption = writeCaption(QStringLiteral("Operation: Writing to "), QStringLiteral("\nProgramming from "),
                                     parts, data, transfer);
@@ -239,6 +240,7 @@ bool TZenoScript::runWriteLoop(int channel, WriteTransfer &transfer, int blockIn
                                             message, stay);
     switch (step) {
     case WriteStep::Failed:
+        message += partlyProgrammedNote(transfer, pageCount);
         transfer.command = 0;
         return false;
     case WriteStep::Returned:
@@ -253,6 +255,15 @@ bool TZenoScript::runWriteLoop(int channel, WriteTransfer &transfer, int blockIn
     message = writeStatistics(channel, transfer, pageCount, blockSize);
     transfer.command = 0;
     return true;
+}
+
+QString TZenoScript::partlyProgrammedNote(const WriteTransfer &transfer, int pageCount)
+{
+    if (transfer.blocksWritten <= 0)
+        return {};
+    return QStringLiteral("\nThe target is now partly programmed: %1 of %2 pages were written.")
+        .arg(transfer.blocksWritten)
+        .arg(pageCount);
 }
 
 QString TZenoScript::blockFailure(const WriteTransfer &transfer, int sendCommand, bool chunk, quint8 linkError,
@@ -332,6 +343,7 @@ TZenoScript::WriteStep TZenoScript::writeChunks(int channel, WriteTransfer &tran
             }
             transfer.lastWrite = address + first;
             transfer.pointer += count;
+            ++transfer.blocksWritten;
         }
         message = QStringLiteral("Written New Value OK");
         TriggerScriptProgressEvent(this, channel, blockIndex, blockCount);
@@ -412,9 +424,10 @@ TZenoScript::WriteStep TZenoScript::writePages(int channel, WriteTransfer &trans
                         message = blockFailure(transfer, sendCommand, false, linkError, blockIndex, pageCount);
                 }
             }
-            if (written)
+            if (written) {
                 transfer.lastWrite = blockAddress;
-            else
+                ++transfer.blocksWritten;
+            } else
                 transfer.pointer = -1;
         }
         if (!written)

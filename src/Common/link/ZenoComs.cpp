@@ -308,6 +308,8 @@ bool TZenoComs::SendMessageW(char address, quint8 command, QByteArrayView data)
                                      .arg(data.size()).arg(kFrameCapacity);
         return false;
     }
+    m_lastCommand = command;
+    m_lastTimeout = m_timeout;
     for (bool lookedUpAgain = false;; lookedUpAgain = true) {
         const bool wasOpen = Open();
         try {

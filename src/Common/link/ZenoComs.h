@@ -130,6 +130,9 @@ public:
     void SetAttempts(int attempts) { m_attempts = attempts; }
     int BytesReturned() const { return m_bytesReturned; }
     char LastAddress() const { return m_lastAddress; }
+    // The last request put on the line, and the time-out it was sent with.
+    quint8 LastCommand() const { return m_lastCommand; }
+    int LastTimeout() const { return m_lastTimeout; }
     bool StopChatter() const { return m_stopChatter; }
     void SetStopChatter(bool on) { m_stopChatter = on; }
     int FlushDelay() const { return m_flushDelay; }
@@ -172,6 +175,8 @@ private:
     QString m_logFile;
     qsizetype m_logDatePos = 0; // where the date goes in m_logFile
     char m_lastAddress = 0;
+    quint8 m_lastCommand = 0;
+    int m_lastTimeout = 0;
     bool m_stopChatter = false;
     int m_flushDelay = 1;
     int m_errorCount = 0;

@@ -251,6 +251,7 @@ void TFuseFrame::AddFuseItems(bool store, const QString &values)
     FUpdating = true;
     FProgramOnlySet = false;
     m_rows.clear();
+    m_targetFuses.clear(); // the rows' target values are gone: so is their summary
     m_selectedRow = -1;
     const auto givenValue = [&values](int record) {
         return HexToInt(platform::trimBlanksAndControls(gGetWord(values, record + 1, QStringLiteral(","))), -1);

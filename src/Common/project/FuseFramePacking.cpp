@@ -479,7 +479,7 @@ QString TFuseFrame::GetVDSFuseDescription(const QString &formatted) const
     QStringList pairs;
     for (int k = 0; k < GetFuseCount(); ++k)
         pairs.append(GetShortFuseDescription(isLockSet(), k, quint8(FDevice->MicroType), FDevice->SubSetAlgorithm != 0)
-                     + QStringLiteral(":") + gGetWord(formatted, k + 1, QStringLiteral(",")));
+                     + QStringLiteral(":") + gGetWord(formatted, k + 1, QStringLiteral(",")).trimmed());
     return pairs.join(QStringLiteral(", "));
 }
 

@@ -22,9 +22,11 @@ constexpr int TextGap = 1;
 constexpr int MinOffsetDigits = 8;
 
 // The ANSI column shows a byte as its character, or "." where that is no
-// printable character.
+// printable character; 0xFF, an erased byte, is none.
 QChar ansiCharacter(char byte)
 {
+    if (byte == char(0xFF))
+        return QChar(u'.');
     const QString text = platform::ansiToString(&byte, 1);
     const QChar c = text.isEmpty() ? QChar() : text.at(0);
     return c.isPrint() ? c : QChar(u'.');

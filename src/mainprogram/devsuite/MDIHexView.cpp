@@ -62,6 +62,8 @@ bool TfHexView::OpenFile(const QString &fileName)
 
 bool TfHexView::event(QEvent *event)
 {
+    if (event->type() == QEvent::WindowDeactivate && !m_asking)
+        m_leftForAnother = true;
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
     return TfVxMDI::event(event);
@@ -70,8 +72,9 @@ bool TfHexView::event(QEvent *event)
 void TfHexView::FormActivate()
 {
     // The question's own window takes the activation away and gives it back.
-    if (m_asking || !m_state.FileChanged())
+    if (m_asking || !m_leftForAnother || !m_state.FileChanged())
         return;
+    m_leftForAnother = false;
     m_asking = true;
     const bool reload = AskReloadChangedFile(FileName);
     m_asking = false;

@@ -42,6 +42,9 @@ private:
 
     THexView m_state;
     bool m_asking = false;
+    // Another window was activated since: the next activation is the user's
+    // return, not the question's own window giving the activation back.
+    bool m_leftForAnother = true;
 };
 
 // The window of a data file (HEX, S-record, binary) for the main window's

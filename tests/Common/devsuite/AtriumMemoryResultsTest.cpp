@@ -134,4 +134,26 @@ TEST(AtriumMemoryResults, SigmaCrcTextsTakeTheirAddressesFromTheFlashSize)
     EXPECT_TRUE(AtriumMemoryResult(r)->Text.contains("address 0xFFFC - 0xFFFF does"));
 }
 
+TEST(AtriumMemoryResults, ASigmaRangeWriteClaimsACrcCheckOnlyWhenItHoldsTheImageCrc)
+{
+    TAtriumMemoryRun r = run(Op::Write, Area::Flash, true);
+    r.Sigma = true;
+    r.CheckCrc = true;
+    r.FlashSize = 128 * 1024;
+    const struct {
+        qint64 start, length;
+        const char *text;
+    } cases[] = {
+        {0, 128 * 1024, "Operation:  FLASH Write and CRC Check\nRange:  From 0x0000 to 0x1FFFF\nResult:  PASS\nSTATS"},
+        {0x1000, 0x100,
+         "Operation:  FLASH Write\nRange:  From 0x1000 to 0x10FF\nResult:  PASS\nSTATS\nThe image CRC at 0x1FFFC "
+         "lies outside the range written: it was not written or checked."},
+    };
+    for (const auto &c : cases) {
+        r.Start = c.start;
+        r.Length = c.length;
+        EXPECT_EQ(AtriumMemoryResult(r)->Text.toStdString(), c.text);
+    }
+}
+
 } // namespace

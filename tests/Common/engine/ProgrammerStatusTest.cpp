@@ -1,5 +1,6 @@
 // The status poll over a pseudo-terminal against the simulated programmer.
 #include "Common/engine/ProgrammerOnSim.h"
+#include "platform/ComPort.h"
 
 #include <QElapsedTimer>
 
@@ -107,8 +108,9 @@ TEST_F(ProgrammerStatusTest, PortThatCannotBeWrittenNamesPortRateAndReason)
     EXPECT_TRUE(caption.startsWith(QStringLiteral("Communication Error - Unable to use COM%1 at baudrate 38400\n")
                                        .arg(kCom)))
         << caption.toStdString();
-    EXPECT_TRUE(caption.endsWith(engine.Coms().CommPortErrorMessage()));
+    EXPECT_TRUE(caption.endsWith(platform::portErrorText(engine.Coms().CommPortErrorMessage())));
     EXPECT_FALSE(engine.Coms().CommPortErrorMessage().isEmpty());
+    EXPECT_FALSE(caption.contains("ie_")) << caption.toStdString() << ": the link's own marker is not the user's";
 }
 
 // Poll -> port check -> poll: the inner poll never starts a second check.

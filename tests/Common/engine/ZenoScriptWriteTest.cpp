@@ -253,7 +253,8 @@ TEST_F(WriteTest, AStoppedRunFailsAfterTheBlock)
     vextest::writeFile(path(QStringLiteral("two.bin")), randomBytes(512, 19));
     engine.SetAutoProgram(false);
     EXPECT_FALSE(run(QStringLiteral("NIMBFLASHWRITE 0 -1 FILE 0 #two.bin")));
-    EXPECT_EQ(message, QStringLiteral("Write stopped: automatic running was switched off"));
+    EXPECT_EQ(message, QStringLiteral("Write stopped: automatic running was switched off\nThe target is now partly "
+                                      "programmed: 1 of 2 pages were written."));
     EXPECT_EQ(frames(kFlashWrite), 1);
 
     // While debugging, a pause in the middle of a write lets the write finish.
