@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
         TfVextron window(QApplication::arguments().mid(1));
         window.SetDataModule(&dm);
         app.OnException = [&window](const std::exception &e) { window.AppException(e); };
-        TfSetup setup(window.State(), &dm, &window);
+        TSetupOnDemand setup(window.State(), &dm, &window);
         window.SetSetupDialog(&setup);
         // A session ending (or a kill) closes the main window as the user
         // would, so the open documents are kept for the next start; also

@@ -8,6 +8,7 @@
 #include "mainprogram/mainwindow/NewItem.h"
 #include "mainprogram/settings/Setup.h"
 #include "mainprogram/settings/CommsPage.h"
+#include "mainprogram/settings/DatabasePage.h"
 #include <QSpinBox>
 #include "mainprogram/mainwindow/Splash.h"
 #include "platform/ComPort.h"
@@ -220,6 +221,40 @@ TEST_F(VextoolsWindowTest, SettingsDialogHasItsEightPagesAndCloses)
     });
     setup.exec();
     EXPECT_FALSE(setup.isVisible());
+}
+
+// The program's own settings dialog: the settings apply at the start, the
+// dialog is built on its first show, with the hooks the window gave it.
+TEST_F(VextoolsWindowTest, TheStartAppliesTheSettingsAndBuildsTheirDialogWhenFirstShown)
+{
+    tools().WriteString("General", "Stop Bits", "2");
+    tools().WriteString("COM1", "VDS FastWrite", "1");
+    auto window = std::make_unique<TfVextron>(QStringList{"/AUTORUN"});
+    TSetupOnDemand setup(window->State(), nullptr, window.get());
+    window->SetSetupDialog(&setup);
+    EXPECT_EQ(window->State().ScriptEngine->Coms().Stopbits(), 2);
+    EXPECT_TRUE(window->State().ScriptEngine->FastWrite);
+    EXPECT_EQ(setup.Built(), nullptr);
+    EXPECT_TRUE(window->findChildren<TfSetup *>().isEmpty());
+    EXPECT_FALSE(setup.Showing());
+
+    vextest::showActive(window.get());
+    QWidget *shown = nullptr;
+    bool atComms = false;
+    vextest::whenModalOpens([&](QWidget *dialog) {
+        shown = dialog;
+        atComms = setup.Built() && setup.Built()->pc->currentWidget() == setup.Built()->tsComms;
+        EXPECT_TRUE(setup.Showing());
+        setup.Built()->sbtnExit->click();
+    });
+    window->AppException(platform::EPortError("ie_Open: no device"));
+    ASSERT_NE(setup.Built(), nullptr);
+    EXPECT_EQ(shown, setup.Built());
+    EXPECT_TRUE(atComms);
+    EXPECT_EQ(setup.Built()->parentWidget(), window.get());
+    EXPECT_EQ(setup.Built()->Values.StopBits, 2);
+    EXPECT_TRUE(setup.Built()->tsDB->OnRunDBExplorer);
+    EXPECT_EQ(window->findChildren<TfSetup *>().size(), 1);
 }
 
 TEST_F(VextoolsWindowTest, SplashShowsVersionNoticeAndTheLibraryBeingLoaded)

@@ -23,16 +23,27 @@
 
 #include <exception>
 
-TfSetup::TfSetup(TVextron &state, Tdm *dm, QWidget *parent) : QDialog(parent), m_state(state)
+TSetup TfSetup::ReadValues(TVextron &state, Tdm *dm)
 {
-    setObjectName(QStringLiteral("fSetup"));
-    setWindowTitle(QStringLiteral("Setup Options"));
+    TSetup values;
     try {
-        state.ReadISPSys(Values, dm);
+        state.ReadISPSys(values, dm);
     } catch (const std::exception &) {
         // As for any creation handler during start-up: the rest of the set-up
         // is skipped and the program starts with what was set up so far.
     }
+    return values;
+}
+
+TfSetup::TfSetup(TVextron &state, Tdm *dm, QWidget *parent) : TfSetup(state, dm, ReadValues(state, dm), parent)
+{
+}
+
+TfSetup::TfSetup(TVextron &state, Tdm *dm, TSetup values, QWidget *parent)
+    : QDialog(parent), Values(std::move(values)), m_state(state)
+{
+    setObjectName(QStringLiteral("fSetup"));
+    setWindowTitle(QStringLiteral("Setup Options"));
 
     pc = new QTabWidget(this);
     tsComms = new TCommsPage(
@@ -112,4 +123,40 @@ void TfSetup::showVDSOptions()
 {
     tsVDSOptions->Load();
     pc->setTabText(pc->indexOf(tsVDSOptions), Values.VDSOptionsCaption);
+}
+
+TSetupOnDemand::TSetupOnDemand(TVextron &state, Tdm *dm, QWidget *parent)
+    : m_state(state), m_dm(dm), m_parent(parent), m_values(TfSetup::ReadValues(state, dm))
+{
+}
+
+TSetupOnDemand::~TSetupOnDemand()
+{
+    delete m_dialog.data();
+}
+
+void TSetupOnDemand::SetRunDBExplorer(std::function<void()> run)
+{
+    m_runDBExplorer = std::move(run);
+    if (m_dialog)
+        m_dialog->SetRunDBExplorer(m_runDBExplorer);
+}
+
+void TSetupOnDemand::SetHost(TMainWindowHost &host)
+{
+    m_host = &host;
+    if (m_dialog)
+        m_dialog->SetHost(host);
+}
+
+TfSetup &TSetupOnDemand::dialog()
+{
+    if (!m_dialog) {
+        m_dialog = new TfSetup(m_state, m_dm, std::move(m_values), m_parent);
+        if (m_runDBExplorer)
+            m_dialog->SetRunDBExplorer(m_runDBExplorer);
+        if (m_host)
+            m_dialog->SetHost(*m_host);
+    }
+    return *m_dialog;
 }
