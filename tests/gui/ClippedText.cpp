@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -133,6 +136,32 @@ private:
         return widget->fontMetrics().size(Qt::TextShowMnemonic, text);
     }
 
+    // The columns a plain-text label's text with a mnemonic inks, drawn as
+    // the label draws it from its left edge with room to spare.
+    static int drawnWidth(const QLabel *label)
+    {
+        const QSize hint = label->sizeHint();
+        QImage image(hint.width() + 4 * label->fontMetrics().averageCharWidth(), qMax(hint.height(), 1),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setFont(label->font());
+        const int mnemonic = label->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, label)
+            ? Qt::TextShowMnemonic
+            : Qt::TextShowMnemonic | Qt::TextHideMnemonic;
+        QPalette palette = label->palette();
+        palette.setColor(label->foregroundRole(), Qt::black);
+        label->style()->drawItemText(&painter, image.rect(),
+                                     Qt::AlignLeft | Qt::AlignVCenter | mnemonic,
+                                     palette, true, label->text(), label->foregroundRole());
+        painter.end();
+        for (int x = image.width() - 1; x >= 0; --x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qAlpha(image.pixel(x, y)) > 64)
+                    return x + 1;
+        return 0;
+    }
+
     void checkLabel(const QLabel *label)
     {
         if (label->text().isEmpty() || !label->pixmap().isNull() || label->movie())
@@ -147,6 +176,13 @@ private:
                 if (line.contains(u'\t') && Qt::mightBeRichText(label->text()) == false)
                     needed.setWidth(qMax(needed.width(), label->fontMetrics().boundingRect(QRect(), Qt::TextExpandTabs, line).width()
                                                              + label->width() - label->contentsRect().width()));
+        } else if (label->buddy() && label->text().contains(u'&')
+                   && (label->textFormat() == Qt::PlainText
+                       || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text())))) {
+            // An underlined mnemonic splits the text's shaping: drawn, the text
+            // can reach past the width the label measured for it, into its
+            // right margin or beyond its edge.
+            needed.setWidth(qMax(needed.width(), label->contentsRect().left() + drawnWidth(label)));
         }
         report(label, label->text(), needed, room);
     }

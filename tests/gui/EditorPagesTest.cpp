@@ -269,10 +269,14 @@ TEST_F(EditorPagesTest, TheOscillatorIsChosenItsCalibrationPlacedAndSetDefaultRe
                           .arg(frequencies->isEnabled());
         };
         const platform::ScopedNotifier scopedWatch(watching);
+        // From the external oscillator to the internal one, as a user goes.
+        QTest::mouseClick(external, Qt::LeftButton);
         QTest::mouseClick(internal, Qt::LeftButton);
-        ASSERT_EQ(watching.Texts.size(), 1) << "changing the oscillator on its page warns";
-        EXPECT_TRUE(watching.Texts[0].startsWith("Operation: Select Target Device Oscillator\n"));
-        EXPECT_EQ(ticked, QStringList{"0 1 1"}) << "external, internal ticked, frequencies enabled when the box shows";
+        ASSERT_EQ(watching.Texts.size(), 2) << "changing the oscillator on its page warns";
+        for (const QString &text : watching.Texts)
+            EXPECT_TRUE(text.startsWith("Operation: Select Target Device Oscillator\n"));
+        EXPECT_EQ(ticked, (QStringList{"1 0 0", "0 1 1"}))
+            << "external, internal ticked, frequencies enabled when each box shows";
     }
     EXPECT_EQ(stored("Config Structure", "ExternalOscillator"), "0");
     EXPECT_FALSE(find<QRadioButton>("radExternalOscillator")->isChecked());

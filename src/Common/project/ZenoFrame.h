@@ -161,8 +161,12 @@ public:
     void btnGetTypeClick() override;
     int CustomMessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext) override;
     void WriteMessage(const QString &text) override;
-    // The notices held back while loading, shown now in their order.
-    void ShowDeferredMessages();
+    // Runs a user's operation, then refresh (the view showing what it
+    // changed), then the notices held back meanwhile: none appears over a
+    // half-updated page.
+    void RunThenRefresh(const std::function<void()> &operation, const std::function<void()> &refresh);
+    // A notice on a change just made: held back while a view runs the change.
+    void NoticeAfterRefresh(const QString &text, TMsgDlgType type);
     bool IsValidName(const QString &name) override;
     void UpdateUniqueIdHint() override;
     void spVersionChange(const QString &sender) override;
@@ -477,10 +481,9 @@ public:
     bool FReadOnly = false;
     bool FQuietCompile = false;
     bool FQuiet = false;
-    // Set by a view around its operations: the notices of a load wait until
-    // the view shows the loaded pages (ShowDeferredMessages), so none appears
-    // over half of them.
-    bool FDeferLoadMessages = false;
+    // Set by RunThenRefresh around an operation: the notices of a load wait
+    // until the view shows the loaded pages, so none appears over half of them.
+    bool FDeferMessages = false;
     QString FProgramVersion;
     platform::TRegIniFile *FSettings = nullptr;
     TFuseFileChooser *FOpenDialog = nullptr;   // open and save dialogs of the host

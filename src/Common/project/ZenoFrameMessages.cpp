@@ -32,19 +32,41 @@ int TZenoFrame::CustomMessageDlg(const QString &text, TMsgDlgType type, TMsgDlgB
         WriteMessage(text);
         return int(type);
     }
-    if (FLoading && FDeferLoadMessages && buttons == TMsgDlgButtons{mbOK}) {
+    if (FLoading && FDeferMessages && buttons == TMsgDlgButtons{mbOK}) {
         FDeferredMessages.append({text, type});
         return mrOk;
     }
     return platform::currentNotifier().showMessage(text, type, buttons);
 }
 
-void TZenoFrame::ShowDeferredMessages()
+void TZenoFrame::RunThenRefresh(const std::function<void()> &operation, const std::function<void()> &refresh)
 {
+    struct TDeferring
+    {
+        TZenoFrame &State;
+        bool Was;
+        explicit TDeferring(TZenoFrame &state) : State(state), Was(std::exchange(state.FDeferMessages, true)) {}
+        ~TDeferring() { State.FDeferMessages = Was; }
+    };
+    {
+        const TDeferring deferring(*this);
+        operation();
+    }
+    refresh();
+    if (FDeferMessages)
+        return; // an outer operation shows them after its own refresh
     // Taken first: a box's event loop may bring the view back here.
     const QList<TDeferredMessage> held = std::exchange(FDeferredMessages, {});
     for (const TDeferredMessage &message : held)
         platform::currentNotifier().showMessage(message.Text, message.Type, {mbOK});
+}
+
+void TZenoFrame::NoticeAfterRefresh(const QString &text, TMsgDlgType type)
+{
+    if (FDeferMessages && !FQuiet)
+        FDeferredMessages.append({text, type});
+    else
+        CustomMessageDlg(text, type, {mbOK}, HelpContext);
 }
 
 void TZenoFrame::WriteMessage(const QString &text)

@@ -108,7 +108,7 @@ void TZenoFrame::oscillatorWarning()
     text += QStringLiteral("\n- RESET the target device to force it to run from the new Oscillator Setting.");
     text += QStringLiteral("\n- Make sure the SLOW and MEDIUM SPI frequencies are set to 100 kHz or lower if operating "
                            "from the Internal 1MHz Oscillator");
-    CustomMessageDlg(text, mtWarning, {mbOK}, HelpContext);
+    NoticeAfterRefresh(text, mtWarning);
 }
 
 void TZenoFrame::EnabledOscillator()

@@ -40,8 +40,7 @@ void TEditorPageBinder::Act(const std::function<void()> &operation)
             view->RunAndRefresh(operation);
             return;
         }
-    operation();
-    Refresh();
+    m_editor.RunThenRefresh(operation, [this] { Refresh(); });
 }
 
 QDoubleSpinBox *TEditorPageBinder::Spin(TEditorControl name, int decimals, const THandler &handler)

@@ -176,6 +176,17 @@ public:
         return label;
     }
 
+    // A label of an entry naming buddy, its mnemonic the buddy's shortcut.
+    // The underline splits the text's shaping, which then draws a pixel or
+    // two wider than the label measures: the spare room keeps it whole.
+    QLabel *BuddyLabel(TEditorControl name, QWidget *buddy)
+    {
+        QLabel *label = Label(name);
+        label->setBuddy(buddy);
+        label->setContentsMargins(0, 0, 2, 0);
+        return label;
+    }
+
     // A form row whose label is enabled with its control's entry.
     void Row(QFormLayout *form, const QString &caption, QWidget *control)
     {

@@ -40,9 +40,7 @@ TEditorPageRegistry::TPage erasePage(TZenoFrame &editor)
     top->addWidget(page->Bind.Check(ectl::chEraseDevice, general), 0, 0);
     QDoubleSpinBox *pause = page->Bind.Spin(ectl::spErasePause, 0,
                                             [&editor](const QString &sender) { editor.SPISettingChange(sender); });
-    QLabel *pauseLabel = page->Label(ectl::labPauseAfterErase);
-    pauseLabel->setBuddy(pause);
-    top->addWidget(pauseLabel, 0, 1);
+    top->addWidget(page->BuddyLabel(ectl::labPauseAfterErase, pause), 0, 1);
     top->addWidget(pause, 0, 2);
     constexpr std::array eraseAll{ectl::radEraseAll, ectl::radProgErase};
     top->addWidget(page->Bind.Choice(ectl::radEraseAll, eraseAll, general), 1, 0);
@@ -171,9 +169,7 @@ TEditorPageRegistry::TPage lockPage(TZenoFrame &editor)
     THexEdit *password = page->Bind.Hex(ectl::heLockPassword, change);
     new TMaskUnlessFocused(password);
     password->SetShowIntegerHint(false);
-    QLabel *label = page->Label(ectl::labLockPassword);
-    label->setBuddy(password);
-    form->addRow(label, password);
+    form->addRow(page->BuddyLabel(ectl::labLockPassword, password), password);
     page->Lay({form}, nullptr);
     return {page, [page] { page->Refresh(); }};
 }

@@ -158,14 +158,10 @@ TEditorPageRegistry::TPage entryExitPage(TZenoFrame &editor)
     auto *form = new QFormLayout(sense);
     form->addRow(page->Bind.Check(ectl::chDetectTargetConnect, store));
     auto *on = page->Bind.Spin(ectl::spTargetSenseOn, 1, store);
-    auto *onLabel = page->Label(ectl::labPresent);
-    onLabel->setBuddy(on);
-    form->addRow(onLabel, on);
+    form->addRow(page->BuddyLabel(ectl::labPresent, on), on);
     form->addRow(page->Bind.Check(ectl::chDetectTargetDisconnect, store));
     auto *off = page->Bind.Spin(ectl::spTargetSenseOff, 1, store);
-    auto *offLabel = page->Label(ectl::labAbsent);
-    offLabel->setBuddy(off);
-    form->addRow(offLabel, off);
+    form->addRow(page->BuddyLabel(ectl::labAbsent, off), off);
     page->Row(form, QStringLiteral("&Deglitch time (ms)"), page->Bind.Spin(ectl::spTargetSenseDelay, 0, store));
 
     auto *wizardRow = new QHBoxLayout;

@@ -203,13 +203,9 @@ QWidget *TTargetDevicePage::makeJtagPanel()
     heIRLength = jtagBox(ectl::heIRLength);
     grid->addWidget(read, 0, 0);
     grid->addWidget(heJTAGID, 0, 1);
-    QLabel *command = Label(ectl::labJTAGID);
-    command->setBuddy(heReadJTAGID);
-    grid->addWidget(command, 1, 0);
+    grid->addWidget(BuddyLabel(ectl::labJTAGID, heReadJTAGID), 1, 0);
     grid->addWidget(heReadJTAGID, 1, 1);
-    QLabel *length = Label(ectl::labIRLength);
-    length->setBuddy(heIRLength);
-    grid->addWidget(length, 2, 0);
+    grid->addWidget(BuddyLabel(ectl::labIRLength, heIRLength), 2, 0);
     grid->addWidget(heIRLength, 2, 1);
     grid->setColumnStretch(1, 1);
     return group;

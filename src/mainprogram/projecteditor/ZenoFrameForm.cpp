@@ -268,19 +268,7 @@ void TfZenoFrame::act(const std::function<void()> &operation)
 
 void TfZenoFrame::RunAndRefresh(const std::function<void()> &operation)
 {
-    // A project loaded by the operation shows its notices over its own pages.
-    struct TDeferring
-    {
-        TZenoFrame &State;
-        explicit TDeferring(TZenoFrame &state) : State(state) { State.FDeferLoadMessages = true; }
-        ~TDeferring() { State.FDeferLoadMessages = false; }
-    };
-    {
-        const TDeferring deferring(m_state);
-        operation();
-    }
-    Refresh();
-    m_state.ShowDeferredMessages();
+    m_state.RunThenRefresh(operation, [this] { Refresh(); });
 }
 
 void TfZenoFrame::FormShow()
