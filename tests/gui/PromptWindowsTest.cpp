@@ -11,6 +11,7 @@
 #include "Common/forms/IncrementalListView.h"
 #include "Common/forms/SelectProject.h"
 #include "Common/forms/TollenDialog.h"
+#include "Common/prompts/ConsoleOperatorPrompts.h"
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
 #include "support/PrjBuilder.h"

@@ -19,12 +19,6 @@
 #include <functional>
 #include <optional>
 
-class QIODevice;
-
-namespace platform {
-class ConsoleInput;
-}
-
 // The test prompt's modal results (the pass/fail question returns the first two).
 constexpr TModalResult mrTestPass = mrOk;
 constexpr TModalResult mrTestFail = mrCancel;
@@ -158,53 +152,6 @@ public:
     virtual int Unanswered() const { return 0; }
 };
 
-// Asks at the console: the texts (RTF as plain text) on the output, the
-// answers read as lines through the console's one input. Confirm asks only
-// a terminal; without one it answers No.
-class TConsoleOperatorPrompts final : public TOperatorPrompts {
-public:
-    // On the process's input and stdout.
-    TConsoleOperatorPrompts();
-    TConsoleOperatorPrompts(QIODevice *input, QIODevice *output, bool interactive);
-    ~TConsoleOperatorPrompts() override;
-
-    TTestPromptAnswer AskTest(const TTestPromptRequest &request) override;
-    TModalResult AskPassFail(const TPassFailRequest &request) override;
-    QString ChooseFile(const TFileRequest &request) override;
-    // Shows the parameters the file imports; takes a file of the script
-    // folder as the window does, "Cancel" chooses none.
-    QString ChooseNVRFile(const TFileRequest &request) override;
-    // Takes a collection file that exists and a project it holds, as the
-    // window does.
-    bool ChooseCollection(TCollectionRequest &request) override;
-    // Lists the collection's projects and takes one by its number or unique id.
-    QString ChooseProject(const QString &caption, const QString &collectionFile) override;
-    // Asks again after an invalid entry; an empty line asks whether to
-    // retry, cancel or abort.
-    TBarcodeAnswer AskBarcode(const TBarcodeRequest &request) override;
-    // Lists the slots; Enter takes the proposed one, "Cancel" chooses none.
-    QString ChooseRepository(const TRepositoryRequest &request) override;
-    bool Confirm(const QString &text) override;
-    int Unanswered() const override;
-
-private:
-    void write(const QString &text);
-    void writeText(const QString &text, bool rtf);
-    // A line of input, trimmed; false at the end of the input or when the
-    // run's ending cut the wait.
-    bool readAnswer(const QString &prompt, QString &answer);
-    // One of choices (matched case-insensitively by its first letters); false
-    // as readAnswer.
-    bool choose(const QStringList &choices, QString &chosen);
-    QString existingFile(const QString &typed, const QString &folder);
-    // Lists the collection's projects, numbered from 1; their unique ids.
-    QStringList writeProjects(const QString &collectionFile);
-
-    platform::ConsoleInput *m_input;
-    QIODevice *m_output;
-    bool m_ownsDevices = false;
-};
-
 // Records every request and answers from queues; with a queue empty it
 // answers Cancel (FAIL, no file, no slot, No).
 class TTestOperatorPrompts final : public TOperatorPrompts {
@@ -254,8 +201,11 @@ private:
     QStringList m_files;
 };
 
-// The prompts the engine asks through; a console one unless one was set.
+// The prompts the engine asks through; the console's unless one was set.
 TOperatorPrompts &currentOperatorPrompts();
+// The console's prompts, the default of currentOperatorPrompts (defined with
+// the console's prompts, which use the prompt windows' rules).
+TOperatorPrompts &consoleOperatorPrompts();
 // Makes prompts current (nullptr: the console again) and returns the one it
 // replaces (nullptr when that was the console). The caller keeps ownership.
 TOperatorPrompts *setCurrentOperatorPrompts(TOperatorPrompts *prompts);

@@ -1,6 +1,7 @@
 // The console prompts (a terminal's answers, and none at all), the test
 // prompt's value check and the barcode prompt's entry check.
 #include "Common/engine/OperatorPrompts.h"
+#include "Common/prompts/ConsoleOperatorPrompts.h"
 #include "Common/engine/ZenoScriptTestSupport.h"
 
 #include <gtest/gtest.h>

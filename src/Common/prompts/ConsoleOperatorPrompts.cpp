@@ -1,0 +1,325 @@
+#include "Common/prompts/ConsoleOperatorPrompts.h"
+
+#include "Common/files/RtfText.h"
+#include "Common/files/ZNCReader.h"
+#include "Common/prompts/PromptFileCollectionDialog.h"
+#include "Common/prompts/PromptNEFFileDialog.h"
+#include "platform/ConsoleInput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+QIODevice *openStandard(FILE *stream, QIODevice::OpenMode mode)
+{
+    auto *file = new QFile;
+    file->open(::fileno(stream), mode | QIODevice::Unbuffered);
+    return file;
+}
+
+} // namespace
+
+TOperatorPrompts &consoleOperatorPrompts()
+{
+    static TConsoleOperatorPrompts console;
+    return console;
+}
+
+TConsoleOperatorPrompts::TConsoleOperatorPrompts()
+    : m_input(&platform::processConsoleInput())
+    , m_output(openStandard(stdout, QIODevice::WriteOnly))
+    , m_ownsDevices(true)
+{
+}
+
+TConsoleOperatorPrompts::TConsoleOperatorPrompts(QIODevice *input, QIODevice *output, bool interactive)
+    : m_input(new platform::ConsoleInput(input, interactive)), m_output(output)
+{
+}
+
+TConsoleOperatorPrompts::~TConsoleOperatorPrompts()
+{
+    if (m_ownsDevices)
+        delete m_output;
+    else
+        delete m_input;
+}
+
+int TConsoleOperatorPrompts::Unanswered() const
+{
+    return m_input->StoppedReads();
+}
+
+void TConsoleOperatorPrompts::write(const QString &text)
+{
+    m_output->write(text.toLocal8Bit());
+}
+
+void TConsoleOperatorPrompts::writeText(const QString &text, bool rtf)
+{
+    write((rtf ? RtfToPlainText(text) : text) + u'\n');
+}
+
+bool TConsoleOperatorPrompts::readAnswer(const QString &prompt, QString &answer)
+{
+    write(prompt);
+    if (m_input->ReadLine(answer) != platform::ConsoleInput::Read::Line) {
+        write(QStringLiteral("\n")); // what follows starts a line of its own
+        return false;
+    }
+    answer = answer.trimmed();
+    return true;
+}
+
+bool TConsoleOperatorPrompts::choose(const QStringList &choices, QString &chosen)
+{
+    QString answer;
+    while (readAnswer(choices.join(u'/') + QStringLiteral(": "), answer)) {
+        for (const QString &choice : choices)
+            if (!answer.isEmpty() && choice.startsWith(answer, Qt::CaseInsensitive)) {
+                chosen = choice;
+                return true;
+            }
+    }
+    return false;
+}
+
+TTestPromptAnswer TConsoleOperatorPrompts::AskTest(const TTestPromptRequest &request)
+{
+    write(request.channelName + QStringLiteral(" - ") + request.caption + u'\n');
+    writeText(request.text, request.rtf);
+    TTestPromptAnswer answer;
+    if (!request.parameterName.isEmpty() && !readAnswer(request.valueLabel + u' ', answer.value))
+        return answer;
+    const QStringList choices = request.instructionsOnly
+        ? QStringList{QStringLiteral("OK"), QStringLiteral("ABORT")}
+        : QStringList{QStringLiteral("PASS"), QStringLiteral("FAIL"), QStringLiteral("SKIP"), QStringLiteral("ABORT")};
+    QString chosen;
+    if (!choose(choices, chosen))
+        return answer;
+    if (!request.instructionsOnly && !readAnswer(QStringLiteral("Comments: "), answer.comments))
+        return answer;
+    if (chosen == QLatin1String("ABORT")) {
+        answer.result = mrTestAbort;
+    } else if (chosen == QLatin1String("FAIL")) {
+        answer.result = mrTestFail;
+    } else if (chosen == QLatin1String("SKIP")) {
+        answer.result = mrTestSkip;
+    } else {
+        const QString error = TestPromptRangeError(request, answer.value);
+        if (!error.isEmpty())
+            write(error + u'\n');
+        answer.result = error.isEmpty() ? mrTestPass : mrTestFail;
+    }
+    return answer;
+}
+
+TModalResult TConsoleOperatorPrompts::AskPassFail(const TPassFailRequest &request)
+{
+    write(request.channelName + QStringLiteral(" - ") + request.caption + u'\n');
+    writeText(request.text, request.rtf);
+    QString chosen;
+    if (!choose({request.passCaption, request.failCaption}, chosen))
+        return mrTestFail;
+    return chosen == request.passCaption ? mrTestPass : mrTestFail;
+}
+
+QString TConsoleOperatorPrompts::ChooseFile(const TFileRequest &request)
+{
+    write(request.caption + QStringLiteral(" (") + request.scriptName + QStringLiteral(")\n") + request.description
+          + u'\n');
+    QString answer;
+    const QString proposal = request.proposed.isEmpty() ? QString() : QStringLiteral(" [") + request.proposed + u']';
+    if (!readAnswer(request.dialogTitle + proposal + QStringLiteral(": "), answer))
+        return {};
+    return answer.isEmpty() ? request.proposed : answer;
+}
+
+// A typed name as the open dialog would return it: taken from the start
+// folder when relative; empty (with the reason told) when there is no such file.
+QString TConsoleOperatorPrompts::existingFile(const QString &typed, const QString &folder)
+{
+    const QString file = QDir(folder).absoluteFilePath(QString(typed).replace(u'\\', u'/'));
+    if (QFileInfo(file).isFile())
+        return file;
+    write(QStringLiteral("No file ") + typed + u'\n');
+    return {};
+}
+
+QString TConsoleOperatorPrompts::ChooseNVRFile(const TFileRequest &request)
+{
+    TPromptNEFFiledialog prompt(request);
+    write(request.caption + QStringLiteral(" (") + request.scriptName + QStringLiteral(")\n"));
+    for (;;) {
+        write(QStringLiteral("NVR Parameter File (*.NEF): ") + prompt.File() + u'\n');
+        if (prompt.Parameters().isEmpty()) {
+            write(prompt.EmptyLines().join(u'\n') + u'\n');
+        } else {
+            write(QStringLiteral("The following NVR parameters will be merged into the NVR Area of the target device\n"));
+            for (const TNvrParameter &parameter : prompt.Parameters())
+                write(QStringLiteral("  ") + parameter.name + u'\t' + parameter.value + u'\n');
+        }
+        QString answer;
+        if (!readAnswer(request.dialogTitle + QStringLiteral(" (Enter takes it, or Cancel): "), answer)
+            || answer.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0)
+            return {};
+        if (answer.isEmpty()) {
+            if (prompt.OkEnabled())
+                return prompt.File();
+            continue;
+        }
+        const QString file = existingFile(answer, request.initialFolder);
+        if (file.isEmpty())
+            continue;
+        const QString refusal = prompt.Choose(file);
+        if (!refusal.isEmpty())
+            write(refusal + u'\n');
+    }
+}
+
+bool TConsoleOperatorPrompts::ChooseCollection(TCollectionRequest &request)
+{
+    TPromptFileCoillectionDialog prompt(request);
+    write(request.caption + QStringLiteral(" (") + request.scriptName + QStringLiteral(")\n")
+          + TPromptFileCoillectionDialog::kDescription + u'\n');
+    const auto proposal = [](const QString &text) { return text.isEmpty() ? QString() : QStringLiteral(" [") + text + u']'; };
+    QString answer;
+    // The collection: Enter keeps the proposed one, a name must be a file.
+    for (;;) {
+        if (!readAnswer(request.collectionLabel + proposal(prompt.Collection()) + QStringLiteral(": "), answer))
+            return false;
+        if (answer.isEmpty() && prompt.SelectEnabled())
+            break;
+        if (answer.isEmpty())
+            continue;
+        const QString file = existingFile(answer, request.file.initialFolder);
+        if (!file.isEmpty()) {
+            prompt.SetCollection(file);
+            break;
+        }
+    }
+    // The project: one the collection holds; Enter keeps the proposed one.
+    writeProjects(prompt.Collection());
+    for (;;) {
+        if (!readAnswer(request.projectLabel + proposal(prompt.Project()) + QStringLiteral(": "), answer))
+            return false;
+        if (answer.isEmpty() && prompt.OkEnabled())
+            break;
+        if (answer.isEmpty())
+            continue;
+        if (TPromptFileCoillectionDialog::IsProjectInCollection(prompt.Collection(), answer)) {
+            prompt.SetProject(answer);
+            break;
+        }
+        write(QStringLiteral("No project ") + answer + QStringLiteral(" in the collection\n"));
+    }
+    request.collection = prompt.Collection();
+    request.project = prompt.Project();
+    return true;
+}
+
+QStringList TConsoleOperatorPrompts::writeProjects(const QString &collectionFile)
+{
+    TZNCReader collection;
+    QStringList ids;
+    if (collection.LoadFromFile(collectionFile, false))
+        for (int i = 0; i < collection.NumProjects(); ++i)
+            ids << collection.UniqueId(i);
+    if (ids.isEmpty())
+        write(QStringLiteral("The collection holds no projects\n"));
+    for (int i = 0; i < ids.size(); ++i)
+        write(QStringLiteral("%1. %2\n").arg(i + 1).arg(ids[i]));
+    return ids;
+}
+
+QString TConsoleOperatorPrompts::ChooseProject(const QString &caption, const QString &collectionFile)
+{
+    write(caption + QStringLiteral(" (") + collectionFile + QStringLiteral(")\n"));
+    const QStringList ids = writeProjects(collectionFile);
+    if (ids.isEmpty())
+        return {};
+    // A project is chosen by its number or its unique id; an empty line chooses none.
+    QString answer;
+    while (readAnswer(QStringLiteral("Project (number or name): "), answer) && !answer.isEmpty()) {
+        bool isNumber = false;
+        const int number = answer.toInt(&isNumber);
+        const int row = isNumber ? number - 1 : int(ids.indexOf(answer));
+        if (row >= 0 && row < ids.size())
+            return ids[row];
+        write(QStringLiteral("No project ") + answer + QStringLiteral(" in the collection\n"));
+    }
+    return {};
+}
+
+TBarcodeAnswer TConsoleOperatorPrompts::AskBarcode(const TBarcodeRequest &request)
+{
+    write(QStringLiteral("Prompt for Barcode\n") + request.description + u'\n');
+    QString entry;
+    while (readAnswer(QStringLiteral("Enter Barcode here: "), entry)) {
+        if (entry.isEmpty()) {
+            // Nothing to confirm: the operator decides how to go on.
+            QString chosen;
+            if (!choose({QStringLiteral("Retry"), QStringLiteral("Cancel"), QStringLiteral("Abort")}, chosen)
+                || chosen == QLatin1String("Cancel"))
+                break;
+            if (chosen == QLatin1String("Abort"))
+                return {mrAbort, {}};
+            continue;
+        }
+        TBarcodeAnswer answer{mrOk, {}};
+        const QString error = BarcodeEntryError(request, entry, &answer.barcode);
+        if (error.isEmpty())
+            return answer;
+        write(error + u'\n');
+    }
+    return {mrCancel, {}};
+}
+
+QString TConsoleOperatorPrompts::ChooseRepository(const TRepositoryRequest &request)
+{
+    write(RepositoryPromptCaption(request.parameterName) + u'\n' + RepositoryPromptText(request.parameterName) + u'\n');
+    for (const TIncrementalItem &row : request.rows)
+        write(QStringLiteral("  %1\t%2\t%3\t%4%5\n")
+                  .arg(row.Caption, row.SubItems.value(0), row.SubItems.value(1), row.SubItems.value(2),
+                       IsShortRowAtMaximum(row) ? QStringLiteral("\t(maximum reached)") : QString()));
+    const auto listed = [&request](const QString &caption) -> const TIncrementalItem * {
+        for (const TIncrementalItem &row : request.rows)
+            if (row.Caption.compare(caption, Qt::CaseInsensitive) == 0)
+                return &row;
+        return nullptr;
+    };
+    const TIncrementalItem *proposal = request.proposed.isEmpty() ? nullptr : listed(request.proposed);
+    const QString prompt = QStringLiteral("Incremental Source")
+                           + (proposal ? QStringLiteral(" [") + proposal->Caption + u']' : QString())
+                           + QStringLiteral(" or Cancel: ");
+    QString answer;
+    while (!request.rows.isEmpty() && readAnswer(prompt, answer)) {
+        if (answer.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0)
+            break;
+        const TIncrementalItem *row = answer.isEmpty() ? proposal : listed(answer);
+        if (!row) {
+            if (!answer.isEmpty())
+                write(QStringLiteral("No Incremental Source ") + answer + QStringLiteral(" is listed.\n"));
+        } else if (IsShortRowAtMaximum(*row)) {
+            write(kRepositoryAtMaximumText + u'\n');
+        } else {
+            return row->Caption;
+        }
+    }
+    return {};
+}
+
+bool TConsoleOperatorPrompts::Confirm(const QString &text)
+{
+    write(text + u'\n');
+    if (!m_input->IsTerminal()) {
+        write(QStringLiteral("Yes/No: No (no terminal to answer)\n"));
+        return false;
+    }
+    QString chosen;
+    return choose({QStringLiteral("Yes"), QStringLiteral("No")}, chosen) && chosen == QLatin1String("Yes");
+}
