@@ -37,6 +37,27 @@ namespace {
 // the waits end as soon as it shows.
 constexpr int kStartTimeoutMs = 90000;
 
+// The environment of a program shown on the server's display, with its
+// settings in config when one is given.
+QProcessEnvironment displayEnvironment(const vextest::XvfbServer &server, const QString &config = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (!config.isEmpty())
+        environment.insert(QStringLiteral("VEXTRON_CONFIG_DIR"), config);
+    return environment;
+}
+
+// Settings that reopen the documents at Vextools' next start.
+void writeReloadSettings(const QString &config, const QStringList &documents)
+{
+    QByteArray settings = "[Startup]\r\nReloadWindows=1\r\n[StartupForm]\r\n";
+    for (int i = 0; i < documents.size(); ++i)
+        settings += QByteArray::number(i) + '=' + QFile::encodeName(documents.at(i)) + "\r\n";
+    vextest::writeFile(config + QStringLiteral("/Tools.ini"), settings);
+}
+
 struct ProgramRow {
     const char *name;
     const char *path;
@@ -161,9 +182,7 @@ TEST_P(ProgramsOnXvfbTest, WindowsShowAndPaint)
     QStringList arguments = program.arguments;
     if (QLatin1String(program.name) == QLatin1String("Vexdbview"))
         arguments << database.connectionString();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), server.display());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const QProcessEnvironment environment = displayEnvironment(server);
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QLatin1String(program.path), arguments);
@@ -235,15 +254,9 @@ TEST(VextoolsOnXvfbTest, ProjectSuiteAndBuilderReopenOnTheMainWindow)
     vextest::writeFile(suite, "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
     vextest::writeFile(builder, "[tsChipErase]\r\nEnable=1\r\n");
     const QStringList documents = {project, suite, builder};
-    QByteArray settings = "[Startup]\r\nReloadWindows=1\r\n[StartupForm]\r\n";
-    for (int i = 0; i < documents.size(); ++i)
-        settings += QByteArray::number(i) + '=' + QFile::encodeName(documents.at(i)) + "\r\n";
-    vextest::writeFile(config + QStringLiteral("/Tools.ini"), settings);
+    writeReloadSettings(config, documents);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), server.display());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("VEXTRON_CONFIG_DIR"), config);
+    const QProcessEnvironment environment = displayEnvironment(server, config);
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VEXTOOLS_PATH), {});
@@ -304,15 +317,9 @@ TEST(VextoolsOnXvfbTest, DocumentsReopenedOnANarrowScreenOpenMaximisedWhole)
     const QString hex = home.filePath(QStringLiteral("Image.hex"));
     vextest::writeFile(hex, ":10000000000102030405060708090A0B0C0D0E0F78\r\n:00000001FF\r\n");
     const QStringList documents = {prj, hex};
-    QByteArray settings = "[Startup]\r\nReloadWindows=1\r\n[StartupForm]\r\n";
-    for (int i = 0; i < documents.size(); ++i)
-        settings += QByteArray::number(i) + '=' + QFile::encodeName(documents.at(i)) + "\r\n";
-    vextest::writeFile(config + QStringLiteral("/Tools.ini"), settings);
+    writeReloadSettings(config, documents);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), server.display());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("VEXTRON_CONFIG_DIR"), config);
+    const QProcessEnvironment environment = displayEnvironment(server, config);
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VEXTOOLS_PATH), {});
@@ -379,10 +386,7 @@ TEST_P(VextoolsStartMessageOnXvfbTest, NoStartUpBoxIsHiddenBehindTheSplash)
     QDir().mkpath(config);
     vextest::writeFile(config + QStringLiteral("/Tools.ini"), row.settings);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), server.display());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("VEXTRON_CONFIG_DIR"), config);
+    const QProcessEnvironment environment = displayEnvironment(server, config);
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(folder.program(), {});
@@ -425,10 +429,7 @@ TEST_P(VextoolsPlacementOnXvfbTest, EachStartOpensWhereTheLastClosed)
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb or its window manager did not start";
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), server.display());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("VEXTRON_CONFIG_DIR"), home.filePath(QStringLiteral("config")));
+    const QProcessEnvironment environment = displayEnvironment(server, home.filePath(QStringLiteral("config")));
 
     QList<QRect> placed;
     for (int start = 0; start < 3; ++start) {
@@ -485,9 +486,7 @@ TEST_P(SplashOnXvfbTest, PaintsBeforeTheLibraryLoads)
         GTEST_SKIP() << missing.toStdString() << " is not installed (scripts/install-deps)";
     vextest::XvfbServer server{QStringLiteral("1280x800"), manager};
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb or its window manager did not start";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), server.display());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const QProcessEnvironment environment = displayEnvironment(server);
     QProcess child;
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
