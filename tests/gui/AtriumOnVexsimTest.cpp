@@ -240,6 +240,24 @@ TEST_F(AtriumOnVexsim, TheProgrammerLineIsClearedOnceTheLinkIsLost)
     vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-link-lost"));
 }
 
+// The boxes of a programmer that cannot be reached offer the help on the
+// link's settings.
+TEST_F(AtriumOnVexsim, AProgrammerThatFellSilentIsReportedInABoxWithHelp)
+{
+    open();
+    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
+    suite->pcWiz->setCurrentWidget(&flash);
+    ASSERT_TRUE(click(flash.btnBlankCheck).value(0).contains("Result:  PASS"));
+    tellVexsim("USR1", "programmers silent");
+    notifier.clear();
+    click(flash.btnBlankCheck);
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    const auto &failure = notifier.messages()[0];
+    EXPECT_TRUE(failure.text.contains("Failed to communicate")) << failure.text.toStdString();
+    EXPECT_EQ(failure.type, mtError);
+    EXPECT_EQ(failure.buttons, TMsgDlgButtons({mbOK, mbHelp}));
+}
+
 TEST_F(AtriumOnVexsim, AVerifyFailsAtTheByteChangedInTheTarget)
 {
     open();

@@ -308,6 +308,8 @@ public:
     // The programmer answers (at the fast rate when allowed); false after its message.
     bool CheckComPort();
     QString GetCommsErrorMessage() const;
+    // The box for a programmer that gave no status: that text, OK and Help.
+    void ShowCommsFailure();
     // The attached programmer's model and version into labProg; false when refused.
     bool UpdateProgInfo(int &attachedType);
     // Empties labProg: the link was lost or the programmer may have changed.
