@@ -479,6 +479,8 @@ private:
     // The checksum and blank-check buttons: no programming mode, no signature check of their own.
     static bool isChecksumOrBlankCheck(const QString &sender);
     bool rangeStep(TBlockFillRequest request, TAtriumArea area, TBlockFillResult &result);
+    // Keeps path among the operation's temp files, standing for area's file.
+    void passThroughTemp(TAtriumArea area, const QString &path);
     bool saveTemp(TAtriumArea area, const QString &name);
     void checksumBlock(bool flash, qint32 start, qint32 count);
     void blankCheckBlock(const QString &ranges);
