@@ -240,6 +240,58 @@ TEST_F(AtriumOnVexsim, TheProgrammerLineIsClearedOnceTheLinkIsLost)
     vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-link-lost"));
 }
 
+// The status bar names the file the user knows: the project's before a file
+// is loaded, then the loaded file; never the suite's private copy.
+TEST_F(AtriumOnVexsim, TheStatusBarNamesTheUsersFileNeverTheSuitesCopy)
+{
+    host.state.HookStatusTexts(); // as the main window does
+    open();
+    QStringList shown;
+    QObject context;
+    QObject::connect(&host.state, &TVextron::statusText, &context,
+                     [&](int, const QString &text) { shown << text; });
+    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
+    suite->pcWiz->setCurrentWidget(&flash);
+    const QString project = dir.filePath("Board.VDS");
+    const QString loaded = vextest::fixturePath("hexfile/objcopy-plain.hex");
+    const auto fileLines = [&shown] {
+        QStringList lines;
+        for (const QString &text : std::as_const(shown))
+            for (const QString &line : text.split(u'\n'))
+                if (line.startsWith("File name"))
+                    lines << line;
+        shown.clear();
+        return lines.join(" | ").toStdString();
+    };
+
+    click(flash.btnRead);
+    EXPECT_EQ(fileLines(), ("File name destination: " + project).toStdString());
+    host.openAnswer = loaded;
+    click(flash.btnLoad);
+    click(flash.btnWrite);
+    EXPECT_EQ(fileLines(), ("File name: " + loaded).toStdString());
+    click(flash.btnVerify);
+    EXPECT_EQ(fileLines(), ("File name: " + loaded).toStdString());
+}
+
+// The boxes of a programmer that cannot be reached offer the help on the
+// link's settings.
+TEST_F(AtriumOnVexsim, AProgrammerThatFellSilentIsReportedInABoxWithHelp)
+{
+    open();
+    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
+    suite->pcWiz->setCurrentWidget(&flash);
+    ASSERT_TRUE(click(flash.btnBlankCheck).value(0).contains("Result:  PASS"));
+    tellVexsim("USR1", "programmers silent");
+    notifier.clear();
+    click(flash.btnBlankCheck);
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    const auto &failure = notifier.messages()[0];
+    EXPECT_TRUE(failure.text.contains("Failed to communicate")) << failure.text.toStdString();
+    EXPECT_EQ(failure.type, mtError);
+    EXPECT_EQ(failure.buttons, TMsgDlgButtons({mbOK, mbHelp}));
+}
+
 TEST_F(AtriumOnVexsim, AVerifyFailsAtTheByteChangedInTheTarget)
 {
     open();

@@ -308,6 +308,8 @@ public:
     // The programmer answers (at the fast rate when allowed); false after its message.
     bool CheckComPort();
     QString GetCommsErrorMessage() const;
+    // The box for a programmer that gave no status: that text, OK and Help.
+    void ShowCommsFailure();
     // The attached programmer's model and version into labProg; false when refused.
     bool UpdateProgInfo(int &attachedType);
     // Empties labProg: the link was lost or the programmer may have changed.
@@ -477,6 +479,8 @@ private:
     // The checksum and blank-check buttons: no programming mode, no signature check of their own.
     static bool isChecksumOrBlankCheck(const QString &sender);
     bool rangeStep(TBlockFillRequest request, TAtriumArea area, TBlockFillResult &result);
+    // Keeps path among the operation's temp files, standing for area's file.
+    void passThroughTemp(TAtriumArea area, const QString &path);
     bool saveTemp(TAtriumArea area, const QString &name);
     void checksumBlock(bool flash, qint32 start, qint32 count);
     void blankCheckBlock(const QString &ranges);

@@ -230,8 +230,10 @@ bool TAtrium::AddEraseScript(const QString &sender)
 
     QStringList &lines = ScriptLines();
     const QString nvr = TempFile(QStringLiteral("nvr.tmp"));
-    if (backup)
+    if (backup) {
+        passThroughTemp(TAtriumArea::Eeprom, nvr);
         lines << QStringLiteral("NIMBEepromRead 0 256 FILE #") + nvr;
+    }
     const TSettingEntry &start = frame.S(ectl::heWinbondStart);
     if ((d.GetIsWinbondDevice() || d.GetIsMacronixOrSpansionOrMicronDevice())
         && frame.S(ectl::cbdWinbondErase).ItemIndex == 1) {
@@ -309,12 +311,20 @@ bool TAtrium::rangeStep(TBlockFillRequest request, TAtriumArea area, TBlockFillR
     return true;
 }
 
+// The status captions name the user's file, never the private copy.
+void TAtrium::passThroughTemp(TAtriumArea area, const QString &path)
+{
+    Op.TempFiles << path;
+    const QString &file = Buffer(area).File;
+    m_host.Engine()->SetShownFileName(path, file.isEmpty() ? ProjectFolder + ProjectName + QStringLiteral(".VDS") : file);
+}
+
 // A stale file would be programmed or read back unnoticed: the old one goes
 // first, and a file that cannot be written stops the operation.
 bool TAtrium::saveTemp(TAtriumArea area, const QString &name)
 {
     const QString path = TempFile(name);
-    Op.TempFiles << path;
+    passThroughTemp(area, path);
     QFile::remove(path);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(Buffer(area).Data) == Buffer(area).Data.size() && file.flush())
@@ -374,10 +384,10 @@ bool TAtrium::readLines(const QString &sender)
     const QString flashTmp = TempFile(QStringLiteral("flash.tmp"));
     TBlockFillResult result;
     TBlockFillRequest request;
-    const auto fileRead = [&](const QString &keyword, const QString &path) {
+    const auto fileRead = [&](TAtriumArea area, const QString &keyword, const QString &path) {
         // The engine leaves the file; an old one must not pass for it.
         QFile::remove(path);
-        Op.TempFiles << path;
+        passThroughTemp(area, path);
         lines << keyword + num(Op.Start) + u' ' + num(Op.Count) + QStringLiteral(" FILE #") + path;
     };
     if (sender == dsctl::btnFlashRead) {
@@ -387,7 +397,7 @@ bool TAtrium::readLines(const QString &sender)
         request.MaxAddress = qint32(d.FlashStartAddress + d.FlashSize);
         if (!rangeStep(request, TAtriumArea::Flash, result))
             return false;
-        fileRead(QStringLiteral("NIMBFlashRead "), flashTmp);
+        fileRead(TAtriumArea::Flash, QStringLiteral("NIMBFlashRead "), flashTmp);
     } else if (sender == dsctl::btnUserSigRead) {
         Op.Start = qint32(Op.UserSigOffset);
         request.Caption = QStringLiteral("Read ") + ProjectFrame->FUserSigAreaName + QStringLiteral(" Block");
@@ -400,13 +410,13 @@ bool TAtrium::readLines(const QString &sender)
                          + num(d.UserSignatureOffset / quint32(qMax(1, d.GetProgrammerFlashPageSize())))
                   << QStringLiteral("PutInNIMBMode");
         }
-        fileRead(d.GetIsSigmaDevice() ? QStringLiteral("ReadTargetRAM ") : QStringLiteral("NIMBFlashRead "), flashTmp);
+        fileRead(TAtriumArea::UserSig, d.GetIsSigmaDevice() ? QStringLiteral("ReadTargetRAM ") : QStringLiteral("NIMBFlashRead "), flashTmp);
     } else if (sender == dsctl::btnEepromRead) {
         request.Caption = QStringLiteral("Read ") + ProjectFrame->FEepromAreaName + QStringLiteral(" Block");
         request.MaxAddress = qint32(d.EepromSize);
         if (!rangeStep(request, TAtriumArea::Eeprom, result))
             return false;
-        fileRead(QStringLiteral("NIMBEepromRead "), TempFile(QStringLiteral("eeprom.tmp")));
+        fileRead(TAtriumArea::Eeprom, QStringLiteral("NIMBEepromRead "), TempFile(QStringLiteral("eeprom.tmp")));
     } else if (sender == dsctl::btnProductionSigRead) {
         lines << QStringLiteral("NIMBFlashRead ") + num(Op.ProductionSigOffset) + u' ' + num(d.ProductSignatureSize)
                 + QStringLiteral(" BUFFER");
@@ -812,6 +822,8 @@ bool TAtrium::ComposeLines(const QString &sender)
     Op.UserSigOffset = d.UserSignatureOffset - d.FlashAppSectionOffset;
     Op.ProductionSigOffset = d.ProductSignatureOffset - d.FlashAppSectionOffset;
     Op.EraseFirst = false;
+    for (const QString &path : std::as_const(Op.TempFiles))
+        m_host.Engine()->SetShownFileName(path, {});
     Op.TempFiles.clear();
     AddPreamble(sender);
     const bool composed =

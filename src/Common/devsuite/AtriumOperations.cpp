@@ -31,6 +31,12 @@ int hundredths(double version)
 
 } // namespace
 
+void TAtrium::ShowCommsFailure()
+{
+    // Help explains the link's settings while the box stays open.
+    CustomMessageDlg(GetCommsErrorMessage(), mtError, {mbOK, mbHelp}, 24);
+}
+
 QString TAtrium::GetCommsErrorMessage() const
 {
     TZenoScript &engine = *m_host.Engine();
@@ -104,7 +110,7 @@ bool TAtrium::CheckComPort()
             text += QStringLiteral("Address\t\t%1\nTimeout:\t%2ms.\n\n").arg(kelvo.AddressNode()).arg(coms.Timeout())
                 + coms.GetCommsError(quint8(kelvo.GetCommsErrorStatus())) + u'.';
             ClearProgInfo();
-            platform::currentNotifier().showMessage(text, mtError, {mbOK});
+            platform::currentNotifier().showMessage(text, mtError, {mbOK, mbHelp});
             return false;
         }
     }
@@ -168,7 +174,7 @@ void TAtrium::btnProcess(const QString &sender)
     Busy = true;
     TZenoScript &engine = *m_host.Engine();
     if (!statusAnswered()) {
-        CustomMessageDlg(GetCommsErrorMessage(), mtError, {mbOK}, 24);
+        ShowCommsFailure();
     } else {
         WorkFile->UpdateFile();
         QString message;
@@ -238,7 +244,7 @@ bool TAtrium::entryChecks(const QString &sender)
 
     platform::currentClock().sleepMs(100);
     if (!statusAnswered()) {
-        CustomMessageDlg(GetCommsErrorMessage(), mtError, {mbOK}, 24);
+        ShowCommsFailure();
         return false;
     }
     EngineUsed = true;
@@ -249,7 +255,7 @@ bool TAtrium::entryChecks(const QString &sender)
         engine.ProcessLine(0, QStringLiteral("RESETZENO"), message, stay);
     }
     if (!statusAnswered()) {
-        CustomMessageDlg(GetCommsErrorMessage(), mtError, {mbOK}, 24);
+        ShowCommsFailure();
         return false;
     }
     if (!UpdateProgInfo(Op.AttachedType))
@@ -318,7 +324,7 @@ void TAtrium::btnResetClick()
         return;
     platform::currentClock().sleepMs(200);
     if (!statusAnswered()) {
-        CustomMessageDlg(GetCommsErrorMessage(), mtError, {mbOK}, 24);
+        ShowCommsFailure();
         return;
     }
     QString message;

@@ -22,6 +22,7 @@
 #include "components/channel/KelvoFrame.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -705,6 +706,10 @@ public:
     // folder when there is no script folder), never a file of the same name
     // elsewhere, which GetFileName would find.
     QString CreatedFileName(const QString &name) const;
+    // A host that passes a user's file through a private copy has the status
+    // captions name the copy as the user knows it; an empty name forgets it.
+    void SetShownFileName(const QString &file, const QString &shown);
+    QString ShownFileName(const QString &file) const;
 
     // NIMBFLASHREAD, NIMBEEPROMREAD, READTARGETRAM and READDATAFROMFILE.
     bool ReadData(int command, int channel, const QString &line, QString &message, bool &stay);
@@ -716,6 +721,7 @@ public:
     bool TransferReadData(int channel, int index, const QString &value, const QString &field, QString &message);
 
 private:
+    QHash<QString, QString> m_shownFileNames; // by absolute path of the copy
     // The parts of a read command's line.
     struct ReadLineParts {
         QString startWord;

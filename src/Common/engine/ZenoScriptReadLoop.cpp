@@ -30,7 +30,7 @@ QString TZenoScript::readStatusCaption(const ReadLineParts &parts, int start, in
     QString caption = QStringLiteral("Operation: Reading from ") + memoryName + QStringLiteral(" - ")
                       + parts.description;
     if (parts.destination == QLatin1String("FILE") || parts.destination == QLatin1String("BLOCK"))
-        caption += QStringLiteral("\nFile name destination: ") + GetFileName(parts.fileName);
+        caption += QStringLiteral("\nFile name destination: ") + ShownFileName(GetFileName(parts.fileName));
     else if (!parts.recordField.isEmpty())
         caption += QStringLiteral("\nStoring ") + parts.destination + QStringLiteral(": ") + parts.recordField;
     else

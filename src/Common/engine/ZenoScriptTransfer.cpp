@@ -139,6 +139,20 @@ QString TZenoScript::GetFileName(const QString &name) const
     return name;
 }
 
+void TZenoScript::SetShownFileName(const QString &file, const QString &shown)
+{
+    const QString key = QFileInfo(file).absoluteFilePath();
+    if (shown.isEmpty())
+        m_shownFileNames.remove(key);
+    else
+        m_shownFileNames.insert(key, shown);
+}
+
+QString TZenoScript::ShownFileName(const QString &file) const
+{
+    return m_shownFileNames.value(QFileInfo(file).absoluteFilePath(), file);
+}
+
 QString TZenoScript::CreatedFileName(const QString &name) const
 {
     const QString plain = QString(name).replace(u'\\', u'/');

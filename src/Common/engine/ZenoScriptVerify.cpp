@@ -189,7 +189,7 @@ bool TZenoScript::VerifyData(int command, int channel, const QString &line, QStr
         description.isEmpty() ? QString() : u'\'' + QString(description).replace(u'\'', QStringLiteral("''")) + u'\'';
     kelvo.SetCurrentStatusCaption(QStringLiteral("Operation: Verify ") + memoryName + QStringLiteral(" - ")
                                   + quotedDescription
-                                  + (fileSource ? QStringLiteral("\nFile name: ") + fileName
+                                  + (fileSource ? QStringLiteral("\nFile name: ") + ShownFileName(fileName)
                                                 : u'\n' + source + QStringLiteral(": ") + dataPart)
                                   + QStringLiteral("\nVerifying from ") + address6(*start) + QStringLiteral(" to ")
                                   + address6(qint64(*start) + *length - 1) + u'\n');

@@ -136,7 +136,7 @@ QString TZenoScript::writeCaption(const QString &lead, const QString &rangeLead,
     QString caption = lead + transfer.memoryName + (lead.endsWith(QLatin1String("to ")) ? QString() : QStringLiteral(" Programming"))
                       + QStringLiteral(" - ") + parts.displayName;
     if (parts.source == QLatin1String("FILE") || parts.source == QLatin1String("BLOCK"))
-        caption += QStringLiteral("\nFile name: ") + (parts.source == QLatin1String("FILE") ? data.fileName : QString());
+        caption += QStringLiteral("\nFile name: ") + (parts.source == QLatin1String("FILE") ? ShownFileName(data.fileName) : QString());
     else
         caption += u'\n' + parts.source + QStringLiteral(": ") + (parts.IsFileSource() ? QString() : data.valueText);
     return caption + rangeLead + address6(data.start) + QStringLiteral(" to ")
