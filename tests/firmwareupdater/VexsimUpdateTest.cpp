@@ -28,6 +28,14 @@ std::string messagesOf(const platform::TestNotifier &notifier)
     return texts.join(QStringLiteral(" | ")).toStdString();
 }
 
+// The updater on the simulated programmer's port, the programmer's type chosen.
+void connectToVexsim(CUpdater &updater, int type)
+{
+    updater.initialize();
+    updater.setPortIndex(kCom - 1);
+    updater.setSelectedType(type);
+}
+
 } // namespace
 
 TEST(VexsimUpdate, VexflashRewritesTheFlashOfVexsimOverItsPortAndLineSocket)
@@ -51,9 +59,7 @@ TEST(VexsimUpdate, VexflashRewritesTheFlashOfVexsimOverItsPortAndLineSocket)
     platform::TestNotifier notifier;
     platform::ScopedNotifier scoped(notifier);
     CUpdater updater(vextest::zeroTimingsSettings(dir.path()), program);
-    updater.initialize();
-    updater.setPortIndex(kCom - 1);
-    updater.setSelectedType(24);
+    connectToVexsim(updater, 24);
     QSignalSpy shown(&updater, &CUpdater::showInformation);
     updater.information();
     ASSERT_EQ(shown.count(), 1) << messagesOf(notifier);
@@ -113,9 +119,7 @@ TEST(VexsimUpdate, ClassicAndKodo1ProgrammersAnswerInformationWithTheBuildsConta
         platform::TestNotifier notifier;
         platform::ScopedNotifier scoped(notifier);
         CUpdater updater(vextest::zeroTimingsSettings(dir.path()), QStringLiteral(VEXFLASH_PATH));
-        updater.initialize();
-        updater.setPortIndex(kCom - 1);
-        updater.setSelectedType(c.type);
+        connectToVexsim(updater, c.type);
         QSignalSpy shown(&updater, &CUpdater::showInformation);
         updater.information();
         ASSERT_EQ(shown.count(), 1) << messagesOf(notifier);
@@ -134,38 +138,28 @@ TEST(VexsimUpdate, ClassicAndKodo1ProgrammersAnswerInformationWithTheBuildsConta
 TEST(VexsimUpdate, AfterAnUpdateTheClassicProgrammerAnswersTheVersionItNowCarries)
 {
     // Its image reaches into the record area that the update fills.
-    const struct {
-        const char *family;
-        int type;
-    } cases[] = {{"classic", 2}};
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.family);
-        QProcess vexsim;
-        QString path;
-        QString error;
-        ASSERT_TRUE(vextest::startVexsim(vexsim, QStringLiteral(VEXSIM_PATH), QProcessEnvironment::systemEnvironment(),
-                                         {"--com", QString::number(kCom), "--updater", c.family, "--type",
-                                          QString::number(c.type)},
-                                         path, error))
-            << error.toStdString();
-        platform::TestNotifier notifier;
-        platform::ScopedNotifier scoped(notifier);
-        CUpdater updater(vextest::zeroTimingsSettings(dir.path()), QStringLiteral(VEXFLASH_PATH));
-        updater.initialize();
-        updater.setPortIndex(kCom - 1);
-        updater.setSelectedType(c.type);
-        QSignalSpy shown(&updater, &CUpdater::showInformation);
-        updater.load();
-        ASSERT_EQ(shown.count(), 1) << messagesOf(notifier);
-        const QString loaded = shown.at(0).at(1).toString();
-        updater.information();
-        ASSERT_EQ(shown.count(), 2) << messagesOf(notifier);
-        // A classic firmware answers two digits of its version (2.50: 2.5).
-        EXPECT_EQ(shown.at(1).at(1).toString().remove(u'.'), loaded.left(4).remove(u'.').left(2)) << loaded.toStdString();
-        EXPECT_NE(shown.at(1).at(1).toString(), QStringLiteral("2.4"));
-        ::kill(pid_t(vexsim.processId()), SIGTERM);
-        ASSERT_TRUE(vexsim.waitForFinished(10000));
-    }
+    QProcess vexsim;
+    QString path;
+    QString error;
+    ASSERT_TRUE(vextest::startVexsim(vexsim, QStringLiteral(VEXSIM_PATH), QProcessEnvironment::systemEnvironment(),
+                                     {"--com", QString::number(kCom), "--updater", "classic", "--type", "2"},
+                                     path, error))
+        << error.toStdString();
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier scoped(notifier);
+    CUpdater updater(vextest::zeroTimingsSettings(dir.path()), QStringLiteral(VEXFLASH_PATH));
+    connectToVexsim(updater, 2);
+    QSignalSpy shown(&updater, &CUpdater::showInformation);
+    updater.load();
+    ASSERT_EQ(shown.count(), 1) << messagesOf(notifier);
+    const QString loaded = shown.at(0).at(1).toString();
+    updater.information();
+    ASSERT_EQ(shown.count(), 2) << messagesOf(notifier);
+    // A classic firmware answers two digits of its version (2.50: 2.5).
+    EXPECT_EQ(shown.at(1).at(1).toString().remove(u'.'), loaded.left(4).remove(u'.').left(2)) << loaded.toStdString();
+    EXPECT_NE(shown.at(1).at(1).toString(), QStringLiteral("2.4"));
+    ::kill(pid_t(vexsim.processId()), SIGTERM);
+    ASSERT_TRUE(vexsim.waitForFinished(10000));
 }
