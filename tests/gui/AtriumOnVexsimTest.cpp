@@ -107,6 +107,24 @@ protected:
         return *suite;
     }
 
+    // The suite's Flash page, shown.
+    TfAtriumBufferPage &flashPage()
+    {
+        TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
+        suite->pcWiz->setCurrentWidget(&flash);
+        return flash;
+    }
+
+    // Writes bytes at address as the Intel HEX file name and loads it into
+    // the Flash page with its Load button.
+    void loadIntoFlash(TfAtriumBufferPage &flash, const QByteArray &bytes, const QString &name, quint32 address = 0)
+    {
+        const QString file = dir.filePath(name);
+        ASSERT_TRUE(SaveHexFile(file, reinterpret_cast<const quint8 *>(bytes.constData()), qint32(bytes.size()), address));
+        host.openAnswer = file;
+        click(flash.btnLoad);
+    }
+
     QPushButton *powerPageButton(const char *name)
     {
         QWidget *power = suite->pcWiz->findChild<QWidget *>(QStringLiteral("tsZenoPSU"));
@@ -250,8 +268,7 @@ TEST_F(AtriumOnVexsim, TheStatusBarNamesTheUsersFileNeverTheSuitesCopy)
     QObject context;
     QObject::connect(&host.state, &TVextron::statusText, &context,
                      [&](int, const QString &text) { shown << text; });
-    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
-    suite->pcWiz->setCurrentWidget(&flash);
+    TfAtriumBufferPage &flash = flashPage();
     const QString project = dir.filePath("Board.VDS");
     const QString loaded = vextest::fixturePath("hexfile/objcopy-plain.hex");
     const auto fileLines = [&shown] {
@@ -279,8 +296,7 @@ TEST_F(AtriumOnVexsim, TheStatusBarNamesTheUsersFileNeverTheSuitesCopy)
 TEST_F(AtriumOnVexsim, AProgrammerThatFellSilentIsReportedInABoxWithHelp)
 {
     open();
-    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
-    suite->pcWiz->setCurrentWidget(&flash);
+    TfAtriumBufferPage &flash = flashPage();
     ASSERT_TRUE(click(flash.btnBlankCheck).value(0).contains("Result:  PASS"));
     tellVexsim("USR1", "programmers silent");
     notifier.clear();
@@ -295,8 +311,7 @@ TEST_F(AtriumOnVexsim, AProgrammerThatFellSilentIsReportedInABoxWithHelp)
 TEST_F(AtriumOnVexsim, AVerifyFailsAtTheByteChangedInTheTarget)
 {
     open();
-    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
-    suite->pcWiz->setCurrentWidget(&flash);
+    TfAtriumBufferPage &flash = flashPage();
     host.openAnswer = vextest::fixturePath("hexfile/objcopy-plain.hex");
     click(flash.btnLoad);
     QStringList boxes = click(flash.btnWrite);
@@ -320,8 +335,7 @@ TEST_F(AtriumOnVexsim, AVerifyFailsAtTheByteChangedInTheTarget)
 TEST_F(AtriumOnVexsim, AFlashBlankCheckFailsNamingTheFlash)
 {
     open();
-    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
-    suite->pcWiz->setCurrentWidget(&flash);
+    TfAtriumBufferPage &flash = flashPage();
     tellVexsim("poke flash 0x4321 0x12", "flash 0x4321 is 0x12");
     const QStringList boxes = click(flash.btnBlankCheck);
     ASSERT_EQ(boxes.size(), 1);
@@ -335,8 +349,7 @@ TEST_F(AtriumOnVexsim, AFlashBlankCheckFailsNamingTheFlash)
 TEST_F(AtriumOnVexsim, AfterVexsimStartsAgainOnANewPortTheNextOperationFindsIt)
 {
     open();
-    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
-    suite->pcWiz->setCurrentWidget(&flash);
+    TfAtriumBufferPage &flash = flashPage();
     QStringList boxes = click(flash.btnBlankCheck);
     ASSERT_EQ(boxes.size(), 1);
     ASSERT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
@@ -356,14 +369,9 @@ TEST_F(AtriumOnVexsim, AfterVexsimStartsAgainOnANewPortTheNextOperationFindsIt)
 
 TEST_F(AtriumOnVexsim, ALinkThatDiesInsideAPageWriteGivesAFinishedMessage)
 {
-    QByteArray program(100, '\x42');
-    const QString file = dir.filePath("page.hex");
-    ASSERT_TRUE(SaveHexFile(file, reinterpret_cast<const quint8 *>(program.constData()), qint32(program.size()), 0));
     open();
-    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
-    suite->pcWiz->setCurrentWidget(&flash);
-    host.openAnswer = file;
-    click(flash.btnLoad);
+    TfAtriumBufferPage &flash = flashPage();
+    ASSERT_NO_FATAL_FAILURE(loadIntoFlash(flash, QByteArray(100, '\x42'), "page.hex"));
     tellVexsim("silent at 30", "silent at command 30");
     notifier.clear();
     QStringList texts = click(flash.btnWrite);
@@ -382,14 +390,9 @@ TEST_F(AtriumOnVexsim, AWriteCutShortSaysTheTargetIsPartlyProgrammed)
     stopVexsim();
     paced = true;
     ASSERT_NO_FATAL_FAILURE(startVexsim());
-    QByteArray program(64 * 128, '\x42');
-    const QString file = dir.filePath("pages.hex");
-    ASSERT_TRUE(SaveHexFile(file, reinterpret_cast<const quint8 *>(program.constData()), qint32(program.size()), 0));
     open();
-    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
-    suite->pcWiz->setCurrentWidget(&flash);
-    host.openAnswer = file;
-    click(flash.btnLoad);
+    TfAtriumBufferPage &flash = flashPage();
+    ASSERT_NO_FATAL_FAILURE(loadIntoFlash(flash, QByteArray(64 * 128, '\x42'), "pages.hex"));
     notifier.clear();
     QTimer underWay;
     underWay.setInterval(1);
@@ -420,8 +423,7 @@ TEST_F(AtriumOnVexsim, AMultiplexerProgrammerShowsItsButtonAndTakesTheChannelCho
     ASSERT_NO_FATAL_FAILURE(startVexsim());
     programmer = "Tindle-MUX";
     open();
-    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
-    suite->pcWiz->setCurrentWidget(&flash);
+    TfAtriumBufferPage &flash = flashPage();
     QStringList boxes = click(flash.btnBlankCheck);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
@@ -478,13 +480,9 @@ TEST_F(AtriumOnTheDemosVexsim, AWriteReadAndEntireVerifyAreByteExact)
     QByteArray program(300, '\0');
     for (int i = 0; i < program.size(); ++i)
         program[i] = char(i * 5 + 1);
-    const QString file = dir.filePath("at100.hex");
-    ASSERT_TRUE(SaveHexFile(file, reinterpret_cast<const quint8 *>(program.constData()), qint32(program.size()), 0x100));
     open();
-    TfAtriumBufferPage &flash = *suite->BufferPages[size_t(TAtriumArea::Flash)];
-    suite->pcWiz->setCurrentWidget(&flash);
-    host.openAnswer = file;
-    click(flash.btnLoad);
+    TfAtriumBufferPage &flash = flashPage();
+    ASSERT_NO_FATAL_FAILURE(loadIntoFlash(flash, program, "at100.hex", 0x100));
     QStringList boxes = click(flash.btnWrite);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
