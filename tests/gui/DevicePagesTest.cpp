@@ -61,15 +61,26 @@ protected:
     static void SetUpTestSuite() { library = vextest::loadShippedLibrary(); }
     static void TearDownTestSuite() { library.reset(); }
 
+    // A new editor state on file and a new window for its view, as opening
+    // the project does; answersVoltage answers the voltage question of a
+    // device change with none.
+    void openState(const QString &file, bool answersVoltage = false)
+    {
+        host.reset();
+        state = std::make_unique<TZenoFrame>();
+        state->FDeviceList = library.get();
+        if (answersVoltage)
+            state->OnSelectVoltage = [](const TDevice &) { return 0; };
+        state->Init(file, false);
+        host = std::make_unique<QWidget>();
+        host->resize(1000, 700);
+    }
+
     void open(TEditorControl page)
     {
         const QString file = folder.filePath(QStringLiteral("Device.ZENO"));
         vextest::writeFile(file, kProject);
-        state = std::make_unique<TZenoFrame>();
-        state->FDeviceList = library.get();
-        state->Init(file, false);
-        host = std::make_unique<QWidget>();
-        host->resize(1000, 700);
+        openState(file);
         chooser = std::make_unique<TSelectDeviceChooser>(host.get());
         state->FDeviceChooser = chooser.get();
         state->FOpenDialog = &files;
@@ -168,13 +179,7 @@ TEST_F(DevicePagesTest, ADeviceChosenInTheWindowShowsWhatTheSavedProjectShowsWhe
                                                    "[Options]\r\nELF File=1\r\nRetries=1\r\nSecurity Settings=1\r\n"
                                                "Post-Erase Fuse Settings=1\r\nLock Device=1\r\n"
                                                "[Flash]\r\nRadio=1\r\nRelative Path=firmware.hex\r\n"));
-                host.reset();
-                state = std::make_unique<TZenoFrame>();
-                state->FDeviceList = library.get();
-                state->OnSelectVoltage = [](const TDevice &) { return 0; };
-                state->Init(file, false);
-                host = std::make_unique<QWidget>();
-                host->resize(1000, 700);
+                openState(file, true);
                 state->FDeviceChooser = &pick;
                 showView();
                 auto *page = qobject_cast<TTargetDevicePage *>(view->Page(ectl::tsTarget));
@@ -187,12 +192,7 @@ TEST_F(DevicePagesTest, ADeviceChosenInTheWindowShowsWhatTheSavedProjectShowsWhe
                 const QStringList chosen = shownProject(*view, *state);
                 ASSERT_TRUE(state->Save());
 
-                host.reset();
-                state = std::make_unique<TZenoFrame>();
-                state->FDeviceList = library.get();
-                state->Init(file, false);
-                host = std::make_unique<QWidget>();
-                host->resize(1000, 700);
+                openState(file);
                 showView();
                 const QStringList reopened = shownProject(*view, *state);
                 // Lines of one side only, so a failure names what differs.
@@ -280,12 +280,7 @@ TEST_F(DevicePagesTest, SignaturesStayLockedOnAReopenedProjectWhoseDeviceForbids
 
     state->Save();
     const QString file = state->FFileName;
-    host.reset();
-    state = std::make_unique<TZenoFrame>();
-    state->FDeviceList = library.get();
-    state->Init(file, false);
-    host = std::make_unique<QWidget>();
-    host->resize(1000, 700);
+    openState(file);
     showView();
     showPage(ectl::tsTarget);
     page = qobject_cast<TTargetDevicePage *>(view->Page(ectl::tsTarget));
@@ -378,13 +373,7 @@ TEST_F(DevicePagesTest, ADeviceWithoutEepromClearsTheEepromOperationSaysSoAndThe
         vextest::writeFile(file, projectOn("Standalone - Keypad Control", "ATmega328P", "[Options]\r\nELF File=1\r\n"
                                             "Security Settings=1\r\n[Flash]\r\nRadio=1\r\n"
                                             "Relative Path=firmware.hex\r\n[EEPROM]\r\nRadio=1\r\nRelative Path=data.hex\r\n"));
-        host.reset();
-        state = std::make_unique<TZenoFrame>();
-        state->FDeviceList = library.get();
-        state->OnSelectVoltage = [](const TDevice &) { return 0; };
-        state->Init(file, false);
-        host = std::make_unique<QWidget>();
-        host->resize(1000, 700);
+        openState(file, true);
         LibraryPick pick(*library);
         state->FDeviceChooser = &pick;
         showView();
