@@ -28,6 +28,7 @@
 
 #include "AtriumWindowFixture.h"
 #include "GuiInput.h"
+#include "QStringPrinter.h"
 #include "WidgetSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -539,7 +540,7 @@ TEST_F(AtriumOnVexsimAms, TheStatusReadsShowTheSensorsWords)
     EXPECT_EQ(ams.edAMSStatus->text(), "0x0001000200039001");
     EXPECT_EQ((QList<qint64>{ams.heBi->IntValue(), ams.heBj->IntValue(), ams.heBk->IntValue()}), (QList<qint64>{1, 2, 3}));
     EXPECT_TRUE(ams.heTemperature->isVisibleTo(suite));
-    EXPECT_EQ(ams.heTemperature->IntValue(), 62); // 64 - 0x0190 / 200
+    EXPECT_EQ(ams.heTemperature->text(), "62") << "in degrees, as the continuous-read window shows it"; // 64 - 0x0190 / 200
     vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-ams-status"));
 
     const QString pass = "Operation:\tAMS Status Read\nResult:\t\tPASS";
@@ -564,6 +565,7 @@ TEST_F(AtriumOnVexsimAms, TheCordicAndGainReadsShowTheAngleMaskedAndTheGain)
     EXPECT_FALSE(ams.grAMSStatus->isVisibleTo(suite));
     EXPECT_TRUE(ams.grAMSCordic->isVisibleTo(suite));
     EXPECT_TRUE(ams.grReadAGC->isVisibleTo(suite));
+    EXPECT_FALSE(ams.labAMSCordicDelay->isVisibleTo(suite)) << "a sensor without a read delay shows neither its box nor its label";
     EXPECT_EQ(ams.heAMSCordicMask->text(), "0xFFFF");
     vextest::typeInto(ams.heAMSCordicMask, QStringLiteral("0x0FFF"));
     vextest::tabOut(ams.heAMSCordicMask);
