@@ -515,6 +515,7 @@ protected:
             }
             vextest::saveSnapshot(window, snapshot);
             QTest::mouseClick(window->btnClose, Qt::LeftButton);
+            EXPECT_TRUE(vextest::waitUntil([&] { return !window->isVisible(); }, 10000));
         });
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
         return seen;
@@ -599,11 +600,15 @@ TEST_F(AtriumOnVexsimAms, TheCordicAndGainReadsShowTheAngleMaskedAndTheGain)
     EXPECT_EQ(seen[3], seen[1]);
 
     seen = readOn(ams.btnAGCContinuousRead,
-                  {{"poke eeprom 0x2C 0x2B", "eeprom 0x002C is 0x2B", [](TfContinuousRead &w) {
+                  {{"poke eeprom 0x2C 0x2B", "eeprom 0x002C is 0x2B",
+                    [](TfContinuousRead &w) {
                         return shows(w, "Operation:\tAGC Read\nResult:\t\tPASS", "AGC Value:\t0x012B");
-                    }}},
+                    }},
+                   // Closed while the programmer is silent, the window ends with the read under way.
+                   {"USR1", "programmers silent",
+                    [](TfContinuousRead &w) { return w.labTop->text() == "Operation:\tAGC Read\nResult:\t\tFAIL"; }}},
                   QStringLiteral("ContinuousReadOnVexsim-agc"));
-    ASSERT_EQ(seen.size(), 2);
+    ASSERT_EQ(seen.size(), 3);
     EXPECT_TRUE(seen[0].startsWith("AGC Read|Operation:\tAGC Read\nResult:\t\tPASS|AGC Value:\t0x012A|"))
         << seen[0].toStdString();
 }
