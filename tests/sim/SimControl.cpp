@@ -26,7 +26,10 @@ const char *const SimControl::kHelp =
     "  cordic HEXBYTES [NODE]                 the bytes an AMS sensor answers a CORDIC read (82)\n"
     "                                         with after its ACK, as it sends them (A00F: the\n"
     "                                         angle 0x0FA0, low byte first; status words high\n"
-    "                                         byte first)\n"
+    "                                         byte first); the part is of the family of the\n"
+    "                                         project loaded, so an AMS project's makes it a\n"
+    "                                         sensor whose eeprom is its register file (the gain\n"
+    "                                         at 0x2C, low byte first)\n"
     "and SIGUSR1 makes the programmers fall silent, the next one answer again.\n";
 
 SimControl::Answer SimControl::apply(const QString &line)
