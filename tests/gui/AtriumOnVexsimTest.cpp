@@ -499,7 +499,8 @@ protected:
         QStringList seen;
         const auto texts = [](TfContinuousRead &window) {
             return window.windowTitle() + u'|' + window.labTop->text() + u'|' + window.labValue->text() + u'|'
-                   + window.edAMSStatus->text();
+                   + window.edAMSStatus->text() + u'|'
+                   + words(window.heBi, window.heBj, window.heBk, window.heTemperature, &window);
         };
         const QStringList boxes = click(button, [&](QWidget *dialog) {
             auto *window = qobject_cast<TfContinuousRead *>(dialog);
@@ -521,6 +522,14 @@ protected:
         return seen;
     }
 
+    // The status words and the temperature ("-" while hidden) as shown.
+    static QString words(THexEdit *bi, THexEdit *bj, THexEdit *bk, THexEdit *temperature, QWidget *window)
+    {
+        return QStringList{bi->text(), bj->text(), bk->text(),
+                           temperature->isVisibleTo(window) ? temperature->text() : QStringLiteral("-")}
+            .join(u' ');
+    }
+
     static bool shows(TfContinuousRead &window, const QString &top, const QString &value)
     {
         return window.labTop->text() == top && window.labValue->text() == value;
@@ -539,9 +548,9 @@ TEST_F(AtriumOnVexsimAms, TheStatusReadsShowTheSensorsWords)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0], "Operation:\tAMS Status Read\nResult:\t\tPASS\nBytes Read:\t0x0001000200039001");
     EXPECT_EQ(ams.edAMSStatus->text(), "0x0001000200039001");
-    EXPECT_EQ((QList<qint64>{ams.heBi->IntValue(), ams.heBj->IntValue(), ams.heBk->IntValue()}), (QList<qint64>{1, 2, 3}));
-    EXPECT_TRUE(ams.heTemperature->isVisibleTo(suite));
-    EXPECT_EQ(ams.heTemperature->text(), "62") << "in degrees, as the continuous-read window shows it"; // 64 - 0x0190 / 200
+    // 64 - 0x0190 / 200, in degrees as the continuous-read window shows it.
+    const QString shown = words(ams.heBi, ams.heBj, ams.heBk, ams.heTemperature, suite);
+    EXPECT_EQ(shown, "0x0001 0x0002 0x0003 62");
     vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-ams-status"));
 
     const QString pass = "Operation:\tAMS Status Read\nResult:\t\tPASS";
@@ -554,9 +563,10 @@ TEST_F(AtriumOnVexsimAms, TheStatusReadsShowTheSensorsWords)
          {"USR1", "programmers answer", [&](TfContinuousRead &w) { return w.labTop->text() == pass; }}},
         QStringLiteral("ContinuousReadOnVexsim-status"));
     ASSERT_EQ(seen.size(), 4);
-    EXPECT_EQ(seen[0], "AMS Read|" + pass + "|Read Value:\t\t0x0001000200039001|0x0001000200039001");
-    EXPECT_EQ(seen[1], "AMS Read|" + pass + "|Read Value:\t\t0x0004000500060032|0x0004000500060032");
-    EXPECT_EQ(seen[2], "AMS Read|" + fail + "|AMS Cordic Read failure!|AMS Cordic Read failure!");
+    // The window's first read shows the page's words.
+    EXPECT_EQ(seen[0], "AMS Read|" + pass + "|Read Value:\t\t0x0001000200039001|0x0001000200039001|" + shown);
+    EXPECT_EQ(seen[1], "AMS Read|" + pass + "|Read Value:\t\t0x0004000500060032|0x0004000500060032|0x0004 0x0005 0x0006 0");
+    EXPECT_EQ(seen[2], "AMS Read|" + fail + "|AMS Cordic Read failure!|AMS Cordic Read failure!|0x0004 0x0005 0x0006 0");
     EXPECT_EQ(seen[3], seen[1]);
 }
 
