@@ -36,8 +36,9 @@ TEST(CheckDBParams, TheConditionListComposesAndReadsBack)
                           Case{"", 0, ""}}) {
         const QList<TCheckCondition> list = TCheckDBParams::ReadConditionList(QLatin1String(c.text));
         EXPECT_EQ(list.size(), c.conditions) << c.text;
-        if (!list.isEmpty())
+        if (!list.isEmpty()) {
             EXPECT_EQ(list.first().SubItems.join(u'|'), QLatin1String(c.firstItems)) << c.text;
+        }
     }
 }
 

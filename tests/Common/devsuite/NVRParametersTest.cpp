@@ -266,8 +266,9 @@ TEST_F(NVRParametersTest, FieldsGoToTheirBlockOffsetsHighByteFirst)
     TNVRParameters back;
     back.ReadBlock(block);
     for (int field = 0; field < P::CalculatedCrc; ++field)
-        if (field != P::Uuid)
+        if (field != P::Uuid) {
             EXPECT_EQ(back.Value(field), fields.Value(field)) << field;
+        }
     EXPECT_EQ(back.UuidText(), QStringLiteral("0x00112233445566778899AABBCCDDEEFF"));
 }
 

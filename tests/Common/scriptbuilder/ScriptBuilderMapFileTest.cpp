@@ -230,8 +230,9 @@ TEST_F(ScriptBuilderMapFileTest, GenerateWritesTheTickedListsAlone)
         EXPECT_FALSE(made.ReadString("Header", "Created", "").isEmpty());
         QStringList sections;
         made.ReadSections(sections);
-        if (c.flash.isEmpty() && c.second.isEmpty())
+        if (c.flash.isEmpty() && c.second.isEmpty()) {
             EXPECT_EQ(sections, QStringList{"Header"});
+        }
         const auto itemsOf = [&made](const QString &list) {
             QStringList items;
             for (int i = 0; i < made.ReadInteger(list, "Read Count", 0); ++i)
