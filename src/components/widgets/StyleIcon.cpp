@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QIconEngine>
-#include <QPainter>
-#include <QPaintDevice>
 #include <QPointer>
 #include <QWidget>
 
@@ -13,15 +11,19 @@ class TStyleIconEngine final : public QIconEngine {
 public:
     TStyleIconEngine(QStyle::StandardPixmap which, const QWidget *widget) : m_which(which), m_widget(widget) {}
 
+    // Each call reaches the looked-up icon's engine as QIcon would reach it.
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
-        const qreal ratio = painter->device()->devicePixelRatio();
-        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        // The size asked for is in device pixels already.
         return icon().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        // size is in device pixels, QIcon::pixmap's in device-independent ones.
+        return icon().pixmap(size / scale, scale, mode, state);
     }
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
