@@ -8,7 +8,9 @@
 //   one window (peer_ms).
 // Counters: ratio = Vextools over the load alone (aim: within 1.5 with 2000
 // files; with the six shipped files the process start itself dominates),
-// peer_ratio = Vextools over the peer.
+// peer_ratio = Vextools over the peer. Each is the median of the iterations
+// (the peer and Vextools start back to back, so one slow start on a shared
+// machine moves neither figure).
 #include "DeviceFiles.h"
 
 #include "Common/devices/DeviceList.h"
@@ -29,8 +31,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -140,6 +144,15 @@ double startToWindowMs(const QString &program, const QStringList &arguments, con
     return ms;
 }
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 double summaryLoadMs(const QString &folder)
 {
     QElapsedTimer timer;
@@ -184,23 +197,26 @@ void BM_VextoolsStartToMainWindow(benchmark::State &state)
         program = folder->program();
         library = folder->library();
     }
-    double vextools = 0;
-    double load = 0;
-    double peer = 0;
+    std::vector<double> vextools;
+    std::vector<double> load;
+    std::vector<double> peer;
+    std::vector<double> ratio;
+    std::vector<double> peerRatio;
     for (auto _ : state) {
-        load += summaryLoadMs(library);
-        peer += startToWindowMs(QStringLiteral(LIBRARY_PEER_PATH), {library}, "Library Peer");
+        load.push_back(summaryLoadMs(library));
+        peer.push_back(startToWindowMs(QStringLiteral(LIBRARY_PEER_PATH), {library}, "Library Peer"));
         const double ms = startToWindowMs(program, {}, "Vextron Vextools");
-        vextools += ms;
+        vextools.push_back(ms);
+        ratio.push_back(load.back() > 0 ? ms / load.back() : 0);
+        peerRatio.push_back(peer.back() > 0 ? ms / peer.back() : 0);
         state.SetIterationTime(ms / 1000.0);
     }
-    const double runs = double(state.iterations());
     state.counters["devices"] = double(large ? DeviceFiles::kCount : QDir(library).entryList({"*.xml"}).size());
-    state.counters["vextools_ms"] = vextools / runs;
-    state.counters["load_ms"] = load / runs;
-    state.counters["peer_ms"] = peer / runs;
-    state.counters["ratio"] = load > 0 ? vextools / load : 0;
-    state.counters["peer_ratio"] = peer > 0 ? vextools / peer : 0;
+    state.counters["vextools_ms"] = median(vextools);
+    state.counters["load_ms"] = median(load);
+    state.counters["peer_ms"] = median(peer);
+    state.counters["ratio"] = median(ratio);
+    state.counters["peer_ratio"] = median(peerRatio);
 }
 BENCHMARK(BM_VextoolsStartToMainWindow)
     ->ArgName("made_library")

@@ -81,9 +81,12 @@ QStringList ComPort::availablePortNames()
     // devices walks /sys, and doing so for each of 99 numbers took seconds.
     const QStringList system = systemSerialDevices();
     const TRegIniFile settings(QStringLiteral("Software\\Vextron\\Tools"));
+    // Without a mapped port the store is read once, not once a number.
+    QStringList mapped;
+    settings.ReadSection(QStringLiteral("Ports"), mapped);
     QStringList ports;
     for (int n = 1; n <= 99; ++n) {
-        QString device = mappedDevice(settings, n);
+        QString device = mapped.isEmpty() ? QString() : mappedDevice(settings, n);
         if (device.isEmpty())
             device = numberedDevice(system, n);
         if (!device.isEmpty() && QFileInfo::exists(device))

@@ -333,10 +333,16 @@ bool TRegIniFile::WriteBinaryData(const QString &section, const QString &ident, 
 
 bool TRegIniFile::EraseSection(const QString &section)
 {
-    const bool erased = modify([&](TVXIniFile &ini) {
+    const auto holds = [&](const TVXIniFile &ini) {
         QStringList sections;
         ini.ReadSections(sections);
-        if (!sections.contains(fileSection(section), Qt::CaseInsensitive))
+        return sections.contains(fileSection(section), Qt::CaseInsensitive);
+    };
+    // A section that is not there needs neither the lock nor a write (a
+    // start erases its list of windows to reopen each time); under the
+    // lock the file is asked again.
+    const bool erased = (!path().isEmpty() && !holds(load())) || modify([&](TVXIniFile &ini) {
+        if (!holds(ini))
             return false;
         ini.EraseSection(fileSection(section));
         return true;

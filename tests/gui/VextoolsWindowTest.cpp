@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -31,6 +32,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
+#include <QProxyStyle>
+#include <QScopeGuard>
+#include <QStyleFactory>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -255,6 +259,59 @@ TEST_F(VextoolsWindowTest, TheStartAppliesTheSettingsAndBuildsTheirDialogWhenFir
     EXPECT_EQ(setup.Built()->Values.StopBits, 2);
     EXPECT_TRUE(setup.Built()->tsDB->OnRunDBExplorer);
     EXPECT_EQ(window->findChildren<TfSetup *>().size(), 1);
+}
+
+// Tells which standard icons the style was asked for.
+class AskedIconsStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap which, const QStyleOption *option, const QWidget *widget) const override
+    {
+        asked << which;
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+    mutable QList<StandardPixmap> asked;
+};
+
+// The standard icons' first look-up searches the icon theme and decodes the
+// style's pictures: the start leaves it to the toolbars' first paint, where
+// each draws as the style's own.
+TEST_F(VextoolsWindowTest, TheToolbarIconsAreLookedUpWhenFirstPaintedAndDrawAsTheStylesOwn)
+{
+    const QString previous = QApplication::style()->name();
+    const auto restore = qScopeGuard([&previous] { QApplication::setStyle(previous); });
+    auto *style = new AskedIconsStyle(QStyleFactory::create(previous));
+    QApplication::setStyle(style);
+    const struct {
+        const char *action;
+        QStyle::StandardPixmap icon;
+    } icons[] = {
+        {"actNew", QStyle::SP_FileIcon},
+        {"actOpen", QStyle::SP_DialogOpenButton},
+        {"actSave", QStyle::SP_DialogSaveButton},
+        {"actExit", QStyle::SP_DialogCloseButton},
+        {"actSetup", QStyle::SP_ComputerIcon},
+        {"actProgInfo", QStyle::SP_MessageBoxInformation},
+        {"actDetectProgrammer", QStyle::SP_BrowserReload},
+    };
+    auto window = makeWindow();
+    for (const auto &icon : icons)
+        EXPECT_FALSE(style->asked.contains(icon.icon)) << icon.action;
+
+    vextest::showActive(window.get());
+    window->dxMainToolbar->grab();
+    const QSize size = window->dxMainToolbar->iconSize();
+    for (const auto &icon : icons)
+        EXPECT_TRUE(style->asked.contains(icon.icon)) << icon.action;
+    for (const auto &icon : icons) {
+        const auto *action = window->findChild<QAction *>(QLatin1String(icon.action));
+        ASSERT_NE(action, nullptr) << icon.action;
+        EXPECT_TRUE(window->dxMainToolbar->actions().contains(action)) << icon.action;
+        EXPECT_FALSE(action->icon().isNull()) << icon.action;
+        EXPECT_EQ(action->icon().pixmap(size).toImage(), style->standardIcon(icon.icon, nullptr, nullptr).pixmap(size).toImage())
+            << icon.action;
+    }
+    window.reset();
 }
 
 TEST_F(VextoolsWindowTest, SplashShowsVersionNoticeAndTheLibraryBeingLoaded)

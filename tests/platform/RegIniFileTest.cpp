@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -219,6 +220,26 @@ TEST_F(RegIniFile, AFailedWriteIsToldOnceNamingTheFileAndTheCause)
     EXPECT_TRUE(notifier.messages()[0].text.contains(file("Tools/Startup.ini"))) << notifier.messages()[0].text.toStdString();
     EXPECT_TRUE(notifier.messages()[0].text.contains("folder cannot be created")) << notifier.messages()[0].text.toStdString();
     EXPECT_EQ(store.errorString(), QStringLiteral("Cannot write \"%1\": its folder cannot be created").arg(file("Tools/Startup.ini")));
+}
+
+// A start erases its list of windows to reopen each time: a section that is
+// not there takes neither the lock nor a write, so it cannot fail.
+TEST_F(RegIniFile, ErasingASectionThatIsNotThereWritesNothing)
+{
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier scope(notifier);
+    TRegIniFile tools(toolsKey);
+    ASSERT_TRUE(tools.WriteString("Startup", "ReloadWindows", "1"));
+    const QDateTime written = QFileInfo(file("Tools.ini")).lastModified();
+    EXPECT_TRUE(tools.EraseSection("StartupForm"));
+    EXPECT_EQ(QFileInfo(file("Tools.ini")).lastModified(), written);
+    EXPECT_EQ(tools.ReadString("Startup", "ReloadWindows", ""), "1");
+
+    vextest::writeFile(file("Tools"), "a file where the folder of subkeys should be");
+    TRegIniFile startup(QStringLiteral("Software\\Vextron\\Tools\\Startup"));
+    EXPECT_TRUE(startup.EraseSection("StartupForm"));
+    EXPECT_TRUE(startup.errorString().isEmpty()) << startup.errorString().toStdString();
+    EXPECT_TRUE(notifier.messages().empty());
 }
 
 // Run by ConcurrentProgramsLoseNoWrites in a process of its own.

@@ -1,6 +1,7 @@
 #include "mainprogram/mainwindow/MainSuite.h"
 
 #include "components/widgets/MdiPlacement.h"
+#include "components/widgets/StyleIcon.h"
 
 #include "Common/engine/BarcodeOptions.h"
 #include "Common/engine/ZenoScript.h"
@@ -136,13 +137,13 @@ void TfVextron::buildMenus()
             ShowNotBuiltYet(QStringLiteral("Welcome Screen"));
     });
     actNew = fileAction("actNew", "&New...", "New|Create a new Vextron file");
-    actNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    actNew->setIcon(StyleIcon(QStyle::SP_FileIcon, this));
     connect(actNew, &QAction::triggered, this, &TfVextron::actNewExecute);
     actOpen = fileAction("actOpen", "&Open...", "Open|Open an Vextron file");
-    actOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    actOpen->setIcon(StyleIcon(QStyle::SP_DialogOpenButton, this));
     connect(actOpen, &QAction::triggered, this, &TfVextron::actOpenExecute);
     actSave = fileAction("actSave", "&Save", "Save|Save file");
-    actSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    actSave->setIcon(StyleIcon(QStyle::SP_DialogSaveButton, this));
     actSave->setShortcut(QKeySequence::Save);
     connect(actSave, &QAction::triggered, m_documents, &TDocuments::actSaveExecute);
     actSaveAll = fileAction("actSaveAll", "Save &All", "Save all");
@@ -159,7 +160,7 @@ void TfVextron::buildMenus()
         fileAction("actRunDownloadWizard", "&Download Wizard...", "Download project data from programmer(s)");
     connect(actRunDownloadWizard, &QAction::triggered, this, &TfVextron::actRunDownloadWizardExecute);
     actExit = fileAction("actExit", "E&xit", "Exit Vextools");
-    actExit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    actExit->setIcon(StyleIcon(QStyle::SP_DialogCloseButton, this));
     connect(actExit, &QAction::triggered, this, &QWidget::close);
 
     m_router = new TActionRouter(mdiArea, this);
@@ -280,7 +281,7 @@ void TfVextron::buildProgrammerMenu()
 {
     QMenu *menu = menuBar()->addMenu(QStringLiteral("&Programmer"));
     QAction *setup = fileAction("actSetup", "&Setup...", QString());
-    setup->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    setup->setIcon(StyleIcon(QStyle::SP_ComputerIcon, this));
     connect(setup, &QAction::triggered, this, [this] {
         if (!m_setup)
             return;
@@ -291,9 +292,9 @@ void TfVextron::buildProgrammerMenu()
     menu->addAction(setup);
     menu->addSeparator();
     QAction *info = toolAction("actProgInfo", "Programmer &Info...", QString());
-    info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    info->setIcon(StyleIcon(QStyle::SP_MessageBoxInformation, this));
     QAction *detect = toolAction("actDetectProgrammer", "&Detect Programmer(s)...", QString());
-    detect->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    detect->setIcon(StyleIcon(QStyle::SP_BrowserReload, this));
     menu->addActions({info, detect, toolAction("actCreateProgReport", "Create a Programmer &Report...", QString()),
                       toolAction("actCreateDeviceReport", "Create a &Device Report...", QString())});
     menu->addSeparator();
