@@ -2,6 +2,7 @@
 #include "sim/SimLineSpeed.h"
 #include "sim/SimProtocolA.h"
 #include "sim/SimTarget.h"
+#include "sim/SimZWavePart.h"
 
 #include "Common/ZenoInfo.h"
 #include "Common/files/ZNCReader.h"
@@ -525,8 +526,6 @@ bool SimProgrammer::projectSensesTarget(const Node &node, int page)
 
 void SimProgrammer::followStoredDevice(Node &node)
 {
-    if (node.flashUnitSet)
-        return;
     const auto table = node.flashPages.find(0);
     if (table == node.flashPages.end() || table->second.size() < 2)
         return;
@@ -537,8 +536,24 @@ void SimProgrammer::followStoredDevice(Node &node)
         || header->second.mid(offsetof(ZENO_HEADER, Magic), 4) != QByteArray("VXTR"))
         return;
     const int align = quint8(header->second[at]) | quint8(header->second[at + 1]) << 8;
-    if (align > 0)
+    if (align > 0 && !node.flashUnitSet)
         node.target.setUnit(SimMemory::Flash, align);
+    followStoredPartOf(node, header->second, start + 1);
+}
+
+void SimProgrammer::followStoredPartOf(Node &node, const QByteArray &header, int configPage)
+{
+    const auto config = node.flashPages.find(configPage);
+    constexpr qsizetype family = offsetof(NEW_CONFIG_IMAGE, MicroType);
+    if (config == node.flashPages.end() || config->second.size() <= family
+        || header.size() < qsizetype(offsetof(ZENO_HEADER, EepromSize) + 4))
+        return;
+    const auto word = [&header](qsizetype at) {
+        return qint32(quint8(header[at]) | quint8(header[at + 1]) << 8 | quint8(header[at + 2]) << 16
+                      | quint32(quint8(header[at + 3])) << 24);
+    };
+    followStoredPart(node.target, quint8(config->second[family]), word(offsetof(ZENO_HEADER, FlashSize)),
+                     word(offsetof(ZENO_HEADER, EepromSize)));
 }
 
 bool SimProgrammer::reflashFromStore(Node &node)
