@@ -11,6 +11,14 @@
 #include "Common/engine/ZenoScript.h"
 #include "Common/files/Hexfile.h"
 #include "Common/forms/BinaryPreview.h"
+#include "Common/forms/ExportNVRParameters.h"
+#include "Common/forms/NVRParametersFrame.h"
+#include "Common/files/PRJReader.h"
+#include "Common/files/ZNCReader.h"
+#include "Common/project/ProjectCompiler.h"
+#include "components/widgets/HexEdit.h"
+#include "mainprogram/devsuite/AtriumMuxPages.h"
+#include "sim/SimZWavePart.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "components/channel/KelvoFrame.h"
 #include "platform/Notifier.h"
@@ -28,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
@@ -36,6 +46,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -55,7 +66,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(startVexsim());
         TZenoScript::ClearCache();
-        host.LoadShippedLibrary();
+        loadLibrary();
         startEngineOnPort(host, com, kelvo);
         area.resize(1024, 740);
         vextest::showActive(&area);
@@ -67,6 +78,8 @@ protected:
         QApplication::processEvents();
         stopVexsim();
     }
+
+    virtual void loadLibrary() { host.LoadShippedLibrary(); }
 
     virtual QStringList vexsimArguments()
     {
@@ -92,14 +105,20 @@ protected:
         vexsim.waitForFinished(10000);
     }
 
-    // The suite window on an ATmega328P base project powered by the
-    // programmer, its project settings followed by extra.
+    // The base project's source: the device on the programmer, powered by
+    // it, its project settings followed by extra.
+    QByteArray boardSource(const QByteArray &extra = {}) const
+    {
+        return "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=" + programmer + "\r\n"
+               "[Target]\r\nDevice Name=" + device + "\r\n[Config Structure]\r\nSPI Version=1\r\n"
+               "Powered by ZENO=1\r\n" + extra;
+    }
+
+    // The suite window on the base project (an ATmega328P unless the test
+    // names another device).
     TfAtrium &open(const QByteArray &extra = {})
     {
-        vextest::writeFile(dir.filePath("Board.ZENO"),
-                           "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=" + programmer + "\r\n"
-                           "[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nSPI Version=1\r\n"
-                           "Powered by ZENO=1\r\n" + extra);
+        vextest::writeFile(dir.filePath("Board.ZENO"), boardSource(extra));
         vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
         suite = new TfAtrium(&area, host, dir.filePath("Board.VDS"));
         suite->show();
@@ -178,6 +197,7 @@ protected:
     bool paced = false; // each byte in the time the line's rate takes
     QStringList extraArguments;
     QByteArray programmer = "Tindle Series III/IV";
+    QByteArray device = "ATmega328P";
     QTemporaryDir dir;
     platform::TestNotifier notifier;
     platform::ScopedNotifier scoped{notifier};
@@ -511,6 +531,119 @@ TEST_F(AtriumOnTheDemosVexsim, AWriteReadAndEntireVerifyAreByteExact)
     QByteArray expected = saved.size() > 0 ? QByteArray(saved.size(), char(0xFF)) : QByteArray(1, '\0');
     expected.replace(0x100, program.size(), program);
     EXPECT_EQ(saved.readAll().toHex(), expected.toHex());
+}
+
+// vexsim holding a compiled radio-chip project in its store, as one uploaded
+// there: its socket holds the project's part. The target's flash and NVR are
+// saved when vexsim ends.
+class AtriumOnAZWaveVexsim : public AtriumOnVexsim {
+protected:
+    AtriumOnAZWaveVexsim() { device = "ZM5101"; }
+
+    // The shipped radio chip, and a Zensys chip (the family whose suite shows
+    // the Home ID page) made from it.
+    void loadLibrary() override
+    {
+        const QString shipped = QDir::cleanPath(QStringLiteral(VEXTRON_FIXTURES_DIR "/../../data/Lib"));
+        const QString lib = dir.filePath("Lib");
+        QDir().mkpath(lib);
+        for (const char *name : {"ATmega328P", "ZM5101"})
+            QFile::copy(shipped + u'/' + QLatin1String(name) + ".xml", lib + u'/' + QLatin1String(name) + ".xml");
+        QByteArray zensys = vextest::readAll(shipped + "/ZM5101.xml");
+        zensys.replace("<UniqueId>301</UniqueId>", "<UniqueId>64302</UniqueId>")
+            .replace("<DeviceName>ZM5101</DeviceName>", "<DeviceName>ZensysTest</DeviceName>")
+            .replace("<MicroType>25</MicroType>", "<MicroType>14</MicroType>");
+        vextest::writeFile(lib + "/ZensysTest.xml", zensys);
+        host.state.DeviceLibrary = std::make_unique<TDeviceList>(nullptr, lib, true);
+        host.state.DeviceLibrary->LoadDevices(false);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(loadLibrary());
+        // Compiled and collected as the project manager does before an upload.
+        vextest::writeFile(dir.filePath("Board.ZENO"), boardSource(kSupply));
+        QByteArray report;
+        QBuffer out(&report);
+        out.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(CompileProjectQuietly(dir.filePath("Board.ZENO"), *host.state.DeviceLibrary, nullptr, &out))
+            << report.toStdString();
+        TZNCReader collection;
+        auto *project = new TPRJReader(&collection);
+        ASSERT_TRUE(project->LoadFromFile(dir.filePath("Board.PRJ"), true, false));
+        ASSERT_GE(collection.AddProjectToList(project, -1, dir.filePath("Board.PRJ")), 0);
+        ASSERT_TRUE(collection.SaveToFile(dir.filePath("Board.ZNC")));
+        AtriumOnVexsim::SetUp();
+    }
+
+    QStringList vexsimArguments() override
+    {
+        return {"--com", QString::number(com), "--store", dir.filePath("Board.ZNC"), "--save-target-flash",
+                saved("flash"), "--save-target-eeprom", saved("nvr")};
+    }
+
+    QString saved(const char *memory) const { return dir.filePath(QLatin1String(memory) + ".bin"); }
+    QByteArray savedBytes(const char *memory) { return vextest::readAll(saved(memory)); }
+
+    TfAtrium &openBoard() { return open(kSupply); }
+
+    template <typename Page> Page &show()
+    {
+        auto *page = suite->findChild<Page *>();
+        EXPECT_TRUE(page);
+        suite->pcWiz->setCurrentWidget(page->parentWidget());
+        return *page;
+    }
+
+    TfAtriumBufferPage &eepromPage()
+    {
+        TfAtriumBufferPage &eeprom = *suite->BufferPages[size_t(TAtriumArea::Eeprom)];
+        suite->pcWiz->setCurrentWidget(&eeprom);
+        return eeprom;
+    }
+
+    static constexpr char kSupply[] = "PsuVoltage=3.3\r\nPsuError=200\r\n";
+};
+
+using P = TNVRParameters;
+
+TEST_F(AtriumOnAZWaveVexsim, TheNvrReadShowsItsFieldsAndAnEditedFieldIsWrittenBack)
+{
+    openBoard();
+    TfAtriumBufferPage &eeprom = eepromPage();
+    auto *panel = suite->findChild<TfAtriumNVRPanel *>();
+    ASSERT_TRUE(panel);
+    TfraNVRParameters &frame = *panel->NVRFrame;
+    QStringList boxes = click(eeprom.btnRead);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
+    TAtriumBuffer &buffer = suite->State().Buffer(TAtriumArea::Eeprom);
+    EXPECT_EQ(buffer.Data.left(256).toHex(' '), vextest::simFactoryNvr().toHex(' '));
+    const std::pair<int, const char *> shown[] = {{P::Rev, "0x02"},      {P::Ccal, "0x80"},   {P::Nvmcs, "0x04"},
+                                                  {P::Sawc, "0x0D3A50"}, {P::Nvms, "0x0040"}, {P::Nvmp, "0x0100"},
+                                                  {P::IdVen, "0x0658"},  {P::IdProd, "0x0200"}, {P::TxCal2, "0x1B"},
+                                                  {P::Hver, "0x01"}};
+    for (const auto &[field, text] : shown)
+        EXPECT_EQ(frame.Edit(field)->text(), QLatin1String(text)) << field;
+    EXPECT_EQ(frame.edNVRUUID->text().toUpper(), "0X5A3C0F1E2D4B69788796A5B4C3D2E1F0");
+    EXPECT_EQ(frame.Edit(P::Crc)->text(), frame.Edit(P::CalculatedCrc)->text());
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-nvr-read"));
+
+    vextest::typeInto(frame.Edit(P::Nvms), QStringLiteral("0x1234"));
+    vextest::tabOut(frame.Edit(P::Nvms));
+    EXPECT_EQ(buffer.Data.mid(0x19, 2).toHex(), "1234");
+    EXPECT_TRUE(buffer.Changed.contains(0x19) && buffer.Changed.contains(0x1A));
+    notifier.clear();
+    notifier.queueAnswer(mrYes); // the stored CRC is brought up to date
+    boxes = click(eeprom.btnWrite);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    EXPECT_TRUE(notifier.messages()[0].text.startsWith("Operation: Validate Sigma NVR CRC16 checksum"));
+    EXPECT_EQ(frame.Edit(P::Crc)->text(), frame.Edit(P::CalculatedCrc)->text()) << buffer.Data.mid(126, 2).toHex().toStdString();
+
+    stopVexsim();
+    EXPECT_EQ(savedBytes("nvr").toHex(' '), buffer.Data.left(256).toHex(' '));
 }
 
 } // namespace
