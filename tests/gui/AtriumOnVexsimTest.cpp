@@ -13,9 +13,11 @@
 #include "Common/forms/BinaryPreview.h"
 #include "Common/forms/ExportNVRParameters.h"
 #include "Common/forms/NVRParametersFrame.h"
+#include "Common/ZenoInfo.h"
 #include "Common/files/PRJReader.h"
 #include "Common/files/ZNCReader.h"
 #include "Common/project/ProjectCompiler.h"
+#include "components/UtilsText.h"
 #include "components/widgets/HexEdit.h"
 #include "mainprogram/devsuite/AtriumMuxPages.h"
 #include "sim/SimZWavePart.h"
@@ -32,6 +34,7 @@
 
 #include "AtriumWindowFixture.h"
 #include "GuiInput.h"
+#include "QStringPrinter.h"
 #include "WidgetSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -587,6 +590,17 @@ protected:
 
     TfAtrium &openBoard() { return open(kSupply); }
 
+    // The boxes the button shows, the window's own and those told through
+    // the notifier.
+    QStringList boxesOf(QPushButton *button)
+    {
+        notifier.clear();
+        QStringList texts = click(button);
+        for (const auto &message : notifier.messages())
+            texts << message.text;
+        return texts;
+    }
+
     template <typename Page> Page &show()
     {
         auto *page = suite->findChild<Page *>();
@@ -640,10 +654,168 @@ TEST_F(AtriumOnAZWaveVexsim, TheNvrReadShowsItsFieldsAndAnEditedFieldIsWrittenBa
     EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
     ASSERT_FALSE(notifier.messages().isEmpty());
     EXPECT_TRUE(notifier.messages()[0].text.startsWith("Operation: Validate Sigma NVR CRC16 checksum"));
-    EXPECT_EQ(frame.Edit(P::Crc)->text(), frame.Edit(P::CalculatedCrc)->text()) << buffer.Data.mid(126, 2).toHex().toStdString();
+    EXPECT_EQ(frame.Edit(P::Crc)->text(), frame.Edit(P::CalculatedCrc)->text());
 
     stopVexsim();
     EXPECT_EQ(savedBytes("nvr").toHex(' '), buffer.Data.left(256).toHex(' '));
+}
+
+// The .NEF's entries in the order the file holds them: "section|key=value".
+QStringList iniEntries(const QString &file)
+{
+    QStringList entries;
+    QString section;
+    for (const QByteArray &raw : vextest::readAll(file).split('\n')) {
+        const QString line = QString::fromLatin1(raw).trimmed();
+        if (line.startsWith(u'[') && line.endsWith(u']'))
+            section = line.mid(1, line.size() - 2);
+        else if (!line.isEmpty())
+            entries << section + u'|' + line;
+    }
+    return entries;
+}
+
+TEST_F(AtriumOnAZWaveVexsim, TheNvrExportOfTheReadFieldsIsImportedBack)
+{
+    openBoard();
+    TfAtriumBufferPage &eeprom = eepromPage();
+    TfraNVRParameters &frame = *suite->findChild<TfAtriumNVRPanel *>()->NVRFrame;
+    ASSERT_TRUE(click(eeprom.btnRead).value(0).contains("Result:  PASS"));
+    const QString uuid = frame.edNVRUUID->text();
+    const QString nef = dir.filePath("board.NEF");
+    host.saveAnswer = nef;
+    const auto confirm = [](QWidget *dialog) {
+        auto *list = qobject_cast<TfExportNVRParameters *>(dialog);
+        ASSERT_TRUE(list);
+        QTest::mouseClick(list->btnOK, Qt::LeftButton);
+    };
+    click(frame.btnExport, confirm);
+    ASSERT_EQ(host.asked.value(0), "Save NVR Export|" + TfraNVRParameters::FileFilter + "|NEF");
+
+    const struct {
+        const char *name, *type, *location, *value;
+    } sections[] = {
+        {"NVR layout revision (REV)", "BYTE", "0x0010", "0x02"},
+        {"Pin Swapping (PINS)", "BYTE", "0x0012", "0x00"},
+        {"USB Vendor ID (IDVEN)", "WORD", "0x002D", "0x0658"},
+        {"USB Product ID (IDPROD)", "WORD", "0x002F", "0x0200"},
+        {"Non-Volatile Memory Type (NVMT):", "BYTE", "0x0018", "0x02"},
+        {"Non-Volatile Memory Size (NVMS)", "WORD", "0x0019", "0x0040"},
+        {"Non-Volatile Memory Page Size (NVMP)", "WORD", "0x001B", "0x0100"},
+        {"Non-Volatile Memory Chip Select (NVMCS)", "BYTE", "0x0013", "0x04"},
+        {"SAW Center Frequency (SAWC)", "3BYTES", "0x0014", "0x0D3A50"},
+        {"SAW Bandwidth (SAWB)", "BYTE", "0x0017", "0x02"},
+        {"Universally Unique Identifier (UUID)", "HEXSTRING", "0x001D", nullptr},
+        {"Hardware Version (HVER)", "BYTE", "0x0080", "0x01"},
+    };
+    QStringList expected{"NVR|Count=12"};
+    for (int i = 0; i < 12; ++i) {
+        const QString section = QStringLiteral("NVR Param %1|").arg(i);
+        const auto &entry = sections[i];
+        expected << section + "Name=" + entry.name << section + "Type=" + entry.type
+                 << section + "Location=" + entry.location
+                 << section + "Value=" + (entry.value ? QString::fromLatin1(entry.value) : uuid)
+                 << section + "Import=1";
+    }
+    EXPECT_EQ(iniEntries(nef), expected);
+    const QStringList report = QString::fromLatin1(vextest::readAll(dir.filePath("board.TXT"))).split("\r\n");
+    EXPECT_EQ(report.mid(0, 3), (QStringList{"NVR REV:\t\t0x02", "NVR PINS:\t\t0x00", "NVR IDVEN:\t\t0x0658"}));
+    EXPECT_EQ(report.value(14), "NVR CRC16:\t\t" + frame.Edit(P::Crc)->text());
+    EXPECT_EQ(report.value(17), "Report") << report.join("|").toStdString();
+
+    // Edited and unticked, then the file taken back.
+    vextest::typeInto(frame.Edit(P::Nvms), QStringLiteral("0x1234"));
+    vextest::tabOut(frame.Edit(P::Nvms));
+    QTest::mouseClick(frame.Box(P::Sawb), Qt::LeftButton);
+    TAtriumBuffer &buffer = suite->State().Buffer(TAtriumArea::Eeprom);
+    ASSERT_EQ(buffer.Data.mid(0x19, 2).toHex(), "1234");
+    host.openAnswer = nef;
+    click(frame.btnImport, confirm);
+    EXPECT_EQ(frame.Edit(P::Nvms)->text(), "0x0040");
+    EXPECT_TRUE(frame.Box(P::Sawb)->isChecked());
+    EXPECT_TRUE(frame.Edit(P::Sawb)->isEnabled());
+    EXPECT_EQ(buffer.Data.left(256).toHex(' '), vextest::simFactoryNvr().toHex(' ')) << "the fields are written back";
+}
+
+TEST_F(AtriumOnAZWaveVexsim, TxPowerTransferWriteAndReadKeepTheImageCrc32)
+{
+    openBoard();
+    auto &power = show<TfAtriumTxPowerPage>();
+    ASSERT_TRUE(power.chUpdateBuffer->isChecked());
+    TAtriumBuffer &flash = suite->State().Buffer(TAtriumArea::Flash);
+    ASSERT_EQ(flash.Data.size(), 131072);
+    boxesOf(power.btnDefault);
+    QStringList boxes = boxesOf(power.btnTransferTo);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(flash.Data.mid(0x7FB2, 6).toHex(), "3f3f3f040404");
+    quint32 stored = 0, computed = 0;
+    EXPECT_TRUE(CalculateSigma500_Checksum(reinterpret_cast<const quint8 *>(flash.Data.constData()), 131072, stored,
+                                           computed));
+    EXPECT_TRUE(boxes[0].contains("updated to:\t" + gIntToHex(QStringLiteral("0x"), 8, computed)))
+        << boxes[0].toStdString();
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-txpower"));
+
+    const char *typed[] = {"0x3F", "0x30", "0x21", "0x04", "0x05", "0x06"};
+    for (size_t i = 0; i < power.Edits.size(); ++i) {
+        vextest::typeInto(power.Edits[i], QLatin1String(typed[i]));
+        vextest::tabOut(power.Edits[i]);
+    }
+    boxes = boxesOf(power.btnWriteSigmaPower);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "Operation:\tTx Power Options Write\nResult:\t\tPASS");
+    EXPECT_EQ(flash.Data.mid(0x7FB2, 6).toHex(), "3f3021040506");
+    EXPECT_TRUE(CalculateSigma500_Checksum(reinterpret_cast<const quint8 *>(flash.Data.constData()), 131072, stored,
+                                           computed));
+
+    boxesOf(power.btnDefault);
+    boxes = boxesOf(power.btnReadSigmaPower);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "Operation:\tTx Power Options Read\nResult:\t\tPASS\nBytes Read:\t0x3F3021040506");
+    EXPECT_EQ(power.Edits[1]->text(), "0x30");
+    EXPECT_EQ(power.Edits[5]->text(), "0x06");
+    boxesOf(power.btnDefault);
+    boxes = boxesOf(power.btnTransferIn);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].endsWith("\nBytes:\t0x3F3021040506")) << boxes[0].toStdString();
+    EXPECT_EQ(power.Edits[2]->text(), "0x21");
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-txpower-read"));
+
+    stopVexsim();
+    QByteArray expected(131072, char(0xFF));
+    expected.replace(0x7FB2, 6, flash.Data.mid(0x7FB2, 6));
+    expected.replace(131068, 4, flash.Data.right(4));
+    EXPECT_EQ(savedBytes("flash").toHex(), expected.toHex());
+}
+
+// A Zensys chip: the suite whose device shows the Home ID page.
+class AtriumOnAZensysVexsim : public AtriumOnAZWaveVexsim {
+protected:
+    AtriumOnAZensysVexsim() { device = "ZensysTest"; }
+};
+
+TEST_F(AtriumOnAZensysVexsim, TheHomeIdIsReadAndWritten)
+{
+    openBoard();
+    auto &special = show<TfAtriumSpecialPage>();
+    EXPECT_TRUE(suite->pcWiz->isTabVisible(suite->pcWiz->indexOf(suite->tsSpecial)));
+    EXPECT_EQ(suite->pcWiz->currentWidget(), suite->tsSpecial);
+    QStringList boxes = click(special.btnReadHomeID);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "Operation:  Read Home ID\nResult:  PASS\nRead\t0xE7A5C3D1") << boxes[0].toStdString();
+    EXPECT_EQ(special.heHomeID->text(), "0xE7A5C3D1");
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-homeid"));
+
+    vextest::typeInto(special.heHomeID, QStringLiteral("0x12345678"));
+    vextest::tabOut(special.heHomeID);
+    boxes = click(special.btnWriteHomeID);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "Operation:  Write Home ID\nResult:  PASS") << boxes[0].toStdString();
+    vextest::typeInto(special.heHomeID, QStringLiteral("0x0"));
+    vextest::tabOut(special.heHomeID);
+    boxes = click(special.btnReadHomeID);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].endsWith("Read\t0x12345678")) << boxes[0].toStdString();
+    EXPECT_EQ(special.heHomeID->text(), "0x12345678");
 }
 
 } // namespace

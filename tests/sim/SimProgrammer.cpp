@@ -536,24 +536,25 @@ void SimProgrammer::followStoredDevice(Node &node)
         || header->second.mid(offsetof(ZENO_HEADER, Magic), 4) != QByteArray("VXTR"))
         return;
     const int align = quint8(header->second[at]) | quint8(header->second[at + 1]) << 8;
+    const quint8 family = followStoredPartOf(node, header->second, start + 1);
     if (align > 0 && !node.flashUnitSet)
-        node.target.setUnit(SimMemory::Flash, align);
-    followStoredPartOf(node, header->second, start + 1);
+        node.target.setUnit(SimMemory::Flash, simFlashUnit(family, align));
 }
 
-void SimProgrammer::followStoredPartOf(Node &node, const QByteArray &header, int configPage)
+quint8 SimProgrammer::followStoredPartOf(Node &node, const QByteArray &header, int configPage)
 {
     const auto config = node.flashPages.find(configPage);
-    constexpr qsizetype family = offsetof(NEW_CONFIG_IMAGE, MicroType);
-    if (config == node.flashPages.end() || config->second.size() <= family
+    constexpr qsizetype at = offsetof(NEW_CONFIG_IMAGE, MicroType);
+    if (config == node.flashPages.end() || config->second.size() <= at
         || header.size() < qsizetype(offsetof(ZENO_HEADER, EepromSize) + 4))
-        return;
+        return 0;
     const auto word = [&header](qsizetype at) {
         return qint32(quint8(header[at]) | quint8(header[at + 1]) << 8 | quint8(header[at + 2]) << 16
                       | quint32(quint8(header[at + 3])) << 24);
     };
-    followStoredPart(node.target, quint8(config->second[family]), word(offsetof(ZENO_HEADER, FlashSize)),
-                     word(offsetof(ZENO_HEADER, EepromSize)));
+    const quint8 family = quint8(config->second[at]);
+    followStoredPart(node.target, family, word(offsetof(ZENO_HEADER, FlashSize)), word(offsetof(ZENO_HEADER, EepromSize)));
+    return family;
 }
 
 bool SimProgrammer::reflashFromStore(Node &node)

@@ -531,7 +531,8 @@ private:
     static bool storeHoldsProjectAt(const Node &node, int page);
     static bool projectSensesTarget(const Node &node, int page);
     static void followStoredDevice(Node &node);
-    static void followStoredPartOf(Node &node, const QByteArray &header, int configPage);
+    // The stored project's family (0 when its configuration is not there yet).
+    static quint8 followStoredPartOf(Node &node, const QByteArray &header, int configPage);
     static void blankCheckFailureInto(const Node &node, QByteArray &block);
     // REBOOT_ME with a firmware update first in the store: true when the node re-flashes.
     static bool reflashFromStore(Node &node);

@@ -28,6 +28,11 @@ bool isSimZWaveFamily(quint8 family)
     return family == kZensysFamily || family == kSigmaFamily;
 }
 
+int simFlashUnit(quint8 family, int align)
+{
+    return family == kSigmaFamily ? 1 : align;
+}
+
 QByteArray simFactoryNvr()
 {
     QByteArray nvr(kNvrSize, char(0xFF));
@@ -49,10 +54,12 @@ void followStoredPart(SimTarget &target, quint8 family, int flashSize, int secon
         return;
     const bool changed = target.family() != family;
     target.setFamily(family);
+    if (changed && isSimZWaveFamily(family))
+        target.setHomeId(kFactoryHomeId);
     if (family != kSigmaFamily)
         return;
     if (flashSize > 0 && (changed || target.size(SimMemory::Flash) != flashSize))
-        target.setMemory(SimMemory::Flash, flashSize, target.unit(SimMemory::Flash));
+        target.setMemory(SimMemory::Flash, flashSize, 1);
     if (secondSize == kNvrSize && (changed || target.size(SimMemory::Second) != secondSize)) {
         target.setMemory(SimMemory::Second, kNvrSize, 1);
         target.setBytes(SimMemory::Second, 0, simFactoryNvr());

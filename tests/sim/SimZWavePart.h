@@ -15,6 +15,9 @@ class SimTarget;
 // The families whose fuse commands carry the home id.
 bool isSimZWaveFamily(quint8 family);
 
+// The home id a Z-Wave chip leaves the factory with.
+constexpr quint32 kFactoryHomeId = 0xE7A5C3D1;
+
 // The NVR a 500-series chip leaves the factory with: layout revision, crystal
 // calibration, pins, the external memory's chip select, type, size and page
 // size, SAW filter, a UUID, USB ids, transmit calibration and hardware
@@ -22,8 +25,13 @@ bool isSimZWaveFamily(quint8 family);
 // first; every other byte erased.
 QByteArray simFactoryNvr();
 
+// The flash address unit of a part of the family whose device has pages of
+// align bytes: a 500-series chip counts its flash in bytes.
+int simFlashUnit(quint8 family, int align);
+
 // The socket takes the stored device's part: its family, and for a Z-Wave
-// chip its memories (erased, the NVR with its factory block). A part that is
+// chip its factory home id and memories (erased, the NVR with its factory
+// block). A part that is
 // already the device's is left as it is, so the store's pages arriving one
 // by one keep what was written into it.
 void followStoredPart(SimTarget &target, quint8 family, int flashSize, int secondSize);
