@@ -3,7 +3,8 @@
 // against the project's limits, the supply monitor while the programmer
 // falls silent (SIGUSR1), the programmer line once the link is lost, and a
 // verify and a blank check that fail at a byte changed in the target while
-// vexsim runs.
+// vexsim runs; and a radio chip in vexsim's socket: its NVR in the NVR view,
+// the .NEF export and import, the Tx power page and the Home ID.
 #include "mainprogram/devsuite/Atrium.h"
 
 #include "Common/devices/DeviceList.h"
@@ -633,7 +634,7 @@ TEST_F(AtriumOnAZWaveVexsim, TheNvrReadShowsItsFieldsAndAnEditedFieldIsWrittenBa
     EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
     TAtriumBuffer &buffer = suite->State().Buffer(TAtriumArea::Eeprom);
     EXPECT_EQ(buffer.Data.left(256).toHex(' '), vextest::simFactoryNvr().toHex(' '));
-    const std::pair<int, const char *> shown[] = {{P::Rev, "0x02"},      {P::Ccal, "0x80"},   {P::Nvmcs, "0x04"},
+    const std::pair<int, const char *> shown[] = {{P::Rev, "0x01"},      {P::Ccal, "0x05"},   {P::Nvmcs, "0x04"},
                                                   {P::Sawc, "0x0D3A50"}, {P::Nvms, "0x0040"}, {P::Nvmp, "0x0100"},
                                                   {P::IdVen, "0x0658"},  {P::IdProd, "0x0200"}, {P::TxCal2, "0x1B"},
                                                   {P::Hver, "0x01"}};
@@ -695,7 +696,7 @@ TEST_F(AtriumOnAZWaveVexsim, TheNvrExportOfTheReadFieldsIsImportedBack)
     const struct {
         const char *name, *type, *location, *value;
     } sections[] = {
-        {"NVR layout revision (REV)", "BYTE", "0x0010", "0x02"},
+        {"NVR layout revision (REV)", "BYTE", "0x0010", "0x01"},
         {"Pin Swapping (PINS)", "BYTE", "0x0012", "0x00"},
         {"USB Vendor ID (IDVEN)", "WORD", "0x002D", "0x0658"},
         {"USB Product ID (IDPROD)", "WORD", "0x002F", "0x0200"},
@@ -719,9 +720,17 @@ TEST_F(AtriumOnAZWaveVexsim, TheNvrExportOfTheReadFieldsIsImportedBack)
     }
     EXPECT_EQ(iniEntries(nef), expected);
     const QStringList report = QString::fromLatin1(vextest::readAll(dir.filePath("board.TXT"))).split("\r\n");
-    EXPECT_EQ(report.mid(0, 3), (QStringList{"NVR REV:\t\t0x02", "NVR PINS:\t\t0x00", "NVR IDVEN:\t\t0x0658"}));
+    EXPECT_EQ(report.mid(0, 3), (QStringList{"NVR REV:\t\t0x01", "NVR PINS:\t\t0x00", "NVR IDVEN:\t\t0x0658"}));
     EXPECT_EQ(report.value(14), "NVR CRC16:\t\t" + frame.Edit(P::Crc)->text());
     EXPECT_EQ(report.value(17), "Report") << report.join("|").toStdString();
+    auto *panel = suite->findChild<TfAtriumNVRPanel *>();
+    ASSERT_GT(panel->lvNVR->topLevelItemCount(), 0);
+    const int rows = panel->lvNVR->topLevelItemCount();
+    EXPECT_EQ(report.size(), 18 + rows + 1) << "the rows and the last line's end";
+    EXPECT_TRUE(report.value(18 + rows - 1).startsWith(panel->lvNVR->topLevelItem(rows - 1)->text(0)));
+    panel->pcNVR->setCurrentWidget(panel->lvNVR);
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-nvr-report"));
+    panel->pcNVR->setCurrentIndex(0);
 
     // Edited and unticked, then the file taken back.
     vextest::typeInto(frame.Edit(P::Nvms), QStringLiteral("0x1234"));

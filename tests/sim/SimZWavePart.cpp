@@ -36,8 +36,8 @@ int simFlashUnit(quint8 family, int align)
 QByteArray simFactoryNvr()
 {
     QByteArray nvr(kNvrSize, char(0xFF));
-    // REV, CCAL, PINS, NVMCS, SAWC (3), SAWB, NVMT, NVMS (2), NVMP (2).
-    nvr.replace(0x10, 13, QByteArray::fromHex("02 80 00 04 0D 3A 50 02 02 00 40 01 00"));
+    // REV (layout 1), CCAL, PINS, NVMCS, SAWC (3), SAWB, NVMT, NVMS (2), NVMP (2).
+    nvr.replace(0x10, 13, QByteArray::fromHex("01 05 00 04 0D 3A 50 02 02 00 40 01 00"));
     nvr.replace(0x1D, 16, QByteArray::fromHex("5A3C0F1E2D4B69788796A5B4C3D2E1F0"));
     // IDVEN, IDPROD, TXCAL1, TXCAL2.
     nvr.replace(0x2D, 6, QByteArray::fromHex("0658 0200 1A 1B"));

@@ -277,6 +277,7 @@ void TfAtriumNVRPanel::Refresh()
     lvNVR->clear();
     for (const auto &[parameter, value] : m_shownReport)
         lvNVR->addTopLevelItem(new QTreeWidgetItem({parameter, value}));
+    lvNVR->resizeColumnToContents(0);
 }
 
 QPushButton *makeSetMultiPlexerButton(TAtrium &state, QWidget *parent)
