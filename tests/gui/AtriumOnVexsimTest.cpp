@@ -812,6 +812,10 @@ TEST_F(AtriumOnAZensysVexsim, TheHomeIdIsReadAndWritten)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0], "Operation:  Read Home ID\nResult:  PASS\nRead\t0xE7A5C3D1") << boxes[0].toStdString();
     EXPECT_EQ(special.heHomeID->text(), "0xE7A5C3D1");
+    // The Zensys settings follow the Home ID, without a gap between them.
+    auto *zensys = suite->tsSpecial->findChild<QWidget *>(QStringLiteral("panZensys"));
+    ASSERT_TRUE(zensys);
+    EXPECT_LT(zensys->geometry().top() - special.geometry().bottom(), 24);
     vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-homeid"));
 
     vextest::typeInto(special.heHomeID, QStringLiteral("0x12345678"));
