@@ -3,8 +3,9 @@
 // against the project's limits, the supply monitor while the programmer
 // falls silent (SIGUSR1), the programmer line once the link is lost, and a
 // verify and a blank check that fail at a byte changed in the target while
-// vexsim runs; and a radio chip in vexsim's socket: its NVR in the NVR view,
-// the .NEF export and import, the Tx power page and the Home ID.
+// vexsim runs; an AMS sensor's page and continuous reads; and a radio chip in
+// vexsim's socket: its NVR in the NVR view, the .NEF export and import, the
+// Tx power page and the Home ID.
 #include "mainprogram/devsuite/Atrium.h"
 
 #include "Common/devices/DeviceList.h"
@@ -19,16 +20,18 @@
 #include "Common/files/ZNCReader.h"
 #include "Common/project/ProjectCompiler.h"
 #include "components/UtilsText.h"
-#include "components/widgets/HexEdit.h"
-#include "mainprogram/devsuite/AtriumMuxPages.h"
 #include "sim/SimZWavePart.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "components/channel/KelvoFrame.h"
+#include "components/widgets/HexEdit.h"
 #include "platform/Notifier.h"
 #include "mainprogram/devsuite/AtriumBufferPage.h"
+#include "mainprogram/devsuite/AtriumMuxPages.h"
 #include "mainprogram/devsuite/BlockFill.h"
 #include "mainprogram/devsuite/MonitorSupply.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
+#include "mainprogram/tools/ContinuousRead.h"
+#include "support/AmsSensor.h"
 #include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
 #include "support/VexsimProcess.h"
@@ -47,6 +50,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -475,6 +479,171 @@ TEST_F(AtriumOnVexsim, AMultiplexerProgrammerShowsItsButtonAndTakesTheChannelCho
     vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-mux"));
 }
 
+// AMS sensors on vexsim's socket, its family the one the suite's configuration
+// names: the AMS Settings page's single reads show what vexsim's sensor
+// answers, and each continuous read reads on in its window, also through a
+// silence of the programmer.
+class AtriumOnVexsimAms : public AtriumOnVexsim {
+protected:
+    void SetUp() override
+    {
+        AtriumOnVexsim::SetUp();
+        const QDir folder(libraryDir.path());
+        vextest::writeAmsDevice(folder, "AmsStatus", 903, 129);
+        vextest::writeAmsDevice(folder, "AmsCordic", 904, 0);
+        host.state.DeviceLibrary = std::make_unique<TDeviceList>(nullptr, folder.path(), true);
+        host.state.DeviceLibrary->LoadDevices(false);
+    }
+
+    TfAtriumAMSPage &amsPage(const QByteArray &sensor)
+    {
+        device = sensor;
+        open();
+        auto *ams = suite->findChild<TfAtriumAMSPage *>();
+        EXPECT_TRUE(ams);
+        QWidget *tab = ams->parentWidget();
+        EXPECT_TRUE(vextest::waitUntil([&] { return suite->pcWiz->isTabVisible(suite->pcWiz->indexOf(tab)); }));
+        suite->pcWiz->setCurrentWidget(tab);
+        QApplication::processEvents(); // the page follows the device's controls
+        return *ams;
+    }
+
+    // Runs the continuous read of button; in its window shown waits until
+    // the read after each of vexsim's commands (or signals) shows what
+    // passes, and records the window's texts then.
+    struct Step {
+        QByteArray command, answer;
+        std::function<bool(TfContinuousRead &)> shown;
+    };
+    QStringList readOn(QPushButton *button, const QList<Step> &steps, const QString &snapshot)
+    {
+        QStringList seen;
+        const auto texts = [](TfContinuousRead &window) {
+            return window.windowTitle() + u'|' + window.labTop->text() + u'|' + window.labValue->text() + u'|'
+                   + window.edAMSStatus->text() + u'|'
+                   + words(window.heBi, window.heBj, window.heBk, window.heTemperature, &window);
+        };
+        const QStringList boxes = click(button, [&](QWidget *dialog) {
+            auto *window = qobject_cast<TfContinuousRead *>(dialog);
+            ASSERT_TRUE(window);
+            seen << texts(*window);
+            for (const Step &step : steps) {
+                ASSERT_NO_FATAL_FAILURE(tellVexsim(step.command, step.answer));
+                EXPECT_TRUE(vextest::waitUntil([&] { return step.shown(*window); }, 30000))
+                    << step.command.toStdString() << ": " << texts(*window).toStdString();
+                seen << texts(*window);
+                if (step.command == "USR1" && step.answer == "programmers silent")
+                    vextest::saveSnapshot(window, snapshot + QStringLiteral("-silent"));
+            }
+            vextest::saveSnapshot(window, snapshot);
+            QTest::mouseClick(window->btnClose, Qt::LeftButton);
+            EXPECT_TRUE(vextest::waitUntil([&] { return !window->isVisible(); }, 10000));
+        });
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+        return seen;
+    }
+
+    // The status words and the temperature ("-" while hidden) as shown.
+    static QString words(THexEdit *bi, THexEdit *bj, THexEdit *bk, THexEdit *temperature, QWidget *window)
+    {
+        return QStringList{bi->text(), bj->text(), bk->text(),
+                           temperature->isVisibleTo(window) ? temperature->text() : QStringLiteral("-")}
+            .join(u' ');
+    }
+
+    static bool shows(TfContinuousRead &window, const QString &top, const QString &value)
+    {
+        return window.labTop->text() == top && window.labValue->text() == value;
+    }
+
+    QTemporaryDir libraryDir;
+};
+
+TEST_F(AtriumOnVexsimAms, TheStatusReadsShowTheSensorsWords)
+{
+    TfAtriumAMSPage &ams = amsPage("AmsStatus");
+    EXPECT_TRUE(ams.grAMSStatus->isVisibleTo(suite));
+    EXPECT_FALSE(ams.grAMSCordic->isVisibleTo(suite));
+    ASSERT_NO_FATAL_FAILURE(tellVexsim("cordic 0001000200039001", "cordic reads answer 00 01 00 02 00 03 90 01"));
+    const QStringList boxes = click(ams.btnAMSSingleRead);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "Operation:\tAMS Status Read\nResult:\t\tPASS\nBytes Read:\t0x0001000200039001");
+    EXPECT_EQ(ams.edAMSStatus->text(), "0x0001000200039001");
+    // 64 - 0x0190 / 200, in degrees as the continuous-read window shows it.
+    const QString shown = words(ams.heBi, ams.heBj, ams.heBk, ams.heTemperature, suite);
+    EXPECT_EQ(shown, "0x0001 0x0002 0x0003 62");
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-ams-status"));
+
+    const QString pass = "Operation:\tAMS Status Read\nResult:\t\tPASS";
+    const QString fail = "Operation:\tAMS Status Read\nResult:\tFAIL";
+    const QStringList seen = readOn(
+        ams.btnAMSContinuousRead,
+        {{"cordic 0004000500060032", "cordic reads answer 00 04 00 05 00 06 00 32",
+          [](TfContinuousRead &w) { return w.edAMSStatus->text() == "0x0004000500060032"; }},
+         {"USR1", "programmers silent", [&](TfContinuousRead &w) { return w.labTop->text() == fail; }},
+         {"USR1", "programmers answer", [&](TfContinuousRead &w) { return w.labTop->text() == pass; }}},
+        QStringLiteral("ContinuousReadOnVexsim-status"));
+    ASSERT_EQ(seen.size(), 4);
+    // The window's first read shows the page's words.
+    EXPECT_EQ(seen[0], "AMS Read|" + pass + "|Read Value:\t\t0x0001000200039001|0x0001000200039001|" + shown);
+    EXPECT_EQ(seen[1], "AMS Read|" + pass + "|Read Value:\t\t0x0004000500060032|0x0004000500060032|0x0004 0x0005 0x0006 0");
+    EXPECT_EQ(seen[2], "AMS Read|" + fail + "|AMS Cordic Read failure!|AMS Cordic Read failure!|0x0004 0x0005 0x0006 0");
+    EXPECT_EQ(seen[3], seen[1]);
+}
+
+TEST_F(AtriumOnVexsimAms, TheCordicAndGainReadsShowTheAngleMaskedAndTheGain)
+{
+    TfAtriumAMSPage &ams = amsPage("AmsCordic");
+    EXPECT_FALSE(ams.grAMSStatus->isVisibleTo(suite));
+    EXPECT_TRUE(ams.grAMSCordic->isVisibleTo(suite));
+    EXPECT_TRUE(ams.grReadAGC->isVisibleTo(suite));
+    EXPECT_FALSE(ams.labAMSCordicDelay->isVisibleTo(suite)) << "a sensor without a read delay shows neither its box nor its label";
+    EXPECT_EQ(ams.heAMSCordicMask->text(), "0xFFFF");
+    vextest::typeInto(ams.heAMSCordicMask, QStringLiteral("0x0FFF"));
+    vextest::tabOut(ams.heAMSCordicMask);
+    ASSERT_NO_FATAL_FAILURE(tellVexsim("cordic A01F", "cordic reads answer A0 1F")); // the angle 0x1FA0
+    QStringList boxes = click(ams.btnCordicSingleRead);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("Operation:\tAMS Cordic Read\nResult:\t\tPASS\nCordic Value:\t0x0FA0"))
+        << boxes[0].toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(tellVexsim("poke eeprom 0x2C 0x2A", "eeprom 0x002C is 0x2A")); // the gain register
+    ASSERT_NO_FATAL_FAILURE(tellVexsim("poke eeprom 0x2D 0x01", "eeprom 0x002D is 0x01"));
+    boxes = click(ams.btnAGCSingleRead);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("Operation:  AGC Read\nResult:  PASS\n\nAGC Value:\t0x012A")) << boxes[0].toStdString();
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-ams-cordic"));
+
+    const QString cordicPass = "Operation:\tAMS Cordic Read\nResult:\t\tPASS";
+    const QString cordicFail = "Operation:\tAMS Cordic Read\nResult:\t\tFAIL";
+    QStringList seen = readOn(
+        ams.btnCordicContinuousRead,
+        {{"cordic B42F", "cordic reads answer B4 2F",
+          [&](TfContinuousRead &w) { return shows(w, cordicPass, "Cordic Value:\t0x0FB4"); }},
+         {"USR1", "programmers silent", [&](TfContinuousRead &w) { return w.labTop->text() == cordicFail; }},
+         {"USR1", "programmers answer", [&](TfContinuousRead &w) { return w.labTop->text() == cordicPass; }}},
+        QStringLiteral("ContinuousReadOnVexsim-cordic"));
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_TRUE(seen[0].startsWith("Cordic (Angular Position)|" + cordicPass + "|Cordic Value:\t0x0FA0|"))
+        << seen[0].toStdString();
+    EXPECT_TRUE(seen[2].startsWith("Cordic (Angular Position)|" + cordicFail + "|AMS Cordic Read failure!|"))
+        << seen[2].toStdString();
+    EXPECT_EQ(seen[3], seen[1]);
+
+    seen = readOn(ams.btnAGCContinuousRead,
+                  {{"poke eeprom 0x2C 0x2B", "eeprom 0x002C is 0x2B",
+                    [](TfContinuousRead &w) {
+                        return shows(w, "Operation:\tAGC Read\nResult:\t\tPASS", "AGC Value:\t0x012B");
+                    }},
+                   // Closed while the programmer is silent, the window ends with the read under way.
+                   {"USR1", "programmers silent",
+                    [](TfContinuousRead &w) { return w.labTop->text() == "Operation:\tAGC Read\nResult:\t\tFAIL"; }}},
+                  QStringLiteral("ContinuousReadOnVexsim-agc"));
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_TRUE(seen[0].startsWith("AGC Read|Operation:\tAGC Read\nResult:\t\tPASS|AGC Value:\t0x012A|"))
+        << seen[0].toStdString();
+}
+
 // vexsim as scripts/vextools-demo starts it: its own command line, with the
 // demo's folder here and the target's flash saved when it ends.
 class AtriumOnTheDemosVexsim : public AtriumOnVexsim {
@@ -602,11 +771,15 @@ protected:
         return texts;
     }
 
+    // The device's page, once it shows.
     template <typename Page> Page &show()
     {
         auto *page = suite->findChild<Page *>();
         EXPECT_TRUE(page);
-        suite->pcWiz->setCurrentWidget(page->parentWidget());
+        QWidget *tab = page->parentWidget();
+        EXPECT_TRUE(vextest::waitUntil([&] { return suite->pcWiz->isTabVisible(suite->pcWiz->indexOf(tab)); }));
+        suite->pcWiz->setCurrentWidget(tab);
+        QApplication::processEvents();
         return *page;
     }
 
@@ -806,7 +979,6 @@ TEST_F(AtriumOnAZensysVexsim, TheHomeIdIsReadAndWritten)
 {
     openBoard();
     auto &special = show<TfAtriumSpecialPage>();
-    EXPECT_TRUE(suite->pcWiz->isTabVisible(suite->pcWiz->indexOf(suite->tsSpecial)));
     EXPECT_EQ(suite->pcWiz->currentWidget(), suite->tsSpecial);
     QStringList boxes = click(special.btnReadHomeID);
     ASSERT_EQ(boxes.size(), 1);

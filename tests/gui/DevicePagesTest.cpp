@@ -404,8 +404,9 @@ TEST_F(DevicePagesTest, ADeviceWithoutEepromClearsTheEepromOperationSaysSoAndThe
         const qsizetype items = std::count_if(keys.begin(), keys.end(), [](const QString &key) {
             return key.startsWith("Item ") && key.endsWith(" Value");
         });
-        if (answer == mrYes)
+        if (answer == mrYes) {
             EXPECT_EQ(items, fuses.Rows().size());
+        }
 
         messages.clear();
         QString report;

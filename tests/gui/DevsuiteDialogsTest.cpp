@@ -148,7 +148,7 @@ TEST(BlockFillFormTest, AFillValueThatIsNoByteIsRefusedUntilMended)
         vextest::saveSnapshot(&dialog, QStringLiteral("BlockFill-Fill"));
         // Neither a number above a byte nor one too long for the box is cut to fit.
         stayedOpen = true;
-        for (const QString typed : {QStringLiteral("300"), QStringLiteral("0x1FF")}) {
+        for (const QString &typed : {QStringLiteral("300"), QStringLiteral("0x1FF")}) {
             vextest::typeInto(dialog.edWith, typed);
             QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
             stayedOpen = stayedOpen && dialog.isVisible() && dialog.edWith->hasFocus() && dialog.edWith->text() == typed;

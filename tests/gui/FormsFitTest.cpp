@@ -1929,8 +1929,9 @@ TEST_P(FormsFitTest, EveryTextShowsWholeOnTheScreen)
     if (GetParam().typingField != nullptr) {
         // A window that leaves the focus to its tab order gives it once it is
         // active, which a window manager on a loaded machine may make it late.
-        if (window->focusWidget() == nullptr)
+        if (window->focusWidget() == nullptr) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "never became active";
+        }
         const QWidget *focus = window->focusWidget();
         EXPECT_EQ(focus ? focus->objectName().toStdString() : std::string("nothing"), GetParam().typingField)
             << "has the focus";

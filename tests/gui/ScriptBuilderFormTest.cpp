@@ -337,8 +337,9 @@ TEST_F(ScriptBuilderFormTest, EveryPageShows)
             for (const QString &name : {control, spelled, numbered, QString("Enable"), QString("Radio")})
                 EXPECT_NE(caption, name);
             if (const std::optional<TBuilderControl> name = builder->State().Controls.Find(control))
-                if (builder->State().S(*name).Caption.isEmpty())
+                if (builder->State().S(*name).Caption.isEmpty()) {
                     EXPECT_NE(caption, builder->State().S(*name).Key);
+                }
         }
     }
 }

@@ -95,8 +95,9 @@ TEST(VextoolsMenuWalk, EveryDocumentKindAndEditorPageHasItsWindow)
         EXPECT_TRUE(TDocumentWindows::IsRegistered(kind)) << Caption(kind).toStdString();
     // The tasks, header and build pages are the editor frame's own.
     for (const TEditorPage &page : EditorPages())
-        if (page.Name != ectl::tsOptions && page.Name != ectl::tsHeader && page.Name != ectl::tsLast)
+        if (page.Name != ectl::tsOptions && page.Name != ectl::tsHeader && page.Name != ectl::tsLast) {
             EXPECT_TRUE(TEditorPageRegistry::instance().Has(page.Name)) << page.Name.Name;
+        }
 }
 
 } // namespace

@@ -23,6 +23,13 @@ const char *const SimControl::kHelp =
     "  poke flash|eeprom ADDRESS BYTE [NODE]  change a byte of the target's memory\n"
     "  silent at COMMAND [NODE]               leave every request of that command code\n"
     "                                         unanswered (30: a flash page write)\n"
+    "  cordic HEXBYTES [NODE]                 the bytes an AMS sensor answers a CORDIC read (82)\n"
+    "                                         with after its ACK, as it sends them (A00F: the\n"
+    "                                         angle 0x0FA0, low byte first; status words high\n"
+    "                                         byte first); the part is of the family of the\n"
+    "                                         project loaded, so an AMS project's makes it a\n"
+    "                                         sensor whose eeprom is its register file (the gain\n"
+    "                                         at 0x2C, low byte first)\n"
     "and SIGUSR1 makes the programmers fall silent, the next one answer again.\n";
 
 SimControl::Answer SimControl::apply(const QString &line)
@@ -35,6 +42,8 @@ SimControl::Answer SimControl::apply(const QString &line)
         return poke(words);
     if (words.value(0) == QLatin1String("silent"))
         return silent(words);
+    if (words.value(0) == QLatin1String("cordic"))
+        return cordic(words);
     return {false, QStringLiteral("unknown command \"%1\" (vexsim --help lists them)").arg(line.trimmed())};
 }
 
@@ -94,6 +103,22 @@ SimControl::Answer SimControl::silent(const QStringList &words)
     for (int node : nodes)
         m_sim.setSilentOn(node, quint8(*command));
     return {true, QStringLiteral("silent at command %1").arg(*command)};
+}
+
+SimControl::Answer SimControl::cordic(const QStringList &words)
+{
+    static const QRegularExpression hexBytes(QStringLiteral("^(?:[0-9A-Fa-f]{2})+$"));
+    const QString text = words.value(1);
+    if (!hexBytes.match(text).hasMatch())
+        return {false, QStringLiteral("cordic takes bytes as hexadecimal digits, two a byte, not \"%1\"").arg(text)};
+    QString error;
+    const QList<int> nodes = nodesOf(words, 2, error);
+    if (nodes.isEmpty())
+        return {false, error};
+    const QByteArray bytes = QByteArray::fromHex(text.toLatin1());
+    for (int node : nodes)
+        m_sim.editTarget(node, [&bytes](SimTarget &target) { target.setCordic(bytes); });
+    return {true, QStringLiteral("cordic reads answer %1").arg(QString::fromLatin1(bytes.toHex(' ').toUpper()))};
 }
 
 QList<int> SimControl::nodesOf(const QStringList &words, qsizetype at, QString &error) const

@@ -8,6 +8,8 @@
 //                                     changes one byte of the target's memory
 //   silent at COMMAND [NODE]          leaves every request of that command
 //                                     code unanswered, answering the others
+//   cordic HEXBYTES [NODE]            the bytes an AMS sensor's CORDIC read
+//                                     answers after its ACK, as it sends them
 //
 // Numbers are decimal or hexadecimal after "0x"; without NODE a command acts
 // on every programmer.
@@ -37,6 +39,7 @@ private:
     Answer target(const QStringList &words);
     Answer poke(const QStringList &words);
     Answer silent(const QStringList &words);
+    Answer cordic(const QStringList &words);
     // The node a trailing NODE word names, or every node; empty with error set.
     QList<int> nodesOf(const QStringList &words, qsizetype at, QString &error) const;
 

@@ -283,11 +283,12 @@ TEST(Vexsim, CommandsOnItsInputSeatTheTargetAndChangeItsBytes)
 
         // A wrong line is named on the error output and changes nothing.
         for (const QByteArray &wrong : {QByteArray("poke flash 0x10000 1"), QByteArray("poke flash 0x101 0x100"),
-                                        QByteArray("target sideways"), QByteArray("target in 3"), QByteArray("jump")})
+                                        QByteArray("target sideways"), QByteArray("target in 3"), QByteArray("jump"),
+                                        QByteArray("cordic 0x1234")})
             vexsim.write(wrong + '\n');
         QString errors;
         vexsim.setReadChannel(QProcess::StandardError);
-        while (errors.count(u'\n') < 5) {
+        while (errors.count(u'\n') < 6) {
             ASSERT_TRUE(vexsim.canReadLine() || vexsim.waitForReadyRead(10000)) << errors.toStdString();
             errors += QString::fromUtf8(vexsim.readAll());
         }
@@ -297,7 +298,8 @@ TEST(Vexsim, CommandsOnItsInputSeatTheTargetAndChangeItsBytes)
         for (const char *named : {"flash 0x10000 is past the end of the target's 65536 bytes",
                                   "poke needs a byte from 0 to 0xFF, not \"0x100\"",
                                   "target takes in or out, not \"sideways\"", "no programmer at node \"3\"",
-                                  "unknown command \"jump\""})
+                                  "unknown command \"jump\"",
+                                  "cordic takes bytes as hexadecimal digits, two a byte, not \"0x1234\""})
             EXPECT_TRUE(errors.contains(QLatin1String("vexsim: ") + QLatin1String(named))) << errors.toStdString();
         EXPECT_EQ(flashAt(QByteArray("\x01\x00", 2), 3), QByteArray("\xFF\x5A\xFF", 3));
     }

@@ -36,7 +36,8 @@
 // prints "programmers silent" or "programmers answer" once it is so. Lines
 // on the standard input change the target while vexsim runs: "target in"
 // and "target out" seat it in the socket and take it out, "poke flash
-// 0x100 0x55" (or eeprom) changes one of its bytes; a trailing node number
+// 0x100 0x55" (or eeprom) changes one of its bytes, "cordic A00F" the bytes
+// an AMS sensor answers its CORDIC read with; a trailing node number
 // limits a command to that programmer. vexsim answers each on its output
 // ("target in the socket", "target out of the socket", "flash 0x0100 is
 // 0x55") and names a wrong line on its error output. --mux makes every programmer a multiplexer
@@ -47,9 +48,12 @@
 // sector area) whole, as the part holds them on exit. The target's flash is
 // addressed in pages of the device of the first project the store holds
 // (--demo, --store or uploaded; bytes without one); --target-page makes it
-// pages of N bytes whatever the store holds. The socket holds that device's
-// part: its family, and for a Z-Wave chip its home id, and for a 500-series
-// chip the device's flash and a 256-byte NVR with its factory block
+// pages of N bytes whatever the store holds. The part is of the family the
+// configuration loaded into the programmer names (the suite loads its
+// project's before each operation), and until one is loaded of the stored
+// device's: an AMS sensor's second memory is its register file, the gain at
+// 0x2C low byte first; a Z-Wave chip keeps its home id, and a 500-series chip
+// has the device's flash and a 256-byte NVR with its factory block
 // (sim/SimZWavePart.h).
 #include "sim/SimControl.h"
 #include "sim/SimDemo.h"

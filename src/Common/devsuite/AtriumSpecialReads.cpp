@@ -94,7 +94,7 @@ bool TAtrium::amsResult(const QString &sender, bool passed, const QString &detai
                                                                                            TZenoScript::kBufferSize));
     const QString value = AtriumAmsValueText(button->read, reply);
     if (button->read == TAtriumAmsRead::Status)
-        AmsStatus = AtriumAmsStatus(reply);
+        AmsStatus = AmsStatusOf(reply);
     emit changed();
     if (!button->continuous) {
         showBox(AtriumAmsResult(button->read, true, value, details));

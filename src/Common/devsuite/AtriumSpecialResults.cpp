@@ -1,6 +1,5 @@
 #include "Common/devsuite/AtriumSpecialResults.h"
 
-#include "Common/engine/ContinuousRead.h"
 #include "components/UtilsText.h"
 
 namespace {
@@ -70,34 +69,17 @@ TAtriumResultBox AtriumTxPowerResult(bool write, bool passed, const QString &byt
                QStringLiteral("Operation:\tTx Power Options Read\nResult:  FAIL\n") + details);
 }
 
-TAtriumAmsStatus AtriumAmsStatus(QByteArrayView reply)
-{
-    TAtriumAmsStatus status;
-    status.Hex = AtriumHexBytes(reply.size() > 1 ? reply.sliced(1) : QByteArrayView());
-    const auto highFirst = [&](int at) { return int(byteAt(reply, at)) << 8 | byteAt(reply, at + 1); };
-    if (reply.size() >= 3)
-        status.Bi = highFirst(1);
-    if (reply.size() >= 5)
-        status.Bj = highFirst(3);
-    if (reply.size() >= 7)
-        status.Bk = highFirst(5);
-    if (reply.size() >= 9)
-        status.Temperature = TContinuousRead::TemperatureOf(quint16(byteAt(reply, 7) | byteAt(reply, 8) << 8));
-    return status;
-}
-
 QString AtriumAmsValueText(TAtriumAmsRead read, QByteArrayView bytes)
 {
     switch (read) {
     case TAtriumAmsRead::Status:
-        return AtriumAmsStatus(bytes).Hex;
+        return AmsStatusOf(bytes).Hex;
     case TAtriumAmsRead::Cordic:
-        return QStringLiteral("Cordic Value:\t") + AtriumAmsStatus(bytes).Hex;
+        return AmsCordicText(bytes);
     case TAtriumAmsRead::Agc:
         break;
     }
-    return QStringLiteral("AGC Value:\t")
-           + gIntToHex(QStringLiteral("0x"), 4, byteAt(bytes, 0) | byteAt(bytes, 1) << 8);
+    return AmsGainText(bytes);
 }
 
 TAtriumResultBox AtriumAmsResult(TAtriumAmsRead read, bool passed, const QString &valueText, const QString &details)

@@ -4,6 +4,7 @@
 // and gain, and the oscillator calibration byte with its write-back.
 
 #include "Common/devsuite/AtriumRunTexts.h"
+#include "Common/engine/ContinuousRead.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -22,13 +23,7 @@ QString AtriumHexBytes(QByteArrayView bytes);
 // bytesRead: AtriumHexBytes of the read reply (read only).
 TAtriumResultBox AtriumTxPowerResult(bool write, bool passed, const QString &bytesRead, const QString &details);
 
-// The AMS status words of a reply (byte 0 is the answer code).
-struct TAtriumAmsStatus {
-    QString Hex; // "0x" and bytes 1 on
-    std::optional<int> Bi, Bj, Bk, Temperature;
-    bool operator==(const TAtriumAmsStatus &) const = default;
-};
-TAtriumAmsStatus AtriumAmsStatus(QByteArrayView reply);
+using TAtriumAmsStatus = TAmsStatus;
 
 enum class TAtriumAmsRead { Status, Cordic, Agc };
 // The value text a passing read shows, from the AMS reply (status, CORDIC)

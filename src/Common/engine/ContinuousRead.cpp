@@ -8,7 +8,39 @@ namespace {
 
 constexpr int kChannel = 0;
 
+quint8 byteAt(QByteArrayView bytes, qint64 index)
+{
+    return index >= 0 && index < bytes.size() ? quint8(bytes[index]) : 0;
+}
+
 } // namespace
+
+TAmsStatus AmsStatusOf(QByteArrayView reply)
+{
+    TAmsStatus status;
+    const QByteArrayView bytes = reply.size() > 1 ? reply.sliced(1) : QByteArrayView();
+    status.Hex = QStringLiteral("0x") + BufferToString(reinterpret_cast<const quint8 *>(bytes.data()), int(bytes.size()));
+    const auto highFirst = [&](int at) { return int(byteAt(reply, at)) << 8 | byteAt(reply, at + 1); };
+    if (reply.size() >= 3)
+        status.Bi = highFirst(1);
+    if (reply.size() >= 5)
+        status.Bj = highFirst(3);
+    if (reply.size() >= 7)
+        status.Bk = highFirst(5);
+    if (reply.size() >= 9)
+        status.Temperature = TContinuousRead::TemperatureOf(quint16(byteAt(reply, 7) | byteAt(reply, 8) << 8));
+    return status;
+}
+
+QString AmsCordicText(QByteArrayView reply)
+{
+    return QStringLiteral("Cordic Value:\t") + AmsStatusOf(reply).Hex;
+}
+
+QString AmsGainText(QByteArrayView bytes)
+{
+    return QStringLiteral("AGC Value:\t") + gIntToHex(QStringLiteral("0x"), 4, byteAt(bytes, 0) | byteAt(bytes, 1) << 8);
+}
 
 TContinuousRead::TContinuousRead(int kind, TZenoScript &engine, quint8 subFamily, int mask, int delay)
     : m_kind(kind), m_engine(engine), m_subFamily(subFamily), m_mask(mask), m_delay(delay)
@@ -86,13 +118,11 @@ QString TContinuousRead::cordicLine() const
     return QStringLiteral("ReadAMSCordic ") + GetAMSCordicParameters(m_subFamily, QString(), false, m_delay, m_mask);
 }
 
-QString TContinuousRead::replyHex() const
+QByteArrayView TContinuousRead::replyBytes() const
 {
-    QString text = QStringLiteral("0x");
     const auto reply = m_engine.TransferBuffer();
-    for (int i = 1; i < m_engine.TransferLength(); ++i)
-        text += QStringLiteral("%1").arg(reply[size_t(i)], 2, 16, QLatin1Char('0')).toUpper();
-    return text;
+    const int n = qBound(0, m_engine.TransferLength(), int(reply.size()));
+    return QByteArrayView(reinterpret_cast<const char *>(reply.data()), n);
 }
 
 void TContinuousRead::readValue(const QString &line, const QString &operation,
@@ -109,14 +139,14 @@ void TContinuousRead::readValue(const QString &line, const QString &operation,
 void TContinuousRead::readCordic()
 {
     readValue(cordicLine(), QStringLiteral("AMS Cordic Read"),
-              [this] { return QStringLiteral("Cordic Value:\t") + replyHex(); });
+              [this] { return AmsCordicText(replyBytes()); });
 }
 
 void TContinuousRead::readAgc()
 {
     readValue(QStringLiteral("READAGC"), QStringLiteral("AGC Read"), [this] {
         const auto buffer = m_engine.ChannelReadBuffer(kChannel);
-        return QStringLiteral("AGC Value:\t") + gIntToHex(QStringLiteral("0x"), 4, buffer[0] | buffer[1] << 8);
+        return AmsGainText(QByteArrayView(reinterpret_cast<const char *>(buffer.data()), 2));
     });
 }
 
@@ -129,19 +159,13 @@ void TContinuousRead::readStatus()
         ValueText = StatusText = message;
         return;
     }
-    const auto reply = m_engine.TransferBuffer();
-    const int n = m_engine.TransferLength();
-    const auto highFirst = [&](int at) { return reply[size_t(at)] << 8 | reply[size_t(at + 1)]; };
+    const TAmsStatus status = AmsStatusOf(replyBytes());
     TopText = QStringLiteral("Operation:\tAMS Status Read\nResult:\t\tPASS");
-    StatusText = replyHex();
-    if (n >= 3)
-        Bi = highFirst(1);
-    if (n >= 5)
-        Bj = highFirst(3);
-    if (n >= 7)
-        Bk = highFirst(5);
-    Temperature.reset();
-    if (n >= 9)
-        Temperature = TemperatureOf(quint16(reply[7] | reply[8] << 8));
+    StatusText = status.Hex;
+    // A word the reply lacks keeps the last one read.
+    for (auto [word, value] : {std::pair{&Bi, status.Bi}, std::pair{&Bj, status.Bj}, std::pair{&Bk, status.Bk}})
+        if (value)
+            *word = value;
+    Temperature = status.Temperature;
     ValueText = QStringLiteral("Read Value:\t\t") + StatusText;
 }

@@ -4,6 +4,7 @@
 // at once on channel 0. The next read starts Interval ms after the previous
 // one ended, so a slow programmer never gets two reads at once.
 
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -12,6 +13,21 @@
 #include <optional>
 
 class TZenoScript;
+
+// The AMS sensor's status words of a reply (byte 0 is the answer code): "0x"
+// and bytes 1 on, three words high byte first, and the temperature of a
+// reply of nine bytes or more; the suite's single read and this window show
+// the same.
+struct TAmsStatus {
+    QString Hex;
+    std::optional<int> Bi, Bj, Bk, Temperature;
+    bool operator==(const TAmsStatus &) const = default;
+};
+TAmsStatus AmsStatusOf(QByteArrayView reply);
+// "Cordic Value:\t" and the reply's bytes 1 on.
+QString AmsCordicText(QByteArrayView reply);
+// "AGC Value:\t" and the gain of the read-data bytes, low byte first.
+QString AmsGainText(QByteArrayView bytes);
 
 class TContinuousRead : public QObject {
     Q_OBJECT
@@ -49,7 +65,8 @@ signals:
 
 private:
     QString cordicLine() const;
-    QString replyHex() const;
+    // The bytes of the last AMS reply.
+    QByteArrayView replyBytes() const;
     // Runs line; PASS with valueText, or FAIL with the engine's message.
     void readValue(const QString &line, const QString &operation, const std::function<QString()> &valueText);
     void readCordic();

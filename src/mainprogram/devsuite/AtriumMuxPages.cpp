@@ -60,7 +60,9 @@ TfAtriumAMSPage::TfAtriumAMSPage(TAtrium &state, QWidget *page)
     heBi = hexEdit(QStringLiteral("heBi"), 4, 0xFFFF);
     heBj = hexEdit(QStringLiteral("heBj"), 4, 0xFFFF);
     heBk = hexEdit(QStringLiteral("heBk"), 4, 0xFFFF);
+    // Degrees, as the continuous-read window shows them.
     heTemperature = hexEdit(QStringLiteral("heTemperature"), 4, 0xFFFF);
+    heTemperature->SetViewAsHex(false);
     btnAMSSingleRead = button(QStringLiteral("Single &Read"), QStringLiteral("btnAMSSingleRead"));
     btnAMSContinuousRead = button(QStringLiteral("&Continuous Read..."), QStringLiteral("btnAMSContinuousRead"));
     auto *statusLayout = new QFormLayout(status);
@@ -86,10 +88,10 @@ TfAtriumAMSPage::TfAtriumAMSPage(TAtrium &state, QWidget *page)
     btnCordicSingleRead = button(QStringLiteral("Single &Read"), QStringLiteral("btnCordicSingleRead"));
     btnCordicContinuousRead = button(QStringLiteral("&Continuous Read..."), QStringLiteral("btnCordicContinuousRead"));
     auto *cordicLayout = new QFormLayout(cordic);
-    auto *delayLabel = new QLabel(QStringLiteral("&Read Delay (ms)"));
-    delayLabel->setObjectName(QStringLiteral("labAMSCordicDelay"));
-    delayLabel->setBuddy(spAMSCordicDelay);
-    cordicLayout->addRow(delayLabel, spAMSCordicDelay);
+    labAMSCordicDelay = new QLabel(QStringLiteral("&Read Delay (ms)"));
+    labAMSCordicDelay->setObjectName(QStringLiteral("labAMSCordicDelay"));
+    labAMSCordicDelay->setBuddy(spAMSCordicDelay);
+    cordicLayout->addRow(labAMSCordicDelay, spAMSCordicDelay);
     cordicLayout->addRow(QStringLiteral("Mask"), heAMSCordicMask);
     auto *cordicButtons = new QHBoxLayout;
     cordicButtons->addWidget(btnCordicSingleRead);
@@ -127,7 +129,8 @@ void TfAtriumAMSPage::Refresh()
     const QSignalBlocker blocker(spAMSCordicDelay);
     spAMSCordicDelay->setValue(m_state.CordicDelay);
     heAMSCordicMask->SetIntValue(m_state.CordicMask);
-    for (QWidget *widget : {grAMSStatus, grAMSCordic, grReadAGC, static_cast<QWidget *>(spAMSCordicDelay)})
+    for (QWidget *widget : {grAMSStatus, grAMSCordic, grReadAGC, static_cast<QWidget *>(labAMSCordicDelay),
+                            static_cast<QWidget *>(spAMSCordicDelay)})
         widget->setVisible(m_state.Controls.Of(widget->objectName()).Visible);
     // The last status read: its words, and the temperature only when the reply had one.
     const TAtriumAmsStatus &status = m_state.AmsStatus;

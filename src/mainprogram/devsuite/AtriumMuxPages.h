@@ -34,6 +34,7 @@ public:
     QLineEdit *edAMSStatus;
     THexEdit *heBi, *heBj, *heBk, *heTemperature;
     QLabel *labTemp;
+    QLabel *labAMSCordicDelay;
     QSpinBox *spAMSCordicDelay;
     THexEdit *heAMSCordicMask;
     QPushButton *btnAMSSingleRead, *btnAMSContinuousRead, *btnCordicSingleRead, *btnCordicContinuousRead;

@@ -14,6 +14,7 @@
 #include "Common/project/FuseFrame.h"
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
+#include "support/AmsSensor.h"
 #include "support/TestSupport.h"
 #include "support/VexsimProcess.h"
 
@@ -54,12 +55,7 @@ inline TDeviceList &library()
                                     "<enum name=\"RCOSC\" offset=\"0x30\" text=\"RC oscillator\"/>"
                                     "</ProductionSignatureEnums>\t</Device>");
         vextest::writeFile(folder.filePath(QStringLiteral("RowTest.xml")), rowPart);
-        QByteArray ams = vextest::readAll(vextest::fixturePath(QStringLiteral("devices/XmegaTest.xml")));
-        ams.replace("<UniqueId>900</UniqueId>", "<UniqueId>903</UniqueId>")
-            .replace("<DeviceName>XmegaTest</DeviceName>", "<DeviceName>AmsTest</DeviceName>")
-            .replace("<MicroType>20</MicroType>", "<MicroType>24</MicroType>")
-            .replace("<SubSetAlgorithm>0</SubSetAlgorithm>", "<SubSetAlgorithm>129</SubSetAlgorithm>");
-        vextest::writeFile(folder.filePath(QStringLiteral("AmsTest.xml")), ams);
+        vextest::writeAmsDevice(QDir(folder.path()), "AmsTest", 903, 129);
         auto *list = new TDeviceList(nullptr, folder.path(), true);
         list->LoadDevices(false);
         return list;

@@ -36,15 +36,15 @@ TEST(AtriumSpecialResults, AmsStatusWordsAndTemperature)
 {
     // 8 bytes: three words, no temperature.
     const QByteArray eight("\x06\x01\x02\x03\x04\x05\x06\x07", 8);
-    EXPECT_EQ(AtriumAmsStatus(eight),
+    EXPECT_EQ(AmsStatusOf(eight),
               (TAtriumAmsStatus{QStringLiteral("0x01020304050607"), 0x0102, 0x0304, 0x0506, std::nullopt}));
     // Bytes 7 and 8 are the raw count low byte first: 400 gives 62.
     const QByteArray nine("\x06\x00\x01\x00\x02\x00\x03\x90\x01", 9);
-    EXPECT_EQ(AtriumAmsStatus(nine).Temperature, 62);
-    const TAtriumAmsStatus shortReply = AtriumAmsStatus(QByteArray("\x06\xAB", 2));
+    EXPECT_EQ(AmsStatusOf(nine).Temperature, 62);
+    const TAtriumAmsStatus shortReply = AmsStatusOf(QByteArray("\x06\xAB", 2));
     EXPECT_EQ(shortReply, (TAtriumAmsStatus{QStringLiteral("0xAB"), std::nullopt, std::nullopt, std::nullopt,
                                             std::nullopt}));
-    EXPECT_EQ(AtriumAmsStatus(QByteArray()).Hex, QStringLiteral("0x"));
+    EXPECT_EQ(AmsStatusOf(QByteArray()).Hex, QStringLiteral("0x"));
 }
 
 TEST(AtriumSpecialResults, BoxesOfTheReads)
