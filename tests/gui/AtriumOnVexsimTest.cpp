@@ -3,7 +3,9 @@
 // against the project's limits, the supply monitor while the programmer
 // falls silent (SIGUSR1), the programmer line once the link is lost, and a
 // verify and a blank check that fail at a byte changed in the target while
-// vexsim runs, and an AMS sensor's page and continuous reads.
+// vexsim runs; an AMS sensor's page and continuous reads; and a radio chip in
+// vexsim's socket: its NVR in the NVR view, the .NEF export and import, the
+// Tx power page and the Home ID.
 #include "mainprogram/devsuite/Atrium.h"
 
 #include "Common/devices/DeviceList.h"
@@ -11,6 +13,14 @@
 #include "Common/engine/ZenoScript.h"
 #include "Common/files/Hexfile.h"
 #include "Common/forms/BinaryPreview.h"
+#include "Common/forms/ExportNVRParameters.h"
+#include "Common/forms/NVRParametersFrame.h"
+#include "Common/ZenoInfo.h"
+#include "Common/files/PRJReader.h"
+#include "Common/files/ZNCReader.h"
+#include "Common/project/ProjectCompiler.h"
+#include "components/UtilsText.h"
+#include "sim/SimZWavePart.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "components/channel/KelvoFrame.h"
 #include "components/widgets/HexEdit.h"
@@ -33,6 +43,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
@@ -42,6 +54,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -61,7 +74,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(startVexsim());
         TZenoScript::ClearCache();
-        host.LoadShippedLibrary();
+        loadLibrary();
         startEngineOnPort(host, com, kelvo);
         area.resize(1024, 740);
         vextest::showActive(&area);
@@ -73,6 +86,8 @@ protected:
         QApplication::processEvents();
         stopVexsim();
     }
+
+    virtual void loadLibrary() { host.LoadShippedLibrary(); }
 
     virtual QStringList vexsimArguments()
     {
@@ -98,14 +113,20 @@ protected:
         vexsim.waitForFinished(10000);
     }
 
-    // The suite window on an ATmega328P base project powered by the
-    // programmer, its project settings followed by extra.
+    // The base project's source: the device on the programmer, powered by
+    // it, its project settings followed by extra.
+    QByteArray boardSource(const QByteArray &extra = {}) const
+    {
+        return "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=" + programmer + "\r\n"
+               "[Target]\r\nDevice Name=" + device + "\r\n[Config Structure]\r\nSPI Version=1\r\n"
+               "Powered by ZENO=1\r\n" + extra;
+    }
+
+    // The suite window on the base project (an ATmega328P unless the test
+    // names another device).
     TfAtrium &open(const QByteArray &extra = {})
     {
-        vextest::writeFile(dir.filePath("Board.ZENO"),
-                           "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=" + programmer + "\r\n"
-                           "[Target]\r\nDevice Name=" + device + "\r\n[Config Structure]\r\nSPI Version=1\r\n"
-                           "Powered by ZENO=1\r\n" + extra);
+        vextest::writeFile(dir.filePath("Board.ZENO"), boardSource(extra));
         vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
         suite = new TfAtrium(&area, host, dir.filePath("Board.VDS"));
         suite->show();
@@ -683,6 +704,303 @@ TEST_F(AtriumOnTheDemosVexsim, AWriteReadAndEntireVerifyAreByteExact)
     QByteArray expected = saved.size() > 0 ? QByteArray(saved.size(), char(0xFF)) : QByteArray(1, '\0');
     expected.replace(0x100, program.size(), program);
     EXPECT_EQ(saved.readAll().toHex(), expected.toHex());
+}
+
+// vexsim holding a compiled radio-chip project in its store, as one uploaded
+// there: its socket holds the project's part. The target's flash and NVR are
+// saved when vexsim ends.
+class AtriumOnAZWaveVexsim : public AtriumOnVexsim {
+protected:
+    AtriumOnAZWaveVexsim() { device = "ZM5101"; }
+
+    // The shipped radio chip, and a Zensys chip (the family whose suite shows
+    // the Home ID page) made from it.
+    void loadLibrary() override
+    {
+        const QString shipped = QDir::cleanPath(QStringLiteral(VEXTRON_FIXTURES_DIR "/../../data/Lib"));
+        const QString lib = dir.filePath("Lib");
+        QDir().mkpath(lib);
+        for (const char *name : {"ATmega328P", "ZM5101"})
+            QFile::copy(shipped + u'/' + QLatin1String(name) + ".xml", lib + u'/' + QLatin1String(name) + ".xml");
+        QByteArray zensys = vextest::readAll(shipped + "/ZM5101.xml");
+        zensys.replace("<UniqueId>301</UniqueId>", "<UniqueId>64302</UniqueId>")
+            .replace("<DeviceName>ZM5101</DeviceName>", "<DeviceName>ZensysTest</DeviceName>")
+            .replace("<MicroType>25</MicroType>", "<MicroType>14</MicroType>");
+        vextest::writeFile(lib + "/ZensysTest.xml", zensys);
+        host.state.DeviceLibrary = std::make_unique<TDeviceList>(nullptr, lib, true);
+        host.state.DeviceLibrary->LoadDevices(false);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(loadLibrary());
+        // Compiled and collected as the project manager does before an upload.
+        vextest::writeFile(dir.filePath("Board.ZENO"), boardSource(kSupply));
+        QByteArray report;
+        QBuffer out(&report);
+        out.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(CompileProjectQuietly(dir.filePath("Board.ZENO"), *host.state.DeviceLibrary, nullptr, &out))
+            << report.toStdString();
+        TZNCReader collection;
+        auto *project = new TPRJReader(&collection);
+        ASSERT_TRUE(project->LoadFromFile(dir.filePath("Board.PRJ"), true, false));
+        ASSERT_GE(collection.AddProjectToList(project, -1, dir.filePath("Board.PRJ")), 0);
+        ASSERT_TRUE(collection.SaveToFile(dir.filePath("Board.ZNC")));
+        AtriumOnVexsim::SetUp();
+    }
+
+    QStringList vexsimArguments() override
+    {
+        return {"--com", QString::number(com), "--store", dir.filePath("Board.ZNC"), "--save-target-flash",
+                saved("flash"), "--save-target-eeprom", saved("nvr")};
+    }
+
+    QString saved(const char *memory) const { return dir.filePath(QLatin1String(memory) + ".bin"); }
+    QByteArray savedBytes(const char *memory) { return vextest::readAll(saved(memory)); }
+
+    TfAtrium &openBoard() { return open(kSupply); }
+
+    // The boxes the button shows, the window's own and those told through
+    // the notifier.
+    QStringList boxesOf(QPushButton *button)
+    {
+        notifier.clear();
+        QStringList texts = click(button);
+        for (const auto &message : notifier.messages())
+            texts << message.text;
+        return texts;
+    }
+
+    // The device's page, once it shows.
+    template <typename Page> Page &show()
+    {
+        auto *page = suite->findChild<Page *>();
+        EXPECT_TRUE(page);
+        QWidget *tab = page->parentWidget();
+        EXPECT_TRUE(vextest::waitUntil([&] { return suite->pcWiz->isTabVisible(suite->pcWiz->indexOf(tab)); }));
+        suite->pcWiz->setCurrentWidget(tab);
+        QApplication::processEvents();
+        return *page;
+    }
+
+    TfAtriumBufferPage &eepromPage()
+    {
+        TfAtriumBufferPage &eeprom = *suite->BufferPages[size_t(TAtriumArea::Eeprom)];
+        suite->pcWiz->setCurrentWidget(&eeprom);
+        return eeprom;
+    }
+
+    static constexpr char kSupply[] = "PsuVoltage=3.3\r\nPsuError=200\r\n";
+};
+
+using P = TNVRParameters;
+
+TEST_F(AtriumOnAZWaveVexsim, TheNvrReadShowsItsFieldsAndAnEditedFieldIsWrittenBack)
+{
+    openBoard();
+    TfAtriumBufferPage &eeprom = eepromPage();
+    auto *panel = suite->findChild<TfAtriumNVRPanel *>();
+    ASSERT_TRUE(panel);
+    TfraNVRParameters &frame = *panel->NVRFrame;
+    QStringList boxes = click(eeprom.btnRead);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
+    TAtriumBuffer &buffer = suite->State().Buffer(TAtriumArea::Eeprom);
+    EXPECT_EQ(buffer.Data.left(256).toHex(' '), vextest::simFactoryNvr().toHex(' '));
+    const std::pair<int, const char *> shown[] = {{P::Rev, "0x01"},      {P::Ccal, "0x05"},   {P::Nvmcs, "0x04"},
+                                                  {P::Sawc, "0x0D3A50"}, {P::Nvms, "0x0040"}, {P::Nvmp, "0x0100"},
+                                                  {P::IdVen, "0x0658"},  {P::IdProd, "0x0200"}, {P::TxCal2, "0x1B"},
+                                                  {P::Hver, "0x01"}};
+    for (const auto &[field, text] : shown)
+        EXPECT_EQ(frame.Edit(field)->text(), QLatin1String(text)) << field;
+    EXPECT_EQ(frame.edNVRUUID->text().toUpper(), "0X5A3C0F1E2D4B69788796A5B4C3D2E1F0");
+    EXPECT_EQ(frame.Edit(P::Crc)->text(), frame.Edit(P::CalculatedCrc)->text());
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-nvr-read"));
+
+    vextest::typeInto(frame.Edit(P::Nvms), QStringLiteral("0x1234"));
+    vextest::tabOut(frame.Edit(P::Nvms));
+    EXPECT_EQ(buffer.Data.mid(0x19, 2).toHex(), "1234");
+    EXPECT_TRUE(buffer.Changed.contains(0x19) && buffer.Changed.contains(0x1A));
+    notifier.clear();
+    notifier.queueAnswer(mrYes); // the stored CRC is brought up to date
+    boxes = click(eeprom.btnWrite);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    EXPECT_TRUE(notifier.messages()[0].text.startsWith("Operation: Validate Sigma NVR CRC16 checksum"));
+    EXPECT_EQ(frame.Edit(P::Crc)->text(), frame.Edit(P::CalculatedCrc)->text());
+
+    stopVexsim();
+    EXPECT_EQ(savedBytes("nvr").toHex(' '), buffer.Data.left(256).toHex(' '));
+}
+
+// The .NEF's entries in the order the file holds them: "section|key=value".
+QStringList iniEntries(const QString &file)
+{
+    QStringList entries;
+    QString section;
+    for (const QByteArray &raw : vextest::readAll(file).split('\n')) {
+        const QString line = QString::fromLatin1(raw).trimmed();
+        if (line.startsWith(u'[') && line.endsWith(u']'))
+            section = line.mid(1, line.size() - 2);
+        else if (!line.isEmpty())
+            entries << section + u'|' + line;
+    }
+    return entries;
+}
+
+TEST_F(AtriumOnAZWaveVexsim, TheNvrExportOfTheReadFieldsIsImportedBack)
+{
+    openBoard();
+    TfAtriumBufferPage &eeprom = eepromPage();
+    TfraNVRParameters &frame = *suite->findChild<TfAtriumNVRPanel *>()->NVRFrame;
+    ASSERT_TRUE(click(eeprom.btnRead).value(0).contains("Result:  PASS"));
+    const QString uuid = frame.edNVRUUID->text();
+    const QString nef = dir.filePath("board.NEF");
+    host.saveAnswer = nef;
+    const auto confirm = [](QWidget *dialog) {
+        auto *list = qobject_cast<TfExportNVRParameters *>(dialog);
+        ASSERT_TRUE(list);
+        QTest::mouseClick(list->btnOK, Qt::LeftButton);
+    };
+    click(frame.btnExport, confirm);
+    ASSERT_EQ(host.asked.value(0), "Save NVR Export|" + TfraNVRParameters::FileFilter + "|NEF");
+
+    const struct {
+        const char *name, *type, *location, *value;
+    } sections[] = {
+        {"NVR layout revision (REV)", "BYTE", "0x0010", "0x01"},
+        {"Pin Swapping (PINS)", "BYTE", "0x0012", "0x00"},
+        {"USB Vendor ID (IDVEN)", "WORD", "0x002D", "0x0658"},
+        {"USB Product ID (IDPROD)", "WORD", "0x002F", "0x0200"},
+        {"Non-Volatile Memory Type (NVMT):", "BYTE", "0x0018", "0x02"},
+        {"Non-Volatile Memory Size (NVMS)", "WORD", "0x0019", "0x0040"},
+        {"Non-Volatile Memory Page Size (NVMP)", "WORD", "0x001B", "0x0100"},
+        {"Non-Volatile Memory Chip Select (NVMCS)", "BYTE", "0x0013", "0x04"},
+        {"SAW Center Frequency (SAWC)", "3BYTES", "0x0014", "0x0D3A50"},
+        {"SAW Bandwidth (SAWB)", "BYTE", "0x0017", "0x02"},
+        {"Universally Unique Identifier (UUID)", "HEXSTRING", "0x001D", nullptr},
+        {"Hardware Version (HVER)", "BYTE", "0x0080", "0x01"},
+    };
+    QStringList expected{"NVR|Count=12"};
+    for (int i = 0; i < 12; ++i) {
+        const QString section = QStringLiteral("NVR Param %1|").arg(i);
+        const auto &entry = sections[i];
+        expected << section + "Name=" + entry.name << section + "Type=" + entry.type
+                 << section + "Location=" + entry.location
+                 << section + "Value=" + (entry.value ? QString::fromLatin1(entry.value) : uuid)
+                 << section + "Import=1";
+    }
+    EXPECT_EQ(iniEntries(nef), expected);
+    const QStringList report = QString::fromLatin1(vextest::readAll(dir.filePath("board.TXT"))).split("\r\n");
+    EXPECT_EQ(report.mid(0, 3), (QStringList{"NVR REV:\t\t0x01", "NVR PINS:\t\t0x00", "NVR IDVEN:\t\t0x0658"}));
+    EXPECT_EQ(report.value(14), "NVR CRC16:\t\t" + frame.Edit(P::Crc)->text());
+    EXPECT_EQ(report.value(17), "Report") << report.join("|").toStdString();
+    auto *panel = suite->findChild<TfAtriumNVRPanel *>();
+    ASSERT_GT(panel->lvNVR->topLevelItemCount(), 0);
+    const int rows = panel->lvNVR->topLevelItemCount();
+    EXPECT_EQ(report.size(), 18 + rows + 1) << "the rows and the last line's end";
+    EXPECT_TRUE(report.value(18 + rows - 1).startsWith(panel->lvNVR->topLevelItem(rows - 1)->text(0)));
+    panel->pcNVR->setCurrentWidget(panel->lvNVR);
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-nvr-report"));
+    panel->pcNVR->setCurrentIndex(0);
+
+    // Edited and unticked, then the file taken back.
+    vextest::typeInto(frame.Edit(P::Nvms), QStringLiteral("0x1234"));
+    vextest::tabOut(frame.Edit(P::Nvms));
+    QTest::mouseClick(frame.Box(P::Sawb), Qt::LeftButton);
+    TAtriumBuffer &buffer = suite->State().Buffer(TAtriumArea::Eeprom);
+    ASSERT_EQ(buffer.Data.mid(0x19, 2).toHex(), "1234");
+    host.openAnswer = nef;
+    click(frame.btnImport, confirm);
+    EXPECT_EQ(frame.Edit(P::Nvms)->text(), "0x0040");
+    EXPECT_TRUE(frame.Box(P::Sawb)->isChecked());
+    EXPECT_TRUE(frame.Edit(P::Sawb)->isEnabled());
+    EXPECT_EQ(buffer.Data.left(256).toHex(' '), vextest::simFactoryNvr().toHex(' ')) << "the fields are written back";
+}
+
+TEST_F(AtriumOnAZWaveVexsim, TxPowerTransferWriteAndReadKeepTheImageCrc32)
+{
+    openBoard();
+    auto &power = show<TfAtriumTxPowerPage>();
+    ASSERT_TRUE(power.chUpdateBuffer->isChecked());
+    TAtriumBuffer &flash = suite->State().Buffer(TAtriumArea::Flash);
+    ASSERT_EQ(flash.Data.size(), 131072);
+    boxesOf(power.btnDefault);
+    QStringList boxes = boxesOf(power.btnTransferTo);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(flash.Data.mid(0x7FB2, 6).toHex(), "3f3f3f040404");
+    quint32 stored = 0, computed = 0;
+    EXPECT_TRUE(CalculateSigma500_Checksum(reinterpret_cast<const quint8 *>(flash.Data.constData()), 131072, stored,
+                                           computed));
+    EXPECT_TRUE(boxes[0].contains("updated to:\t" + gIntToHex(QStringLiteral("0x"), 8, computed)))
+        << boxes[0].toStdString();
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-txpower"));
+
+    const char *typed[] = {"0x3F", "0x30", "0x21", "0x04", "0x05", "0x06"};
+    for (size_t i = 0; i < power.Edits.size(); ++i) {
+        vextest::typeInto(power.Edits[i], QLatin1String(typed[i]));
+        vextest::tabOut(power.Edits[i]);
+    }
+    boxes = boxesOf(power.btnWriteSigmaPower);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "Operation:\tTx Power Options Write\nResult:\t\tPASS");
+    EXPECT_EQ(flash.Data.mid(0x7FB2, 6).toHex(), "3f3021040506");
+    EXPECT_TRUE(CalculateSigma500_Checksum(reinterpret_cast<const quint8 *>(flash.Data.constData()), 131072, stored,
+                                           computed));
+
+    boxesOf(power.btnDefault);
+    boxes = boxesOf(power.btnReadSigmaPower);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "Operation:\tTx Power Options Read\nResult:\t\tPASS\nBytes Read:\t0x3F3021040506");
+    EXPECT_EQ(power.Edits[1]->text(), "0x30");
+    EXPECT_EQ(power.Edits[5]->text(), "0x06");
+    boxesOf(power.btnDefault);
+    boxes = boxesOf(power.btnTransferIn);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].endsWith("\nBytes:\t0x3F3021040506")) << boxes[0].toStdString();
+    EXPECT_EQ(power.Edits[2]->text(), "0x21");
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-txpower-read"));
+
+    stopVexsim();
+    QByteArray expected(131072, char(0xFF));
+    expected.replace(0x7FB2, 6, flash.Data.mid(0x7FB2, 6));
+    expected.replace(131068, 4, flash.Data.right(4));
+    EXPECT_EQ(savedBytes("flash").toHex(), expected.toHex());
+}
+
+// A Zensys chip: the suite whose device shows the Home ID page.
+class AtriumOnAZensysVexsim : public AtriumOnAZWaveVexsim {
+protected:
+    AtriumOnAZensysVexsim() { device = "ZensysTest"; }
+};
+
+TEST_F(AtriumOnAZensysVexsim, TheHomeIdIsReadAndWritten)
+{
+    openBoard();
+    auto &special = show<TfAtriumSpecialPage>();
+    EXPECT_EQ(suite->pcWiz->currentWidget(), suite->tsSpecial);
+    QStringList boxes = click(special.btnReadHomeID);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "Operation:  Read Home ID\nResult:  PASS\nRead\t0xE7A5C3D1") << boxes[0].toStdString();
+    EXPECT_EQ(special.heHomeID->text(), "0xE7A5C3D1");
+    // The Zensys settings follow the Home ID, without a gap between them.
+    auto *zensys = suite->tsSpecial->findChild<QWidget *>(QStringLiteral("panZensys"));
+    ASSERT_TRUE(zensys);
+    EXPECT_LT(zensys->geometry().top() - special.geometry().bottom(), 24);
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-homeid"));
+
+    vextest::typeInto(special.heHomeID, QStringLiteral("0x12345678"));
+    vextest::tabOut(special.heHomeID);
+    boxes = click(special.btnWriteHomeID);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "Operation:  Write Home ID\nResult:  PASS") << boxes[0].toStdString();
+    vextest::typeInto(special.heHomeID, QStringLiteral("0x0"));
+    vextest::tabOut(special.heHomeID);
+    boxes = click(special.btnReadHomeID);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].endsWith("Read\t0x12345678")) << boxes[0].toStdString();
+    EXPECT_EQ(special.heHomeID->text(), "0x12345678");
 }
 
 } // namespace

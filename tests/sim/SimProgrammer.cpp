@@ -2,6 +2,7 @@
 #include "sim/SimLineSpeed.h"
 #include "sim/SimProtocolA.h"
 #include "sim/SimTarget.h"
+#include "sim/SimZWavePart.h"
 
 #include "Common/ZenoInfo.h"
 #include "Common/files/ZNCReader.h"
@@ -525,8 +526,6 @@ bool SimProgrammer::projectSensesTarget(const Node &node, int page)
 
 void SimProgrammer::followStoredDevice(Node &node)
 {
-    if (node.flashUnitSet)
-        return;
     const auto table = node.flashPages.find(0);
     if (table == node.flashPages.end() || table->second.size() < 2)
         return;
@@ -537,8 +536,25 @@ void SimProgrammer::followStoredDevice(Node &node)
         || header->second.mid(offsetof(ZENO_HEADER, Magic), 4) != QByteArray("VXTR"))
         return;
     const int align = quint8(header->second[at]) | quint8(header->second[at + 1]) << 8;
-    if (align > 0)
-        node.target.setUnit(SimMemory::Flash, align);
+    const quint8 family = followStoredPartOf(node, header->second, start + 1);
+    if (align > 0 && !node.flashUnitSet)
+        node.target.setUnit(SimMemory::Flash, simFlashUnit(family, align));
+}
+
+quint8 SimProgrammer::followStoredPartOf(Node &node, const QByteArray &header, int configPage)
+{
+    const auto config = node.flashPages.find(configPage);
+    constexpr qsizetype at = offsetof(NEW_CONFIG_IMAGE, MicroType);
+    if (config == node.flashPages.end() || config->second.size() <= at
+        || header.size() < qsizetype(offsetof(ZENO_HEADER, EepromSize) + 4))
+        return 0;
+    const auto word = [&header](qsizetype at) {
+        return qint32(quint8(header[at]) | quint8(header[at + 1]) << 8 | quint8(header[at + 2]) << 16
+                      | quint32(quint8(header[at + 3])) << 24);
+    };
+    const quint8 family = quint8(config->second[at]);
+    followStoredPart(node.target, family, word(offsetof(ZENO_HEADER, FlashSize)), word(offsetof(ZENO_HEADER, EepromSize)));
+    return family;
 }
 
 bool SimProgrammer::reflashFromStore(Node &node)

@@ -438,7 +438,9 @@ public:
     // only once its last byte has arrived).
     // A flash set so keeps its unit; otherwise the target's flash is
     // addressed in pages of the device of the first project the store holds
-    // (set or uploaded), as the suite addresses that device.
+    // (set or uploaded), as the suite addresses that device; and the socket
+    // holds that device's part: its family, and a Z-Wave chip's memories
+    // (SimZWavePart.h).
     void setTargetMemory(int node, SimMemory memory, int size, int unit);
     void setTargetBytes(int node, SimMemory memory, int address, const QByteArray &bytes);
     // The part on the socket: its signature, JTAG id and whether it answers.
@@ -529,6 +531,8 @@ private:
     static bool storeHoldsProjectAt(const Node &node, int page);
     static bool projectSensesTarget(const Node &node, int page);
     static void followStoredDevice(Node &node);
+    // The stored project's family (0 when its configuration is not there yet).
+    static quint8 followStoredPartOf(Node &node, const QByteArray &header, int configPage);
     static void blankCheckFailureInto(const Node &node, QByteArray &block);
     // REBOOT_ME with a firmware update first in the store: true when the node re-flashes.
     static bool reflashFromStore(Node &node);

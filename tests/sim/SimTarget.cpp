@@ -1,4 +1,5 @@
 #include "sim/SimTarget.h"
+#include "sim/SimZWavePart.h"
 
 #include <algorithm>
 
@@ -213,7 +214,7 @@ std::optional<QByteArray> SimTarget::familyFuseReply(quint8 command, const QByte
 {
     if (command != Cmd::FuseRead && command != Cmd::FuseWrite)
         return std::nullopt;
-    if (family() == kZWaveFamily) {
+    if (isSimZWaveFamily(family())) {
         if (command == Cmd::FuseRead)
             return data.isEmpty() ? kAckReply + bigEndian(m_homeId, 4) : kNackReply;
         if (data.size() != 4)

@@ -40,7 +40,8 @@
 //   6, keyed by the record with its value bytes 1, 3, 6 and 8 cleared);
 //   the reads (35, 37) and the writes answer 06 and the value stored (0xFF
 //   when none is); a part whose fuses do not take (setFuseWritesFail) NACKs
-//   NIMB_FUSE_WRITE and keeps the values it had. On a Z-Wave part (family 25) NIMB_FUSE_READ without data
+//   NIMB_FUSE_WRITE and keeps the values it had. On a Z-Wave part (family 14
+//   or 25, SimZWavePart.h) NIMB_FUSE_READ without data
 //   answers 06 and the 4-byte home id, high byte first, and NIMB_FUSE_WRITE
 //   of 4 bytes sets it (answer 06 00). On an AMS sensor (family 24) the
 //   second memory is the register file, values high byte first:
@@ -97,6 +98,7 @@ public:
     void setBytes(SimMemory memory, int address, const QByteArray &bytes);
     QByteArray bytes(SimMemory memory, int address, int count) const;
     int unit(SimMemory memory) const;
+    int size(SimMemory memory) const { return int(this->memory(memory).bytes.size()); }
 
     void setSupply(const SimSupply &supply) { m_supply = supply; }
     const SimSupply &supply() const { return m_supply; }

@@ -3,6 +3,9 @@
 // ranges past the end, and when bytes arrive and leave at a given rate.
 #include "sim/SimPacedLine.h"
 #include "sim/SimTarget.h"
+#include "sim/SimZWavePart.h"
+
+#include "Common/ZenoInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +70,41 @@ TEST(SimTarget, ZWaveFlashWritesNeverCrossA2048ByteBoundary)
     EXPECT_EQ(target.reply(30, QByteArray::fromHex("0102")), kNack);
     EXPECT_EQ(target.reply(34, QByteArray::fromHex("07FE")), kAck);
     EXPECT_EQ(target.reply(30, QByteArray::fromHex("0102")), kAck);
+}
+
+// The part of the stored device: a 500-series chip with its memories and
+// factory NVR, a Zensys chip with its home id only, an AVR part unchanged;
+// the store's later pages leave a part that is already the device's alone.
+TEST(SimTarget, TheSocketTakesTheStoredDevicesPart)
+{
+    SimTarget sigma;
+    followStoredPart(sigma, 25, 131072, 256);
+    EXPECT_EQ(sigma.family(), 25);
+    EXPECT_EQ(sigma.size(SimMemory::Flash), 131072);
+    EXPECT_EQ(sigma.unit(SimMemory::Flash), 1);
+    const QByteArray nvr = sigma.bytes(SimMemory::Second, 0, 1024);
+    ASSERT_EQ(nvr.size(), 256);
+    quint16 stored = 0, computed = 0;
+    EXPECT_TRUE(CalculateNVRChecksum(reinterpret_cast<const quint8 *>(nvr.constData()), stored, computed))
+        << std::hex << stored << " " << computed;
+    EXPECT_EQ(nvr.mid(0x10, 3).toHex(), "010500");
+    EXPECT_EQ(sigma.reply(35, {}), kAck + QByteArray::fromHex("E7A5C3D1"));
+    sigma.setBytes(SimMemory::Flash, 0x7FB2, QByteArray::fromHex("3F"));
+    followStoredPart(sigma, 25, 131072, 256);
+    EXPECT_EQ(sigma.bytes(SimMemory::Flash, 0x7FB2, 1).toHex(), "3f");
+
+    SimTarget zensys;
+    followStoredPart(zensys, 14, 131072, 256);
+    EXPECT_EQ(zensys.family(), 14);
+    EXPECT_EQ(zensys.size(SimMemory::Flash), 64 * 1024);
+    EXPECT_EQ(zensys.reply(36, QByteArray::fromHex("12345678")), kAck + QByteArray(1, 0));
+    EXPECT_EQ(zensys.reply(35, {}), kAck + QByteArray::fromHex("12345678"));
+
+    SimTarget avr;
+    followStoredPart(avr, 0, 32768, 1024);
+    EXPECT_EQ(avr.family(), 0);
+    EXPECT_TRUE(avr.loadedConfig().isEmpty());
+    EXPECT_EQ(avr.size(SimMemory::Second), 4 * 1024);
 }
 
 // A configuration whose family byte (configuration byte 52) is family.

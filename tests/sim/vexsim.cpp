@@ -50,8 +50,11 @@
 // (--demo, --store or uploaded; bytes without one); --target-page makes it
 // pages of N bytes whatever the store holds. The part is of the family the
 // configuration loaded into the programmer names (the suite loads its
-// project's before each operation): an AMS sensor's second memory is its
-// register file, the gain at 0x2C low byte first.
+// project's before each operation), and until one is loaded of the stored
+// device's: an AMS sensor's second memory is its register file, the gain at
+// 0x2C low byte first; a Z-Wave chip keeps its home id, and a 500-series chip
+// has the device's flash and a 256-byte NVR with its factory block
+// (sim/SimZWavePart.h).
 #include "sim/SimControl.h"
 #include "sim/SimDemo.h"
 #include "sim/SimLineServer.h"
@@ -118,6 +121,12 @@ constexpr char kUsage[] =
     "              [--save-target-flash FILE] [--save-target-eeprom FILE] [--target-page N]\n"
     "              [--updater classic|kodo1|zeno3 [--type N] [--container FILE] [--save-flash FILE]]\n";
 
+constexpr char kTargetNote[] =
+    "The target in the socket is the part of the device of the first project the store\n"
+    "holds: its flash pages (unless --target-page N), its family, and for a Z-Wave chip\n"
+    "its home id and, on a 500-series chip, the device's flash and a 256-byte NVR\n"
+    "with a factory block.\n";
+
 [[noreturn]] void usage(const QString &problem)
 {
     std::fprintf(stderr, "vexsim: %s\n%s", qPrintable(problem), kUsage);
@@ -161,6 +170,7 @@ Options parse(const QStringList &arguments)
         const QString &option = arguments[i];
         if (option == QLatin1String("--help")) {
             std::fputs(kUsage, stdout);
+            std::fputs(kTargetNote, stdout);
             std::fputs(vextest::SimControl::kHelp, stdout);
             std::exit(0);
         }

@@ -381,8 +381,8 @@ void TfAtrium::MoveTabs(bool toWindow)
         // The Z-Wave settings of the SPI page belong to the Special Options page here.
         if (QWidget *zensys = findChild<QWidget *>(QStringLiteral("panZensys"))) {
             m_zensysHome = zensys->parentWidget();
-            tsSpecial->layout()->addWidget(zensys);
-            static_cast<QVBoxLayout *>(tsSpecial->layout())->addStretch();
+            // Right below the Home ID, the page's stretch under both.
+            static_cast<QVBoxLayout *>(tsSpecial->layout())->insertWidget(1, zensys);
         }
         // A device picked on the Target Device page is checked there, below
         // the state machine that reads it.

@@ -273,6 +273,14 @@ void TfAtriumNVRPanel::Refresh()
     setVisible(box.Visible);
     chShowNVRDetails->setChecked(box.Checked);
     panNVR->setVisible(m_state.Controls.Of(panNVR->objectName()).Visible);
+    // The report the buffer's NVR decodes to; the export's text report ends with its rows.
+    if (m_shownReport == m_state.lvNVR)
+        return;
+    m_shownReport = m_state.lvNVR;
+    lvNVR->clear();
+    for (const auto &[parameter, value] : m_shownReport)
+        lvNVR->addTopLevelItem(new QTreeWidgetItem({parameter, value}));
+    lvNVR->resizeColumnToContents(0);
 }
 
 QPushButton *makeSetMultiPlexerButton(TAtrium &state, QWidget *parent)

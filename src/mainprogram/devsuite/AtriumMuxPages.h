@@ -5,9 +5,12 @@
 // button of the multiplexer programmer. Each fills the page control's empty
 // page it is given and follows the state.
 
+#include <QList>
+#include <QString>
 #include <QWidget>
 
 #include <array>
+#include <utility>
 
 class QCheckBox;
 class QLabel;
@@ -87,6 +90,7 @@ public:
 
 private:
     TAtrium &m_state;
+    QList<std::pair<QString, QString>> m_shownReport;
 };
 
 // "&Set MUX Channel...", shown for the multiplexer programmer only.
