@@ -18,6 +18,11 @@
 #include "mainprogram/devsuite/BlockFill.h"
 #include "mainprogram/devsuite/MonitorSupply.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
+#include "mainprogram/mainwindow/DocumentWindows.h"
+#include "mainprogram/mainwindow/MainSuite.h"
+#include "mainprogram/settings/Setup.h"
+#include "platform/ProgramFolders.h"
+#include "platform/RegIniFile.h"
 #include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
 #include "support/VexsimProcess.h"
@@ -30,6 +35,10 @@
 
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -42,6 +51,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -511,6 +521,105 @@ TEST_F(AtriumOnTheDemosVexsim, AWriteReadAndEntireVerifyAreByteExact)
     QByteArray expected = saved.size() > 0 ? QByteArray(saved.size(), char(0xFF)) : QByteArray(1, '\0');
     expected.replace(0x100, program.size(), program);
     EXPECT_EQ(saved.readAll().toHex(), expected.toHex());
+}
+
+// The suite inside Vextools' own main window, opened from its command line
+// on a project beside vexsim: an operation leaves the window where it was.
+TEST(AtriumInVextools, AnOperationLeavesTheSuiteWindowWhereItWas)
+{
+    constexpr int com = 36;
+    QDir(platform::registryRootFolder(platform::RegistryRoot::CurrentUser)).removeRecursively();
+    TZenoScript::ClearCache();
+    QProcess vexsim;
+    QString port, error;
+    ASSERT_TRUE(vextest::startVexsim(vexsim, QStringLiteral(VEXSIM_PATH), QProcessEnvironment::systemEnvironment(),
+                                     {"--com", QString::number(com), "--target-page", "128"}, port, error))
+        << error.toStdString();
+    const auto stopVexsim = qScopeGuard([&vexsim] {
+        ::kill(pid_t(vexsim.processId()), SIGTERM);
+        vexsim.waitForFinished(10000);
+    });
+    ASSERT_TRUE(platform::TRegIniFile(TVextron::kToolsKey).WriteString("General", "COM Port", QStringLiteral("COM%1").arg(com)));
+    QTemporaryDir dir;
+    vextest::writeFile(dir.filePath("Board.ZENO"),
+                       "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Tindle Series III/IV\r\n"
+                       "[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nSPI Version=1\r\nPowered by ZENO=1\r\n");
+    vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+    TDocumentWindows::Clear();
+    RegisterAtriumWindows();
+    const auto unregister = qScopeGuard([] { TDocumentWindows::Clear(); });
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier scoped{notifier};
+
+    TfVextron window({dir.filePath("Board.VDS")});
+    TfSetup setup(window.State(), nullptr);
+    window.SetSetupDialog(&setup);
+    // The status bar shows on a screen wider than 1024 pixels.
+    if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && screen->geometry().width() <= 1024)
+        window.ApplyScreenWidth(1280);
+    window.show();
+    TfAtrium *found = nullptr;
+    ASSERT_TRUE(vextest::waitUntil([&] {
+        for (QMdiSubWindow *sub : window.mdiArea->subWindowList())
+            if (auto *atrium = qobject_cast<TfAtrium *>(sub->widget()))
+                found = atrium;
+        return found != nullptr && found->isVisible();
+    })) << "the command line's .VDS opened no development suite";
+    const auto closeDocuments = qScopeGuard([&window] { window.mdiArea->closeAllSubWindows(); });
+    TfAtrium &suite = *found;
+    auto *sub = qobject_cast<QMdiSubWindow *>(suite.parentWidget());
+    ASSERT_NE(sub, nullptr);
+    TfAtriumBufferPage &flash = *suite.BufferPages[size_t(TAtriumArea::Flash)];
+    suite.pcWiz->setCurrentWidget(&flash);
+    QApplication::processEvents();
+
+    // Where the window's frame and client, and the page's controls, lie.
+    const auto placement = [&] {
+        QStringList where;
+        const auto add = [&where](const char *name, const QRect &rect) {
+            where << QStringLiteral("%1 %2,%3 %4x%5").arg(QLatin1String(name)).arg(rect.x()).arg(rect.y())
+                         .arg(rect.width()).arg(rect.height());
+        };
+        add("main window", window.frameGeometry());
+        add("suite frame", sub->geometry());
+        add("suite client", QRect(suite.mapTo(&window, QPoint()), suite.size()));
+        add("page", QRect(flash.mapTo(&window, QPoint()), flash.size()));
+        add("Read", QRect(flash.btnRead->mapTo(&window, QPoint()), flash.btnRead->size()));
+        return where.join(u'\n').toStdString();
+    };
+    const std::string before = placement();
+    QStringList boxes;
+    std::string during;
+    std::optional<bool> progressShown;
+    QTimer answer;
+    answer.setInterval(2);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (!suite.State().OperationRunning)
+            return;
+        if (const std::string now = placement(); now != before && during.empty())
+            during = now;
+        // The bar stands where the page's status bar stood.
+        if (suite.progress->isVisible()) {
+            progressShown = flash.isAncestorOf(suite.progress)
+                && suite.progress->mapTo(&flash, QPoint()).y() + suite.progress->height() <= flash.height();
+        }
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (auto *range = qobject_cast<TfBlockFill *>(dialog)) {
+            range->btnOK->click();
+        } else if (auto *form = qobject_cast<TMessageForm *>(dialog)) {
+            boxes << form->Message()->text();
+            form->Button(mbOK)->click();
+        }
+    });
+    answer.start();
+    QTest::mouseClick(flash.btnRead, Qt::LeftButton);
+    answer.stop();
+    ASSERT_EQ(boxes.size(), 1);
+    ASSERT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
+    EXPECT_EQ(during, std::string()) << "before the operation:\n" << before;
+    EXPECT_EQ(progressShown, true) << "the progress bar stood elsewhere or never showed";
+    QApplication::processEvents();
+    EXPECT_EQ(placement(), before);
 }
 
 } // namespace
