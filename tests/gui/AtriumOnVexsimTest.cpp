@@ -607,6 +607,8 @@ TEST(AtriumInVextools, AnOperationLeavesTheSuiteWindowWhereItWas)
         if (auto *range = qobject_cast<TfBlockFill *>(dialog)) {
             range->btnOK->click();
         } else if (auto *form = qobject_cast<TMessageForm *>(dialog)) {
+            if (boxes.isEmpty())
+                vextest::saveSnapshot(&window, QStringLiteral("AtriumInVextools-result"));
             boxes << form->Message()->text();
             form->Button(mbOK)->click();
         }

@@ -445,8 +445,6 @@ void TfVextron::buildStatusBar()
     for (size_t i = 0; i < sbPanels.size(); ++i) {
         sbPanels[i] = new QLabel;
         sbPanels[i]->setMinimumWidth(kPanelWidths[i]);
-        // A long text is cut at the panel's edge rather than widening the window.
-        sbPanels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         statusBar()->addWidget(sbPanels[i], i + 1 == sbPanels.size() ? 1 : 0);
     }
 }
