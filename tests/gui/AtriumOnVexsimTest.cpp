@@ -3,7 +3,8 @@
 // against the project's limits, the supply monitor while the programmer
 // falls silent (SIGUSR1), the programmer line once the link is lost, and a
 // verify and a blank check that fail at a byte changed in the target while
-// vexsim runs.
+// vexsim runs; and the suite inside Vextools' own main window, which an
+// operation leaves where it was.
 #include "mainprogram/devsuite/Atrium.h"
 
 #include "Common/devices/DeviceList.h"
