@@ -3,9 +3,10 @@
 // against the project's limits, the supply monitor while the programmer
 // falls silent (SIGUSR1), the programmer line once the link is lost, and a
 // verify and a blank check that fail at a byte changed in the target while
-// vexsim runs; an AMS sensor's page and continuous reads; and a radio chip in
+// vexsim runs; an AMS sensor's page and continuous reads; a radio chip in
 // vexsim's socket: its NVR in the NVR view, the .NEF export and import, the
-// Tx power page and the Home ID.
+// Tx power page and the Home ID; and the suite inside Vextools' own main
+// window, which an operation leaves where it was.
 #include "mainprogram/devsuite/Atrium.h"
 
 #include "Common/devices/DeviceList.h"
@@ -30,7 +31,12 @@
 #include "mainprogram/devsuite/BlockFill.h"
 #include "mainprogram/devsuite/MonitorSupply.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
+#include "mainprogram/mainwindow/DocumentWindows.h"
+#include "mainprogram/mainwindow/MainSuite.h"
+#include "mainprogram/settings/Setup.h"
 #include "mainprogram/tools/ContinuousRead.h"
+#include "platform/ProgramFolders.h"
+#include "platform/RegIniFile.h"
 #include "support/AmsSensor.h"
 #include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
@@ -47,6 +53,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -61,6 +71,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -1001,6 +1012,107 @@ TEST_F(AtriumOnAZensysVexsim, TheHomeIdIsReadAndWritten)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].endsWith("Read\t0x12345678")) << boxes[0].toStdString();
     EXPECT_EQ(special.heHomeID->text(), "0x12345678");
+}
+
+// The suite inside Vextools' own main window, opened from its command line
+// on a project beside vexsim: an operation leaves the window where it was.
+TEST(AtriumInVextools, AnOperationLeavesTheSuiteWindowWhereItWas)
+{
+    constexpr int com = 36;
+    QDir(platform::registryRootFolder(platform::RegistryRoot::CurrentUser)).removeRecursively();
+    TZenoScript::ClearCache();
+    QProcess vexsim;
+    QString port, error;
+    ASSERT_TRUE(vextest::startVexsim(vexsim, QStringLiteral(VEXSIM_PATH), QProcessEnvironment::systemEnvironment(),
+                                     {"--com", QString::number(com), "--target-page", "128"}, port, error))
+        << error.toStdString();
+    const auto stopVexsim = qScopeGuard([&vexsim] {
+        ::kill(pid_t(vexsim.processId()), SIGTERM);
+        vexsim.waitForFinished(10000);
+    });
+    ASSERT_TRUE(platform::TRegIniFile(TVextron::kToolsKey).WriteString("General", "COM Port", QStringLiteral("COM%1").arg(com)));
+    QTemporaryDir dir;
+    vextest::writeFile(dir.filePath("Board.ZENO"),
+                       "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Tindle Series III/IV\r\n"
+                       "[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nSPI Version=1\r\nPowered by ZENO=1\r\n");
+    vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+    TDocumentWindows::Clear();
+    RegisterAtriumWindows();
+    const auto unregister = qScopeGuard([] { TDocumentWindows::Clear(); });
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier scoped{notifier};
+
+    TfVextron window({dir.filePath("Board.VDS")});
+    TfSetup setup(window.State(), nullptr);
+    window.SetSetupDialog(&setup);
+    // The status bar shows on a screen wider than 1024 pixels.
+    if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && screen->geometry().width() <= 1024)
+        window.ApplyScreenWidth(1280);
+    window.show();
+    TfAtrium *found = nullptr;
+    ASSERT_TRUE(vextest::waitUntil([&] {
+        for (QMdiSubWindow *sub : window.mdiArea->subWindowList())
+            if (auto *atrium = qobject_cast<TfAtrium *>(sub->widget()))
+                found = atrium;
+        return found != nullptr && found->isVisible();
+    })) << "the command line's .VDS opened no development suite";
+    const auto closeDocuments = qScopeGuard([&window] { window.mdiArea->closeAllSubWindows(); });
+    TfAtrium &suite = *found;
+    auto *sub = qobject_cast<QMdiSubWindow *>(suite.parentWidget());
+    ASSERT_NE(sub, nullptr);
+    TfAtriumBufferPage &flash = *suite.BufferPages[size_t(TAtriumArea::Flash)];
+    suite.pcWiz->setCurrentWidget(&flash);
+    QApplication::processEvents();
+
+    // Where the window's frame and client, and the page's controls, lie.
+    const auto placement = [&] {
+        QStringList where;
+        const auto add = [&where](const char *name, const QRect &rect) {
+            where << QStringLiteral("%1 %2,%3 %4x%5").arg(QLatin1String(name)).arg(rect.x()).arg(rect.y())
+                         .arg(rect.width()).arg(rect.height());
+        };
+        add("main window", window.frameGeometry());
+        add("suite frame", sub->geometry());
+        add("suite client", QRect(suite.mapTo(&window, QPoint()), suite.size()));
+        add("page", QRect(flash.mapTo(&window, QPoint()), flash.size()));
+        add("Read", QRect(flash.btnRead->mapTo(&window, QPoint()), flash.btnRead->size()));
+        return where.join(u'\n').toStdString();
+    };
+    const std::string before = placement();
+    QStringList boxes;
+    std::string during;
+    std::optional<bool> progressShown;
+    QTimer answer;
+    answer.setInterval(2);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (!suite.State().OperationRunning)
+            return;
+        if (const std::string now = placement(); now != before && during.empty())
+            during = now;
+        // The bar stands where the page's status bar stood.
+        if (suite.progress->isVisible()) {
+            progressShown = flash.isAncestorOf(suite.progress)
+                && suite.progress->mapTo(&flash, QPoint()).y() + suite.progress->height() <= flash.height();
+        }
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (auto *range = qobject_cast<TfBlockFill *>(dialog)) {
+            range->btnOK->click();
+        } else if (auto *form = qobject_cast<TMessageForm *>(dialog)) {
+            if (boxes.isEmpty())
+                vextest::saveSnapshot(&window, QStringLiteral("AtriumInVextools-result"));
+            boxes << form->Message()->text();
+            form->Button(mbOK)->click();
+        }
+    });
+    answer.start();
+    QTest::mouseClick(flash.btnRead, Qt::LeftButton);
+    answer.stop();
+    ASSERT_EQ(boxes.size(), 1);
+    ASSERT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
+    EXPECT_EQ(during, std::string()) << "before the operation:\n" << before;
+    EXPECT_EQ(progressShown, true) << "the progress bar stood elsewhere or never showed";
+    QApplication::processEvents();
+    EXPECT_EQ(placement(), before);
 }
 
 } // namespace

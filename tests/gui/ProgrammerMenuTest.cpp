@@ -143,6 +143,27 @@ TEST_F(ProgrammerMenuTest, ReportsAreWrittenAndReadBack)
     EXPECT_GT(deviceText->size(), 100);
 }
 
+// A programmer that does not answer: the box names the link's settings,
+// stop bits among them, and offers the help on them.
+TEST_F(ProgrammerMenuTest, AProgrammerThatDoesNotAnswerIsReportedWithTheLinkAndHelp)
+{
+    TZenoComs &link = window->State().ScriptEngine->Coms();
+    link.SetTimeout(100);
+    sim.setSilentAfter(0, 0);
+    notifier.clear();
+    trigger("actCreateProgReport");
+    ASSERT_EQ(notifier.messages().size(), 1);
+    const auto &box = notifier.messages()[0];
+    const int fast = window->State().ScriptEngine->FastBaudRate;
+    const QString rates = fast == 38400 ? QStringLiteral("Baud Rate:\t38400") : QStringLiteral("Baud Rates:\t38400 and %1").arg(fast);
+    EXPECT_EQ(box.text, QStringLiteral("Failed to communicate with attached programmer, using:\n\nCom Port:\tCOM%1\n%2\n"
+                                       "Address\t\t0\nStop Bits:\t1\nTimeout:\t100ms.\n\nERROR - Communication Timeout.")
+                            .arg(kCom)
+                            .arg(rates));
+    EXPECT_EQ(box.type, mtError);
+    EXPECT_EQ(box.buttons, TMsgDlgButtons({mbOK, mbHelp}));
+}
+
 TEST_F(ProgrammerMenuTest, TheTextModeBoxOffersItsWaysOn)
 {
     QStringList pressed;

@@ -195,7 +195,7 @@ bool TZenoScript::CheckComPort(bool raiseToFastRate, int channel, bool showMessa
                                       "change try changing the number of Stop Bits 1.");
         }
         if (showMessage)
-            platform::currentNotifier().showMessage(message, mtError, {mbOK});
+            platform::currentNotifier().showMessage(message, mtError, {mbOK, mbHelp});
         return false;
     }
 

@@ -165,9 +165,10 @@ TfAtrium::TfAtrium(QMdiArea *area, TMainWindowHost &host, const QString &fileNam
     layout->addWidget(pcWiz, 1);
     layout->addWidget(labProg);
     layout->addWidget(makeSetMultiPlexerButton(*m_state, this), 0, Qt::AlignLeft);
-    progress = new QProgressBar(this);
+    // It stands on the buffer page that runs an operation, in the place of
+    // the page's status bar.
+    progress = new QProgressBar(BufferPages[size_t(TAtriumArea::Flash)]);
     progress->setObjectName(QStringLiteral("progress"));
-    layout->addWidget(progress);
     ConnectOperationButtons(*this, *m_state, progress);
     BindResultBox(*this, *m_state);
 

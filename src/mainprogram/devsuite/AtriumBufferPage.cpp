@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -139,6 +141,13 @@ TfAtriumBufferPage::TfAtriumBufferPage(TAtrium &state, TAtriumArea area, const Q
         status->addWidget(sbPanels[size_t(i)], i == 3 ? 1 : 0);
     }
 
+    // The status bar's place keeps its height whichever of the two it shows,
+    // so the page's controls stay where they are during an operation.
+    auto *statusPlace = new QWidget(this);
+    m_statusPlace = new QStackedLayout(statusPlace);
+    m_statusPlace->addWidget(status);
+    statusPlace->setFixedHeight(status->sizeHint().height());
+
     auto *middle = new QHBoxLayout;
     middle->addWidget(bufferBox);
     middle->addWidget(grid, 1);
@@ -146,7 +155,7 @@ TfAtriumBufferPage::TfAtriumBufferPage(TAtrium &state, TAtriumArea area, const Q
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(filePanel);
     layout->addLayout(middle, 1);
-    layout->addWidget(status);
+    layout->addWidget(statusPlace);
 
     const auto run = [this](auto handler) {
         return [this, handler] {
@@ -166,6 +175,17 @@ TfAtriumBufferPage::TfAtriumBufferPage(TAtrium &state, TAtriumArea area, const Q
     connect(chReload, &QCheckBox::clicked, this, [this](bool checked) { m_state.chReloadClick(m_area, false, checked); });
     connect(chAutoUpload, &QCheckBox::clicked, this,
             [this](bool checked) { m_state.chReloadClick(m_area, true, checked); });
+}
+
+void TfAtriumBufferPage::ShowProgress(QProgressBar *bar)
+{
+    if (!bar) {
+        m_statusPlace->setCurrentIndex(0);
+        return;
+    }
+    if (m_statusPlace->indexOf(bar) < 0)
+        m_statusPlace->addWidget(bar);
+    m_statusPlace->setCurrentWidget(bar);
 }
 
 QPushButton *TfAtriumBufferPage::button(const QString &caption, const QString &name)

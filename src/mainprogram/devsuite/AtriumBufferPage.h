@@ -13,6 +13,8 @@
 
 class QCheckBox;
 class QLabel;
+class QProgressBar;
+class QStackedLayout;
 class QMenu;
 class QPushButton;
 class THexEditor;
@@ -49,6 +51,9 @@ public:
     void ReloadGrid();
     // Moves the grid's cursor (Goto Address).
     void MoveCursor(qint64 position);
+    // While an operation reports its pages, its progress bar stands in the
+    // place of the page's status bar; null gives the place back.
+    void ShowProgress(QProgressBar *bar);
 
     QLabel *labFile;
     TPathEdit *edFile;
@@ -72,6 +77,8 @@ private:
     // The grid's selection; one byte under the cursor is no selection.
     void pushSelection();
     void show(QWidget *widget, const QString &name);
+
+    QStackedLayout *m_statusPlace = nullptr;
 
     TAtrium &m_state;
     TAtriumArea m_area;

@@ -6,6 +6,7 @@
 #include "Common/forms/QorMessageDlg.h"
 #include "Common/project/EditorControls.h"
 #include "components/widgets/HexEdit.h"
+#include "mainprogram/devsuite/AtriumBufferPage.h"
 #include "mainprogram/devsuite/MonitorSupply.h"
 #include "mainprogram/tools/ContinuousRead.h"
 
@@ -110,15 +111,22 @@ void ConnectOperationButtons(QWidget &window, TAtrium &state, QProgressBar *prog
         if (engine && state.Device())
             TfContinuousRead::Display(mode, *engine, firstValue, state.Device()->SubSetAlgorithm, mask, delay, &window);
     };
-    // The bar takes room only while an operation reports its pages.
+    // Out of sight until an operation reports its pages.
     if (progress)
         progress->hide();
     auto *labProg = window.findChild<QLabel *>(QStringLiteral("labProg"));
-    QObject::connect(&state, &TAtrium::changed, &window, [&state, labProg, progress] {
+    auto *pages = window.findChild<QTabWidget *>(QStringLiteral("pcWiz"));
+    QObject::connect(&state, &TAtrium::changed, &window, [&window, &state, labProg, pages, progress] {
         if (labProg)
             labProg->setText(state.labProg);
         if (progress) {
-            progress->setVisible(state.ProgressMax > 0);
+            // Only a buffer page has a place for the bar; elsewhere the main
+            // window's status bar counts the pages.
+            auto *shown = pages ? qobject_cast<TfAtriumBufferPage *>(pages->currentWidget()) : nullptr;
+            if (state.ProgressMax <= 0)
+                shown = nullptr;
+            for (TfAtriumBufferPage *page : window.findChildren<TfAtriumBufferPage *>())
+                page->ShowProgress(page == shown ? progress : nullptr);
             progress->setFormat(state.ProgressText.isEmpty() ? QStringLiteral("%p%")
                                                              : state.ProgressText + QStringLiteral(" (%p%)"));
             progress->setMaximum(qMax(1, state.ProgressMax));

@@ -55,6 +55,13 @@ namespace {
 constexpr int kNarrowScreen = 1024;
 constexpr std::array<int, 3> kPanelWidths = {400, 450, 250};
 
+// A status bar panel holds one line: a message of several lines would make
+// the bar taller, and the area's windows above it would be pushed up.
+QString statusPanelLine(const QString &text)
+{
+    return text.simplified();
+}
+
 const QString kOpenTitle = QStringLiteral("Select an Vextron file to Open");
 
 // "name|*.A;*.B|..." as the file dialogs take it: "name (*.A *.B);;...".
@@ -91,7 +98,7 @@ TfVextron::TfVextron(const QStringList &arguments, QWidget *parent) : QMainWindo
     connect(&timerShowWelcome, &QTimer::timeout, this, &TfVextron::showWelcome);
     connect(&m_state, &TVextron::mruChanged, this, &TfVextron::ShowMRU);
     connect(&m_state, &TVextron::statusText, this, [this](int panel, const QString &text) {
-        sbPanels[size_t(panel)]->setText(text);
+        sbPanels[size_t(panel)]->setText(statusPanelLine(text));
     });
     connect(&m_state, &TVextron::engineTicked, this, [this] {
         for (TfVxMDI *window : m_documents->Windows())
