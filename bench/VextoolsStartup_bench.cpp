@@ -6,6 +6,9 @@
 // - the library's summary load alone, in this process (load_ms);
 // - LibraryPeer, a minimal Qt program that loads the same library and shows
 //   one window (peer_ms).
+// Both programs run with a private session bus started for the run, as on a
+// user's desktop: without one, libdbus forks each program to autolaunch a bus
+// when Qt asks for a global menu, and that fork would be measured instead.
 // Counters: ratio = Vextools over the load alone (aim: within 1.5 with 2000
 // files; with the six shipped files the process start itself dominates),
 // peer_ratio = Vextools over the peer. Each is the median of the iterations
@@ -29,6 +32,7 @@
 #include <xcb/xcb.h>
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +59,40 @@ vextest::XvfbServer &screen()
     if (server.display().isEmpty())
         throw std::runtime_error("Xvfb did not start");
     return server;
+}
+
+// A session bus of the benchmark's own (dbus-daemon), ended with the run.
+class SessionBus {
+public:
+    SessionBus()
+    {
+        QProcess daemon;
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--fork"), QStringLiteral("--print-address=1"),
+                      QStringLiteral("--print-pid=1")});
+        if (!daemon.waitForFinished(30000) || daemon.exitCode() != 0)
+            throw std::runtime_error("dbus-daemon did not start a session bus");
+        const QStringList lines = QString::fromLocal8Bit(daemon.readAllStandardOutput()).split(u'\n');
+        m_address = lines.value(0).trimmed();
+        m_pid = lines.value(1).trimmed().toInt();
+        if (m_address.isEmpty() || m_pid <= 0)
+            throw std::runtime_error("dbus-daemon did not tell its address");
+    }
+    ~SessionBus() { ::kill(m_pid, SIGTERM); }
+    SessionBus(const SessionBus &) = delete;
+    SessionBus &operator=(const SessionBus &) = delete;
+
+    QString address() const { return m_address; }
+
+private:
+    QString m_address;
+    pid_t m_pid = 0;
+};
+
+const SessionBus &sessionBus()
+{
+    static SessionBus bus;
+    return bus;
 }
 
 // Watches the screen's top-level windows being mapped (no window manager:
@@ -112,7 +150,8 @@ private:
 };
 
 // Milliseconds from the start of program to its window titled title mapped,
-// in settings, data and temporary folders of its own.
+// in settings, data and temporary folders of its own, on the run's session
+// bus.
 double startToWindowMs(const QString &program, const QStringList &arguments, const QByteArray &title)
 {
     QTemporaryDir home;
@@ -121,6 +160,7 @@ double startToWindowMs(const QString &program, const QStringList &arguments, con
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), screen().display());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus().address());
     environment.insert(QStringLiteral("VEXTRON_CONFIG_DIR"), home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
