@@ -6,7 +6,8 @@
 // vexsim runs; an AMS sensor's page and continuous reads; a radio chip in
 // vexsim's socket: its NVR in the NVR view, the .NEF export and import, the
 // Tx power page and the Home ID; and the suite inside Vextools' own main
-// window, which an operation leaves where it was.
+// window, which an operation leaves where it was and which, maximised on a
+// small screen, fits the main window's area.
 #include "mainprogram/devsuite/Atrium.h"
 
 #include "Common/devices/DeviceList.h"
@@ -59,6 +60,7 @@
 #include <QScreen>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QDir>
 #include <QTemporaryDir>
@@ -1014,55 +1016,110 @@ TEST_F(AtriumOnAZensysVexsim, TheHomeIdIsReadAndWritten)
     EXPECT_EQ(special.heHomeID->text(), "0x12345678");
 }
 
-// The suite inside Vextools' own main window, opened from its command line
-// on a project beside vexsim: an operation leaves the window where it was.
-TEST(AtriumInVextools, AnOperationLeavesTheSuiteWindowWhereItWas)
-{
-    constexpr int com = 36;
-    QDir(platform::registryRootFolder(platform::RegistryRoot::CurrentUser)).removeRecursively();
-    TZenoScript::ClearCache();
-    QProcess vexsim;
-    QString port, error;
-    ASSERT_TRUE(vextest::startVexsim(vexsim, QStringLiteral(VEXSIM_PATH), QProcessEnvironment::systemEnvironment(),
-                                     {"--com", QString::number(com), "--target-page", "128"}, port, error))
-        << error.toStdString();
-    const auto stopVexsim = qScopeGuard([&vexsim] {
-        ::kill(pid_t(vexsim.processId()), SIGTERM);
-        vexsim.waitForFinished(10000);
-    });
-    ASSERT_TRUE(platform::TRegIniFile(TVextron::kToolsKey).WriteString("General", "COM Port", QStringLiteral("COM%1").arg(com)));
+// Vextools' own main window, opened from its command line on a project
+// beside vexsim, and the development suite it opens for the project.
+class AtriumInVextools : public ::testing::Test {
+protected:
+    static constexpr int com = 36;
+
+    void SetUp() override
+    {
+        QDir(platform::registryRootFolder(platform::RegistryRoot::CurrentUser)).removeRecursively();
+        TZenoScript::ClearCache();
+        QString port, error;
+        ASSERT_TRUE(vextest::startVexsim(vexsim, QStringLiteral(VEXSIM_PATH), QProcessEnvironment::systemEnvironment(),
+                                         {"--com", QString::number(com), "--target-page", "128"}, port, error))
+            << error.toStdString();
+        ASSERT_TRUE(
+            platform::TRegIniFile(TVextron::kToolsKey).WriteString("General", "COM Port", QStringLiteral("COM%1").arg(com)));
+        vextest::writeFile(dir.filePath("Board.ZENO"),
+                           "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Tindle Series III/IV\r\n"
+                           "[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nSPI Version=1\r\nPowered by ZENO=1\r\n");
+        vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+        TDocumentWindows::Clear();
+        RegisterAtriumWindows();
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            window->mdiArea->closeAllSubWindows();
+        setup.reset();
+        window.reset();
+        TDocumentWindows::Clear();
+        if (vexsim.state() != QProcess::NotRunning) {
+            ::kill(pid_t(vexsim.processId()), SIGTERM);
+            vexsim.waitForFinished(10000);
+        }
+    }
+
+    // Shows the main window, with its status bar when wide is set, and waits
+    // for the suite it opens from the command line, on its Flash page.
+    void openSuite(bool wide)
+    {
+        window = std::make_unique<TfVextron>(QStringList{dir.filePath("Board.VDS")});
+        setup = std::make_unique<TfSetup>(window->State(), nullptr);
+        window->SetSetupDialog(setup.get());
+        if (wide)
+            window->ApplyScreenWidth(1280);
+        window->show();
+        ASSERT_TRUE(vextest::waitUntil([&] {
+            for (QMdiSubWindow *frame : window->mdiArea->subWindowList())
+                if (auto *atrium = qobject_cast<TfAtrium *>(frame->widget()))
+                    suite = atrium;
+            return suite != nullptr && suite->isVisible();
+        })) << "the command line's .VDS opened no development suite";
+        sub = qobject_cast<QMdiSubWindow *>(suite->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        flash = suite->BufferPages[size_t(TAtriumArea::Flash)];
+        suite->pcWiz->setCurrentWidget(flash);
+        QApplication::processEvents();
+    }
+
+    // Clicks an operation's button and answers its range dialog and result
+    // boxes with OK, the first box pictured as snapshot; during runs at each
+    // look while the operation runs. The texts of the boxes.
+    QStringList runOperation(QPushButton *button, const QString &snapshot, const std::function<void()> &during)
+    {
+        QStringList boxes;
+        QTimer answer;
+        answer.setInterval(2);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (!suite->State().OperationRunning)
+                return;
+            during();
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (auto *range = qobject_cast<TfBlockFill *>(dialog)) {
+                range->btnOK->click();
+            } else if (auto *form = qobject_cast<TMessageForm *>(dialog)) {
+                if (boxes.isEmpty())
+                    vextest::saveSnapshot(window.get(), snapshot);
+                boxes << form->Message()->text();
+                form->Button(mbOK)->click();
+            }
+        });
+        answer.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+        return boxes;
+    }
+
     QTemporaryDir dir;
-    vextest::writeFile(dir.filePath("Board.ZENO"),
-                       "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Tindle Series III/IV\r\n"
-                       "[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nSPI Version=1\r\nPowered by ZENO=1\r\n");
-    vextest::writeFile(dir.filePath("Board.VDS"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
-    TDocumentWindows::Clear();
-    RegisterAtriumWindows();
-    const auto unregister = qScopeGuard([] { TDocumentWindows::Clear(); });
+    QProcess vexsim;
     platform::TestNotifier notifier;
     platform::ScopedNotifier scoped{notifier};
+    std::unique_ptr<TfVextron> window;
+    std::unique_ptr<TfSetup> setup;
+    TfAtrium *suite = nullptr;
+    QMdiSubWindow *sub = nullptr;
+    TfAtriumBufferPage *flash = nullptr;
+};
 
-    TfVextron window({dir.filePath("Board.VDS")});
-    TfSetup setup(window.State(), nullptr);
-    window.SetSetupDialog(&setup);
+// An operation leaves the window where it was.
+TEST_F(AtriumInVextools, AnOperationLeavesTheSuiteWindowWhereItWas)
+{
     // The status bar shows on a screen wider than 1024 pixels.
-    if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && screen->geometry().width() <= 1024)
-        window.ApplyScreenWidth(1280);
-    window.show();
-    TfAtrium *found = nullptr;
-    ASSERT_TRUE(vextest::waitUntil([&] {
-        for (QMdiSubWindow *sub : window.mdiArea->subWindowList())
-            if (auto *atrium = qobject_cast<TfAtrium *>(sub->widget()))
-                found = atrium;
-        return found != nullptr && found->isVisible();
-    })) << "the command line's .VDS opened no development suite";
-    const auto closeDocuments = qScopeGuard([&window] { window.mdiArea->closeAllSubWindows(); });
-    TfAtrium &suite = *found;
-    auto *sub = qobject_cast<QMdiSubWindow *>(suite.parentWidget());
-    ASSERT_NE(sub, nullptr);
-    TfAtriumBufferPage &flash = *suite.BufferPages[size_t(TAtriumArea::Flash)];
-    suite.pcWiz->setCurrentWidget(&flash);
-    QApplication::processEvents();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NO_FATAL_FAILURE(openSuite(screen && screen->geometry().width() <= 1024));
 
     // Where the window's frame and client, and the page's controls, lie.
     const auto placement = [&] {
@@ -1071,48 +1128,84 @@ TEST(AtriumInVextools, AnOperationLeavesTheSuiteWindowWhereItWas)
             where << QStringLiteral("%1 %2,%3 %4x%5").arg(QLatin1String(name)).arg(rect.x()).arg(rect.y())
                          .arg(rect.width()).arg(rect.height());
         };
-        add("main window", window.frameGeometry());
+        add("main window", window->frameGeometry());
         add("suite frame", sub->geometry());
-        add("suite client", QRect(suite.mapTo(&window, QPoint()), suite.size()));
-        add("page", QRect(flash.mapTo(&window, QPoint()), flash.size()));
-        add("Read", QRect(flash.btnRead->mapTo(&window, QPoint()), flash.btnRead->size()));
+        add("suite client", QRect(suite->mapTo(window.get(), QPoint()), suite->size()));
+        add("page", QRect(flash->mapTo(window.get(), QPoint()), flash->size()));
+        add("Read", QRect(flash->btnRead->mapTo(window.get(), QPoint()), flash->btnRead->size()));
         return where.join(u'\n').toStdString();
     };
     const std::string before = placement();
-    QStringList boxes;
     std::string during;
     std::optional<bool> progressShown;
-    QTimer answer;
-    answer.setInterval(2);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (!suite.State().OperationRunning)
-            return;
+    const QStringList boxes = runOperation(flash->btnRead, QStringLiteral("AtriumInVextools-result"), [&] {
         if (const std::string now = placement(); now != before && during.empty())
             during = now;
         // The bar stands where the page's status bar stood.
-        if (suite.progress->isVisible()) {
-            progressShown = flash.isAncestorOf(suite.progress)
-                && suite.progress->mapTo(&flash, QPoint()).y() + suite.progress->height() <= flash.height();
-        }
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (auto *range = qobject_cast<TfBlockFill *>(dialog)) {
-            range->btnOK->click();
-        } else if (auto *form = qobject_cast<TMessageForm *>(dialog)) {
-            if (boxes.isEmpty())
-                vextest::saveSnapshot(&window, QStringLiteral("AtriumInVextools-result"));
-            boxes << form->Message()->text();
-            form->Button(mbOK)->click();
+        if (suite->progress->isVisible()) {
+            progressShown = flash->isAncestorOf(suite->progress)
+                && suite->progress->mapTo(flash, QPoint()).y() + suite->progress->height() <= flash->height();
         }
     });
-    answer.start();
-    QTest::mouseClick(flash.btnRead, Qt::LeftButton);
-    answer.stop();
     ASSERT_EQ(boxes.size(), 1);
     ASSERT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
     EXPECT_EQ(during, std::string()) << "before the operation:\n" << before;
     EXPECT_EQ(progressShown, true) << "the progress bar stood elsewhere or never showed";
     QApplication::processEvents();
     EXPECT_EQ(placement(), before);
+}
+
+// On a screen 1024 pixels wide the suite opens maximised, and the main
+// window has no status bar: all of the suite lies in the area, down to the
+// page's status bar (the progress bar's place) and the programmer line,
+// before and after the first operation.
+TEST_F(AtriumInVextools, TheMaximisedSuiteFitsTheAreaOfASmallScreen)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    // Smaller screens are not one the suite is made for; on wider ones
+    // documents do not open maximised.
+    if (!screen || screen->geometry().width() != 1024 || screen->geometry().height() < 768)
+        GTEST_SKIP() << "needs a screen 1024 pixels wide and at least 768 high";
+    ASSERT_NO_FATAL_FAILURE(openSuite(false));
+    ASSERT_TRUE(sub->isMaximized());
+    auto *status = flash->findChild<QStatusBar *>(QStringLiteral("sbFlash"));
+    ASSERT_NE(status, nullptr);
+
+    // The parts that lie outside the area's viewport, with where they are.
+    QWidget *viewport = window->mdiArea->viewport();
+    const auto outside = [&] {
+        QStringList parts;
+        const auto check = [&](const char *name, const QWidget *widget) {
+            const QRect at(widget->mapTo(viewport, QPoint()), widget->size());
+            if (!viewport->rect().contains(at))
+                parts << QStringLiteral("%1 at %2,%3 %4x%5").arg(QLatin1String(name)).arg(at.x()).arg(at.y())
+                             .arg(at.width()).arg(at.height());
+        };
+        check("suite window", sub);
+        check("page's status bar", status);
+        check("programmer line", suite->labProg);
+        return parts.isEmpty() ? std::string()
+                               : QStringLiteral("in an area of %1x%2: %3")
+                                     .arg(viewport->width())
+                                     .arg(viewport->height())
+                                     .arg(parts.join(QStringLiteral("; ")))
+                                     .toStdString();
+    };
+    EXPECT_TRUE(vextest::waitUntil([&] { return outside().empty(); }, 5000)) << outside();
+    EXPECT_TRUE(status->isVisible());
+    vextest::saveSnapshot(window.get(), QStringLiteral("AtriumInVextools-maximised"));
+
+    std::string during;
+    const QStringList boxes = runOperation(flash->btnRead, QStringLiteral("AtriumInVextools-maximised-result"), [&] {
+        if (during.empty() && suite->progress->isVisible())
+            during = outside();
+    });
+    ASSERT_EQ(boxes.size(), 1);
+    ASSERT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
+    EXPECT_EQ(during, std::string()) << "while the progress bar showed";
+    QApplication::processEvents();
+    EXPECT_EQ(outside(), std::string()) << "after the operation";
+    EXPECT_TRUE(sub->isMaximized());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Common/project/EditorPages.h"
 #include "Common/project/ZenoFrame.h"
 #include "components/widgets/CBPageControlEx.h"
+#include "components/widgets/HiddenLayouts.h"
 #include "mainprogram/projecteditor/EditorPageArea.h"
 #include "mainprogram/projecteditor/EditorPageRegistry.h"
 #include "mainprogram/projecteditor/EditorTabRows.h"
@@ -526,6 +527,10 @@ void TfZenoFrame::Refresh()
     refreshHeader();
     for (const auto &refresh : m_pageRefreshers)
         refresh();
+    // The pages not showing (here or borrowed by the development suite) size
+    // their windows with the parts the refresh left them.
+    for (QWidget *page : std::as_const(m_pages))
+        RemeasureHiddenLayouts(page);
     m_refreshing = false;
 }
 
