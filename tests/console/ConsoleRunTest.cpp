@@ -58,6 +58,16 @@ protected:
 
     QString script() const { return QStringLiteral("/SCRIPT=") + demo.script; }
 
+    // The console's output gathered into shown until it ends with prompt.
+    static bool showUntil(QProcess &process, QByteArray &shown, const char *prompt)
+    {
+        return vextest::waitUntil([&] {
+            process.waitForReadyRead(20);
+            shown += process.readAllStandardOutput();
+            return shown.endsWith(prompt);
+        });
+    }
+
     // The vexsim program on COM1 of the console's settings, serving until
     // the test ends.
     void startVexsim(QProcess &vexsim, const QStringList &arguments)
@@ -602,18 +612,11 @@ TEST_F(ConsoleRun, EveryQuestionAtATerminalEndsWithTheRun)
             process.setStandardInputFile(terminal.slavePath());
             start(process, {ending.signalNumber ? "/TOTALTIMEOUT=600" : "/TOTALTIMEOUT=3", script()});
             QByteArray shown;
-            const auto showUntil = [&](const char *prompt) {
-                return vextest::waitUntil([&] {
-                    process.waitForReadyRead(20);
-                    shown += process.readAllStandardOutput();
-                    return shown.endsWith(prompt);
-                });
-            };
             for (const auto &[prompt, typed] : question.answers) {
-                ASSERT_TRUE(showUntil(prompt)) << shown.toStdString();
+                ASSERT_TRUE(showUntil(process, shown, prompt)) << shown.toStdString();
                 terminal.write(typed);
             }
-            ASSERT_TRUE(showUntil(question.waiting)) << shown.toStdString();
+            ASSERT_TRUE(showUntil(process, shown, question.waiting)) << shown.toStdString();
             if (ending.signalNumber)
                 ::kill(pid_t(process.processId()), ending.signalNumber);
             ASSERT_TRUE(process.waitForFinished(30000)) << "the question still waits";
@@ -655,17 +658,10 @@ TEST_F(ConsoleRun, TheRetryQuestionCountsTheTestThatJustFailed)
     process.setStandardInputFile(terminal.slavePath());
     start(process, {"/TOTALTIMEOUT=60", script()});
     QByteArray shown;
-    const auto showUntil = [&](const char *prompt) {
-        return vextest::waitUntil([&] {
-            process.waitForReadyRead(20);
-            shown += process.readAllStandardOutput();
-            return shown.endsWith(prompt);
-        });
-    };
-    ASSERT_TRUE(showUntil("Yes/No/Abort [Yes]: ")) << shown.toStdString();
+    ASSERT_TRUE(showUntil(process, shown, "Yes/No/Abort [Yes]: ")) << shown.toStdString();
     terminal.write("No\n");
     // The failed cycle waits for its board's removal.
-    ASSERT_TRUE(showUntil("OK [OK]: ")) << shown.toStdString();
+    ASSERT_TRUE(showUntil(process, shown, "OK [OK]: ")) << shown.toStdString();
     terminal.write("\n");
     const RunResult result = finish(process);
     EXPECT_NE(result.exitCode, 0);
