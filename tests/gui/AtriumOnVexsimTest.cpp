@@ -200,6 +200,8 @@ protected:
             if (auto *preview = qobject_cast<TfBinaryPreview *>(dialog)) {
                 preview->btnOK->click();
             } else if (auto *fill = qobject_cast<TfBlockFill *>(dialog)) {
+                if (chooseRange)
+                    chooseRange(*fill);
                 fill->btnOK->click();
             } else if (auto *form = qobject_cast<TMessageForm *>(dialog)) {
                 texts << form->Message()->text();
@@ -214,6 +216,8 @@ protected:
         return texts;
     }
 
+    // What click does in a range dialog before its OK.
+    std::function<void(TfBlockFill &)> chooseRange;
     int com = kCom;
     bool paced = false; // each byte in the time the line's rate takes
     QStringList extraArguments;
@@ -693,17 +697,11 @@ TEST_F(AtriumOnTheDemosVexsim, AWriteReadAndEntireVerifyAreByteExact)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
 
-    QTimer entire;
-    entire.setInterval(5);
-    QObject::connect(&entire, &QTimer::timeout, [] {
-        if (auto *range = qobject_cast<TfBlockFill *>(QApplication::activeModalWidget()))
-            range->btnEntire->click();
-    });
-    entire.start();
+    chooseRange = [](TfBlockFill &range) { range.btnEntire->click(); };
     boxes = click(flash.btnVerify);
-    entire.stop();
+    chooseRange = {};
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("Range:  From 0x0000 to 0x7FFF\nResult:  PASS")) << boxes[0].toStdString();
 
     TAtriumBuffer &buffer = suite->State().Buffer(TAtriumArea::Flash);
     buffer.Data.fill(char(0xFF));
@@ -711,6 +709,9 @@ TEST_F(AtriumOnTheDemosVexsim, AWriteReadAndEntireVerifyAreByteExact)
     EXPECT_EQ(buffer.Data.mid(0x100, program.size()).toHex(' '), program.toHex(' ')) << "reads are not shifted";
     EXPECT_EQ(buffer.Data.left(0x100), QByteArray(0x100, char(0xFF)));
 
+    // Closed first: a suite closed after vexsim would reconnect to the
+    // machine's own COM1.
+    area.closeAllSubWindows();
     stopVexsim();
     QFile saved(savedFlash());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
