@@ -216,6 +216,15 @@ protected:
         return texts;
     }
 
+    // What the suite told through the notifier, for a failure's message.
+    std::string notes() const
+    {
+        QStringList texts;
+        for (const auto &message : notifier.messages())
+            texts << message.text;
+        return texts.join(u'|').toStdString();
+    }
+
     // What click does in a range dialog before its OK.
     std::function<void(TfBlockFill &)> chooseRange;
     int com = kCom;
@@ -693,14 +702,15 @@ TEST_F(AtriumOnTheDemosVexsim, AWriteReadAndEntireVerifyAreByteExact)
     open();
     TfAtriumBufferPage &flash = flashPage();
     ASSERT_NO_FATAL_FAILURE(loadIntoFlash(flash, program, "at100.hex", 0x100));
+    ASSERT_TRUE(flash.btnWrite->isEnabled());
     QStringList boxes = click(flash.btnWrite);
-    ASSERT_EQ(boxes.size(), 1);
+    ASSERT_EQ(boxes.size(), 1) << notes();
     EXPECT_TRUE(boxes[0].contains("Result:  PASS")) << boxes[0].toStdString();
 
     chooseRange = [](TfBlockFill &range) { range.btnEntire->click(); };
     boxes = click(flash.btnVerify);
     chooseRange = {};
-    ASSERT_EQ(boxes.size(), 1);
+    ASSERT_EQ(boxes.size(), 1) << notes();
     EXPECT_TRUE(boxes[0].contains("Range:  From 0x0000 to 0x7FFF\nResult:  PASS")) << boxes[0].toStdString();
 
     TAtriumBuffer &buffer = suite->State().Buffer(TAtriumArea::Flash);
