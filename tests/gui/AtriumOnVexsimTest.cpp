@@ -674,6 +674,14 @@ TEST_F(AtriumOnVexsimAms, TheCordicAndGainReadsShowTheAngleMaskedAndTheGain)
 // demo's folder here and the target's flash saved when it ends.
 class AtriumOnTheDemosVexsim : public AtriumOnVexsim {
 protected:
+    // The first poll comes right after vexsim compiled the demo; on a loaded
+    // machine its answer has been seen to take over a second.
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(AtriumOnVexsim::SetUp());
+        host.state.ScriptEngine->Coms().SetTimeout(3000);
+    }
+
     QStringList vexsimArguments() override
     {
         QFile script(QStringLiteral(VEXTRON_SOURCE_DIR "/scripts/vextools-demo"));
