@@ -58,6 +58,7 @@
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QWindow>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -1088,6 +1089,13 @@ protected:
                     suite = atrium;
             return suite != nullptr && suite->isVisible();
         })) << "the command line's .VDS opened no development suite";
+        // Under a window manager the frame lies above the screen until the
+        // manager has placed it.
+        ASSERT_TRUE(vextest::waitUntil([&] {
+            const QRect screen = window->screen()->geometry();
+            const QRect frame = window->frameGeometry();
+            return window->windowHandle()->isExposed() && frame.top() >= screen.top() && frame.left() >= screen.left();
+        })) << "the main window was never placed on the screen";
         sub = qobject_cast<QMdiSubWindow *>(suite->parentWidget());
         ASSERT_NE(sub, nullptr);
         flash = suite->BufferPages[size_t(TAtriumArea::Flash)];
