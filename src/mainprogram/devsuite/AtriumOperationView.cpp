@@ -116,7 +116,9 @@ void ConnectOperationButtons(QWidget &window, TAtrium &state, QProgressBar *prog
         progress->hide();
     auto *labProg = window.findChild<QLabel *>(QStringLiteral("labProg"));
     auto *pages = window.findChild<QTabWidget *>(QStringLiteral("pcWiz"));
-    QObject::connect(&state, &TAtrium::changed, &window, [&window, &state, labProg, pages, progress] {
+    // Made with the window; looked up once, not at each of a run's reports.
+    const QList<TfAtriumBufferPage *> bufferPages = window.findChildren<TfAtriumBufferPage *>();
+    QObject::connect(&state, &TAtrium::changed, &window, [&state, labProg, pages, bufferPages, progress] {
         if (labProg)
             labProg->setText(state.labProg);
         if (progress) {
@@ -125,7 +127,7 @@ void ConnectOperationButtons(QWidget &window, TAtrium &state, QProgressBar *prog
             auto *shown = pages ? qobject_cast<TfAtriumBufferPage *>(pages->currentWidget()) : nullptr;
             if (state.ProgressMax <= 0)
                 shown = nullptr;
-            for (TfAtriumBufferPage *page : window.findChildren<TfAtriumBufferPage *>())
+            for (TfAtriumBufferPage *page : bufferPages)
                 page->ShowProgress(page == shown ? progress : nullptr);
             progress->setFormat(state.ProgressText.isEmpty() ? QStringLiteral("%p%")
                                                              : state.ProgressText + QStringLiteral(" (%p%)"));
