@@ -219,6 +219,8 @@ private:
     bool runCollectionFirmwarePhase();
     bool runDatabasePhase();
     bool runDetectionPhase();
+    // /SETUPINC, before the link starts: its window needs no port.
+    bool runRepositorySetup();
     bool runIncrementalPhase();
     bool runProgrammerInfoPhase();
     // Step R4 (/UPLOAD), between the identification and the action list:

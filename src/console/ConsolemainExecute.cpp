@@ -41,7 +41,8 @@ void TfVexconsole::Execute()
     if (runCompilePhase() || runStoredDefaultPhase() || runCollectionFirmwarePhase()
         || runDatabasePhase())
         return;
-    if (!startLink())
+    // The repository window needs no programmer, so it leaves the port free.
+    if (runRepositorySetup() || !startLink())
         return;
     if (runDetectionPhase() || runIncrementalPhase() || runProgrammerInfoPhase())
         return;

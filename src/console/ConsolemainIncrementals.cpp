@@ -21,19 +21,23 @@ std::optional<qint64> decimalField(const QString &value, int n)
 
 } // namespace
 
-bool TfVexconsole::runIncrementalPhase()
+bool TfVexconsole::runRepositorySetup()
 {
-    if (FindSwitch(QStringLiteral("/SETUPINC"))) {
-        print(QStringLiteral("Running Incremental Repository Setup"));
-        if (!OnRepositorySetup) {
-            print(QStringLiteral("ERROR - The Incremental Repository Setup window needs a display; set an entry with "
-                                 "/SETINC=n,value,increment,max,format"));
-            return true;
-        }
-        OnRepositorySetup(ScriptEngine->IncrementalFromRegistry, m_dm ? &m_dm->ado : nullptr);
-        ExitCode = 0;
+    if (!FindSwitch(QStringLiteral("/SETUPINC")))
+        return false;
+    print(QStringLiteral("Running Incremental Repository Setup"));
+    if (!OnRepositorySetup) {
+        print(QStringLiteral("ERROR - The Incremental Repository Setup window needs a display; set an entry with "
+                             "/SETINC=n,value,increment,max,format"));
         return true;
     }
+    OnRepositorySetup(ScriptEngine->IncrementalFromRegistry, m_dm ? &m_dm->ado : nullptr);
+    ExitCode = 0;
+    return true;
+}
+
+bool TfVexconsole::runIncrementalPhase()
+{
     QString value;
     if (FindSwitch(QStringLiteral("/READINC"), value) && !readIncremental(value))
         return true;

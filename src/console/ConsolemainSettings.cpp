@@ -171,13 +171,15 @@ int TfVexconsole::numberArgument(const QString &name, const QString &value, int 
 void TfVexconsole::readTotalTimeout(const QString &value)
 {
     constexpr int kDefaultSeconds = 600;
-    const int seconds = numberArgument(QStringLiteral("/TOTALTIMEOUT"), value, kDefaultSeconds);
+    // A number too large for the time-out is out of its range, not "no number".
+    const std::optional<qint64> given = ConsoleParameters::number64(value);
+    const qint64 seconds = given ? *given : numberArgument(QStringLiteral("/TOTALTIMEOUT"), value, kDefaultSeconds);
     if (seconds < 0 || seconds > std::numeric_limits<int>::max() / 1000) {
         ArgumentError = QStringLiteral("Invalid /TOTALTIMEOUT=%1 - the time-out is a number of seconds from 0 to %2")
                             .arg(value)
                             .arg(std::numeric_limits<int>::max() / 1000);
     } else {
-        TotalTimeout = seconds * 1000;
+        TotalTimeout = int(seconds) * 1000;
     }
 }
 

@@ -3,9 +3,11 @@
 #include "platform/Clock.h"
 #include "platform/RegIniFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -51,6 +53,28 @@ QString mappedDevice(int comNumber)
 QString numberedDevice(const QStringList &system, int comNumber)
 {
     return comNumber >= 1 && comNumber <= system.size() ? system.at(comNumber - 1) : QString();
+}
+
+// The program whose lock file holds the device, as the serial port class
+// writes one: "LCK.." and the device's name under /dev ("/" as "_"), in the
+// first lock folder it may write to.
+QString lockHolder(const QString &devicePath)
+{
+    QString name = devicePath;
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    name = QStringLiteral("LCK..") + name.replace(u'/', u'_');
+    for (const QString &folder : {QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"),
+                                  QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"),
+                                  QDir::tempPath()}) {
+        QLockFile lock(folder + u'/' + name);
+        qint64 pid = 0;
+        QString host;
+        QString program;
+        if (lock.getLockInfo(&pid, &host, &program) && pid > 0 && pid != QCoreApplication::applicationPid())
+            return QStringLiteral("%1 (process %2)").arg(program.isEmpty() ? QStringLiteral("a program") : program).arg(pid);
+    }
+    return {};
 }
 
 } // namespace
@@ -314,14 +338,25 @@ void ComPort::ensureOpen()
 
     // Looked at first: QSerialPort takes its lock file before it finds out.
     if (!QFileInfo::exists(m_devicePath))
-        throw EBadId(QStringLiteral("ie_BadId: %1 does not exist").arg(portName()));
+        throw EBadId(QStringLiteral("ie_BadId: %1 does not exist").arg(portName()), m_devicePath);
     auto port = std::make_unique<QSerialPort>();
     port->setPortName(m_devicePath);
     if (!port->open(QIODevice::ReadWrite)) {
         const QString reason = port->errorString();
-        if (port->error() == QSerialPort::DeviceNotFoundError)
-            throw EBadId(QStringLiteral("ie_BadId: %1 does not exist: %2").arg(portName(), reason));
-        throw EPortError(QStringLiteral("ie_Open: cannot open %1: %2").arg(portName(), reason));
+        const QString message = QStringLiteral("ie_Open: cannot open %1: %2").arg(portName(), reason);
+        switch (port->error()) {
+        case QSerialPort::DeviceNotFoundError:
+            throw EBadId(QStringLiteral("ie_BadId: %1 does not exist: %2").arg(portName(), reason), m_devicePath);
+        case QSerialPort::PermissionError:
+            // Refused by the device's rights, or by the lock of a program that has it.
+            if (::access(QFile::encodeName(m_devicePath).constData(), R_OK | W_OK) != 0)
+                throw EPortError(message, PortFault::NoAccess, m_devicePath);
+            [[fallthrough]];
+        case QSerialPort::OpenError:
+            throw EPortError(message, PortFault::InUse, m_devicePath, lockHolder(m_devicePath));
+        default:
+            throw EPortError(message, PortFault::Other, m_devicePath);
+        }
     }
     try {
         m_lineHook = lineHookFor(m_comNumber);

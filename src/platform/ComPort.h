@@ -33,22 +33,42 @@ class QSerialPort;
 
 namespace platform {
 
+// Why a port could not be used, each cause with its own remedy.
+enum class PortFault {
+    Other,
+    NoDevice, // the COM number names no device, or the device is not there
+    InUse,    // another program holds the device
+    NoAccess, // the user may not read and write the device
+};
+
 // A port error; the message says which port and what went wrong. Messages of
 // errors met while opening contain "ie_Open".
 class EPortError : public std::runtime_error {
 public:
-    explicit EPortError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit EPortError(const QString &message, PortFault fault = PortFault::Other, const QString &device = {},
+                        const QString &holder = {})
+        : std::runtime_error(message.toStdString()), m_message(message), m_fault(fault), m_device(device),
+          m_holder(holder) {}
     const QString &message() const noexcept { return m_message; }
+    PortFault fault() const noexcept { return m_fault; }
+    // The device path of the port, where there is one.
+    const QString &device() const noexcept { return m_device; }
+    // For a port in use: the program that holds it ("Vextools (process 412)"),
+    // empty where that cannot be known.
+    const QString &holder() const noexcept { return m_holder; }
 
 private:
     QString m_message;
+    PortFault m_fault;
+    QString m_device;
+    QString m_holder;
 };
 
 // The COM number names no device that exists (message begins "ie_BadId").
 class EBadId : public EPortError {
 public:
-    using EPortError::EPortError;
+    explicit EBadId(const QString &message, const QString &device = {})
+        : EPortError(message, PortFault::NoDevice, device) {}
 };
 
 // The message of a port error, or the text of any other exception.

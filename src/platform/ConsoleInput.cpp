@@ -1,6 +1,7 @@
 #include "platform/ConsoleInput.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QIODevice>
 
 #include <cerrno>
@@ -12,6 +13,7 @@ namespace platform {
 namespace {
 
 constexpr int kPollMs = 100;
+constexpr int kHangUpGraceMs = 1000;
 
 QString lineText(QByteArray bytes)
 {
@@ -75,13 +77,32 @@ ConsoleInput::Read ConsoleInput::readDescriptor(QString &line)
             continue;
         if (got <= 0) {
             if (m_pending.isEmpty())
-                return Read::End;
+                return (input.revents & POLLHUP) || (got < 0 && errno == EIO) ? hungUp() : Read::End;
             line = lineText(m_pending);
             m_pending.clear();
             return Read::Line;
         }
         m_pending.append(buffer, got);
     }
+}
+
+// A terminal hung up sends its hang-up signal, often only after the read has
+// seen the end: the wait goes on a little for the run's ending that the
+// signal brings, so the question ends as every other signal ends it.
+ConsoleInput::Read ConsoleInput::hungUp()
+{
+    if (m_terminal && m_stopped && QCoreApplication::instance()) {
+        const QDeadlineTimer grace(kHangUpGraceMs);
+        while (!grace.hasExpired()) {
+            QCoreApplication::processEvents();
+            if (stopNow()) {
+                ++m_stoppedReads;
+                return Read::Stopped;
+            }
+            ::poll(nullptr, 0, 10);
+        }
+    }
+    return Read::End;
 }
 
 ConsoleInput &processConsoleInput()

@@ -41,6 +41,7 @@ public:
 private:
     bool stopNow() const { return m_stopped && m_stopped(); }
     Read readDescriptor(QString &line);
+    Read hungUp();
     bool takeLine(QString &line);
 
     QIODevice *m_device = nullptr; // without one: stdin's descriptor

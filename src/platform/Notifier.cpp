@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <QStringList>
 
 #include <array>
 #include <atomic>
@@ -72,6 +73,13 @@ QIODevice *openStandard(FILE *stream, QIODevice::OpenMode mode)
 }
 
 std::atomic<Notifier *> g_current{nullptr};
+
+// The box's default, but No for a confirmation that offers it (the questions
+// that delete or overwrite).
+TMsgDlgBtn consoleDefaultButton(TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    return type == mtConfirmation && buttons.contains(mbNo) ? mbNo : defaultButton(buttons);
+}
 
 } // namespace
 
@@ -146,37 +154,36 @@ TModalResult ConsoleNotifier::showMessage(const QString &text, TMsgDlgType type,
     QIODevice *device = (type == mtError || type == mtWarning) ? m_errors : m_output;
     const QString caption = dialogCaption(type);
     write(device, (caption.isEmpty() ? text : caption + QStringLiteral(": ") + text) + '\n');
+    return askAtConsole(*m_input, m_output, type, buttons);
+}
 
-    // Nobody to answer: a confirmation (the questions that delete or
-    // overwrite) is refused; any other box takes its default button.
-    const TMsgDlgBtn unanswered = type == mtConfirmation && buttons.contains(mbNo) ? mbNo : defaultButton(buttons);
-    if (!m_input->IsTerminal())
-        return modalResultOf(unanswered);
+TModalResult askAtConsole(ConsoleInput &input, QIODevice *output, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    const TMsgDlgBtn fallback = consoleDefaultButton(type, buttons);
+    if (!input.IsTerminal())
+        return modalResultOf(fallback);
     // A terminal has no help to show.
     QList<TMsgDlgBtn> choices = choicesOf(buttons);
     choices.removeAll(mbHelp);
-    return modalResultOf(askButton(choices, defaultButton(buttons), unanswered));
-}
-
-TMsgDlgBtn ConsoleNotifier::askButton(const QList<TMsgDlgBtn> &choices, TMsgDlgBtn fallback, TMsgDlgBtn unanswered)
-{
     QStringList captions;
     for (TMsgDlgBtn b : choices)
         captions.append(buttonCaption(b));
-    const QString prompt = QStringLiteral("%1 [%2]: ").arg(captions.join('/'), buttonCaption(fallback));
+    const QByteArray prompt = QStringLiteral("%1 [%2]: ").arg(captions.join('/'), buttonCaption(fallback)).toLocal8Bit();
+    // Nobody answering (the end of the input, or a wait the run's ending
+    // cut) is the default too.
     for (;;) {
-        write(m_output, prompt);
+        output->write(prompt);
         QString line;
-        if (m_input->ReadLine(line) != ConsoleInput::Read::Line) {
-            write(m_output, QStringLiteral("\n")); // what follows starts a line of its own
-            return unanswered;
+        if (input.ReadLine(line) != ConsoleInput::Read::Line) {
+            output->write("\n"); // what follows starts a line of its own
+            return modalResultOf(fallback);
         }
         const QString answer = line.trimmed();
         if (answer.isEmpty())
-            return fallback;
+            return modalResultOf(fallback);
         const int chosen = buttonNamed(answer, choices);
         if (chosen >= 0)
-            return TMsgDlgBtn(chosen);
+            return modalResultOf(TMsgDlgBtn(chosen));
     }
 }
 

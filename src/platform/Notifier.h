@@ -85,10 +85,15 @@ public:
     virtual void beep() {}
 };
 
-// Writes errors and warnings to stderr and the rest to stdout. When the input
-// is a terminal it asks for the button through the console's input and
-// waits; otherwise it takes the default button at once, so an unattended run
-// never blocks, except that a confirmation offering No is answered No.
+// Every Yes/No and other box question at the console, after its text: at a
+// terminal the operator names a button ("Yes/No [No]: "), Enter taking the
+// box's default button, or No for a confirmation that offers it (the
+// questions that delete or overwrite); without a terminal, or once the input ends, the default
+// is taken unread, so an unattended run never blocks.
+TModalResult askAtConsole(ConsoleInput &input, QIODevice *output, TMsgDlgType type, TMsgDlgButtons buttons);
+
+// Writes errors and warnings to stderr and the rest to stdout, then asks as
+// askAtConsole does.
 class ConsoleNotifier final : public Notifier {
 public:
     // On the process's own stdin, stdout and stderr.
@@ -101,9 +106,6 @@ public:
     void beep() override; // on the terminal, where there is one
 
 private:
-    // fallback answers an empty line; unanswered the end of the input or a
-    // wait the run's ending cut.
-    TMsgDlgBtn askButton(const QList<TMsgDlgBtn> &choices, TMsgDlgBtn fallback, TMsgDlgBtn unanswered);
     void write(QIODevice *device, const QString &text);
 
     ConsoleInput *m_input;

@@ -2,6 +2,7 @@
 // settings, talking to the simulated programmer on a pseudo-terminal.
 #include "console/Consolemain.h"
 #include "ConsoleProgramFixture.h"
+#include "platform/ComPort.h"
 #include "platform/VXInifiles.h"
 #include "platform/RegIniFile.h"
 #include "sim/SimProgrammer.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -103,6 +105,51 @@ TEST_F(ConsoleProgram, BadRateAndPortThatCannotOpenFail)
     EXPECT_EQ(noPort.exitCode, 1);
     EXPECT_TRUE(noPort.lines.join('\n').contains("unable to use the specified COM port")) << noPort.lines.join('\n').toStdString();
     EXPECT_FALSE(noPort.has("Vexconsole>FINISH"));
+}
+
+// A port that cannot be used says why and what to do about that cause, in
+// the user's words: no internal code reaches the screen.
+TEST_F(ConsoleProgram, EachPortFailureSuggestsItsOwnFix)
+{
+    startSim();
+    const QString settingsFile = settings().path();
+    platform::ComPort holder;
+    const struct {
+        const char *cause;
+        QString mapping; // of COM1; empty: the simulator's port
+        QStringList arguments;
+        bool holdPort;
+        QString diagnostics;
+        QString fix;
+    } cases[] = {
+        {"no such COM number", QString(), {"/COMPORT=9", "/NORESET"}, false, "COM9 names no serial device",
+         "COM9 names no serial device of this computer. Map it to the programmer's device in the [Ports] section of "
+             + settingsFile + " (such as COM9=/dev/ttyUSB0), or name another COM port with /COMPORT=."},
+        {"mapped device not there", workDir.filePath("no-such-tty"), {"/NORESET"}, false,
+         "COM1 (" + workDir.filePath("no-such-tty") + ") does not exist",
+         "Connect the programmer whose device is " + workDir.filePath("no-such-tty") + ", or correct the mapping of "
+             + "COM1 in the [Ports] section of " + settingsFile + ", or name another COM port with /COMPORT=."},
+        {"port in use", QString(), {"/NORESET"}, true,
+         "cannot open COM1 (" + sim.portPath() + "): Permission error while locking the device",
+         QStringLiteral("COM1 is in use by %1 (process %2). Close the port there, or name another COM port with /COMPORT=.")
+             .arg(QCoreApplication::applicationName())
+             .arg(QCoreApplication::applicationPid())},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cause);
+        ASSERT_TRUE(settings().WriteString("Ports", "COM1", c.mapping.isEmpty() ? sim.portPath() : c.mapping));
+        if (c.holdPort) {
+            holder.SetComNumber(1);
+            holder.SetOpen(true);
+        }
+        const RunResult result = run(c.arguments);
+        holder.SetOpen(false);
+        const QString shown = result.lines.join('\n');
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(shown.contains("Diagnostics:\t" + c.diagnostics)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("Suggested fix:\n" + c.fix + "\n")) << shown.toStdString();
+        EXPECT_FALSE(shown.contains("ie_")) << shown.toStdString();
+    }
 }
 
 TEST_F(ConsoleProgram, ProgrammersAreResetOnExitUnlessToldNot)

@@ -22,6 +22,8 @@
 
 #include <csignal>
 #include <map>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace consoletest {
 namespace {
@@ -89,6 +91,23 @@ protected:
     }
 
     static std::string text(const RunResult &result) { return result.lines.join('\n').toStdString(); }
+
+    // The demo script run with typed on its input, which then ends.
+    RunResult runWithInput(const QByteArray &typed)
+    {
+        QProcess process;
+        start(process, {script()});
+        process.write(typed);
+        process.closeWriteChannel();
+        return finish(process);
+    }
+
+    // The rows of a query as the database's own client prints them, fields
+    // separated by tabs; none when sqlite3 is not installed.
+    std::optional<QByteArray> sqliteRows(const char *query) const
+    {
+        return vextest::runTool("sqlite3", {"-separator", "\t", db->file(), query});
+    }
 
     vextest::SimDemo demo;
     std::optional<vextest::ProductionTestDatabase> db;
@@ -565,9 +584,9 @@ TEST_F(ConsoleRun, ManualTestWithoutACycleRecordSaysWhyItsResultWasNotStored)
 }
 
 // Every question the console asks at a terminal waits for the operator, yet
-// never outlives the run: the total time-out and the control signals end it
-// with their codes, and the cycle's record ends ABORTED rather than with the
-// question's own failure.
+// never outlives the run: the total time-out, the control signals and the
+// terminal's hang-up end it with their codes, and the cycle's record ends
+// ABORTED rather than with the question's own failure.
 TEST_F(ConsoleRun, EveryQuestionAtATerminalEndsWithTheRun)
 {
     startSim();
@@ -591,16 +610,18 @@ TEST_F(ConsoleRun, EveryQuestionAtATerminalEndsWithTheRun)
         {"test prompt", "MANUALTEST Continuity#Check the cable", {}, "PASS/FAIL/SKIP/ABORT: "},
         {"message box", "MANUALTEST Continuity#Check the cable",
          {{"PASS/FAIL/SKIP/ABORT: ", "ABORT\n"}, {"Comments: ", "x\n"}}, "OK [OK]: "},
-        {"barcode", "PROMPTBARCODE #Serial#Scan the label#ALL#-1#-1#-1#-1#-1#%s", {}, "Enter Barcode here: "},
-        {"file", "PROMPTFORFILE #Main Firmware", {}, "Select File: "},
-        {"repository", "PROMPTFORREPOSITORY #Serial", {}, " or Cancel: "},
-        {"confirmation", "CHECKSERIALNUMBERISUNIQUE PROMPT", {}, "Yes/No: "},
+        {"barcode", "PROMPTBARCODE #Serial#Scan the label#ALL#-1#-1#-1#-1#-1#%s", {},
+         "Enter Barcode here (or Abort, Cancel): "},
+        {"file", "PROMPTFORFILE #Main Firmware", {}, "Select File (or Cancel): "},
+        {"repository", "PROMPTFORREPOSITORY #Serial", {}, "Incremental Source (or Cancel): "},
+        {"confirmation", "CHECKSERIALNUMBERISUNIQUE PROMPT", {}, "Yes/No [No]: "},
     };
     const struct {
         const char *ending;
-        int signalNumber; // 0: the total time-out
+        int signalNumber; // 0: the total time-out; SIGHUP: the terminal closed
         int status;
-    } endings[] = {{"time-out", 0, 211}, {"SIGTERM", SIGTERM, 143}, {"SIGINT", SIGINT, 130}};
+    } endings[] = {
+        {"time-out", 0, 211}, {"SIGTERM", SIGTERM, 143}, {"SIGINT", SIGINT, 130}, {"hang-up", SIGHUP, 129}};
     for (const auto &question : questions) {
         writeScript({";A question the operator answers", "SetMainTable ProgStatus", "GetUniqueId",
                      QString::fromLatin1(question.line), "SetDB @Status=PASS", "GoWaitDisconnect",
@@ -610,6 +631,11 @@ TEST_F(ConsoleRun, EveryQuestionAtATerminalEndsWithTheRun)
             vextest::PtyPair terminal;
             QProcess process;
             process.setStandardInputFile(terminal.slavePath());
+            // The terminal is the console's own, as in a terminal window.
+            process.setChildProcessModifier([] {
+                ::setsid();
+                ::ioctl(STDIN_FILENO, TIOCSCTTY, 0);
+            });
             start(process, {ending.signalNumber ? "/TOTALTIMEOUT=600" : "/TOTALTIMEOUT=3", script()});
             QByteArray shown;
             for (const auto &[prompt, typed] : question.answers) {
@@ -617,7 +643,9 @@ TEST_F(ConsoleRun, EveryQuestionAtATerminalEndsWithTheRun)
                 terminal.write(typed);
             }
             ASSERT_TRUE(showUntil(process, shown, question.waiting)) << shown.toStdString();
-            if (ending.signalNumber)
+            if (ending.signalNumber == SIGHUP)
+                terminal.hangUp();
+            else if (ending.signalNumber)
                 ::kill(pid_t(process.processId()), ending.signalNumber);
             ASSERT_TRUE(process.waitForFinished(30000)) << "the question still waits";
             const RunResult result = finish(process);
@@ -643,7 +671,8 @@ TEST_F(ConsoleRun, EveryQuestionAtATerminalEndsWithTheRun)
             }
         }
     }
-    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Result FROM VXTestResults"), QStringList(3, "ABORT"))
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Result FROM VXTestResults"),
+              QStringList(qsizetype(std::size(endings)), "ABORT"))
         << "only the answered tests are stored";
 }
 
@@ -756,11 +785,16 @@ TEST_F(ConsoleRun, ResetAloneResetsEveryProgrammerAndPasses)
     EXPECT_FALSE(result.has("Vexconsole>Resetting programmer on exit "));
 }
 
-// An unattended line: with its input closed, every prompt answers Cancel at
-// once, so the line fails with its message and the run ends.
-TEST_F(ConsoleRun, PromptLinesFailAtOnceWithTheInputClosed)
+// Every prompt whose window has a Cancel button is cancelled at the console
+// by typing Cancel, as the prompt says; unattended, with its input closed, it
+// answers Cancel at once. Either way its line fails with its message.
+TEST_F(ConsoleRun, APromptCancelledOrUnansweredFailsItsLine)
 {
+    storeDemo({0});
     startSim();
+    platform::TRegIniFile repository(QStringLiteral("Software\\Vextron\\Incremental"));
+    ASSERT_TRUE(repository.WriteInteger("Incrementals", "Count", 1));
+    ASSERT_TRUE(repository.WriteString("INC1", "Current Value", "1"));
     const struct {
         const char *line;
         const char *failure;
@@ -768,37 +802,55 @@ TEST_F(ConsoleRun, PromptLinesFailAtOnceWithTheInputClosed)
         {"PROMPTFORNVRFILE #DEFAULT.NEF", "Error - An NVR parameter file has not been selected."},
         {"PROMPTFORFILE #Main Firmware", "Error no file was chosen."},
         {"PROMPTBARCODE #Serial#Scan the label#ALL#-1#-1#-1#-1#-1#%s", "Error Barcode was entered"},
+        {"PROMPTFORCOLLECTION |Line|Open an Vextron Project Collection|Project",
+         "Error no Project Collection and Project Name was chosen."},
+        {"PROMPTFORREPOSITORY #Serial", "ERROR - No Incremental Repository Chosen"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.line);
-        writeScript({QString::fromLatin1(c.line)});
-        QProcess process;
-        start(process, {script()});
-        process.closeWriteChannel();
-        const RunResult result = finish(process);
-        EXPECT_NE(result.exitCode, 0) << text(result);
-        EXPECT_TRUE(std::any_of(result.lines.begin(), result.lines.end(), [&c](const QString &line) {
-            return line.startsWith("Vexconsole>CH0\t\tFAIL\t") && line.contains(QLatin1String(c.failure));
-        })) << text(result);
+    // What follows Cancel is never read as an answer.
+    for (const QByteArray &typed : {QByteArray(), QByteArray("cancel\nDemo.ZNC\n")}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.line) + " after '" + typed.toStdString() + "'");
+            writeScript({QString::fromLatin1(c.line)});
+            const RunResult result = runWithInput(typed);
+            EXPECT_NE(result.exitCode, 0) << text(result);
+            EXPECT_TRUE(result.lines.join('\n').contains(" Cancel): ")) << text(result);
+            EXPECT_TRUE(std::any_of(result.lines.begin(), result.lines.end(), [&c](const QString &line) {
+                return line.contains("Vexconsole>CH0\t\tFAIL\t") && line.contains(QLatin1String(c.failure));
+            })) << text(result);
+        }
     }
 }
 
-// A line a pipe hands the console answers its question as one typed would.
-TEST_F(ConsoleRun, ABarcodeFromAPipeIsAnAnswer)
+// A line a pipe hands the console answers its question as one typed would,
+// and the record holds the answer: a barcode trimmed; a test value the
+// window could not validate asked again, and a comment the input never gives
+// an empty one, so the PASS entered is the one recorded.
+TEST_F(ConsoleRun, PipedAnswersAreRecordedAsTyped)
 {
     startSim();
-    writeScript({"SetMainTable ProgStatus", "GetUniqueId",
-                 "PROMPTBARCODE #Serial#Scan the label#HEX#6#-1#-1#-1#-1#%s", "SetDB @Status=PASS"});
-    QProcess process;
-    start(process, {script()});
-    process.write("  AB12CD  \n");
-    process.closeWriteChannel();
-    const RunResult result = finish(process);
-    EXPECT_EQ(result.exitCode, 0) << text(result);
-    const auto record = vextest::runTool("sqlite3", {"-separator", "\t", db->file(), "SELECT Status, Barcode FROM ProgStatus"});
-    if (!record)
-        GTEST_SKIP() << "sqlite3 is not installed";
-    EXPECT_EQ(*record, QByteArray("PASS\tAB12CD\n"));
+    const struct {
+        const char *line;
+        const char *typed;
+        const char *said;
+        const char *query;
+        const char *rows;
+    } cases[] = {
+        {"PROMPTBARCODE #Serial#Scan the label#HEX#6#-1#-1#-1#-1#%s", "  AB12CD  \n", "Prompt for Barcode\n",
+         "SELECT Status, Barcode FROM ProgStatus ORDER BY ID DESC LIMIT 1", "PASS\tAB12CD\n"},
+        {"MANUALTEST Supply#Measure TP1#Volts:#VCC#4.5#5.5", "abc\n5.0\nPASS\n", "The value abc is no number\n",
+         "SELECT TestName, Result, ValueEntered, Comments FROM VXTestResults", "Supply\tPASS\t5.0\t\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        writeScript({"SetMainTable ProgStatus", "GetUniqueId", QString::fromLatin1(c.line), "SetDB @Status=PASS"});
+        const RunResult result = runWithInput(c.typed);
+        EXPECT_EQ(result.exitCode, 0) << text(result);
+        EXPECT_TRUE(result.lines.join('\n').contains(QLatin1String(c.said))) << text(result);
+        const auto rows = sqliteRows(c.query);
+        if (!rows)
+            GTEST_SKIP() << "sqlite3 is not installed";
+        EXPECT_EQ(*rows, QByteArray(c.rows));
+    }
 }
 
 // The NVR file and collection prompts keep the windows' rules at the
@@ -813,25 +865,28 @@ TEST_F(ConsoleRun, FileAndCollectionPromptsTakeOnlyWhatTheirWindowsTake)
     const QByteArray nef = "[NVR]\r\nCount=1\r\n[NVR Param 0]\r\nName=HomeId\r\nValue=1234\r\nImport=1\r\n";
     vextest::writeFile(folder.filePath("sub/other.NEF"), nef);
     vextest::writeFile(folder.filePath("good.NEF"), nef);
+    vextest::writeFile(folder.filePath("firm.hex"), ":00000001FF\r\n");
+    vextest::writeFile(folder.filePath("junk.ZNC"), "no collection");
     const struct {
         const char *line;
         const char *typed;
         QStringList said;
     } cases[] = {
-        {"PROMPTFORNVRFILE #DEFAULT.NEF", "sub/other.NEF\nmissing.NEF\ngood.NEF\n\n",
-         {"Invalid 'NVR parameter file' selection!", "No file missing.NEF",
+        {"PROMPTFORNVRFILE #DEFAULT.NEF", "sub/other.NEF\nmissing.NEF\nGOOD.nef\n\n",
+         {"Invalid 'NVR parameter file' selection!", "missing.NEF File not found.",
           "The following NVR parameters will be merged into the NVR Area of the target device", "  HomeId\t1234"}},
-        {"PROMPTFORCOLLECTION |Line|Open an Vextron Project Collection|Project", "none.ZNC\nDemo.ZNC\nNOPE\nDEMO\n",
-         {"No file none.ZNC", "1. DEMO", "No project NOPE in the collection"}},
+        {"PROMPTFORCOLLECTION |Line|Open an Vextron Project Collection|Project",
+         "none.ZNC\njunk.ZNC\ndemo.znc\nNOPE\nDEMO\n",
+         {"none.ZNC File not found.",
+          "Invalid Project Collection '" + folder.filePath("junk.ZNC") + "', the Project Allocation Table is invalid!",
+          "1. DEMO", "No project NOPE in the collection"}},
+        {"PROMPTFORFILE #Main Firmware", "missing.hex\n/nonexist/x.hex\nFIRM.hex\n",
+         {"missing.hex File not found.", "/nonexist/x.hex File not found."}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         writeScript({"SetMainTable ProgStatus", "GetUniqueId", QString::fromLatin1(c.line), "SetDB @Status=PASS"});
-        QProcess process;
-        start(process, {script()});
-        process.write(c.typed);
-        process.closeWriteChannel();
-        const RunResult result = finish(process);
+        const RunResult result = runWithInput(c.typed);
         EXPECT_EQ(result.exitCode, 0) << text(result);
         for (const QString &said : c.said)
             EXPECT_TRUE(result.lines.join('\n').contains(said)) << said.toStdString() << "\n" << text(result);
@@ -840,6 +895,7 @@ TEST_F(ConsoleRun, FileAndCollectionPromptsTakeOnlyWhatTheirWindowsTake)
     platform::TRegIniFile cache(QStringLiteral("Software\\Vextron\\Tools\\CachedCollections"));
     EXPECT_EQ(cache.ReadString("Startup Collection demo", "Line", ""), folder.filePath("Demo.ZNC"));
     EXPECT_EQ(cache.ReadString("Startup Project demo", "Line", ""), "DEMO");
+    EXPECT_EQ(cache.ReadString("Startup Project demo", "Main Firmware", ""), folder.filePath("firm.hex"));
 }
 
 // The quick start as a new user runs it: vexsim writes and stores the demo,

@@ -129,6 +129,9 @@ TEST_F(ConsoleSettings, ANumberThatCannotBeUsedIsNamed)
         {"/NODE=x1", "Vexconsole>/NODE=x1 is no number - using 0", true},
         {"/TOTALTIMEOUT=-5", "Vexconsole>Invalid /TOTALTIMEOUT=-5 - the time-out is a number of seconds from 0 to 2147483",
          false},
+        // A number too large for any integer is out of range all the same.
+        {"/TOTALTIMEOUT=99999999999",
+         "Vexconsole>Invalid /TOTALTIMEOUT=99999999999 - the time-out is a number of seconds from 0 to 2147483", false},
         {"/NODES=2,0,zz", "Vexconsole>Invalid address 'zz' of channel 2 in /NODES", false},
     };
     for (const auto &c : cases) {

@@ -238,8 +238,8 @@ TEST_P(IncrementalValuesTest, TopOfTheRangeShowsWholeWithTheIncrementUnsigned)
               "0xFFFFFFFFFFFFFFFD");
 }
 
-// Vexconsole /SETUPINC asks its questions on the console; without a
-// terminal to answer, nothing is deleted for the operator.
+// With the console's notifier current and no terminal to answer, nothing
+// is deleted for the operator.
 TEST_P(IncrementalValuesTest, WithoutATerminalTheConsoleDeletesNothing)
 {
     allowChanges();

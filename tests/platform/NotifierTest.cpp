@@ -110,8 +110,8 @@ TEST(ConsoleNotifier, AtATerminalAsksUntilAButtonIsNamed)
     } cases[] = {
         {"n\n", {mbYes, mbNo}, mrNo},
         {"maybe\nNO\n", {mbYes, mbNo}, mrNo},
-        {"\n", {mbYes, mbNo}, mrYes},
-        {"", {mbYes, mbNo}, mrNo}, // nobody answered a confirmation
+        {"\n", {mbYes, mbNo}, mrNo}, // a confirmation deletes or overwrites: Enter takes No
+        {"", {mbYes, mbNo}, mrNo},   // nobody answered a confirmation
         {"y\n", {mbYes, mbNo, mbYesToAll}, mrYes},
         {"yes to all\n", {mbYes, mbNo, mbYesToAll}, mrYesToAll},
         {"NoToAll\n", {mbNo, mbNoToAll}, mrNoToAll},
@@ -126,5 +126,10 @@ TEST(ConsoleNotifier, AtATerminalAsksUntilAButtonIsNamed)
 
     Console console("maybe\nno\n", true);
     console.notifier.showMessage("Overwrite?", mtConfirmation, {mbYes, mbNo});
-    EXPECT_EQ(console.output, "Confirm: Overwrite?\nYes/No [Yes]: Yes/No [Yes]: ");
+    EXPECT_EQ(console.output, "Confirm: Overwrite?\nYes/No [No]: Yes/No [No]: ");
+
+    // Any other question keeps its box's default.
+    Console retry("\n", true);
+    EXPECT_EQ(retry.notifier.showMessage("Test failed - retry?", mtError, {mbYes, mbNo, mbAbort}), mrYes);
+    EXPECT_EQ(retry.output, "Yes/No/Abort [Yes]: ");
 }

@@ -21,6 +21,9 @@ public:
     // True once the other side has written something unread, false when
     // timeoutMs passed without.
     bool waitForBytes(int timeoutMs) const;
+    // Closes the test's side, as a terminal window is closed: the other side
+    // is hung up, and a process whose controlling terminal it is gets SIGHUP.
+    void hangUp();
 
 private:
     int m_master = -1;

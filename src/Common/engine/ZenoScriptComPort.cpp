@@ -6,6 +6,7 @@
 #include "Common/UtilsVCL.h"
 #include "Common/engine/ComPortProgramName.h"
 #include "platform/Clock.h"
+#include "platform/ComPort.h"
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
 
@@ -55,6 +56,43 @@ void reopenAt(TZenoComs &coms, int rate)
     } catch (const std::exception &) {
         // a rate no port takes; the next open reports the port
     }
+}
+
+// What the user can do about a port that would not open, by its cause.
+QString comPortRemedy(const platform::EPortError *error, const QString &program, int com, bool console)
+{
+    const QString otherPort = console ? QStringLiteral("name another COM port with /COMPORT=")
+                                      : QStringLiteral("select a different COM port in ") + program;
+    switch (error ? error->fault() : platform::PortFault::Other) {
+    case platform::PortFault::NoDevice: {
+        const QString settings = platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Tools")).path();
+        if (!error->device().isEmpty())
+            return QStringLiteral("Connect the programmer whose device is %1, or correct the mapping of COM%2 in the "
+                                  "[Ports] section of %3, or %4.")
+                .arg(error->device())
+                .arg(com)
+                .arg(settings, otherPort);
+        return QStringLiteral("COM%1 names no serial device of this computer. Map it to the programmer's device in the "
+                              "[Ports] section of %2 (such as COM%1=/dev/ttyUSB0), or %3.")
+            .arg(com)
+            .arg(settings, otherPort);
+    }
+    case platform::PortFault::NoAccess:
+        return QStringLiteral("This user may not read and write %1. Ask for access to it (usually membership of the "
+                              "group that owns it, such as dialout), or %2.")
+            .arg(error->device(), otherPort);
+    case platform::PortFault::InUse:
+        if (!error->holder().isEmpty())
+            return QStringLiteral("COM%1 is in use by %2. Close the port there, or %3.")
+                .arg(com)
+                .arg(error->holder(), otherPort);
+        break;
+    case platform::PortFault::Other:
+        break;
+    }
+    return QStringLiteral("Please try closing down the application that may be using the specified COM port or "
+                          "select a different COM port in ")
+           + program;
 }
 
 } // namespace
@@ -126,12 +164,13 @@ bool TZenoScript::TestComPort()
                 qelGetVersion(QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString());
             message = QStringLiteral("Error - %1 application is unable to use the specified COM port\n\n"
                                      "COM port:\tCOM%2\nBaud rate:\t%3\nDiagnostics:\t%4\n\n"
-                                     "Suggested fix:\nPlease try closing down the application that may be using "
-                                     "the specified COM port or select a different COM port in %1\n\n%1:\t%5")
+                                     "Suggested fix:\n%5\n\n%1:\t%6")
                           .arg(program)
                           .arg(com)
                           .arg(baud)
-                          .arg(reason, version);
+                          .arg(platform::portErrorText(reason),
+                               comPortRemedy(dynamic_cast<const platform::EPortError *>(&e), program, com, ConsoleRun),
+                               version);
         }
         if (ConsoleRun)
             WriteLine(message, -1, false, true);

@@ -152,6 +152,7 @@ bool TZNCReader::LoadFromFile(const QString &fileName, bool showMessages)
 {
     Clear();
     m_fileName = fileName;
+    m_loadError.clear();
     QFile file(platform::resolveFileName(fileName));
     if (!file.open(QIODevice::ReadOnly))
         return true;
@@ -181,7 +182,8 @@ bool TZNCReader::LoadFromFile(const QString &fileName, bool showMessages)
         if (!reader->LoadFromBuffer(rest, true, showMessages)) {
             delete reader;
             Clear();
-            return false;
+            // the reader has said what is wrong with the project, where it says anything
+            return tableError(false);
         }
         offset += reader->TotalProjectByteSize();
         if (AddProjectToList(reader, -1, projectFileNameFor(entry, *reader)) < 0)
@@ -786,15 +788,14 @@ void TZNCReader::addAlignmentPads()
     }
 }
 
-bool TZNCReader::tableError(bool showMessages, const QString &detail) const
+bool TZNCReader::tableError(bool showMessages, const QString &detail)
 {
-    if (showMessages) {
-        QString text = QStringLiteral("Invalid Project Collection '") + m_fileName
-                     + QStringLiteral("', the Project Allocation Table is invalid!");
-        if (!detail.isEmpty())
-            text += u'\n' + detail;
-        showError(text);
-    }
+    m_loadError = QStringLiteral("Invalid Project Collection '") + m_fileName
+                  + QStringLiteral("', the Project Allocation Table is invalid!");
+    if (!detail.isEmpty())
+        m_loadError += u'\n' + detail;
+    if (showMessages)
+        showError(m_loadError);
     return false;
 }
 

@@ -42,6 +42,8 @@ public:
 
     // A file that cannot be opened is a new, empty collection (true).
     bool LoadFromFile(const QString &fileName, bool showMessages);
+    // Why the last LoadFromFile gave false, shown or not: the invalid table.
+    const QString &LoadError() const { return m_loadError; }
     // Writes the whole file atomically; a failure is reported with a message
     // and gives false, and the old file stays as it was.
     bool SaveToFile(const QString &fileName);
@@ -130,7 +132,7 @@ public:
     void TriggerOnPageProgressEvent(int page, int total);
 
 private:
-    bool tableError(bool showMessages, const QString &detail = {}) const;
+    bool tableError(bool showMessages, const QString &detail = {});
     QString projectFileNameFor(int entry, const TPRJReader &reader) const;
     QString collectionFolder() const;
     bool hasRoomFor(const TPRJReader &reader) const;
@@ -141,6 +143,7 @@ private:
     int projectWithoutPageData(bool includedOnly) const;
 
     QString m_fileName;
+    QString m_loadError;
     QByteArray m_pathArea;
     quint8 m_allocationTable[AllocationTableSize];
     QList<TPRJReader *> m_projects;

@@ -122,6 +122,10 @@ TfIncValues::~TfIncValues() = default;
 
 bool TfIncValues::Display(bool registry, bool canChoose, TADOConnection *database)
 {
+    // The window's questions are asked in windows, also by a program that
+    // asks its own at the terminal (Vexconsole /SETUPINC).
+    TQorNotifier notifier;
+    platform::ScopedNotifier windowQuestions(notifier);
     TfIncValues window(database);
     window.SetStore(registry, canChoose);
     s_current = &window;

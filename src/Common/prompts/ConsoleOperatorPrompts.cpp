@@ -2,9 +2,12 @@
 
 #include "Common/files/RtfText.h"
 #include "Common/files/ZNCReader.h"
+#include "Common/prompts/PromptDialog.h"
 #include "Common/prompts/PromptFileCollectionDialog.h"
+#include "Common/prompts/PromptFileDialog.h"
 #include "Common/prompts/PromptNEFFileDialog.h"
 #include "platform/ConsoleInput.h"
+#include "platform/Notifier.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +16,13 @@
 #include <cstdio>
 
 namespace {
+
+const QString kCancel = QStringLiteral("Cancel");
+
+QString proposal(const QString &text)
+{
+    return text.isEmpty() ? QString() : QStringLiteral(" [") + text + u']';
+}
 
 QIODevice *openStandard(FILE *stream, QIODevice::OpenMode mode)
 {
@@ -75,6 +85,13 @@ bool TConsoleOperatorPrompts::readAnswer(const QString &prompt, QString &answer)
     return true;
 }
 
+bool TConsoleOperatorPrompts::readOrCancel(const QString &question, QString &answer, const QString &alsoSay)
+{
+    const QString others = alsoSay.isEmpty() ? QString() : alsoSay + QStringLiteral(", ");
+    return readAnswer(question + QStringLiteral(" (or ") + others + kCancel + QStringLiteral("): "), answer)
+           && answer.compare(kCancel, Qt::CaseInsensitive) != 0;
+}
+
 bool TConsoleOperatorPrompts::choose(const QStringList &choices, QString &chosen)
 {
     QString answer;
@@ -90,19 +107,28 @@ bool TConsoleOperatorPrompts::choose(const QStringList &choices, QString &chosen
 
 TTestPromptAnswer TConsoleOperatorPrompts::AskTest(const TTestPromptRequest &request)
 {
+    TPromptDialog prompt(request);
     write(request.channelName + QStringLiteral(" - ") + request.caption + u'\n');
     writeText(request.text, request.rtf);
     TTestPromptAnswer answer;
-    if (!request.parameterName.isEmpty() && !readAnswer(request.valueLabel + u' ', answer.value))
-        return answer;
-    const QStringList choices = request.instructionsOnly
-        ? QStringList{QStringLiteral("OK"), QStringLiteral("ABORT")}
-        : QStringList{QStringLiteral("PASS"), QStringLiteral("FAIL"), QStringLiteral("SKIP"), QStringLiteral("ABORT")};
+    // A value the window could not validate is asked again.
+    while (prompt.ValueShown()) {
+        if (!readAnswer(request.valueLabel + u' ', answer.value))
+            return answer;
+        prompt.SetValue(answer.value);
+        if (prompt.PassEnabled())
+            break;
+        write(QStringLiteral("The value ") + answer.value + QStringLiteral(" is no number\n"));
+    }
+    const QStringList choices = prompt.FailAndSkipShown()
+        ? QStringList{QStringLiteral("PASS"), QStringLiteral("FAIL"), QStringLiteral("SKIP"), QStringLiteral("ABORT")}
+        : QStringList{QStringLiteral("OK"), QStringLiteral("ABORT")};
     QString chosen;
     if (!choose(choices, chosen))
         return answer;
-    if (!request.instructionsOnly && !readAnswer(QStringLiteral("Comments: "), answer.comments))
-        return answer;
+    // Optional: a comment not given is an empty one.
+    if (prompt.CommentsShown())
+        readAnswer(QStringLiteral("Comments: "), answer.comments);
     if (chosen == QLatin1String("ABORT")) {
         answer.result = mrTestAbort;
     } else if (chosen == QLatin1String("FAIL")) {
@@ -110,10 +136,10 @@ TTestPromptAnswer TConsoleOperatorPrompts::AskTest(const TTestPromptRequest &req
     } else if (chosen == QLatin1String("SKIP")) {
         answer.result = mrTestSkip;
     } else {
-        const QString error = TestPromptRangeError(request, answer.value);
+        QString error;
+        answer.result = prompt.Pass(error);
         if (!error.isEmpty())
             write(error + u'\n');
-        answer.result = error.isEmpty() ? mrTestPass : mrTestFail;
     }
     return answer;
 }
@@ -130,23 +156,21 @@ TModalResult TConsoleOperatorPrompts::AskPassFail(const TPassFailRequest &reques
 
 QString TConsoleOperatorPrompts::ChooseFile(const TFileRequest &request)
 {
+    TPromptFileDialog prompt(request);
     write(request.caption + QStringLiteral(" (") + request.scriptName + QStringLiteral(")\n") + request.description
           + u'\n');
     QString answer;
-    const QString proposal = request.proposed.isEmpty() ? QString() : QStringLiteral(" [") + request.proposed + u']';
-    if (!readAnswer(request.dialogTitle + proposal + QStringLiteral(": "), answer))
-        return {};
-    return answer.isEmpty() ? request.proposed : answer;
-}
-
-// A typed name as the open dialog would return it: taken from the start
-// folder when relative; empty (with the reason told) when there is no such file.
-QString TConsoleOperatorPrompts::existingFile(const QString &typed, const QString &folder)
-{
-    const QString file = QDir(folder).absoluteFilePath(QString(typed).replace(u'\\', u'/'));
-    if (QFileInfo(file).isFile())
-        return file;
-    write(QStringLiteral("No file ") + typed + u'\n');
+    while (readOrCancel(request.dialogTitle + proposal(prompt.Path()), answer)) {
+        if (answer.isEmpty()) {
+            if (prompt.OkEnabled())
+                return prompt.Path();
+            continue;
+        }
+        const QString refusal = prompt.Choose(answer);
+        if (refusal.isEmpty())
+            return prompt.Path();
+        write(refusal + u'\n');
+    }
     return {};
 }
 
@@ -164,18 +188,17 @@ QString TConsoleOperatorPrompts::ChooseNVRFile(const TFileRequest &request)
                 write(QStringLiteral("  ") + parameter.name + u'\t' + parameter.value + u'\n');
         }
         QString answer;
-        if (!readAnswer(request.dialogTitle + QStringLiteral(" (Enter takes it, or Cancel): "), answer)
-            || answer.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0)
+        if (!readOrCancel(request.dialogTitle + QStringLiteral(" (Enter takes it)"), answer))
             return {};
         if (answer.isEmpty()) {
             if (prompt.OkEnabled())
                 return prompt.File();
             continue;
         }
-        const QString file = existingFile(answer, request.initialFolder);
-        if (file.isEmpty())
-            continue;
-        const QString refusal = prompt.Choose(file);
+        QString refusal;
+        const QString file = TypedFile(answer, request.initialFolder, refusal);
+        if (!file.isEmpty())
+            refusal = prompt.Choose(file);
         if (!refusal.isEmpty())
             write(refusal + u'\n');
     }
@@ -186,26 +209,25 @@ bool TConsoleOperatorPrompts::ChooseCollection(TCollectionRequest &request)
     TPromptFileCoillectionDialog prompt(request);
     write(request.caption + QStringLiteral(" (") + request.scriptName + QStringLiteral(")\n")
           + TPromptFileCoillectionDialog::kDescription + u'\n');
-    const auto proposal = [](const QString &text) { return text.isEmpty() ? QString() : QStringLiteral(" [") + text + u']'; };
     QString answer;
-    // The collection: Enter keeps the proposed one, a name must be a file.
+    // The collection: Enter keeps the proposed one, a name must be a
+    // collection that holds projects.
     for (;;) {
-        if (!readAnswer(request.collectionLabel + proposal(prompt.Collection()) + QStringLiteral(": "), answer))
+        if (!readOrCancel(request.collectionLabel + proposal(prompt.Collection()), answer))
             return false;
         if (answer.isEmpty() && prompt.SelectEnabled())
             break;
         if (answer.isEmpty())
             continue;
-        const QString file = existingFile(answer, request.file.initialFolder);
-        if (!file.isEmpty()) {
-            prompt.SetCollection(file);
+        const QString refusal = prompt.Choose(answer);
+        if (refusal.isEmpty())
             break;
-        }
+        write(refusal + u'\n');
     }
     // The project: one the collection holds; Enter keeps the proposed one.
     writeProjects(prompt.Collection());
     for (;;) {
-        if (!readAnswer(request.projectLabel + proposal(prompt.Project()) + QStringLiteral(": "), answer))
+        if (!readOrCancel(request.projectLabel + proposal(prompt.Project()), answer))
             return false;
         if (answer.isEmpty() && prompt.OkEnabled())
             break;
@@ -242,9 +264,11 @@ QString TConsoleOperatorPrompts::ChooseProject(const QString &caption, const QSt
     const QStringList ids = writeProjects(collectionFile);
     if (ids.isEmpty())
         return {};
-    // A project is chosen by its number or its unique id; an empty line chooses none.
+    // A project is chosen by its number or its unique id.
     QString answer;
-    while (readAnswer(QStringLiteral("Project (number or name): "), answer) && !answer.isEmpty()) {
+    while (readOrCancel(QStringLiteral("Project (number or name)"), answer)) {
+        if (answer.isEmpty())
+            continue;
         bool isNumber = false;
         const int number = answer.toInt(&isNumber);
         const int row = isNumber ? number - 1 : int(ids.indexOf(answer));
@@ -259,17 +283,12 @@ TBarcodeAnswer TConsoleOperatorPrompts::AskBarcode(const TBarcodeRequest &reques
 {
     write(QStringLiteral("Prompt for Barcode\n") + request.description + u'\n');
     QString entry;
-    while (readAnswer(QStringLiteral("Enter Barcode here: "), entry)) {
-        if (entry.isEmpty()) {
-            // Nothing to confirm: the operator decides how to go on.
-            QString chosen;
-            if (!choose({QStringLiteral("Retry"), QStringLiteral("Cancel"), QStringLiteral("Abort")}, chosen)
-                || chosen == QLatin1String("Cancel"))
-                break;
-            if (chosen == QLatin1String("Abort"))
-                return {mrAbort, {}};
+    // An empty entry cannot be confirmed; the window's Abort is a word too.
+    while (readOrCancel(QStringLiteral("Enter Barcode here"), entry, QStringLiteral("Abort"))) {
+        if (entry.compare(QLatin1String("Abort"), Qt::CaseInsensitive) == 0)
+            return {mrAbort, {}};
+        if (entry.isEmpty())
             continue;
-        }
         TBarcodeAnswer answer{mrOk, {}};
         const QString error = BarcodeEntryError(request, entry, &answer.barcode);
         if (error.isEmpty())
@@ -293,13 +312,9 @@ QString TConsoleOperatorPrompts::ChooseRepository(const TRepositoryRequest &requ
         return nullptr;
     };
     const TIncrementalItem *proposal = request.proposed.isEmpty() ? nullptr : listed(request.proposed);
-    const QString prompt = QStringLiteral("Incremental Source")
-                           + (proposal ? QStringLiteral(" [") + proposal->Caption + u']' : QString())
-                           + QStringLiteral(" or Cancel: ");
+    const QString prompt = QStringLiteral("Incremental Source") + (proposal ? QStringLiteral(" [") + proposal->Caption + u']' : QString());
     QString answer;
-    while (!request.rows.isEmpty() && readAnswer(prompt, answer)) {
-        if (answer.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0)
-            break;
+    while (!request.rows.isEmpty() && readOrCancel(prompt, answer)) {
         const TIncrementalItem *row = answer.isEmpty() ? proposal : listed(answer);
         if (!row) {
             if (!answer.isEmpty())
@@ -315,11 +330,6 @@ QString TConsoleOperatorPrompts::ChooseRepository(const TRepositoryRequest &requ
 
 bool TConsoleOperatorPrompts::Confirm(const QString &text)
 {
-    write(text + u'\n');
-    if (!m_input->IsTerminal()) {
-        write(QStringLiteral("Yes/No: No (no terminal to answer)\n"));
-        return false;
-    }
-    QString chosen;
-    return choose({QStringLiteral("Yes"), QStringLiteral("No")}, chosen) && chosen == QLatin1String("Yes");
+    write(platform::dialogCaption(mtConfirmation) + QStringLiteral(": ") + text + u'\n');
+    return platform::askAtConsole(*m_input, m_output, mtConfirmation, {mbYes, mbNo}) == mrYes;
 }

@@ -14,8 +14,9 @@ class ConsoleInput;
 }
 
 // Asks at the console: the texts (RTF as plain text) on the output, the
-// answers read as lines through the console's one input. Confirm asks only
-// a terminal; without one it answers No.
+// answers read as lines through the console's one input. Every prompt with a
+// Cancel button in its window is cancelled by typing Cancel; Confirm asks as
+// every Yes/No box at the console does, No its default.
 class TConsoleOperatorPrompts final : public TOperatorPrompts {
 public:
     // On the process's input and stdout.
@@ -27,17 +28,17 @@ public:
     TModalResult AskPassFail(const TPassFailRequest &request) override;
     QString ChooseFile(const TFileRequest &request) override;
     // Shows the parameters the file imports; takes a file of the script
-    // folder as the window does, "Cancel" chooses none.
+    // folder as the window does.
     QString ChooseNVRFile(const TFileRequest &request) override;
     // Takes a collection file that exists and a project it holds, as the
     // window does.
     bool ChooseCollection(TCollectionRequest &request) override;
     // Lists the collection's projects and takes one by its number or unique id.
     QString ChooseProject(const QString &caption, const QString &collectionFile) override;
-    // Asks again after an invalid entry; an empty line asks whether to
-    // retry, cancel or abort.
+    // Asks again after an invalid entry; Cancel and Abort answer as the
+    // window's buttons.
     TBarcodeAnswer AskBarcode(const TBarcodeRequest &request) override;
-    // Lists the slots; Enter takes the proposed one, "Cancel" chooses none.
+    // Lists the slots; Enter takes the proposed one.
     QString ChooseRepository(const TRepositoryRequest &request) override;
     bool Confirm(const QString &text) override;
     int Unanswered() const override;
@@ -48,10 +49,13 @@ private:
     // A line of input, trimmed; false at the end of the input or when the
     // run's ending cut the wait.
     bool readAnswer(const QString &prompt, QString &answer);
+    // As readAnswer, with "(or Cancel)" said after question (alsoSay: other
+    // words the prompt takes, said before it); false also when the operator
+    // typed Cancel.
+    bool readOrCancel(const QString &question, QString &answer, const QString &alsoSay = {});
     // One of choices (matched case-insensitively by its first letters); false
     // as readAnswer.
     bool choose(const QStringList &choices, QString &chosen);
-    QString existingFile(const QString &typed, const QString &folder);
     // Lists the collection's projects, numbered from 1; their unique ids.
     QStringList writeProjects(const QString &collectionFile);
 

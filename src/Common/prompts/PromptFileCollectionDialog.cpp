@@ -2,6 +2,7 @@
 
 #include "Common/files/ZNCReader.h"
 #include "Common/project/ProjectRows.h"
+#include "Common/prompts/PromptFileDialog.h"
 
 namespace {
 
@@ -30,6 +31,21 @@ void TPromptFileCoillectionDialog::SetCollection(const QString &collection)
     m_collection = collection;
     m_project.clear();
     emit changed();
+}
+
+QString TPromptFileCoillectionDialog::Choose(const QString &typed)
+{
+    QString refusal;
+    const QString file = TypedFile(typed, m_request.file.initialFolder, refusal);
+    if (file.isEmpty())
+        return refusal;
+    TZNCReader reader;
+    if (!reader.LoadFromFile(file, false))
+        return reader.LoadError();
+    if (reader.NumProjects() == 0)
+        return QStringLiteral("The collection holds no projects");
+    SetCollection(file);
+    return {};
 }
 
 void TPromptFileCoillectionDialog::SetProject(const QString &project)

@@ -23,6 +23,10 @@ public:
 
     // Another collection drops the project.
     void SetCollection(const QString &collection);
+    // A collection named without the browser: empty when it is taken,
+    // otherwise the refusal (no such file, a file that is no collection or
+    // one without projects).
+    QString Choose(const QString &typed);
     void SetProject(const QString &project);
 
     bool SelectEnabled() const { return !m_collection.isEmpty(); }

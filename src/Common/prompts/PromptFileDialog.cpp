@@ -1,5 +1,21 @@
 #include "Common/prompts/PromptFileDialog.h"
 
+#include "platform/FileResolver.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString TypedFile(const QString &typed, const QString &folder, QString &refusal)
+{
+    const QString file = platform::resolveFileName(QDir(folder).absoluteFilePath(QString(typed).replace(u'\\', u'/')));
+    if (QFileInfo(file).isFile()) {
+        refusal.clear();
+        return file;
+    }
+    refusal = typed + QStringLiteral(" File not found.");
+    return {};
+}
+
 TPromptFileDialog::TPromptFileDialog(const TFileRequest &request, QObject *parent)
     : QObject(parent), m_request(request), m_path(request.proposed)
 {
@@ -11,4 +27,13 @@ void TPromptFileDialog::SetPath(const QString &path)
         return;
     m_path = path;
     emit changed();
+}
+
+QString TPromptFileDialog::Choose(const QString &typed)
+{
+    QString refusal;
+    const QString file = TypedFile(typed, m_request.initialFolder, refusal);
+    if (!file.isEmpty())
+        SetPath(file);
+    return refusal;
 }

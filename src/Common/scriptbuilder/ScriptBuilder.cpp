@@ -230,8 +230,13 @@ void TScriptBuilder::bindFrames()
 {
     for (TProgSigFrame *frame : {fProgSigFrame.get(), fBaseProgSigFrame.get()})
         frame->IniFile = FWorkFile.get();
-    for (int i = 0; i < kTaskFrames; ++i)
-        DataFrame(QLatin1String(kDataFrames[i].Name))->Ini = FWorkFile.get();
+    // What a frame tells about its lists names the project, not the work copy.
+    const QString source = platform::resolveFileName(ProjectFile());
+    for (int i = 0; i < kTaskFrames; ++i) {
+        TDataFrame *frame = DataFrame(QLatin1String(kDataFrames[i].Name));
+        frame->Ini = FWorkFile.get();
+        frame->SourceName = source;
+    }
 }
 
 QString TScriptBuilder::resolveCompanion(const QString &section, bool emptyMeansNone) const

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/files/ZNCReader.h"
+#include "platform/Notifier.h"
 #include "support/PrjBuilder.h"
 
 #include <QBuffer>
@@ -77,7 +78,7 @@ TEST(OperatorPromptsTest, ConsoleProjectPromptListsTheCollectionAndTakesANumberO
         {"2\n", "MOTOR_2"},
         {"KEYPAD_1\n", "KEYPAD_1"},
         {"3\nNOPE\n1\n", "KEYPAD_1"}, // asked again until a listed project is named
-        {"\n", ""},                    // an empty line chooses none
+        {"\nCancel\n", ""},            // an empty line asks again; Cancel chooses none
         {"", ""},                      // nor does the end of the input
     };
     for (const auto &c : cases) {
@@ -137,6 +138,15 @@ TEST(OperatorPromptsTest, ConsoleAsksAtTheTerminalAndChecksTheValue)
     ConsoleSession skip("4.9\nmaybe\nskip\n\n");
     EXPECT_EQ(skip.prompts.AskTest(voltageTest(4.5, 5.5)).result, mrTestSkip) << "an unknown word asks again";
 
+    // A value the window could not validate is asked again; a comment the
+    // input never gives is an empty one.
+    ConsoleSession notNumber("abc\n5.0\nPASS\n");
+    const TTestPromptAnswer retyped = notNumber.prompts.AskTest(voltageTest(4.5, 5.5));
+    EXPECT_EQ(retyped.result, mrTestPass);
+    EXPECT_EQ(retyped.value, QStringLiteral("5.0"));
+    EXPECT_TRUE(retyped.comments.isEmpty());
+    EXPECT_TRUE(notNumber.output.contains("The value abc is no number\n")) << notNumber.output.constData();
+
     ConsoleSession file("\n");
     TFileRequest request{QStringLiteral("Select a File to Program"), QStringLiteral("MAIN"), QStringLiteral("Firmware"),
                          QStringLiteral("Select File"), QStringLiteral("HEX"), QString(), QString(),
@@ -149,6 +159,62 @@ TEST(OperatorPromptsTest, ConsoleAsksAtTheTerminalAndChecksTheValue)
               mrTestPass);
     EXPECT_TRUE(rtf.output.contains(QStringLiteral("LED \u00e9 on\n").toLocal8Bit()));
     EXPECT_FALSE(rtf.output.contains("Arial"));
+}
+
+// The file prompt takes what the window's open dialog takes: a file that is
+// there, its name in any letter case; Cancel chooses none.
+TEST(OperatorPromptsTest, ConsoleFilePromptTakesOnlyAFileThatIsThere)
+{
+    QTemporaryDir dir;
+    QFile firmware(dir.filePath(QStringLiteral("firm.hex")));
+    ASSERT_TRUE(firmware.open(QIODevice::WriteOnly));
+    firmware.close();
+    TFileRequest request{QStringLiteral("Select a File to Program"), QStringLiteral("MAIN"), QStringLiteral("Firmware"),
+                         QStringLiteral("Select File"), QStringLiteral("HEX"), dir.path(), QString(), QString()};
+    const struct {
+        const char *typed;
+        QString chosen;
+    } cases[] = {
+        {"missing.hex\n/nonexist/x.hex\nFIRM.HEX\n", firmware.fileName()},
+        {"\nCancel\nfirm.hex\n", QString()},
+        {"missing.hex\n", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ConsoleSession session(c.typed);
+        EXPECT_EQ(session.prompts.ChooseFile(request), c.chosen);
+        EXPECT_TRUE(session.output.contains("Select File (or Cancel): ")) << session.output.constData();
+    }
+    ConsoleSession refused("missing.hex\n/nonexist/x.hex\n");
+    refused.prompts.ChooseFile(request);
+    EXPECT_TRUE(refused.output.contains("missing.hex File not found.\n")) << refused.output.constData();
+    EXPECT_TRUE(refused.output.contains("/nonexist/x.hex File not found.\n"));
+}
+
+// Confirm and every Yes/No box at the console ask alike: No is the default
+// of a question that lets something through, and a pipe is never asked.
+TEST(OperatorPromptsTest, ConfirmAsksAsEveryYesNoBoxAtTheConsole)
+{
+    const struct {
+        const char *typed;
+        bool interactive;
+        bool yes;
+    } cases[] = {{"y\n", true, true}, {"\n", true, false}, {"maybe\nYES\n", true, true},
+                 {"", true, false},    {"Yes\n", false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ConsoleSession prompts(c.typed, c.interactive);
+        EXPECT_EQ(prompts.prompts.Confirm(QStringLiteral("Ignore?")), c.yes);
+
+        QByteArray typed(c.typed), output, errors;
+        QBuffer input(&typed), out(&output), err(&errors);
+        input.open(QIODevice::ReadOnly);
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        platform::ConsoleNotifier box(&input, &out, &err, c.interactive);
+        EXPECT_EQ(box.showMessage(QStringLiteral("Ignore?"), mtConfirmation, {mbYes, mbNo}) == mrYes, c.yes);
+        EXPECT_EQ(prompts.output, output) << "the same question on the screen";
+    }
 }
 
 TEST(OperatorPromptsTest, ConsoleWithoutATerminalOrInputAnswersCancelAtOnce)
@@ -236,7 +302,7 @@ TEST(OperatorPromptsTest, ConsoleBarcodeAsksUntilTheEntryPassesOrTheOperatorGive
     const struct {
         const char *typed;
         TModalResult result;
-    } endings[] = {{"\nabort\n", mrAbort}, {"\ncancel\n", mrCancel}, {"\nretry\n77\n", mrOk}, {"", mrCancel}};
+    } endings[] = {{"\nabort\n", mrAbort}, {"\ncancel\n", mrCancel}, {"\n77\n", mrOk}, {"", mrCancel}};
     for (const auto &ending : endings) {
         SCOPED_TRACE(ending.typed);
         ConsoleSession session(ending.typed);

@@ -95,10 +95,13 @@ TEST_F(ProgrammerComPortTest, MissingPortIsReportedAndTheFastRateForgotten)
     EXPECT_EQ(portErrors, 1);
     const QString &message = engine.LastComportError;
     EXPECT_TRUE(message.startsWith(QStringLiteral("Error - Vextools application is unable to use the specified COM "
-                                                  "port\n\nCOM port:\tCOM%1\nBaud rate:\t230400\nDiagnostics:\tie_BadId")
+                                                  "port\n\nCOM port:\tCOM%1\nBaud rate:\t230400\nDiagnostics:\tCOM%1 "
+                                                  "(/dev/no-such-programmer-port) does not exist\n\nSuggested fix:\n"
+                                                  "Connect the programmer whose device is /dev/no-such-programmer-port, "
+                                                  "or correct the mapping of COM%1 in the [Ports] section of ")
                                        .arg(kCom)))
         << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("select a different COM port in Vextools\n\nVextools:\t")));
+    EXPECT_TRUE(message.contains(QStringLiteral("or select a different COM port in Vextools.\n\nVextools:\t")));
     EXPECT_EQ(platform::TRegIniFile(QStringLiteral("Software\\Vextron\\Tools"))
                   .ReadInteger(QStringLiteral("COM%1").arg(kCom), QStringLiteral("TempBaudRate"), 0),
               38400);

@@ -8,6 +8,7 @@
 #include "Common/scriptbuilder/ScriptBuilder.h"
 #include "Common/scriptbuilder/ScriptBuilderHost.h"
 #include "Common/scriptbuilder/ScriptBuilderTasks.h"
+#include "platform/Notifier.h"
 #include "platform/VXInifiles.h"
 #include "support/ProductionTestDatabase.h"
 #include "support/TestSupport.h"
@@ -356,6 +357,20 @@ TEST_F(ScriptBuilderTest, NamesKeepEverythingButTheExtension)
     EXPECT_EQ(read("Motor.VSW", "Title", "Description"), "long");
     host.SaveChoice.clear();
     EXPECT_TRUE(b.SaveAs().isEmpty());
+}
+
+// What a list says on load names the project the user opened, not the work
+// copy it is read through.
+TEST_F(ScriptBuilderTest, ADroppedVerifyIsToldOfTheProjectFile)
+{
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier scoped(notifier);
+    open(QStringLiteral("dm.VSW"), "[Flash Write]\r\nWrite Count=1\r\n[Flash Write Param 0]\r\nEnabled=1\r\n"
+                                   "0=Serial\r\n1=0x7F00\r\n2=LONG\r\n3=4\r\n4=Database\r\n5=Serial\r\n6=\r\n7=Verify\r\n");
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_EQ(notifier.messages().first().text,
+              "In [Flash Write] of '" + path("dm.VSW") + "' only file data can be verified; the verify of Serial is "
+                                                          "dropped.");
 }
 
 TEST_F(ScriptBuilderTest, ReadOnlyProjectOpensWithoutWorkCopyAndNeverChanges)
