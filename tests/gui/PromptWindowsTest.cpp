@@ -439,8 +439,8 @@ TEST_F(CollectionPromptTest, RememberedProjectIsPreselectedWithItsDateAndVersion
     EXPECT_TRUE(console.ChooseCollection(asked));
     EXPECT_EQ(asked.collection, collection);
     EXPECT_EQ(asked.project, QStringLiteral("Board_031516_1.2"));
-    EXPECT_TRUE(shown.contains("Board Project: No project board_031516_1.2 in the collection\n"
-                               "Board Project: No project NOPE in the collection\n"))
+    EXPECT_TRUE(shown.contains("Board Project (or Cancel): No project board_031516_1.2 in the collection\n"
+                               "Board Project (or Cancel): No project NOPE in the collection\n"))
         << shown.toStdString();
 }
 

@@ -188,7 +188,7 @@ QString TConsoleOperatorPrompts::ChooseNVRFile(const TFileRequest &request)
                 write(QStringLiteral("  ") + parameter.name + u'\t' + parameter.value + u'\n');
         }
         QString answer;
-        if (!readOrCancel(request.dialogTitle + QStringLiteral(" (Enter takes it)"), answer))
+        if (!readOrCancel(request.dialogTitle + proposal(QFileInfo(prompt.File()).fileName()), answer))
             return {};
         if (answer.isEmpty()) {
             if (prompt.OkEnabled())
