@@ -575,6 +575,25 @@ TEST_F(AtriumOnVexsim, AMultiplexerProgrammerShowsItsButtonAndTakesTheChannelCho
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(line->text().contains("(MUX Channel 3)")) << line->text().toStdString();
     vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-mux"));
+
+    // A channel typed and Enter, as the dialog opened: Enter is its OK.
+    QString focused;
+    click(set, [&](QWidget *dialog) {
+        auto *channel = qobject_cast<TfSetMUXChannel *>(dialog);
+        ASSERT_TRUE(channel);
+        EXPECT_TRUE(vextest::waitUntil([channel] { return channel->isActiveWindow(); }, 5000));
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : channel;
+        focused = focus->objectName();
+        QTest::keyClicks(focus, QStringLiteral("2"));
+        QTest::keyClick(focus, Qt::Key_Return);
+        if (channel->isVisible()) {
+            ADD_FAILURE() << "Enter left the dialog open";
+            channel->reject();
+        }
+    });
+    EXPECT_EQ(focused, "spNew") << "the new channel has the keys";
+    boxes = click(flash.btnBlankCheck);
+    EXPECT_TRUE(line->text().contains("(MUX Channel 2)")) << line->text().toStdString();
 }
 
 // Every button of the pages the suite borrows from the project editor
