@@ -303,41 +303,52 @@ void showPageOf(TfAtrium &suite, QWidget *widget)
 // Check ID, off while the project checks no signature, can be used.
 TEST_F(AtriumPagesFormTest, SelectDeviceOnTheTargetDevicePageChoosesTheDeviceAndCheckIdFollows)
 {
-    TfAtrium *suite = suiteFor("ATmega328P", "[Signature1]\r\nEnabled=0\r\n");
-    ASSERT_TRUE(suite);
-    auto *target = suite->findChild<TTargetDevicePage *>();
-    ASSERT_TRUE(target);
-    showPageOf(*suite, target);
-    ASSERT_TRUE(QTest::qWaitFor([target] { return target->isVisible(); }));
-    EXPECT_FALSE(suite->btnCheckSig->isEnabled()) << "no signature is checked yet";
-
     TDevice wanted;
     ASSERT_TRUE(host.state.DeviceLibrary->FindDeviceByName(QStringLiteral("ATtiny85"), &wanted));
-    bool chosen = false;
-    vextest::whenModalOpens([](QWidget *shown) { return shown == TfSelectDevice::Current(); }, [&](QWidget *) {
-        TfSelectDevice &chooser = *TfSelectDevice::Current();
-        EXPECT_EQ(chooser.parentWidget() ? chooser.parentWidget()->window() : nullptr, suite->window());
-        vextest::typeInto(chooser.edFilter, QStringLiteral("ATtiny85"));
-        QTest::mouseClick(chooser.btnSearch, Qt::LeftButton);
-        QTreeWidgetItem *item = chooser.ItemOf(wanted.UniqueId);
-        ASSERT_NE(item, nullptr);
-        chooser.tvDevices->scrollToItem(item);
-        QTest::mouseClick(chooser.tvDevices->viewport(), Qt::LeftButton, {}, chooser.tvDevices->visualItemRect(item).center());
-        chosen = true;
-        QTest::mouseClick(chooser.btnOK, Qt::LeftButton);
-    });
-    QTest::mouseClick(target->btnSelectDevice, Qt::LeftButton);
-    ASSERT_TRUE(chosen) << "Select Device opened no device chooser in the suite";
-    EXPECT_EQ(suite->State().ProjectFrame->FDevice->DeviceName, "ATtiny85");
-    // The suite follows the change once the editor's handler has returned.
-    EXPECT_TRUE(vextest::waitUntil([suite] {
-        return suite->lvInfo->topLevelItemCount() > 0 && suite->lvInfo->topLevelItem(0)->text(1) == "ATtiny85";
-    })) << "the Overview names the new device";
-    EXPECT_TRUE(target->findChild<QCheckBox *>("chSignature1")->isChecked());
-    EXPECT_TRUE(suite->btnCheckSig->isEnabled()) << "the chosen device's signature is to be checked";
-    EXPECT_EQ(TVXIniFile(dir.filePath("Board.ZENO")).ReadString("Target", "Device Name", {}), "ATtiny85")
-        << "the suite saves the base project with its new device";
-    vextest::saveSnapshot(suite, "Atrium_TargetDevice-chosen");
+    // The editor asks whether to take the new device's defaults: either answer.
+    for (const TModalResult answer : {mrYes, mrNo}) {
+        SCOPED_TRACE(answer == mrYes ? "defaults taken" : "settings kept");
+        TfAtrium *suite = suiteFor("ATmega328P", "[Signature1]\r\nEnabled=0\r\n");
+        ASSERT_TRUE(suite);
+        auto *target = suite->findChild<TTargetDevicePage *>();
+        ASSERT_TRUE(target);
+        showPageOf(*suite, target);
+        ASSERT_TRUE(QTest::qWaitFor([target] { return target->isVisible(); }));
+        EXPECT_FALSE(suite->btnCheckSig->isEnabled()) << "no signature is checked yet";
+
+        bool chosen = false;
+        vextest::whenModalOpens([](QWidget *shown) { return shown == TfSelectDevice::Current(); }, [&](QWidget *) {
+            TfSelectDevice &chooser = *TfSelectDevice::Current();
+            EXPECT_EQ(chooser.parentWidget() ? chooser.parentWidget()->window() : nullptr, suite->window());
+            vextest::typeInto(chooser.edFilter, QStringLiteral("ATtiny85"));
+            QTest::mouseClick(chooser.btnSearch, Qt::LeftButton);
+            QTreeWidgetItem *item = chooser.ItemOf(wanted.UniqueId);
+            ASSERT_NE(item, nullptr);
+            chooser.tvDevices->scrollToItem(item);
+            QTest::mouseClick(chooser.tvDevices->viewport(), Qt::LeftButton, {},
+                              chooser.tvDevices->visualItemRect(item).center());
+            chosen = true;
+            QTest::mouseClick(chooser.btnOK, Qt::LeftButton);
+        });
+        notifier.clear();
+        notifier.queueAnswer(answer);
+        QTest::mouseClick(target->btnSelectDevice, Qt::LeftButton);
+        ASSERT_TRUE(chosen) << "Select Device opened no device chooser in the suite";
+        EXPECT_EQ(notifier.pendingAnswers(), 0) << "the editor asked about the defaults";
+        EXPECT_EQ(suite->State().ProjectFrame->FDevice->DeviceName, "ATtiny85");
+        // The suite follows the change once the editor's handler has returned.
+        EXPECT_TRUE(vextest::waitUntil([suite] {
+            return suite->lvInfo->topLevelItemCount() > 0 && suite->lvInfo->topLevelItem(0)->text(1) == "ATtiny85";
+        })) << "the Overview names the new device";
+        EXPECT_TRUE(target->findChild<QCheckBox *>("chSignature1")->isChecked());
+        EXPECT_TRUE(suite->btnCheckSig->isEnabled()) << "the chosen device's signature is to be checked";
+        EXPECT_EQ(TVXIniFile(dir.filePath("Board.ZENO")).ReadString("Target", "Device Name", {}), "ATtiny85")
+            << "the suite saves the base project with its new device";
+        if (answer == mrYes)
+            vextest::saveSnapshot(suite, "Atrium_TargetDevice-chosen");
+        suite->parentWidget()->close();
+        QApplication::processEvents();
+    }
 }
 
 // The options of the AMS and Tx power pages are the development project's
