@@ -26,6 +26,7 @@
 #include "Common/forms/QorMessageDlg.h"
 #include "components/channel/KelvoFrame.h"
 #include "components/widgets/HexEdit.h"
+#include "components/widgets/HexEditor.h"
 #include "platform/Notifier.h"
 #include "mainprogram/devsuite/AtriumBufferPage.h"
 #include "mainprogram/devsuite/AtriumMuxPages.h"
@@ -33,6 +34,7 @@
 #include "mainprogram/devsuite/MonitorSupply.h"
 #include "mainprogram/devsuite/SetMUXChannel.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
+#include "mainprogram/projecteditor/ZenoFrameForm.h"
 #include "mainprogram/mainwindow/MainSuite.h"
 #include "mainprogram/settings/Setup.h"
 #include "mainprogram/tools/ContinuousRead.h"
@@ -46,11 +48,18 @@
 #include "AtriumWindowFixture.h"
 #include "GuiInput.h"
 #include "QStringPrinter.h"
+#include "ClippedText.h"
 #include "WidgetSnapshot.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QTabBar>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QDialog>
+#include <QComboBox>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -58,6 +67,7 @@
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
 #include <QWindow>
 #include <QPushButton>
 #include <QSpinBox>
@@ -70,6 +80,7 @@
 #include <QTreeWidget>
 
 #include <QFile>
+#include <QFileDialog>
 #include <QRegularExpression>
 
 #include <csignal>
@@ -242,6 +253,66 @@ protected:
     QMdiArea area;
     TfAtrium *suite = nullptr;
 };
+
+// What a page shows: each visible control's text, value, tick and enable.
+QStringList shownValues(QWidget *page)
+{
+    QStringList values;
+    for (QWidget *widget : page->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(page))
+            continue;
+        QString value;
+        if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            value = edit->text();
+        else if (auto *combo = qobject_cast<QComboBox *>(widget))
+            value = combo->currentText();
+        else if (auto *box = qobject_cast<QAbstractButton *>(widget); box && box->isCheckable())
+            value = box->isChecked() ? QStringLiteral("ticked") : QStringLiteral("clear");
+        else
+            continue;
+        values << widget->objectName() + u'=' + value + (widget->isEnabled() ? QString() : QStringLiteral(" (off)"));
+    }
+    return values;
+}
+
+// Moves the first control of page that a Set Default puts back away from
+// what it shows, as a user does; false when the page has none.
+bool moveAControl(QWidget *page)
+{
+    for (auto *spin : page->findChildren<QAbstractSpinBox *>()) {
+        if (!spin->isVisibleTo(page) || !spin->isEnabled() || spin->isReadOnly())
+            continue;
+        const QString before = spin->text();
+        spin->setFocus();
+        spin->stepBy(1);
+        if (spin->text() == before)
+            spin->stepBy(-1);
+        vextest::tabOut(spin);
+        if (spin->text() != before)
+            return true;
+    }
+    for (auto *combo : page->findChildren<QComboBox *>()) {
+        if (!combo->isVisibleTo(page) || !combo->isEnabled() || combo->count() < 2)
+            continue;
+        combo->setCurrentIndex(combo->currentIndex() == 0 ? 1 : 0);
+        emit combo->activated(combo->currentIndex());
+        return true;
+    }
+    for (auto *radio : page->findChildren<QRadioButton *>()) {
+        if (radio->isVisibleTo(page) && radio->isEnabled() && !radio->isChecked()) {
+            QTest::mouseClick(radio, Qt::LeftButton);
+            return radio->isChecked();
+        }
+    }
+    return false;
+}
+
+// The editor's pages the suite shows among its own.
+constexpr TEditorControl kBorrowedPages[] = {ectl::tsTargetProg,   ectl::tsTarget,      ectl::tsTargetOscillator,
+                                             ectl::tsSPISettings,  ectl::tsJTAGSettings, ectl::tsI2CSPI,
+                                             ectl::tsTargetSettings, ectl::tsZenoPSU,   ectl::tsErase,
+                                             ectl::tsLockDevice};
+
 
 TEST_F(AtriumOnVexsim, PowerUpFailsWhenTheSupplyIsOutsideTheProjectsLimits)
 {
@@ -504,7 +575,75 @@ TEST_F(AtriumOnVexsim, AMultiplexerProgrammerShowsItsButtonAndTakesTheChannelCho
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(line->text().contains("(MUX Channel 3)")) << line->text().toStdString();
     vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-mux"));
+
+    // A channel typed and Enter, as the dialog opened: Enter is its OK.
+    QString focused;
+    click(set, [&](QWidget *dialog) {
+        auto *channel = qobject_cast<TfSetMUXChannel *>(dialog);
+        ASSERT_TRUE(channel);
+        EXPECT_TRUE(vextest::waitUntil([channel] { return channel->isActiveWindow(); }, 5000));
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : channel;
+        focused = focus->objectName();
+        QTest::keyClicks(focus, QStringLiteral("2"));
+        QTest::keyClick(focus, Qt::Key_Return);
+        if (channel->isVisible()) {
+            ADD_FAILURE() << "Enter left the dialog open";
+            channel->reject();
+        }
+    });
+    EXPECT_EQ(focused, "spNew") << "the new channel has the keys";
+    boxes = click(flash.btnBlankCheck);
+    EXPECT_TRUE(line->text().contains("(MUX Channel 2)")) << line->text().toStdString();
 }
+
+// Every button of the pages the suite borrows from the project editor
+// answers its click there, on projects of each kind of shipped device: a
+// dialog or a box, or the page's values change (a Set Default after a
+// control was moved away from it).
+TEST_F(AtriumOnVexsim, EveryButtonOfABorrowedPageAnswersItsClick)
+{
+    QStringList clicked;
+    for (const char *part : {"ATmega328P", "ATmega2560", "W25Q64JV", "ZM5101"}) {
+        SCOPED_TRACE(part);
+        device = part;
+        open();
+        for (const TEditorControl name : kBorrowedPages) {
+            QWidget *page = suite->Frame->Page(name);
+            const int index = page ? suite->pcWiz->indexOf(page) : -1;
+            if (index < 0 || !suite->pcWiz->isTabVisible(index))
+                continue;
+            suite->pcWiz->setCurrentIndex(index);
+            QApplication::processEvents();
+            for (QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
+                if (button->isCheckable() || !button->isVisibleTo(page) || !button->isEnabled()
+                    || qobject_cast<QTabBar *>(button->parentWidget()))
+                    continue;
+                const QString where = QString(name) + u'/' + button->objectName() + " \"" + button->text() + u'"';
+                if (button->text().contains(QStringLiteral("Default")))
+                    EXPECT_TRUE(moveAControl(page)) << where.toStdString();
+                const QStringList before = shownValues(page);
+                notifier.clear();
+                QStringList dialogs;
+                const QStringList boxes = click(static_cast<QPushButton *>(button), [&](QWidget *dialog) {
+                    dialogs << QString::fromLatin1(dialog->metaObject()->className());
+                    if (auto *shown = qobject_cast<QDialog *>(dialog))
+                        shown->reject();
+                    else
+                        dialog->close();
+                });
+                QApplication::processEvents();
+                const bool answered = !boxes.isEmpty() || !dialogs.isEmpty() || !notifier.messages().isEmpty()
+                                      || shownValues(page) != before;
+                EXPECT_TRUE(answered) << where.toStdString() << " did nothing in the suite";
+                clicked << button->objectName();
+            }
+        }
+        suite->parentWidget()->close();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(clicked.contains("btnSelectDevice")) << clicked.join(u' ').toStdString();
+}
+
 
 // AMS sensors on vexsim's socket, its family the one the suite's configuration
 // names: the AMS Settings page's single reads show what vexsim's sensor
@@ -862,6 +1001,9 @@ TEST_F(AtriumOnAZWaveVexsim, TheNvrReadShowsItsFieldsAndAnEditedFieldIsWrittenBa
     ASSERT_FALSE(notifier.messages().isEmpty());
     EXPECT_TRUE(notifier.messages()[0].text.startsWith("Operation: Validate Sigma NVR CRC16 checksum"));
     EXPECT_EQ(frame.Edit(P::Crc)->text(), frame.Edit(P::CalculatedCrc)->text());
+    const QString crc = frame.Edit(P::Crc)->text().mid(2).toLower();
+    EXPECT_EQ(buffer.Data.mid(0x7E, 2).toHex(), crc);
+    EXPECT_EQ(eeprom.grid->Data().mid(0x7E, 2).toHex(), crc) << "the grid shows the new CRC";
 
     stopVexsim();
     EXPECT_EQ(savedBytes("nvr").toHex(' '), buffer.Data.left(256).toHex(' '));
@@ -1130,6 +1272,46 @@ protected:
         return boxes;
     }
 
+    // Smaller screens are not one the suite is made for; on wider ones
+    // documents do not open maximised.
+    static bool smallScreen()
+    {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        return screen && screen->geometry().width() == 1024 && screen->geometry().height() >= 768;
+    }
+
+    // The suite as it opens on a small screen, maximised; the Flash page's status bar.
+    void openMaximised(QStatusBar *&status)
+    {
+        ASSERT_NO_FATAL_FAILURE(openSuite(false));
+        ASSERT_TRUE(sub->isMaximized());
+        status = flash->findChild<QStatusBar *>(QStringLiteral("sbFlash"));
+        ASSERT_NE(status, nullptr);
+    }
+
+    // The parts of the suite that lie outside the area's viewport, with
+    // where they are: the window, the page's status bar, the programmer line.
+    std::string partsOutsideTheArea(const QWidget *status) const
+    {
+        QWidget *viewport = window->mdiArea->viewport();
+        QStringList parts;
+        const auto check = [&](const char *name, const QWidget *widget) {
+            const QRect at(widget->mapTo(viewport, QPoint()), widget->size());
+            if (!viewport->rect().contains(at))
+                parts << QStringLiteral("%1 at %2,%3 %4x%5").arg(QLatin1String(name)).arg(at.x()).arg(at.y())
+                             .arg(at.width()).arg(at.height());
+        };
+        check("suite window", sub);
+        check("page's status bar", status);
+        check("programmer line", suite->labProg);
+        return parts.isEmpty() ? std::string()
+                               : QStringLiteral("in an area of %1x%2: %3")
+                                     .arg(viewport->width())
+                                     .arg(viewport->height())
+                                     .arg(parts.join(QStringLiteral("; ")))
+                                     .toStdString();
+    }
+
     QTemporaryDir dir;
     QProcess vexsim;
     platform::TestNotifier notifier;
@@ -1188,36 +1370,12 @@ TEST_F(AtriumInVextools, AnOperationLeavesTheSuiteWindowWhereItWas)
 // before and after the first operation.
 TEST_F(AtriumInVextools, TheMaximisedSuiteFitsTheAreaOfASmallScreen)
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    // Smaller screens are not one the suite is made for; on wider ones
-    // documents do not open maximised.
-    if (!screen || screen->geometry().width() != 1024 || screen->geometry().height() < 768)
+    if (!smallScreen())
         GTEST_SKIP() << "needs a screen 1024 pixels wide and at least 768 high";
-    ASSERT_NO_FATAL_FAILURE(openSuite(false));
-    ASSERT_TRUE(sub->isMaximized());
-    auto *status = flash->findChild<QStatusBar *>(QStringLiteral("sbFlash"));
-    ASSERT_NE(status, nullptr);
+    QStatusBar *status = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openMaximised(status));
 
-    // The parts that lie outside the area's viewport, with where they are.
-    QWidget *viewport = window->mdiArea->viewport();
-    const auto outside = [&] {
-        QStringList parts;
-        const auto check = [&](const char *name, const QWidget *widget) {
-            const QRect at(widget->mapTo(viewport, QPoint()), widget->size());
-            if (!viewport->rect().contains(at))
-                parts << QStringLiteral("%1 at %2,%3 %4x%5").arg(QLatin1String(name)).arg(at.x()).arg(at.y())
-                             .arg(at.width()).arg(at.height());
-        };
-        check("suite window", sub);
-        check("page's status bar", status);
-        check("programmer line", suite->labProg);
-        return parts.isEmpty() ? std::string()
-                               : QStringLiteral("in an area of %1x%2: %3")
-                                     .arg(viewport->width())
-                                     .arg(viewport->height())
-                                     .arg(parts.join(QStringLiteral("; ")))
-                                     .toStdString();
-    };
+    const auto outside = [&] { return partsOutsideTheArea(status); };
     EXPECT_TRUE(vextest::waitUntil([&] { return outside().empty(); }, 5000)) << outside();
     EXPECT_TRUE(status->isVisible());
     vextest::saveSnapshot(window.get(), QStringLiteral("AtriumInVextools-maximised"));
@@ -1233,6 +1391,66 @@ TEST_F(AtriumInVextools, TheMaximisedSuiteFitsTheAreaOfASmallScreen)
     QApplication::processEvents();
     EXPECT_EQ(outside(), std::string()) << "after the operation";
     EXPECT_TRUE(sub->isMaximized());
+}
+
+// Restored from maximised with its title bar's button, the suite still fits
+// the area of a screen 1024 pixels wide, down to its programmer line.
+TEST_F(AtriumInVextools, TheRestoredSuiteFitsTheAreaOfASmallScreen)
+{
+    if (!smallScreen())
+        GTEST_SKIP() << "needs a screen 1024 pixels wide and at least 768 high";
+    QStatusBar *status = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openMaximised(status));
+    sub->showNormal();
+    ASSERT_TRUE(vextest::waitUntil([&] { return !sub->isMaximized(); }));
+    EXPECT_TRUE(vextest::waitUntil([&] { return partsOutsideTheArea(status).empty(); }, 5000))
+        << partsOutsideTheArea(status);
+    vextest::saveSnapshot(window.get(), QStringLiteral("AtriumInVextools-restored"));
+}
+
+// A radio chip's suite in its own place on a wide screen: the Eeprom page's
+// NVR fields show their whole values, and Import offers the NVR export
+// files once, "NVR Export File (*.NEF)".
+TEST_F(AtriumInVextools, TheNvrFieldsShowWholeAndImportOffersTheNvrExportFiles)
+{
+    vextest::writeFile(dir.filePath("Board.ZENO"),
+                       "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nTarget Prog=Tindle Series III/IV\r\n"
+                       "[Target]\r\nDevice Name=ZM5101\r\n[Config Structure]\r\nSPI Version=1\r\n");
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->geometry().width() <= 1024)
+        GTEST_SKIP() << "the suite opens in its own place on a screen wider than 1024 pixels";
+    ASSERT_NO_FATAL_FAILURE(openSuite(true));
+    ASSERT_FALSE(sub->isMaximized());
+    TfAtriumBufferPage *eeprom = suite->BufferPages[size_t(TAtriumArea::Eeprom)];
+    suite->pcWiz->setCurrentWidget(eeprom);
+    auto *panel = suite->findChild<TfAtriumNVRPanel *>();
+    ASSERT_TRUE(panel);
+    TfraNVRParameters &frame = *panel->NVRFrame;
+    ASSERT_TRUE(vextest::waitUntil([&] { return frame.isVisible(); }));
+    QApplication::processEvents();
+    vextest::saveSnapshot(window.get(), QStringLiteral("AtriumInVextools-nvr"));
+    for (QWidget *up = frame.parentWidget(); up; up = up->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(up))
+            scroll->ensureWidgetVisible(frame.Edit(TNVRParameters::TxCal2));
+    QApplication::processEvents();
+    vextest::saveSnapshot(window.get(), QStringLiteral("AtriumInVextools-nvr-calibration"));
+    for (int field = 0; field <= TNVRParameters::CalculatedCrc; ++field) {
+        THexEdit *edit = frame.Edit(field);
+        if (!edit || !edit->isVisible())
+            continue;
+        EXPECT_TRUE(vextest::showsWhole(edit)) << edit->objectName().toStdString() << " shows \""
+                                               << edit->text().toStdString() << "\" in " << edit->width() << " px";
+    }
+
+    QStringList filters;
+    vextest::whenModalOpens([](QWidget *shown) { return qobject_cast<QFileDialog *>(shown) != nullptr; },
+                            [&](QWidget *shown) {
+                                auto *dialog = qobject_cast<QFileDialog *>(shown);
+                                filters = dialog->nameFilters();
+                                dialog->reject();
+                            });
+    QTest::mouseClick(frame.btnImport, Qt::LeftButton);
+    EXPECT_EQ(filters.value(0), "NVR Export File (*.NEF)") << filters.join(u'|').toStdString();
 }
 
 } // namespace

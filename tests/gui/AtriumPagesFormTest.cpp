@@ -1,7 +1,9 @@
 // The development suite's fuse, security and radio-chip pages offscreen: the
 // "PC Fuses:" buttons and a selection reach the fuse editor, the enable
 // rules of both pages as a table, the Tx power and NVR views on a ZM5101
-// project, and a picture of each page.
+// project, and a picture of each page; the borrowed pages of the project
+// editor: "Select Device..." answers there; the AMS
+// and Tx power options kept in the .VDS.
 #include "mainprogram/devsuite/Atrium.h"
 
 #include "Common/devices/Device.h"
@@ -17,19 +19,27 @@
 #include "mainprogram/fuses/FuseFrame.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/projecteditor/TargetDevicePage.h"
+#include "mainprogram/projecteditor/ZenoFrameForm.h"
+#include "Common/forms/SelectDevice.h"
+#include "platform/VXInifiles.h"
 #include "mainprogram/tools/ZenoConfig.h"
 #include "platform/Notifier.h"
+#include "support/AmsSensor.h"
 #include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
 
 #include "GuiInput.h"
+#include "QStringPrinter.h"
 #include "WidgetSnapshot.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTabWidget>
@@ -274,3 +284,127 @@ TEST_F(AtriumPagesFormTest, TheTargetDevicePageChecksTheIdAndKeepsTheSignatureLo
 }
 
 } // namespace
+
+namespace {
+
+// The page of pcWiz that holds widget, shown.
+void showPageOf(TfAtrium &suite, QWidget *widget)
+{
+    for (int i = 0; i < suite.pcWiz->count(); ++i)
+        if (suite.pcWiz->widget(i) == widget || suite.pcWiz->widget(i)->isAncestorOf(widget))
+            suite.pcWiz->setCurrentIndex(i);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// "Select Device..." of the borrowed Target Device page opens the device
+// chooser over the suite; the device chosen there becomes the project's, and
+// Check ID, off while the project checks no signature, can be used.
+TEST_F(AtriumPagesFormTest, SelectDeviceOnTheTargetDevicePageChoosesTheDeviceAndCheckIdFollows)
+{
+    TDevice wanted;
+    ASSERT_TRUE(host.state.DeviceLibrary->FindDeviceByName(QStringLiteral("ATtiny85"), &wanted));
+    // The editor asks whether to take the new device's defaults: either answer.
+    for (const TModalResult answer : {mrYes, mrNo}) {
+        SCOPED_TRACE(answer == mrYes ? "defaults taken" : "settings kept");
+        TfAtrium *suite = suiteFor("ATmega328P", "[Signature1]\r\nEnabled=0\r\n");
+        ASSERT_TRUE(suite);
+        auto *target = suite->findChild<TTargetDevicePage *>();
+        ASSERT_TRUE(target);
+        showPageOf(*suite, target);
+        ASSERT_TRUE(QTest::qWaitFor([target] { return target->isVisible(); }));
+        EXPECT_FALSE(suite->btnCheckSig->isEnabled()) << "no signature is checked yet";
+
+        bool chosen = false;
+        vextest::whenModalOpens([](QWidget *shown) { return shown == TfSelectDevice::Current(); }, [&](QWidget *) {
+            TfSelectDevice &chooser = *TfSelectDevice::Current();
+            EXPECT_EQ(chooser.parentWidget() ? chooser.parentWidget()->window() : nullptr, suite->window());
+            vextest::typeInto(chooser.edFilter, QStringLiteral("ATtiny85"));
+            QTest::mouseClick(chooser.btnSearch, Qt::LeftButton);
+            QTreeWidgetItem *item = chooser.ItemOf(wanted.UniqueId);
+            ASSERT_NE(item, nullptr);
+            chooser.tvDevices->scrollToItem(item);
+            QTest::mouseClick(chooser.tvDevices->viewport(), Qt::LeftButton, {},
+                              chooser.tvDevices->visualItemRect(item).center());
+            chosen = true;
+            QTest::mouseClick(chooser.btnOK, Qt::LeftButton);
+        });
+        notifier.clear();
+        notifier.queueAnswer(answer);
+        QTest::mouseClick(target->btnSelectDevice, Qt::LeftButton);
+        ASSERT_TRUE(chosen) << "Select Device opened no device chooser in the suite";
+        EXPECT_EQ(notifier.pendingAnswers(), 0) << "the editor asked about the defaults";
+        EXPECT_EQ(suite->State().ProjectFrame->FDevice->DeviceName, "ATtiny85");
+        // The suite follows the change once the editor's handler has returned.
+        EXPECT_TRUE(vextest::waitUntil([suite] {
+            return suite->lvInfo->topLevelItemCount() > 0 && suite->lvInfo->topLevelItem(0)->text(1) == "ATtiny85";
+        })) << "the Overview names the new device";
+        EXPECT_TRUE(target->findChild<QCheckBox *>("chSignature1")->isChecked());
+        EXPECT_TRUE(suite->btnCheckSig->isEnabled()) << "the chosen device's signature is to be checked";
+        EXPECT_EQ(TVXIniFile(dir.filePath("Board.ZENO")).ReadString("Target", "Device Name", {}), "ATtiny85")
+            << "the suite saves the base project with its new device";
+        if (answer == mrYes)
+            vextest::saveSnapshot(suite, "Atrium_TargetDevice-chosen");
+        suite->parentWidget()->close();
+        QApplication::processEvents();
+    }
+}
+
+// The options of the AMS and Tx power pages are the development project's
+// settings: once changed they are in the .VDS, also when the window then
+// closes without a save, and the next window shows them.
+TEST_F(AtriumPagesFormTest, TheSpecialPagesOptionsAreInTheVdsWhenTheWindowCloses)
+{
+    QTemporaryDir library;
+    const QString shipped = QDir::cleanPath(vextest::fixturePath("../../data/Lib"));
+    ASSERT_TRUE(QFile::copy(shipped + "/ZM5101.xml", library.filePath("ZM5101.xml")));
+    vextest::writeAmsDevice(QDir(library.path()), "AmsCordic", 904, 0);
+    host.state.DeviceLibrary = std::make_unique<TDeviceList>(nullptr, library.path(), true);
+    host.state.DeviceLibrary->LoadDevices(false);
+
+    struct Row {
+        const char *device, *section, *key;
+        std::function<void(TfAtrium &)> change;
+        std::function<QString(TfAtrium &)> shown;
+        QString kept;
+    };
+    const auto typed = [](THexEdit *edit, const char *text) {
+        vextest::typeInto(edit, QLatin1String(text));
+        vextest::tabOut(edit);
+    };
+    const auto ams = [](TfAtrium &suite) { return suite.findChild<TfAtriumAMSPage *>(); };
+    const auto power = [](TfAtrium &suite) { return suite.findChild<TfAtriumTxPowerPage *>(); };
+    const Row rows[] = {
+        {"AmsCordic", "AMS Settings", "Cordic Mask",
+         [&](TfAtrium &suite) { typed(ams(suite)->heAMSCordicMask, "0x0FFF"); },
+         [&](TfAtrium &suite) { return ams(suite)->heAMSCordicMask->text(); }, "0x0FFF"},
+        {"ZM5101", "Sigma", "heLowlPower2", [&](TfAtrium &suite) { typed(power(suite)->Edits[5], "0x21"); },
+         [&](TfAtrium &suite) { return power(suite)->Edits[5]->text(); }, "0x21"},
+        {"ZM5101", "Flash", "Update Buffer",
+         [&](TfAtrium &suite) { QTest::mouseClick(power(suite)->chUpdateBuffer, Qt::LeftButton); },
+         [&](TfAtrium &suite) { return QString::number(int(power(suite)->chUpdateBuffer->isChecked())); }, "0"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.key);
+        TfAtrium *suite = suiteFor(row.device, "[Config Structure]\r\nSPI Version=1\r\n");
+        ASSERT_TRUE(suite);
+        showPageOf(*suite, row.device == QByteArrayView("AmsCordic") ? static_cast<QWidget *>(ams(*suite))
+                                                                    : power(*suite));
+        row.change(*suite);
+        ASSERT_EQ(row.shown(*suite), row.kept);
+        suite->parentWidget()->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(notifier.messages().isEmpty()) << notifier.messages().first().text.toStdString();
+        const QString stored = TVXIniFile(dir.filePath("Board.VDS")).ReadString(row.section, row.key, {});
+        EXPECT_FALSE(stored.isEmpty()) << "the .VDS holds no " << row.key;
+        EXPECT_EQ(stored.toInt(nullptr, 0), row.kept.toInt(nullptr, 0)) << stored.toStdString();
+
+        TfVxMDI *again = TDocumentWindows::Make(DocumentKinds::Development, host, &area, dir.filePath("Board.VDS"));
+        auto *reopened = qobject_cast<TfAtrium *>(again);
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(row.shown(*reopened), row.kept) << "the next window shows the kept value";
+        reopened->parentWidget()->close();
+        QApplication::processEvents();
+    }
+}

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QImage>
@@ -360,6 +361,18 @@ private:
 };
 
 } // namespace
+
+bool showsWhole(const QLineEdit *edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                               .marginsRemoved(edit->textMargins());
+    // The edit keeps two pixels beside its text and one for the cursor.
+    return edit->fontMetrics().horizontalAdvance(edit->text()) + 2 * 2 + 1 <= contents.width();
+}
 
 QList<ClippedText> findClippedTexts(QWidget *window, ClippedScope scope)
 {

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+class QLineEdit;
 class QWidget;
 
 namespace vextest {
@@ -24,6 +25,10 @@ enum class ClippedScope { Texts, TextsAndCells };
 
 // The texts of window and of its visible children that do not show whole.
 QList<ClippedText> findClippedTexts(QWidget *window, ClippedScope scope = ClippedScope::Texts);
+
+// The edit's whole text fits its text area (an edit's text scrolls, so the
+// clipped-text check does not measure it).
+bool showsWhole(const QLineEdit *edit);
 
 // One line per clipped text, for a failure message.
 QString describeClippedTexts(const QList<ClippedText> &clipped);

@@ -1,18 +1,24 @@
 // The hex file viewer on files made by srec_cat: data above and across
 // 16 MiB, an S-record file, a binary beyond 16 MiB, a file that cannot be
-// loaded, and the reload question when the file changes on disk. Sizes and
+// loaded, and the reload question when the file changes on disk (only as its
+// own window becomes active, not after a box of another). Sizes and
 // byte sums are checked against objcopy's image of the same file.
 #include "mainprogram/devsuite/MDIHexView.h"
 #include "components/widgets/HexEdit.h"
 #include "components/widgets/HexEditor.h"
 #include "platform/Notifier.h"
 #include "support/ExternalTools.h"
+#include "support/TestSupport.h"
 
 #include "GuiInput.h"
 #include "WidgetSnapshot.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -145,45 +151,61 @@ TEST_F(HexViewTest, AFileThatCannotBeLoadedLeavesTheWindowAsItWas)
     EXPECT_EQ(view.heFile->DataSize(), 0x220);
 }
 
-TEST_F(HexViewTest, ATouchedFileIsOfferedForReloadAtEachActivationUntilYes)
+TEST_F(HexViewTest, ATouchedFileIsOfferedWhenItsWindowBecomesActiveUntilYesNotAfterAnotherWindowsBox)
 {
     const QString hex = made(QStringLiteral("touched.hex"), 0, QStringLiteral("-intel"));
-    TfHexView view(nullptr, hex);
+    QMdiArea area;
+    area.resize(900, 600);
+    vextest::showActive(&area);
+    auto *view = new TfHexView(&area, hex);
+    auto *viewFrame = qobject_cast<QMdiSubWindow *>(view->parentWidget());
+    ASSERT_NE(viewFrame, nullptr);
+    QMdiSubWindow *other = area.addSubWindow(new QWidget);
+    other->show();
     platform::TestNotifier notifier;
     const platform::ScopedNotifier scoped(notifier);
-    // The user comes back from another window; the question's own window
-    // gives the activation back without that.
-    const auto activate = [&view] {
-        QEvent away(QEvent::WindowDeactivate);
-        QApplication::sendEvent(&view, &away);
-        QEvent back(QEvent::WindowActivate);
-        QApplication::sendEvent(&view, &back);
+    const auto activate = [&area](QMdiSubWindow *window) {
+        area.setActiveSubWindow(window);
+        QApplication::processEvents();
     };
-    const auto questionCloses = [&view] {
-        QEvent back(QEvent::WindowActivate);
-        QApplication::sendEvent(&view, &back);
-    };
-    activate();
+    activate(other);
+    activate(viewFrame);
     EXPECT_TRUE(notifier.messages().isEmpty());
 
     made(QStringLiteral("touched.hex"), 0x1000, QStringLiteral("-intel"));
     QFile file(hex);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(view.State().FileTime.addSecs(10), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(file.setFileTime(view->State().FileTime.addSecs(10), QFileDevice::FileModificationTime));
     file.close();
+    // A box of the other window comes and goes: the main window is active
+    // again, the view still in the background.
+    activate(other);
+    for (int i = 0; i < 2; ++i) {
+        QDialog box(&area);
+        QTimer::singleShot(0, &box, &QDialog::accept);
+        box.exec();
+        area.activateWindow(); // as the window manager gives it back
+        ASSERT_TRUE(vextest::waitUntil([&area] { return area.isActiveWindow(); }));
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(notifier.messages().isEmpty()) << "a view in the background asks nothing";
+
     notifier.queueAnswer(mrNo);
-    activate();
-    questionCloses();
-    EXPECT_EQ(notifier.messages().size(), 1) << "a No is not asked again at once";
+    activate(viewFrame);
+    EXPECT_EQ(notifier.messages().size(), 1);
+    activate(other);
     notifier.queueAnswer(mrNo);
-    activate();
-    EXPECT_EQ(view.heFile->DataSize(), 0x200);
+    activate(viewFrame);
+    EXPECT_EQ(notifier.messages().size(), 2) << "after a No the next activation asks again";
+    EXPECT_EQ(view->heFile->DataSize(), 0x200);
+    activate(other);
     notifier.queueAnswer(mrYes);
-    activate();
+    activate(viewFrame);
     ASSERT_EQ(notifier.messages().size(), 3);
     EXPECT_EQ(notifier.messages().first().text, "File has been updated.\nDow you want to reload now?\n\nFile:\t" + hex)
         << "the question names the file";
-    EXPECT_EQ(view.heFile->DataSize(), 0x1200);
-    activate();
+    EXPECT_EQ(view->heFile->DataSize(), 0x1200);
+    activate(other);
+    activate(viewFrame);
     EXPECT_EQ(notifier.messages().size(), 3);
 }

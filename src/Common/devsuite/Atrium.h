@@ -450,6 +450,10 @@ private:
     static QString fileSection(TAtriumArea area);
     static QString reloadSection(TAtriumArea area);
     bool openWorkFile(const QString &path, bool keepWorkCopy);
+    // The frame's device or signature changed: the suite follows once the
+    // frame's handler has returned, since following reloads the frame and
+    // replaces the work copy that handler is still writing.
+    void frameChanged(bool signature);
     // The device address of the area's first byte.
     qint32 areaBase(TAtriumArea area) const;
     // A record read for the preview becomes the area's, shown in its view.
@@ -465,6 +469,13 @@ private:
     void updateCaption();
     void flushWorkFile();
     bool copyWorkCopyOver(const QString &failText);
+    // Writes an option of the special pages into the work copy; true when
+    // it changes what the work copy held.
+    bool writeOption(const QString &section, const QString &key, int value);
+    // The special pages' options are settings of the development project:
+    // a change goes into the .VDS at once, not only into its work copy (a
+    // read-only or default project keeps it in the work copy).
+    void keepPageOptions(bool changed);
     void readProjectSource();
     bool loadFrame();
     void hostFuseFrame();
@@ -524,4 +535,8 @@ private:
     TAtriumHost &m_host;
     std::array<TAtriumBuffer, 3> m_buffers;
     std::unique_ptr<QTemporaryDir> m_tempFolder;
+    // A device or signature change of the project frame waits for the
+    // frame's own handler to return (see frameChanged).
+    bool m_frameChangePending = false;
+    bool m_signatureChanged = false;
 };

@@ -10,6 +10,8 @@
 #include "components/UtilsText.h"
 #include "platform/VXInifiles.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -78,34 +80,47 @@ void TAtrium::btnSetMultiPlexerClick()
 void TAtrium::spAMSCordicDelayChange(int delay)
 {
     CordicDelay = delay;
-    WorkFile->WriteInteger(QStringLiteral("AMS Settings"), QStringLiteral("Cordic Delay"), delay);
-    flushWorkFile();
+    keepPageOptions(writeOption(QStringLiteral("AMS Settings"), QStringLiteral("Cordic Delay"), delay));
 }
 
 void TAtrium::heAMSCordicMaskChange(int mask)
 {
     CordicMask = mask;
-    WorkFile->WriteInteger(QStringLiteral("AMS Settings"), QStringLiteral("Cordic Mask"), mask);
-    flushWorkFile();
+    keepPageOptions(writeOption(QStringLiteral("AMS Settings"), QStringLiteral("Cordic Mask"), mask));
 }
 
 void TAtrium::chUpdateBufferClick(bool checked)
 {
     UpdateBuffer = checked;
-    WorkFile->WriteBool(QStringLiteral("Flash"), QStringLiteral("Update Buffer"), checked);
-    flushWorkFile();
+    keepPageOptions(writeOption(QStringLiteral("Flash"), QStringLiteral("Update Buffer"), checked ? 1 : 0));
 }
 
 void TAtrium::heNormalPowerExit(int index)
 {
+    bool changed = false;
     for (int i = 0; i < 6; ++i) {
         if (index >= 0 && index != i)
             continue;
         // The low-power keys are stored with an "l" after "Low".
         const QString key = i < 3 ? QStringLiteral("heNormalPower%1").arg(i) : QStringLiteral("heLowlPower%1").arg(i - 3);
-        WorkFile->WriteInteger(QStringLiteral("Sigma"), key, i < 3 ? NormalPower[size_t(i)] : LowPower[size_t(i - 3)]);
+        changed |= writeOption(QStringLiteral("Sigma"), key, i < 3 ? NormalPower[size_t(i)] : LowPower[size_t(i - 3)]);
     }
+    keepPageOptions(changed);
+}
+
+bool TAtrium::writeOption(const QString &section, const QString &key, int value)
+{
+    const bool changed = !WorkFile->ValueExists(section, key) || WorkFile->ReadInteger(section, key, 0) != value;
+    WorkFile->WriteInteger(section, key, value);
+    return changed;
+}
+
+void TAtrium::keepPageOptions(bool changed)
+{
     flushWorkFile();
+    if (changed && !Loading && !ReadOnly && ProjectName.toUpper() != kDefaultName
+        && QFileInfo::exists(WorkFile->FileName()))
+        copyWorkCopyOver(QStringLiteral("Failed to save file to disk.\n"));
 }
 
 void TAtrium::btnDefaultClick()

@@ -563,6 +563,7 @@ bool TAtrium::writeLines(const QString &sender)
                     data[127] = char(computed);
                     Buffer(TAtriumArea::Eeprom).Changed << 126 << 127;
                     SetCheckSum(TAtriumArea::Eeprom); // the NVR view shows the stored CRC too
+                    emit bufferChanged(TAtriumArea::Eeprom);
                 }
             }
         }

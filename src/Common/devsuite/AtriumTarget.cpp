@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 #include <cmath>
 
 namespace {
@@ -127,11 +129,29 @@ bool TAtrium::loadFrame()
     frame.FormShow();
     if (!frame.FWorkFile || !frame.FDevice)
         return false;
-    frame.OnDeviceChange = [this](const QString &) { DeviceChange(); };
+    frame.OnDeviceChange = [this](const QString &) { frameChanged(false); };
     frame.OnPowerChange = [this](const QString &) { PowerChange(); };
-    frame.OnSignatureChange = [this](const QString &) { SignatureChange(); };
+    frame.OnSignatureChange = [this](const QString &) { frameChanged(true); };
     frame.S(ectl::panBlockSizes).Shown = true;
     return true;
+}
+
+void TAtrium::frameChanged(bool signature)
+{
+    m_signatureChanged |= signature;
+    if (m_frameChangePending)
+        return;
+    m_frameChangePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_frameChangePending = false;
+            if (std::exchange(m_signatureChanged, false))
+                SignatureChange();
+            else
+                DeviceChange();
+        },
+        Qt::QueuedConnection);
 }
 
 void TAtrium::checkReloads()

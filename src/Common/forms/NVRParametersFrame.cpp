@@ -50,6 +50,8 @@ TfraNVRParameters::TfraNVRParameters(TNVRParameters &fields, QWidget *owner)
         edit->SetDigits(info.digits);
         edit->SetMinValue(0);
         edit->SetMaxValue(info.maximum);
+        // Its whole value shows, also beside the long calibration captions.
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(info.digits + 3, QLatin1Char('D'))));
         connect(edit, &THexEdit::OnValueChange, this, [this, edit, field] {
             m_state.SetValue(field, edit->IntValue());
             ValueChange(edit);

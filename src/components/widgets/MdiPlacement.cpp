@@ -1,6 +1,7 @@
 #include "components/widgets/MdiPlacement.h"
 
 #include <QEvent>
+#include <QChildEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -65,8 +66,24 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize)
+        switch (event->type()) {
+        case QEvent::Resize:
             MoveInside();
+            break;
+        case QEvent::ChildPolished: // a new sub-window, whole by now
+            if (auto *child = qobject_cast<QMdiSubWindow *>(static_cast<QChildEvent *>(event)->child()))
+                child->installEventFilter(this);
+            break;
+        case QEvent::WindowStateChange:
+            // A window restored from maximised takes the place it had before,
+            // which a smaller area than then may not hold; it takes that
+            // place after this event.
+            if (watched != m_area->viewport())
+                QMetaObject::invokeMethod(this, [this] { MoveInside(); }, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
         return QObject::eventFilter(watched, event);
     }
 

@@ -18,6 +18,6 @@ void PlaceSubWindow(QMdiSubWindow *child, const QSize &contents);
 void WidenSubWindowToFit(QWidget *inside);
 
 // Keeps the area's windows inside its work area when it shrinks (the main
-// window narrowed, a splitter moved): each moves back in, and one larger
-// than the area is cut to it.
+// window narrowed, a splitter moved) and when one is restored from
+// maximised: each moves back in, and one larger than the area is cut to it.
 void KeepSubWindowsInside(QMdiArea *area);

@@ -19,6 +19,7 @@
 #include "mainprogram/projecteditor/PreProgramDialog.h"
 #include "mainprogram/projecteditor/TargetDevicePage.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
+#include "mainprogram/tools/EditorDialogs.h"
 #include "mainprogram/tools/ZenoConfig.h"
 #include "platform/DelphiFormat.h"
 
@@ -85,6 +86,7 @@ TfAtrium::TfAtrium(QMdiArea *area, TMainWindowHost &host, const QString &fileNam
     m_state->Collections = &m_collections;
     TZenoFrame &editor = *m_state->ProjectFrame;
     editor.OnCloseHost = [this] { close(); };
+    m_editorDialogs = std::make_unique<TEditorDialogs>(editor, this);
 
     // The editor stays hidden: the window shows some of its pages as its own.
     Frame = new TfZenoFrame(editor, this);

@@ -29,6 +29,7 @@ class QLayout;
 class QTreeWidget;
 class TfAtriumBufferPage;
 class TfZenoFrame;
+class TEditorDialogs;
 class TMainWindowHost;
 class TPathEdit;
 
@@ -96,6 +97,8 @@ private:
     QMdiArea *m_area;
     TCollectionWindows m_collections;
     std::unique_ptr<TAtrium> m_state;
+    // The device chooser and wizard of the borrowed pages' buttons.
+    std::unique_ptr<TEditorDialogs> m_editorDialogs;
     // The page names of the tabs in pcWiz, in order.
     QHash<QWidget *, QString> m_pageNames;
     // The editor's pages shown in pcWiz, by their names in its table.

@@ -7,8 +7,9 @@
 #include "mainprogram/mainwindow/DocumentWindows.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -39,6 +40,13 @@ TfHexView::TfHexView(QMdiArea *area, const QString &fileName)
     layout->addWidget(heFile, 1);
     layout->addWidget(sbFile);
     PlaceInArea(QSize(std::max(720, heFile->sizeHint().width()), 480));
+    // Its own sub-window becoming active, not a box of another window giving
+    // the main window its activation back.
+    if (area)
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+            if (window && window == parentWidget())
+                FormActivate();
+        });
     if (!fileName.isEmpty())
         OpenFile(fileName);
 }
@@ -60,21 +68,10 @@ bool TfHexView::OpenFile(const QString &fileName)
     return true;
 }
 
-bool TfHexView::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowDeactivate && !m_asking)
-        m_leftForAnother = true;
-    if (event->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TfVxMDI::event(event);
-}
-
 void TfHexView::FormActivate()
 {
-    // The question's own window takes the activation away and gives it back.
-    if (m_asking || !m_leftForAnother || !m_state.FileChanged())
+    if (m_asking || !m_state.FileChanged())
         return;
-    m_leftForAnother = false;
     m_asking = true;
     const bool reload = AskReloadChangedFile(FileName);
     m_asking = false;

@@ -33,18 +33,12 @@ public:
     THexEditor *heFile;
     QAction *actGotoAddress;
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void FormActivate();
     void heFileSelectCell(qint64 position);
 
     THexView m_state;
     bool m_asking = false;
-    // Another window was activated since: the next activation is the user's
-    // return, not the question's own window giving the activation back.
-    bool m_leftForAnother = true;
 };
 
 // The window of a data file (HEX, S-record, binary) for the main window's

@@ -64,14 +64,11 @@ QString statusPanelLine(const QString &text)
 
 const QString kOpenTitle = QStringLiteral("Select an Vextron file to Open");
 
-// "name|*.A;*.B|..." as the file dialogs take it: "name (*.A *.B);;...".
+// "name|*.A;*.B|..." as the file dialogs take it: "name (*.A *.B);;...",
+// a name that shows its patterns already not given them twice.
 QString qtFilter(const QString &filter)
 {
-    const QStringList parts = filter.split(u'|');
-    QStringList entries;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        entries << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
-    return entries.join(QStringLiteral(";;"));
+    return TFileSaveDialog::NameFilters(filter).join(QStringLiteral(";;"));
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "mainprogram/core/MainWindowHost.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
-#include "mainprogram/tools/ConnectWiz.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -18,22 +17,13 @@
 
 TfZenoConfig::TfZenoConfig(QMdiArea *area, TMainWindowHost &host, const QString &fileName, bool development,
                            int screenWidth)
-    : TfVxMDI(area, fileName), m_host(host), m_area(area), m_collections(area, host), m_deviceChooser(this)
+    : TfVxMDI(area, fileName), m_host(host), m_area(area), m_collections(area, host)
 {
     setObjectName(QStringLiteral("fZenoConfig"));
     setWindowTitle(QStringLiteral("Project Builder..."));
     FileName = fileName;
     m_state = std::make_unique<TZenoConfig>(host, m_collections, fileName, development);
-    m_state->Frame().FDeviceChooser = &m_deviceChooser;
-    m_state->Frame().OnConnectWizard = [this](double &connect, double &disconnect) {
-        TZenoFrame &frame = m_state->Frame();
-        if (!frame.FScript)
-            return false;
-        const TConnectPower power{frame.S(ectl::spPsuVoltage).Value,
-                                  int(frame.S(ectl::spPsuError).Value),
-                                  int(frame.S(ectl::spPsuStableTime).Value)};
-        return TfConnectWiz::Display(*frame.FScript, power, connect, disconnect, this);
-    };
+    m_dialogs = std::make_unique<TEditorDialogs>(m_state->Frame(), this);
     m_state->OnNewVDSProject = [this](const QString &developmentProject, const QString &project) {
         newVDSProject(developmentProject, project);
     };

@@ -7,10 +7,10 @@
 // window, and makes the Project Manager and development suite windows the
 // editor asks for.
 
-#include "Common/forms/SelectDevice.h"
 #include "mainprogram/VxMDIBase.h"
 #include "mainprogram/core/ZenoConfig.h"
 #include "mainprogram/projectmanager/CollectionWindows.h"
+#include "mainprogram/tools/EditorDialogs.h"
 
 #include <functional>
 #include <memory>
@@ -50,7 +50,7 @@ private:
     QMdiArea *m_area;
     TCollectionWindows m_collections;
     std::unique_ptr<TZenoConfig> m_state;
-    TSelectDeviceChooser m_deviceChooser;
+    std::unique_ptr<TEditorDialogs> m_dialogs;
     bool m_shown = false;
 };
 
