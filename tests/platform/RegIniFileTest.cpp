@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -277,6 +278,54 @@ TEST_F(RegIniFile, ConcurrentProgramsLoseNoWrites)
         store.ReadSection("Writer " + QString::number(w), idents);
         EXPECT_EQ(idents.size(), 25) << "writer " << w;
     }
+}
+
+// Run by ReadsNeverMeetASaveHalfDone in a process of its own: saves the key
+// again and again, each time with a value of its own beside the stored one.
+TEST(RegIniFileChild, DISABLED_SaveRepeatedly)
+{
+    qputenv("VEXTRON_CONFIG_DIR", qgetenv("REGINI_TEST_ROOT"));
+    const QString writer = qEnvironmentVariable("REGINI_TEST_WRITER");
+    TRegIniFile store(toolsKey);
+    for (int i = 0; i < 400; ++i)
+        ASSERT_TRUE(store.WriteInteger("Writer " + writer, "Save", i));
+}
+
+// A program reading its settings while others save them gets the stored
+// values, never the defaults, and keeps no read that met a save.
+TEST_F(RegIniFile, ReadsNeverMeetASaveHalfDone)
+{
+    ASSERT_TRUE(TRegIniFile(toolsKey).WriteString("General", "COM Port", "COM5"));
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int w = 0; w < 2; ++w) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("REGINI_TEST_ROOT", root.path());
+        env.insert("REGINI_TEST_WRITER", QString::number(w));
+        process->setProcessEnvironment(env);
+        process->start(QCoreApplication::applicationFilePath(),
+                       {"--gtest_filter=RegIniFileChild.DISABLED_SaveRepeatedly", "--gtest_also_run_disabled_tests"});
+        ASSERT_TRUE(process->waitForStarted(10000));
+        writers.push_back(std::move(process));
+    }
+    const auto running = [&] {
+        return std::any_of(writers.begin(), writers.end(),
+                           [](const auto &process) { return process->state() != QProcess::NotRunning; });
+    };
+    int reads = 0;
+    int defaults = 0;
+    while (running()) {
+        ++reads;
+        if (TRegIniFile(toolsKey).ReadString("General", "COM Port", "COM1") != "COM5")
+            ++defaults;
+        for (auto &process : writers)
+            process->waitForFinished(0);
+    }
+    for (auto &process : writers)
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardOutput().toStdString();
+    EXPECT_EQ(defaults, 0) << "of " << reads << " reads";
+    EXPECT_EQ(TRegIniFile(toolsKey).ReadString("General", "COM Port", "COM1"), "COM5");
+    EXPECT_EQ(TRegIniFile(toolsKey).ReadInteger("Writer 1", "Save", -1), 399);
 }
 
 // Run by ReadsSeeChangesMadeOnDisk in a process of its own: one value, as
