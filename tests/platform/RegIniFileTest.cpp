@@ -36,6 +36,25 @@ protected:
 
     QString file(const QString &relative) const { return root.filePath(relative); }
 
+    // Writer processes running the child test on this root, writer n with
+    // REGINI_TEST_WRITER=n.
+    std::vector<std::unique_ptr<QProcess>> startWriters(int count, const char *childTest) const
+    {
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int w = 0; w < count; ++w) {
+            auto process = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("REGINI_TEST_ROOT", root.path());
+            env.insert("REGINI_TEST_WRITER", QString::number(w));
+            process->setProcessEnvironment(env);
+            process->start(QCoreApplication::applicationFilePath(),
+                           {QStringLiteral("--gtest_filter=") + QLatin1String(childTest),
+                            "--gtest_also_run_disabled_tests"});
+            processes.push_back(std::move(process));
+        }
+        return processes;
+    }
+
     QTemporaryDir root;
     QByteArray saved;
 };
@@ -256,17 +275,7 @@ TEST(RegIniFileChild, DISABLED_WriteKeys)
 TEST_F(RegIniFile, ConcurrentProgramsLoseNoWrites)
 {
     constexpr int writers = 4;
-    std::vector<std::unique_ptr<QProcess>> processes;
-    for (int w = 0; w < writers; ++w) {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("REGINI_TEST_ROOT", root.path());
-        env.insert("REGINI_TEST_WRITER", QString::number(w));
-        process->setProcessEnvironment(env);
-        process->start(QCoreApplication::applicationFilePath(),
-                       {"--gtest_filter=RegIniFileChild.DISABLED_WriteKeys", "--gtest_also_run_disabled_tests"});
-        processes.push_back(std::move(process));
-    }
+    const auto processes = startWriters(writers, "RegIniFileChild.DISABLED_WriteKeys");
     for (auto &process : processes) {
         ASSERT_TRUE(process->waitForFinished(60000));
         EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardOutput().toStdString();
@@ -296,18 +305,7 @@ TEST(RegIniFileChild, DISABLED_SaveRepeatedly)
 TEST_F(RegIniFile, ReadsNeverMeetASaveHalfDone)
 {
     ASSERT_TRUE(TRegIniFile(toolsKey).WriteString("General", "COM Port", "COM5"));
-    std::vector<std::unique_ptr<QProcess>> writers;
-    for (int w = 0; w < 2; ++w) {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("REGINI_TEST_ROOT", root.path());
-        env.insert("REGINI_TEST_WRITER", QString::number(w));
-        process->setProcessEnvironment(env);
-        process->start(QCoreApplication::applicationFilePath(),
-                       {"--gtest_filter=RegIniFileChild.DISABLED_SaveRepeatedly", "--gtest_also_run_disabled_tests"});
-        ASSERT_TRUE(process->waitForStarted(10000));
-        writers.push_back(std::move(process));
-    }
+    const auto writers = startWriters(2, "RegIniFileChild.DISABLED_SaveRepeatedly");
     const auto running = [&] {
         return std::any_of(writers.begin(), writers.end(),
                            [](const auto &process) { return process->state() != QProcess::NotRunning; });
