@@ -59,7 +59,12 @@ uint64_t StrToUInt64(const QByteArray &text)
     return *value;
 }
 
+std::optional<uint64_t> TextToUInt64(const QString &text)
+{
+    return parseUInt64(platform::stringToAnsi(text));
+}
+
 uint64_t StrToUInt64Def(const QString &text, uint64_t defaultValue)
 {
-    return parseUInt64(platform::stringToAnsi(text)).value_or(defaultValue);
+    return TextToUInt64(text).value_or(defaultValue);
 }

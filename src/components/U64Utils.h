@@ -7,13 +7,16 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // Converts an 8-bit text; raises platform::EConvertError when it is no
 // unsigned 64-bit number (leading spaces and one "+" are allowed, nothing
 // may follow the digits).
 uint64_t StrToUInt64(const QByteArray &text);
 
-// The value of text in Windows-1252, or defaultValue when it does not convert.
+// The value of text in Windows-1252; empty when it does not convert.
+std::optional<uint64_t> TextToUInt64(const QString &text);
+// The same, or defaultValue when it does not convert.
 uint64_t StrToUInt64Def(const QString &text, uint64_t defaultValue);
 
 // Raises platform::EConvertError with "'<text>' is not a valid UInt64 value".

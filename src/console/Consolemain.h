@@ -323,7 +323,8 @@ private:
     void printEmptyProjectList(int channel);
 
     // Incremental repository: false when the executor ends on an error.
-    bool readIncremental(const QString &value);
+    // settingFollows: a missing entry goes on to /SETINC, which may set it up.
+    bool readIncremental(const QString &value, bool settingFollows);
     bool setIncremental(const QString &value);
     void printIncremental(const QString &section, const QString &current, const QString &increment,
                           const QString &maximum, const QString &format);

@@ -6,6 +6,7 @@
 
 #include "Common/UtilsVCL.h"
 #include "Common/database/DataModule.h"
+#include "Common/database/IncrementalRepository.h"
 #include "platform/RegIniFile.h"
 
 namespace {
@@ -17,6 +18,12 @@ const QString kInvalidArgument = QStringLiteral("ERROR - Invalid argument passed
 std::optional<qint64> decimalField(const QString &value, int n)
 {
     return ConsoleParameters::number64(gGetWord(value, n, QStringLiteral(",")));
+}
+
+// A value of the entry, read as the repository reads its stored values.
+std::optional<quint64> repositoryField(const QString &value, int n)
+{
+    return ReadRepositoryNumber(gGetWord(value, n, QStringLiteral(",")));
 }
 
 } // namespace
@@ -39,7 +46,8 @@ bool TfVexconsole::runRepositorySetup()
 bool TfVexconsole::runIncrementalPhase()
 {
     QString value;
-    if (FindSwitch(QStringLiteral("/READINC"), value) && !readIncremental(value))
+    const bool setting = FindSwitch(QStringLiteral("/SETINC"));
+    if (FindSwitch(QStringLiteral("/READINC"), value) && !readIncremental(value, setting))
         return true;
     if (FindSwitch(QStringLiteral("/SETINC"), value)) {
         if (setIncremental(value))
@@ -59,7 +67,7 @@ void TfVexconsole::printIncremental(const QString &section, const QString &curre
     print(QStringLiteral("Format set to ") + format);
 }
 
-bool TfVexconsole::readIncremental(const QString &value)
+bool TfVexconsole::readIncremental(const QString &value, bool settingFollows)
 {
     print(QStringLiteral("Reading Incremental Repository Parameters"));
     const std::optional<qint64> number = decimalField(value, 1);
@@ -70,9 +78,15 @@ bool TfVexconsole::readIncremental(const QString &value)
     if (*number > 0) {
         const platform::TRegIniFile repository(kRepositoryKey);
         const QString section = QStringLiteral("INC") + QString::number(*number);
+        // An entry without a value is one that scripts cannot draw from.
+        const QString current = repository.ReadString(section, QStringLiteral("Current Value"), QString());
+        if (current.isEmpty()) {
+            print(QStringLiteral("ERROR - Incremental Repository ") + section + QStringLiteral(" not found in registry"));
+            ExitCode = 1;
+            return settingFollows;
+        }
         const QString missing = QStringLiteral("-1");
-        printIncremental(section, repository.ReadString(section, QStringLiteral("Current Value"), missing),
-                         repository.ReadString(section, QStringLiteral("Increment"), missing),
+        printIncremental(section, current, repository.ReadString(section, QStringLiteral("Increment"), missing),
                          repository.ReadString(section, QStringLiteral("Max"), missing),
                          repository.ReadString(section, QStringLiteral("Format"), QString()));
         ExitCode = 0;
@@ -88,14 +102,15 @@ bool TfVexconsole::setIncremental(const QString &value)
         print(QStringLiteral("Error setting incremental range, must be greater than 0"));
         return false;
     }
-    const std::optional<qint64> current = decimalField(value, 2);
-    const std::optional<qint64> increment = decimalField(value, 3);
-    const std::optional<qint64> maximum = decimalField(value, 4);
+    const std::optional<quint64> current = repositoryField(value, 2);
+    const std::optional<quint64> increment = repositoryField(value, 3);
+    const std::optional<quint64> maximum = repositoryField(value, 4);
     if (!number || !current || !increment || !maximum || *number > std::numeric_limits<int>::max()) {
         print(kInvalidArgument);
         return false;
     }
-    if (*current > *maximum) {
+    // A maximum of 0 sets no limit.
+    if (*maximum != 0 && *current > *maximum) {
         print(QStringLiteral("Error setting incremental range, Value must be less than the maximum"));
         return false;
     }
@@ -104,7 +119,7 @@ bool TfVexconsole::setIncremental(const QString &value)
         format = QStringLiteral("%d");
     // A pattern the repository would not format is refused before anything is stored.
     QString reason;
-    if (!IsIncrementalFormat(format, quint64(*current), &reason)) {
+    if (!IsIncrementalFormat(format, *current, &reason)) {
         print(QStringLiteral("ERROR - Invalid format passed in setting up incremental repository - ") + reason);
         return false;
     }

@@ -169,7 +169,12 @@ public:
         }
         TVXIniFile ini(file);
         adoptFormerKeySection(ini);
-        remember(file, stamp, ini);
+        // Kept only when the read worked on the file the stamp names: a
+        // failed read, or one that met a save, is made again next time.
+        if (ini.errorString().isEmpty() && FileStamp::of(file) == stamp)
+            remember(file, stamp, ini);
+        else
+            forget(file);
         return ini;
     }
 

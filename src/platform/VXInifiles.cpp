@@ -7,6 +7,7 @@
 #include "platform/IntegerText.h"
 #include "platform/SaveFile.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
@@ -21,6 +22,25 @@ namespace {
 const QByteArray utf8Bom("\xEF\xBB\xBF");
 const QByteArray utf16LEBom("\xFF\xFE");
 const QByteArray utf16BEBom("\xFE\xFF");
+
+// A lookup that meets another program's rename of a new file over this one
+// can fail as if no file were there, while the folder lists the name all
+// along: only a name the folder does not list is a missing file.
+bool folderListsFile(const QString &path)
+{
+    const QFileInfo info(path);
+    QDirIterator entries(info.absolutePath(), QDir::AllEntries | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        entries.next();
+        if (entries.fileName() == info.fileName())
+            return true;
+    }
+    return false;
+}
+
+// How often a file that the folder lists is opened again before its read
+// counts as failed; a rename is over long before.
+constexpr int kOpenAttempts = 100;
 
 QString foldCase(const QString &name)
 {
@@ -153,11 +173,13 @@ TVXIniFile::TVXIniFile(const QString &fileName)
 void TVXIniFile::load()
 {
     QFile file(m_fileName);
-    if (!file.exists())
-        return;
-    QByteArray data;
-    if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
+    for (int attempt = 1; !file.open(QIODevice::ReadOnly); ++attempt) {
+        if (!file.exists() && !folderListsFile(m_fileName))
+            return;
+        if (attempt == kOpenAttempts)
+            break;
+    }
+    const QByteArray data = file.isOpen() ? file.readAll() : QByteArray();
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         m_loadFailed = true;
         m_error = QStringLiteral("Cannot read \"%1\": %2").arg(m_fileName, file.errorString());

@@ -25,7 +25,8 @@
 class TVXIniFile
 {
 public:
-    // Loads fileName; a missing file gives an empty ini.
+    // Loads fileName; a missing file gives an empty ini, and one that another
+    // program is saving reads as saved.
     explicit TVXIniFile(const QString &fileName);
 
     const QString &FileName() const { return m_fileName; }

@@ -314,14 +314,20 @@ TEST_F(ConsoleOneShot, EmptyStoreAndProgrammerInformation)
 TEST_F(ConsoleOneShot, IncrementalEntriesAreReadAndSetInFull)
 {
     startSim();
+    // An entry that is not there is named; /SETINC in the same run sets it up.
+    const RunResult missing = run({"/READINC=9"});
+    EXPECT_EQ(missing.exitCode, 1) << missing.lines.join('\n').toStdString();
+    EXPECT_TRUE(missing.has("Vexconsole>ERROR - Incremental Repository INC9 not found in registry"));
+    EXPECT_FALSE(missing.has("Vexconsole>Current Value set to -1"));
+    EXPECT_FALSE(missing.lines.join('\n').contains("PASS")) << missing.lines.join('\n').toStdString();
     const RunResult unset = run({"/READINC=3", "/SETINC=3,5000000000,1,9999999999"});
     EXPECT_EQ(unset.exitCode, 0) << unset.lines.join('\n').toStdString();
+    EXPECT_TRUE(unset.has("Vexconsole>ERROR - Incremental Repository INC3 not found in registry"));
     const qsizetype first = unset.lines.indexOf("Vexconsole>For INC3");
     ASSERT_GE(first, 0);
-    EXPECT_EQ(unset.lines.mid(first + 1, 4), QStringList({"Vexconsole>Current Value set to -1",
-                                                          "Vexconsole>Increment set to -1", "Vexconsole>Max set to -1",
-                                                          "Vexconsole>Format set to "}));
-    EXPECT_TRUE(unset.has("Vexconsole>Current Value set to 5000000000"));
+    EXPECT_EQ(unset.lines.mid(first + 1, 4),
+              QStringList({"Vexconsole>Current Value set to 5000000000", "Vexconsole>Increment set to 1",
+                           "Vexconsole>Max set to 9999999999", "Vexconsole>Format set to %d"}));
     EXPECT_EQ(incremental("Incrementals", "Count"), "3");
     EXPECT_EQ(incremental("INC3", "Current Value"), "5000000000");
     EXPECT_EQ(incremental("INC3", "Max"), "9999999999");
@@ -361,6 +367,34 @@ TEST_F(ConsoleOneShot, IncrementalEntriesAreReadAndSetInFull)
     EXPECT_EQ(incremental("INC3", "Current Value"), "256");
     EXPECT_EQ(incremental("INC3", "Increment"), "2");
     EXPECT_EQ(incremental("INC3", "Max"), "4096");
+
+    // The values are unsigned 64-bit, as the repository holds them, in either
+    // form; a negative increment counts down; a maximum of 0 sets no limit.
+    struct Accepted {
+        QString value, current, increment, maximum;
+    };
+    const Accepted accepted[] = {
+        {"1,18446744073709551613,1,18446744073709551614,%Lu", "18446744073709551613", "1", "18446744073709551614"},
+        {"1,0xFFFFFFFFFFFFFFFD,1,0xFFFFFFFFFFFFFFFE,%Lu", "18446744073709551613", "1", "18446744073709551614"},
+        {"12,1000,1,0,%d", "1000", "1", "0"},
+        {"12,1000,-1,0,%d", "1000", "18446744073709551615", "0"},
+    };
+    for (const Accepted &entry : accepted) {
+        SCOPED_TRACE(entry.value.toStdString());
+        const RunResult result = run({"/SETINC=" + entry.value});
+        EXPECT_EQ(result.exitCode, 0) << result.lines.join('\n').toStdString();
+        const QString section = "INC" + entry.value.section(',', 0, 0);
+        EXPECT_TRUE(result.has("Vexconsole>Current Value set to " + entry.current));
+        EXPECT_EQ(incremental(section, "Current Value"), entry.current);
+        EXPECT_EQ(incremental(section, "Increment"), entry.increment);
+        EXPECT_EQ(incremental(section, "Max"), entry.maximum);
+        const RunResult read = run({"/READINC=" + entry.value.section(',', 0, 0)});
+        EXPECT_TRUE(read.has("Vexconsole>Max set to " + entry.maximum)) << read.lines.join('\n').toStdString();
+    }
+    EXPECT_EQ(incremental("Incrementals", "Count"), "12");
+    const RunResult beyond = run({"/SETINC=1,18446744073709551616,1,0"});
+    EXPECT_EQ(beyond.exitCode, 1);
+    EXPECT_TRUE(beyond.has("Vexconsole>ERROR - Invalid argument passed in setting up incremental repository"));
 }
 
 TEST_F(ConsoleOneShot, RepositorySetupWithoutADisplayNamesSetIncAndEndsTheRun)

@@ -583,6 +583,49 @@ TEST_F(ConsoleRun, ManualTestWithoutACycleRecordSaysWhyItsResultWasNotStored)
         << text(result);
 }
 
+// A serial number from the repository the operator chooses at the terminal,
+// advanced only when the cycle passes: each cycle's board gets the next
+// value and its record passes.
+TEST_F(ConsoleRun, PromptedRepositoryHandsOutTheNextSerialEachCycle)
+{
+    storeDemo({0});
+    startSim();
+    platform::TRegIniFile repository(QStringLiteral("Software\\Vextron\\Incremental"));
+    ASSERT_TRUE(repository.WriteInteger("Incrementals", "Count", 2));
+    for (const char *slot : {"INC1", "INC2"}) {
+        ASSERT_TRUE(repository.WriteString(slot, "Description", "Serial"));
+        ASSERT_TRUE(repository.WriteString(slot, "Current Value", slot == QLatin1String("INC1") ? "700" : "5"));
+        ASSERT_TRUE(repository.WriteString(slot, "Increment", "1"));
+        ASSERT_TRUE(repository.WriteString(slot, "Format", "%d"));
+        ASSERT_TRUE(repository.WriteBool(slot, "Increment On Success", true));
+    }
+    writeScript({"SetBaseProject #" + demo.collection + "#Demo", "SetMainTable ProgStatus", "GetUniqueId",
+                 "PromptForRepository #Item 0", "PutInNIMBMode",
+                 "NIMBFlashWrite 0x000000 4 DWORD NoVerify #INC_PROMPT|Item 0||||", "SetDB @Status=PASS",
+                 "IncrementRepository #INC_PROMPT,"});
+    for (quint32 serial : {700u, 701u}) {
+        SCOPED_TRACE(serial);
+        sim.setTargetBytes(0, vextest::SimMemory::Flash, 0, QByteArray(4, char(0xFF))); // a new board
+        vextest::PtyPair terminal;
+        QProcess process;
+        process.setStandardInputFile(terminal.slavePath());
+        start(process, {script()});
+        QByteArray shown;
+        ASSERT_TRUE(showUntil(process, shown, " or Cancel: ")) << shown.toStdString();
+        terminal.write("INC1\n");
+        const RunResult result = finish(process);
+        const QString all = QString::fromUtf8(shown) + result.lines.join('\n');
+        EXPECT_EQ(result.exitCode, 0) << all.toStdString();
+        EXPECT_TRUE(result.has("Vexconsole>CH0\t\tPASS\tNone")) << all.toStdString();
+        const char stored[] = {char(serial >> 24), char(serial >> 16), char(serial >> 8), char(serial)};
+        EXPECT_EQ(sim.targetBytes(0, vextest::SimMemory::Flash, 0, 4), QByteArray(stored, 4)) << all.toStdString();
+        EXPECT_EQ(repository.ReadString("INC1", "Current Value", ""), QString::number(serial + 1));
+    }
+    EXPECT_EQ(repository.ReadString("INC2", "Current Value", ""), "5");
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Status FROM ProgStatus ORDER BY ID"),
+              QStringList({"PASS", "PASS"}));
+}
+
 // Every question the console asks at a terminal waits for the operator, yet
 // never outlives the run: the total time-out, the control signals and the
 // terminal's hang-up end it with their codes, and the cycle's record ends

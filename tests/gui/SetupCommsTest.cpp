@@ -7,6 +7,7 @@
 #include "components/channel/KelvoFrame.h"
 #include "mainprogram/mainwindow/MainSuite.h"
 #include "mainprogram/settings/Setup.h"
+#include "mainprogram/settings/BarcodePage.h"
 #include "mainprogram/settings/CommsPage.h"
 #include "mainprogram/settings/SetAddress.h"
 #include "mainprogram/settings/VDSOptionsPage.h"
@@ -177,6 +178,33 @@ TEST_F(SetupCommsTest, AnotherPortBringsItsOptionsAndDropsTheCache)
     vds().cbFastBaudRate->setCurrentText("230400");
     EXPECT_EQ(tools().ReadInteger("COM4", "TempBaudRate", 0), 230400);
     EXPECT_EQ(tools().ReadInteger("COM1", "TempBaudRate", 0), 0);
+}
+
+// An adapter plugged in or pulled while the dialog is open shows in its
+// port lists at once; the chosen port stays chosen and nothing is stored.
+TEST_F(SetupCommsTest, PortListsFollowAPortThatComesAndGoes)
+{
+    open();
+    vextest::showActive(setup.get());
+    const auto lists = [this](const QString &port) {
+        return comms().coPort->findText(port) >= 0 && setup->tsBarcode->cbPort2->findText(port) >= 0;
+    };
+    ASSERT_FALSE(lists("COM6"));
+    const QJsonObject before = ini();
+
+    vextest::SimProgrammer plugged;
+    plugged.start();
+    const QString device = plugged.portPath();
+    programmertest::mapComPort(6, device);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lists("COM6"); }, 20000));
+    EXPECT_EQ(comms().coPort->currentText(), "COM1");
+
+    plugged.stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return comms().coPort->findText("COM6") < 0; }, 20000));
+    EXPECT_EQ(setup->tsBarcode->cbPort2->findText("COM6"), -1);
+    EXPECT_EQ(comms().coPort->currentText(), "COM1");
+    EXPECT_EQ(tools().ReadString("General", "COM Port", ""), "COM1");
+    EXPECT_EQ(ini(), with(before, "Ports", "COM6", device));
 }
 
 TEST_F(SetupCommsTest, TestReportsTheMultiplexerWithAndWithoutItsTopFlash)

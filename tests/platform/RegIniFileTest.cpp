@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -34,6 +35,25 @@ protected:
     void TearDown() override { qputenv("VEXTRON_CONFIG_DIR", saved); }
 
     QString file(const QString &relative) const { return root.filePath(relative); }
+
+    // Writer processes running the child test on this root, writer n with
+    // REGINI_TEST_WRITER=n.
+    std::vector<std::unique_ptr<QProcess>> startWriters(int count, const char *childTest) const
+    {
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int w = 0; w < count; ++w) {
+            auto process = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("REGINI_TEST_ROOT", root.path());
+            env.insert("REGINI_TEST_WRITER", QString::number(w));
+            process->setProcessEnvironment(env);
+            process->start(QCoreApplication::applicationFilePath(),
+                           {QStringLiteral("--gtest_filter=") + QLatin1String(childTest),
+                            "--gtest_also_run_disabled_tests"});
+            processes.push_back(std::move(process));
+        }
+        return processes;
+    }
 
     QTemporaryDir root;
     QByteArray saved;
@@ -255,17 +275,7 @@ TEST(RegIniFileChild, DISABLED_WriteKeys)
 TEST_F(RegIniFile, ConcurrentProgramsLoseNoWrites)
 {
     constexpr int writers = 4;
-    std::vector<std::unique_ptr<QProcess>> processes;
-    for (int w = 0; w < writers; ++w) {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("REGINI_TEST_ROOT", root.path());
-        env.insert("REGINI_TEST_WRITER", QString::number(w));
-        process->setProcessEnvironment(env);
-        process->start(QCoreApplication::applicationFilePath(),
-                       {"--gtest_filter=RegIniFileChild.DISABLED_WriteKeys", "--gtest_also_run_disabled_tests"});
-        processes.push_back(std::move(process));
-    }
+    const auto processes = startWriters(writers, "RegIniFileChild.DISABLED_WriteKeys");
     for (auto &process : processes) {
         ASSERT_TRUE(process->waitForFinished(60000));
         EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardOutput().toStdString();
@@ -277,6 +287,43 @@ TEST_F(RegIniFile, ConcurrentProgramsLoseNoWrites)
         store.ReadSection("Writer " + QString::number(w), idents);
         EXPECT_EQ(idents.size(), 25) << "writer " << w;
     }
+}
+
+// Run by ReadsNeverMeetASaveHalfDone in a process of its own: saves the key
+// again and again, each time with a value of its own beside the stored one.
+TEST(RegIniFileChild, DISABLED_SaveRepeatedly)
+{
+    qputenv("VEXTRON_CONFIG_DIR", qgetenv("REGINI_TEST_ROOT"));
+    const QString writer = qEnvironmentVariable("REGINI_TEST_WRITER");
+    TRegIniFile store(toolsKey);
+    for (int i = 0; i < 400; ++i)
+        ASSERT_TRUE(store.WriteInteger("Writer " + writer, "Save", i));
+}
+
+// A program reading its settings while others save them gets the stored
+// values, never the defaults, and keeps no read that met a save.
+TEST_F(RegIniFile, ReadsNeverMeetASaveHalfDone)
+{
+    ASSERT_TRUE(TRegIniFile(toolsKey).WriteString("General", "COM Port", "COM5"));
+    const auto writers = startWriters(2, "RegIniFileChild.DISABLED_SaveRepeatedly");
+    const auto running = [&] {
+        return std::any_of(writers.begin(), writers.end(),
+                           [](const auto &process) { return process->state() != QProcess::NotRunning; });
+    };
+    int reads = 0;
+    int defaults = 0;
+    while (running()) {
+        ++reads;
+        if (TRegIniFile(toolsKey).ReadString("General", "COM Port", "COM1") != "COM5")
+            ++defaults;
+        for (auto &process : writers)
+            process->waitForFinished(0);
+    }
+    for (auto &process : writers)
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardOutput().toStdString();
+    EXPECT_EQ(defaults, 0) << "of " << reads << " reads";
+    EXPECT_EQ(TRegIniFile(toolsKey).ReadString("General", "COM Port", "COM1"), "COM5");
+    EXPECT_EQ(TRegIniFile(toolsKey).ReadInteger("Writer 1", "Save", -1), 399);
 }
 
 // Run by ReadsSeeChangesMadeOnDisk in a process of its own: one value, as

@@ -57,15 +57,20 @@ int RepositorySlotNumber(const QString &slotName)
     return ok ? number : -1;
 }
 
-quint64 RepositoryNumber(const QString &text, quint64 defaultValue)
+std::optional<quint64> ReadRepositoryNumber(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.startsWith(u'-')) {
         bool ok = false;
         const qint64 value = trimmed.toLongLong(&ok);
-        return ok ? quint64(value) : defaultValue;
+        return ok ? std::optional<quint64>(quint64(value)) : std::nullopt;
     }
-    return StrToUInt64Def(trimmed, defaultValue);
+    return TextToUInt64(trimmed);
+}
+
+quint64 RepositoryNumber(const QString &text, quint64 defaultValue)
+{
+    return ReadRepositoryNumber(text).value_or(defaultValue);
 }
 
 QString RepositoryIncrementText(quint64 increment)

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QSqlQuery;
 class TADOConnection;
@@ -46,8 +47,11 @@ struct RepositoryEntry {
 QString RepositorySlotName(int number);
 // The n of "INC"n; -1 when the name has no number from its fourth character.
 int RepositorySlotNumber(const QString &slotName);
-// A stored number: decimal, hexadecimal after "0x" or "$", or a signed
-// decimal taken as its 64-bit pattern; defaultValue when it is none.
+// A repository number as stored or typed: unsigned decimal up to 2^64 - 1,
+// hexadecimal after "0x" or "$", or a negative decimal taken as its 64-bit
+// pattern (a count-down increment); empty when it is none.
+std::optional<quint64> ReadRepositoryNumber(const QString &text);
+// The same, defaultValue when it is none.
 quint64 RepositoryNumber(const QString &text, quint64 defaultValue);
 // The increment as the list and the export show it: unsigned decimal.
 QString RepositoryIncrementText(quint64 increment);

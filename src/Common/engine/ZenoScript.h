@@ -773,6 +773,11 @@ public:
     // a limit refuses it. False with the reason in message.
     bool GetIncrementalData(int channel, bool advance, bool atSuccess, const QString &slotName, QString &description,
                             QString &value, QString &message);
+    // The slots a repository name of a script line stands for ("INC"n, a
+    // "#" before it allowed): itself, or for "INC_PROMPT" the slot the
+    // operator chose in this run for the parameter, or with no parameter
+    // named every slot chosen in this run. Empty when none was chosen.
+    QStringList RepositorySlots(const QString &name, const QString &parameter) const;
     // True when a slot that the channel's script names ("#INC"n) cannot hand
     // out a value.
     bool IncValueExceeded(int channel);

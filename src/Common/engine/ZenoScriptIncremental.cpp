@@ -20,13 +20,15 @@ namespace {
 const QString kPromptedSlot = QStringLiteral("INC_PROMPT");
 const QString kStoreError = QStringLiteral("Error opening Repository Database.");
 
+const QString kPromptedSlotMark = QStringLiteral("PROMPT_FOR_REPOSITORY_");
+
 // The run's choice of slot for a parameter, in the run-time list.
 QString promptedSlotKey(const QString &parameter)
 {
-    return (QStringLiteral("PROMPT_FOR_REPOSITORY_") + parameter).trimmed();
+    return (kPromptedSlotMark + parameter).trimmed();
 }
 
-// Where the slots live; none without a database to hold them.
+// Where the chosenSlots live; none without a database to hold them.
 std::unique_ptr<TIncrementalStore> openStore(bool fromRegistry, Tdm *dm, platform::TRegIniFile &registry)
 {
     if (fromRegistry)
@@ -48,18 +50,41 @@ bool TZenoScript::GetIncrementalData(int channel, bool advance, bool atSuccess, 
     return draw.ok();
 }
 
+QStringList TZenoScript::RepositorySlots(const QString &name, const QString &parameter) const
+{
+    QString slot = name.trimmed();
+    if (slot.startsWith(u'#'))
+        slot.remove(0, 1);
+    if (slot.compare(kPromptedSlot, Qt::CaseInsensitive) != 0)
+        return {slot};
+    const QString named = StripQuotes(parameter).trimmed();
+    if (!named.isEmpty()) {
+        const QString chosen = valueNamed(FRunTimeList, promptedSlotKey(named));
+        return chosen.isEmpty() ? QStringList() : QStringList{chosen};
+    }
+    QStringList chosen;
+    for (const QString &entry : FRunTimeList) {
+        const QString value = entry.section(u'=', 1);
+        if (entry.startsWith(kPromptedSlotMark, Qt::CaseInsensitive) && !value.isEmpty()
+            && !chosen.contains(value, Qt::CaseInsensitive))
+            chosen << value;
+    }
+    return chosen;
+}
+
 TIncrementalDraw TZenoScript::drawIncremental(int channel, bool advance, bool atSuccess, const QString &slotName,
                                               QString &description)
 {
     TIncrementalDraw refused;
-    QString slot = slotName;
-    if (slot == kPromptedSlot) {
-        slot = valueNamed(FRunTimeList, promptedSlotKey(StripQuotes(description)));
-        if (slot.isEmpty()) {
-            refused.message = QStringLiteral("ERROR - INC_PROMPT not set");
-            return refused;
-        }
+    const QStringList chosenSlots = RepositorySlots(slotName, description);
+    if (chosenSlots.size() != 1) {
+        refused.message = chosenSlots.isEmpty()
+                              ? QStringLiteral("ERROR - INC_PROMPT not set")
+                              : QStringLiteral("ERROR - INC_PROMPT stands for more than one chosen repository (")
+                                    + chosenSlots.join(QStringLiteral(", ")) + u')';
+        return refused;
     }
+    const QString &slot = chosenSlots.first();
 
     platform::TRegIniFile registry(kIncrementalRegistryKey);
     const std::unique_ptr<TIncrementalStore> store = openStore(IncrementalFromRegistry, m_dm, registry);

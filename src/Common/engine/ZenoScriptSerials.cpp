@@ -134,10 +134,21 @@ bool TZenoScript::getSerialNumberCommand(int channel, const TScriptLine &line, Q
 
 bool TZenoScript::incrementRepositoryCommand(int channel, const TScriptLine &line, QString &message)
 {
-    for (const QString &item : TScriptLine::trimmedWord(line.text(), 2, u'#').split(u',')) {
-        const QString slot = item.trimmed();
-        if (slot.isEmpty())
+    // "#INC1,#INC2,": every slot of the list, each once; an empty item ends it.
+    QStringList listed;
+    for (const QString &item : line.text().section(u'#', 1).split(u',')) {
+        if (item.trimmed().isEmpty())
             break;
+        const QStringList named = RepositorySlots(item, {});
+        if (named.isEmpty()) {
+            message = QStringLiteral("ERROR - INC_PROMPT not set");
+            return false;
+        }
+        for (const QString &slot : named)
+            if (!listed.contains(slot, Qt::CaseInsensitive))
+                listed << slot;
+    }
+    for (const QString &slot : std::as_const(listed)) {
         QString description;
         QString value;
         // A slot that cannot advance stops the line: its value must not go out twice.

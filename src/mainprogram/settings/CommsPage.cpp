@@ -30,8 +30,7 @@ constexpr int kHelpContext = 24;
 
 } // namespace
 
-TCommsPage::TCommsPage(TVextron &state, TSetup &values, std::function<void(QComboBox &)> refreshPorts,
-                       std::function<void()> detect, QWidget *owner)
+TCommsPage::TCommsPage(TVextron &state, TSetup &values, std::function<void()> detect, QWidget *owner)
     : QWidget(owner), coPort(new QComboBox(this)), coBaud(new QComboBox(this)),
       spTimeout(spin(this, "spTimeout", TSetup::kTimeoutSetting)), spRetry(spin(this, "spRetry", TSetup::kRetrySetting)),
       spInterval(spin(this, "spInterval", TSetup::kIntervalSetting)), spAdd(spin(this, "spAdd", TSetup::kAddressSetting)),
@@ -43,8 +42,7 @@ TCommsPage::TCommsPage(TVextron &state, TSetup &values, std::function<void(QComb
       btnSetAddress(button(this, "btnSetAddress", QStringLiteral("&Set Address..."))),
       chTrace(new QCheckBox(QStringLiteral("Trace Comms to disk"), this)),
       labLogFile(new QLabel(QStringLiteral("Log file:"), this)),
-      edLogFile(new QLineEdit(QStringLiteral("Debug.txt"), this)), m_state(state), m_values(values),
-      m_refreshPorts(std::move(refreshPorts))
+      edLogFile(new QLineEdit(QStringLiteral("Debug.txt"), this)), m_state(state), m_values(values)
 {
     setObjectName(QStringLiteral("tsComms"));
     coPort->setObjectName(QStringLiteral("coPort"));
@@ -118,6 +116,8 @@ TCommsPage::TCommsPage(TVextron &state, TSetup &values, std::function<void(QComb
     connect(edLogFile, &QLineEdit::editingFinished, this,
             [this] { m_values.LogFileChange(m_state, edLogFile->text(), showing()); });
     connect(&m_state, &TVextron::nodeAddressChanged, this, &TCommsPage::showAddress);
+    // An adapter plugged in or pulled while the dialog is open.
+    connect(&m_state, &TVextron::portListChanged, this, &TCommsPage::showPortList);
 }
 
 bool TCommsPage::showing() const
@@ -157,14 +157,25 @@ void TCommsPage::Load()
 void TCommsPage::RefreshPortList(bool asChange)
 {
     {
+        WaitCursor wait;
+        m_state.RefreshPortList(); // shown through portListChanged
+    }
+    if (asChange)
+        change(TSetup::TCommsControl::Port);
+}
+
+void TCommsPage::showPortList()
+{
+    {
         const QSignalBlocker block(coPort);
-        m_refreshPorts(*coPort);
+        const QString chosen = coPort->currentText();
+        coPort->clear();
+        coPort->addItems(m_state.PortList);
+        coPort->setCurrentIndex(coPort->findText(chosen));
     }
     m_values.PortList = m_state.PortList;
     m_values.PortIndex = coPort->currentIndex();
     emit portListRefreshed(m_state.PortList);
-    if (asChange)
-        change(TSetup::TCommsControl::Port);
     checkPortStatus();
 }
 

@@ -23,10 +23,8 @@ class TCommsPage : public QWidget
     Q_OBJECT
 
 public:
-    // refreshPorts reads the port list again into a box, keeping its choice;
     // detect runs the programmer search.
-    TCommsPage(TVextron &state, TSetup &values, std::function<void(QComboBox &)> refreshPorts,
-               std::function<void()> detect, QWidget *owner = nullptr);
+    TCommsPage(TVextron &state, TSetup &values, std::function<void()> detect, QWidget *owner = nullptr);
 
     // Shows the values without storing anything.
     void Load();
@@ -59,6 +57,8 @@ signals:
 private:
     bool showing() const;
     void change(TSetup::TCommsControl sender);
+    // The state's port list, keeping the chosen port while it is there.
+    void showPortList();
     void checkPortStatus();
     void enableDebug(bool on);
     void btnTestClick();
@@ -67,5 +67,4 @@ private:
 
     TVextron &m_state;
     TSetup &m_values;
-    std::function<void(QComboBox &)> m_refreshPorts;
 };

@@ -46,9 +46,7 @@ TfSetup::TfSetup(TVextron &state, Tdm *dm, TSetup values, QWidget *parent)
     setWindowTitle(QStringLiteral("Setup Options"));
 
     pc = new QTabWidget(this);
-    tsComms = new TCommsPage(
-        state, Values, [&state](QComboBox &box) { RefreshPortList(state, box); },
-        [this, &state] { DetectProgrammers(state, this); });
+    tsComms = new TCommsPage(state, Values, [this, &state] { DetectProgrammers(state, this); });
     pc->addTab(tsComms, QStringLiteral("Communications"));
     tsBarcode = new TBarcodePage(state, Values);
     pc->addTab(tsBarcode, QStringLiteral("Barcode Scanning"));

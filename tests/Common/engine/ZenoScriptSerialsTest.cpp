@@ -117,6 +117,44 @@ TEST_P(SerialsTest, CyclesDrawEachValueOnceAndStopAtTheMaximum)
     EXPECT_TRUE(message.contains(QStringLiteral("Maximum Value"))) << message.toStdString();
 }
 
+// INC_PROMPT names the slot the operator chose on every line that takes a
+// slot: the write's source (which names its parameter), GETSERIALNUMBER and
+// INCREMENTREPOSITORY (which name none); a list advances each of its slots.
+TEST_P(SerialsTest, ThePromptedSlotIsTheChosenOneOnEveryLine)
+{
+    EXPECT_FALSE(run(QStringLiteral("INCREMENTREPOSITORY #INC_PROMPT,")));
+    EXPECT_EQ(message, QStringLiteral("ERROR - INC_PROMPT not set"));
+
+    prompts.queueRepository(QStringLiteral("INC2"));
+    ASSERT_TRUE(run(QStringLiteral("PROMPTFORREPOSITORY #Item 0"))) << message.toStdString();
+    QString description = QStringLiteral("Item 0");
+    QString value;
+    ASSERT_TRUE(engine.GetIncrementalData(0, true, false, QStringLiteral("INC_PROMPT"), description, value, message));
+    EXPECT_EQ(value, QStringLiteral("7"));
+    ASSERT_TRUE(run(QStringLiteral("GETSERIALNUMBER INC_PROMPT"))) << message.toStdString();
+    EXPECT_EQ(message, QStringLiteral("Got data from repository with a value of 7"));
+    EXPECT_EQ(current(QStringLiteral("INC2")), QStringLiteral("7"));
+    ASSERT_TRUE(run(QStringLiteral("INCREMENTREPOSITORY #INC_PROMPT,"))) << message.toStdString();
+    EXPECT_EQ(current(QStringLiteral("INC2")), QStringLiteral("8"));
+    EXPECT_EQ(current(QStringLiteral("INC1")), QStringLiteral("100"));
+
+    // The builder's list of two slots, the prompted one among them, advances both, each once.
+    slot(QStringLiteral("INC1"), QStringLiteral("100"), QStringLiteral("0"), true);
+    slot(QStringLiteral("INC2"), QStringLiteral("7"), QStringLiteral("0"), true);
+    ASSERT_TRUE(run(QStringLiteral("INCREMENTREPOSITORY #INC1,#INC_PROMPT,#INC2,"))) << message.toStdString();
+    EXPECT_EQ(current(QStringLiteral("INC1")), QStringLiteral("101"));
+    EXPECT_EQ(current(QStringLiteral("INC2")), QStringLiteral("8"));
+
+    // Two parameters on two slots: a line that names no parameter cannot tell which.
+    prompts.queueRepository(QStringLiteral("INC1"));
+    ASSERT_TRUE(run(QStringLiteral("PROMPTFORREPOSITORY #Item 1"))) << message.toStdString();
+    EXPECT_FALSE(run(QStringLiteral("GETSERIALNUMBER INC_PROMPT")));
+    EXPECT_EQ(message, QStringLiteral("ERROR - INC_PROMPT stands for more than one chosen repository (INC2, INC1)"));
+    ASSERT_TRUE(run(QStringLiteral("INCREMENTREPOSITORY #INC_PROMPT,"))) << message.toStdString();
+    EXPECT_EQ(current(QStringLiteral("INC1")), QStringLiteral("102"));
+    EXPECT_EQ(current(QStringLiteral("INC2")), QStringLiteral("9"));
+}
+
 TEST_P(SerialsTest, ADuplicateFailsTheCheckAndAPrintDelayBecomesADelayLine)
 {
     ASSERT_TRUE(run(QStringLiteral("GETSERIALNUMBER INC1 @ProgStatus.Barcode1")));
