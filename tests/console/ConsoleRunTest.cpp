@@ -611,7 +611,7 @@ TEST_F(ConsoleRun, PromptedRepositoryHandsOutTheNextSerialEachCycle)
         process.setStandardInputFile(terminal.slavePath());
         start(process, {script()});
         QByteArray shown;
-        ASSERT_TRUE(showUntil(process, shown, " or Cancel: ")) << shown.toStdString();
+        ASSERT_TRUE(showUntil(process, shown, "(or Cancel): ")) << shown.toStdString();
         terminal.write("INC1\n");
         const RunResult result = finish(process);
         const QString all = QString::fromUtf8(shown) + result.lines.join('\n');
