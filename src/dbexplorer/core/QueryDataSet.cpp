@@ -96,7 +96,7 @@ void TQueryDataSet::readRows(int count)
         QVariantList row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            row.append(m_query.value(i));
+            row.append(ServerValue(m_query, i));
         read.append(std::move(row));
     }
     if (!read.isEmpty()) {
