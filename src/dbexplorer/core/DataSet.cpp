@@ -94,14 +94,21 @@ namespace {
 // Type codes of the server's catalogue: dates and times.
 enum : Oid { kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184, kTimeTz = 1266 };
 
+// The client library's result behind a PostgreSQL query; nullptr on another engine.
+const PGresult *PostgreSQLResult(const QSqlQuery &query)
+{
+    const QVariant handle = query.result()->handle();
+    // The driver names the type by its typedef or by its struct.
+    if (qstrcmp(handle.typeName(), "PGresult*") != 0 && qstrcmp(handle.typeName(), "pg_result*") != 0)
+        return nullptr;
+    return *static_cast<PGresult *const *>(handle.constData());
+}
+
 } // namespace
 
 QVariant ServerValue(const QSqlQuery &query, int column)
 {
-    const QVariant handle = query.result()->handle();
-    // The driver names the type by its typedef or by its struct.
-    if (qstrcmp(handle.typeName(), "PGresult*") == 0 || qstrcmp(handle.typeName(), "pg_result*") == 0) {
-        const PGresult *result = *static_cast<PGresult *const *>(handle.constData());
+    if (const PGresult *result = PostgreSQLResult(query)) {
         switch (PQftype(result, column)) {
         case kDate: case kTime: case kTimestamp: case kTimestampTz: case kTimeTz: {
             // A result read row by row holds the one row.
