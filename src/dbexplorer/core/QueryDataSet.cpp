@@ -94,7 +94,8 @@ void TQueryDataSet::Close()
     if (!m_open)
         return;
     int count = m_known;
-    if (!m_cursor.isEmpty()) {
+    // A connection closed meanwhile took the cursor with it; it is not opened again for it.
+    if (!m_cursor.isEmpty() && m_connection->Connected()) {
         // Counted on the server without being read: the count line must stand.
         try {
             if (!m_allRead) {
