@@ -1013,8 +1013,12 @@ namespace {
 // type and date keep theirs inside it.
 TEST(VexdbviewFileDialog, TheDetailColumnsStayInsideTheListOnceItScrolls)
 {
+    // The system's file types, as on a desktop: the test's own data folders hold none.
+    QFile::link(QStringLiteral("/usr/share/mime"), qEnvironmentVariable("XDG_DATA_DIRS").section(u':', 0, 0) + "/mime");
     QTemporaryDir folder;
     vextest::writeFile(folder.filePath(QStringLiteral("result 89.csv")), "a,b\r\n");
+    // An export of the other kind beside it, whose type reads longer.
+    vextest::writeFile(folder.filePath(QStringLiteral("result 89.xlsx")), "PK");
     TFileDialog dialog(nullptr, QStringLiteral("Export"), folder.path());
     dialog.setViewMode(QFileDialog::Detail);
     auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
@@ -1027,9 +1031,14 @@ TEST(VexdbviewFileDialog, TheDetailColumnsStayInsideTheListOnceItScrolls)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return details->verticalScrollBar()->isVisible() && !loaded.isEmpty(); }));
     QCoreApplication::processEvents();
-    // The type the list gives the file, as its name tells it.
-    const QMimeType mime = QMimeDatabase().mimeTypeForFile(QStringLiteral("result 89.csv"), QMimeDatabase::MatchExtension);
-    const QString type = mime.comment().isEmpty() ? mime.name() : mime.comment();
+    // The longest type the list gives a file, as its name tells it.
+    QString type;
+    for (const char *name : {"result 89.csv", "result 89.xlsx"}) {
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(QLatin1String(name), QMimeDatabase::MatchExtension);
+        const QString text = mime.comment().isEmpty() ? mime.name() : mime.comment();
+        if (details->fontMetrics().horizontalAdvance(text) > details->fontMetrics().horizontalAdvance(type))
+            type = text;
+    }
     QHeaderView *header = details->header();
     const int margins = 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1);
     const QLocale locale = QLocale::system();
