@@ -1,18 +1,12 @@
 // The data file codec on a 16 MiB image: reading it from Intel HEX (about
 // 46 MB of text) and from S-record, writing it as Intel HEX, beside plainly
-// reading the file's bytes and beside objcopy converting the same file.
+// reading the file's bytes in the same process; and the same conversions as
+// whole processes, the codec's (HexConvert) beside objcopy and srec_cat, so
+// that start-up and exit weigh alike on both sides.
 //
-// Aim: loading at least 5 times faster than objcopy -I ihex -O binary and
-// within 2 times of reading the file's bytes.
-//
-// Figures (Release, Debian 12, wall time, files in the page cache, other
-// builds running alongside; 46 MB Intel HEX, 50 MB S-record):
-//   ReadFileBytes_IntelHex    27 ms
-//   LoadIntelHex              27 ms   1.02 x reading the bytes
-//   LoadSRecord               30 ms   1.03 x reading the bytes
-//   LoadBinary                 2 ms   (16 MiB)
-//   SaveIntelHex             126 ms   (93 ms CPU, the rest is the disk)
-//   ObjcopyIntelHexToBinary  343 ms   12.5 x the codec's load
+// Aim: loading within 2 times of reading the file's bytes, and each
+// conversion process faster than objcopy's. The figures and their spread are
+// in docs/dev/benchmarks.md.
 
 #include "Common/files/Hexfile.h"
 
@@ -154,24 +148,68 @@ void BM_SaveIntelHex(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * fileSize(name));
 }
 
-void BM_ObjcopyIntelHexToBinary(benchmark::State &state)
+// One conversion by a whole process each iteration, so that the codec and
+// the tools are timed alike: start, reading, writing and exit.
+void RunConverter(benchmark::State &state, const QString &program, const QStringList &arguments, const QString &input)
 {
-    const QString objcopy = QStandardPaths::findExecutable("objcopy");
-    if (objcopy.isEmpty()) {
-        state.SkipWithError("objcopy is not installed");
+    const QString path = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        state.SkipWithError((program + " is not installed").toStdString().c_str());
         return;
     }
-    const Files &made = files();
-    const QStringList arguments = {"-I", "ihex", "-O", "binary", made.intelHex, made.dir.filePath("objcopy.bin")};
     for (auto _ : state) {
         QProcess process;
-        process.start(objcopy, arguments);
-        if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-            state.SkipWithError("objcopy failed");
+        process.start(path, arguments);
+        if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            state.SkipWithError((program + " failed").toStdString().c_str());
             return;
         }
     }
-    state.SetBytesProcessed(state.iterations() * fileSize(made.intelHex));
+    state.SetBytesProcessed(state.iterations() * fileSize(input));
+}
+
+QString out(const char *name)
+{
+    return files().dir.filePath(QLatin1String(name));
+}
+
+// Intel HEX and S-record read into a binary image, and a binary image
+// written as Intel HEX: the codec's process, objcopy and srec_cat.
+void BM_ProcessIntelHexToBinary_Codec(benchmark::State &state)
+{
+    RunConverter(state, QStringLiteral(HEX_CONVERT_PATH), {"to-binary", files().intelHex, out("codec.bin")}, files().intelHex);
+}
+void BM_ProcessIntelHexToBinary_Objcopy(benchmark::State &state)
+{
+    RunConverter(state, "objcopy", {"-I", "ihex", "-O", "binary", files().intelHex, out("objcopy.bin")}, files().intelHex);
+}
+void BM_ProcessIntelHexToBinary_SrecCat(benchmark::State &state)
+{
+    RunConverter(state, "srec_cat", {files().intelHex, "-intel", "-o", out("srec_cat.bin"), "-binary"}, files().intelHex);
+}
+void BM_ProcessSRecordToBinary_Codec(benchmark::State &state)
+{
+    RunConverter(state, QStringLiteral(HEX_CONVERT_PATH), {"to-binary", files().sRecord, out("codec.bin")}, files().sRecord);
+}
+void BM_ProcessSRecordToBinary_Objcopy(benchmark::State &state)
+{
+    RunConverter(state, "objcopy", {"-I", "srec", "-O", "binary", files().sRecord, out("objcopy.bin")}, files().sRecord);
+}
+void BM_ProcessSRecordToBinary_SrecCat(benchmark::State &state)
+{
+    RunConverter(state, "srec_cat", {files().sRecord, "-o", out("srec_cat.bin"), "-binary"}, files().sRecord);
+}
+void BM_ProcessBinaryToIntelHex_Codec(benchmark::State &state)
+{
+    RunConverter(state, QStringLiteral(HEX_CONVERT_PATH), {"to-ihex", files().binary, out("codec.hex")}, files().binary);
+}
+void BM_ProcessBinaryToIntelHex_Objcopy(benchmark::State &state)
+{
+    RunConverter(state, "objcopy", {"-I", "binary", "-O", "ihex", files().binary, out("objcopy.hex")}, files().binary);
+}
+void BM_ProcessBinaryToIntelHex_SrecCat(benchmark::State &state)
+{
+    RunConverter(state, "srec_cat", {files().binary, "-binary", "-o", out("srec_cat.hex"), "-intel"}, files().binary);
 }
 
 } // namespace
@@ -182,4 +220,12 @@ BENCHMARK(BM_LoadIntelHex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadSRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadBinary)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveIntelHex)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ObjcopyIntelHexToBinary)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ProcessIntelHexToBinary_Codec)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ProcessIntelHexToBinary_Objcopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ProcessIntelHexToBinary_SrecCat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ProcessSRecordToBinary_Codec)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ProcessSRecordToBinary_Objcopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ProcessSRecordToBinary_SrecCat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ProcessBinaryToIntelHex_Codec)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ProcessBinaryToIntelHex_Objcopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ProcessBinaryToIntelHex_SrecCat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

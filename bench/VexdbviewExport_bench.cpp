@@ -2,9 +2,12 @@
 // integer), and of a 200,000-row table holding every common column kind
 // (timestamp, timestamptz, double, numeric, bytea, text, integer): the CSV
 // export beside the engine's own tool writing the same rows as CSV (sqlite3
-// -csv -header, psql's \copy ... csv header), measured in the same run; the
-// counter "ratio" is ours over the tool's (aim: below 1.2). The spreadsheet export
-// (SQLite) reports its time. "growth_MB" is the growth of the process's peak
+// -csv -header, psql's \copy ... csv header), measured in the same run,
+// each as a whole process (ExportProcess runs the export): the counter
+// "ratio" is ours over the tool's (aim: below 1.2), start and connection
+// included on both sides; "csv_ms" is the export within this process. The
+// spreadsheet export (SQLite) is timed beside libxlsxwriter writing the same
+// cells straight from the same rows. "growth_MB" is the growth of the process's peak
 // resident memory over the export (aim: flat, far below the data's size).
 // The PostgreSQL case runs when VEXTRON_TEST_PG names a server
 // (scripts/with-test-postgres make bench), else it is skipped.
@@ -26,6 +29,7 @@
 #include <QStandardPaths>
 
 #include <sys/resource.h>
+#include <xlsxwriter.h>
 
 #include <memory>
 
@@ -105,7 +109,29 @@ double peakResidentMB()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// The engine's tool writing the table as CSV into output; milliseconds.
+// program run to its end; milliseconds, or -1 when it failed.
+double processMs(QProcess &process, const QString &program, const QStringList &arguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The explorer's export of the table into output as a whole process, as
+// the tool runs; milliseconds, or -1.
+double exportProcessMs(TADOConnection &c, const QString &table, const QString &output)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VEXTRON_EXPORT_CONNECTION"), c.ConnectionString());
+    process.setProcessEnvironment(environment);
+    return processMs(process, QStringLiteral(EXPORT_PROCESS_PATH), {table, output});
+}
+
+// The engine's tool writing the table as CSV into output; milliseconds, or -1.
 double toolMs(TADOConnection &c, const QString &table, const QString &output)
 {
     QProcess process;
@@ -128,11 +154,7 @@ double toolMs(TADOConnection &c, const QString &table, const QString &output)
                      ReadProperty(s, QStringLiteral("INITIAL CATALOG=")), QStringLiteral("-c"),
                      QStringLiteral("\\copy (SELECT * FROM %1 ORDER BY id) to '%2' csv header").arg(table, output)};
     }
-    QElapsedTimer timer;
-    timer.start();
-    process.start(QStandardPaths::findExecutable(tool), arguments);
-    process.waitForFinished(600000);
-    return double(timer.nsecsElapsed()) / 1e6;
+    return processMs(process, QStandardPaths::findExecutable(tool), arguments);
 }
 
 // One export of the whole table into file, timed: its time is added to
@@ -174,17 +196,27 @@ void BM_ExportToCSV(benchmark::State &state, TDatabaseEngine engine, const char 
     const QString ours = folder() + QStringLiteral("/ours.csv");
     const QString theirs = folder() + QStringLiteral("/tool.csv");
     double oursMs = 0;
+    double processTotal = 0;
     double toolTotal = 0;
     double growth = 0;
     for (auto _ : state) {
-        toolTotal += toolMs(*c, QLatin1String(table), theirs);
+        const double tool = toolMs(*c, QLatin1String(table), theirs);
+        const double process = exportProcessMs(*c, QLatin1String(table), ours);
+        if (tool < 0 || process < 0) {
+            state.SkipWithError(tool < 0 ? "the engine's tool failed" : "the export process failed");
+            return;
+        }
+        toolTotal += tool;
+        processTotal += process;
         if (!timedExport(state, *c, QLatin1String(table), vexdbview::ExportToCSV, ours, oursMs, growth))
             return;
     }
     const double runs = double(state.iterations());
-    state.counters["csv_ms"] = oursMs / runs;
+    // Like for like: the export's process against the tool's, start and connection included.
+    state.counters["process_ms"] = processTotal / runs;
     state.counters["tool_ms"] = toolTotal / runs;
-    state.counters["ratio"] = toolTotal > 0 ? oursMs / toolTotal : 0;
+    state.counters["ratio"] = toolTotal > 0 ? processTotal / toolTotal : 0;
+    state.counters["csv_ms"] = oursMs / runs;
     state.counters["growth_MB"] = growth;
     state.counters["file_MB"] = double(QFileInfo(ours).size()) / (1024.0 * 1024.0);
     QFile::remove(ours);
@@ -227,12 +259,48 @@ void BM_ExportToExcel(benchmark::State &state)
     QFile::remove(ours);
 }
 
+// The same cells written straight through libxlsxwriter, in constant-memory
+// mode as the export writes them, from the rows read as the CSV export reads
+// them: the export's work without the explorer's own layers.
+void BM_BareXlsx(benchmark::State &state)
+{
+    TADOConnection &c = *connection(TDatabaseEngine::SQLite);
+    const QByteArray file = QFile::encodeName(folder() + QStringLiteral("/bare.xlsx"));
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        vexdbview::TTableModel model(c);
+        model.Open(QStringLiteral("bench_bulk"));
+        lxw_workbook_options options = {};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook *workbook = workbook_new_opt(file.constData(), &options);
+        lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+        for (int column = 0; column < model.Fields().size(); ++column)
+            worksheet_write_string(sheet, 0, lxw_col_t(column), model.Fields().at(column).name.toUtf8().constData(), nullptr);
+        const std::unique_ptr<vexdbview::TExportRows> rows = model.ReadAllRows();
+        QByteArray text;
+        for (lxw_row_t row = 1; rows->Next(); ++row) {
+            for (int column = 0; column < rows->ColumnCount(); ++column) {
+                if (rows->Field(column, text))
+                    worksheet_write_string(sheet, row, lxw_col_t(column), text.constData(), nullptr);
+            }
+        }
+        if (workbook_close(workbook) != LXW_NO_ERROR) {
+            state.SkipWithError("libxlsxwriter failed");
+            return;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    QFile::remove(QFile::decodeName(file));
+}
+
 BENCHMARK_CAPTURE(BM_ExportToCSV, SQLite, TDatabaseEngine::SQLite, "bench_bulk")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK_CAPTURE(BM_ExportToCSV, PostgreSQL, TDatabaseEngine::PostgreSQL, "bench_bulk")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK_CAPTURE(BM_ExportToCSV, SQLite_kinds, TDatabaseEngine::SQLite, "bench_kinds")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK_CAPTURE(BM_ExportToCSV, PostgreSQL_kinds, TDatabaseEngine::PostgreSQL, "bench_kinds")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_ReadRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExportToExcel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BareXlsx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -2,17 +2,17 @@
 // (1000 flash pages, 16 EEPROM pages and 4 checksum pages each, 1023 store
 // pages in all) in a Tindle collection of 16 MiB. Measured: placing the
 // projects and building the programmer image (about 17 MB), saving the .ZNC
-// file and loading it again.
-//
-// Figures (Release, Debian 12, wall time, other builds running alongside):
-//   CreateUploadBuffer     4 ms   (17 MB image, about 4 GB/s)
-//   SaveToFile            32 ms   (17 ms CPU; it builds the programmer image too)
-//   LoadFromFile          13 ms   (every block's checksum checked)
+// file and loading it again, beside a bare write (beside the name, renamed
+// over it, through the save's own write) and a bare read of the same bytes. The
+// figures and their spread are in docs/dev/benchmarks.md.
 
 #include "Common/files/ZNCReader.h"
 
 #include <benchmark/benchmark.h>
 
+#include "platform/SaveFile.h"
+
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -115,5 +115,35 @@ void BM_LoadFromFile(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LoadFromFile)->Unit(benchmark::kMillisecond);
+
+// The same bytes as the saved file, written and read bare: written through
+// the save's own whole-file write, and read whole.
+void BM_WriteSameBytes(benchmark::State &state)
+{
+    FullCollection &full = fullCollection();
+    QFile saved(full.fileName);
+    const QByteArray bytes = saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+    const QString name = full.folder.filePath("bare.znc");
+    QString error;
+    for (auto _ : state) {
+        if (!platform::saveWholeFile(name, bytes, error))
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSameBytes(benchmark::State &state)
+{
+    FullCollection &full = fullCollection();
+    for (auto _ : state) {
+        QFile file(full.fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(file.readAll());
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(full.fileName).size());
+}
+BENCHMARK(BM_ReadSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -86,6 +86,19 @@ protected:
         return QString::fromUtf8(python.readAllStandardOutput().trimmed());
     }
 
+    // The rows of a sheet, each its cells' texts joined by "|".
+    QStringList sheetTexts(const QString &path)
+    {
+        QStringList rows;
+        for (const QJsonValue &row : QJsonDocument::fromJson(read(path, "xlsx").toUtf8()).array()) {
+            QStringList cells;
+            for (const QJsonValue &cell : row.toArray())
+                cells.append(cell.toString());
+            rows.append(cells.join(u'|'));
+        }
+        return rows;
+    }
+
     // The rows as the engine's own tool writes them, the header first.
     QString toolRows()
     {
@@ -279,15 +292,127 @@ TEST_P(ExportTest, DecimalsAreShownAndExportedAsTheDatabaseGivesThem)
 
     const QString sheet = folder.filePath(QStringLiteral("num.xlsx"));
     ASSERT_TRUE(ExportToExcel(table, sheet, true, error)) << error.toStdString();
-    QStringList sheetRows;
-    for (const QJsonValue &row : QJsonDocument::fromJson(read(sheet, "xlsx").toUtf8()).array()) {
-        QStringList cells;
-        for (const QJsonValue &cell : row.toArray())
-            cells.append(cell.toString());
-        sheetRows.append(cells.join(u'|'));
-    }
+    QStringList sheetRows = sheetTexts(sheet);
     sheetRows.removeFirst();
     EXPECT_EQ(sheetRows, expected);
+}
+
+// The fields of a CSV line with a null told apart from an empty text: an
+// empty field unquoted is "<NULL>".
+QStringList csvCells(const QString &line)
+{
+    QStringList cells;
+    qsizetype at = 0;
+    while (true) {
+        QString cell;
+        bool quoted = false;
+        if (at < line.size() && line.at(at) == u'"') {
+            quoted = true;
+            for (++at; at < line.size(); ++at) {
+                if (line.at(at) == u'"' && at + 1 < line.size() && line.at(at + 1) == u'"') {
+                    cell += u'"';
+                    ++at;
+                } else if (line.at(at) == u'"') {
+                    ++at;
+                    break;
+                } else {
+                    cell += line.at(at);
+                }
+            }
+        }
+        const qsizetype comma = line.indexOf(u',', at);
+        cell += line.mid(at, comma < 0 ? -1 : comma - at);
+        cells.append(cell.isEmpty() && !quoted ? QStringLiteral("<NULL>") : cell);
+        if (comma < 0)
+            return cells;
+        at = comma + 1;
+    }
+}
+
+// Every cell as the server holds it, in the grid of a table and of a query,
+// in the CSV of both and in the sheet, compared with the engine's own tool:
+// the special instants, the zone, full precision, -0, and empty apart from
+// null.
+TEST_P(ExportTest, TheGridAndTheExportsHoldWhatTheServerHolds)
+{
+    QString select;
+    if (sqlite()) {
+        connection.Execute(QStringLiteral("CREATE TABLE w (id INTEGER PRIMARY KEY, ts DATETIME, d REAL, x TEXT, b BLOB)"));
+        connection.Execute(QStringLiteral("INSERT INTO w VALUES (1, '2024-02-29 23:59:59.999999', 0.1, '', X''), "
+                                          "(2, NULL, 1.5, NULL, NULL), (3, '10000-01-01 00:00:00', 2.5, ' ', X'00')"));
+        select = QStringLiteral("SELECT id, ts, d, x, CASE WHEN b IS NULL THEN NULL ELSE upper(hex(b)) END FROM w ORDER BY id");
+    } else {
+        // A zone with a clock change: the two instants an hour apart read apart.
+        connection.Execute(QStringLiteral("SET TIME ZONE 'Europe/Berlin'"));
+        qputenv("PGTZ", "Europe/Berlin");
+        connection.Execute(QStringLiteral("CREATE TABLE w (id int PRIMARY KEY, ts timestamp, tt timestamptz, dt date, "
+                                          "tm time, tz timetz, d float8, x text, b bytea)"));
+        connection.Execute(QStringLiteral(
+            "INSERT INTO w VALUES (1, 'infinity', 'infinity', 'infinity', '24:00', '24:00+00', '-0', '', '\\x'), "
+            "(2, '-infinity', '-infinity', '-infinity', '00:00:00.000001', '00:00:00.000001-05:30', 0, NULL, NULL), "
+            "(3, '0044-03-15 12:00:00.25 BC', '0044-03-15 12:00:00.25+00 BC', '0044-03-15 BC', '23:59:59.999999', "
+            "'12:00+14', 1e-300, ' ', '\\x00'), "
+            "(4, '10000-01-01 00:00:00', '2026-10-25 00:30:00.5+00', '10000-01-01', NULL, NULL, 1.5, 'a', NULL), "
+            "(5, '2024-02-29 23:59:59.999999', '2026-10-25 01:30:00.5+00', '2024-02-29', '13:45:00.123456', NULL, "
+            "NULL, NULL, NULL)"));
+        select = QStringLiteral("SELECT id, ts, tt, dt, tm, tz, d, x, upper(encode(b, 'hex')) FROM w ORDER BY id");
+    }
+    const auto out = sqlite() ? vextest::engineTool(database, {QStringLiteral("-csv"), select})
+                              : vextest::engineTool(database, {QStringLiteral("-c"), QStringLiteral("COPY (%1) TO STDOUT "
+                                                                                                    "WITH (FORMAT csv)")
+                                                                                         .arg(select)});
+    qunsetenv("PGTZ");
+    ASSERT_TRUE(out);
+    QStringList expected;
+    for (const QString &line : QString::fromUtf8(*out).split(u'\n', Qt::SkipEmptyParts))
+        expected.append(csvCells(line.trimmed()).join(u'|'));
+    ASSERT_EQ(expected.size(), sqlite() ? 3 : 5);
+    if (!sqlite())
+        EXPECT_TRUE(expected.at(3).contains(QStringLiteral("|2026-10-25 02:30:00.5+02|"))) << expected.at(3).toStdString();
+    // The grid cannot tell a null from an empty text, nor show a blob's bytes.
+    QStringList shown;
+    for (const QString &row : std::as_const(expected)) {
+        QStringList cells = row.split(u'|');
+        for (QString &cell : cells) {
+            if (cell == QStringLiteral("<NULL>"))
+                cell.clear();
+            else if (&cell == &cells.last())
+                cell = QStringLiteral("(BLOB)");
+        }
+        shown.append(cells.join(u'|'));
+    }
+
+    TTableModel table(connection);
+    table.Open(QStringLiteral("w"));
+    TMDIQuery query(connection);
+    query.Execute({QStringLiteral("SELECT * FROM w ORDER BY id")}, false);
+    for (TDataSet *dataSet : {static_cast<TDataSet *>(&table), static_cast<TDataSet *>(&query.DataSet())}) {
+        QStringList grid;
+        for (int row = 0; row < dataSet->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < dataSet->columnCount(); ++column)
+                cells.append(dataSet->data(dataSet->index(row, column)).toString());
+            grid.append(cells.join(u'|'));
+        }
+        EXPECT_EQ(grid, shown);
+
+        QString error;
+        const QString path = folder.filePath(QStringLiteral("w.csv"));
+        ASSERT_TRUE(ExportToCSV(*dataSet, path, true, error)) << error.toStdString();
+        QStringList rows = QString::fromUtf8(vextest::readAll(path)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        rows.removeFirst();
+        for (QString &row : rows)
+            row = csvCells(row.chopped(1)).join(u'|');
+        EXPECT_EQ(rows, expected);
+
+        const QString sheet = folder.filePath(QStringLiteral("w.xlsx"));
+        ASSERT_TRUE(ExportToExcel(*dataSet, sheet, false, error)) << error.toStdString();
+        const QStringList sheetRows = sheetTexts(sheet);
+        QStringList texts = expected;
+        for (QString &row : texts)
+            row.replace(QStringLiteral("<NULL>"), QString());
+        EXPECT_EQ(sheetRows, texts);
+    }
 }
 
 TEST_P(ExportTest, XlsxReadsBackTheSameInOpenpyxlAndLibreOffice)

@@ -1,5 +1,6 @@
 // The connection dialog's state: strings parsed into the six boxes and
 // built back, items without a box kept, passwords never written, .udl files.
+#include "Common/database/AdoConEd.h"
 #include "Common/database/ConnectionItems.h"
 #include "dbexplorer/core/Login.h"
 #include "support/ExternalTools.h"
@@ -81,6 +82,56 @@ TEST(ConnectionItems, RemovesEveryPasswordWhole)
     };
     for (const auto &c : cases)
         EXPECT_EQ(RemovePasswordItems(QString::fromUtf8(c.given)).toStdString(), c.kept) << c.given;
+}
+
+// Texts that hold every delimiter, quote and keyword of a connection string.
+const char *const kItemTexts[] = {
+    "a;b=c \"d\" 'e' Port=1;Password=x",
+    "\"Port=1;Data Source=nowhere\"",
+    " 'User ID=vextron;Initial Catalog=postgres' ",
+    "Provider=SQLite;x\"\"y''z",
+    "abc Port=1",
+    "=;=",
+};
+
+TEST(Login, EveryBoxReadsBackAsTypedWhateverItHolds)
+{
+    for (const char *typed : kItemTexts) {
+        for (QString TLoginBoxes::*box :
+             {&TLoginBoxes::source, &TLoginBoxes::catalog, &TLoginBoxes::userName, &TLoginBoxes::password}) {
+            TLogin login;
+            login.ParseConnectionString(QStringLiteral(
+                "Provider=PostgreSQL;Data Source=db;Initial Catalog=prod;User ID=op;Password=pw;Port=5433;"));
+            login.Boxes.*box = QString::fromUtf8(typed);
+            const TLoginBoxes boxes = login.Boxes;
+            const QString built = login.GetConnectionString();
+            SCOPED_TRACE(built.toStdString());
+            // As the PostgreSQL login reads it.
+            EXPECT_EQ(ReadProperty(built, QStringLiteral("DATA SOURCE=")), boxes.source);
+            EXPECT_EQ(ReadProperty(built, QStringLiteral("INITIAL CATALOG=")), boxes.catalog);
+            EXPECT_EQ(ReadProperty(built, QStringLiteral("USER ID=")), boxes.userName);
+            EXPECT_EQ(ReadProperty(built, QStringLiteral("PASSWORD=")), boxes.password);
+            EXPECT_EQ(ReadProperty(built, QStringLiteral("PORT=")), QStringLiteral("5433"));
+            EXPECT_EQ(ReadProperty(built, QStringLiteral("PROVIDER=")), QStringLiteral("PostgreSQL"));
+
+            TLogin again;
+            again.ParseConnectionString(built);
+            EXPECT_EQ(again.GetConnectionString(), built);
+
+            // Written back without the password, everything else as typed.
+            const QString stored = RemovePasswordItems(built);
+            TLogin loaded;
+            loaded.ParseConnectionString(stored);
+            EXPECT_EQ(loaded.Boxes.source, boxes.source);
+            EXPECT_EQ(loaded.Boxes.catalog, boxes.catalog);
+            EXPECT_EQ(loaded.Boxes.userName, boxes.userName);
+            EXPECT_TRUE(loaded.Boxes.password.isEmpty());
+            EXPECT_EQ(ReadProperty(stored, QStringLiteral("PORT=")), QStringLiteral("5433"));
+            const QString masked = MaskPasswordItems(built);
+            EXPECT_EQ(ReadProperty(masked, QStringLiteral("PASSWORD=")), QStringLiteral("****"));
+            EXPECT_EQ(ReadProperty(masked, QStringLiteral("USER ID=")), boxes.userName);
+        }
+    }
 }
 
 TEST(Login, DataLinkFilesHoldNoPasswordAndReadBack)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 using namespace vexdbview;
 using vextest::DatabaseEngine;
 
@@ -180,6 +182,49 @@ TEST_P(QueryTest, RowsAreReadInBlocksAndTheCountLineWaitsForTheEnd)
     // Rows left unread when the next batch runs are counted first.
     run(series.arg(600) + QStringLiteral("\nGO\nSELECT 1"));
     EXPECT_EQ(query.Results(), (QStringList{QStringLiteral("600 row(s) affected"), QStringLiteral("1 row(s) affected")}));
+}
+
+// The process's resident memory in kB.
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// A server's result stays on the server: scrolling through it to the end and
+// back holds a few blocks, and the program's memory does not grow with it.
+TEST_P(QueryTest, AServersBigResultIsReadAsTheGridNeedsIt)
+{
+    if (sqlite())
+        GTEST_SKIP() << "a server's result";
+    const int rows = 400000;
+    const long before = residentKiB();
+    run(QStringLiteral("SELECT i, repeat('x', 200) || i AS wide FROM generate_series(1, %1) AS i").arg(rows));
+    ASSERT_TRUE(query.DataSet().IsOpen()) << query.Results().join(u'|').toStdString();
+    EXPECT_FALSE(query.DataSet().AllRecordsRead());
+    ASSERT_TRUE(query.DataSet().ReadTo(rows - 1));
+    EXPECT_FALSE(query.DataSet().ReadTo(rows));
+    EXPECT_EQ(query.Results(), QStringList{QStringLiteral("%1 row(s) affected").arg(rows)});
+    EXPECT_EQ(cell(rows - 1, 0), QString::number(rows));
+    EXPECT_EQ(cell(0, 1), QString(200, u'x') + u'1');
+    EXPECT_EQ(cell(rows / 2, 0), QString::number(rows / 2 + 1));
+    EXPECT_LE(query.DataSet().BlocksHeld(), TQueryDataSet::kBlocksKept);
+    // Held whole, the rows would take some 200 MB.
+    EXPECT_LT(residentKiB() - before, 48 * 1024);
+
+    // Closed before the end, the rest is counted on the server.
+    run(QStringLiteral("SELECT i FROM generate_series(1, %1) AS i\nGO\nSELECT 1").arg(rows));
+    EXPECT_EQ(query.Results(), (QStringList{QStringLiteral("%1 row(s) affected").arg(rows), QStringLiteral("1 row(s) affected")}));
+    // A text of two statements runs both and shows the first one's rows, as before.
+    run(QStringLiteral("SELECT 1; INSERT INTO t (name) VALUES ('both')"));
+    EXPECT_EQ(cell(0, 0), QStringLiteral("1"));
+    EXPECT_EQ(rowsInT(), 1);
 }
 
 TEST_P(QueryTest, ARefreshPassChangesNothing)

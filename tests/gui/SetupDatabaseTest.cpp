@@ -1,6 +1,7 @@
 // The settings dialog's Database page on both databases: the statistics of
 // an empty and a filled ProgStatus, the test report, a cancelled Setup that
 // keeps the connection string, and the connection shown from start-up on.
+#include "Common/database/ConnectionItems.h"
 #include "Common/database/DataModule.h"
 #include "Common/forms/DataLinkProperties.h"
 #include "mainprogram/mainwindow/MainSuite.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
@@ -122,6 +124,52 @@ TEST_P(SetupDatabaseTest, TestFailsWhenTheDatabaseCannotBeReadAndWritten)
     EXPECT_TRUE(report.startsWith("Unable to open database connection.\n\n")) << report.toStdString();
     EXPECT_TRUE(report.contains("unable to open database file")) << report.toStdString();
     EXPECT_EQ(notifier.messages().last().type, mtError);
+}
+
+// A login that may only read passes no test: each right a cycle needs is
+// granted in turn, and the report names the one still missing, until the
+// cycle's work passes and leaves no record behind.
+TEST_P(SetupDatabaseTest, TestNamesTheRightACycleLacks)
+{
+    if (GetParam() != DatabaseEngine::PostgreSQL)
+        GTEST_SKIP() << "rights of a server login";
+    const QString role = QStringLiteral("vx_reader_%1").arg(QCoreApplication::applicationPid());
+    connection.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+    connection.Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'pw'").arg(role));
+    connection.Execute(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(role));
+    const QString reader = RemovePasswordItems(database.connectionString())
+                               .replace(QRegularExpression(QStringLiteral("User ID=[^;]*;")), QString())
+                           + QStringLiteral("User ID=%1;Password=pw;").arg(role);
+    const struct {
+        const char *grant;
+        const char *missing; // the right and table, then the server's reason
+    } steps[] = {
+        {"", "INSERT on table ProgStatus: "},
+        {"GRANT INSERT ON ProgStatus TO %1", "UPDATE on table ProgStatus: "},
+        {"GRANT UPDATE ON ProgStatus TO %1", nullptr},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.grant);
+        if (*step.grant != 0)
+            connection.Execute(QString::fromLatin1(step.grant).arg(role));
+        dm.ado.SetConnectionString(reader);
+        QTest::mouseClick(page().btnTestConnection, Qt::LeftButton);
+        const QString report = lastMessage();
+        if (step.missing == nullptr) {
+            EXPECT_TRUE(report.contains(QStringLiteral("Result:\t\tPASS"))) << report.toStdString();
+        } else {
+            EXPECT_TRUE(report.startsWith(QStringLiteral("Unable to open database connection.\n\n") + step.missing))
+                << report.toStdString();
+            EXPECT_TRUE(report.contains(QStringLiteral("permission denied for table progstatus"))) << report.toStdString();
+            EXPECT_EQ(notifier.messages().last().type, mtError);
+        }
+    }
+    QSqlQuery rows = connection.Execute(QStringLiteral("SELECT COUNT(*) FROM ProgStatus"));
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(0).toInt(), 0);
+    dm.ado.Close();
+    connection.Execute(QStringLiteral("DROP OWNED BY %1").arg(role));
+    connection.Execute(QStringLiteral("DROP ROLE %1").arg(role));
 }
 
 TEST_P(SetupDatabaseTest, ACancelledSetupKeepsTheString)

@@ -1,6 +1,8 @@
 // Vexdbview's windows offscreen on a copy of the shipped database, driven
 // as a user drives them; pictures of the forms under snapshots/.
+#include "Common/database/AdoConEd.h"
 #include "Common/database/ConnectionItems.h"
+#include "dbexplorer/core/Login.h"
 #include "components/widgets/StatusPanels.h"
 #include "dbexplorer/core/TableModel.h"
 #include "dbexplorer/core/VexdbviewDataModule.h"
@@ -48,6 +50,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -494,9 +497,79 @@ TEST_F(VexdbviewTest, ExitKeepsSettingsWithoutThePassword)
     window.reset();
 }
 
+// A role, a database and a socket folder whose names hold every delimiter,
+// quote and keyword of a connection string, typed into the Login dialog's
+// boxes: the server's log names the user and database that logged in, and
+// the string kept on exit gives them back as typed, without the password.
+TEST_F(VexdbviewTest, WhatTheBoxesHoldReachesTheServerAndIsKeptAsTyped)
+{
+    const QString server = vextest::testServerConnectionString();
+    const QString log = qEnvironmentVariable("VEXTRON_TEST_PG_LOG");
+    const QString socket = qEnvironmentVariable("VEXTRON_TEST_PG_SOCKET");
+    if (server.isEmpty() || log.isEmpty() || socket.isEmpty())
+        GTEST_SKIP() << "VEXTRON_TEST_PG_LOG is not set: run under scripts/with-test-postgres";
+    TADOConnection admin;
+    admin.SetConnectionString(server);
+    // Short: a socket's path has room for about a hundred characters.
+    QTemporaryDir links(QStringLiteral("/tmp/vx-XXXXXX"));
+    const QStringList texts{
+        QStringLiteral("a;b=c \"d\" 'e' Port=1;Password=x"),
+        QStringLiteral("\"Port=1;Data Source=nowhere\""),
+        QStringLiteral(" 'User ID=vextron;Initial Catalog=postgres' "),
+        QStringLiteral("Provider=SQLite;x\"\"y''z"),
+        QStringLiteral("abc Port=1"),
+    };
+    platform::TRegIniFile settings(QStringLiteral("Software\\Vexdbview"));
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QString password = text + QStringLiteral(" Port=1");
+        admin.Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                          .arg(admin.Quoted(text), QString(password).replace(u'\'', QStringLiteral("''"))));
+        admin.Execute(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(admin.Quoted(text), admin.Quoted(text)));
+        const QString source = links.filePath(text);
+        ASSERT_TRUE(QFile::link(socket, source));
+
+        window = std::make_unique<TfVexdbview>(QStringList{
+            QStringLiteral("Vexdbview"),
+            QStringLiteral("Provider=PostgreSQL;Data Source=x;Initial Catalog=x;Port=%1;")
+                .arg(ReadProperty(server, QStringLiteral("PORT=")))});
+        bool answered = false;
+        vextest::whenModalOpens([&](QWidget *dialog) {
+            auto *login = qobject_cast<TfLogin *>(dialog);
+            ASSERT_NE(login, nullptr);
+            login->edSource->setText(source);
+            login->edCatalog->setText(text);
+            login->edUserName->setText(text);
+            login->edPassword->setText(password);
+            login->btnOK->click();
+            answered = true;
+        });
+        window->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }));
+        EXPECT_TRUE(window->IsConnected) << messages().join(u'\n').toStdString();
+        const QByteArray authorized = QStringLiteral("connection authorized: user=%1 database=%1").arg(text).toUtf8();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return vextest::readAll(log).contains(authorized); }, 5000))
+            << authorized.toStdString();
+        window.reset();
+
+        const QString stored = settings.ReadString(QStringLiteral("ADO"), QStringLiteral("Connection String"), {});
+        TLogin kept;
+        kept.ParseConnectionString(stored);
+        EXPECT_EQ(kept.Boxes.source, source) << stored.toStdString();
+        EXPECT_EQ(kept.Boxes.catalog, text);
+        EXPECT_EQ(kept.Boxes.userName, text);
+        EXPECT_TRUE(kept.Boxes.password.isEmpty());
+        EXPECT_EQ(ReadProperty(stored, QStringLiteral("PORT=")), ReadProperty(server, QStringLiteral("PORT=")));
+        admin.Execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(admin.Quoted(text)));
+        admin.Execute(QStringLiteral("DROP ROLE %1").arg(admin.Quoted(text)));
+    }
+}
+
 TEST_F(VexdbviewTest, StartedAloneWithNothingStoredTheDialogIsEmptyAndCancelLeavesItRunning)
 {
-    platform::TRegIniFile(QStringLiteral("Software\\Vexdbview")).EraseSection(QStringLiteral("ADO"));
+    platform::TRegIniFile settings(QStringLiteral("Software\\Vexdbview"));
+    settings.EraseSection(QStringLiteral("ADO"));
+    settings.WriteInteger(QStringLiteral("Startup"), QStringLiteral("Splitter"), 180);
     window = std::make_unique<TfVexdbview>(QStringList{QStringLiteral("Vexdbview")});
     bool empty = false;
     vextest::whenModalOpens([&empty](QWidget *dialog) {
@@ -513,6 +586,10 @@ TEST_F(VexdbviewTest, StartedAloneWithNothingStoredTheDialogIsEmptyAndCancelLeav
     EXPECT_FALSE(window->actNewQuery->isEnabled());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(messages().isEmpty());
+    // Never connected, the tree was never shown: its stored width stays.
+    exitProgram(*window);
+    window.reset();
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("Startup"), QStringLiteral("Splitter"), 0), 180);
 }
 
 TEST(VexdbviewLogin, BoxesBuildAndKeepEditsAfterCancel)
@@ -841,6 +918,45 @@ TEST_F(VexdbviewTest, AnExportBesideTheDatabaseKeepsItSharedWithOtherPrograms)
 
 namespace {
 
+// Open and a double click on a procedure's node both start the runner on it.
+TEST_F(VexdbviewTest, OpenAndADoubleClickOnAProcedureStartTheRunner)
+{
+    vextest::ProductionTestDatabase server{vextest::DatabaseEngine::PostgreSQL};
+    SKIP_WITHOUT_DATABASE(server);
+    {
+        TADOConnection setup;
+        setup.SetConnectionString(server.connectionString());
+        setup.Execute(QStringLiteral("CREATE FUNCTION add_one(n integer) RETURNS integer LANGUAGE sql AS 'SELECT n + 1'"));
+    }
+    start(server.connectionString());
+    ASSERT_TRUE(window->IsConnected) << messages().join(u'\n').toStdString();
+    QTreeWidgetItem *procedure =
+        node(ReadProperty(server.connectionString(), QStringLiteral("INITIAL CATALOG=")) + QStringLiteral("/Stored Procedures/add_one"));
+    ASSERT_NE(procedure, nullptr);
+    procedure->setExpanded(false);
+    window->tvDetails->setCurrentItem(procedure);
+    EXPECT_TRUE(window->actOpen->isEnabled());
+    QStringList shown;
+    const auto closeRunner = [&shown](QWidget *dialog) {
+        auto *runner = qobject_cast<TfProcExec *>(dialog);
+        ASSERT_NE(runner, nullptr);
+        shown.append(runner->cbProcedures->currentText());
+        runner->btnClose->click();
+    };
+    vextest::whenModalOpens(closeRunner);
+    window->actOpen->trigger();
+    vextest::whenModalOpens(closeRunner);
+    window->tvDetails->scrollToItem(procedure);
+    QSignalSpy clicks(window->tvDetails, &QTreeWidget::itemDoubleClicked);
+    const QPoint at = window->tvDetails->visualItemRect(procedure).center();
+    QTest::mouseClick(window->tvDetails->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(window->tvDetails->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 2 && QApplication::activeModalWidget() == nullptr; }))
+        << shown.join(u',').toStdString() << " clicks " << clicks.size();
+    EXPECT_EQ(shown, QStringList(2, QStringLiteral("add_one")));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
 TEST(VexdbviewProcExec, TheRunnerSetsInputsAndReports)
 {
     vextest::ProductionTestDatabase database{vextest::DatabaseEngine::PostgreSQL};
@@ -897,20 +1013,36 @@ namespace {
 // type and date keep theirs inside it.
 TEST(VexdbviewFileDialog, TheDetailColumnsStayInsideTheListOnceItScrolls)
 {
+    // The system's file types, as on a desktop: the test's own data folders hold none.
+    QFile::link(QStringLiteral("/usr/share/mime"), qEnvironmentVariable("XDG_DATA_DIRS").section(u':', 0, 0) + "/mime");
     QTemporaryDir folder;
+    vextest::writeFile(folder.filePath(QStringLiteral("result 89.csv")), "a,b\r\n");
+    // An export of the other kind beside it, whose type reads longer.
+    vextest::writeFile(folder.filePath(QStringLiteral("result 89.xlsx")), "PK");
     TFileDialog dialog(nullptr, QStringLiteral("Export"), folder.path());
     dialog.setViewMode(QFileDialog::Detail);
     auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
     ASSERT_NE(details, nullptr);
+    auto *model = dialog.findChild<QFileSystemModel *>();
+    ASSERT_NE(model, nullptr);
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
     // As with more files than the list shows at once.
     details->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return details->verticalScrollBar()->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->verticalScrollBar()->isVisible() && !loaded.isEmpty(); }));
     QCoreApplication::processEvents();
+    // The longest type the list gives a file, as its name tells it.
+    QString type;
+    for (const char *name : {"result 89.csv", "result 89.xlsx"}) {
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(QLatin1String(name), QMimeDatabase::MatchExtension);
+        const QString text = mime.comment().isEmpty() ? mime.name() : mime.comment();
+        if (details->fontMetrics().horizontalAdvance(text) > details->fontMetrics().horizontalAdvance(type))
+            type = text;
+    }
     QHeaderView *header = details->header();
     const int margins = 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1);
     const QLocale locale = QLocale::system();
-    const QString texts[] = {locale.formattedDataSize(94720), QString(),
+    const QString texts[] = {locale.formattedDataSize(94720), type,
                              locale.toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 59)), QLocale::ShortFormat)};
     for (const int column : {1, 2, 3}) {
         EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), details->viewport()->width())

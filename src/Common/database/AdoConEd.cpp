@@ -1,5 +1,7 @@
 #include "Common/database/AdoConEd.h"
 
+#include "Common/database/ConnectionItems.h"
+
 #include "platform/VXInifiles.h"
 #include "platform/FileResolver.h"
 
@@ -83,28 +85,7 @@ QString ExtractProperty(const QString &S, const QString &key)
 
 QString ReadProperty(const QString &S, const QString &key)
 {
-    const QString plain = ExtractProperty(S, key);
-    const QString value = plain.trimmed();
-    if (value.isEmpty() || (value.front() != u'"' && value.front() != u'\''))
-        return plain;
-    const QChar quote = value.front();
-    const qsizetype start = S.indexOf(key, 0, Qt::CaseInsensitive) + key.size();
-    const qsizetype first = S.indexOf(quote, start) + 1;
-    QString text;
-    for (qsizetype at = first; at < S.size(); ++at) {
-        if (S.at(at) != quote) {
-            text += S.at(at);
-            continue;
-        }
-        if (at + 1 < S.size() && S.at(at + 1) == quote) {
-            text += quote;
-            ++at;
-            continue;
-        }
-        return text;
-    }
-    // Never closed: the quote is part of the value.
-    return plain;
+    return ConnectionItemValue(S, key.endsWith(u'=') ? key.chopped(1) : key);
 }
 
 QString IgnoreVersion(const QString &name)

@@ -35,12 +35,14 @@ void GetCustomProviderNames(QStringList &list);
 
 // The value after key (upper case, with its "=") in S: the first occurrence,
 // case ignored, up to the next ";" within 255 characters, else to the end.
+// A raw search that also finds a key inside another item's value: the
+// programs read a string's values with ReadProperty.
 QString ExtractProperty(const QString &S, const QString &key);
 
-// The value of key as a connection string holds it: found as ExtractProperty
-// finds it, but a value in double or single quotes is read whole, ";" inside
-// being text and a doubled quote one quote. Every reader of the string's
-// values takes them from here.
+// The value of key (its name with or without the "=") as the connection
+// string's items give it (ConnectionItems): the first item of that name, a
+// quoted value read whole; text inside a value never reads as an item. Every
+// reader of the string's values takes them from here.
 QString ReadProperty(const QString &S, const QString &key);
 
 // name without a trailing version part of a point and one character.

@@ -77,7 +77,7 @@ bool odbcLogin(const QString &s, PostgresLogin &login, QString &error)
             error = QStringLiteral("The ODBC connection string names no driver and no data source.");
             return false;
         }
-        if (!readOdbcDataSource(dsn.trimmed(), login, error))
+        if (!readOdbcDataSource(dsn, login, error))
             return false;
     } else if (!driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive)) {
         error = QStringLiteral("ODBC driver '%1' is not supported here; only PostgreSQL drivers are.").arg(driver);
@@ -237,10 +237,10 @@ void TADOConnection::openPostgreSQL(const QString &connectionString, bool odbc)
     m_engine = TDatabaseEngine::PostgreSQL;
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-        database.setHostName(login.host.trimmed());
+        database.setHostName(login.host);
         database.setPort(port);
-        database.setDatabaseName(login.database.trimmed());
-        database.setUserName(login.user.trimmed());
+        database.setDatabaseName(login.database);
+        database.setUserName(login.user);
         database.setPassword(login.password);
         database.setConnectOptions(QStringLiteral("connect_timeout=10"));
     }

@@ -1,41 +1,73 @@
 #include "Common/database/ConnectionItems.h"
 
+namespace {
+
+bool isQuote(QChar c)
+{
+    return c == u'"' || c == u'\'';
+}
+
+// The closing quote of the quoted text that opens at open; -1 when it is
+// never closed. A doubled quote inside is text.
+qsizetype closingQuote(QStringView S, qsizetype open)
+{
+    const QChar quote = S.at(open);
+    for (qsizetype at = open + 1; at < S.size(); ++at) {
+        if (S.at(at) != quote)
+            continue;
+        if (at + 1 < S.size() && S.at(at + 1) == quote) {
+            ++at;
+            continue;
+        }
+        return at;
+    }
+    return -1;
+}
+
+QString valueOf(QStringView written)
+{
+    const QStringView value = written.trimmed();
+    if (value.isEmpty() || !isQuote(value.front()) || closingQuote(value, 0) != value.size() - 1)
+        return value.toString();
+    const QChar quote = value.front();
+    return value.mid(1, value.size() - 2).toString().replace(QString(2, quote), QString(quote));
+}
+
+TConnectionItem itemOf(const QString &text)
+{
+    const qsizetype equals = text.indexOf(u'=');
+    if (equals < 0)
+        return {text.trimmed(), text, {}};
+    return {text.left(equals).trimmed(), text, valueOf(QStringView(text).mid(equals + 1))};
+}
+
+} // namespace
+
 QList<TConnectionItem> SplitConnectionItems(const QString &S)
 {
     QList<TConnectionItem> items;
-    qsizetype start = 0;
     const qsizetype size = S.size();
+    qsizetype start = 0;
     while (start < size) {
-        qsizetype at = start;
-        QChar quote;
-        bool inValue = false;
-        bool valueStarted = false;
-        for (; at < size; ++at) {
-            const QChar c = S.at(at);
-            if (!quote.isNull()) {
-                if (c == quote) {
-                    if (at + 1 < size && S.at(at + 1) == quote)
-                        ++at;
-                    else
-                        quote = QChar();
-                }
-                continue;
+        qsizetype end = S.indexOf(u';', start);
+        const qsizetype equals = S.indexOf(u'=', start);
+        if (equals >= 0 && (end < 0 || equals < end)) {
+            qsizetype value = equals + 1;
+            while (value < size && S.at(value).isSpace())
+                ++value;
+            // A quoted value runs to its closing quote; one never closed is text.
+            if (value < size && isQuote(S.at(value))) {
+                const qsizetype close = closingQuote(S, value);
+                if (close >= 0)
+                    end = S.indexOf(u';', close + 1);
             }
-            if (c == u';')
-                break;
-            if (!inValue) {
-                inValue = c == u'=';
-                continue;
-            }
-            if (!valueStarted && (c == u'"' || c == u'\''))
-                quote = c;
-            if (!c.isSpace())
-                valueStarted = true;
         }
-        const QString text = S.mid(start, at - start);
+        if (end < 0)
+            end = size;
+        const QString text = S.mid(start, end - start);
         if (!text.trimmed().isEmpty())
-            items.append({text.section(u'=', 0, 0).trimmed(), text});
-        start = at + 1;
+            items.append(itemOf(text));
+        start = end + 1;
     }
     return items;
 }
@@ -50,9 +82,26 @@ QString JoinConnectionItems(const QList<TConnectionItem> &items)
 
 QString QuotedValue(const QString &value)
 {
-    if (!value.contains(u';') && !value.startsWith(u'"') && !value.startsWith(u'\''))
+    if (!value.contains(u';') && !(value.size() > 0 && isQuote(value.front())) && value == value.trimmed())
         return value;
     return u'"' + QString(value).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+bool ItemAnswers(const QString &itemName, const QString &keyName)
+{
+    const qsizetype before = itemName.size() - keyName.size() - 1;
+    if (before < -1 || !itemName.endsWith(keyName, Qt::CaseInsensitive))
+        return false;
+    return before == -1 || !itemName.at(before).isLetterOrNumber();
+}
+
+QString ConnectionItemValue(const QString &S, const QString &keyName)
+{
+    for (const TConnectionItem &item : SplitConnectionItems(S)) {
+        if (ItemAnswers(item.name, keyName))
+            return item.value;
+    }
+    return {};
 }
 
 bool IsPasswordItem(const QString &name)

@@ -1,7 +1,10 @@
 #pragma once
-// A connection string as its items ("Name=value;"). A value may stand in
-// double or single quotes, inside which ";" is text and a doubled quote is
-// one quote, so an item is cut where the string's own rules end it.
+// A connection string as its items ("Name=value;"), the one reader of it
+// that every reader and writer of a connection string goes through. A value
+// may stand in double or single quotes, inside which ";" is text and a
+// doubled quote is one quote; a quote never closed is text. Blanks around a
+// name or an unquoted value are no part of it. So an item is cut where the
+// string's own rules end it, and a value never reads as another item.
 
 #include <QList>
 #include <QStringList>
@@ -10,6 +13,7 @@
 struct TConnectionItem {
     QString name;  // trimmed, as written
     QString text;  // the whole item as written, without its ";"
+    QString value; // as the rules read it: unquoted, or trimmed
 };
 
 QList<TConnectionItem> SplitConnectionItems(const QString &S);
@@ -17,8 +21,17 @@ QList<TConnectionItem> SplitConnectionItems(const QString &S);
 // Each item's text followed by ";".
 QString JoinConnectionItems(const QList<TConnectionItem> &items);
 
-// value as an item's value: quoted when it holds ";" or starts with a quote.
+// value as an item's value that reads back as value: quoted when it holds
+// ";" or a quote at its start or blanks at either end.
 QString QuotedValue(const QString &value);
+
+// Whether an item of that name answers the key name (case ignored): the
+// same name, or a longer one that ends in it as a word of its own
+// ("Jet OLEDB:Database Password" answers "Password").
+bool ItemAnswers(const QString &itemName, const QString &keyName);
+
+// The value of the first item that answers keyName; empty when none does.
+QString ConnectionItemValue(const QString &S, const QString &keyName);
 
 // A password of any kind: "Password", ODBC "PWD", or a provider item whose
 // name ends in "Password" ("Jet OLEDB:Database Password").

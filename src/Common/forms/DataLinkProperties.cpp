@@ -15,7 +15,7 @@ TfDataLinkProperties::TfDataLinkProperties(const QString &connectionString, QWid
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     for (const TConnectionItem &item : SplitConnectionItems(connectionString)) {
-        auto *box = new QLineEdit(item.text.section(u'=', 1), this);
+        auto *box = new QLineEdit(item.value, this);
         if (IsPasswordItem(item.name))
             box->setEchoMode(QLineEdit::Password);
         form->addRow(item.name, box);
@@ -51,10 +51,10 @@ QString TfDataLinkProperties::ConnectionString() const
     QString result;
     for (const auto &[name, box] : m_items) {
         if (!box->text().isEmpty())
-            result += name + u'=' + box->text() + u';';
+            result += name + u'=' + QuotedValue(box->text()) + u';';
     }
     if (!edNewName->text().trimmed().isEmpty())
-        result += edNewName->text().trimmed() + u'=' + edNewValue->text() + u';';
+        result += edNewName->text().trimmed() + u'=' + QuotedValue(edNewValue->text()) + u';';
     return result;
 }
 

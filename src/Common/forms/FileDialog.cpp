@@ -3,6 +3,7 @@
 #include <QAbstractFileIconProvider>
 #include <QDateTime>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
@@ -57,8 +58,33 @@ TFileDialog::TFileDialog(QWidget *parent, const QString &caption, const QString 
     // comes in, so a file named as the directory is selected only now.
     setOption(QFileDialog::DontUseNativeDialog);
     setIconProvider(&nameOnlyIcons());
+    if (auto *files = findChild<QFileSystemModel *>())
+        connect(files, &QFileSystemModel::directoryLoaded, this, &TFileDialog::fitTypeColumn);
     if (QFileInfo(directory).isFile())
         selectFile(directory);
+}
+
+int TFileDialog::cellMargins() const
+{
+    const auto *details = findChild<QTreeView *>(QStringLiteral("treeView"));
+    return 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1)
+           + 2 * details->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, details);
+}
+
+void TFileDialog::fitTypeColumn(const QString &folder)
+{
+    auto *details = findChild<QTreeView *>(QStringLiteral("treeView"));
+    auto *files = findChild<QFileSystemModel *>();
+    if (details == nullptr || files == nullptr)
+        return;
+    const QModelIndex parent = files->index(folder);
+    const QFontMetrics metrics(details->font());
+    int widest = 0;
+    // Asked of the provider: the model learns the types later, file by file.
+    for (int row = 0; row < files->rowCount(parent); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(files->iconProvider()->type(files->fileInfo(files->index(row, 0, parent)))));
+    QHeaderView *header = details->header();
+    header->resizeSection(2, std::max(header->sectionSize(2), widest + cellMargins()));
 }
 
 void TFileDialog::showEvent(QShowEvent *event)
@@ -76,8 +102,7 @@ void TFileDialog::fitDetailColumns()
     if (details == nullptr)
         return;
     const QFontMetrics metrics(details->font());
-    const int margins = 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1)
-                        + 2 * details->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, details);
+    const int margins = cellMargins();
     // The texts the file model writes, at their widest.
     const QLocale locale = QLocale::system();
     int sizeWidth = 0;

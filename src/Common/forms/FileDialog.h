@@ -30,4 +30,7 @@ protected:
 
 private:
     void fitDetailColumns();
+    // Widens the type column to the widest type the folder lists.
+    void fitTypeColumn(const QString &folder);
+    int cellMargins() const;
 };

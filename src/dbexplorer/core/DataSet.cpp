@@ -1,6 +1,9 @@
 #include "dbexplorer/core/DataSet.h"
 
 #include <QDateTime>
+#include <QSqlResult>
+
+#include <libpq-fe.h>
 
 #include <charconv>
 #include <cmath>
@@ -36,7 +39,7 @@ void AppendDoubleText(QByteArray &text, double value)
         return;
     }
     if (value == 0) {
-        text += '0';
+        text += std::signbit(value) ? "-0" : "0";
         return;
     }
     // The shortest digits as d.ddde[+-]x, laid out again below.
@@ -84,6 +87,49 @@ void AppendDoubleText(QByteArray &text, double value)
         text += '.';
         text.append(digits + point, count - point);
     }
+}
+
+namespace {
+
+// Type codes of the server's catalogue: dates and times.
+enum : Oid { kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184, kTimeTz = 1266 };
+
+// The client library's result behind a PostgreSQL query; nullptr on another engine.
+const PGresult *PostgreSQLResult(const QSqlQuery &query)
+{
+    const QVariant handle = query.result()->handle();
+    // The driver names the type by its typedef or by its struct.
+    if (qstrcmp(handle.typeName(), "PGresult*") != 0 && qstrcmp(handle.typeName(), "pg_result*") != 0)
+        return nullptr;
+    return *static_cast<PGresult *const *>(handle.constData());
+}
+
+} // namespace
+
+QVariant ServerValue(const QSqlQuery &query, int column)
+{
+    if (const PGresult *result = PostgreSQLResult(query)) {
+        switch (PQftype(result, column)) {
+        case kDate: case kTime: case kTimestamp: case kTimestampTz: case kTimeTz: {
+            // A result read row by row holds the one row.
+            const int row = PQresultStatus(result) == PGRES_SINGLE_TUPLE ? 0 : query.at();
+            if (PQgetisnull(result, row, column))
+                return QVariant(QMetaType(QMetaType::QString));
+            return QString::fromUtf8(PQgetvalue(result, row, column));
+        }
+        default:
+            break;
+        }
+    }
+    const QVariant value = query.value(column);
+    // An empty text or blob is no null, though a driver may give it as one.
+    if (value.isNull() && !query.isNull(column)) {
+        if (value.metaType().id() == QMetaType::QByteArray)
+            return QByteArray("", 0);
+        if (value.metaType().id() == QMetaType::QString)
+            return QStringLiteral("");
+    }
+    return value;
 }
 
 QString FieldText(const QVariant &value)

@@ -7,6 +7,7 @@
 #include "dbexplorer/core/Schema.h"
 
 #include <QAbstractTableModel>
+#include <QSqlQuery>
 #include <QVariant>
 
 namespace vexdbview {
@@ -46,6 +47,12 @@ public:
 signals:
     void databaseError(const QString &message);
 };
+
+// Field column of the query's current row as the grid and the exports take
+// it: on PostgreSQL dates and times as the server's own text, which Qt SQL's
+// value would cut (infinity, BC, years past 9999, microseconds, the zone);
+// else the driver's value, an empty text or blob never taken for a null.
+QVariant ServerValue(const QSqlQuery &query, int column);
 
 // A value in the text form the exports write: nothing for null, bytes as
 // upper-case hex digits, a date and time to the millisecond when it has one.

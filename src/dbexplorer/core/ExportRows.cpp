@@ -2,7 +2,6 @@
 
 #include "dbexplorer/core/DataSet.h"
 
-#include <QDateTime>
 #include <QUtf8StringView>
 
 #include <libpq-fe.h>
@@ -40,48 +39,6 @@ void setDouble(QByteArray &text, double value)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-// A timestamp's text without its zone, "YYYY-MM-DD HH:MM:SS[.f...]", as
-// the grid shows it (to the millisecond, none when that is 0) without
-// reading it as a date: false for any other form, left to QDateTime.
-bool setTimestampText(const char *raw, int size, QByteArray &text)
-{
-    static const char shape[] = "0000-00-00 00:00:00";
-    if (size < 19)
-        return false;
-    for (int i = 0; i < 19; ++i) {
-        if (shape[i] == '0' ? !isDigit(raw[i]) : raw[i] != shape[i])
-            return false;
-    }
-    if (size == 19) {
-        text.resize(0);
-        text.append(raw, 19);
-        return true;
-    }
-    if (raw[19] != '.')
-        return false;
-    // As QDateTime reads it: four digits rounded to three.
-    int digits = 0;
-    int tenths = 0;
-    int at = 20;
-    for (; at < size && isDigit(raw[at]); ++at, ++digits) {
-        if (digits < 4)
-            tenths = tenths * 10 + (raw[at] - '0');
-    }
-    if (at != size || digits == 0 || digits > 6)
-        return false;
-    for (int i = digits; i < 4; ++i)
-        tenths *= 10;
-    const int milliseconds = (tenths + 5) / 10;
-    if (milliseconds == 0 || milliseconds > 999)
-        return false;
-    text.resize(0);
-    text.append(raw, 20);
-    text += char('0' + milliseconds / 100);
-    text += char('0' + milliseconds / 10 % 10);
-    text += char('0' + milliseconds % 10);
-    return true;
 }
 
 bool isOctal(char c)
@@ -199,8 +156,7 @@ private:
 // Type codes of the server's catalogue that Qt SQL reads as other than text.
 enum : Oid {
     kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kRegProc = 24, kOid = 26, kXid = 28, kCid = 29,
-    kAbsTime = 702, kRelTime = 703, kFloat4 = 700, kFloat8 = 701, kDate = 1082, kTime = 1083, kTimestamp = 1114,
-    kTimestampTz = 1184, kTimeTz = 1266
+    kFloat4 = 700, kFloat8 = 701
 };
 
 // Values as the PostgreSQL driver of Qt SQL reads them: by the column's type.
@@ -294,17 +250,6 @@ public:
                 return true;
             }
         }
-        if (plain && type == kDate && size == 10 && raw[4] == '-' && raw[7] == '-') {
-            text.resize(0);
-            text.append(raw, size);
-            return true;
-        }
-        if (plain && type == kTimestamp && setTimestampText(raw, size, text))
-            return true;
-        // The zone as written: the grid shows the time as the server gave it.
-        if (plain && type == kTimestampTz && size >= 22 && (raw[size - 3] == '+' || raw[size - 3] == '-')
-            && setTimestampText(raw, size - 3, text))
-            return true;
         if (type == kBytea && setByteaHex(raw, size, text))
             return true;
         unescape(raw, size, m_value);
@@ -328,14 +273,8 @@ public:
             PQfreemem(bytes);
             return true;
         }
-        case kDate: case kAbsTime: case kRelTime:
-            return setText(QDate::fromString(QString::fromLatin1(value), Qt::ISODate), text);
-        case kTime: case kTimeTz:
-            return setText(QTime::fromString(QString::fromLatin1(value), Qt::ISODate), text);
-        case kTimestamp: case kTimestampTz:
-            return setText(dateTime(value), text);
         default:
-            // Text of any kind, integers of eight bytes and decimals, as they are.
+            // Text of any kind, integers of eight bytes, decimals, dates and times, as they are.
             text.swap(m_value);
             return true;
         }
@@ -348,13 +287,12 @@ private:
         int size = 0;
     };
 
-    // A type whose text Qt SQL reads as it is.
+    // A type whose text the grid shows as the server writes it.
     static bool isText(Oid type)
     {
         switch (type) {
         case kBool: case kBytea: case kInt8: case kInt2: case kInt4: case kRegProc: case kOid: case kXid: case kCid:
-        case kAbsTime: case kRelTime: case kFloat4: case kFloat8: case kDate: case kTime: case kTimestamp:
-        case kTimestampTz: case kTimeTz:
+        case kFloat4: case kFloat8:
             return false;
         default:
             return true;
@@ -431,21 +369,6 @@ private:
                 return false;
         }
         setDouble(text, number);
-        return true;
-    }
-
-    static QDateTime dateTime(const char *value)
-    {
-        const QString text = QString::fromLatin1(value);
-        const QStringView time = QStringView(text).mid(11);
-        if (time.contains(u'-') || time.contains(u'+') || time.endsWith(u'Z'))
-            return QDateTime::fromString(text, Qt::ISODate);
-        return QDateTime::fromString(text + u'Z', Qt::ISODate);
-    }
-
-    static bool setText(const QVariant &value, QByteArray &text)
-    {
-        text = FieldText(value).toUtf8();
         return true;
     }
 

@@ -3,9 +3,9 @@
 // for exports of whole tables: sqlite3 statements on SQLite, the statement's
 // COPY through libpq on PostgreSQL (single-row mode costs a result a row,
 // twice the time of psql's \copy); each row is held only while it is read.
-// The fields come as the exports write them: the text FieldText gives for
-// the value Qt SQL would have read on the explorer's connection (a decimal
-// as the database's text), in UTF-8.
+// The fields come as the exports write them, in UTF-8: the text the grid
+// shows for the same value (ServerValue and FieldText): dates, times and
+// decimals as the server's own text.
 
 #include "Common/database/AdoConnection.h"
 

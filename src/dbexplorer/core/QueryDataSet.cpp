@@ -4,6 +4,8 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace vexdbview {
 
 namespace {
@@ -24,6 +26,30 @@ TFieldType fieldTypeOf(const QSqlField &field)
     }
 }
 
+QList<TColumnInfo> fieldsOf(const QSqlQuery &query)
+{
+    QList<TColumnInfo> fields;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField field = record.field(i);
+        TColumnInfo column;
+        column.name = field.name();
+        column.fieldType = fieldTypeOf(field);
+        column.size = field.length() > 0 && column.fieldType == TFieldType::ftWideString ? field.length() : 0;
+        fields.append(column);
+    }
+    return fields;
+}
+
+QVariantList rowOf(const QSqlQuery &query, int columns)
+{
+    QVariantList row;
+    row.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        row.append(ServerValue(query, i));
+    return row;
+}
+
 } // namespace
 
 void TQueryDataSet::Open(QSqlQuery query)
@@ -31,40 +57,67 @@ void TQueryDataSet::Open(QSqlQuery query)
     Close();
     beginResetModel();
     m_query = std::move(query);
-    const QSqlRecord record = m_query.record();
-    for (int i = 0; i < record.count(); ++i) {
-        const QSqlField field = record.field(i);
-        TColumnInfo column;
-        column.name = field.name();
-        column.fieldType = fieldTypeOf(field);
-        column.size = field.length() > 0 && column.fieldType == TFieldType::ftWideString ? field.length() : 0;
-        m_fields.append(column);
-    }
+    m_fields = fieldsOf(m_query);
     m_open = true;
     m_allRead = false;
     endResetModel();
     try {
-        readRows(kBlockRows);
+        readRows();
     } catch (...) {
         Close();
         throw;
     }
 }
 
+void TQueryDataSet::OpenCursor(TADOConnection &connection, const QString &cursor)
+{
+    Close();
+    beginResetModel();
+    m_connection = &connection;
+    m_cursor = cursor;
+    m_open = true;
+    m_allRead = false;
+    QList<QVariantList> first;
+    try {
+        first = fetchBlock(0, &m_fields);
+    } catch (...) {
+        endResetModel();
+        Close();
+        throw;
+    }
+    endResetModel();
+    addRows(std::move(first));
+}
+
 void TQueryDataSet::Close()
 {
     if (!m_open)
         return;
-    int count = int(m_rows.size());
-    if (!m_allRead) {
-        // Counted without keeping the rows: the count line must stand.
+    int count = m_known;
+    // A connection closed meanwhile took the cursor with it; it is not opened again for it.
+    if (!m_cursor.isEmpty() && m_connection->Connected()) {
+        // Counted on the server without being read: the count line must stand.
+        try {
+            if (!m_allRead) {
+                m_connection->Execute(QStringLiteral("MOVE ABSOLUTE %1 IN %2").arg(m_known).arg(m_cursor));
+                count += m_connection->Execute(QStringLiteral("MOVE FORWARD ALL IN %1").arg(m_cursor)).numRowsAffected();
+            }
+            m_connection->Execute(QStringLiteral("CLOSE %1").arg(m_cursor));
+        } catch (const TDatabaseError &) {
+            // A lost connection took the cursor with it.
+        }
+    } else if (!m_allRead) {
         while (m_query.next())
             ++count;
     }
     beginResetModel();
     m_query = QSqlQuery();
+    m_connection = nullptr;
+    m_cursor.clear();
     m_fields.clear();
     m_rows.clear();
+    m_blocks.clear();
+    m_known = 0;
     m_open = false;
     endResetModel();
     endReached(count);
@@ -79,55 +132,108 @@ void TQueryDataSet::endReached(int count)
     emit RowsCounted(count);
 }
 
-void TQueryDataSet::readRows(int count)
+QList<QVariantList> TQueryDataSet::fetchBlock(int index, QList<TColumnInfo> *fields) const
 {
-    if (m_allRead || count <= 0)
-        return;
-    QList<QVariantList> read;
-    const int columns = int(m_fields.size());
-    bool ended = false;
-    while (read.size() < count) {
-        if (!m_query.next()) {
-            if (m_query.lastError().isValid())
-                throw TDatabaseError(DatabaseErrorText(m_query.lastError()));
-            ended = true;
-            break;
-        }
-        QVariantList row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row.append(m_query.value(i));
-        read.append(std::move(row));
+    m_connection->Execute(QStringLiteral("MOVE ABSOLUTE %1 IN %2").arg(qint64(index) * kBlockRows).arg(m_cursor));
+    QSqlQuery fetch = m_connection->Execute(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(kBlockRows).arg(m_cursor));
+    if (fields != nullptr)
+        *fields = fieldsOf(fetch);
+    QList<QVariantList> rows;
+    const int columns = int(fields != nullptr ? fields->size() : m_fields.size());
+    while (fetch.next())
+        rows.append(rowOf(fetch, columns));
+    if (fetch.lastError().isValid())
+        throw TDatabaseError(DatabaseErrorText(fetch.lastError()));
+    return rows;
+}
+
+const QList<QVariantList> &TQueryDataSet::keepBlock(int index, QList<QVariantList> rows) const
+{
+    if (m_blocks.size() >= kBlocksKept) {
+        const auto oldest = std::min_element(m_blocks.begin(), m_blocks.end(),
+                                             [](const TBlock &a, const TBlock &b) { return a.used < b.used; });
+        m_blocks.erase(oldest);
     }
-    if (!read.isEmpty()) {
-        const int first = int(m_rows.size());
-        beginInsertRows({}, first, first + int(read.size()) - 1);
-        m_rows.append(std::move(read));
+    TBlock &block = m_blocks[index];
+    block.rows = std::move(rows);
+    block.used = ++m_useCounter;
+    return block.rows;
+}
+
+void TQueryDataSet::addRows(QList<QVariantList> rows)
+{
+    const bool ended = rows.size() < kBlockRows;
+    const int count = int(rows.size());
+    if (count > 0) {
+        beginInsertRows({}, m_known, m_known + count - 1);
+        if (m_cursor.isEmpty())
+            m_rows.append(std::move(rows));
+        else
+            keepBlock(m_known / kBlockRows, std::move(rows));
+        m_known += count;
         endInsertRows();
     }
     if (ended) {
-        m_query.finish();
-        endReached(int(m_rows.size()));
+        if (m_cursor.isEmpty())
+            m_query.finish();
+        endReached(m_known);
     }
+}
+
+void TQueryDataSet::readRows()
+{
+    if (m_allRead)
+        return;
+    if (!m_cursor.isEmpty()) {
+        addRows(fetchBlock(m_known / kBlockRows));
+        return;
+    }
+    QList<QVariantList> read;
+    const int columns = int(m_fields.size());
+    while (read.size() < kBlockRows) {
+        if (!m_query.next()) {
+            if (m_query.lastError().isValid())
+                throw TDatabaseError(DatabaseErrorText(m_query.lastError()));
+            break;
+        }
+        read.append(rowOf(m_query, columns));
+    }
+    addRows(std::move(read));
+}
+
+const QVariantList *TQueryDataSet::row(int index) const
+{
+    if (index < 0 || index >= m_known)
+        return nullptr;
+    if (m_cursor.isEmpty())
+        return &m_rows.at(index);
+    const int block = index / kBlockRows;
+    const auto found = m_blocks.find(block);
+    if (found != m_blocks.end())
+        found->used = ++m_useCounter;
+    const QList<QVariantList> &rows = found != m_blocks.end() ? found->rows : keepBlock(block, fetchBlock(block));
+    const int at = index % kBlockRows;
+    return at < rows.size() ? &rows.at(at) : nullptr;
 }
 
 bool TQueryDataSet::ReadTo(int row)
 {
-    while (row >= m_rows.size() && !m_allRead)
-        readRows(std::max(kBlockRows, row + 1 - int(m_rows.size())));
-    return row >= 0 && row < m_rows.size();
+    while (row >= m_known && !m_allRead)
+        readRows();
+    return row >= 0 && row < m_known;
 }
 
 QVariant TQueryDataSet::FieldValue(int row, int column)
 {
     if (!ReadTo(row) || column < 0 || column >= m_fields.size())
         return {};
-    return m_rows.at(row).at(column);
+    const QVariantList *values = this->row(row);
+    return values != nullptr ? values->at(column) : QVariant();
 }
 
 int TQueryDataSet::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_known;
 }
 
 int TQueryDataSet::columnCount(const QModelIndex &parent) const
@@ -137,9 +243,17 @@ int TQueryDataSet::columnCount(const QModelIndex &parent) const
 
 QVariant TQueryDataSet::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) || index.row() >= m_rows.size())
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    const QVariant &value = m_rows.at(index.row()).at(index.column());
+    const QVariantList *values = nullptr;
+    try {
+        values = row(index.row());
+    } catch (const TDatabaseError &error) {
+        emit const_cast<TQueryDataSet *>(this)->databaseError(error.message());
+    }
+    if (values == nullptr)
+        return {};
+    const QVariant &value = values->at(index.column());
     if (m_fields.at(index.column()).fieldType == TFieldType::ftBlob && !value.isNull())
         return QStringLiteral("(BLOB)");
     return FieldText(value);
@@ -164,7 +278,7 @@ void TQueryDataSet::fetchMore(const QModelIndex &parent)
     if (!canFetchMore(parent))
         return;
     try {
-        readRows(kBlockRows);
+        readRows();
     } catch (const TDatabaseError &error) {
         m_allRead = true;
         emit databaseError(error.message());

@@ -1,12 +1,19 @@
 #pragma once
 // The rows a query returned, read forward in blocks as the grid scrolls or
-// an export goes on; the rows read stay, so the grid can go back. Until the
-// last row is read the count is not known; it is told once, when the rows
-// end or when the data set is closed before that (the rest is then counted
-// without being kept).
+// an export goes on. Until the last row is read the count is not known; it
+// is told once, when the rows end or when the data set is closed before
+// that (the rest is then counted without being kept).
+//
+// Rows come either from the query itself, and the rows read stay so the
+// grid can go back, or from a server cursor that holds the result: then a
+// block is fetched by its position whenever it is wanted and only a few
+// blocks are held, so a result of millions of rows takes no more memory
+// than a few screens of it.
 
+#include "Common/database/AdoConnection.h"
 #include "dbexplorer/core/DataSet.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace vexdbview {
@@ -15,20 +22,27 @@ class TQueryDataSet : public TDataSet {
     Q_OBJECT
 public:
     static constexpr int kBlockRows = 256;
+    static constexpr int kBlocksKept = 8;
 
     using TDataSet::TDataSet;
 
     // Shows the rows of query, which has just run and returns rows.
     void Open(QSqlQuery query);
+    // Shows the rows of the scrollable cursor of that name on the
+    // connection, which the data set closes when it closes.
+    void OpenCursor(TADOConnection &connection, const QString &cursor);
     void Close();
 
     bool IsOpen() const override { return m_open; }
     const QList<TColumnInfo> &Fields() const override { return m_fields; }
-    int RecordCount() const override { return int(m_rows.size()); }
+    int RecordCount() const override { return m_known; }
     bool AllRecordsRead() const override { return m_allRead; }
     bool ReadTo(int row) override;
     QVariant FieldValue(int row, int column) override;
     QString ReadOnlyReason() const override { return QStringLiteral("The result of a query is read-only."); }
+
+    // Blocks of a cursor's rows held now (at most kBlocksKept).
+    int BlocksHeld() const { return int(m_blocks.size()); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -42,13 +56,31 @@ signals:
     void RowsCounted(int count);
 
 private:
-    // Reads up to count rows more; throws TDatabaseError.
-    void readRows(int count);
+    struct TBlock {
+        QList<QVariantList> rows;
+        quint64 used = 0;
+    };
+
+    // Reads the next block of rows; throws TDatabaseError.
+    void readRows();
+    // Shows rows read after the known ones; fewer than a block end them.
+    void addRows(QList<QVariantList> rows);
     void endReached(int count);
+    // The rows of block index from the cursor, and its fields when asked
+    // for. Throws TDatabaseError.
+    QList<QVariantList> fetchBlock(int index, QList<TColumnInfo> *fields = nullptr) const;
+    const QList<QVariantList> &keepBlock(int index, QList<QVariantList> rows) const;
+    // The row, read when it is not held; nullptr past the end. Throws TDatabaseError.
+    const QVariantList *row(int index) const;
 
     QSqlQuery m_query;
+    TADOConnection *m_connection = nullptr;
+    QString m_cursor; // empty: the rows come from m_query
     QList<TColumnInfo> m_fields;
-    QList<QVariantList> m_rows;
+    QList<QVariantList> m_rows; // of m_query, all read so far
+    mutable QHash<int, TBlock> m_blocks; // of the cursor, by block index
+    mutable quint64 m_useCounter = 0;
+    int m_known = 0;
     bool m_open = false;
     bool m_allRead = true;
 };

@@ -159,7 +159,7 @@ TTableModel::Block TTableModel::fetch(int index) const
         for (int i = 0; i < keys; ++i)
             key.append(query.value(i));
         for (int i = 0; i < m_fields.size(); ++i)
-            row.append(query.value(keys + i));
+            row.append(ServerValue(query, keys + i));
         result.keys.append(key);
         result.values.append(row);
     }

@@ -17,10 +17,15 @@ constexpr qint64 kSheetColumns = 16384;
 
 namespace {
 
-// A CSV field in UTF-8: quoted, its quotes doubled, when it holds a comma,
-// a quote, CR or LF.
+// A CSV field in UTF-8 of a value that is not null: quoted, its quotes
+// doubled, when it holds a comma, a quote, CR or LF; an empty one as two
+// quotes, which an empty field (a null) is not.
 void appendCsvField(QByteArray &out, const QByteArray &text)
 {
+    if (text.isEmpty()) {
+        out += "\"\"";
+        return;
+    }
     for (char c : text) {
         if (c == ',' || c == '"' || c == '\r' || c == '\n') {
             out += '"';

@@ -3,7 +3,7 @@
 // header of the quoted field names, one line per record, every field
 // followed by a comma, lines ended by CR LF; a value holding a comma, a
 // quote, CR or LF is quoted with its quotes doubled (RFC 4180), a null is
-// empty, bytes are hex digits. Spreadsheet: an .xlsx file of text cells,
+// empty and an empty value two quotes, bytes are hex digits. Spreadsheet: an .xlsx file of text cells,
 // the names in row 1. Both are written beside the target and renamed over
 // it, so a failure keeps the old file; rows are read as the export goes,
 // not held.

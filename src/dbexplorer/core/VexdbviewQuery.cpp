@@ -6,6 +6,8 @@
 
 namespace vexdbview {
 
+int TMDIQuery::s_windows = 0;
+
 namespace {
 
 constexpr int kCaptionLength = 50;
@@ -128,8 +130,9 @@ QList<QStringList> SplitBatches(const QStringList &lines)
     return batches;
 }
 
-// SQLite refuses writes with query_only; PostgreSQL runs the batch in a
-// read-only transaction that is rolled back afterwards.
+// SQLite refuses writes with query_only; PostgreSQL makes every
+// transaction of the session read-only meanwhile (a transaction around the
+// batch would take a held cursor with it when rolled back).
 class TMDIQuery::TReadOnlyGuard {
 public:
     TReadOnlyGuard(TADOConnection &connection, bool active) : m_connection(connection), m_active(active)
@@ -138,14 +141,15 @@ public:
             return;
         m_sqlite = connection.Engine() == TDatabaseEngine::SQLite;
         m_connection.Execute(m_sqlite ? QStringLiteral("PRAGMA query_only = ON")
-                                      : QStringLiteral("START TRANSACTION READ ONLY"));
+                                      : QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
     }
     ~TReadOnlyGuard()
     {
         if (!m_active)
             return;
         try {
-            m_connection.Execute(m_sqlite ? QStringLiteral("PRAGMA query_only = OFF") : QStringLiteral("ROLLBACK"));
+            m_connection.Execute(m_sqlite ? QStringLiteral("PRAGMA query_only = OFF")
+                                          : QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE"));
         } catch (const TDatabaseError &) {
             // A lost connection: nothing is left to undo.
         }
@@ -160,7 +164,8 @@ private:
 };
 
 TMDIQuery::TMDIQuery(TADOConnection &connection, QObject *parent)
-    : QObject(parent), m_connection(connection), m_dataSet(new TQueryDataSet(this))
+    : QObject(parent), m_connection(connection), m_dataSet(new TQueryDataSet(this)),
+      m_cursor(QStringLiteral("vexdbview_rows_%1").arg(++s_windows))
 {
     connect(m_dataSet, &TQueryDataSet::RowsCounted, this,
             [this](int count) { addResult(QStringLiteral("%1 row(s) affected").arg(count)); });
@@ -212,9 +217,29 @@ qint64 TMDIQuery::totalChanges()
     return changes.next() ? changes.value(0).toLongLong() : 0;
 }
 
+bool TMDIQuery::runAsCursor(const QString &text)
+{
+    QSqlQuery declare(m_connection.Database());
+    if (!declare.exec(QStringLiteral("DECLARE %1 SCROLL CURSOR WITH HOLD FOR ").arg(m_cursor) + text)) {
+        const QString code = declare.lastError().nativeErrorCode();
+        // No query a cursor can hold (a statement of another kind, one that
+        // locks rows): the text runs as it is.
+        if (code == QLatin1String("42601") || code == QLatin1String("0A000"))
+            return false;
+        throw TDatabaseError(DatabaseErrorText(declare.lastError()));
+    }
+    // Statements after the first one run too; the first one's rows are shown, as the driver shows them.
+    m_dataSet->OpenCursor(m_connection, m_cursor);
+    showPage(TPage::Grid);
+    return true;
+}
+
 void TMDIQuery::runText(const QString &text)
 {
     const bool sqlite = m_connection.Engine() == TDatabaseEngine::SQLite;
+    // A server's result is held by the server and read a block at a time.
+    if (!sqlite && runAsCursor(text))
+        return;
     // SQLite's count of changed rows stays from the last statement that
     // changed any: a statement that changed none must not show it.
     const qint64 changesBefore = sqlite ? totalChanges() : 0;

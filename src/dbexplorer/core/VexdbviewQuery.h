@@ -51,6 +51,9 @@ signals:
 private:
     void runBatch(const QStringList &batch, bool readOnly);
     void runText(const QString &text);
+    // Runs a server's text as a held cursor, whose rows the data set reads a
+    // block at a time; false when the text is no query a cursor can hold.
+    bool runAsCursor(const QString &text);
     qint64 totalChanges();
     void addResult(const QString &line);
     void showPage(TPage page);
@@ -59,6 +62,8 @@ private:
 
     TADOConnection &m_connection;
     TQueryDataSet *m_dataSet; // a child
+    QString m_cursor; // the name of this window's cursor on the connection
+    static int s_windows;
     QStringList m_results;
     TPage m_page = TPage::Grid;
 };

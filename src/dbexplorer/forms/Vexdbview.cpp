@@ -113,6 +113,7 @@ TfVexdbview::TfVexdbview(const QStringList &arguments, QWidget *parent) : QMainW
     connect(chRefresh, &QCheckBox::toggled, this, [this](bool on) { on ? timerRefresh.start() : timerRefresh.stop(); });
 
     const QString connectionString = StartConnectionString(arguments, RegIni(), m_startError);
+    m_treeWidth = RegIni().ReadInteger(kStartup, kSplitter, kTreeWidth);
     tvDetails->clear();
     SetConnectedState(false);
     fLogin = new TfLogin(this);
@@ -120,7 +121,7 @@ TfVexdbview::TfVexdbview(const QStringList &arguments, QWidget *parent) : QMainW
     CanRun = false;
     FirstActivate = true;
     m_history.Load(RegIni());
-    split->setSizes({RegIni().ReadInteger(kStartup, kSplitter, kTreeWidth), width()});
+    split->setSizes({m_treeWidth, width()});
     if (const QScreen *screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -131,7 +132,7 @@ TfVexdbview::~TfVexdbview()
     mdi->disconnect(this);
     SaveConnectionString(RegIni(), fLogin->GetConnectionString());
     m_history.Save(RegIni());
-    RegIni().WriteInteger(kStartup, kSplitter, tvDetails->width());
+    RegIni().WriteInteger(kStartup, kSplitter, tvDetails->isVisible() ? tvDetails->width() : m_treeWidth);
 }
 
 void TfVexdbview::createActions()
@@ -268,6 +269,8 @@ void TfVexdbview::showEvent(QShowEvent *event)
 void TfVexdbview::SetConnectedState(bool value)
 {
     IsConnected = value;
+    if (!value && tvDetails->isVisible())
+        m_treeWidth = tvDetails->width();
     tvDetails->setVisible(value);
     actNewQuery->setEnabled(value);
     actDisconnect->setEnabled(value);

@@ -116,6 +116,8 @@ private:
     void treeContextMenu(const QPoint &position);
 
     TQueryHistory m_history;
+    // The tree's width while it is hidden: a tree never shown has none of its own.
+    int m_treeWidth = 0;
     QMenu *pm;
     QAction *m_editCut;
     QAction *m_editCopy;

@@ -181,8 +181,7 @@ void TfVexdbview::ExpandProcedure(QTreeWidgetItem *node)
 void TfVexdbview::treeSelectionChanged()
 {
     const int image = NodeImage(tvDetails->currentItem());
-    // Procedures open in the stored-procedure runner, which this program does not have yet.
-    actOpen->setEnabled(image == imgTable || image == imgView);
+    actOpen->setEnabled(image == imgTable || image == imgView || image == imgProcedure);
 }
 
 void TfVexdbview::treeContextMenu(const QPoint &position)

@@ -1,6 +1,7 @@
 #include "mainprogram/core/Setup.h"
 
 #include "Common/database/AdoConEd.h"
+#include "Common/database/CycleRecordStore.h"
 #include "Common/database/DataModule.h"
 #include "mainprogram/core/MainSuite.h"
 #include "platform/DelphiFormat.h"
@@ -93,6 +94,7 @@ bool TSetup::TestConnection(Tdm &dm, const TDatabaseDetails &details, TDatabaseS
         dm.ado.Open();
         // A database the programs cannot write their records to is no connection for them.
         dm.ado.CheckReadWrite();
+        TCycleRecordStore(dm.ado).CheckCycleWork(QStringLiteral("ProgStatus"));
     } catch (const TDatabaseError &e) {
         report = e.message();
         return false;

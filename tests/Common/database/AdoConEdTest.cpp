@@ -57,6 +57,14 @@ TEST(AdoConEdProperties, ReadPropertyTakesAQuotedValueWhole)
         {"Password=a\"b;Port=1", "PASSWORD=", "a\"b"},
         {"Password=\"open;Port=1", "PASSWORD=", "\"open"},
         {"Password=;Port=1", "PASSWORD=", ""},
+        // Text inside a value is never read as an item.
+        {"Initial Catalog=Password=x;Password=pw", "PASSWORD=", "pw"},
+        {"Password=abc Port=1;Port=5", "PORT=", "5"},
+        {"User ID=\"Port=1;Data Source=x\";Data Source=db", "DATA SOURCE=", "db"},
+        // A longer item name ending in the key's words answers it; one that only ends in its letters does not.
+        {"Jet OLEDB:Database Password=q;Password=p", "PASSWORD=", "q"},
+        {"DBPassword=q;Password=p", "PASSWORD=", "p"},
+        {" Data Source = spaced ;", "DATA SOURCE=", "spaced"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ReadProperty(c.text, c.key), c.value) << c.text.toStdString() << " " << c.key.toStdString();
