@@ -9,6 +9,7 @@
 #include "ConsoleProgramFixture.h"
 #include "../Common/scriptbuilder/ScriptTaskSectionsFixture.h"
 
+#include "Common/UtilsVCL.h"
 #include "Common/datamap/DataFrame.h"
 #include "Common/files/PRJReader.h"
 #include "Common/files/ZNCReader.h"
@@ -264,6 +265,40 @@ TEST_P(ProductionLine, EachBoardHoldsTheImageTheFusesAndItsOwnSerialNumber)
     }
     EXPECT_EQ(platform::TRegIniFile(kRepositoryKey).ReadString("INC1", "Current Value", QString()),
               QString::number(nextSerial));
+}
+
+// A script written by hand, without the builder's flash alignment: a write
+// lands at its own address in the part the stored project's device sizes,
+// and one past that part's end is refused and fails the cycle.
+TEST_P(ProductionLine, AScriptWriteLandsAtItsAddressAndOnePastThePartsEndFails)
+{
+    buildFirmware();
+    compileAndUpload();
+    const struct {
+        int address;
+        bool passes;
+    } writes[] = {{0x123, true}, {kFlashSize, false}};
+    for (const auto &w : writes) {
+        QStringList lines{QStringLiteral(";VSFHeader|Write|1.0|29/12/2026 12:00:00|Line"),
+                          QStringLiteral("SetBaseProject #Line1.ZNC#BLINK"), QStringLiteral("PutInNIMBMode"),
+                          QStringLiteral("NIMBFlashWrite 0x%1 4 DWORD NoVerify 0x11223344|Mark||||")
+                              .arg(w.address, 6, 16, QLatin1Char('0'))};
+        SetCRC(lines);
+        EncodeDecode(lines);
+        const QString script = file(QStringLiteral("write.vsf"));
+        vextest::writeFile(script, ScriptText(lines).toLatin1());
+        sim.setTargetConnected(0, true);
+        const RunResult result = runUntilBoardLeaves({QStringLiteral("/SCRIPT=") + script, QStringLiteral("/NODB")});
+        const std::string output = result.lines.join('\n').toStdString();
+        if (!w.passes) {
+            EXPECT_NE(result.exitCode, 0) << output;
+            continue;
+        }
+        ASSERT_EQ(result.exitCode, 0) << output;
+        const QByteArray flash = sim.targetBytes(0, SimMemory::Flash, 0, kFlashSize);
+        EXPECT_EQ(flash.mid(0x123, 4), QByteArray::fromHex("11223344")) << output;
+        EXPECT_EQ(flash.mid(0x127), QByteArray(kFlashSize - 0x127, char(0xFF)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ProductionLine,
