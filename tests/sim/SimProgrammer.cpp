@@ -1495,36 +1495,12 @@ QByteArray SimProgrammer::diagnosticBlock(const Node &node) const
         const bool wide = IsASTM32Device(family, sub) || IsAnEnergyMicroDevice(family, sub);
         block.replace(15, wide ? 8 : 7, signature.mid(wide ? 2 : 3));
     }
-    deviceInto(node, block);
     blankCheckFailureInto(node, block);
     block.truncate(d.length);
     for (const auto &[at, value] : d.bytes)
         if (at < block.size())
             block[at] = char(value);
     return block;
-}
-
-// The device the programmer is set up for, as its loaded configuration
-// (else the stored project's) gives it: the family at 47, the EEPROM page
-// size at 48 and the flash page size in words at 49, high byte first.
-void SimProgrammer::deviceInto(const Node &node, QByteArray &block)
-{
-    constexpr int kFamilyAt = 47;
-    constexpr qsizetype kFlashPageWords = offsetof(NEW_CONFIG_IMAGE, FlashPageSize) - 32;
-    QByteArray config = node.target.loadedConfig();
-    if (config.size() <= kFlashPageWords + 1) {
-        const auto table = node.flashPages.find(0);
-        const int start = table == node.flashPages.end() || table->second.size() < 2
-                              ? -1 : quint8(table->second[0]) | quint8(table->second[1]) << 8;
-        const auto stored = node.flashPages.find(start + 1);
-        config = stored == node.flashPages.end() ? QByteArray() : stored->second.mid(32);
-    }
-    if (config.size() <= kFlashPageWords + 1 || block.size() < kFamilyAt + 4)
-        return;
-    block[kFamilyAt] = config[offsetof(NEW_CONFIG_IMAGE, MicroType) - 32];
-    block[kFamilyAt + 1] = config[kFlashPageWords + 1];
-    block[kFamilyAt + 2] = 0;
-    block[kFamilyAt + 3] = config[kFlashPageWords];
 }
 
 std::optional<QByteArray> SimProgrammer::startAutoProg(Node &node, const QByteArray &data)

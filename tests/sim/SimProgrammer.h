@@ -95,9 +95,6 @@
 //   high first, as NIMB_SIGNATURE_READ gives it; on a JTAG family bytes 15
 //   to 17 hold its low 3 signature bytes (15 to 18 all 4 on an STM32 or
 //   Energy Micro row, configuration byte 73) and the JTAG id follows.
-//   Bytes 47 to 50 name the device of the loaded configuration (else of
-//   the first stored project): its family, EEPROM page size and flash page
-//   size in words, high first.
 //   After a failed blank check bytes 0 to 6 name the first byte not erased:
 //   its page (or, flash in bytes or words, the byte or word) at 0, the byte
 //   in the page at 4 (a second memory without pages: the byte at 2), each
@@ -548,7 +545,6 @@ private:
     // The stored project's family (0 when its configuration is not there yet).
     static quint8 followStoredPartOf(Node &node, const QByteArray &header, int configPage);
     static void blankCheckFailureInto(const Node &node, QByteArray &block);
-    static void deviceInto(const Node &node, QByteArray &block);
     // REBOOT_ME with a firmware update first in the store: true when the node re-flashes.
     static bool reflashFromStore(Node &node);
     void startOperation(Node &node, quint8 command);

@@ -218,15 +218,9 @@ TEST_F(StoredProjectRun, PassesWithThePartProgrammed)
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(sim.targetBytes(0, SimMemory::Flash, 0x100, 4 * kFlashPage), projectFlash(projectSpec()));
     EXPECT_EQ(sim.target(0).storedValue(kHighFuse), QByteArray(1, char(0xD9)));
-    // The socket holds the project's device: its memories' sizes; the
-    // diagnostics name its family and page sizes (EEPROM bytes, flash words).
+    // The socket holds the project's device: its memories' sizes.
     EXPECT_EQ(sim.target(0).size(SimMemory::Flash), kFlashSize);
     EXPECT_EQ(sim.target(0).size(SimMemory::Second), kEepromSize);
-    std::vector<quint8> diagnostics(64, 0xEE);
-    quint8 error = 0;
-    ASSERT_TRUE(link.WaitForData(READ_DIAGNOSTICS, '0', {}, diagnostics, 64, error));
-    EXPECT_EQ(std::vector<quint8>(diagnostics.begin() + 47, diagnostics.begin() + 51),
-              (std::vector<quint8>{0, 4, 0, kFlashPage / 2}));
 }
 
 TEST_F(StoredProjectRun, APartChangedOrTakenOutDuringTheRunFailsIt)
