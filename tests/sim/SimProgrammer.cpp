@@ -283,7 +283,7 @@ struct SimProgrammer::Node {
     QList<SimRequest> requests;
     SimTarget target;
     bool flashUnitSet = false; // by setTargetMemory, not by the stored project
-    bool secondSizeSet = false;
+    bool secondSizeSet = false; // the second memory by setTargetMemory
     std::map<quint8, int> framesByCommand;
     SimDiagnostics diagnostics;
     bool uartOpen = false;

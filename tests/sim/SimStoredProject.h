@@ -3,8 +3,10 @@
 // page, the configuration, fuse, flash and EEPROM blocks on the pages after
 // it), and what the programmer's run of it does to the part in the socket:
 //
-// - entering: the part must answer (40 "Entering programming mode - FAIL")
-//   with the project's signature unless the project ignores it (41);
+// - entering: the part takes the project's configuration and power (and
+//   keeps them after the run, so programming mode can follow) and must
+//   answer (40 "Entering programming mode - FAIL"), an AVR part with the
+//   project's signature (41);
 // - the pre-erase fuses, as the pre-erase program flag says (44);
 // - erase, when ERASE_DEVICE is set: flash and the second memory;
 // - the post-erase fuses (45);
