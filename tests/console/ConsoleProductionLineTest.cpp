@@ -5,7 +5,8 @@
 // write a serial number from the repository into the board. After each
 // cycle the board holds avr-objcopy's image, the project's fuses and the
 // record's serial number; failed boards (taken out, a byte changed during
-// the run) are FAIL and take no number; no two PASS boards share one.
+// the run, a line that died) are FAIL and take no number; no two PASS
+// boards share one.
 #include "ConsoleProgramFixture.h"
 #include "../Common/scriptbuilder/ScriptTaskSectionsFixture.h"
 
@@ -176,6 +177,7 @@ protected:
     // taken out once the cycle waits for that.
     RunResult runCycle(const QString &script, const Cycle &cycle)
     {
+        sim.setSilentAfter(0, -1);
         sim.setTargetConnected(0, true);
         const int waitsBefore = sim.framesReceived(0, GO_WAIT_DISCONNECT);
         QProcess process;
@@ -235,6 +237,8 @@ TEST_P(ProductionLine, EachBoardHoldsTheImageTheFusesAndItsOwnSerialNumber)
         {"a board", {}},
         {"a board whose byte changes after programming",
          [this](vextest::SimProgrammer &s) { s.setTargetBytes(0, SimMemory::Flash, 2, QByteArray(1, char(~image[2]))); }},
+        {"a board", {}},
+        {"a line that falls silent during the run", [](vextest::SimProgrammer &s) { s.setSilentAfter(0, 0); }},
         {"a board", {}},
     };
     quint32 nextSerial = kFirstSerial;
