@@ -28,8 +28,9 @@ namespace consoletest {
 namespace {
 
 constexpr int kFlashSize = 0x8000;
-constexpr int kSerialAddress = 0x100;
+constexpr int kSerialAddress = 0x1000; // past the demo's program
 constexpr int kMarkAddress = 0x4000;
+constexpr quint8 kTargetErase = 16;
 const QString kRepositoryKey = QStringLiteral("Software\\Vextron\\Incremental");
 
 class GeneratedScript : public ConsoleProgram, public ::testing::WithParamInterface<vextest::DatabaseEngine> {
@@ -71,8 +72,8 @@ protected:
         TDataFrame &writes = *builder->DataFrame(QStringLiteral("dfFlashWrite"));
         writes.Enabled = true;
         TDataRow serial;
-        serial.Columns = QStringList{"Serial", "0x000100", "DWORD", "4", "Incremental", "INC1", "", "", "Serial failed",
-                                     "", ""};
+        serial.Columns = QStringList{"Serial", QStringLiteral("0x%1").arg(kSerialAddress, 6, 16, QLatin1Char('0')),
+                                     "DWORD", "4", "Incremental", "INC1", "", "", "Serial failed", "", ""};
         writes.Rows = {serial};
 
         platform::TRegIniFile repository(kRepositoryKey);
@@ -89,18 +90,21 @@ protected:
     TSettingEntry &S(TBuilderControl name) { return builder->S(name); }
     void tick(std::initializer_list<TBuilderControl> names) { sectiontest::tickEntries(*builder, names); }
 
-    // python3's CRC-32 of the flash a passed cycle leaves: erased, with the
-    // serial number at its address, high byte first; empty without python3.
+    // python3's CRC-32 of the flash a passed cycle leaves: erased, the demo
+    // project's program from 0 and the serial number at its address, high
+    // byte first; empty without python3.
     std::optional<quint64> expectedChecksum(quint32 serial)
     {
         const std::optional<QByteArray> text = vextest::python(
             QStringLiteral("import sys, zlib\n"
+                           "program = bytes.fromhex(sys.argv[2])\n"
                            "data = bytearray(b'\\xff' * %1)\n"
+                           "data[0:len(program)] = program\n"
                            "data[%2:%2 + 4] = int(sys.argv[1]).to_bytes(4, 'big')\n"
                            "print(zlib.crc32(bytes(data)))\n")
                 .arg(kFlashSize)
                 .arg(kSerialAddress),
-            {QString::number(serial)});
+            {QString::number(serial), QString::fromLatin1(vextest::simDemoFlash().toHex())});
         if (!text)
             return std::nullopt;
         return text->toULongLong();
@@ -132,11 +136,14 @@ protected:
         return runUntilBoardLeaves({QStringLiteral("/SCRIPT=") + script});
     }
 
-    RunResult runCycle(const QString &script)
+    // A cycle; erases counts the script's own erases of the target.
+    RunResult runCycle(const QString &script, int *erases = nullptr)
     {
-        // A byte the erase clears, so each cycle shows whether it erased.
-        sim.setTargetBytes(0, vextest::SimMemory::Flash, kMarkAddress, QByteArray(1, '\0'));
-        return run({QStringLiteral("/SCRIPT=") + script});
+        const int erasesBefore = sim.framesReceived(0, kTargetErase);
+        const RunResult result = run({QStringLiteral("/SCRIPT=") + script});
+        if (erases)
+            *erases = sim.framesReceived(0, kTargetErase) - erasesBefore;
+        return result;
     }
 
     QByteArray flash(int address, int count) const
@@ -176,10 +183,11 @@ TEST_P(GeneratedScript, TwoPassedCyclesWriteTwoSerialNumbersAndCheckTheFlash)
         if (script.isEmpty() && host.Messages.isEmpty())
             GTEST_SKIP() << "python3 is not installed";
         ASSERT_FALSE(script.isEmpty()) << host.LastMessage().toStdString();
-        const RunResult result = runCycle(script);
+        int erases = 0;
+        const RunResult result = runCycle(script, &erases);
         ASSERT_EQ(result.exitCode, 0) << text(result) << "\n" << lines(script);
         EXPECT_TRUE(result.has(QStringLiteral("Vexconsole>CH0\t\tPASS\tNone"))) << text(result);
-        EXPECT_EQ(flash(kMarkAddress, 1), QByteArray(1, char(0xFF))) << "erased in cycle " << n;
+        EXPECT_EQ(erases, 1) << "erased in cycle " << n;
         EXPECT_EQ(flash(kSerialAddress, 4), dword(4096 + n)) << n;
     }
     EXPECT_EQ(repositoryValue(), QStringLiteral("4098"));
@@ -226,26 +234,20 @@ TEST_P(GeneratedScript, FalseSectionConditionSkipsItsSection)
     builder->TabConditions.Ticked = true;
     builder->TabConditions.Items = {{"Never", "ProgStatus.Barcode=NOPE"}};
     ASSERT_TRUE(builder->SaveCondition());
-    // Not erased, the flash keeps the mark the checksum then covers.
-    sim.setTargetBytes(0, vextest::SimMemory::Flash, 0, QByteArray(kFlashSize, char(0xFF)));
-    const std::optional<QByteArray> checksum = vextest::python(
-        QStringLiteral("import zlib\n"
-                       "data = bytearray(b'\\xff' * %1)\n"
-                       "data[%2] = 0\n"
-                       "data[%3:%3 + 4] = (4096).to_bytes(4, 'big')\n"
-                       "print(zlib.crc32(bytes(data)))\n")
-            .arg(kFlashSize)
-            .arg(kMarkAddress)
-            .arg(kSerialAddress));
+    // The script's erase skipped: the project's own erase still clears the board.
+    sim.setTargetBytes(0, vextest::SimMemory::Flash, kMarkAddress, QByteArray(1, '\0'));
+    const std::optional<quint64> checksum = expectedChecksum(4096);
     if (!checksum)
         GTEST_SKIP() << "python3 is not installed";
-    S(sbctl::heFlashValidate).Number = qint64(checksum->toULongLong());
+    S(sbctl::heFlashValidate).Number = qint64(*checksum);
     TScriptGenerator generator(*builder, host);
     QString warning;
     ASSERT_TRUE(generator.BuildScript(warning)) << host.LastMessage().toStdString();
-    const RunResult result = runCycle(generator.ScriptFile());
+    int erases = 0;
+    const RunResult result = runCycle(generator.ScriptFile(), &erases);
     ASSERT_EQ(result.exitCode, 0) << text(result) << "\n" << lines(generator.ScriptFile());
-    EXPECT_EQ(flash(kMarkAddress, 1), QByteArray(1, '\0')) << "not erased";
+    EXPECT_EQ(erases, 0) << "the erase section ran";
+    EXPECT_EQ(flash(kMarkAddress, 1), QByteArray(1, char(0xFF))) << "the project erases";
     EXPECT_EQ(flash(kSerialAddress, 4), dword(4096));
 }
 

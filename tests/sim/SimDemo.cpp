@@ -86,12 +86,9 @@ void save(const QString &path, const QByteArray &bytes)
         throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(path, error).toStdString());
 }
 
-// The flash file: a small program's worth of bytes.
 void writeFlashFile(const QString &path)
 {
-    QByteArray program(kFlashBytes, '\0');
-    for (int i = 0; i < program.size(); ++i)
-        program[i] = char((i * 7 + 3) & 0xFF);
+    const QByteArray program = simDemoFlash();
     if (!SaveHexFile(path, reinterpret_cast<const quint8 *>(program.constData()), qint32(program.size()), 0))
         throw std::runtime_error(QStringLiteral("cannot write %1").arg(path).toStdString());
 }
@@ -117,6 +114,15 @@ void compile(const QString &project, const QString &console)
 }
 
 } // namespace
+
+// A small program's worth of bytes.
+QByteArray simDemoFlash()
+{
+    QByteArray program(kFlashBytes, '\0');
+    for (int i = 0; i < program.size(); ++i)
+        program[i] = char((i * 7 + 3) & 0xFF);
+    return program;
+}
 
 SimDemo writeSimDemo(const QString &folder, const QString &console)
 {

@@ -27,6 +27,9 @@ struct SimDemo {
 // power control and both security-fuse options on.
 ProjectSpec simDemoSpec();
 
+// The program in the demo's flash file, which its project programs from address 0.
+QByteArray simDemoFlash();
+
 // Writes the files into folder (made when missing), compiling the source
 // with the console program's /COMPILE (console: its path; empty: Vexconsole
 // beside this program); throws std::runtime_error when one cannot be written

@@ -1,10 +1,12 @@
 #include "sim/SimProgrammer.h"
 #include "sim/SimLineSpeed.h"
 #include "sim/SimProtocolA.h"
+#include "sim/SimStoredProject.h"
 #include "sim/SimTarget.h"
 #include "sim/SimZWavePart.h"
 
 #include "Common/ZenoInfo.h"
+#include "Common/engine/ZenoScript.h"
 #include "Common/files/ZNCReader.h"
 
 #include <QFile>
@@ -92,6 +94,7 @@ constexpr quint8 GoAutoInit = 60;
 } // namespace Cmd
 
 constexpr char kStateNimboMode = 33;
+constexpr quint8 kStateProgrammingFlash = 23;
 
 // Rates by CHANGE_BAUD_RATE code.
 constexpr int kBaudRates[] = {38400, 57600, 76800, 115200, 230400};
@@ -263,11 +266,16 @@ struct SimProgrammer::Node {
     std::optional<SimAutoProgRun> storedProjectRun; // any project the store's table names
     std::map<quint8, SimAutoProgRun> operationRuns; // by command
     std::optional<SimAutoProgRun> run;          // the run in progress
+    std::optional<SimStoredProject> runProject; // what the run programs into the part, when the store holds a project
+    bool runProgrammed = false;
     int runStep = 0;
     char runEndState = kStateWaiting; // the state the run ends in
     bool runLeftError = false;
     bool runAwaitsTarget = false; // the project senses its target: no run before one is seated
     bool targetConnected = false;
+    // Once a target has been taken out the socket is empty until one is
+    // seated; before, it holds a board wired to the programmer, not sensed.
+    bool socketEmptied = false;
     bool waitingDisconnection = false;
     bool jigSwitchClosed = false;
     quint8 targetInputs = 0;
@@ -275,6 +283,7 @@ struct SimProgrammer::Node {
     QList<SimRequest> requests;
     SimTarget target;
     bool flashUnitSet = false; // by setTargetMemory, not by the stored project
+    bool secondSizeSet = false; // the second memory by setTargetMemory
     std::map<quint8, int> framesByCommand;
     SimDiagnostics diagnostics;
     bool uartOpen = false;
@@ -553,7 +562,21 @@ quint8 SimProgrammer::followStoredPartOf(Node &node, const QByteArray &header, i
                       | quint32(quint8(header[at + 3])) << 24);
     };
     const quint8 family = quint8(config->second[at]);
-    followStoredPart(node.target, family, word(offsetof(ZENO_HEADER, FlashSize)), word(offsetof(ZENO_HEADER, EepromSize)));
+    const int flashSize = word(offsetof(ZENO_HEADER, FlashSize));
+    const int secondSize = word(offsetof(ZENO_HEADER, EepromSize));
+    followStoredPart(node.target, family, flashSize, secondSize);
+    // The part has its device's memories, unless the test gave it others.
+    const auto size = [&node](SimMemory memory, int bytes, bool setByTest) {
+        if (!setByTest && bytes > 0 && node.target.size(memory) != bytes)
+            node.target.setMemory(memory, bytes, node.target.unit(memory));
+    };
+    size(SimMemory::Flash, flashSize, node.flashUnitSet);
+    size(SimMemory::Second, secondSize, node.secondSizeSet);
+    // The second memory is addressed in its pages too, as the suite addresses them.
+    const qsizetype eepromPage = offsetof(NEW_CONFIG_IMAGE, EepromPageSize);
+    if (!node.secondSizeSet && config->second.size() > eepromPage && quint8(config->second[eepromPage]) > 0
+        && !isSimZWaveFamily(family))
+        node.target.setUnit(SimMemory::Second, TZenoScript::CheckEeepromAlign(family, quint8(config->second[eepromPage])));
     return family;
 }
 
@@ -742,6 +765,7 @@ void SimProgrammer::setTargetConnected(int n, bool connected)
 {
     std::lock_guard lock(m_mutex);
     Node &target = node(n);
+    target.socketEmptied = !connected && (target.targetConnected || target.socketEmptied);
     target.targetConnected = connected;
     target.status[3] = char(connected ? target.status[3] | kTargetSensed : target.status[3] & ~kTargetSensed);
     if (!connected && target.waitingDisconnection) {
@@ -1489,6 +1513,8 @@ std::optional<QByteArray> SimProgrammer::startAutoProg(Node &node, const QByteAr
         node.run = node.storedProjectRun;
     else
         return QByteArray(1, char(kNack));
+    node.runProject = SimStoredProject::fromStore(node.flashPages, page - 1);
+    node.runProgrammed = false;
     node.runStep = 0;
     node.runAwaitsTarget = projectSensesTarget(node, page);
     node.runEndState = kStateWaiting;
@@ -1506,6 +1532,7 @@ void SimProgrammer::startOperation(Node &node, quint8 command)
         return;
     const auto set = node.operationRuns.find(command);
     node.run = set != node.operationRuns.end() ? set->second : SimAutoProgRun{{5, 13}, 0};
+    node.runProject.reset();
     if (command == Cmd::TargetBlankCheck && !node.target.blank(SimMemory::Flash))
         node.run->error = kNotBlankError;
     else if (command == Cmd::TargetBlankCheck && !node.target.blank(SimMemory::Second))
@@ -1546,14 +1573,46 @@ void SimProgrammer::advanceAutoProg(Node &node)
         return;
     }
     node.runAwaitsTarget = false;
-    if (node.runStep < node.run->states.size()) {
-        node.status[2] = char(node.run->states[node.runStep++]);
+    // A project's run needs its part in the socket from start to end.
+    if (node.runProject && node.socketEmptied) {
+        endRun(node, SimStoredProject::removalError(quint8(node.status[2])));
         return;
     }
-    node.status[1] = char(node.run->error);
+    if (node.runStep < node.run->states.size()) {
+        node.status[2] = char(node.run->states[node.runStep++]);
+        // The part is programmed once the run reaches flash programming, and
+        // read back at its end: a byte changed in between fails the verify.
+        if (quint8(node.status[2]) >= kStateProgrammingFlash)
+            programProject(node);
+        return;
+    }
+    if (!programProject(node))
+        return;
+    quint8 error = node.run->error;
+    if (error == 0 && node.runProject)
+        error = node.runProject->verifyIn(node.target);
+    endRun(node, error);
+}
+
+bool SimProgrammer::programProject(Node &node)
+{
+    if (!node.runProject || node.runProgrammed)
+        return true;
+    node.runProgrammed = true;
+    if (const quint8 error = node.runProject->programInto(node.target)) {
+        endRun(node, error);
+        return false;
+    }
+    return true;
+}
+
+void SimProgrammer::endRun(Node &node, quint8 error)
+{
+    node.status[1] = char(error);
     node.status[2] = node.runEndState;
-    node.runLeftError = node.run->error != 0;
+    node.runLeftError = error != 0;
     node.run.reset();
+    node.runProject.reset();
 }
 
 void SimProgrammer::queueReply(Node &node, const QByteArray &data)
@@ -1621,6 +1680,8 @@ void SimProgrammer::setTargetMemory(int n, SimMemory memory, int size, int unit)
     node(n).target.setMemory(memory, size, unit);
     if (memory == SimMemory::Flash)
         node(n).flashUnitSet = true;
+    if (memory == SimMemory::Second)
+        node(n).secondSizeSet = true;
 }
 
 void SimProgrammer::setTargetBytes(int n, SimMemory memory, int address, const QByteArray &bytes)

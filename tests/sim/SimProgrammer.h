@@ -64,7 +64,12 @@
 //   any project the store's allocation table names, as an upload leaves
 //   it), or NACK for a page that holds none. A project whose configuration
 //   detects the target's connection (program flag bit 7) stays in target
-//   sensing (state 4) while the socket is empty. RESET_ZENO (0) ends a run and
+//   sensing (state 4) while the socket is empty. The run of a project the
+//   store holds programs the part in the socket as the project asks
+//   (SimStoredProject.h): once the run shows flash programming (23), or at
+//   its end, and reads it back at its end; it fails with the programmer's
+//   error of the step that failed, or with 40 (47 while it shows flash
+//   programming, 49 EEPROM) when the socket is empty. RESET_ZENO (0) ends a run and
 //   clears the error it left; it also takes the target's power and leaves Nimbo mode (33) for waiting.
 // - GO_NIMBO_MODE (46): ACK, state 33. GO_AUTO_INIT (60): the target takes
 //   the configuration and power, ACK, state 33. Both end a run in progress.
@@ -365,7 +370,9 @@ public:
     // where no page has a run of its own.
     void setStoredProjectRun(int node, const SimAutoProgRun &run);
     // Target side: a target on the socket sets bit 6 (0x40) of the status
-    // flags; the jig-switch input is a closed fixture lid or a pressed push
+    // flags. Until a target is first taken out the socket holds a board wired
+    // to the programmer (a fixture without sensing); once taken out it is
+    // empty until one is seated again. The jig-switch input is a closed fixture lid or a pressed push
     // button; levels is byte 1 of the TARGET_IO_READ reply (bit 0 MISO).
     void setTargetConnected(int node, bool connected);
     void setJigSwitch(int node, bool closed);
@@ -439,7 +446,8 @@ public:
     // A flash set so keeps its unit; otherwise the target's flash is
     // addressed in pages of the device of the first project the store holds
     // (set or uploaded), as the suite addresses that device; and the socket
-    // holds that device's part: its family, and a Z-Wave chip's memories
+    // holds that device's part: its family, its flash and second memory
+    // sizes (where not set here), and a Z-Wave chip's memories
     // (SimZWavePart.h).
     void setTargetMemory(int node, SimMemory memory, int size, int unit);
     void setTargetBytes(int node, SimMemory memory, int address, const QByteArray &bytes);
@@ -527,6 +535,9 @@ private:
     QByteArray a2dReading(const Node &node, quint8 channel) const;
     QByteArray diagnosticBlock(const Node &node) const;
     void advanceAutoProg(Node &node);
+    static void endRun(Node &node, quint8 error);
+    // Programs the run's project into the part once; false when that ended the run.
+    static bool programProject(Node &node);
     static int storePagesOf(const Node &node);
     static bool storeHoldsProjectAt(const Node &node, int page);
     static bool projectSensesTarget(const Node &node, int page);

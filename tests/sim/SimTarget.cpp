@@ -139,8 +139,7 @@ std::optional<QByteArray> SimTarget::reply(quint8 command, const QByteArray &dat
     case Cmd::DirectSpi:
         return data.size() == 4 ? data : kNackReply;
     case Cmd::TargetErase:
-        for (Memory &m : m_memories)
-            m.bytes.fill(char(0xFF));
+        erase();
         return kAckReply;
     case Cmd::IspInit:
     case Cmd::SignatureRead:
@@ -373,19 +372,32 @@ QByteArray SimTarget::write(SimMemory which, const QByteArray &data)
         bytes = m_lowerHalf + data;
         m_lowerHalf.clear();
     }
-    Memory &target = memory(which);
-    const qint64 address = m_pointerUnits * target.unit + m_movedBytes;
-    if (bytes.isEmpty() || address + bytes.size() > target.bytes.size())
-        return kNackReply;
-    if (which == SimMemory::Flash && family() == kZWaveFamily
+    const qint64 address = m_pointerUnits * memory(which).unit + m_movedBytes;
+    if (which == SimMemory::Flash && family() == kZWaveFamily && !bytes.isEmpty()
         && address / kZWaveChunkBoundary != (address + bytes.size() - 1) / kZWaveChunkBoundary)
         return kNackReply;
+    if (!program(which, address, bytes))
+        return kNackReply;
+    m_movedBytes += bytes.size();
+    return kAckReply;
+}
+
+bool SimTarget::program(SimMemory which, qint64 address, const QByteArray &bytes)
+{
+    Memory &target = memory(which);
+    if (bytes.isEmpty() || address < 0 || address + bytes.size() > target.bytes.size())
+        return false;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         char &stored = target.bytes[address + i];
         stored = which == SimMemory::Flash ? char(stored & bytes[i]) : bytes[i];
     }
-    m_movedBytes += bytes.size();
-    return kAckReply;
+    return true;
+}
+
+void SimTarget::erase()
+{
+    for (Memory &m : m_memories)
+        m.bytes.fill(char(0xFF));
 }
 
 } // namespace vextest

@@ -97,6 +97,11 @@ public:
     void setUnit(SimMemory memory, int unit);
     void setBytes(SimMemory memory, int address, const QByteArray &bytes);
     QByteArray bytes(SimMemory memory, int address, int count) const;
+    // Writes bytes at a byte address as the part takes them (flash bits only
+    // clear); false, nothing written, when they run past the memory's end.
+    bool program(SimMemory memory, qint64 address, const QByteArray &bytes);
+    // Every memory erased, as TARGET_ERASE leaves them.
+    void erase();
     int unit(SimMemory memory) const;
     int size(SimMemory memory) const { return int(this->memory(memory).bytes.size()); }
 

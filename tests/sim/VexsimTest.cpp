@@ -4,6 +4,7 @@
 #include "Common/link/ZenoComs.h"
 #include "platform/ComPort.h"
 #include "platform/RegIniFile.h"
+#include "sim/SimDemo.h"
 #include "support/PrjBuilder.h"
 #include "support/TestSupport.h"
 #include "support/VexsimProcess.h"
@@ -353,6 +354,53 @@ TEST(Vexsim, AProjectThatSensesItsTargetWaitsForTheBoardBeforeItProgramsIt)
     qputenv("VEXTRON_CONFIG_DIR", ownConfig);
     ::kill(pid_t(vexsim.processId()), SIGTERM);
     ASSERT_TRUE(vexsim.waitForFinished(10000));
+}
+
+// The demo's run programs the board in the socket: the saved flash is the
+// ATmega328P's 32 KiB with the demo's program; with the board taken out the
+// next run fails and leaves it as it was.
+TEST(Vexsim, TheStoredProjectsRunProgramsTheBoardAndSavesTheDevicesFlash)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString flashFile = dir.filePath("t.bin");
+    QProcess vexsim;
+    QString path;
+    startVexsim(vexsim, dir.filePath("config"),
+                {"--com", "8", "--demo", dir.filePath("demo"), "--save-target-flash", flashFile}, path);
+    TZNCReader stored;
+    ASSERT_TRUE(stored.LoadFromFile(dir.filePath("demo/Demo.ZNC"), false));
+    const int page = stored.GetProjectStartAddress(0) + 1;
+    const QByteArray ownConfig = qgetenv("VEXTRON_CONFIG_DIR");
+    qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(dir.filePath("config")));
+    {
+        TZenoComs link;
+        openLink(link, 8, 2000, 1);
+        quint8 error = 0;
+        // The run's end: the programmer error it leaves once it is waiting again.
+        const auto run = [&] {
+            const char start[] = {char(page >> 8), char(page)};
+            EXPECT_TRUE(link.WaitForAck(TARGET_AUTOPROG, '0', QByteArrayView(start, 2), error)) << int(error);
+            std::array<quint8, 8> bytes{};
+            for (int poll = 0; poll < 10; ++poll)
+                if (link.WaitForData(SYSTEM_STATUS, '0', {}, bytes, 4, error) && bytes[2] == 1)
+                    break;
+            EXPECT_TRUE(link.WaitForAck(RESET_ZENO, '0', {}, error));
+            return int(bytes[1]);
+        };
+        QByteArray answer;
+        command(vexsim, "target in", answer);
+        EXPECT_EQ(run(), 0);
+        command(vexsim, "target out", answer);
+        command(vexsim, "poke flash 0x10 0x00", answer);
+        EXPECT_EQ(run(), 40) << "Entering programming mode - FAIL";
+    }
+    qputenv("VEXTRON_CONFIG_DIR", ownConfig);
+    ::kill(pid_t(vexsim.processId()), SIGTERM);
+    ASSERT_TRUE(vexsim.waitForFinished(10000));
+    QByteArray flash = vextest::simDemoFlash() + QByteArray(0x8000 - 512, char(0xFF));
+    flash[0x10] = 0;
+    EXPECT_EQ(vextest::readAll(flashFile), flash);
 }
 
 TEST(Vexsim, ServesTheModemLinesOnASocket)

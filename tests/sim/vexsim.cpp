@@ -47,8 +47,11 @@
 // write the first programmer's target flash and second memory (EEPROM, NVR or
 // sector area) whole, as the part holds them on exit. The target's flash is
 // addressed in pages of the device of the first project the store holds
-// (--demo, --store or uploaded; bytes without one); --target-page makes it
-// pages of N bytes whatever the store holds. The part is of the family the
+// (--demo, --store or uploaded; bytes without one), and has that device's
+// sizes; --target-page makes it pages of N bytes whatever the store holds.
+// A stored project's run programs the part as the project asks (erase,
+// flash and EEPROM in its ranges, fuses, lock bits) and reads it back at its
+// end (sim/SimStoredProject.h); once taken out, the socket is empty. The part is of the family the
 // configuration loaded into the programmer names (the suite loads its
 // project's before each operation), and until one is loaded of the stored
 // device's: an AMS sensor's second memory is its register file, the gain at
