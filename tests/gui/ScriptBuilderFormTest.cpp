@@ -1305,6 +1305,11 @@ TEST_F(ScriptBuilderFormTest, CompileKeepsTheBuilderInFrontOfTheCollection)
         manager->showNormal();
     };
     report.clear();
+    vextest::whenModalOpens([&](QWidget *box) {
+        for (const QLabel *text : box->findChildren<QLabel *>())
+            report += text->text();
+        box->close();
+    });
     builder->actBuild->trigger();
     ASSERT_TRUE(vextest::waitUntil([&] { return !report.isEmpty(); }, 5000));
     EXPECT_EQ(area.activeSubWindow(), sub);
