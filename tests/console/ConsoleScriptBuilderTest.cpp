@@ -99,6 +99,21 @@ TEST_P(ConsoleScriptBuilder, ASerialNumberWithoutARecordIsNotDrawn)
     EXPECT_EQ(vextest::engineCsv(*db, QStringLiteral("SELECT COUNT(*) FROM ProgStatus")).value(0), rowsBefore);
 }
 
+// The lock password file of the Access Locked Device page, in a folder with
+// a blank, reaches the programmer whole when Vexconsole runs the script.
+TEST_P(ConsoleScriptBuilder, APasswordFileInAFolderWithABlankUnlocksTheDevice)
+{
+    startSim();
+    const QString file = workDir.path() + QStringLiteral("/line one/pw.bin");
+    vextest::writeFile(file, "12345678");
+    const RunResult result = runScript(compile(
+        QStringLiteral("[Connection]\r\nRadio=4\r\nCheck Signature=1\r\n[tsAccessLockedDevice]\r\nEnable=1\r\n"
+                       "[Lock Device]\r\nOperation=1\r\nPassword Option=2\r\nPassword File=")
+        + file + QStringLiteral("\r\n")));
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has(QStringLiteral("Vexconsole>CH0\t\tPASS\tNone"))) << text(result);
+}
+
 // A script runs as written: the record switch beside /SCRIPT is refused
 // before anything runs, with the reason, and no record or number is made.
 TEST_P(ConsoleScriptBuilder, TheRecordSwitchBesideAScriptIsRefusedWithItsReason)

@@ -569,6 +569,9 @@ TEST_F(ScriptBuilderFormTest, EachGroupIsABoxHoldingItsControlsInOrder)
             QLayoutItem *item = form->itemAt(r, QFormLayout::FieldRole);
             if (!item)
                 item = form->itemAt(r, QFormLayout::SpanningRole);
+            // An edit with its Browse... button shares a row with it.
+            if (item && item->layout() && item->layout()->count() > 0)
+                item = item->layout()->itemAt(0);
             if (item && item->widget())
                 held << item->widget()->objectName();
         }
