@@ -1614,3 +1614,48 @@ TEST_F(ScriptBuilderFormTest, ThePagesPickAndCreateTheirFiles)
 }
 
 } // namespace
+
+namespace {
+
+class ScriptBuilderSigmaTest : public ScriptBuilderWindowFixture {
+protected:
+    ScriptBuilderSigmaTest() : ScriptBuilderWindowFixture({"ZM5101"}, {1000, 700}) {}
+};
+
+// On a Sigma base the extra signature checks sit on the Base Project page
+// and the key pair on the Connection page, usable without the Special
+// Options task; the base project by signature sits beside its map.
+TEST_F(ScriptBuilderSigmaTest, TheSigmaOptionsAreOnTheirPagesWithoutSpecialOptions)
+{
+    vextest::writeFile(path("Z.ZENO"), "[Project Header]\r\nFile Name=Z\r\nTarget Prog=Zeno\r\n[Target]\r\n"
+                                       "Device Name=ZM5101\r\n");
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Z.ZENO\r\n");
+    builder = new TfScriptBuilder(&area, host, path("Line.VSW"));
+    QTest::qWait(0);
+    const struct {
+        TBuilderControl page, box;
+        const char *key;
+    } rows[] = {
+        {sbctl::tsBase, sbctl::chSigmaDebug, "Debug"},
+        {sbctl::tsConnection, sbctl::chGenerateS2KeyPair, "GenerateS2keyPair"},
+    };
+    ASSERT_FALSE(builder->State().S(sbctl::tsSpecialOptions).Shown);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.box.Name);
+        builder->ShowPage(row.page);
+        ASSERT_EQ(builder->pcWiz->currentWidget()->objectName(), QString(row.page));
+        auto *box = builder->pcWiz->currentWidget()->findChild<QCheckBox *>(row.box);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisible() && box->isEnabled());
+        tick(box);
+        EXPECT_EQ(TVXIniFile(builder->State().WorkCopyFile()).ReadString("Sigma", row.key, ""), "1");
+        vextest::saveSnapshot(builder->pcWiz->currentWidget(), QStringLiteral("ScriptBuilder-sigma-") + row.page);
+    }
+    builder->ShowPage(sbctl::tsCheckSignature);
+    QWidget *signature = builder->pcWiz->currentWidget();
+    EXPECT_NE(signature->findChild<QCheckBox *>(sbctl::chSetBaseProjBySig), nullptr);
+    EXPECT_NE(signature->findChild<TfProgSigFrame *>(), nullptr);
+    vextest::saveSnapshot(signature, "ScriptBuilder-read-signature");
+}
+
+} // namespace
