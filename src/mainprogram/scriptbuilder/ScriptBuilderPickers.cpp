@@ -1,12 +1,14 @@
 // The builder window's pickers: the base project and collection on the
-// Base Project page, the projects of the collection, the database fields
-// and the lock password file. The dialogs are shown here; what was picked goes to
-// TScriptBuilderChoices.
+// Base Project page (and new ones made in the main window), the projects of
+// the collection, the database fields, and the files beside their edits
+// (lock password file, console program, label templates, inserted script).
+// The dialogs are shown here; what was picked goes to TScriptBuilderChoices.
 #include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
 
 #include "Common/database/DataModule.h"
 #include "Common/forms/SelectProject.h"
 #include "Common/scriptbuilder/ScriptBuilderChoices.h"
+#include "mainprogram/core/DocumentKinds.h"
 #include "mainprogram/core/MainWindowHost.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderDatabasePage.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderMapPage.h"
@@ -89,7 +91,7 @@ void TfScriptBuilder::addPickers(TBuilderControl page, QBoxLayout *layout)
         });
         m_pickers.append({lastButton(row), sbctl::sbtnOpenBase});
         add(QStringLiteral("sbtnNewBaseproject"), QStringLiteral("New base project"),
-            QStringLiteral("Create a new base project"), [this] { m_host.NewFile(1); });
+            QStringLiteral("Create a new base project"), [this] { m_host.NewFile(DocumentKinds::ProjectSource); });
         add(sbctl::sbtnOpenCollection, QStringLiteral("Open collection"), QStringLiteral("Open base collection"),
             [this] {
                 if (existing(m_state->FBaseCollectionFile))
@@ -97,7 +99,7 @@ void TfScriptBuilder::addPickers(TBuilderControl page, QBoxLayout *layout)
             });
         m_pickers.append({lastButton(row), sbctl::sbtnOpenCollection});
         add(QStringLiteral("sbtnNewCollection"), QStringLiteral("New collection"),
-            QStringLiteral("Create a new base collection"), [this] { m_host.NewFile(0); });
+            QStringLiteral("Create a new base collection"), [this] { m_host.NewFile(DocumentKinds::Collection); });
     }
     for (const TFilePicker &picker : kFilePickers)
         if (picker.Page == page)
