@@ -1531,7 +1531,10 @@ TEST_F(ScriptBuilderFormTest, TabLeavesEveryMemo)
     builder->ShowPage(sbctl::tsConnection);
     builder->memNotes->clear();
     EXPECT_EQ(TVXIniFile(builder->State().WorkCopyFile()).ReadString("tsConnection Notes", "Count", ""), "0");
-    EXPECT_EQ(TVXIniFile(builder->State().WorkCopyFile()).ReadString("tsConnection Notes", "0", "<none>"), "<none>");
+    ASSERT_TRUE(builder->Save());
+    builder->parentWidget()->close();
+    open(path("Line.VSW"));
+    EXPECT_TRUE(builder->State().ReadNotes(sbctl::tsConnection).isEmpty());
 }
 
 // Ticking Auto shows the page's project buttons in the places kept for

@@ -224,12 +224,10 @@ bool TScriptBuilder::WriteNotes(const QString &name, const QStringList &lines)
 {
     if (FUpdating || !FWorkFile)
         return false;
-    // An emptied memo holds no line, not one empty line; no line of a longer
-    // note stays behind the new count.
+    // An emptied memo holds no line, not one empty line.
     const QStringList kept = lines.size() == 1 && lines.first().isEmpty() ? QStringList() : lines;
     Notes.insert(name, kept);
     const QString section = name + QStringLiteral(" Notes");
-    FWorkFile->EraseSection(section);
     FWorkFile->WriteInteger(section, QStringLiteral("Count"), int(kept.size()));
     for (int i = 0; i < kept.size(); ++i)
         FWorkFile->WriteString(section, QString::number(i), kept[i]);
