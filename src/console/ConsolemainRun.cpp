@@ -140,8 +140,16 @@ bool TfVexconsole::buildActionList(bool &ended)
 {
     ended = false;
     ScriptMode = FindSwitch(QStringLiteral("/SCRIPT"), ScriptFileName);
-    if (ScriptMode)
+    if (ScriptMode) {
+        // A script runs as written: no action is added to it, a record neither.
+        if (FindSwitch(QStringLiteral("/CREATEDATABASERECORD"))) {
+            print(QStringLiteral("Vexconsole - /CREATEDATABASERECORD cannot be used with /SCRIPT: a script runs as "
+                                 "written and creates its own database record (SetMainTable and GetUniqueId in its "
+                                 "lines). Remove /CREATEDATABASERECORD, or run the actions without /SCRIPT."));
+            return false;
+        }
         return true;
+    }
     if (!ParseCommandLine())
         return false;
     EndsWithReset = !m_commands.empty() && isResetAction(m_commands.back().Code);

@@ -70,9 +70,9 @@ TEST_P(ConsoleScriptBuilder, CycleWithoutConnectionPasses)
     EXPECT_EQ(status(), QStringLiteral("<no row>"));
 }
 
-// Without a connection no record is made, also when the command line asks
-// for one beside /SCRIPT: the serial number that would go into it is not
-// drawn, so the repository gives it to the next board that has a record.
+// Without a connection no record is made: the serial number that would go
+// into it is not drawn, so the repository gives it to the next board that
+// has a record.
 TEST_P(ConsoleScriptBuilder, ASerialNumberWithoutARecordIsNotDrawn)
 {
     platform::TRegIniFile repository(QStringLiteral("Software\\Vextron\\Incremental"));
@@ -86,8 +86,7 @@ TEST_P(ConsoleScriptBuilder, ASerialNumberWithoutARecordIsNotDrawn)
         "[Connection]\r\nRadio=4\r\nCheck Signature=1\r\n[tsGetSerialNumber]\r\nEnable=1\r\n[Serial Number]\r\n"
         "Enable=1\r\nRepository=INC1\r\nDatabase=1\r\nDatabase Location=ProgStatus.Barcode1\r\n"));
     const QString rowsBefore = vextest::engineCsv(*db, QStringLiteral("SELECT COUNT(*) FROM ProgStatus")).value(0);
-    const RunResult result =
-        runUntilBoardLeaves({QStringLiteral("/SCRIPT=") + script, QStringLiteral("/CREATEDATABASERECORD")});
+    const RunResult result = runScript(script);
     EXPECT_NE(result.exitCode, 0) << text(result);
     EXPECT_TRUE(QString::fromStdString(text(result))
                     .contains(QStringLiteral("no record has been created to store data in field ProgStatus.Barcode1"),
@@ -97,6 +96,41 @@ TEST_P(ConsoleScriptBuilder, ASerialNumberWithoutARecordIsNotDrawn)
                   .ReadString("INC1", "Current Value", QString()),
               "5006")
         << "a number was drawn for no record";
+    EXPECT_EQ(vextest::engineCsv(*db, QStringLiteral("SELECT COUNT(*) FROM ProgStatus")).value(0), rowsBefore);
+}
+
+// The lock password file of the Access Locked Device page, in a folder with
+// a blank, reaches the programmer whole when Vexconsole runs the script.
+TEST_P(ConsoleScriptBuilder, APasswordFileInAFolderWithABlankUnlocksTheDevice)
+{
+    startSim();
+    const QString file = workDir.path() + QStringLiteral("/line one/pw.bin");
+    vextest::writeFile(file, "12345678");
+    const RunResult result = runScript(compile(
+        QStringLiteral("[Connection]\r\nRadio=4\r\nCheck Signature=1\r\n[tsAccessLockedDevice]\r\nEnable=1\r\n"
+                       "[Lock Device]\r\nOperation=1\r\nPassword Option=2\r\nPassword File=")
+        + file + QStringLiteral("\r\n")));
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has(QStringLiteral("Vexconsole>CH0\t\tPASS\tNone"))) << text(result);
+}
+
+// A script runs as written: the record switch beside /SCRIPT is refused
+// before anything runs, with the reason, and no record or number is made.
+TEST_P(ConsoleScriptBuilder, TheRecordSwitchBesideAScriptIsRefusedWithItsReason)
+{
+    startSim();
+    const QString script = compile(QStringLiteral("[Connection]\r\nRadio=4\r\nCheck Signature=1\r\n"));
+    const QString rowsBefore = vextest::engineCsv(*db, QStringLiteral("SELECT COUNT(*) FROM ProgStatus")).value(0);
+    for (const QStringList &arguments : {QStringList{QStringLiteral("/SCRIPT=") + script, "/CREATEDATABASERECORD"},
+                                         QStringList{"/createdatabaserecord", QStringLiteral("/SCRIPT=") + script}}) {
+        const RunResult result = run(arguments);
+        EXPECT_NE(result.exitCode, 0) << text(result);
+        const QString shown = QString::fromStdString(text(result));
+        EXPECT_TRUE(shown.contains(QStringLiteral("/CREATEDATABASERECORD cannot be used with /SCRIPT: a script runs as "
+                                                  "written and creates its own database record")))
+            << text(result);
+        EXPECT_FALSE(shown.contains(QStringLiteral("Now running script file"))) << text(result);
+    }
     EXPECT_EQ(vextest::engineCsv(*db, QStringLiteral("SELECT COUNT(*) FROM ProgStatus")).value(0), rowsBefore);
 }
 

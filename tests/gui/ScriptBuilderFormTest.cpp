@@ -19,6 +19,7 @@
 #include "mainprogram/scriptbuilder/ScriptBuilderPages.h"
 #include "mainprogram/tools/DatabaseSelect.h"
 #include "platform/Notifier.h"
+#include "platform/VXInifiles.h"
 #include "support/ProductionTestDatabase.h"
 #include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
@@ -344,6 +345,100 @@ TEST_F(ScriptBuilderFormTest, EveryPageShows)
     }
 }
 
+// The page each control sits on, as the pages are described: the page of
+// the section its value is stored in, and the controls whose page is
+// another or that store nothing. Written apart from the code that places them.
+std::optional<QString> describedPage(const TScriptBuilder &state, TBuilderControl name)
+{
+    static const QMap<QString, QString> bySection = {
+        {"Base Project", sbctl::tsBase},
+        {"Title", sbctl::tsBase},
+        {"DB", sbctl::tsDatabase},
+        {"Map File", sbctl::tsMap},
+        {"Connection", sbctl::tsConnection},
+        {"MUX Options", sbctl::tsMUXOptions},
+        {"Serial Number", sbctl::tsGetSerialNumber},
+        {"Check JTAG ID", sbctl::tsCheckSignature},
+        {"Chip Erase", sbctl::tsChipErase},
+        {"Chip Erase 2", sbctl::tsChipErase2},
+        {"Calibration Byte", sbctl::tsSpecialOptions},
+        {"Fuse Verify", sbctl::tsFuseVerify},
+        {"Pre-Lock Fuse Verify", sbctl::tsPreLockFuseVerify},
+        {"Validate Read", sbctl::tsValidateReadData},
+        {"Insert Script", sbctl::tsInsertScript},
+        {"AutoProg 1", sbctl::tsAutoProg},
+        {"AutoProg 2", sbctl::tsAutoProg2},
+        {"AutoProg 3", sbctl::tsAutoProg3},
+        {"Run Target", sbctl::tsRunTarget},
+        {"Fuse Read", sbctl::tsFuseRead},
+        {"Lock Device", sbctl::tsAccessLockedDevice},
+        {"Flash CRC", sbctl::tsFlashChecksum},
+        {"Eeprom CRC", sbctl::tsEepromChecksum},
+        {"Custom Console", sbctl::tsCustomExe},
+        {"Zebra Printer", sbctl::tsZebra},
+        {"Custom Commnds", sbctl::tsCustom},
+        {"Success Message", sbctl::tsSuccessMessage},
+    };
+    static const QMap<QString, QString> byControl = {
+        // The Sigma options where they act, the base project by signature beside its map.
+        {sbctl::chSigmaDebug, sbctl::tsBase},
+        {sbctl::chGenerateS2KeyPair, sbctl::tsConnection},
+        {sbctl::chSetBaseProjBySig, sbctl::tsCheckSignature},
+        {sbctl::chCheckSignature, sbctl::tsCheckSignature},
+        {sbctl::chReadSignature, sbctl::tsCheckSignature},
+        // The target panel of the Base Project page.
+        {sbctl::edBaseProject, sbctl::tsBase},
+        {sbctl::edProjName, sbctl::tsBase},
+        {sbctl::edProjVersion, sbctl::tsBase},
+        {sbctl::edUniqueId, sbctl::tsBase},
+        {sbctl::edAuthor, sbctl::tsBase},
+        {sbctl::dtCreationDate, sbctl::tsBase},
+        {sbctl::edSignature1, sbctl::tsBase},
+        {sbctl::edSignature2, sbctl::tsBase},
+        {sbctl::edSignature3, sbctl::tsBase},
+        {sbctl::edCollection, sbctl::tsBase},
+        {sbctl::chTargetPoweredByZeno, sbctl::tsBase},
+        {sbctl::edManufacturer, sbctl::tsBase},
+        {sbctl::edFamily, sbctl::tsBase},
+        {sbctl::edName, sbctl::tsBase},
+        {sbctl::edFlashSize, sbctl::tsBase},
+        {sbctl::edEepromSize, sbctl::tsBase},
+        {sbctl::edFlashAlign, sbctl::tsBase},
+        {sbctl::edBarcodePreview, sbctl::tsBarcode},
+        {sbctl::coValidateRead, sbctl::tsValidateReadData},
+        {sbctl::edOscCalAddress1, sbctl::tsSpecialOptions},
+        {sbctl::cbOscillatorFrequencies, sbctl::tsSpecialOptions},
+        {sbctl::heJTAGID1, sbctl::tsPowerCycle1},
+        {sbctl::heJTAGID2, sbctl::tsPowerCycle2},
+        {sbctl::heJTAGID3, sbctl::tsPowerCycle3},
+        {sbctl::heJTAGID4, sbctl::tsPowerCycle4},
+        {sbctl::heJTAGID5, sbctl::tsPowerCycle5},
+        {sbctl::edMapFile, sbctl::tsMap},
+        {sbctl::edMapDate, sbctl::tsMap},
+        {sbctl::edMapAuthor, sbctl::tsMap},
+        // Under every page, beside the notes.
+        {sbctl::chNotes, "no page"},
+    };
+    if (byControl.contains(name))
+        return byControl.value(name);
+    QString section = state.S(name).Section;
+    QString key = state.S(name).Key;
+    if (const TRadioGroupDef *group = RadioGroupOf(name)) {
+        section = QLatin1String(group->Section);
+        key = QLatin1String(group->Key);
+    }
+    // The scanner and the operator's barcode prompt have a page of their own.
+    if (section == QLatin1String("Connection") && key.contains(QLatin1String("Barcode")))
+        return QString(sbctl::tsBarcode);
+    for (int n = 1; n <= 5; ++n)
+        for (const char *cycle : {"Power Cycle %1", "Check Signature %1", "Check JTAG ID %1"})
+            if (section == QString::fromLatin1(cycle).arg(n))
+                return QString(kPowerCyclePages[size_t(n - 1)]);
+    if (bySection.contains(section))
+        return bySection.value(section);
+    return std::nullopt;
+}
+
 // Every control of the builder's table that a user sets or reads is on the
 // page it belongs to, also those whose row stores nothing or stores under
 // another page's section; no page shows two controls with one caption.
@@ -386,9 +481,11 @@ TEST_F(ScriptBuilderFormTest, EveryControlIsOnItsOwnPageUnderItsOwnCaption)
         QWidget *widget = builder->findChild<QWidget *>(name);
         ASSERT_NE(widget, nullptr) << name.Name << " is on no page";
         const QString page = pageOf(widget);
-        const std::optional<TBuilderControl> expected = TScriptBuilderPages::PageOf(state, name);
+        const std::optional<QString> expected = describedPage(state, name);
         if (expected) {
-            EXPECT_EQ(page, QString(*expected)) << name.Name;
+            EXPECT_EQ(page, *expected) << name.Name;
+        } else {
+            ADD_FAILURE() << name.Name << " is on " << page.toStdString() << ", which no description gives it";
         }
         QString caption;
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
@@ -472,6 +569,9 @@ TEST_F(ScriptBuilderFormTest, EachGroupIsABoxHoldingItsControlsInOrder)
             QLayoutItem *item = form->itemAt(r, QFormLayout::FieldRole);
             if (!item)
                 item = form->itemAt(r, QFormLayout::SpanningRole);
+            // An edit with its Browse... button shares a row with it.
+            if (item && item->layout() && item->layout()->count() > 0)
+                item = item->layout()->itemAt(0);
             if (item && item->widget())
                 held << item->widget()->objectName();
         }
@@ -730,6 +830,9 @@ TEST_F(ScriptBuilderFormTest, EveryTabIsReachedByTheArrowsAndTheKeyboard)
     EXPECT_EQ(walked, shown);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(builder->pcWiz->currentIndex(), shown.value(shown.size() - 2));
+    // X may also deliver the keys as Tab with both modifiers.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(builder->pcWiz->currentIndex(), shown.value(shown.size() - 3));
 }
 
 // The Connection page holds the notes shown at connection and at
@@ -1195,6 +1298,25 @@ TEST_F(ScriptBuilderFormTest, CompileKeepsTheBuilderInFrontOfTheCollection)
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(front, builder->parentWidget());
     EXPECT_EQ(area.activeSubWindow(), builder->parentWidget());
+
+    // A maximised builder stays maximised, also when the collection's
+    // window places itself framed.
+    auto *sub = qobject_cast<QMdiSubWindow *>(builder->parentWidget());
+    sub->showMaximized();
+    host.onOpen = [&](const QString &) {
+        area.setActiveSubWindow(manager);
+        manager->showNormal();
+    };
+    report.clear();
+    vextest::whenModalOpens([&](QWidget *box) {
+        for (const QLabel *text : box->findChildren<QLabel *>())
+            report += text->text();
+        box->close();
+    });
+    builder->actBuild->trigger();
+    ASSERT_TRUE(vextest::waitUntil([&] { return !report.isEmpty(); }, 5000));
+    EXPECT_EQ(area.activeSubWindow(), sub);
+    EXPECT_TRUE(sub->isMaximized());
 }
 
 // "Base project..." picks from the collection: it waits for one.
@@ -1313,6 +1435,230 @@ TEST_F(ScriptBuilderFormTest, GenerateWritesThePreEraseReads)
         EXPECT_EQ(made.ReadInteger(section, "Read Count", 0), 1) << area;
         EXPECT_EQ(made.ReadString(section + " Param 0", "0", ""), QStringLiteral("Lot") + area) << area;
     }
+}
+
+} // namespace
+
+namespace {
+
+class ScriptBuilderTypingTest : public ScriptBuilderFormTest {};
+
+// The edits only their pickers fill take no typing; every other edit in
+// sight on every page stores what is typed into it, so it is there again
+// after saving and reopening.
+TEST_F(ScriptBuilderTypingTest, WhatAPageLetsTheUserTypeIsSavedAndReadBack)
+{
+    writeBase("Board.ZENO");
+    QByteArray all = "[Base Project]\r\nRelative Name=Board.ZENO\r\n[Zebra Printer]\r\nEnable=1\r\nFail Enable=1\r\n"
+                     "[Custom Console]\r\nEnable=1\r\nPassDatabase=1\r\nRedirect Enabled=1\r\nDisplay on Screen=1\r\n"
+                     "[Insert Script]\r\nEnabled=1\r\n[Run Target]\r\nEnable=1\r\n[AutoProg 1]\r\nAuto=1\r\n";
+    for (const TScriptTaskDef &task : ScriptTasks())
+        all += "[" + QString(task.Page).toLatin1() + "]\r\nEnable=1\r\n";
+    vextest::writeFile(path("All.VSW"), all);
+    open(path("All.VSW"));
+    for (TBuilderControl picked : {sbctl::edSerialFieldPass1, sbctl::edSerialFieldPass2, sbctl::edSerialFieldFail1,
+                                   sbctl::edSerialFieldFail2, sbctl::edCustomConsole, sbctl::edJoinTable,
+                                   sbctl::edSetMUXChannel, sbctl::edMainTable, sbctl::edDBVersionID}) {
+        auto *edit = builder->findChild<QLineEdit *>(picked);
+        ASSERT_NE(edit, nullptr) << picked.Name;
+        EXPECT_TRUE(edit->isReadOnly()) << picked.Name << " takes typing its picker's key never stores";
+    }
+    const TScriptBuilder &state = builder->State();
+    QMap<QString, QString> typed;
+    for (int i = 0; i < builder->pcWiz->count(); ++i) {
+        QWidget *page = builder->pcWiz->widget(i);
+        if (!builder->pcWiz->isTabVisible(i))
+            continue;
+        builder->pcWiz->setCurrentIndex(i);
+        // Every box of the page ticked first, so that the edits it enables take text.
+        for (QCheckBox *box : page->findChildren<QCheckBox *>())
+            if (box->isVisible() && box->isEnabled() && !box->isChecked() && box->objectName() != sbctl::chMapFile
+                && state.Controls.Find(box->objectName()))
+                ScriptBuilderWindowFixture::tick(box);
+        for (QLineEdit *edit : page->findChildren<QLineEdit *>()) {
+            const std::optional<TBuilderControl> name = state.Controls.Find(edit->objectName());
+            if (!name || !edit->isVisible() || !edit->isEnabled() || edit->isReadOnly() || !edit->inputMask().isEmpty())
+                continue;
+            const bool hex = state.S(*name).Kind == TSettingKind::Hex;
+            vextest::typeInto(edit, hex ? QStringLiteral("1%1").arg(typed.size() % 8) : QStringLiteral("T%1").arg(typed.size()));
+            vextest::tabOut(edit);
+            typed.insert(*name, edit->text());
+        }
+    }
+    ASSERT_GT(typed.size(), 30) << QStringList(typed.keys()).join(" ").toStdString();
+    ASSERT_TRUE(builder->Save());
+    builder->parentWidget()->close();
+    open(path("All.VSW"));
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
+        auto *edit = builder->findChild<QLineEdit *>(it.key());
+        ASSERT_NE(edit, nullptr) << it.key().toStdString();
+        EXPECT_EQ(edit->text(), it.value()) << it.key().toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Tab in a memo moves on: a note needs no tab character, and the keyboard
+// reaches the controls after it.
+TEST_F(ScriptBuilderFormTest, TabLeavesEveryMemo)
+{
+    writeBase("Board.ZENO");
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[tsCustom]\r\nEnable=1\r\n"
+                                         "[tsSuccessMessage]\r\nEnable=1\r\n");
+    open(path("Line.VSW"));
+    const struct {
+        TBuilderControl page;
+        const char *memo;
+    } memos[] = {
+        {sbctl::tsConnection, "memNotes"},          {sbctl::tsConnection, "memConnectionNotes"},
+        {sbctl::tsConnection, "memDisconnectionNotes"}, {sbctl::tsCustom, "memScript"},
+        {sbctl::tsSuccessMessage, "memScriptMessage"},
+    };
+    for (const auto &row : memos) {
+        SCOPED_TRACE(row.memo);
+        builder->ShowPage(row.page);
+        auto *memo = builder->findChild<QPlainTextEdit *>(row.memo);
+        ASSERT_NE(memo, nullptr);
+        vextest::typeInto(memo, "note");
+        QTest::keyClick(memo, Qt::Key_Tab);
+        EXPECT_FALSE(memo->hasFocus());
+        EXPECT_EQ(memo->toPlainText(), "note");
+    }
+    EXPECT_EQ(builder->State().ReadNotes(sbctl::tsConnection), QStringList{"note"});
+    // An emptied memo holds no line.
+    builder->ShowPage(sbctl::tsConnection);
+    builder->memNotes->clear();
+    EXPECT_EQ(TVXIniFile(builder->State().WorkCopyFile()).ReadString("tsConnection Notes", "Count", ""), "0");
+    ASSERT_TRUE(builder->Save());
+    builder->parentWidget()->close();
+    open(path("Line.VSW"));
+    EXPECT_TRUE(builder->State().ReadNotes(sbctl::tsConnection).isEmpty());
+}
+
+// Ticking Auto shows the page's project buttons in the places kept for
+// them: nothing below moves, so a click lands where it was aimed.
+TEST_F(ScriptBuilderFormTest, TickingAutoMovesNothingOnItsPage)
+{
+    writeBase("Board.ZENO");
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[tsAutoProg2]\r\nEnable=1\r\n");
+    open(path("Line.VSW"));
+    for (const TAutoProgControls &controls : {AutoProgPage(1), AutoProgPage(2)}) {
+        SCOPED_TRACE(controls.Section);
+        builder->ShowPage(controls.Page);
+        QWidget *page = builder->pcWiz->currentWidget();
+        auto *box = builder->findChild<QCheckBox *>(controls.Auto);
+        ASSERT_NE(box, nullptr);
+        QMap<QString, QPoint> before;
+        for (TBuilderControl name : {controls.Auto, controls.ByName, controls.Description, controls.Fast, controls.Log})
+            before.insert(name, builder->findChild<QWidget *>(name)->mapTo(page, QPoint(0, 0)));
+        const bool was = box->isChecked();
+        ScriptBuilderWindowFixture::tick(box);
+        ASSERT_NE(box->isChecked(), was);
+        QTest::qWait(0);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(builder->findChild<QWidget *>(it.key())->mapTo(page, QPoint(0, 0)), it.value())
+                << it.key().toStdString();
+    }
+}
+
+// The Base Project page creates a base project or collection in the main
+// window, and opens them only once they are chosen; the console program,
+// the label templates and the inserted script are picked with Browse...
+// and kept relative to the builder project.
+TEST_F(ScriptBuilderFormTest, ThePagesPickAndCreateTheirFiles)
+{
+    vextest::writeFile(path("Line.VSW"), "[tsCustomExe]\r\nEnable=1\r\n[Custom Console]\r\nEnable=1\r\n"
+                                         "[tsZebra]\r\nEnable=1\r\n[Zebra Printer]\r\nEnable=1\r\nFail Enable=1\r\n"
+                                         "[tsInsertScript]\r\nEnable=1\r\n[Insert Script]\r\nEnabled=1\r\n");
+    open(path("Line.VSW"));
+    builder->ShowPage(sbctl::tsBase);
+    for (const char *name : {"sbtnOpenBase", "sbtnOpenCollection"}) {
+        auto *button = builder->findChild<QPushButton *>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->isEnabled()) << name << " with nothing chosen";
+    }
+    click(builder->findChild<QPushButton *>("sbtnNewBaseproject"));
+    click(builder->findChild<QPushButton *>("sbtnNewCollection"));
+    EXPECT_EQ(host.newKinds, (QList<int>{1, 0}));
+    vextest::ProjectSpec spec;
+    spec.uniqueId = "Board_1";
+    vextest::writeFile(path("Board.ZNC"), vextest::buildCollection({{1, 1}}, {vextest::buildProject(spec)}));
+    host.openAnswer = path("Board.ZNC");
+    click(builder->findChild<QPushButton *>("sbtnSelectCollection"));
+    EXPECT_TRUE(builder->findChild<QPushButton *>("sbtnOpenCollection")->isEnabled());
+
+    const struct {
+        TBuilderControl page, button;
+        const char *file, *section, *key;
+    } pickers[] = {
+        {sbctl::tsCustomExe, sbctl::btnBrowse, "tools/check", "Custom Console", "FileName"},
+        {sbctl::tsZebra, sbctl::btnBrowseTemplatePass, "labels/pass.txt", "Zebra Printer", "Template"},
+        {sbctl::tsZebra, sbctl::btnBrowseTemplateFail, "labels/fail.txt", "Zebra Printer", "Fail Template"},
+        {sbctl::tsInsertScript, sbctl::btnBrowseInsertScript, "more/extra.vsf", "Insert Script", "FileName"},
+    };
+    for (const auto &row : pickers) {
+        SCOPED_TRACE(row.button.Name);
+        vextest::writeFile(path(row.file), "x");
+        builder->ShowPage(row.page);
+        // On its page: a fuse frame has a button of that name too.
+        auto *button = builder->pcWiz->currentWidget()->findChild<QPushButton *>(row.button);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible() && button->isEnabled());
+        host.openAnswer = path(row.file);
+        click(button);
+        EXPECT_EQ(TVXIniFile(builder->State().WorkCopyFile()).ReadString(row.section, row.key, ""), row.file);
+    }
+    builder->ShowPage(sbctl::tsZebra);
+    vextest::saveSnapshot(builder->pcWiz->currentWidget(), "ScriptBuilder-zebra");
+    builder->ShowPage(sbctl::tsBase);
+    vextest::saveSnapshot(builder->pcWiz->currentWidget(), "ScriptBuilder-base");
+}
+
+} // namespace
+
+namespace {
+
+class ScriptBuilderSigmaTest : public ScriptBuilderWindowFixture {
+protected:
+    ScriptBuilderSigmaTest() : ScriptBuilderWindowFixture({"ZM5101"}, {1000, 700}) {}
+};
+
+// On a Sigma base the extra signature checks sit on the Base Project page
+// and the key pair on the Connection page, usable without the Special
+// Options task; the base project by signature sits beside its map.
+TEST_F(ScriptBuilderSigmaTest, TheSigmaOptionsAreOnTheirPagesWithoutSpecialOptions)
+{
+    vextest::writeFile(path("Z.ZENO"), "[Project Header]\r\nFile Name=Z\r\nTarget Prog=Zeno\r\n[Target]\r\n"
+                                       "Device Name=ZM5101\r\n");
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Z.ZENO\r\n");
+    builder = new TfScriptBuilder(&area, host, path("Line.VSW"));
+    QTest::qWait(0);
+    const struct {
+        TBuilderControl page, box;
+        const char *key;
+    } rows[] = {
+        {sbctl::tsBase, sbctl::chSigmaDebug, "Debug"},
+        {sbctl::tsConnection, sbctl::chGenerateS2KeyPair, "GenerateS2keyPair"},
+    };
+    ASSERT_FALSE(builder->State().S(sbctl::tsSpecialOptions).Shown);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.box.Name);
+        builder->ShowPage(row.page);
+        ASSERT_EQ(builder->pcWiz->currentWidget()->objectName(), QString(row.page));
+        auto *box = builder->pcWiz->currentWidget()->findChild<QCheckBox *>(row.box);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisible() && box->isEnabled());
+        tick(box);
+        EXPECT_EQ(TVXIniFile(builder->State().WorkCopyFile()).ReadString("Sigma", row.key, ""), "1");
+        vextest::saveSnapshot(builder->pcWiz->currentWidget(), QStringLiteral("ScriptBuilder-sigma-") + row.page);
+    }
+    builder->ShowPage(sbctl::tsCheckSignature);
+    QWidget *signature = builder->pcWiz->currentWidget();
+    EXPECT_NE(signature->findChild<QCheckBox *>(sbctl::chSetBaseProjBySig), nullptr);
+    EXPECT_NE(signature->findChild<TfProgSigFrame *>(), nullptr);
+    vextest::saveSnapshot(signature, "ScriptBuilder-read-signature");
 }
 
 } // namespace

@@ -254,6 +254,7 @@ bool TZenoScript::goAutoInit(int channel, NEW_CONFIG_IMAGE &image, const QString
         QString overrideMessage = message;
         if (!OverrideConfig(channel, image, overrideText, overrideMessage)) {
             reportProgrammerError(channel, QStringLiteral("Override Config Error -"), overrideMessage);
+            message = overrideMessage;
             return false;
         }
     }

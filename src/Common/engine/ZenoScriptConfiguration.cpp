@@ -103,9 +103,12 @@ bool TZenoScript::loadConfigFile(int channel, TScriptCommand code, char address,
     raiseWriteLimit(image, kelvo.DeviceFlashAlign);
     const QString overrideText = overrideField(line, fileName);
     if (!overrideText.isEmpty()) {
+        // A failed override is this line's failure, whatever the line before reported.
         QString overrideMessage = message;
-        if (!OverrideConfig(channel, image, overrideText, overrideMessage))
+        if (!OverrideConfig(channel, image, overrideText, overrideMessage)) {
+            message = overrideMessage;
             return false;
+        }
     }
     // The image is packed: its page words are read by value.
     const int flashAlign = kelvo.DeviceFlashAlign;

@@ -58,6 +58,9 @@ public:
     // The shared change handler: stores the sender's key, applies its row's
     // rules and writes the work copy through.
     void edChange(TBuilderControl sender);
+    // Whether the control stores what the user types or sets in it; an edit
+    // filled only by its picker does not, and its page shows it read-only.
+    bool TakesTypedText(TBuilderControl name) const;
     // A picker button chose the value of an edit: stored as chosen.
     bool SetPickedValue(TBuilderControl name, const QString &text);
     // A task was ticked or cleared (Checked of the task is the new tick).

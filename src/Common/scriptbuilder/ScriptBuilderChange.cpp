@@ -14,7 +14,8 @@
 
 namespace {
 
-// Edits that change only through their picker buttons: typing stores nothing.
+// Edits that change only through their picker buttons or the Update
+// button: the page shows them read-only.
 const QList<TBuilderControl> kPickerOnly = {sbctl::edJoinTable,        sbctl::edSetMUXChannel,
                                             sbctl::edNVRDatabase,      sbctl::edLockPasswordViaDatabase,
                                             sbctl::edCustomConsole,
@@ -34,6 +35,12 @@ int autoProgPage(TBuilderControl sender, const QString &section)
 }
 
 } // namespace
+
+bool TScriptBuilder::TakesTypedText(TBuilderControl name) const
+{
+    const TSettingEntry &entry = S(name);
+    return !entry.Key.isEmpty() && entry.StoreAs != TStoreAs::None && !kPickerOnly.contains(name);
+}
 
 bool TScriptBuilder::storeEntry(TBuilderControl name)
 {
@@ -66,7 +73,7 @@ void TScriptBuilder::edChange(TBuilderControl sender)
     } else if (sender == sbctl::heBarcodeRangeFrom || sender == sbctl::heBarcodeRangeTo) {
         entry.Text = QStringLiteral("0x") + QStringLiteral("%1").arg(quint64(entry.Number), 12, 16, QLatin1Char('0')).toUpper();
         FWorkFile->WriteString(entry.Section, entry.Key, entry.Text);
-    } else if (entry.StoreAs != TStoreAs::None && !kPickerOnly.contains(sender)) {
+    } else if (TakesTypedText(sender)) {
         storeEntry(sender);
     }
     applyRules(sender, section);
@@ -217,11 +224,13 @@ bool TScriptBuilder::WriteNotes(const QString &name, const QStringList &lines)
 {
     if (FUpdating || !FWorkFile)
         return false;
-    Notes.insert(name, lines);
+    // An emptied memo holds no line, not one empty line.
+    const QStringList kept = lines.size() == 1 && lines.first().isEmpty() ? QStringList() : lines;
+    Notes.insert(name, kept);
     const QString section = name + QStringLiteral(" Notes");
-    FWorkFile->WriteInteger(section, QStringLiteral("Count"), int(lines.size()));
-    for (int i = 0; i < lines.size(); ++i)
-        FWorkFile->WriteString(section, QString::number(i), lines[i]);
+    FWorkFile->WriteInteger(section, QStringLiteral("Count"), int(kept.size()));
+    for (int i = 0; i < kept.size(); ++i)
+        FWorkFile->WriteString(section, QString::number(i), kept[i]);
     return flush();
 }
 

@@ -159,6 +159,14 @@ bool TScriptBuilderChoices::ChoosePasswordFile(const QString &file)
     return m_builder.SetPickedValue(sbctl::edLockDeviceFile, QFileInfo(resolved).absoluteFilePath());
 }
 
+bool TScriptBuilderChoices::ChooseProjectFile(TBuilderControl edit, const QString &file)
+{
+    if (file.isEmpty())
+        return false;
+    const QString full = QFileInfo(platform::resolveFileName(file)).absoluteFilePath();
+    return m_builder.SetPickedValue(edit, QDir(m_builder.FProjectFolder).relativeFilePath(full));
+}
+
 bool TScriptBuilderChoices::ChooseMainTable(const QString &table)
 {
     Tdm *dm = m_host.DataModule();

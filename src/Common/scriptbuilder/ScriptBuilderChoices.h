@@ -33,6 +33,9 @@ public:
     // The lock password file picked on the Access Locked Device page, kept
     // with its full path; false after "Invalid File Type" when it is missing.
     bool ChoosePasswordFile(const QString &file);
+    // A file picked for the console program, a label template or the
+    // inserted script: stored relative to the builder project's folder.
+    bool ChooseProjectFile(TBuilderControl edit, const QString &file);
     // A project of the collection for the button's edit; Run Target's name
     // is also stored under its own key.
     bool ChooseProject(const QString &button, const QString &project);

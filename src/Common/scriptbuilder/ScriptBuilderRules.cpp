@@ -287,6 +287,7 @@ void TScriptBuilder::CalibrationByteClick(std::optional<TBuilderControl> sender)
     }
     S(sbctl::edOscCalAddress1).Number = address.Number + 1;
     S(sbctl::edOscCalAddress1).Shown = flash;
+    S(sbctl::edOscCalAddress1).Enabled = write;
 }
 
 int TScriptBuilder::GetMaxFlashSizeChecksum() const

@@ -21,6 +21,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QString kHeader = QStringLiteral("Project Header");
@@ -208,11 +210,9 @@ void TScriptBuilder::UpdateDevicePanel()
     }
     CalibrationByteClick();
 
+    // An entry counts as calibrated when any of its calibration bytes is non-zero.
     auto calibrated = [](const TOscCalInfo &entry) {
-        for (quint8 byte : entry.OscCal)
-            if (byte != 0 && byte != 0xFF)
-                return true;
-        return false;
+        return std::ranges::any_of(entry.OscCal, [](quint8 byte) { return byte != 0; });
     };
     if (calibrated(d.OscCalInfo[0])) {
         QStringList items;

@@ -8,6 +8,7 @@
 #include "Common/project/FuseFrame.h"
 #include "Common/scriptbuilder/ScriptBuilder.h"
 #include "Common/scriptbuilder/ScriptGenerator.h"
+#include "components/CommaText.h"
 #include "platform/FileResolver.h"
 #include "platform/TextTrim.h"
 
@@ -232,7 +233,8 @@ void TTaskSections::addAccessLockedDevice()
                 g.Fail(q("Page '") + g.Caption(page) + q("', control edLockDeviceFile: the password file '") + file
                            + q("' does not exist.\nPlease choose it with '...' and compile again."),
                        page);
-            password = q("ATXM_PASSFILE=") + file;
+            // The override is a comma text: a blank or comma in the path would split the item.
+            password = CommaText({q("ATXM_PASSFILE=") + file});
         }
         g.Add(override + q(" #,ATXM_FLAGS1=1,") + password);
         break;

@@ -217,6 +217,8 @@ void TfScriptBuilder::buildLayout()
     memNotes = new QPlainTextEdit;
     memNotes->setObjectName(QStringLiteral("memNotes"));
     memNotes->setMaximumHeight(70);
+    // A note needs no tab character: Tab moves on to the next control.
+    memNotes->setTabChangesFocus(true);
     labNotes->setBuddy(memNotes);
     connect(memNotes, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_filling)
@@ -420,10 +422,15 @@ void TfScriptBuilder::actBuildExecute()
                     base->Frame->pcWiz->setCurrentWidget(page);
         return;
     }
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    const bool maximised = sub && sub->isMaximized();
     TScriptGenerator generator(*m_state, *this);
     m_compiling = true;
     generator.actBuildExecute();
     m_compiling = false;
+    // The collection's window may have taken the area framed: a maximised builder comes back maximised.
+    if (maximised && !sub->isMaximized())
+        sub->showMaximized();
     Refresh();
 }
 

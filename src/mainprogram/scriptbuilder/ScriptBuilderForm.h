@@ -99,7 +99,13 @@ private:
 
     void addPickers(TBuilderControl page, QBoxLayout *layout);
     void refreshPickers();
-    void addPasswordFilePicker(QBoxLayout *layout);
+    // A button that picks a file for an edit of a page, beside that edit.
+    struct TFilePicker {
+        TBuilderControl Page, Edit, Button;
+        const char *Caption, *Title, *Filter, *Extension;
+    };
+    static const TFilePicker kFilePickers[];
+    void addFilePicker(QBoxLayout *layout, const TFilePicker &picker);
     void addPageMemos(TBuilderControl page, QBoxLayout *layout);
     void readPageNotes(const QString &page);
     void addPagePanels(TBuilderControl page, QBoxLayout *layout);

@@ -45,7 +45,7 @@ const QList<TPageSections> &pageSections()
         {sbctl::tsCheckSignature, {"Check JTAG ID"}},
         {sbctl::tsChipErase, {"Chip Erase"}},
         {sbctl::tsChipErase2, {"Chip Erase 2"}},
-        {sbctl::tsSpecialOptions, {"Calibration Byte", "Sigma"}},
+        {sbctl::tsSpecialOptions, {"Calibration Byte"}},
         {sbctl::tsPowerCycle1, {"Power Cycle 1", "Check Signature 1", "Check JTAG ID 1"}},
         {sbctl::tsPowerCycle2, {"Power Cycle 2", "Check Signature 2", "Check JTAG ID 2"}},
         {sbctl::tsPowerCycle3, {"Power Cycle 3", "Check Signature 3", "Check JTAG ID 3"}},
@@ -112,6 +112,12 @@ constexpr TPlacedControl kPlaced[] = {
     {sbctl::coValidateRead, sbctl::tsValidateReadData},
     {sbctl::edOscCalAddress1, sbctl::tsSpecialOptions},
     {sbctl::cbOscillatorFrequencies, sbctl::tsSpecialOptions},
+    // The Sigma options sit where they act: the extra signature checks with
+    // the base project, the key pair with the connection; the base project by
+    // signature beside its signature map.
+    {sbctl::chSigmaDebug, sbctl::tsBase},
+    {sbctl::chGenerateS2KeyPair, sbctl::tsConnection},
+    {sbctl::chSetBaseProjBySig, sbctl::tsCheckSignature},
 };
 
 } // namespace
@@ -222,6 +228,7 @@ QWidget *TScriptBuilderPages::control(TBuilderControl name)
     if (name == sbctl::memScript) {
         // The custom commands, coloured as the script editor colours them.
         auto *memo = new TColorMemo;
+        memo->setTabChangesFocus(true);
         TVextron::SetHighlightList(memo->ColorRules());
         QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [this, memo] {
             if (m_refreshing)
@@ -238,6 +245,7 @@ QWidget *TScriptBuilderPages::control(TBuilderControl name)
     }
     if (name == sbctl::memScriptMessage) {
         auto *memo = new QPlainTextEdit;
+        memo->setTabChangesFocus(true);
         QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [this, memo] {
             if (m_refreshing)
                 return;
@@ -329,6 +337,8 @@ QWidget *TScriptBuilderPages::control(TBuilderControl name)
     }
     case TSettingKind::Hex: {
         auto *hex = new QLineEdit;
+        // The second calibration address follows the first: shown, not typed.
+        hex->setReadOnly(name == sbctl::edOscCalAddress1);
         QObject::connect(hex, &QLineEdit::editingFinished, hex, [this, hex, name] {
             bool ok = false;
             const qint64 value = hex->text().toLongLong(&ok, 16);
@@ -348,8 +358,8 @@ QWidget *TScriptBuilderPages::control(TBuilderControl name)
     default: {
         auto *edit = new QLineEdit;
         edit->setInputMask(entry.Mask);
-        // Texts without a key of their own are shown, not edited.
-        edit->setReadOnly(entry.Key.isEmpty());
+        // Texts without a key of their own, and those only a picker fills, are shown, not edited.
+        edit->setReadOnly(!m_state.TakesTypedText(name));
         if (name == sbctl::heLockPassword)
             new TMaskUnlessFocused(edit);
         QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, edit, name] {

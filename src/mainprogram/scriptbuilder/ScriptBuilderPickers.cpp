@@ -1,12 +1,14 @@
 // The builder window's pickers: the base project and collection on the
-// Base Project page, the projects of the collection, the database fields
-// and the lock password file. The dialogs are shown here; what was picked goes to
-// TScriptBuilderChoices.
+// Base Project page (and new ones made in the main window), the projects of
+// the collection, the database fields, and the files beside their edits
+// (lock password file, console program, label templates, inserted script).
+// The dialogs are shown here; what was picked goes to TScriptBuilderChoices.
 #include "mainprogram/scriptbuilder/ScriptBuilderForm.h"
 
 #include "Common/database/DataModule.h"
 #include "Common/forms/SelectProject.h"
 #include "Common/scriptbuilder/ScriptBuilderChoices.h"
+#include "mainprogram/core/DocumentKinds.h"
 #include "mainprogram/core/MainWindowHost.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderDatabasePage.h"
 #include "mainprogram/scriptbuilder/ScriptBuilderMapPage.h"
@@ -15,6 +17,7 @@
 #include "platform/FileResolver.h"
 
 #include <QBoxLayout>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -28,6 +31,10 @@ QPushButton *pickerButton(const QString &name, const QString &caption, const QSt
     auto *button = new QPushButton(caption);
     button->setObjectName(name);
     button->setToolTip(hint);
+    // A button the rules hide keeps its place, so the controls below never move.
+    QSizePolicy policy = button->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    button->setSizePolicy(policy);
     return button;
 }
 
@@ -36,7 +43,27 @@ bool existing(const QString &file)
     return !file.isEmpty() && QFileInfo(platform::resolveFileName(file)).isFile();
 }
 
+QPushButton *lastButton(QBoxLayout *row)
+{
+    return qobject_cast<QPushButton *>(row->itemAt(row->count() - 1)->widget());
+}
+
 } // namespace
+
+// The file pickers beside their edits. Programs on this system carry no
+// extension, so the console program's dialog also lists all files.
+const TfScriptBuilder::TFilePicker TfScriptBuilder::kFilePickers[] = {
+    {sbctl::tsAccessLockedDevice, sbctl::edLockDeviceFile, sbctl::sbtnLockDeviceFile, "...", "Select a Binary File",
+     "Binary Files (*.bin)|*.bin|All files (*.*)|*.*", "BIN"},
+    {sbctl::tsCustomExe, sbctl::edCustomConsole, sbctl::btnBrowse, "&Browse...", "Select a Console Application",
+     "Console Applications(*.EXE)|*.EXE|All files (*)|*", "EXE"},
+    {sbctl::tsZebra, sbctl::edLabelTemplatePass, sbctl::btnBrowseTemplatePass, "Browse...",
+     "Select a Zebra Printer Template Text file", "Text Files (*.TXT)|*.TXT", "TXT"},
+    {sbctl::tsZebra, sbctl::edLabelTemplateFail, sbctl::btnBrowseTemplateFail, "Browse...",
+     "Select a Zebra Printer Template Text file", "Text Files (*.TXT)|*.TXT", "TXT"},
+    {sbctl::tsInsertScript, sbctl::edInsertScript, sbctl::btnBrowseInsertScript, "Browse...",
+     "Select an Vextron Script File", "Vextron Script File(*.VSF)|*.VSF", "VSF"},
+};
 
 void TfScriptBuilder::addPickers(TBuilderControl page, QBoxLayout *layout)
 {
@@ -62,14 +89,21 @@ void TfScriptBuilder::addPickers(TBuilderControl page, QBoxLayout *layout)
             if (existing(m_state->FBaseProjectFile))
                 m_host.OpenFile(m_state->FBaseProjectFile);
         });
+        m_pickers.append({lastButton(row), sbctl::sbtnOpenBase});
+        add(QStringLiteral("sbtnNewBaseproject"), QStringLiteral("New base project"),
+            QStringLiteral("Create a new base project"), [this] { m_host.NewFile(DocumentKinds::ProjectSource); });
         add(sbctl::sbtnOpenCollection, QStringLiteral("Open collection"), QStringLiteral("Open base collection"),
             [this] {
                 if (existing(m_state->FBaseCollectionFile))
                     m_host.OpenFile(m_state->FBaseCollectionFile);
             });
+        m_pickers.append({lastButton(row), sbctl::sbtnOpenCollection});
+        add(QStringLiteral("sbtnNewCollection"), QStringLiteral("New collection"),
+            QStringLiteral("Create a new base collection"), [this] { m_host.NewFile(DocumentKinds::Collection); });
     }
-    if (page == sbctl::tsAccessLockedDevice)
-        addPasswordFilePicker(layout);
+    for (const TFilePicker &picker : kFilePickers)
+        if (picker.Page == page)
+            addFilePicker(layout, picker);
     // A picker button sits on the page of the edit it fills.
     auto editOnPage = [this, &page](const QString &button) -> std::optional<TBuilderControl> {
         const std::optional<TBuilderControl> edit = TScriptBuilderChoices::EditOf(button);
@@ -78,8 +112,7 @@ void TfScriptBuilder::addPickers(TBuilderControl page, QBoxLayout *layout)
         return std::nullopt;
     };
     auto followRules = [this, &row](const QString &button, TBuilderControl edit) {
-        auto *widget = qobject_cast<QPushButton *>(row->itemAt(row->count() - 1)->widget());
-        m_pickers.append({widget, m_state->Controls.Find(button).value_or(edit)});
+        m_pickers.append({lastButton(row), m_state->Controls.Find(button).value_or(edit)});
     };
     for (const QString &button : TScriptBuilderChoices::ProjectButtons())
         if (const std::optional<TBuilderControl> edit = editOnPage(button)) {
@@ -101,30 +134,37 @@ void TfScriptBuilder::addPickers(TBuilderControl page, QBoxLayout *layout)
     layout->insertLayout(0, row);
 }
 
-// "..." beside the password file's edit.
-void TfScriptBuilder::addPasswordFilePicker(QBoxLayout *layout)
+// A file picker's button beside the edit it fills.
+void TfScriptBuilder::addFilePicker(QBoxLayout *layout, const TFilePicker &picker)
 {
-    auto *edit = layout->parentWidget()->findChild<QLineEdit *>(sbctl::edLockDeviceFile);
+    auto *edit = layout->parentWidget()->findChild<QLineEdit *>(picker.Edit);
     QFormLayout *form = nullptr;
     int at = -1;
     QFormLayout::ItemRole role{};
-    for (QFormLayout *candidate : layout->findChildren<QFormLayout *>())
+    // The edit may sit in a group's box, whose form is that box's own.
+    for (QFormLayout *candidate : layout->parentWidget()->findChildren<QFormLayout *>())
         if (candidate->getWidgetPosition(edit, &at, &role), at >= 0) {
             form = candidate;
             break;
         }
     if (!form)
         return;
-    QPushButton *button = pickerButton(sbctl::sbtnLockDeviceFile, QStringLiteral("..."),
-                                       QStringLiteral("Select a Binary File"));
-    connect(button, &QPushButton::clicked, this, [this] {
+    QPushButton *button = pickerButton(picker.Button, QLatin1String(picker.Caption), QLatin1String(picker.Title));
+    connect(button, &QPushButton::clicked, this, [this, &picker] {
         if (m_state->FReadOnly)
             return;
-        const QString file = m_host.ChooseFileToOpen(
-            QStringLiteral("Select a Binary File"), QStringLiteral("Binary Files (*.bin)|*.bin|All files (*.*)|*.*"),
-            QStringLiteral("BIN"), m_state->FProjectFolder);
-        if (!file.isEmpty())
-            TScriptBuilderChoices(*m_state, *this).ChoosePasswordFile(file);
+        // A relative file starts the dialog in its own folder.
+        const QString current = m_state->S(picker.Edit).Text;
+        const QString folder =
+            current.isEmpty() ? m_state->FProjectFolder
+                              : QFileInfo(QDir(m_state->FProjectFolder), current).absolutePath();
+        const QString file = m_host.ChooseFileToOpen(QLatin1String(picker.Title), QLatin1String(picker.Filter),
+                                                     QLatin1String(picker.Extension), folder);
+        if (!file.isEmpty()) {
+            TScriptBuilderChoices choices(*m_state, *this);
+            picker.Edit == sbctl::edLockDeviceFile ? choices.ChoosePasswordFile(file)
+                                                   : choices.ChooseProjectFile(picker.Edit, file);
+        }
         Refresh();
     });
     const QFormLayout::TakeRowResult taken = form->takeRow(at);
@@ -134,7 +174,7 @@ void TfScriptBuilder::addPasswordFilePicker(QBoxLayout *layout)
     form->insertRow(at, taken.labelItem ? taken.labelItem->widget() : nullptr, row);
     delete taken.labelItem;
     delete taken.fieldItem;
-    m_pickers.append({button, sbctl::sbtnLockDeviceFile});
+    m_pickers.append({button, picker.Button});
 }
 
 void TfScriptBuilder::refreshPickers()
@@ -161,9 +201,6 @@ void TfScriptBuilder::addPagePanels(TBuilderControl page, QBoxLayout *layout)
     } else if (page == sbctl::tsDatabase) {
         panDatabase = new TScriptBuilderDatabasePage(*m_state, *this, m_host, [this] { Refresh(); });
         layout->insertWidget(0, panDatabase);
-        // The main table is taken through Browse... alone, once it passed its check.
-        if (auto *mainTable = layout->parentWidget()->findChild<QLineEdit *>(sbctl::edMainTable))
-            mainTable->setReadOnly(true);
     }
 }
 

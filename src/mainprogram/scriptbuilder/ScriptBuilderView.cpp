@@ -248,6 +248,7 @@ void TfScriptBuilder::addPageMemos(TBuilderControl page, QBoxLayout *layout)
         auto *edit = new QPlainTextEdit;
         edit->setObjectName(QLatin1String(def.Name));
         edit->setMaximumHeight(70);
+        edit->setTabChangesFocus(true);
         label->setBuddy(edit);
         const QString notes = QLatin1String(def.Notes);
         connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, notes] {

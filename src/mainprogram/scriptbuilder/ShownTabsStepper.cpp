@@ -26,8 +26,10 @@ TShownTabsStepper::TShownTabsStepper(QTabWidget *tabs, QWidget *window, std::fun
         button->installEventFilter(this);
     }
     connect(tabs, &QTabWidget::currentChanged, this, &TShownTabsStepper::updateArrows);
+    // Back as Shift+Tab: X delivers Ctrl+Shift+Tab as Tab or as Backtab by
+    // its key map, and a Backtab that finds no shortcut is tried as Shift+Tab.
     for (const auto &[keys, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
-                                     std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1}}) {
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}}) {
         auto *shortcut = new QShortcut(keys, window, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, step] {
             if (m_active())

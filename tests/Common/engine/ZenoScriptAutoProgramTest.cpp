@@ -308,6 +308,7 @@ TEST_F(AutoProgramTest, GoAutoInitAppliesItsOverrideAndReportsATimeout)
 
     EXPECT_FALSE(run(QStringLiteral("GOAUTOINIT #OVR.PRJ#ATXM_PASSFILE=NOFILE.BIN")));
     EXPECT_TRUE(events.last().startsWith(QLatin1String("Override Config Error -Failed to find File ")));
+    EXPECT_EQ(message, QStringLiteral("Failed to find File NOFILE.BIN")) << "the line's own failure";
 
     // No reply: the time-out named is the link's own, not the raised one.
     platform::TestClock clock(1000);

@@ -91,6 +91,42 @@ TEST_P(GeneratorOnSim, WrongSignatureFailsTheCycle)
     EXPECT_EQ(field(QStringLiteral("ProgStatus"), QStringLiteral("System_Error")), QStringLiteral("4025")) << where();
 }
 
+// The lock password file is read when the line runs, wherever it lies; a
+// file too short for the password fails the cycle with that reason.
+TEST_P(GeneratorOnSim, ThePasswordFileOfALockedDeviceReachesTheEngineWhole)
+{
+    const struct {
+        const char *folder;
+        QByteArray password;
+        bool passes;
+    } rows[] = {
+        {"keys", "12345678", true},
+        {"line one", "12345678", true},
+        {"line, two", "12345678", true},
+        {"line one", "123", false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.folder);
+        const QString file = scriptFolder() + u'/' + QLatin1String(row.folder) + QStringLiteral("/pw.bin");
+        vextest::writeFile(file, row.password);
+        kelvo.FailDisconnected = false;
+        compile(QStringLiteral("[Connection]\r\nRadio=4\r\n[tsAccessLockedDevice]\r\nEnable=1\r\n"
+                               "[Lock Device]\r\nOperation=1\r\nPassword Option=2\r\nPassword File=")
+                + file + QStringLiteral("\r\n"));
+        runCycle();
+        if (row.passes) {
+            EXPECT_TRUE(finished()) << where();
+            EXPECT_FALSE(kelvo.FailDisconnected) << where();
+        } else {
+            EXPECT_TRUE(kelvo.FailDisconnected) << where();
+            EXPECT_EQ(field(QStringLiteral("ProgStatus"), QStringLiteral("Status")), QStringLiteral("FAIL"));
+            EXPECT_TRUE(field(QStringLiteral("ProgStatus"), QStringLiteral("Error_Message"))
+                            .startsWith(QLatin1String("Failed to read 8 password bytes from File ")))
+                << where();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GeneratorOnSim,
                          ::testing::Values(vextest::DatabaseEngine::SQLite, vextest::DatabaseEngine::PostgreSQL),
                          vextest::engineName);

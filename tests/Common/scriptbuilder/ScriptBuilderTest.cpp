@@ -727,10 +727,16 @@ TEST_F(ScriptBuilderTest, WritingTheCalibrationByteToFlashProposesTheOscillators
 {
     TScriptBuilder &b = openOnDevice(QStringLiteral("FixOscCal"));
     ASSERT_FALSE(b.S(sbctl::cbOscillatorFrequencies).Items.isEmpty());
+    // Both addresses wait for the calibration byte to be read and written back.
+    b.S(sbctl::radCalibrationByteWriteFlash).Checked = true;
+    b.edChange(sbctl::radCalibrationByteWriteFlash);
+    EXPECT_FALSE(b.S(sbctl::edOscCalAddress0).Enabled);
+    EXPECT_FALSE(b.S(sbctl::edOscCalAddress1).Enabled);
     for (TBuilderControl name : {sbctl::chReadCalibrationByte, sbctl::chWriteCalibBacktoDevice}) {
         b.S(name).Checked = true;
         b.edChange(name);
     }
+    EXPECT_TRUE(b.S(sbctl::edOscCalAddress1).Enabled);
     b.S(sbctl::radCalibrationByteWriteFlash).Checked = false;
     b.S(sbctl::radCalibrationByteWriteEeprom).Checked = true;
     b.edChange(sbctl::radCalibrationByteWriteEeprom);
@@ -746,6 +752,17 @@ TEST_F(ScriptBuilderTest, WritingTheCalibrationByteToFlashProposesTheOscillators
     EXPECT_TRUE(b.S(sbctl::edOscCalAddress1).Shown);
     EXPECT_EQ(read("Dev.VS~", "Calibration Byte", "Write To"), "16382");
     EXPECT_EQ(read("Dev.VS~", "Calibration Byte", "Write To Flash"), "1");
+}
+
+// The shipped AVRs list their 8 MHz oscillator, whose calibration bytes
+// are all set; a device whose first entry holds only zero bytes keeps the list.
+TEST_F(ScriptBuilderTest, OscillatorsWithAnyNonZeroCalibrationByteAreListed)
+{
+    TScriptBuilder &avr = openOnDevice(QStringLiteral("ATmega328P"));
+    EXPECT_EQ(avr.FDevice->OscCalInfo[0].OscCal, (std::array<quint8, 4>{0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(avr.S(sbctl::cbOscillatorFrequencies).Items, QStringList{"8.000000 MHz"});
+    TScriptBuilder &zwave = openOnDevice(QStringLiteral("ZM5101"));
+    EXPECT_TRUE(zwave.S(sbctl::cbOscillatorFrequencies).Items.isEmpty());
 }
 
 } // namespace

@@ -7,10 +7,12 @@
 #include "Common/datamap/DataFrame.h"
 #include "Common/engine/ScriptEdit.h"
 #include "Common/project/ProgSigFrame.h"
+#include "Common/scriptbuilder/ScriptBuilderTasks.h"
 #include "platform/VXInifiles.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QMap>
 
 #include <unistd.h>
 
@@ -753,4 +755,116 @@ TEST_F(GeneratorTest, UseMapFileWithoutTheMapWarnsInTheCompileReport)
     open();
     EXPECT_TRUE(generator->actBuildExecute());
     EXPECT_EQ(host.Messages.last().Type, mtInformation);
+}
+
+// Every control of every page set away from its default, then saved and
+// reopened: each comes back as it was, and the reopened project compiles to
+// the same script. Edits filled by their pickers take the picker's way.
+TEST_F(GeneratorTest, EverySettingComesBackFromTheSavedProjectAndCompilesTheSame)
+{
+    QString tasks;
+    for (const TScriptTaskDef &task : ScriptTasks())
+        tasks += QStringLiteral("[%1]\r\nEnable=1\r\n").arg(QString(task.Page));
+    TScriptBuilder &b = open(tasks);
+    const QString passwordFile = path(QStringLiteral("keys/pw.bin"));
+    vextest::writeFile(passwordFile, "12345678");
+    // Values the compile takes from these edits, where any other would be refused.
+    const QMap<QString, QString> texts = {
+        {sbctl::edPromptBarcodeFormat, "<%s>"},  {sbctl::edLockDeviceFile, passwordFile},
+        {sbctl::edMainTable, "ProgStatus"},      {sbctl::heLockPassword, "0x0011223344556677"},
+        {sbctl::edJoinTable, "Units"},
+        {sbctl::edAutoProgProj1, "Board_1"},     {sbctl::edAutoProgProj2, "Board_1"},
+        {sbctl::edAutoProgProj3, "Board_1"},     {sbctl::edAutoProgProjTargetRun, "Board_1"},
+    };
+    int n = 0;
+    QStringList set;
+    for (TBuilderControl name : b.Controls.names()) {
+        TSettingEntry &e = b.S(name);
+        const TRadioGroupDef *group = RadioGroupOf(name);
+        if (e.Key.isEmpty() && !group)
+            continue;
+        ++n;
+        switch (e.Kind) {
+        case TSettingKind::Check:
+            e.Checked = !e.Checked;
+            break;
+        case TSettingKind::Radio:
+            // The last button of each group.
+            if (group->Radios.last() != name)
+                continue;
+            for (TBuilderControl other : group->Radios)
+                b.S(other).Checked = other == name;
+            break;
+        case TSettingKind::Spin:
+            e.SetValue(e.Value == e.Minimum + 1 ? e.Minimum + 2 : e.Minimum + 1);
+            break;
+        case TSettingKind::Hex:
+            e.SetNumber(e.Number + 2);
+            break;
+        case TSettingKind::Combo:
+            if (e.Items.size() > 1)
+                e.Select(e.ItemIndex == 1 ? 0 : 1);
+            else
+                e.Text = QStringLiteral("STATE%1").arg(n);
+            break;
+        default:
+            // The two memos take their lines below.
+            if (name != sbctl::memScript && name != sbctl::memScriptMessage)
+                e.Text = texts.value(name, QStringLiteral("ProgStatus.Field%1").arg(n));
+            break;
+        }
+        set << name;
+        if (name == sbctl::memScript)
+            ASSERT_TRUE(b.SetCustomCommands({"Wait State=PASS", "ShowMessage #Done"}));
+        else if (name == sbctl::memScriptMessage)
+            ASSERT_TRUE(b.SetSuccessMessage("Board done\nNext one"));
+        else if (b.TakesTypedText(name) || e.Kind != TSettingKind::Edit)
+            b.edChange(name);
+        else
+            ASSERT_TRUE(b.SetPickedValue(name, e.Text)) << name.Name;
+    }
+    ASSERT_GT(set.size(), 200);
+    ASSERT_TRUE(b.WriteNotes(QString(sbctl::tsZebra), {"Label", "second line"}));
+    ASSERT_TRUE(generator->actBuildExecute()) << host.LastMessage().toStdString();
+    const QStringList before = stored();
+    struct Shown {
+        bool Checked;
+        double Value;
+        qint64 Number;
+        QString Text;
+        QStringList Items;
+    };
+    QMap<QString, Shown> values;
+    for (const QString &name : set) {
+        const TSettingEntry &e = b.S(*b.Controls.Find(name));
+        // A list is stored by its selection: its index, or its text for one that takes a text of its own.
+        values.insert(name, {e.Checked, e.Value, e.Number, e.Text,
+                             e.Kind == TSettingKind::Combo ? QStringList() : e.Items});
+    }
+    ASSERT_TRUE(b.Save());
+
+    generator.reset();
+    builder = std::make_unique<TScriptBuilder>(host);
+    builder->Open(path(QStringLiteral("Board.VSW")));
+    generator = std::make_unique<TScriptGenerator>(*builder, host);
+    for (const QString &name : set) {
+        const TSettingEntry &e = builder->S(*builder->Controls.Find(name));
+        const Shown &was = values[name];
+        EXPECT_EQ(e.Checked, was.Checked) << name.toStdString();
+        EXPECT_EQ(e.Value, was.Value) << name.toStdString();
+        EXPECT_EQ(e.Number, was.Number) << name.toStdString();
+        EXPECT_EQ(e.Text, was.Text) << name.toStdString();
+        if (e.Kind != TSettingKind::Combo)
+            EXPECT_EQ(e.Items, was.Items) << name.toStdString();
+    }
+    EXPECT_EQ(builder->ReadNotes(QString(sbctl::tsZebra)), (QStringList{"Label", "second line"}));
+    ASSERT_TRUE(generator->actBuildExecute()) << host.LastMessage().toStdString();
+    // The same lines but for the header's time of the compile and the checksum over it.
+    auto withoutStamp = [](QStringList lines) {
+        lines.removeIf([](const QString &line) {
+            return line.startsWith(QLatin1String(";VSFHeader|")) || line.startsWith(QLatin1String("CRC "));
+        });
+        return lines;
+    };
+    EXPECT_EQ(withoutStamp(stored()), withoutStamp(before));
 }
