@@ -189,21 +189,6 @@ TEST_F(ProgrammerMenuTest, TheTextModeBoxOffersItsWaysOn)
     EXPECT_EQ(pressed, (QStringList{"btnBinaryMode: binary", "terminal", "btnTerminalEm: text"}));
 }
 
-TEST_F(ProgrammerMenuTest, APortListRefreshKeepsAChoiceThatIsStillThere)
-{
-    QComboBox box;
-    RefreshPortList(window->State(), box);
-    box.setCurrentText(QStringLiteral("COM%1").arg(kCom));
-    ASSERT_EQ(box.currentText(), QStringLiteral("COM%1").arg(kCom));
-    ASSERT_TRUE(tools().WriteString("Ports", "COM26", sim.portPath()));
-    RefreshPortList(window->State(), box);
-    EXPECT_EQ(box.currentText(), QStringLiteral("COM%1").arg(kCom));
-    EXPECT_NE(box.findText("COM26"), -1);
-    ASSERT_TRUE(tools().DeleteKey("Ports", QStringLiteral("COM%1").arg(kCom)));
-    RefreshPortList(window->State(), box);
-    EXPECT_EQ(box.currentIndex(), box.findText(QStringLiteral("COM%1").arg(kCom)));
-}
-
 TEST_F(ProgrammerMenuTest, SetupOpensOnCommunicationsAndTellsTheSuiteWindows)
 {
     int closed = 0;

@@ -14,7 +14,6 @@
 #include "mainprogram/mainwindow/DocumentWindows.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -173,16 +172,6 @@ void DetectProgrammers(TVextron &state, QWidget *owner)
             type = search.Search().FirstProgType;
     }
     commands.StoreDetectedProgrammer(address, type);
-}
-
-void RefreshPortList(TVextron &state, QComboBox &box)
-{
-    WaitCursor wait;
-    const QString chosen = box.currentText();
-    state.RefreshPortList();
-    box.clear();
-    box.addItems(state.PortList);
-    box.setCurrentIndex(box.findText(chosen));
 }
 
 void RegisterProgrammerMenu()

@@ -9,17 +9,12 @@
 
 #include <functional>
 
-class QComboBox;
 class QWidget;
 class TVextron;
 
 // Searches the line for programmers and keeps the one chosen (node address
 // on channel 0 and in the settings, its type as the default programmer).
 void DetectProgrammers(TVextron &state, QWidget *owner);
-
-// Reads the port list again into box, keeping the chosen port while it is
-// still there (none is chosen when it has gone).
-void RefreshPortList(TVextron &state, QComboBox &box);
 
 // The option panel the box after switching to text mode shows under its
 // text; chosen gets the option of the button pressed. The caller owns it.
