@@ -480,6 +480,39 @@ TEST_F(VexuploadFormTest, UploadVerifyOnlyAndBackupOfOneProgrammer)
     EXPECT_EQ(cmpFiles(backupFile, collection, 16384), 0);
 }
 
+// The title bar's X during an upload asks Cancel's question; stopped, the
+// page says what the store holds.
+TEST_F(VexuploadFormTest, CloseDuringAnUploadAsksToStopAndTheStopNamesTheEmptyStore)
+{
+    startLine({0});
+    open({collection, QStringLiteral("/ADDRESS0=0")});
+    walk(QStringLiteral("Vexupload-stop-"), {form->tsConnect, form->tsComms, form->tsOptions, form->tsFirst,
+                                             form->tsProject, form->tsProgramPreview, form->tsProgram});
+    slowReplies(0);
+    notifier.clear();
+    notifier.queueAnswer(mrYes);
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!form->progReblow->isVisible() || form->progReblow->value() < 2)
+            return;
+        poll.stop();
+        form->close();
+    });
+    poll.start();
+    QTest::mouseClick(form->btnUploadAndVerify, Qt::LeftButton);
+    ASSERT_FALSE(notifier.messages().isEmpty()) << "the close asked nothing";
+    EXPECT_EQ(notifier.messages().first().text,
+              QStringLiteral("You are part way through Uploading new Projects.\nAre you sure you want to stop?"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->labCurrentAction->text(),
+              QStringLiteral("Current Action:\tStopped: the programmer's store is now empty; upload the collection again."));
+    vextest::saveSnapshot(form.get(), QStringLiteral("Vexupload-stop-stopped"));
+    TZNCReader stored;
+    EXPECT_EQ(stored.ReadFromProgrammer('0', form->State().Engine()->Coms(), true, true), 1);
+    EXPECT_EQ(stored.GetNumProjects(), 0);
+}
+
 TEST_F(VexuploadFormTest, FlashTestPageFillsTheRangeWithTheValue)
 {
     SkippingClock clock;

@@ -10,11 +10,14 @@
 #include "platform/FileResolver.h"
 #include "platform/ProgramFolders.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 using namespace DocumentKinds;
@@ -191,6 +194,11 @@ TfVxMDI *TDocuments::makeWindow(int kind, const QString &fileName, bool developm
     TfVxMDI *window = TDocumentWindows::Make(kind, m_host, m_area, fileName, development);
     if (!window)
         return nullptr;
+    // Once the last suite has gone (after its own last words to the
+    // programmer), nothing here needs the port.
+    if (window->Kind == Development)
+        connect(window, &QObject::destroyed, this,
+                [this] { QTimer::singleShot(0, this, &TDocuments::releasePortWithoutSuite); });
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int width = ScreenWidth > 0 ? ScreenWidth : (screen ? screen->geometry().width() : 1280);
     if (width <= kNarrowScreen) {
@@ -198,6 +206,13 @@ TfVxMDI *TDocuments::makeWindow(int kind, const QString &fileName, bool developm
             frame->showMaximized();
     }
     return window;
+}
+
+void TDocuments::releasePortWithoutSuite()
+{
+    const QList<TfVxMDI *> windows = Windows();
+    if (std::none_of(windows.cbegin(), windows.cend(), [](const TfVxMDI *w) { return w->Kind == Development; }))
+        m_host.State().ReleaseIdlePort();
 }
 
 void TDocuments::closeWindow(TfVxMDI *window) const

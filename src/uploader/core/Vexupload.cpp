@@ -499,7 +499,8 @@ bool TVexupload::LoadCollection(const QString &fileName)
         const int count = FCollection->NumProjects();
         const qint64 used = qint64(FCollection->GetTotalProjectPageSize()) * kPageBytes;
         const float ratio = float(used) / float(FProgFlashSize);
-        StatisticsText = platform::Format(QStringLiteral("Total FLASH usage - Used: %s (%3.1f%%), Free: %s bytes (%3.1f%%)"),
+        // BytesToSI gives the unit already ("16.0 MB"), so no "bytes" after it.
+        StatisticsText = platform::Format(QStringLiteral("Total FLASH usage - Used: %s (%3.1f%%), Free: %s (%3.1f%%)"),
                                           {sizeText(used), double(ratio * 100), sizeText(FProgFlashSize - used),
                                            double(100 - ratio * 100)});
         if (count == 0) {
@@ -1262,6 +1263,13 @@ void TVexupload::showProgress()
         m_host->ShowTransferProgress();
 }
 
+void TVexupload::showStopped(const QString &store)
+{
+    Progress.action = QStringLiteral("Current Action:\t") + store;
+    Progress.escHint.clear();
+    showProgress();
+}
+
 void TVexupload::outputProgressLines()
 {
     const QStringList lines = {Progress.action, Progress.programmer, Progress.project, Progress.percent, Progress.escHint};
@@ -1631,6 +1639,9 @@ int TVexupload::UploadAndVerify()
     else if (result == trDone)
         ReportMessage(uploadReport(), mtInformation, {mbOK});
     UpdateProgramHint();
+    // The allocation table, erased first, is written at the very end.
+    if (result == trCancelled)
+        showStopped(QStringLiteral("Stopped: the programmer's store is now empty; upload the collection again."));
     if (FConsoleMode && result == trFailed) {
         ReportMessage(QStringLiteral("\nOperation:\tProject Upload and Verify\nResult:\t\tFAIL\nProject Name:\t")
                           + (FAllProjectFiles ? QFileInfo(CollectionFile).fileName() : selectedProjectName())
@@ -1649,6 +1660,8 @@ int TVexupload::VerifyOnly()
     if (result == trDone)
         ReportMessage(verifyReport(), mtInformation, {mbOK});
     UpdateProgramHint();
+    if (result == trCancelled)
+        showStopped(QStringLiteral("Stopped: the programmer's store is as it was, not verified."));
     FUploadDone = result == trDone;
     return result;
 }

@@ -294,6 +294,8 @@ private:
     QString reportHead(const QString &operation, const QString &intro = QString()) const;
     void outputProgressLines();
     void showProgress();
+    // After a stopped transfer: what the programmer's store now holds.
+    void showStopped(const QString &store);
     void resetTimeout();
     void resetChannels(int &result);
     QString uploadReport() const;

@@ -5,6 +5,7 @@
 #include "Common/files/ZNCReader.h"
 #include "Common/forms/EditGlobalOverrides.h"
 #include "Common/forms/FileDialog.h"
+#include "Common/forms/QorMessageDlg.h"
 #include "Common/forms/ProgInfoForm.h"
 #include "Common/forms/ProgSearchForm.h"
 #include "Common/link/ZenoComs.h"
@@ -714,7 +715,7 @@ void TfVexupload::ApplyBranding(const QString &programFolder)
 {
     const TVexupload::Branding branding = TVexupload::ReadBranding(programFolder, labWelcomeHeader->text(), labWelcome->text());
     setWindowTitle(branding.title);
-    QApplication::setApplicationDisplayName(windowTitle());
+    SetApplicationTitle(windowTitle());
     labWelcomeHeader->setText(branding.welcome);
     labWelcome->setText(branding.welcomeDetail);
     if (!branding.internalImage.isEmpty() && QFileInfo::exists(branding.internalImage))
@@ -728,7 +729,7 @@ void TfVexupload::ApplyBranding(const QString &programFolder)
 void TfVexupload::showDownloadCaptions()
 {
     setWindowTitle(QStringLiteral("Vextron Download Wizard"));
-    QApplication::setApplicationDisplayName(windowTitle());
+    SetApplicationTitle(windowTitle());
     labWelcomeHeader->setText(QStringLiteral("Welcome to the Vextron Programmer Preview and Project Download Wizard"));
     labWelcome->setText(QStringLiteral("This utility allows a preview and download of Vextron Programmer flash memory store."));
     for (QWidget *page : {tsFirst, tsOptions, tsProject, tsProgram, tsPreview})
@@ -1286,8 +1287,10 @@ void TfVexupload::keyPressEvent(QKeyEvent *event)
 
 void TfVexupload::closeEvent(QCloseEvent *event)
 {
+    // The title bar's X while busy is Cancel: the transfer asks whether to stop.
     if (FBusy) {
         event->ignore();
+        m_state.RequestCancel();
         return;
     }
     if (m_shown) {
