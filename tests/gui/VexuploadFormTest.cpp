@@ -86,6 +86,7 @@ protected:
     {
         for (QWidget *page : pages) {
             QWidget *reached = next(prefix + page->objectName());
+            nextPlaces << form->btnNext->mapTo(form.get(), QPoint());
             ASSERT_EQ(reached, page) << "expected " << page->objectName().toStdString() << ", reached "
                                      << (reached ? reached->objectName().toStdString() : "none");
         }
@@ -111,6 +112,8 @@ protected:
     QString collection;
     QString backupFile;
     std::unique_ptr<TfVexupload> form;
+    // Where Next was on each page walk reached.
+    QList<QPoint> nextPlaces;
 };
 
 TEST_F(VexuploadFormTest, OneProgrammerFromWelcomeToTheUploadPage)
@@ -120,6 +123,8 @@ TEST_F(VexuploadFormTest, OneProgrammerFromWelcomeToTheUploadPage)
     vextest::saveSnapshot(form.get(), QStringLiteral("Vexupload-one-welcome"));
     walk(QStringLiteral("Vexupload-one-"), {form->tsConnect, form->tsComms, form->tsOptions, form->tsFirst,
                                             form->tsProject, form->tsProgramPreview, form->tsProgram});
+    // The wizard keeps its size: Next stays under the mouse from page to page.
+    EXPECT_EQ(QList<QPoint>(nextPlaces.size(), nextPlaces.first()), nextPlaces);
     EXPECT_EQ(form->lvProjects->topLevelItemCount(), 3);
     EXPECT_EQ(form->lvPrePreview->topLevelItemCount(), 3);
     EXPECT_EQ(form->grPrePreview->title(), QStringLiteral("Programmer Preview (3 projects found)"));
@@ -506,8 +511,9 @@ TEST_F(VexuploadFormTest, CloseDuringAnUploadAsksToStopAndTheStopNamesTheEmptySt
               QStringLiteral("You are part way through Uploading new Projects.\nAre you sure you want to stop?"));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->labCurrentAction->text(),
-              QStringLiteral("Current Action:\tStopped: the programmer's store is now empty; upload the collection again."));
+              QStringLiteral("Current Action:\tStopped - the programmer's store is now empty."));
     vextest::saveSnapshot(form.get(), QStringLiteral("Vexupload-stop-stopped"));
+    EXPECT_EQ(form->btnNext->mapTo(form.get(), QPoint()), nextPlaces.last()) << "the stop's text moved the buttons";
     TZNCReader stored;
     EXPECT_EQ(stored.ReadFromProgrammer('0', form->State().Engine()->Coms(), true, true), 1);
     EXPECT_EQ(stored.GetNumProjects(), 0);

@@ -37,6 +37,11 @@ TDocuments::TDocuments(TMainWindowHost &host, QMdiArea *area, QObject *parent)
     TimerOpen.setSingleShot(true);
     TimerOpen.setInterval(100);
     connect(&TimerOpen, &QTimer::timeout, this, &TDocuments::TimerOpenTimer);
+    // A window closing makes another one active (or none): once the last
+    // suite has gone, after its own last words to the programmer, nothing
+    // here needs the port.
+    connect(m_area, &QMdiArea::subWindowActivated, this,
+            [this] { QTimer::singleShot(0, this, &TDocuments::releasePortWithoutSuite); });
 }
 
 TfVxMDI *TDocuments::OpenFile(const QString &name)
@@ -194,11 +199,6 @@ TfVxMDI *TDocuments::makeWindow(int kind, const QString &fileName, bool developm
     TfVxMDI *window = TDocumentWindows::Make(kind, m_host, m_area, fileName, development);
     if (!window)
         return nullptr;
-    // Once the last suite has gone (after its own last words to the
-    // programmer), nothing here needs the port.
-    if (window->Kind == Development)
-        connect(window, &QObject::destroyed, this,
-                [this] { QTimer::singleShot(0, this, &TDocuments::releasePortWithoutSuite); });
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int width = ScreenWidth > 0 ? ScreenWidth : (screen ? screen->geometry().width() : 1280);
     if (width <= kNarrowScreen) {

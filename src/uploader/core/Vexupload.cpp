@@ -1188,11 +1188,9 @@ void TVexupload::UpdateProgramHint()
     const QString programmers = FUploadToAll ? QStringLiteral("' to all attached programmer(s).")
                                              : QStringLiteral("' to the selected programmer(s).");
     if (FFirmwareMode && (FAllProjectFiles || !SelectedProjects.isEmpty()))
-        ProgramHint = QStringLiteral("Click 'Upgrade Firmware' to update the selected programmer(s) Firmware.");
+        ProgramHint = kHintFirmware;
     else if (FAllProjectFiles)
-        ProgramHint = FUploadToAll
-                          ? QStringLiteral("Click 'Upload and Verify' to upload selected project(s) to all attached programmer(s).")
-                          : QStringLiteral("Click 'Upload and Verify' to upload selected project(s) to seleted programmer(s).");
+        ProgramHint = FUploadToAll ? kHintAllToAll : kHintAllToSelected;
     else if (!SelectedProjects.isEmpty())
         ProgramHint = QStringLiteral("Click 'Upload and Verify' to upload project '") + name + programmers;
     Progress = TUploadProgress{};
@@ -1641,7 +1639,7 @@ int TVexupload::UploadAndVerify()
     UpdateProgramHint();
     // The allocation table, erased first, is written at the very end.
     if (result == trCancelled)
-        showStopped(QStringLiteral("Stopped: the programmer's store is now empty; upload the collection again."));
+        showStopped(QStringLiteral("Stopped - the programmer's store is now empty."));
     if (FConsoleMode && result == trFailed) {
         ReportMessage(QStringLiteral("\nOperation:\tProject Upload and Verify\nResult:\t\tFAIL\nProject Name:\t")
                           + (FAllProjectFiles ? QFileInfo(CollectionFile).fileName() : selectedProjectName())
@@ -1661,7 +1659,7 @@ int TVexupload::VerifyOnly()
         ReportMessage(verifyReport(), mtInformation, {mbOK});
     UpdateProgramHint();
     if (result == trCancelled)
-        showStopped(QStringLiteral("Stopped: the programmer's store is as it was, not verified."));
+        showStopped(QStringLiteral("Stopped - the programmer's store is unchanged."));
     FUploadDone = result == trDone;
     return result;
 }

@@ -46,6 +46,23 @@
 
 namespace {
 
+// A label that wraps its text in the width the layout gives it, never asking
+// for more.
+void fitToWidth(QLabel *label)
+{
+    label->setWordWrap(true);
+    QSizePolicy policy = label->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    label->setSizePolicy(policy);
+}
+
+// Room for lines of text also while the label is empty, so a text coming or
+// going does not change the wizard's height.
+void reserveLines(QLabel *label, int lines)
+{
+    label->setMinimumHeight(lines * label->fontMetrics().lineSpacing());
+}
+
 const QString kWelcomeHeading = QStringLiteral("Welcome to the Vextron Programmer Project Vexupload");
 const QString kWelcomeText = QStringLiteral("This utility uploads a Project Collection to an Vextron Programmer. ");
 const QStringList kBaudItems = {QStringLiteral("230400"), QStringLiteral("115200"), QStringLiteral("76800"),
@@ -146,6 +163,10 @@ TfVexupload::TfVexupload(QWidget *owner)
     labFinishHeader->setText(QStringLiteral("Uploaded Successfully"));
     labFinishClick->setText(QStringLiteral("<b>To close this wizard, click Finish.</b>"));
     setWindowTitle(QStringLiteral("Vextron Vexupload"));
+    // Each page's header wraps in the wizard's width instead of widening it.
+    for (QLabel *l : {labWizHeader, labWizSubHeader})
+        fitToWidth(l);
+    reserveLines(labWizSubHeader, 2);
     resize(511, 380);
 
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
@@ -641,10 +662,26 @@ QWidget *TfVexupload::buildProgramPage()
     pageRow->addWidget(labReblowPage, 1);
     for (QLabel *l : {labCurrentCollection, labCurrentAction, labCurrentProg, labCurrentProj})
         group->addWidget(l);
+    // Texts that change during a transfer wrap in the window's width, so the
+    // wizard keeps its size and its buttons stay where they were.
+    for (QLabel *l : {labCurrentCollection, labCurrentAction, labCurrentProg, labCurrentProj, labBlowEscape})
+        fitToWidth(l);
+    for (QLabel *l : {labCurrentCollection, labCurrentAction, labCurrentProg, labCurrentProj, labReblowPageTitle,
+                      labReblowPercent, labProgrammerFlashPageMode})
+        reserveLines(l, 1);
     group->addLayout(pageRow);
     for (QLabel *l : {labReblowPercent, labBlowEscape, labProgrammerFlashPageMode, labBootErase})
         group->addWidget(l);
     group->addWidget(progReblow);
+    // From the start as wide and tall as with the hints its title takes, so
+    // the wizard does not grow when the page shows one.
+    QSize room;
+    for (const QString &hint : {TVexupload::kHintFirmware, TVexupload::kHintAllToAll, TVexupload::kHintAllToSelected}) {
+        grReblow->setTitle(hint);
+        room = room.expandedTo(grReblow->minimumSizeHint());
+    }
+    grReblow->setTitle(QString());
+    grReblow->setMinimumSize(room);
     layout->addWidget(grReblow);
     layout->addStretch();
     return tsProgram;
