@@ -44,6 +44,22 @@ namespace {
 
 const QString kCrcBad = QStringLiteral("The script CRC is bad.");
 
+// Qt's warnings while one lives.
+class WarningsSeen {
+public:
+    WarningsSeen() { m_previous = qInstallMessageHandler(&WarningsSeen::note); }
+    ~WarningsSeen() { qInstallMessageHandler(m_previous); }
+    static QStringList &seen()
+    {
+        static QStringList all;
+        return all;
+    }
+
+private:
+    static void note(QtMsgType, const QMessageLogContext &, const QString &text) { seen() << text; }
+    QtMessageHandler m_previous = nullptr;
+};
+
 class ScriptEditFormTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -176,6 +192,8 @@ TEST_F(ScriptEditFormTest, SaveAsOpensInTheScriptsFolder)
     const QString path = writeScript(QStringLiteral("line/Line1.vsf"), {"WAIT 1"});
     TfScriptEdit *editor = open(path);
     ASSERT_NE(editor, nullptr);
+    WarningsSeen warnings;
+    WarningsSeen::seen().clear();
     QString shown, nameBox = QStringLiteral("(none)");
     vextest::whenModalOpens([&](QWidget *dialog) {
         if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
@@ -190,6 +208,9 @@ TEST_F(ScriptEditFormTest, SaveAsOpensInTheScriptsFolder)
     EXPECT_EQ(shown, QFileInfo(path).absolutePath());
     // The script's own name, never its folder's.
     EXPECT_EQ(nameBox, QStringLiteral("Line1.VSF"));
+    // The dialog has a picture for each of its places.
+    EXPECT_FALSE(WarningsSeen::seen().join(u'\n').contains(QStringLiteral("null pixmap")))
+        << WarningsSeen::seen().join(u'\n').toStdString();
 }
 
 // Whatever name is typed, the script is saved as a .VSF file, which the

@@ -1,6 +1,7 @@
 #include "Common/forms/QorMessageDlg.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,10 +12,14 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextOption>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -57,8 +62,61 @@ TMsgDlgBtn escapeButtonOf(TMsgDlgButtons buttons)
     return mbOK;
 }
 
+// Where the text after a line's last tab starts, with tab stops every distance.
+qreal valueColumn(const QString &line, const QFontMetricsF &metrics, qreal distance)
+{
+    const QStringList cells = line.split(u'\t');
+    qreal x = 0;
+    for (qsizetype i = 0; i + 1 < cells.size(); ++i)
+        x = (std::floor((x + metrics.horizontalAdvance(cells[i])) / distance) + 1) * distance;
+    return x;
+}
+
+// The suite's reports line their values up with tabs, counted for the tab
+// stops of the boxes they were written for: rows one after the other
+// ("Operation:\tX", "Result:\t\tY") are a table. The stops are the narrowest
+// from about eight average characters on at which every table's values start
+// in one column.
+qreal reportTabStops(const QString &text, const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal average = metrics.averageCharWidth();
+    QList<QStringList> tables;
+    bool inTable = false;
+    for (const QString &line : text.split(u'\n')) {
+        const bool row = line.contains(u'\t');
+        if (row && !inTable)
+            tables.append(QStringList());
+        if (row)
+            tables.last() << line;
+        inTable = row;
+    }
+    const auto aligned = [&](qreal distance) {
+        return std::all_of(tables.cbegin(), tables.cend(), [&](const QStringList &rows) {
+            const qreal first = valueColumn(rows.first(), metrics, distance);
+            return std::all_of(rows.cbegin(), rows.cend(),
+                               [&](const QString &row) { return valueColumn(row, metrics, distance) == first; });
+        });
+    };
+    for (qreal distance = std::ceil(6 * average); distance <= 16 * average; ++distance)
+        if (aligned(distance))
+            return distance;
+    return 8 * average;
+}
+
+// A selectable label lays its text out as a document of its own.
+void useTabStops(QLabel &label, qreal distance)
+{
+    if (auto *document = label.findChild<QTextDocument *>()) {
+        QTextOption option = document->defaultTextOption();
+        option.setTabStopDistance(distance);
+        document->setDefaultTextOption(option);
+        label.updateGeometry();
+    }
+}
+
 // The narrowest width at which a label like message keeps line on one line.
-int unwrappedWidth(const QString &line, const QLabel &message)
+int unwrappedWidth(const QString &line, const QLabel &message, qreal tabStops)
 {
     QLabel probe(line);
     probe.setTextFormat(message.textFormat());
@@ -66,6 +124,7 @@ int unwrappedWidth(const QString &line, const QLabel &message)
     probe.setWordWrap(true);
     // Selectable text is laid out as a document, with tab stops of its own.
     probe.setTextInteractionFlags(message.textInteractionFlags());
+    useTabStops(probe, tabStops);
     const QFont &font = message.font();
     const int oneLine = probe.heightForWidth(QWIDGETSIZE_MAX / 2);
     int narrow = 1;
@@ -142,6 +201,8 @@ TMessageForm::TMessageForm(const QString &text, TMsgDlgType type, TMsgDlgButtons
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    const qreal tabStops = reportTabStops(text, m_message->font());
+    useTabStops(*m_message, tabStops);
     // Lines longer than the limit wrap, but not lines with tabs: they are the
     // rows of a table, whose columns a wrap would break apart.
     const QFontMetrics metrics = m_message->fontMetrics();
@@ -150,7 +211,7 @@ TMessageForm::TMessageForm(const QString &text, TMsgDlgType type, TMsgDlgButtons
     for (const QString &line : text.split(u'\n')) {
         widest = qMax(widest, metrics.horizontalAdvance(line));
         if (line.contains(u'\t'))
-            widestRow = qMax(widestRow, unwrappedWidth(line, *m_message));
+            widestRow = qMax(widestRow, unwrappedWidth(line, *m_message, tabStops));
     }
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int widestAllowed = screen ? screen->availableGeometry().width() * 9 / 10 : kMaxTextWidth;
