@@ -188,6 +188,10 @@ TEST_F(VexuploadFormTest, DownloadModePreviewsAndBacksUpTheStore)
     startLine({0});
     open({QStringLiteral("-Download"), QStringLiteral("/ADDRESS0=0")});
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Vextron Download Wizard"));
+    // The window's title stays its own: set as the program's display name,
+    // the window system would append it to every dialog's title.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("Vextron Download Wizard")) << "the boxes' title";
     walk(QStringLiteral("Vexupload-download-"), {form->tsConnect, form->tsComms, form->tsProgramPreview});
     EXPECT_EQ(form->lvPrePreview->topLevelItemCount(), 3);
     backupFile = folder.filePath(QStringLiteral("backup.ZNC"));
