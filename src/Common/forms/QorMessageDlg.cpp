@@ -62,21 +62,27 @@ TMsgDlgBtn escapeButtonOf(TMsgDlgButtons buttons)
     return mbOK;
 }
 
-// Where the text after a line's last tab starts, with tab stops every distance.
+// Where the text after a line's last tab starts, with tab stops every
+// distance; -1 when a cell ends closer than one average character to the
+// stop after it, so that columns never touch.
 qreal valueColumn(const QString &line, const QFontMetricsF &metrics, qreal distance)
 {
     const QStringList cells = line.split(u'\t');
     qreal x = 0;
-    for (qsizetype i = 0; i + 1 < cells.size(); ++i)
-        x = (std::floor((x + metrics.horizontalAdvance(cells[i])) / distance) + 1) * distance;
+    for (qsizetype i = 0; i + 1 < cells.size(); ++i) {
+        const qreal end = x + metrics.horizontalAdvance(cells[i]);
+        x = (std::floor(end / distance) + 1) * distance;
+        if (!cells[i].isEmpty() && x - end < metrics.averageCharWidth())
+            return -1;
+    }
     return x;
 }
 
 // The suite's reports line their values up with tabs, counted for the tab
 // stops of the boxes they were written for: rows one after the other
 // ("Operation:\tX", "Result:\t\tY") are a table. The stops are the narrowest
-// from about eight average characters on at which every table's values start
-// in one column.
+// from about six average characters on at which the fewest rows start their
+// values away from the first row of their table.
 qreal reportTabStops(const QString &text, const QFont &font)
 {
     const QFontMetricsF metrics(font);
@@ -91,17 +97,26 @@ qreal reportTabStops(const QString &text, const QFont &font)
             tables.last() << line;
         inTable = row;
     }
-    const auto aligned = [&](qreal distance) {
-        return std::all_of(tables.cbegin(), tables.cend(), [&](const QStringList &rows) {
+    const auto rowsOutOfLine = [&](qreal distance) {
+        qsizetype out = 0;
+        for (const QStringList &rows : tables) {
             const qreal first = valueColumn(rows.first(), metrics, distance);
-            return std::all_of(rows.cbegin(), rows.cend(),
-                               [&](const QString &row) { return valueColumn(row, metrics, distance) == first; });
-        });
+            for (const QString &row : rows) {
+                const qreal column = valueColumn(row, metrics, distance);
+                out += column < 0 || column != first ? 1 : 0;
+            }
+        }
+        return out;
     };
-    for (qreal distance = std::ceil(6 * average); distance <= 16 * average; ++distance)
-        if (aligned(distance))
-            return distance;
-    return 8 * average;
+    qreal best = 8 * average;
+    qsizetype fewest = rowsOutOfLine(best);
+    for (qreal distance = std::ceil(6 * average); distance <= 16 * average && fewest > 0; ++distance) {
+        if (const qsizetype out = rowsOutOfLine(distance); out < fewest) {
+            fewest = out;
+            best = distance;
+        }
+    }
+    return best;
 }
 
 // A selectable label lays its text out as a document of its own.
