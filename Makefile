@@ -47,7 +47,7 @@ run: configure
 # private settings folder (scripts/vextools-demo); ARGS go to Vextools.
 .PHONY: vextools-demo
 vextools-demo: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target Vextools vexsim Vexconsole vextron_data
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target vextools_demo
 	bash scripts/vextools-demo $(BUILD_DIR)/bin $(ARGS)
 
 # The simulated programmer on a pseudo-terminal (vexsim --help lists ARGS).

@@ -65,7 +65,6 @@ int main(int argc, char *argv[])
     }
     SetApplicationTitle(QStringLiteral("Vextron Vextools"));
     platform::CrashHandler::Install(TVextron::kCrashLog, QStringLiteral("Vextools Application Error"),
-                                    platform::userDataFolder(),
                                     [](const QString &title, const QString &text) {
                                         QMessageBox::critical(nullptr, title, text);
                                     });

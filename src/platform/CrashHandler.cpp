@@ -11,6 +11,7 @@
 #include <exception>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -19,13 +20,25 @@ namespace {
 
 int g_logFd = -1;
 QString g_logPath;
+QByteArray g_nativeFolder;
+QByteArray g_nativeLog;
 QString g_title;
 CrashHandler::Dialog g_dialog;
 constexpr int kMaxFrames = 64;
 
+// Opens the log at the first report; mkdir and open are safe in a signal handler.
+bool logOpen()
+{
+    if (g_logFd < 0 && !g_nativeLog.isEmpty()) {
+        ::mkdir(g_nativeFolder.constData(), 0700);
+        g_logFd = ::open(g_nativeLog.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    }
+    return g_logFd >= 0;
+}
+
 void writeRaw(const char *text)
 {
-    if (g_logFd >= 0)
+    if (logOpen())
         (void)!::write(g_logFd, text, std::strlen(text));
 }
 
@@ -34,7 +47,7 @@ void writeTrace()
     void *frames[kMaxFrames];
     const int count = ::backtrace(frames, kMaxFrames);
     writeRaw("Call stack:\n");
-    if (g_logFd >= 0)
+    if (logOpen())
         ::backtrace_symbols_fd(frames, count, g_logFd);
     writeRaw("\n");
 }
@@ -67,37 +80,19 @@ void onTerminate()
     std::abort();
 }
 
-int openLog(const QString &folder, const QString &logName)
-{
-    const QString path = QDir(folder).filePath(logName);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        g_logPath = path;
-    return fd;
-}
-
 } // namespace
 
-bool CrashHandler::Install(const QString &logName, const QString &title, const QString &programFolder, Dialog dialog)
+void CrashHandler::Install(const QString &logName, const QString &title, Dialog dialog)
 {
     g_title = title;
     g_dialog = std::move(dialog);
-    if (g_logFd < 0)
-        g_logFd = openLog(programFolder, logName);
-    if (g_logFd < 0) {
-        try {
-            g_logFd = openLog(userDataFolder(), logName);
-        } catch (const std::exception &) {
-        }
-    }
-    if (g_logFd < 0) {
-        g_logPath.clear();
-        return false;
-    }
+    const QString folder = userDataFolderPath();
+    g_logPath = QDir(folder).filePath(logName);
+    g_nativeFolder = QFile::encodeName(folder);
+    g_nativeLog = QFile::encodeName(g_logPath);
     for (int signal : {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS})
         std::signal(signal, onFatalSignal);
     std::set_terminate(onTerminate);
-    return true;
 }
 
 QString CrashHandler::LogPath()

@@ -58,12 +58,17 @@ QString programFolder()
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }
 
-QString userDataFolder()
+QString userDataFolderPath()
 {
     QString base = absoluteOrEmpty(qEnvironmentVariable("XDG_DATA_HOME"));
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.local/share");
-    const QString folder = base + '/' + kSuiteFolder;
+    return base + '/' + kSuiteFolder;
+}
+
+QString userDataFolder()
+{
+    const QString folder = userDataFolderPath();
     QDir().mkpath(folder);
     return folder;
 }
@@ -89,7 +94,7 @@ bool isSuiteOwnFolder(const QString &path)
     if (path.isEmpty())
         return false;
     const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    for (const QString &own : {privateTempFolderPath(), userDataFolder()}) {
+    for (const QString &own : {privateTempFolderPath(), userDataFolderPath()}) {
         const QString folder = QDir::cleanPath(own);
         if (cleaned == folder || cleaned.startsWith(folder + QLatin1Char('/')))
             return true;

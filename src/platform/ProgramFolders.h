@@ -27,7 +27,9 @@ QString programFolder();
 QString userDataFolder();
 QString sharedDataFolder();
 
-// Where the private temp folder is, without making or checking it.
+// Where the per-user data and the private temp folder are, without making or
+// checking them.
+QString userDataFolderPath();
 QString privateTempFolderPath();
 
 // Creates the folder on first use. Throws FolderError when it cannot be made,

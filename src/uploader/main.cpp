@@ -3,7 +3,6 @@
 #include "Common/forms/DialogOperatorPrompts.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "platform/CrashHandler.h"
-#include "platform/ProgramFolders.h"
 #include "platform/WindowBeacon.h"
 #include "uploader/forms/Vexupload.h"
 
@@ -23,9 +22,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (platform::showWindowOfClass(kWindowClass))
         return 0;
-    QApplication::setApplicationDisplayName(QStringLiteral("Vextron Vexupload"));
+    SetApplicationTitle(QStringLiteral("Vextron Vexupload"));
     platform::CrashHandler::Install(QStringLiteral("VexuploadErrors.log"), QStringLiteral("Vexupload Error"),
-                                    platform::programFolder(), [](const QString &title, const QString &text) {
+                                    [](const QString &title, const QString &text) {
                                         QMessageBox::critical(nullptr, title, text);
                                     });
     TQorNotifier notifier;

@@ -19,8 +19,12 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QTreeView>
+#include <QtMath>
 
 namespace vextest {
 
@@ -175,8 +179,7 @@ private:
             // Lines with tabs are rows of a table: wrapped, their columns fall apart.
             for (const QString &line : label->text().split(u'\n'))
                 if (line.contains(u'\t') && Qt::mightBeRichText(label->text()) == false)
-                    needed.setWidth(qMax(needed.width(), label->fontMetrics().boundingRect(QRect(), Qt::TextExpandTabs, line).width()
-                                                             + label->width() - label->contentsRect().width()));
+                    needed.setWidth(qMax(needed.width(), tabRowWidth(label, line) + label->width() - label->contentsRect().width()));
         } else if (label->buddy() && label->text().contains(u'&')
                    && (label->textFormat() == Qt::PlainText
                        || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text())))) {
@@ -186,6 +189,54 @@ private:
             needed.setWidth(qMax(needed.width(), label->contentsRect().left() + drawnWidth(label)));
         }
         report(label, label->text(), needed, room);
+        checkColumns(label);
+    }
+
+    // A row of a table as the label lays it out: with the tab stops of its
+    // document when it has one.
+    static int tabRowWidth(const QLabel *label, const QString &line)
+    {
+        const QTextDocument *document = label->findChild<QTextDocument *>();
+        if (!document)
+            return label->fontMetrics().boundingRect(QRect(), Qt::TextExpandTabs, line).width();
+        QTextLayout layout(line, label->font());
+        QTextOption option;
+        option.setTabStopDistance(document->defaultTextOption().tabStopDistance());
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine row = layout.createLine();
+        row.setLineWidth(1.0e6);
+        layout.endLayout();
+        return qCeil(row.naturalTextWidth());
+    }
+
+    // Rows of a report (consecutive lines with tabs) start their values in
+    // one column, as the label lays them out.
+    void checkColumns(const QLabel *label)
+    {
+        const QTextDocument *document = label->findChild<QTextDocument *>();
+        if (!document)
+            return;
+        int column = -1;
+        QString first;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const QString line = block.text();
+            const qsizetype lastTab = line.lastIndexOf(u'\t');
+            const QTextLayout *layout = block.layout();
+            if (lastTab < 0 || !layout || layout->lineCount() == 0) {
+                column = -1;
+                continue;
+            }
+            const int x = qRound(layout->lineAt(0).cursorToX(int(lastTab + 1)));
+            if (column < 0) {
+                column = x;
+                first = line;
+            } else if (x != column) {
+                found.append({where(label) + QStringLiteral(" (a column out of line with \"%1\")").arg(first), line,
+                              QSize(column, 0), QSize(x, 0)});
+            }
+        }
     }
 
     void checkPushButton(const QPushButton *button)

@@ -888,12 +888,10 @@ TEST_P(FirstProjectTest, NewProjectCompiledAndItsScriptStepped)
     const Step steps[] = {
         {1, "new project from the Welcome dialog", &FirstProjectTest::newProject},
         {2, "compile", &FirstProjectTest::compile},
-        // The line runs before the bench: once the suite has used the
-        // programmer, Vextools keeps its port until it hands it to a program
-        // it starts itself.
+        // The suite closed, Vextools lets the programmer's port go for the line.
+        {3, "development suite", &FirstProjectTest::developmentSuite},
         {4, "script builder", &FirstProjectTest::buildScript},
         {5, "the script run twice by Vexconsole", &FirstProjectTest::runScriptTwice},
-        {3, "development suite", &FirstProjectTest::developmentSuite},
         {6, "script editor and debugger", &FirstProjectTest::debugScript},
     };
     for (const Step &step : steps) {

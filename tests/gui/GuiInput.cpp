@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -93,6 +94,11 @@ void whenFileDialogOpens(const QString &path)
                        auto *files = static_cast<QFileDialog *>(dialog);
                        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
                        const bool taken = name && QTest::qWaitFor([&] {
+                           // As typed into the focused box, where the dialog
+                           // drops a file it had selected.
+                           for (QAbstractItemView *view : files->findChildren<QAbstractItemView *>())
+                               if (view->selectionModel())
+                                   view->selectionModel()->clearSelection();
                            name->setText(path);
                            QMetaObject::invokeMethod(files, "accept");
                            return !files->isVisible();

@@ -134,12 +134,12 @@ QStringList windowTitles(const QString &display)
     return titles;
 }
 
-// A window's title is its own: the window system adds no program name.
+// A window's title is its own: the window system adds no program name
+// (Qt appends " \u2014 " and the application's display name when one is set).
 void expectOwnTitles(const QString &display)
 {
     for (const QString &title : windowTitles(display))
-        EXPECT_FALSE(title.endsWith(QStringLiteral(" Vextools")) && title.contains(QStringLiteral(" \u2014 ")))
-            << title.toStdString();
+        EXPECT_FALSE(title.contains(QStringLiteral(" \u2014 "))) << title.toStdString();
 }
 
 // SIGTERM, and a kill when the program does not end (a question waiting,
@@ -214,7 +214,11 @@ TEST_P(ProgramsOnXvfbTest, WindowsShowAndPaint)
         return true;
     }, kStartTimeoutMs)) << "the screen stayed blank where the windows are: " << file.toStdString();
 
+    expectOwnTitles(server.display());
     ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
+    // A start draws every picture it has: no warning about an empty one.
+    const QByteArray errors = process.readAllStandardError();
+    EXPECT_FALSE(errors.contains("null pixmap")) << errors.toStdString();
     endWhenTold(process);
 }
 

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QClipboard>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -271,6 +272,17 @@ TEST_F(ProjectWindowsTest, InspectorFollowsTheFileOnDiskAndCopiesOneLine)
     EXPECT_EQ(inspector->pcMain->count(), 5) << "micro type 20 shows Extra Config";
     EXPECT_EQ(inspector->windowTitle(), file);
     vextest::saveSnapshot(inspector, "ProjectInspector");
+    // The path is shortened to a narrow window and whole again maximised.
+    auto *frame = qobject_cast<QMdiSubWindow *>(inspector->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->resize(200, 400);
+    EXPECT_TRUE(vextest::waitUntil([&] { return inspector->stName->text() != file; }))
+        << inspector->stName->text().toStdString();
+    area.resize(1600, 700);
+    frame->showMaximized();
+    EXPECT_TRUE(vextest::waitUntil([&] { return inspector->stName->text() == file; }))
+        << inspector->stName->text().toStdString();
+    frame->showNormal();
 
     writeProject("PUMP_2");
     ASSERT_TRUE(QFile::remove(file));

@@ -1,5 +1,6 @@
 #include "Common/forms/QorMessageDlg.h"
 
+#include "ClippedText.h"
 #include "GuiInput.h"
 #include "QStringPrinter.h"
 #include "WidgetSnapshot.h"
@@ -87,6 +88,26 @@ TEST_F(QorMessageDlgTest, CaptionIconAndTextFollowTheType)
         form->Button(mbYes)->click();
     });
     QorMessageDlg("Cannot open COM5.\nThe port is in use.", mtError, {mbYes, mbNo});
+}
+
+// The suite's reports, written for the tab stops of the boxes they were made
+// for: each block of rows shows its values in one column.
+TEST_F(QorMessageDlgTest, ReportRowsShowTheirValuesInOneColumn)
+{
+    const char *const reports[] = {
+        "Operation:\tProject Compilation\nResult:\t\tPASS\n\nSource file:\tBOARD.ZENO\nCompiled file:\tBOARD.PRJ\n"
+        "Path:\t\t/home/user/board/",
+        "Operation:\t\tProject Upload and Verify\nResult:\t\t\tPASS\nCollection:\t\tline.ZNC",
+        "\nOperation:\tProject Upload and Verify\nResult:\t\tFAIL\nProject Name:\tline.ZNC\nPath:\t\t/home/user/line",
+    };
+    for (const char *report : reports) {
+        SCOPED_TRACE(report);
+        TMessageForm form(QString::fromLatin1(report), mtInformation, {mbOK});
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        const QList<vextest::ClippedText> clipped = vextest::findClippedTexts(&form);
+        EXPECT_TRUE(clipped.isEmpty()) << vextest::describeClippedTexts(clipped).toStdString();
+    }
 }
 
 TEST_F(QorMessageDlgTest, MessagesGoThroughTheCurrentNotifier)

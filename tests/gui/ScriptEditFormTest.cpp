@@ -44,6 +44,22 @@ namespace {
 
 const QString kCrcBad = QStringLiteral("The script CRC is bad.");
 
+// Qt's warnings while one lives.
+class WarningsSeen {
+public:
+    WarningsSeen() { m_previous = qInstallMessageHandler(&WarningsSeen::note); }
+    ~WarningsSeen() { qInstallMessageHandler(m_previous); }
+    static QStringList &seen()
+    {
+        static QStringList all;
+        return all;
+    }
+
+private:
+    static void note(QtMsgType, const QMessageLogContext &, const QString &text) { seen() << text; }
+    QtMessageHandler m_previous = nullptr;
+};
+
 class ScriptEditFormTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -176,15 +192,51 @@ TEST_F(ScriptEditFormTest, SaveAsOpensInTheScriptsFolder)
     const QString path = writeScript(QStringLiteral("line/Line1.vsf"), {"WAIT 1"});
     TfScriptEdit *editor = open(path);
     ASSERT_NE(editor, nullptr);
-    QString shown;
-    vextest::whenModalOpens([&shown](QWidget *dialog) {
-        if (auto *files = qobject_cast<QFileDialog *>(dialog))
+    WarningsSeen warnings;
+    WarningsSeen::seen().clear();
+    QString shown, nameBox = QStringLiteral("(none)");
+    vextest::whenModalOpens([&](QWidget *dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
             shown = files->directory().absolutePath();
+            if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                nameBox = name->text();
+        }
         dialog->close();
     });
     messages.queueAnswer(mrOk); // "Failed to save file!"
     EXPECT_TRUE(editor->SaveAs().isEmpty());
     EXPECT_EQ(shown, QFileInfo(path).absolutePath());
+    // The script's own name, never its folder's.
+    EXPECT_EQ(nameBox, QStringLiteral("Line1.VSF"));
+    // The dialog has a picture for each of its places.
+    EXPECT_FALSE(WarningsSeen::seen().join(u'\n').contains(QStringLiteral("null pixmap")))
+        << WarningsSeen::seen().join(u'\n').toStdString();
+}
+
+// Whatever name is typed, the script is saved as a .VSF file, which the
+// title, Reopen and the dialog's filter then show.
+TEST_F(ScriptEditFormTest, SaveAsAlwaysWritesAVsfFile)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("scr2"));
+    const QString path = writeScript(QStringLiteral("scr2/Line1.VSF"), {"WAIT 1"});
+    const struct {
+        const char *typed;
+        const char *written;
+    } cases[] = {{"scr2", "scr2.VSF"}, {"copy.txt", "copy.VSF"}, {"two.dots.vsf", "two.VSF"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        TfScriptEdit *editor = open(path);
+        ASSERT_NE(editor, nullptr);
+        const QString written = dir.filePath(QStringLiteral("scr2/") + QLatin1String(c.written));
+        vextest::whenFileDialogOpens(dir.filePath(QStringLiteral("scr2/") + QLatin1String(c.typed)));
+        EXPECT_EQ(editor->SaveAs(), written) << texts().join('\n').toStdString();
+        EXPECT_TRUE(QFileInfo(written).isFile());
+        EXPECT_FALSE(QFileInfo(dir.filePath(QStringLiteral("scr2/scr2"))).isFile()) << "a file without .VSF";
+        EXPECT_TRUE(editor->windowTitle().endsWith(QStringLiteral("/scr2/") + QLatin1String(c.written)))
+            << editor->windowTitle().toStdString();
+        EXPECT_EQ(window->State().MRUList.first().trimmed(), written);
+        window->mdiArea->closeAllSubWindows();
+    }
 }
 
 TEST_F(ScriptEditFormTest, AReadOnlyFileOpensLockedAndCtrlShiftSTogglesTheLock)
@@ -317,10 +369,12 @@ TEST_F(ScriptEditFormTest, AScrambledScriptWithAWrongChecksumOpensReadOnlyAndIsN
         ASSERT_TRUE(editor->Modified());
         messages.clear();
         messages.queueAnswer(mrYes); // save before quitting
-        messages.queueAnswer(mrYes); // replace the file
         vextest::whenFileDialogOpens(path);
         editor->parentWidget()->close();
+        // Refused at once: no question whether to replace what is refused.
         EXPECT_TRUE(texts().contains(TScriptEdit::kUnreadable)) << texts().join('\n').toStdString();
+        EXPECT_FALSE(texts().join('\n').contains(QStringLiteral("Do you want to replace it?")));
+        EXPECT_EQ(messages.pendingAnswers(), 0);
         EXPECT_EQ(vextest::readAll(path), stored);
         ASSERT_EQ(window->mdiArea->subWindowList().size(), 1);
         editor->memScript->document()->setModified(false);

@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -97,6 +98,16 @@ TEST_P(VextoolsDemoOnXvfbTest, MainWindowShowsAndTheSimulatorEndsWithTheDemo)
     }, kStartTimeoutMs) && demo.state() == QProcess::Running)
         << "no main window showed:\n" << said.text.toStdString() << demo.readAllStandardError().toStdString();
     EXPECT_TRUE(processExists(said.simulator)) << "the simulator ended before Vextools";
+    // Vextools' settings, Qt's own (the file dialogs' history), its data and
+    // its temporary files all lie in the demo's folder.
+    const QString work = QFileInfo(said.folder).absolutePath() + u'/';
+    const QList<QByteArray> vextoolsEnvironment = vextest::readAll(QStringLiteral("/proc/%1/environ").arg(said.vextools)).split('\0');
+    for (const QByteArray name : {"VEXTRON_CONFIG_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR"}) {
+        const auto entry = std::find_if(vextoolsEnvironment.cbegin(), vextoolsEnvironment.cend(),
+                                        [&](const QByteArray &e) { return e.startsWith(name + '='); });
+        ASSERT_NE(entry, vextoolsEnvironment.cend()) << name.constData() << " is not set for Vextools";
+        EXPECT_TRUE(QString::fromLocal8Bit(entry->mid(name.size() + 1)).startsWith(work)) << entry->constData();
+    }
 
     if (GetParam().vextoolsCloses)
         ::kill(pid_t(said.vextools), SIGTERM);

@@ -194,7 +194,10 @@ TEST_F(VextoolsUploaderTest, AnOpenUploaderIsOnlyBroughtForwardAndAMissingOneSay
     openPort();
     window->actRunVexupload->trigger();
     ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_EQ(messages.messages().first().text, "Error - could not find Vexupload! ");
+    // The box says how a build of the suite makes the missing program.
+    EXPECT_EQ(messages.messages().first().text,
+              "Error - could not find Vexupload! \n\nIn a build of the suite, \"make vextools-demo\" builds every "
+              "program Vextools starts, or \"cmake --build BUILD --target Vexupload\" this one.");
     EXPECT_EQ(messages.messages().first().type, mtError);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(coms().Open());
@@ -249,7 +252,9 @@ TEST_F(VextoolsUploaderTest, TheExplorerGetsTheConnectionOnItsInputNotItsArgumen
     window->RunDBExplorer();
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages().first().text,
-              "Failed to find Database Explorer.\n" + window->State().AppFolder + "Vexdbview");
+              "Failed to find Database Explorer.\n" + window->State().AppFolder + "Vexdbview"
+                  + "\n\nIn a build of the suite, \"make vextools-demo\" builds every program Vextools starts, or "
+                    "\"cmake --build BUILD --target Vexdbview\" this one.");
 }
 
 // The real explorer, as the menu starts it: its process shows the password

@@ -86,6 +86,7 @@ protected:
     {
         for (QWidget *page : pages) {
             QWidget *reached = next(prefix + page->objectName());
+            nextPlaces << form->btnNext->mapTo(form.get(), QPoint());
             ASSERT_EQ(reached, page) << "expected " << page->objectName().toStdString() << ", reached "
                                      << (reached ? reached->objectName().toStdString() : "none");
         }
@@ -111,6 +112,8 @@ protected:
     QString collection;
     QString backupFile;
     std::unique_ptr<TfVexupload> form;
+    // Where Next was on each page walk reached.
+    QList<QPoint> nextPlaces;
 };
 
 TEST_F(VexuploadFormTest, OneProgrammerFromWelcomeToTheUploadPage)
@@ -120,6 +123,8 @@ TEST_F(VexuploadFormTest, OneProgrammerFromWelcomeToTheUploadPage)
     vextest::saveSnapshot(form.get(), QStringLiteral("Vexupload-one-welcome"));
     walk(QStringLiteral("Vexupload-one-"), {form->tsConnect, form->tsComms, form->tsOptions, form->tsFirst,
                                             form->tsProject, form->tsProgramPreview, form->tsProgram});
+    // The wizard keeps its size: Next stays under the mouse from page to page.
+    EXPECT_EQ(QList<QPoint>(nextPlaces.size(), nextPlaces.first()), nextPlaces);
     EXPECT_EQ(form->lvProjects->topLevelItemCount(), 3);
     EXPECT_EQ(form->lvPrePreview->topLevelItemCount(), 3);
     EXPECT_EQ(form->grPrePreview->title(), QStringLiteral("Programmer Preview (3 projects found)"));
@@ -183,6 +188,10 @@ TEST_F(VexuploadFormTest, DownloadModePreviewsAndBacksUpTheStore)
     startLine({0});
     open({QStringLiteral("-Download"), QStringLiteral("/ADDRESS0=0")});
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Vextron Download Wizard"));
+    // The window's title stays its own: set as the program's display name,
+    // the window system would append it to every dialog's title.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("Vextron Download Wizard")) << "the boxes' title";
     walk(QStringLiteral("Vexupload-download-"), {form->tsConnect, form->tsComms, form->tsProgramPreview});
     EXPECT_EQ(form->lvPrePreview->topLevelItemCount(), 3);
     backupFile = folder.filePath(QStringLiteral("backup.ZNC"));
@@ -478,6 +487,40 @@ TEST_F(VexuploadFormTest, UploadVerifyOnlyAndBackupOfOneProgrammer)
     QTest::mouseClick(form->btnBackupToDisk, Qt::LeftButton);
     EXPECT_TRUE(notifier.messages().last().text.contains(QStringLiteral("Result:\t\tPASS")));
     EXPECT_EQ(cmpFiles(backupFile, collection, 16384), 0);
+}
+
+// The title bar's X during an upload asks Cancel's question; stopped, the
+// page says what the store holds.
+TEST_F(VexuploadFormTest, CloseDuringAnUploadAsksToStopAndTheStopNamesTheEmptyStore)
+{
+    startLine({0});
+    open({collection, QStringLiteral("/ADDRESS0=0")});
+    walk(QStringLiteral("Vexupload-stop-"), {form->tsConnect, form->tsComms, form->tsOptions, form->tsFirst,
+                                             form->tsProject, form->tsProgramPreview, form->tsProgram});
+    slowReplies(0);
+    notifier.clear();
+    notifier.queueAnswer(mrYes);
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!form->progReblow->isVisible() || form->progReblow->value() < 2)
+            return;
+        poll.stop();
+        form->close();
+    });
+    poll.start();
+    QTest::mouseClick(form->btnUploadAndVerify, Qt::LeftButton);
+    ASSERT_FALSE(notifier.messages().isEmpty()) << "the close asked nothing";
+    EXPECT_EQ(notifier.messages().first().text,
+              QStringLiteral("You are part way through Uploading new Projects.\nAre you sure you want to stop?"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->labCurrentAction->text(),
+              QStringLiteral("Current Action:\tStopped - the programmer's store is now empty."));
+    vextest::saveSnapshot(form.get(), QStringLiteral("Vexupload-stop-stopped"));
+    EXPECT_EQ(form->btnNext->mapTo(form.get(), QPoint()), nextPlaces.last()) << "the stop's text moved the buttons";
+    TZNCReader stored;
+    EXPECT_EQ(stored.ReadFromProgrammer('0', form->State().Engine()->Coms(), true, true), 1);
+    EXPECT_EQ(stored.GetNumProjects(), 0);
 }
 
 TEST_F(VexuploadFormTest, FlashTestPageFillsTheRangeWithTheValue)

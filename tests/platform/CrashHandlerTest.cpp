@@ -12,18 +12,20 @@
 
 namespace {
 
-// Each case runs in a child of its own: the reporter is process-wide.
-TEST(CrashHandlerDeathTest, FatalSignalWritesTheStackIntoTheLogOfTheProgramFolder)
+const QString kLogName = QStringLiteral("VexuploadErrors.log");
+
+// Each case runs in a child of its own: the reporter is process-wide. The
+// child's per-user data folder is a fresh one under data.
+TEST(CrashHandlerDeathTest, FatalSignalWritesTheStackIntoTheLogOfTheUsersDataFolder)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
-    QTemporaryDir program;
-    ASSERT_TRUE(program.isValid());
-    const QString log = QDir(program.path()).filePath(QStringLiteral("VexuploadErrors.log"));
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString log = data.filePath(QStringLiteral("Vextron/") + kLogName);
     EXPECT_EXIT(
         {
-            if (!platform::CrashHandler::Install(QStringLiteral("VexuploadErrors.log"), QStringLiteral("Vexupload Error"),
-                                                 program.path()))
-                std::_Exit(3);
+            qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+            platform::CrashHandler::Install(kLogName, QStringLiteral("Vexupload Error"));
             if (platform::CrashHandler::LogPath() != log)
                 std::_Exit(4);
             std::raise(SIGSEGV);
@@ -32,27 +34,22 @@ TEST(CrashHandlerDeathTest, FatalSignalWritesTheStackIntoTheLogOfTheProgramFolde
     const QByteArray written = vextest::readAll(log);
     EXPECT_TRUE(written.contains("Segmentation fault")) << written.constData();
     EXPECT_TRUE(written.contains("Call stack:")) << written.constData();
+    EXPECT_EQ(QFileInfo(log).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 }
 
-TEST(CrashHandlerDeathTest, LogThatCannotBeMadeInTheProgramFolderGoesToTheUsersDataFolder)
+TEST(CrashHandlerDeathTest, NothingIsMadeUntilThereIsSomethingToWrite)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
-    QTemporaryDir program;
-    ASSERT_TRUE(program.isValid());
-    // A folder where the log should be: the file cannot be created there.
-    ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("VexuploadErrors.log")));
-    const QString fallback = QDir(platform::userDataFolder()).filePath(QStringLiteral("VexuploadErrors.log"));
-    QFile::remove(fallback);
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
     EXPECT_EXIT(
         {
-            if (!platform::CrashHandler::Install(QStringLiteral("VexuploadErrors.log"), QStringLiteral("Vexupload Error"),
-                                                 program.path()))
-                std::_Exit(3);
-            std::_Exit(platform::CrashHandler::LogPath() == fallback ? 0 : 4);
+            qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+            platform::CrashHandler::Install(kLogName, QStringLiteral("Vexupload Error"));
+            std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    EXPECT_TRUE(QFileInfo(QDir(program.path()).filePath(QStringLiteral("VexuploadErrors.log"))).isDir());
-    EXPECT_TRUE(QFileInfo::exists(fallback));
+    EXPECT_TRUE(QDir(data.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 } // namespace

@@ -26,7 +26,10 @@ protected:
         // The caller's own settings, which the demo must leave alone.
         environment.insert("VEXTRON_CONFIG_DIR", home.filePath("config"));
         environment.insert("TMPDIR", home.filePath("tmp"));
-        ASSERT_TRUE(QDir().mkpath(home.filePath("tmp")));
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        environment.insert("XDG_CONFIG_HOME", home.filePath("xdg-config"));
+        for (const char *folder : {"tmp", "data", "xdg-config"})
+            ASSERT_TRUE(QDir().mkpath(home.filePath(folder)));
         demo.setProcessEnvironment(environment);
         demo.setProcessChannelMode(QProcess::MergedChannels);
     }
@@ -45,7 +48,9 @@ protected:
         ASSERT_GT(sim, 0) << output.toStdString();
         EXPECT_NE(::kill(pid_t(sim), 0), 0) << "the simulator is still running";
         EXPECT_EQ(vextest::readAll(home.filePath("config/Tools.ini")), QByteArray("[Ports]\r\nCOM1=/dev/null\r\n"));
-        EXPECT_TRUE(QDir(home.filePath("tmp")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        for (const char *folder : {"tmp", "data", "xdg-config"})
+            EXPECT_TRUE(QDir(home.filePath(folder)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+                << folder << " of the caller holds what the demo made";
     }
 
     QTemporaryDir home;

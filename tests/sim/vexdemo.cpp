@@ -122,6 +122,9 @@ int main(int argc, char **argv)
     // The demo's settings and database are its own: the user's are never touched.
     const QString config = work.filePath(QStringLiteral("config"));
     qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(config));
+    // Per-user data and Qt's own settings too.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(work.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.filePath(QStringLiteral("xdg-config"))));
     const QString database = work.filePath(QStringLiteral("ac_vexdesk.db"));
     if (!QFile::copy(programs + QStringLiteral("/DB/ac_vexdesk.db"), database)) {
         say(QStringLiteral("cannot copy the shipped database from ") + programs + QStringLiteral("/DB"));

@@ -60,7 +60,8 @@ public:
         asked << title + u'|' + filter + u'|' + defaultExt;
         return saveAnswer;
     }
-    QString ChooseFileToSaveCallerAsks(const QString &title, const QString &filter, const QString &defaultExt) override
+    QString ChooseFileToSaveCallerAsks(const QString &title, const QString &filter, const QString &defaultExt,
+                                       const QString &) override
     {
         return ChooseFileToSave(title, filter, defaultExt);
     }

@@ -5,8 +5,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -17,25 +20,30 @@ QProcessEnvironment offscreen()
     return environment;
 }
 
+// Starts Vexupload's download wizard and waits until its window is announced.
+::testing::AssertionResult startUntilShown(QProcess &program, const QProcessEnvironment &environment)
+{
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VEXUPLOAD_PATH), {QStringLiteral("-Download")});
+    if (!program.waitForStarted(30000))
+        return ::testing::AssertionFailure() << program.errorString().toStdString();
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+        if (platform::showWindowOfClass(QStringLiteral("TfVexupload")))
+            return ::testing::AssertionSuccess();
+        program.waitForFinished(50);
+    }
+    return ::testing::AssertionFailure() << "no window: " << program.readAllStandardError().toStdString();
+}
+
 TEST(VexuploadProgram, SecondStartAsksTheFirstToShowItselfAndEndsWithZero)
 {
     QProcess first;
-    first.setProcessEnvironment(offscreen());
-    first.start(QStringLiteral(VEXUPLOAD_PATH), {QStringLiteral("-Download")});
-    ASSERT_TRUE(first.waitForStarted(30000));
     const auto stopFirst = qScopeGuard([&first] {
         first.kill();
         first.waitForFinished(30000);
     });
-    // The first instance answers once its window is announced.
-    QDeadlineTimer deadline(60000);
-    bool announced = false;
-    while (!announced && !deadline.hasExpired() && first.state() == QProcess::Running) {
-        announced = platform::showWindowOfClass(QStringLiteral("TfVexupload"));
-        if (!announced)
-            first.waitForFinished(50);
-    }
-    ASSERT_TRUE(announced) << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(startUntilShown(first, offscreen()));
 
     QProcess second;
     second.setProcessEnvironment(offscreen());
@@ -44,6 +52,25 @@ TEST(VexuploadProgram, SecondStartAsksTheFirstToShowItselfAndEndsWithZero)
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// The error log is made by a crash only, in the per-user data folder.
+TEST(VexuploadProgram, AStartLeavesNoErrorLogInTheProgramFolderNorInTheUsersData)
+{
+    const QString programLog = QFileInfo(QStringLiteral(VEXUPLOAD_PATH)).dir().filePath(QStringLiteral("VexuploadErrors.log"));
+    QFile::remove(programLog); // one an earlier build left
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    QProcessEnvironment environment = offscreen();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    QProcess program;
+    const auto stop = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished(30000);
+    });
+    ASSERT_TRUE(startUntilShown(program, environment));
+    EXPECT_FALSE(QFileInfo::exists(programLog));
+    EXPECT_FALSE(QFileInfo::exists(data.filePath(QStringLiteral("Vextron/VexuploadErrors.log"))));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 using namespace uploadertest;
 
@@ -235,6 +236,9 @@ TEST_F(VexuploadCollection, RoomFullLoadsAndOnePageOverIsRefusedThroughTheConsol
     EXPECT_TRUE(state.LoadCollection(path));
     EXPECT_TRUE(state.StatisticsText.startsWith(QStringLiteral("Total FLASH usage - Used: "))) << state.StatisticsText.toStdString();
     EXPECT_TRUE(state.StatisticsText.contains(QStringLiteral("(100.0%)")));
+    // The free amount carries its unit once ("Free: 16.0 MB (...)", never "MB bytes").
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(", Free: [0-9.]+ [KM]?B \\(0\\.0%\\)$")).match(state.StatisticsText).hasMatch())
+        << state.StatisticsText.toStdString();
     EXPECT_EQ(state.ProjectCountText, QStringLiteral("Collection contains 2 projects"));
     EXPECT_TRUE(notifier.messages().isEmpty());
 

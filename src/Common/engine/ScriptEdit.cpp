@@ -58,6 +58,12 @@ QString TScriptHeader::Title() const
 
 // ---------------------------------------------------------------------------
 
+QString TScriptEdit::ScriptPath(const QString &chosen)
+{
+    const QFileInfo info(chosen);
+    return info.path() + u'/' + info.fileName().section(u'.', 0, 0) + QStringLiteral(".VSF");
+}
+
 void TScriptEdit::SetFileName(const QString &fileName)
 {
     m_fileName = fileName;

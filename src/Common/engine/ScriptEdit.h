@@ -52,6 +52,9 @@ public:
     const QString &FileName() const { return m_fileName; }
     const QString &ScriptFolder() const { return m_scriptFolder; }
     const QString &ScriptName() const { return m_scriptName; }
+    // The file a chosen path saves to: its folder, its name up to the first
+    // ".", then ".VSF".
+    static QString ScriptPath(const QString &chosen);
     // Starts a new untitled script.
     void NewScript();
 

@@ -1,6 +1,7 @@
 #include "Common/forms/FileDialog.h"
 
 #include <QAbstractFileIconProvider>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileSystemModel>
@@ -15,7 +16,32 @@ namespace {
 
 class TNameOnlyIconProvider final : public QAbstractFileIconProvider {
 public:
-    using QAbstractFileIconProvider::icon;
+    // Without an icon theme the system's icons are empty, and the dialog's
+    // side bar warns of each empty picture it scales: the style's own then.
+    QIcon icon(IconType type) const override
+    {
+        const QIcon themed = QAbstractFileIconProvider::icon(type);
+        if (!themed.isNull())
+            return themed;
+        QStyle *style = QApplication::style();
+        switch (type) {
+        case Computer:
+            return style->standardIcon(QStyle::SP_ComputerIcon);
+        case Desktop:
+            return style->standardIcon(QStyle::SP_DesktopIcon);
+        case Trashcan:
+            return style->standardIcon(QStyle::SP_TrashIcon);
+        case Network:
+            return style->standardIcon(QStyle::SP_DriveNetIcon);
+        case Drive:
+            return style->standardIcon(QStyle::SP_DriveHDIcon);
+        case Folder:
+            return style->standardIcon(QStyle::SP_DirIcon);
+        case File:
+            break;
+        }
+        return style->standardIcon(QStyle::SP_FileIcon);
+    }
 
     QIcon icon(const QFileInfo &info) const override
     {

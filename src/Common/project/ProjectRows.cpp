@@ -94,7 +94,7 @@ QString ProjectTypeText(const NEW_CONFIG_IMAGE &config)
     if (!n && s && !h)
         return QStringLiteral("Standalone - Autostart (Target Connect/Disconnect)");
     if (n && !s && !h)
-        return QStringLiteral("Vexdesk - End in programming Mode");
+        return QStringLiteral("PC Control - Project ends in Programming Mode"); // the wizard's name of the type
     return {};
 }
 

@@ -11,7 +11,7 @@ int CUpdaterApp::InitInstance(int &argc, char **argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(UpdaterText::kTitle);
-    QApplication::setApplicationDisplayName(UpdaterText::kTitle);
+    SetApplicationTitle(UpdaterText::kTitle);
     TQorNotifier notifier;
     platform::ScopedNotifier scopedNotifier(notifier);
 

@@ -364,7 +364,7 @@ void TVextron::readTrace(TSetup &setup)
 {
     const QString section = QStringLiteral("Debug");
     setup.Trace = Settings->ReadBool(section, QStringLiteral("Enabled"), false);
-    setup.LogFile = Settings->ReadString(section, QStringLiteral("LogFile"), QStringLiteral("c:\\debug.txt"));
+    setup.LogFile = Settings->ReadString(section, QStringLiteral("LogFile"), DataFolder + QStringLiteral("debug.txt"));
     TZenoComs &link = ScriptEngine->Coms();
     link.SetLogFile(TraceLogPath(setup.LogFile));
     link.SetDebug(setup.Trace);
@@ -510,6 +510,14 @@ void TVextron::ReleasePort()
 {
     ScriptEngine->Coms().SetOpen(false);
     platform::currentClock().sleepMs(kPortReleaseMs);
+    ScriptEngine->ComPortReady = false;
+}
+
+void TVextron::ReleaseIdlePort()
+{
+    if (TimerRunning || TickBusy)
+        return;
+    ScriptEngine->Coms().SetOpen(false);
     ScriptEngine->ComPortReady = false;
 }
 

@@ -94,7 +94,7 @@ public:
     // Settings store and the link's port, address, time-out, attempts and tick.
     void ReadSys();
     // Where the trace of the stored log name goes: an absolute path as it
-    // is; a bare name, a relative one or a Windows one such as the default
+    // is; a bare name, a relative one or a Windows one such as
     // "c:\debug.txt" by its file name in the per-user data folder.
     QString TraceLogPath(const QString &stored) const;
     // The stored number, the nearest value in range when it is outside (the
@@ -179,6 +179,9 @@ public:
     // Gives the programmer's port up: closes it, waits a second and makes the
     // engine test it again at its next use.
     void ReleasePort();
+    // Closes the programmer's port while no tick runs or is due, so that a
+    // line's program can take it; the engine reopens it at its next use.
+    void ReleaseIdlePort();
     // Runs the uploader with arguments and waits for it (only brings its
     // window forward when one is open), then sets the port to 38400 baud;
     // false, running nothing, when the uploader is not installed.

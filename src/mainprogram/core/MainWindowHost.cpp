@@ -48,7 +48,7 @@ public:
     }
     QString ChooseSaveFile(const QString &title, const QString &filter, const QString &defaultExt) override
     {
-        return m_host.ChooseFileToSaveCallerAsks(title, filter, defaultExt);
+        return m_host.ChooseFileToSaveCallerAsks(title, filter, defaultExt, QString());
     }
     void AddMRUEntry(const QString &path) override { m_host.AddMRUEntry(path); }
     // The test run is the script window's own; the builder window starts it.

@@ -47,8 +47,10 @@ public:
     virtual void ShowSettings(TSetupPage page) = 0;
     // The main window's open dialog with several files allowed.
     virtual QStringList ChooseFilesToOpen(const QString &title, const QString &filter, const QString &defaultExt) = 0;
-    // The save dialog for a caller that asks itself before replacing a file.
-    virtual QString ChooseFileToSaveCallerAsks(const QString &title, const QString &filter, const QString &defaultExt) = 0;
+    // The save dialog for a caller that asks itself before replacing a
+    // file, proposing fileName as ChooseFileToSaveAs does (empty: none).
+    virtual QString ChooseFileToSaveCallerAsks(const QString &title, const QString &filter, const QString &defaultExt,
+                                               const QString &fileName) = 0;
     // The save dialog proposing fileName (a bare name opens in the dialog's folder).
     virtual QString ChooseFileToSaveAs(const QString &title, const QString &filter, const QString &defaultExt,
                                        const QString &fileName) = 0;

@@ -10,11 +10,14 @@
 #include "platform/FileResolver.h"
 #include "platform/ProgramFolders.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 using namespace DocumentKinds;
@@ -34,6 +37,11 @@ TDocuments::TDocuments(TMainWindowHost &host, QMdiArea *area, QObject *parent)
     TimerOpen.setSingleShot(true);
     TimerOpen.setInterval(100);
     connect(&TimerOpen, &QTimer::timeout, this, &TDocuments::TimerOpenTimer);
+    // A window closing makes another one active (or none): once the last
+    // suite has gone, after its own last words to the programmer, nothing
+    // here needs the port.
+    connect(m_area, &QMdiArea::subWindowActivated, this,
+            [this] { QTimer::singleShot(0, this, &TDocuments::releasePortWithoutSuite); });
 }
 
 TfVxMDI *TDocuments::OpenFile(const QString &name)
@@ -198,6 +206,13 @@ TfVxMDI *TDocuments::makeWindow(int kind, const QString &fileName, bool developm
             frame->showMaximized();
     }
     return window;
+}
+
+void TDocuments::releasePortWithoutSuite()
+{
+    const QList<TfVxMDI *> windows = Windows();
+    if (std::none_of(windows.cbegin(), windows.cend(), [](const TfVxMDI *w) { return w->Kind == Development; }))
+        m_host.State().ReleaseIdlePort();
 }
 
 void TDocuments::closeWindow(TfVxMDI *window) const

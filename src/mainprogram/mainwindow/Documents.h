@@ -59,6 +59,7 @@ public:
 private:
     TfVxMDI *makeWindow(int kind, const QString &fileName, bool development = false);
     void closeWindow(TfVxMDI *window) const;
+    void releasePortWithoutSuite();
     void remember(const QString &fileName);
 
     TMainWindowHost &m_host;

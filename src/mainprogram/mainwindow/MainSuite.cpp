@@ -55,6 +55,15 @@ namespace {
 constexpr int kNarrowScreen = 1024;
 constexpr std::array<int, 3> kPanelWidths = {400, 450, 250};
 
+// Where a sibling program is missing, most often a build of the suite that
+// made only some of its programs.
+QString howToBuild(const QString &program)
+{
+    return QStringLiteral("\n\nIn a build of the suite, \"make vextools-demo\" builds every program Vextools "
+                          "starts, or \"cmake --build BUILD --target %1\" this one.")
+        .arg(program);
+}
+
 // A status bar panel holds one line: a message of several lines would make
 // the bar taller, and the area's windows above it would be pushed up.
 QString statusPanelLine(const QString &text)
@@ -572,7 +581,8 @@ void TfVextron::RunVexupload(const QStringList &arguments)
     hide();
     m_state.ReleasePort();
     if (!m_state.RunUploader(arguments))
-        QorMessageDlg(QStringLiteral("Error - could not find Vexupload! "), mtError, {mbOK});
+        QorMessageDlg(QStringLiteral("Error - could not find Vexupload! ") + howToBuild(QStringLiteral("Vexupload")),
+                      mtError, {mbOK});
 }
 
 void TfVextron::OnRunVexupload(const QString &file)
@@ -611,7 +621,8 @@ void TfVextron::RunDBExplorer()
 {
     const QString explorer = m_state.DBExplorerPath();
     if (!QFileInfo(explorer).isFile()) {
-        QorMessageDlg(QStringLiteral("Failed to find Database Explorer.\n") + QDir::toNativeSeparators(explorer),
+        QorMessageDlg(QStringLiteral("Failed to find Database Explorer.\n") + QDir::toNativeSeparators(explorer)
+                          + howToBuild(QStringLiteral("Vexdbview")),
                       mtError, {mbOK});
         return;
     }
@@ -707,9 +718,10 @@ QString TfVextron::ChooseFileToSave(const QString &title, const QString &filter,
     return chooseFileToSave(title, filter, defaultExt, true);
 }
 
-QString TfVextron::ChooseFileToSaveCallerAsks(const QString &title, const QString &filter, const QString &defaultExt)
+QString TfVextron::ChooseFileToSaveCallerAsks(const QString &title, const QString &filter, const QString &defaultExt,
+                                              const QString &fileName)
 {
-    return chooseFileToSave(title, filter, defaultExt, false);
+    return chooseFileToSave(title, filter, defaultExt, false, fileName);
 }
 
 QString TfVextron::ChooseFileToSaveAs(const QString &title, const QString &filter, const QString &defaultExt,
@@ -722,9 +734,11 @@ QString TfVextron::chooseFileToSave(const QString &title, const QString &filter,
                                     bool askBeforeReplacing, const QString &fileName)
 {
     TFileSaveDialog dialog(this);
-    dialog.FileName = fileName;
+    // A folder is where the dialog opens, never a name for its name box.
+    const bool folder = QFileInfo(fileName).isDir();
+    dialog.FileName = folder ? QString() : fileName;
     dialog.Title = title;
-    dialog.InitialDir = m_documents->DialogFolder;
+    dialog.InitialDir = folder ? fileName : m_documents->DialogFolder;
     dialog.Filter = filter;
     dialog.DefaultExt = defaultExt;
     dialog.AskBeforeReplacing = askBeforeReplacing;

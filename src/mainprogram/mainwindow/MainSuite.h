@@ -73,7 +73,8 @@ public:
     QString ChooseFileToOpenAt(const QString &title, const QString &filter, const QString &defaultExt,
                                const QString &initialFolder, int filterIndex) override;
     QString ChooseFileToSave(const QString &title, const QString &filter, const QString &defaultExt) override;
-    QString ChooseFileToSaveCallerAsks(const QString &title, const QString &filter, const QString &defaultExt) override;
+    QString ChooseFileToSaveCallerAsks(const QString &title, const QString &filter, const QString &defaultExt,
+                                       const QString &fileName) override;
     QString ChooseFileToSaveAs(const QString &title, const QString &filter, const QString &defaultExt,
                                const QString &fileName) override;
     QStringList ChooseFilesToOpen(const QString &title, const QString &filter, const QString &defaultExt) override;

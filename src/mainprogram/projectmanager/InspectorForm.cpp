@@ -39,6 +39,8 @@ TfInspector::TfInspector(QMdiArea *area, const QString &fileName)
     stName->setMinimumWidth(50);
     // Its width comes from the layout alone; the path is shortened to it.
     stName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The label's own size, which the layout sets after the window's resize.
+    stName->installEventFilter(this);
     sbtnRefresh->setObjectName(QStringLiteral("sbtnRefresh"));
     sbtnRefresh->setText(QStringLiteral("Refresh"));
     sbtnRefresh->setToolTip(QStringLiteral("Refresh"));
@@ -127,8 +129,9 @@ bool TfInspector::event(QEvent *event)
     return TfVxMDI::event(event);
 }
 
-void TfInspector::resizeEvent(QResizeEvent *event)
+bool TfInspector::eventFilter(QObject *watched, QEvent *event)
 {
-    TfVxMDI::resizeEvent(event);
-    showName();
+    if (watched == stName && event->type() == QEvent::Resize)
+        showName();
+    return TfVxMDI::eventFilter(watched, event);
 }

@@ -34,7 +34,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    // The path is shortened again whenever its label changes size.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QTreeWidget *addPage(const QString &caption, const QString &name);

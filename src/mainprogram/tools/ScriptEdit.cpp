@@ -4,6 +4,7 @@
 #include "Common/database/DataModule.h"
 #include "Common/database/ProjectsTable.h"
 #include "Common/engine/ZenoScript.h"
+#include "Common/forms/FileSaveDialog.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "components/widgets/ColMemo.h"
 #include "mainprogram/core/DocumentKinds.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -339,27 +341,37 @@ bool TfScriptEdit::Save()
 
 QString TfScriptEdit::SaveAs()
 {
-    // The script's own folder; a new script's is the main window's last one.
-    const QString path = m_host.ChooseFileToSaveAs(QStringLiteral("Save Vextron Script File As..."),
-                                                   QStringLiteral("Vextron Script Files(*.VSF)|*.VSF"),
-                                                   QStringLiteral("VSF"), m_state.ScriptFolder());
-    if (path.isEmpty()) {
-        QorMessageDlg(QStringLiteral("Failed to save file!"), mtError, {mbOK});
-        return {};
+    // The name box holds the script's own file; a new script's dialog opens
+    // empty in the main window's last folder.
+    const QString own = m_state.FileName().isEmpty() || m_state.ScriptName() == TScriptEdit::kUntitled
+                            ? QString()
+                            : TScriptEdit::ScriptPath(m_state.FileName());
+    for (;;) {
+        const QString chosen = m_host.ChooseFileToSaveCallerAsks(QStringLiteral("Save Vextron Script File As..."),
+                                                                 QStringLiteral("Vextron Script Files(*.VSF)|*.VSF"),
+                                                                 QStringLiteral("VSF"), own);
+        if (chosen.isEmpty()) {
+            QorMessageDlg(QStringLiteral("Failed to save file!"), mtError, {mbOK});
+            return {};
+        }
+        const QString path = TScriptEdit::ScriptPath(chosen);
+        // A damaged script is refused before any question about replacing it.
+        if (m_state.WouldOverwriteUnreadable(path)) {
+            QorMessageDlg(TScriptEdit::kUnreadable, mtError, {mbOK});
+            return {};
+        }
+        if (!TFileSaveDialog::AllowReplacing(path))
+            continue;
+        const bool wasReadOnly = m_state.FileReadOnly;
+        m_state.FileReadOnly = false;
+        if (!writeTo(path)) {
+            m_state.FileReadOnly = wasReadOnly;
+            m_state.SetFileName(FileName);
+            return {};
+        }
+        m_host.AddMRUEntry(path);
+        return path;
     }
-    if (m_state.WouldOverwriteUnreadable(path)) {
-        QorMessageDlg(TScriptEdit::kUnreadable, mtError, {mbOK});
-        return {};
-    }
-    const bool wasReadOnly = m_state.FileReadOnly;
-    m_state.FileReadOnly = false;
-    if (!writeTo(path)) {
-        m_state.FileReadOnly = wasReadOnly;
-        m_state.SetFileName(FileName);
-        return {};
-    }
-    m_host.AddMRUEntry(path);
-    return path;
 }
 
 // Writes the window's text to path and shows the file as it then is.
@@ -516,13 +528,12 @@ void TfScriptEdit::actTestExecute()
     if (!testPreconditions())
         return;
     actTest->setEnabled(false);
-    try {
-        TfScriptTest::Display(*this);
-    } catch (...) {
+    // With the debugger closed the port is free for a line's program.
+    const auto done = qScopeGuard([this] {
         actTest->setEnabled(true);
-        throw;
-    }
-    actTest->setEnabled(true);
+        m_host.State().ReleaseIdlePort();
+    });
+    TfScriptTest::Display(*this);
 }
 
 void RegisterScriptWindows()

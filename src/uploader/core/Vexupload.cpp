@@ -499,7 +499,8 @@ bool TVexupload::LoadCollection(const QString &fileName)
         const int count = FCollection->NumProjects();
         const qint64 used = qint64(FCollection->GetTotalProjectPageSize()) * kPageBytes;
         const float ratio = float(used) / float(FProgFlashSize);
-        StatisticsText = platform::Format(QStringLiteral("Total FLASH usage - Used: %s (%3.1f%%), Free: %s bytes (%3.1f%%)"),
+        // BytesToSI gives the unit already ("16.0 MB"), so no "bytes" after it.
+        StatisticsText = platform::Format(QStringLiteral("Total FLASH usage - Used: %s (%3.1f%%), Free: %s (%3.1f%%)"),
                                           {sizeText(used), double(ratio * 100), sizeText(FProgFlashSize - used),
                                            double(100 - ratio * 100)});
         if (count == 0) {
@@ -1187,11 +1188,9 @@ void TVexupload::UpdateProgramHint()
     const QString programmers = FUploadToAll ? QStringLiteral("' to all attached programmer(s).")
                                              : QStringLiteral("' to the selected programmer(s).");
     if (FFirmwareMode && (FAllProjectFiles || !SelectedProjects.isEmpty()))
-        ProgramHint = QStringLiteral("Click 'Upgrade Firmware' to update the selected programmer(s) Firmware.");
+        ProgramHint = kHintFirmware;
     else if (FAllProjectFiles)
-        ProgramHint = FUploadToAll
-                          ? QStringLiteral("Click 'Upload and Verify' to upload selected project(s) to all attached programmer(s).")
-                          : QStringLiteral("Click 'Upload and Verify' to upload selected project(s) to seleted programmer(s).");
+        ProgramHint = FUploadToAll ? kHintAllToAll : kHintAllToSelected;
     else if (!SelectedProjects.isEmpty())
         ProgramHint = QStringLiteral("Click 'Upload and Verify' to upload project '") + name + programmers;
     Progress = TUploadProgress{};
@@ -1260,6 +1259,13 @@ void TVexupload::showProgress()
 {
     if (m_host)
         m_host->ShowTransferProgress();
+}
+
+void TVexupload::showStopped(const QString &store)
+{
+    Progress.action = QStringLiteral("Current Action:\t") + store;
+    Progress.escHint.clear();
+    showProgress();
 }
 
 void TVexupload::outputProgressLines()
@@ -1631,6 +1637,9 @@ int TVexupload::UploadAndVerify()
     else if (result == trDone)
         ReportMessage(uploadReport(), mtInformation, {mbOK});
     UpdateProgramHint();
+    // The allocation table, erased first, is written at the very end.
+    if (result == trCancelled)
+        showStopped(QStringLiteral("Stopped - the programmer's store is now empty."));
     if (FConsoleMode && result == trFailed) {
         ReportMessage(QStringLiteral("\nOperation:\tProject Upload and Verify\nResult:\t\tFAIL\nProject Name:\t")
                           + (FAllProjectFiles ? QFileInfo(CollectionFile).fileName() : selectedProjectName())
@@ -1649,6 +1658,8 @@ int TVexupload::VerifyOnly()
     if (result == trDone)
         ReportMessage(verifyReport(), mtInformation, {mbOK});
     UpdateProgramHint();
+    if (result == trCancelled)
+        showStopped(QStringLiteral("Stopped - the programmer's store is unchanged."));
     FUploadDone = result == trDone;
     return result;
 }

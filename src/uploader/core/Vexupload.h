@@ -197,6 +197,13 @@ public:
     TUploadProgress Progress;
     // The upload page's hint line, its firmware warning and page-mode label.
     QString ProgramHint;
+    // The hints that name no project, the widest the upload page shows.
+    static inline const QString kHintFirmware =
+        QStringLiteral("Click 'Upgrade Firmware' to update the selected programmer(s) Firmware.");
+    static inline const QString kHintAllToAll =
+        QStringLiteral("Click 'Upload and Verify' to upload selected project(s) to all attached programmer(s).");
+    static inline const QString kHintAllToSelected =
+        QStringLiteral("Click 'Upload and Verify' to upload selected project(s) to seleted programmer(s).");
     bool BootEraseVisible = false;
     QString PageModeText;
     void UpdateProgramHint();
@@ -294,6 +301,8 @@ private:
     QString reportHead(const QString &operation, const QString &intro = QString()) const;
     void outputProgressLines();
     void showProgress();
+    // After a stopped transfer: what the programmer's store now holds.
+    void showStopped(const QString &store);
     void resetTimeout();
     void resetChannels(int &result);
     QString uploadReport() const;

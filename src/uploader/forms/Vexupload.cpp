@@ -5,6 +5,7 @@
 #include "Common/files/ZNCReader.h"
 #include "Common/forms/EditGlobalOverrides.h"
 #include "Common/forms/FileDialog.h"
+#include "Common/forms/QorMessageDlg.h"
 #include "Common/forms/ProgInfoForm.h"
 #include "Common/forms/ProgSearchForm.h"
 #include "Common/link/ZenoComs.h"
@@ -44,6 +45,23 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A label that wraps its text in the width the layout gives it, never asking
+// for more.
+void fitToWidth(QLabel *label)
+{
+    label->setWordWrap(true);
+    QSizePolicy policy = label->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    label->setSizePolicy(policy);
+}
+
+// Room for lines of text also while the label is empty, so a text coming or
+// going does not change the wizard's height.
+void reserveLines(QLabel *label, int lines)
+{
+    label->setMinimumHeight(lines * label->fontMetrics().lineSpacing());
+}
 
 const QString kWelcomeHeading = QStringLiteral("Welcome to the Vextron Programmer Project Vexupload");
 const QString kWelcomeText = QStringLiteral("This utility uploads a Project Collection to an Vextron Programmer. ");
@@ -145,6 +163,10 @@ TfVexupload::TfVexupload(QWidget *owner)
     labFinishHeader->setText(QStringLiteral("Uploaded Successfully"));
     labFinishClick->setText(QStringLiteral("<b>To close this wizard, click Finish.</b>"));
     setWindowTitle(QStringLiteral("Vextron Vexupload"));
+    // Each page's header wraps in the wizard's width instead of widening it.
+    for (QLabel *l : {labWizHeader, labWizSubHeader})
+        fitToWidth(l);
+    reserveLines(labWizSubHeader, 2);
     resize(511, 380);
 
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
@@ -640,10 +662,26 @@ QWidget *TfVexupload::buildProgramPage()
     pageRow->addWidget(labReblowPage, 1);
     for (QLabel *l : {labCurrentCollection, labCurrentAction, labCurrentProg, labCurrentProj})
         group->addWidget(l);
+    // Texts that change during a transfer wrap in the window's width, so the
+    // wizard keeps its size and its buttons stay where they were.
+    for (QLabel *l : {labCurrentCollection, labCurrentAction, labCurrentProg, labCurrentProj, labBlowEscape})
+        fitToWidth(l);
+    for (QLabel *l : {labCurrentCollection, labCurrentAction, labCurrentProg, labCurrentProj, labReblowPageTitle,
+                      labReblowPercent, labProgrammerFlashPageMode})
+        reserveLines(l, 1);
     group->addLayout(pageRow);
     for (QLabel *l : {labReblowPercent, labBlowEscape, labProgrammerFlashPageMode, labBootErase})
         group->addWidget(l);
     group->addWidget(progReblow);
+    // From the start as wide and tall as with the hints its title takes, so
+    // the wizard does not grow when the page shows one.
+    QSize room;
+    for (const QString &hint : {TVexupload::kHintFirmware, TVexupload::kHintAllToAll, TVexupload::kHintAllToSelected}) {
+        grReblow->setTitle(hint);
+        room = room.expandedTo(grReblow->minimumSizeHint());
+    }
+    grReblow->setTitle(QString());
+    grReblow->setMinimumSize(room);
     layout->addWidget(grReblow);
     layout->addStretch();
     return tsProgram;
@@ -714,7 +752,7 @@ void TfVexupload::ApplyBranding(const QString &programFolder)
 {
     const TVexupload::Branding branding = TVexupload::ReadBranding(programFolder, labWelcomeHeader->text(), labWelcome->text());
     setWindowTitle(branding.title);
-    QApplication::setApplicationDisplayName(windowTitle());
+    SetApplicationTitle(windowTitle());
     labWelcomeHeader->setText(branding.welcome);
     labWelcome->setText(branding.welcomeDetail);
     if (!branding.internalImage.isEmpty() && QFileInfo::exists(branding.internalImage))
@@ -728,7 +766,7 @@ void TfVexupload::ApplyBranding(const QString &programFolder)
 void TfVexupload::showDownloadCaptions()
 {
     setWindowTitle(QStringLiteral("Vextron Download Wizard"));
-    QApplication::setApplicationDisplayName(windowTitle());
+    SetApplicationTitle(windowTitle());
     labWelcomeHeader->setText(QStringLiteral("Welcome to the Vextron Programmer Preview and Project Download Wizard"));
     labWelcome->setText(QStringLiteral("This utility allows a preview and download of Vextron Programmer flash memory store."));
     for (QWidget *page : {tsFirst, tsOptions, tsProject, tsProgram, tsPreview})
@@ -1286,8 +1324,10 @@ void TfVexupload::keyPressEvent(QKeyEvent *event)
 
 void TfVexupload::closeEvent(QCloseEvent *event)
 {
+    // The title bar's X while busy is Cancel: the transfer asks whether to stop.
     if (FBusy) {
         event->ignore();
+        m_state.RequestCancel();
         return;
     }
     if (m_shown) {

@@ -48,7 +48,7 @@ TEST(ProjectRows, ProjectTypeFollowsTheFlagsFirstMatchWinning)
         {0, 0, "Standalone - Keypad Control"},
         {0, kAutoStart | kStartStopHardware, "Standalone - Remote TTL Port I/O Control"},
         {0, kAutoStart, "Standalone - Autostart (Target Connect/Disconnect)"},
-        {kDoNimboMode, 0, "Vexdesk - End in programming Mode"},
+        {kDoNimboMode, 0, "PC Control - Project ends in Programming Mode"}, // as the wizard names it
         {kDoNimboMode, kAutoStart, ""},
         {0, kStartStopHardware, ""},
     };

@@ -9,6 +9,7 @@
 #include "Common/devices/DeviceList.h"
 #include "Common/engine/ZenoScript.h"
 #include "components/NoteText.h"
+#include "platform/ProgramFolders.h"
 #include "platform/VXInifiles.h"
 #include "components/channel/KelvoFrame.h"
 #include "mainprogram/core/Setup.h"
@@ -78,6 +79,9 @@ TEST_F(MainSuiteTest, AnEmptyToolsKeyStartsWithTheDefaults)
     EXPECT_EQ(setup.ConnectMethod, 1);
     EXPECT_EQ(setup.JigDebounce, 200);
     EXPECT_FALSE(setup.Trace);
+    // The Setup dialog shows a Linux path under the per-user data folder.
+    EXPECT_EQ(setup.LogFile, platform::userDataFolderPath() + "/debug.txt");
+    EXPECT_EQ(state.TraceLogPath(setup.LogFile), setup.LogFile);
     EXPECT_EQ(state.ScriptEngine->GlobalConnectionMethod, "ConnectionType Button");
     EXPECT_EQ(state.ScriptEngine->iNumZeno, 1);
     EXPECT_EQ(channel(0).GetMachineName(), "Kodo1A @address:0");
