@@ -199,7 +199,7 @@ protected:
 
     // Clicks the button; the result boxes it shows are answered with OK and
     // their texts returned, the first of them after its own answer.
-    QStringList click(QPushButton *button, const std::function<void(QWidget *)> &first = {})
+    QStringList click(QAbstractButton *button, const std::function<void(QWidget *)> &first = {})
     {
         QStringList texts;
         QTimer answer;
@@ -624,7 +624,7 @@ TEST_F(AtriumOnVexsim, EveryButtonOfABorrowedPageAnswersItsClick)
                 const QStringList before = shownValues(page);
                 notifier.clear();
                 QStringList dialogs;
-                const QStringList boxes = click(static_cast<QPushButton *>(button), [&](QWidget *dialog) {
+                const QStringList boxes = click(button, [&](QWidget *dialog) {
                     dialogs << QString::fromLatin1(dialog->metaObject()->className());
                     if (auto *shown = qobject_cast<QDialog *>(dialog))
                         shown->reject();

@@ -78,7 +78,7 @@ public:
             // A window restored from maximised takes the place it had before,
             // which a smaller area than then may not hold; it takes that
             // place after this event.
-            if (watched != m_area->viewport())
+            if (qobject_cast<QMdiSubWindow *>(watched))
                 QMetaObject::invokeMethod(this, [this] { MoveInside(); }, Qt::QueuedConnection);
             break;
         default:
