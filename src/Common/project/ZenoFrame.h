@@ -677,6 +677,8 @@ private:
     void updateMemoryPages();
     void updateFamilyPanels();
     void updateErasePage();
+    // Checks the external oscillator when the internal one cannot be chosen.
+    void forceExternalOscillator();
     void updateEepromPageList();
     // Selects that EEPROM page size when the device lets the user choose it
     // and offers it, else the device's own, and aligns the EEPROM range

@@ -31,10 +31,7 @@ void TZenoFrame::radOscillatorClick(const QString &sender)
     TSettingEntry &address0 = S(ectl::edOscCalAddress0);
     if (sender == ectl::cbOP4)
         Controls.Store(ectl::cbOP4, *FWorkFile);
-    if (!internal.Enabled) {
-        external.Checked = true;
-        internal.Checked = false;
-    }
+    forceExternalOscillator();
     if (isOneOf(sender, {ectl::radExternalOscillator, ectl::radInternalOscillator})) {
         FWorkFile->WriteBool(kConfig, QStringLiteral("ExternalOscillator"), external.Checked);
         if (external.Checked) {
@@ -108,8 +105,18 @@ void TZenoFrame::oscillatorWarning()
     NoticeAfterRefresh(text, mtWarning);
 }
 
+void TZenoFrame::forceExternalOscillator()
+{
+    // Without a calibrated internal frequency only the external oscillator can run the target.
+    if (!S(ectl::radInternalOscillator).Enabled) {
+        S(ectl::radExternalOscillator).Checked = true;
+        S(ectl::radInternalOscillator).Checked = false;
+    }
+}
+
 void TZenoFrame::EnabledOscillator()
 {
+    forceExternalOscillator();
     const TSettingEntry &external = S(ectl::radExternalOscillator);
     const TSettingEntry &internal = S(ectl::radInternalOscillator);
     for (const TEditorControl name : {ectl::labTargetOscFreq, ectl::edTargetFreq})
