@@ -397,6 +397,8 @@ TEST_F(DevicePagesTest, AFirstPickAfterAMissingDeviceKeepsTheFilesAndTheImagePro
         EXPECT_TRUE(autoRange->isChecked() && autoRange->isEnabled());
         EXPECT_EQ(find<QLineEdit>(("st" + QByteArray(area) + "Status").constData())->text(), "Loaded OK");
     }
+    view->pcWiz->setCurrentWidget(view->Page(ectl::tsFlash));
+    vextest::saveSnapshot(host.get(), "DevicePages_FlashAfterFirstPick");
     ASSERT_TRUE(state->Save());
     EXPECT_EQ(TVXIniFile(file).ReadString("Flash", "AutoRange", "<missing>"), "0");
     EXPECT_EQ(TVXIniFile(file).ReadString("Eeprom", "AutoRange", "<missing>"), "0");
@@ -524,6 +526,26 @@ TEST_F(DevicePagesTest, AnOpenedProjectOnTheInternalOscillatorEnablesWhatAClickW
         EXPECT_FALSE(find<QCheckBox>("chWriteCalibrationByte")->isEnabled());
         EXPECT_FALSE(find<QRadioButton>("radOscCalFlash")->isEnabled());
         vextest::saveSnapshot(host.get(), "DevicePages_InternalOscillator");
+    }
+}
+
+// The EEPROM page's file tab is named after the device's area.
+TEST_F(DevicePagesTest, TheEepromFileTabIsNamedAfterTheDevicesArea)
+{
+    const struct
+    {
+        const char *Device, *Tab;
+    } cases[] = {{"ATmega328P", "Eeprom File"}, {"ZM5101", "NVR File"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Device);
+        const QString file = folder.filePath(QStringLiteral("Area.ZENO"));
+        vextest::writeFile(file, projectOn("Standalone - Keypad Control", c.Device,
+                                           "[Config Structure]\r\nSPI Version=2\r\n"));
+        openState(file);
+        showView();
+        showPage(ectl::tsEeprom);
+        EXPECT_EQ(find<QTabWidget>("pcEeprom")->tabText(0), c.Tab);
+        vextest::saveSnapshot(host.get(), QStringLiteral("DevicePages_EepromPage_") + c.Device);
     }
 }
 
