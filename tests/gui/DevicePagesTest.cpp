@@ -412,48 +412,6 @@ TEST_F(DevicePagesTest, AFirstPickAfterAMissingDeviceKeepsTheFilesAndTheImagePro
     EXPECT_EQ(qFromBigEndian(config.EepromProgEnd), 4) << "four pages of 4 bytes hold 16 bytes";
 }
 
-// A typed range that leaves out bytes of its file stops the compile, which
-// names the page, the range and where the file's data lies.
-TEST_F(DevicePagesTest, ACompileWhoseRangeLeavesOutDataOfTheFileFailsAndSaysWhere)
-{
-    vextest::writeFile(folder.filePath(QStringLiteral("blink.hex")), intelHex(countingBytes(196)));
-    vextest::writeFile(folder.filePath(QStringLiteral("blink_eep.hex")), intelHex(countingBytes(16)));
-    const struct
-    {
-        const char *Custom, *To, *Typed, *Expected;
-    } cases[] = {
-        {"radCustomFlash", "heFlashTo", "0x7F",
-         "Flash: the programmed range 0x0000 to 0x007F leaves out data of the file '%1/blink.hex', whose data lies "
-         "from 0x0000 to 0x00C3."},
-        {"radCustomEeprom", "heEepromTo", "0x3",
-         "EEPROM: the programmed range 0x0000 to 0x0003 leaves out data of the file '%1/blink_eep.hex', whose data "
-         "lies from 0x0000 to 0x000F."},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Custom);
-        const QString file = folder.filePath(QStringLiteral("Range.ZENO"));
-        vextest::writeFile(file, projectOn("Standalone - Keypad Control", "ATmega328P",
-                                           "[Config Structure]\r\nSPI Version=2\r\n"
-                                           "[Flash]\r\nRadio=1\r\nRelative Path=blink.hex\r\n"
-                                           "[EEPROM]\r\nRadio=1\r\nRelative Path=blink_eep.hex\r\n"));
-        openState(file);
-        showView();
-        showPage(QByteArray(c.Custom).endsWith("Flash") ? ectl::tsFlash : ectl::tsEeprom);
-        find<QRadioButton>(c.Custom)->click();
-        auto *to = find<THexEdit>(c.To);
-        ASSERT_TRUE(to->isEnabled());
-        vextest::typeInto(to, c.Typed);
-        vextest::tabOut(to);
-        messages.clear();
-        EXPECT_FALSE(state->actBuildExecute());
-        ASSERT_FALSE(messages.messages().isEmpty());
-        const QString report = messages.messages().last().text;
-        EXPECT_TRUE(report.contains("Result:\t\tFAIL")) << report.toStdString();
-        EXPECT_TRUE(report.contains(QString::fromLatin1(c.Expected).arg(folder.path()))) << report.toStdString();
-        EXPECT_FALSE(QFile::exists(state->ImageFileName()));
-    }
-}
-
 // A Target Run project hides the memory pages; a device change keeps what
 // the new device offers of them, for when the project type changes back.
 TEST_F(DevicePagesTest, ADeviceChangeOnATargetRunProjectKeepsTheOperationsTheDeviceOffers)

@@ -104,7 +104,10 @@ bool TZenoFrame::SelectDevice(quint64 signatureFilter)
     const QStringList cleared = clearHiddenTasks();
     if (oldId == 0 && FPagesUnread) {
         // The pages of a project whose device was missing were never read:
-        // read them for the device chosen, so its files and ranges stay.
+        // read them for the device chosen, so its files and ranges stay. Its
+        // SPI settings take the device's defaults of today's kind at once.
+        ini.WriteString(QStringLiteral("Config Structure"), QStringLiteral("SPI Version"), QStringLiteral("2"));
+        ini.UpdateFile();
         ReadData(true);
     } else if (oldId != 0) {
         QString text = QStringLiteral("The project device has changed from ") + QuotedText(oldName)
