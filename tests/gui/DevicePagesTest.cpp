@@ -6,6 +6,7 @@
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
 
 #include "Common/devices/DeviceList.h"
+#include "Common/files/PRJReader.h"
 #include "Common/forms/SelectDevice.h"
 #include "Common/project/FuseFrame.h"
 #include "Common/project/ZenoFrame.h"
@@ -26,23 +27,31 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
 const QByteArray kProject = "[Project Header]\r\nUnique Id=DEVICE\r\nTarget Prog=Zeno3 MK2\r\n"
-                            "[History]\r\nVextools Version=2.0.0.0\r\n";
+                            "[History]\r\nVextools Version=2.0.0.0\r\n[Config Structure]\r\nSPI Version=2\r\n";
 
 class ElfChooser final : public TFuseFileChooser
 {
@@ -76,10 +85,11 @@ protected:
         host->resize(1000, 700);
     }
 
-    void open(TEditorControl page)
+    // A project without a device, with more sections after.
+    void open(TEditorControl page, const QByteArray &sections = {})
     {
         const QString file = folder.filePath(QStringLiteral("Device.ZENO"));
-        vextest::writeFile(file, kProject);
+        vextest::writeFile(file, kProject + sections);
         openState(file);
         chooser = std::make_unique<TSelectDeviceChooser>(host.get());
         state->FDeviceChooser = chooser.get();
@@ -125,14 +135,99 @@ private:
     const TDeviceList &m_list;
 };
 
+// Picks the named device with "Select Device..." on the Target Device page.
+void selectInWindow(TfZenoFrame &view, LibraryPick &pick, const QString &name)
+{
+    auto *page = qobject_cast<TTargetDevicePage *>(view.Page(ectl::tsTarget));
+    ASSERT_TRUE(page);
+    view.pcWiz->setCurrentWidget(page);
+    pick.Name = name;
+    QTest::mouseClick(page->btnSelectDevice, Qt::LeftButton);
+}
+
+// A name shortened to its widget's width stands whole in its tool tip.
+QString unelided(const QString &text, const QString &toolTip)
+{
+    return text.contains(QChar(0x2026)) ? toolTip : text;
+}
+
+// Every widget under the page, named by its path of object names (or class
+// and place where it has none): hidden, or enabled with what it shows.
+QStringList shownWidgets(QWidget *page)
+{
+    QStringList lines;
+    const std::function<void(QWidget *, const QString &)> walk = [&](QWidget *widget, const QString &path) {
+        int place = 0;
+        for (QObject *object : widget->children()) {
+            auto *child = qobject_cast<QWidget *>(object);
+            if (!child)
+                continue;
+            const QString name = child->objectName().isEmpty()
+                ? QStringLiteral("%1#%2").arg(QLatin1String(child->metaObject()->className())).arg(place)
+                : child->objectName();
+            ++place;
+            const QString at = path + QLatin1Char('/') + name;
+            if (!child->isVisibleTo(page)) {
+                lines << at + QStringLiteral(" hidden");
+                continue;
+            }
+            QString shows = child->isEnabled() ? QStringLiteral(" enabled") : QStringLiteral(" disabled");
+            if (auto *button = qobject_cast<QAbstractButton *>(child))
+                shows += QStringLiteral(" '%1'%2").arg(button->text(), button->isCheckable()
+                                                          ? (button->isChecked() ? " checked" : " unchecked")
+                                                          : "");
+            else if (auto *edit = qobject_cast<QLineEdit *>(child))
+                shows += QStringLiteral(" '%1'").arg(unelided(edit->text(), edit->toolTip()));
+            else if (auto *label = qobject_cast<QLabel *>(child))
+                shows += QStringLiteral(" '%1'").arg(unelided(label->text(), label->toolTip()));
+            else if (auto *spin = qobject_cast<QAbstractSpinBox *>(child))
+                shows += QStringLiteral(" '%1'").arg(spin->text());
+            else if (auto *combo = qobject_cast<QComboBox *>(child)) {
+                QStringList items;
+                for (int i = 0; i < combo->count(); ++i)
+                    items << combo->itemText(i);
+                shows += QStringLiteral(" '%1' of [%2]").arg(combo->currentText(), items.join(u'|'));
+            } else if (auto *list = qobject_cast<QListWidget *>(child)) {
+                QStringList items;
+                for (int i = 0; i < list->count(); ++i)
+                    items << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? "+" : "");
+                shows += QStringLiteral(" [%1]").arg(items.join(u'|'));
+            } else if (auto *tree = qobject_cast<QTreeWidget *>(child)) {
+                QStringList items;
+                for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                    QStringList columns;
+                    for (int c = 0; c < (*it)->columnCount(); ++c)
+                        columns << (*it)->text(c);
+                    items << columns.join(u',');
+                }
+                shows += QStringLiteral(" [%1]").arg(items.join(u'|'));
+            } else if (auto *tabs = qobject_cast<QTabWidget *>(child)) {
+                QStringList captions;
+                for (int i = 0; i < tabs->count(); ++i)
+                    captions << tabs->tabText(i) + (tabs->isTabEnabled(i) ? "" : "-");
+                shows += QStringLiteral(" [%1]").arg(captions.join(u'|'));
+            }
+            lines << at + shows;
+            walk(child, at);
+        }
+    };
+    walk(page, page->objectName());
+    return lines;
+}
+
 // What the window shows of a project: its pages, its tasks with their ticks
-// and enables, and which controls show and with how many digits.
+// and enables, which controls show and with how many digits, and every
+// widget of every visible page: shown, enabled, checked, text and list items.
 QStringList shownProject(const TfZenoFrame &view, const TZenoFrame &state)
 {
     QStringList lines;
-    for (int i = 0; i < view.pcWiz->count(); ++i)
-        if (view.pcWiz->isTabVisible(i))
-            lines << QStringLiteral("page ") + view.pcWiz->widget(i)->objectName();
+    for (int i = 0; i < view.pcWiz->count(); ++i) {
+        if (!view.pcWiz->isTabVisible(i))
+            continue;
+        QWidget *page = view.pcWiz->widget(i);
+        lines << QStringLiteral("page ") + page->objectName();
+        lines << shownWidgets(page);
+    }
     for (int i = 0; i < view.lbOptions->count(); ++i) {
         const QListWidgetItem *item = view.lbOptions->item(i);
         lines << QStringLiteral("task %1 %2 %3")
@@ -147,17 +242,56 @@ QStringList shownProject(const TfZenoFrame &view, const TZenoFrame &state)
     return lines;
 }
 
+// Lines of one side only, so that a failure names what differs.
+void expectSameLines(const QStringList &chosen, const QStringList &reopened)
+{
+    QStringList onlyChosen, onlyReopened;
+    for (const QString &line : chosen)
+        if (!reopened.contains(line))
+            onlyChosen << line;
+    for (const QString &line : reopened)
+        if (!chosen.contains(line))
+            onlyReopened << line;
+    EXPECT_EQ(onlyChosen, onlyReopened);
+}
+
+// The lines of a saved source but the time of the save.
+QStringList savedLines(const QByteArray &source)
+{
+    QStringList lines = QString::fromLatin1(source).split(QStringLiteral("\r\n"));
+    lines.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("Created")); });
+    return lines;
+}
+
+// The project compiled as the editor holds it: the image's bytes, or why
+// the compile stopped.
+QByteArray compiled(TZenoFrame &state)
+{
+    QFile::remove(state.ImageFileName());
+    QString errors, warnings;
+    if (!state.BuildImage(errors, warnings))
+        return "FAIL " + errors.toUtf8();
+    QFile image(state.ImageFileName());
+    return image.open(QIODevice::ReadOnly) ? image.readAll() : QByteArray("no image");
+}
+
 // A project of that type on that device, with more sections after.
 QByteArray projectOn(const char *type, const QByteArray &device, const QByteArray &sections)
 {
-    return QByteArray("[Project Header]\r\nUnique Id=DEVICE\r\nTarget Prog=Zeno3 MK2\r\nProject Type=") + type
-        + "\r\n[History]\r\nVextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=" + device + "\r\n" + sections;
+    return QByteArray("[Project Header]\r\nUnique Id=DEVICE\r\nTarget Prog=Zeno3 MK2\r\nEmbedBuildDate=0\r\n"
+                      "Creation Date=46000\r\nProject Type=")
+        + type + "\r\n[History]\r\nVextools Version=2.0.0.0\r\n[Target]\r\nDevice Name=" + device + "\r\n"
+        + sections;
 }
 
 const char *const kProjectTypes[] = {"Standalone - Keypad Control", "Standalone - Remote TTL Port I/O Control",
                                      "Standalone - Autostart (Target Connect/Disconnect)", "Standalone - Target Run",
                                      "PC Control - Project ends in Programming Mode"};
 
+// From three library devices and from one the library does not hold, to
+// every other device, for every project type: what the window shows right
+// after the change, the source it saves and the image it compiles are what
+// the saved project shows, saves and compiles when it is opened again.
 TEST_F(DevicePagesTest, ADeviceChosenInTheWindowShowsWhatTheSavedProjectShowsWhenReopened)
 {
     QStringList names;
@@ -167,7 +301,9 @@ TEST_F(DevicePagesTest, ADeviceChosenInTheWindowShowsWhatTheSavedProjectShowsWhe
     LibraryPick pick(*library);
     vextest::writeFile(folder.filePath(QStringLiteral("firmware.hex")),
                        ":100000000C9434000C943E000C943E000C943E0082\r\n:00000001FF\r\n");
-    for (const QString &from : {QStringLiteral("ATmega328P"), QStringLiteral("ZM5101"), QStringLiteral("W25Q64JV")})
+    vextest::writeFile(folder.filePath(QStringLiteral("data.hex")), ":0400000055AA55AAFE\r\n:00000001FF\r\n");
+    const QString unknown = QStringLiteral("ATmega328PB");
+    for (const QString &from : {QStringLiteral("ATmega328P"), QStringLiteral("ZM5101"), QStringLiteral("W25Q64JV"), unknown})
         for (const QString &to : names) {
             if (from == to)
                 continue;
@@ -176,36 +312,199 @@ TEST_F(DevicePagesTest, ADeviceChosenInTheWindowShowsWhatTheSavedProjectShowsWhe
                 const QString file = folder.filePath(QStringLiteral("Change.ZENO"));
                 QFile::remove(file);
                 vextest::writeFile(file, projectOn(type, from.toLatin1(),
-                                                   "[Options]\r\nELF File=1\r\nRetries=1\r\nSecurity Settings=1\r\n"
-                                               "Post-Erase Fuse Settings=1\r\nLock Device=1\r\n"
-                                               "[Flash]\r\nRadio=1\r\nRelative Path=firmware.hex\r\n"));
+                                                   QByteArray(from == unknown ? "UniqueId=109\r\n" : "")
+                                                       + "[Options]\r\nELF File=1\r\nRetries=1\r\n"
+                                                   "Security Settings=1\r\nPost-Erase Fuse Settings=1\r\nLock Device=1\r\n"
+                                                   "[Flash]\r\nRadio=1\r\nRelative Path=firmware.hex\r\n"
+                                                   "[EEPROM]\r\nRadio=1\r\nRelative Path=data.hex\r\n"
+                                                   "[Eeprom]\r\nAutoRange=1\r\n[EEPROM]\r\nProg To=9\r\n"));
                 openState(file, true);
                 state->FDeviceChooser = &pick;
                 showView();
-                auto *page = qobject_cast<TTargetDevicePage *>(view->Page(ectl::tsTarget));
-                ASSERT_TRUE(page);
-                view->pcWiz->setCurrentWidget(page);
-                pick.Name = to;
-                messages.queueAnswer(mrYes);
-                QTest::mouseClick(page->btnSelectDevice, Qt::LeftButton);
+                if (from != unknown)
+                    messages.queueAnswer(mrYes);
+                selectInWindow(*view, pick, to);
                 ASSERT_EQ(state->FDevice->DeviceName, to);
                 const QStringList chosen = shownProject(*view, *state);
                 ASSERT_TRUE(state->Save());
+                const QByteArray chosenSource = vextest::readAll(file);
+                const QByteArray chosenImage = compiled(*state);
 
                 openState(file);
                 showView();
                 const QStringList reopened = shownProject(*view, *state);
-                // Lines of one side only, so a failure names what differs.
-                QStringList onlyChosen, onlyReopened;
-                for (const QString &line : chosen)
-                    if (!reopened.contains(line))
-                        onlyChosen << line;
-                for (const QString &line : reopened)
-                    if (!chosen.contains(line))
-                        onlyReopened << line;
-                EXPECT_EQ(onlyChosen, onlyReopened);
+                ASSERT_TRUE(state->Save());
+                expectSameLines(chosen, reopened);
+                expectSameLines(savedLines(chosenSource), savedLines(vextest::readAll(file)));
+                const QByteArray reopenedImage = compiled(*state);
+                EXPECT_TRUE(chosenImage == reopenedImage)
+                    << (chosenImage.startsWith("FAIL") ? chosenImage.toStdString() : std::string("an image")) << " / "
+                    << (reopenedImage.startsWith("FAIL") ? reopenedImage.toStdString() : std::string("an image"));
             }
         }
+}
+
+// Intel HEX records of the bytes from address 0, 16 a record.
+QByteArray intelHex(const QByteArray &bytes)
+{
+    QByteArray text;
+    for (qsizetype at = 0; at < bytes.size(); at += 16) {
+        const QByteArray chunk = bytes.mid(at, 16);
+        QByteArray record;
+        record.append(char(chunk.size())).append(char(at >> 8)).append(char(at & 0xFF)).append('\0').append(chunk);
+        quint8 sum = 0;
+        for (const char byte : record)
+            sum += quint8(byte);
+        record.append(char(quint8(-sum)));
+        text += ':' + record.toHex().toUpper() + "\r\n";
+    }
+    return text + ":00000001FF\r\n";
+}
+
+QByteArray countingBytes(int size)
+{
+    QByteArray bytes;
+    for (int i = 0; i < size; ++i)
+        bytes.append(char(i & 0x7F));
+    return bytes;
+}
+
+// A project whose device the library does not hold, opened; the first
+// device the user picks keeps its files and their Auto Range, and the
+// image programs every byte of both files.
+TEST_F(DevicePagesTest, AFirstPickAfterAMissingDeviceKeepsTheFilesAndTheImageProgramsThemWhole)
+{
+    vextest::writeFile(folder.filePath(QStringLiteral("blink.hex")), intelHex(countingBytes(196)));
+    vextest::writeFile(folder.filePath(QStringLiteral("blink_eep.hex")), intelHex(countingBytes(16)));
+    const QString file = folder.filePath(QStringLiteral("Blink.ZENO"));
+    vextest::writeFile(file, projectOn("Standalone - Keypad Control", "ATmega328PB",
+                                       "UniqueId=109\r\n[Config Structure]\r\nSPI Version=2\r\n"
+                                       "[Flash]\r\nRadio=1\r\nRelative Path=blink.hex\r\nAutoRange=0\r\n"
+                                       "[EEPROM]\r\nRadio=1\r\nRelative Path=blink_eep.hex\r\n"
+                                       "[Eeprom]\r\nAutoRange=0\r\n"));
+    openState(file, true);
+    LibraryPick pick(*library);
+    state->FDeviceChooser = &pick;
+    showView();
+    ASSERT_FALSE(messages.messages().isEmpty());
+    EXPECT_TRUE(messages.messages()[0].text.contains("'ATmega328PB' was not found in the available libraries"));
+    selectInWindow(*view, pick, QStringLiteral("ATmega328P"));
+    ASSERT_EQ(state->FDevice->DeviceName, "ATmega328P");
+
+    for (const char *area : {"Flash", "Eeprom"}) {
+        SCOPED_TRACE(area);
+        auto *autoRange = find<QRadioButton>(("radEntire" + QByteArray(area)).constData());
+        EXPECT_TRUE(autoRange->isChecked() && autoRange->isEnabled());
+        EXPECT_EQ(find<QLineEdit>(("st" + QByteArray(area) + "Status").constData())->text(), "Loaded OK");
+    }
+    view->pcWiz->setCurrentWidget(view->Page(ectl::tsFlash));
+    vextest::saveSnapshot(host.get(), "DevicePages_FlashAfterFirstPick");
+    ASSERT_TRUE(state->Save());
+    EXPECT_EQ(TVXIniFile(file).ReadString("Flash", "AutoRange", "<missing>"), "0");
+    EXPECT_EQ(TVXIniFile(file).ReadString("Eeprom", "AutoRange", "<missing>"), "0");
+
+    ASSERT_FALSE(compiled(*state).startsWith("FAIL"));
+    TPRJReader image;
+    ASSERT_TRUE(image.LoadFromFile(state->ImageFileName(), true, false));
+    const NEW_CONFIG_IMAGE &config = *image.GetConfigImage();
+    EXPECT_EQ(qFromBigEndian(config.FlashProgStart), 0);
+    EXPECT_EQ(qFromBigEndian(config.FlashProgEnd), 2) << "two pages of 128 bytes hold 196 bytes";
+    EXPECT_EQ(qFromBigEndian(config.EepromProgEnd), 4) << "four pages of 4 bytes hold 16 bytes";
+}
+
+// A Target Run project hides the memory pages; a device change keeps what
+// the new device offers of them, for when the project type changes back.
+TEST_F(DevicePagesTest, ADeviceChangeOnATargetRunProjectKeepsTheOperationsTheDeviceOffers)
+{
+    vextest::writeFile(folder.filePath(QStringLiteral("blink.hex")), intelHex(countingBytes(196)));
+    vextest::writeFile(folder.filePath(QStringLiteral("blink_eep.hex")), intelHex(countingBytes(16)));
+    const QString file = folder.filePath(QStringLiteral("Run.ZENO"));
+    vextest::writeFile(file, projectOn("Standalone - Target Run", "ATmega328P",
+                                       "[Config Structure]\r\nSPI Version=2\r\n"
+                                       "[Flash]\r\nRadio=1\r\nRelative Path=blink.hex\r\n"
+                                       "[EEPROM]\r\nRadio=1\r\nRelative Path=blink_eep.hex\r\n"));
+    openState(file, true);
+    LibraryPick pick(*library);
+    state->FDeviceChooser = &pick;
+    showView();
+    messages.clear();
+    messages.queueAnswer(mrYes);
+    selectInWindow(*view, pick, QStringLiteral("ATmega2560"));
+    ASSERT_EQ(state->FDevice->DeviceName, "ATmega2560");
+    ASSERT_FALSE(messages.messages().isEmpty());
+    EXPECT_FALSE(messages.messages()[0].text.contains("does not offer")) << messages.messages()[0].text.toStdString();
+    EXPECT_EQ(stored("Flash", "Radio"), "1");
+    EXPECT_EQ(stored("EEPROM", "Radio"), "1");
+
+    auto *types = find<QComboBox>("cbProjectType");
+    types->setCurrentIndex(types->findText("Standalone - Keypad Control"));
+    emit types->activated(types->currentIndex());
+    EXPECT_TRUE(find<QRadioButton>("radFlashProgram")->isChecked());
+    EXPECT_TRUE(find<QRadioButton>("radEepromProgram")->isChecked());
+}
+
+// The oscillator page's enables follow the stored choice when a project is
+// opened, as they do after a click (this device's library holds no
+// calibration value, so no calibration byte is offered); the suite shows no
+// calibration byte.
+TEST_F(DevicePagesTest, AnOpenedProjectOnTheInternalOscillatorEnablesWhatAClickWould)
+{
+    const QString file = folder.filePath(QStringLiteral("Osc.ZENO"));
+    for (const bool suite : {false, true}) {
+        SCOPED_TRACE(suite ? "suite" : "editor");
+        vextest::writeFile(file, projectOn("Standalone - Keypad Control", "ATmega328P",
+                                           "[Config Structure]\r\nSPI Version=2\r\nExternalOscillator=0\r\n"
+                                           "Write Calibration Byte=0\r\n"));
+        host.reset();
+        state = std::make_unique<TZenoFrame>();
+        state->FDeviceList = library.get();
+        state->Init(file, suite);
+        state->FormShow();
+        ASSERT_TRUE(state->S(ectl::radInternalOscillator).Checked);
+        const struct
+        {
+            TEditorControl Name;
+            bool Enabled;
+        } expected[] = {{ectl::edTargetFreq, false},      {ectl::cbOscillatorFrequencies, true},
+                        {ectl::chWriteCalibrationByte, false}, {ectl::radOscCalFlash, false},
+                        {ectl::radOscCalEeprom, false},   {ectl::edOscCalAddress0, false},
+                        {ectl::edOscCalAddress1, false}};
+        for (const auto &e : expected)
+            EXPECT_EQ(state->S(e.Name).Enabled, e.Enabled) << e.Name.Name;
+        for (const TEditorControl name : {ectl::chWriteCalibrationByte, ectl::radOscCalFlash, ectl::edOscCalAddress0})
+            EXPECT_EQ(state->S(name).Shown, !suite) << name.Name;
+        if (suite)
+            continue;
+        host = std::make_unique<QWidget>();
+        host->resize(1000, 700);
+        showView();
+        showPage(ectl::tsTargetOscillator);
+        EXPECT_FALSE(find<QLineEdit>("edTargetFreq")->isEnabled());
+        EXPECT_TRUE(find<QComboBox>("cbOscillatorFrequencies")->isEnabled());
+        EXPECT_FALSE(find<QCheckBox>("chWriteCalibrationByte")->isEnabled());
+        EXPECT_FALSE(find<QRadioButton>("radOscCalFlash")->isEnabled());
+        vextest::saveSnapshot(host.get(), "DevicePages_InternalOscillator");
+    }
+}
+
+// The EEPROM page's file tab is named after the device's area.
+TEST_F(DevicePagesTest, TheEepromFileTabIsNamedAfterTheDevicesArea)
+{
+    const struct
+    {
+        const char *Device, *Tab;
+    } cases[] = {{"ATmega328P", "Eeprom File"}, {"ZM5101", "NVR File"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Device);
+        const QString file = folder.filePath(QStringLiteral("Area.ZENO"));
+        vextest::writeFile(file, projectOn("Standalone - Keypad Control", c.Device,
+                                           "[Config Structure]\r\nSPI Version=2\r\n"));
+        openState(file);
+        showView();
+        showPage(ectl::tsEeprom);
+        EXPECT_EQ(find<QTabWidget>("pcEeprom")->tabText(0), c.Tab);
+        vextest::saveSnapshot(host.get(), QStringLiteral("DevicePages_EepromPage_") + c.Device);
+    }
 }
 
 TEST_F(DevicePagesTest, SelectDeviceFillsThePageAndTheSignatureBoxesStoreWhatIsTyped)
@@ -220,7 +519,7 @@ TEST_F(DevicePagesTest, SelectDeviceFillsThePageAndTheSignatureBoxesStoreWhatIsT
     EXPECT_EQ(page->heSignature[0]->text(), "0x1E950F");
     EXPECT_EQ(stored("Target", "Device Name"), "ATmega328P");
     EXPECT_TRUE(host->updatesEnabled()) << "drawing resumes after the refresh";
-    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().first().text.toStdString();
 
     // The EEPROM page size is the device page's to choose.
     auto *eepromPage = find<QComboBox>("cbEepromPage");
@@ -316,7 +615,7 @@ TEST_F(DevicePagesTest, AfterADeviceChangeWithDefaultsTheOptionalTicksFollowThei
 
 TEST_F(DevicePagesTest, BrowsingAFileThatIsNoElfFileSaysWhichAndWhy)
 {
-    open(ectl::tsELFFile);
+    open(ectl::tsELFFile, "[Options]\r\nELF File=1\r\n");
     auto *page = qobject_cast<TElfFilePage *>(view->Page(ectl::tsELFFile));
     ASSERT_TRUE(page);
     files.Answer = folder.filePath(QStringLiteral("notes.txt"));
@@ -330,7 +629,7 @@ TEST_F(DevicePagesTest, BrowsingAnElfFileSplitsItAndShowsTheFiles)
 {
     if (!vextest::hasTool(QStringLiteral("avr-gcc")))
         GTEST_SKIP() << "the AVR toolchain is not installed (make deps)";
-    open(ectl::tsELFFile);
+    open(ectl::tsELFFile, "[Options]\r\nELF File=1\r\n");
     auto *page = qobject_cast<TElfFilePage *>(view->Page(ectl::tsELFFile));
     ASSERT_TRUE(page);
     EXPECT_FALSE(page->btnExtract->isEnabled()) << "no ELF file yet";
@@ -381,13 +680,9 @@ TEST_F(DevicePagesTest, ADeviceWithoutEepromClearsTheEepromOperationSaysSoAndThe
         // The previous device's fuse rows, kept in the project.
         ASSERT_FALSE(state->fFuseLockBytes->Rows().isEmpty());
         state->fFuseLockBytes->AddFuseItems(true, QString());
-        auto *page = qobject_cast<TTargetDevicePage *>(view->Page(ectl::tsTarget));
-        ASSERT_TRUE(page);
-        view->pcWiz->setCurrentWidget(page);
         messages.clear();
-        pick.Name = QStringLiteral("W25Q64JV");
         messages.queueAnswer(answer);
-        QTest::mouseClick(page->btnSelectDevice, Qt::LeftButton);
+        selectInWindow(*view, pick, QStringLiteral("W25Q64JV"));
         ASSERT_EQ(state->FDevice->DeviceName, "W25Q64JV");
         ASSERT_FALSE(messages.messages().isEmpty());
         const QString asked = messages.messages()[0].text;

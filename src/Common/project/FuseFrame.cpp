@@ -342,8 +342,12 @@ void TFuseFrame::AddFuseItems(bool store, const QString &values)
     m_firstColumnCaption = !m_rows.isEmpty() && m_rows.first().Data.WholeByte && !IsSigmaFuseUI()
                                ? QStringLiteral("Fuses (Hex Values)")
                                : QStringLiteral("Fuses");
-    if (FProgramOnlySet)
-        CreateDefaultProgramOptions();
+    // The actions follow the rows: a device's program-only fuses offer one
+    // action, the next device's rows all of theirs again.
+    const int action = m_optionIndex >= 0 ? GetSelectedProgramAction() : -1;
+    CreateDefaultProgramOptions();
+    if (action >= 0)
+        SetSelectedProgramAction(action);
     FUpdating = wasUpdating;
     fireChanged();
 }

@@ -499,6 +499,9 @@ public:
     bool FLoading = false;
     bool FSwitchingView = false;
     int FLoadedUniqueId = 0;
+    // The last load stopped at a device the library does not hold, before
+    // the project's pages were read.
+    bool FPagesUnread = false;
     int FEepromRangeSize = 0;
     int FFlashRangeSize = 0;
     int FUserSigRangeSize = 0;
@@ -674,7 +677,15 @@ private:
     void updateMemoryPages();
     void updateFamilyPanels();
     void updateErasePage();
+    // Checks the external oscillator when the internal one cannot be chosen.
+    void forceExternalOscillator();
     void updateEepromPageList();
+    // Selects that EEPROM page size when the device lets the user choose it
+    // and offers it, else the device's own, and aligns the EEPROM range
+    // boxes to it: at a device change and at a load alike.
+    void SelectEepromPageSize(const QString &wanted);
+    // The memory pages' range boxes take the device's limits and pages.
+    void realignRangeBoxes();
     void updatePolling();
     void updateAreaNames();
     void updateTargetSettings(bool baudRateDefault);
@@ -689,6 +700,8 @@ private:
     bool nextAllowedOnPage() const;
     void keepSectorRangeInBounds();
     bool memoryPageOffered(TArea which) const;
+    // Whether the device has the area, whatever the project type hides.
+    bool deviceOffersArea(TArea which) const;
     bool updateOverlayBox();
     QStringList clearHiddenTasks();
     bool offersElfFile() const;

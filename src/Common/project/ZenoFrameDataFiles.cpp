@@ -192,6 +192,9 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
          {page.Status, page.Size, page.File, page.CRC, page.FileType, page.MinAdd, page.MaxAdd})
         S(box).Text.clear();
     status.Hint.clear();
+    // Only a binary file that loads has an offset to show.
+    S(page.OffsetLabel).Shown = false;
+    S(page.Offset).Shown = false;
     auto fail = [&](const QString &text, const QString &hint, TMsgDlgType type) {
         status.Text = text;
         status.Hint = hint;
@@ -209,10 +212,11 @@ bool TZenoFrame::loadArea(TArea area, const QString &fileName, bool preview, boo
     S(page.DiscardTrailingFF).Enabled = exists && autoRange;
 
     if (area == TArea::Eeprom) {
+        // A PC-controlled radio device keeps its NVR: neither erased nor validated.
         const bool pcControl = S(ectl::cbProjectType).SelectedCode(-1) == ptPCControl;
-        S(ectl::chValidateNVR).Enabled = device.GetIsSigmaDevice() && pcControl && !FVDSMode
-            ? false
-            : !S(ectl::radEepromNone).Checked;
+        const bool locked = device.GetIsSigmaDevice() && pcControl && !FVDSMode;
+        S(ectl::chEraseDevice).Enabled = !locked;
+        S(ectl::chValidateNVR).Enabled = !locked && !S(ectl::radEepromNone).Checked;
     }
 
     if (!exists || device.DeviceName.isEmpty()) {

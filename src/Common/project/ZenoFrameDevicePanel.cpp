@@ -1,7 +1,7 @@
 // The device panel: every page of the editor set up for the project device,
 // the programmer model and the project type. The steps run in a fixed order,
 // since later ones override what earlier ones set.
-#include "Common/project/ZenoFrame.h"
+#include "Common/project/ZenoFrameMemoryPage.h"
 
 #include "Common/UtilsVCL.h"
 #include "Common/devices/Device.h"
@@ -65,6 +65,7 @@ void TZenoFrame::UpdateDevicePanel(bool writeFuseDefaults, bool resetPreProgramm
     S(ectl::panSAM7).Shown = FSAM7Device;
 
     updateEepromPageList();
+    realignRangeBoxes();
     UpdateBlockSizes();
     updatePolling();
     S(ectl::spMaxFlashWriteTime).Maximum = d.MicroType == 14 ? 8 : 255;
@@ -146,8 +147,13 @@ void TZenoFrame::UpdateDevicePanel(bool writeFuseDefaults, bool resetPreProgramm
 
 bool TZenoFrame::memoryPageOffered(TArea which) const
 {
+    return !FTypeTargetRun && deviceOffersArea(which);
+}
+
+bool TZenoFrame::deviceOffersArea(TArea which) const
+{
     const TDevice &d = *FDevice;
-    if (FTypeTargetRun || d.UniqueId == 0)
+    if (d.UniqueId == 0)
         return false;
     const bool sigma = d.GetIsSigmaDevice();
     switch (which) {
@@ -355,24 +361,37 @@ void TZenoFrame::updateEepromPageList()
         pages.SetItems({QStringLiteral("1")});
         pages.Select(0);
     } else {
-        QString wanted = pages.Text;
-        if (wanted.isEmpty())
-            wanted = FWorkFile
-                ? FWorkFile->ReadString(QStringLiteral("Target"), QStringLiteral("EepromPageSize"), align)
-                : align;
-        bool number = false;
-        wanted = QString::number(wanted.toInt(&number));
-        if (!number)
-            wanted = align;
         pages.SetItems(d.GetIsAMSDevice() ? QStringList{align} : QStringList{QStringLiteral("1"), align});
-        pages.SelectText(FJTAGDevice || d.GetIsAMSDevice() ? align : wanted);
     }
     S(ectl::panEepromAlign).Enabled =
         d.EEPROMAlign != 1
         && (d.MicroType == 0 || d.MicroType == 19 || d.MicroType == 24 || d.MicroType == 250 || d.GetIsAT25xxDevice());
-    bool number = false;
-    const int chosen = pages.Text.toInt(&number);
-    FEepromPageSize = number ? chosen : d.EEPROMAlign;
+    // The size the project keeps, not the one the previous device showed:
+    // a change of device and opening the saved project show the same.
+    SelectEepromPageSize(FWorkFile ? Controls.Read(ectl::cbEepromPage, *FWorkFile) : align);
+}
+
+void TZenoFrame::realignRangeBoxes()
+{
+    for (const TArea area : {TArea::Flash, TArea::UserSig, TArea::Eeprom}) {
+        const TMemoryPage &page = TMemoryPage::of(area);
+        for (const TEditorControl name : {page.From, page.To, page.EraseFrom, page.EraseTo}) {
+            TSettingEntry &box = S(name);
+            box.SetNumber(box.Number);
+        }
+        S(page.Count).Number = S(page.To).Number - S(page.From).Number + 1;
+    }
+}
+
+void TZenoFrame::SelectEepromPageSize(const QString &wanted)
+{
+    TSettingEntry &pages = S(ectl::cbEepromPage);
+    const QString align = QString::number(FDevice->EEPROMAlign);
+    // Only a size the device lets the user choose is kept; else the device's.
+    if (FJTAGDevice || FDevice->GetIsAMSDevice() || !S(ectl::panEepromAlign).Enabled
+        || !selectTextCaseBlind(pages, wanted))
+        pages.SelectText(align);
+    SetEepromAlign();
 }
 
 void TZenoFrame::updatePolling()
@@ -509,7 +528,11 @@ void TZenoFrame::updateOscillatorFacts()
             S(ectl::radInternalOscillator).Checked = true;
             radOscillatorClick(ectl::radInternalOscillator);
         }
+    } else {
+        // The previous device's frequencies are none of this one's.
+        S(ectl::cbOscillatorFrequencies).SetItems({});
     }
+    EnabledOscillator();
 }
 
 void TZenoFrame::updateSubFrames(bool writeFuseDefaults, bool resetPreProgramming)
@@ -817,7 +840,7 @@ void TZenoFrame::clearDevicePanel()
     for (const TEditorControl name :
          {ectl::tsFlash, ectl::tsEeprom, ectl::tsUserSig, ectl::tsTargetSettings, ectl::tsJTAGSettings})
         setPage(name, false);
-    for (const TEditorControl name : {ectl::panZensys, ectl::grOP4, ectl::cbSignature})
+    for (const TEditorControl name : {ectl::panZensys, ectl::panZensysErase, ectl::grOP4, ectl::cbSignature})
         S(name).Shown = false;
     S(ectl::panOsc).Shown = true;
     S(ectl::panSAM7).Shown = false;

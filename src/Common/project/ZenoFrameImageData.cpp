@@ -153,6 +153,11 @@ private:
                const TRangeTexts &texts, qint64 &start, qint64 &end);
     bool programRange(const TMemoryPage &area, int page, qint64 endLimit, const TLoadTexts &texts, qint64 &start,
                       qint64 &end);
+    // Stops when an Auto Range leaves out data of the file: such bytes would
+    // never reach the target. A typed range is the user's own window on the
+    // file. base: the device address of the buffer's first byte.
+    bool coversData(const TMemoryPage &page, const TImageArea &area, qint64 capacity, qint64 base,
+                    const QString &areaName, const QString &fileName, qint64 start, qint64 end);
     bool flash();
     void overlayTxPower();
     void saveMergeBackup(const QString &fileName, bool hex);
@@ -263,6 +268,38 @@ bool TZenoFrame::TImageDataStage::programRange(const TMemoryPage &area, int page
                  {texts.Illegal, texts.EndOutside, texts.StartRounded, texts.EndRounded}, start, end);
 }
 
+bool TZenoFrame::TImageDataStage::coversData(const TMemoryPage &page, const TImageArea &area, qint64 capacity,
+                                             qint64 base, const QString &areaName, const QString &fileName,
+                                             qint64 start, qint64 end)
+{
+    if (f.S(page.Custom).Checked)
+        return true;
+    // Bytes that read as erased memory are no data to program.
+    const auto isData = [this](quint8 byte) { return byte != fill && byte != 0xFF; };
+    const quint8 *bytes = area.Buffer.data();
+    const qint64 size = std::min<qint64>(capacity, qint64(area.Buffer.size()));
+    qint64 first = -1;
+    qint64 last = -1;
+    bool outside = false;
+    for (qint64 i = 0; i < size; ++i) {
+        if (!isData(bytes[i]))
+            continue;
+        if (first < 0)
+            first = i;
+        last = i;
+        const qint64 address = base + i;
+        outside = outside || address < start || address >= end;
+    }
+    if (!outside)
+        return true;
+    const auto hex = [](qint64 value) { return gIntToHex(QStringLiteral("0x"), 4, value); };
+    return fail(areaName + QStringLiteral(": the programmed range ") + hex(start) + QStringLiteral(" to ")
+                + hex(end - 1) + QStringLiteral(" leaves out data of the file ") + QuotedText(fileName)
+                + QStringLiteral(", whose data lies from ") + hex(base + first) + QStringLiteral(" to ")
+                + hex(base + last) + QStringLiteral(".\nPlease open the file on the ") + areaName
+                + QStringLiteral(" page again.\n"));
+}
+
 bool TZenoFrame::TImageDataStage::flash()
 {
     const TLoadTexts texts = flashTexts();
@@ -273,7 +310,9 @@ bool TZenoFrame::TImageDataStage::flash()
     qint64 start = 0;
     qint64 end = 0;
     if (!programRange(TMemoryPage::of(TArea::Flash), d.FlashAlign, qint64(d.FlashStartAddress) + d.FlashSize, texts,
-                      start, end))
+                      start, end)
+        || !coversData(TMemoryPage::of(TArea::Flash), data.Flash, d.FlashSize, d.FlashStartAddress,
+                       QStringLiteral("Flash"), f.FFlashFileName, start, end))
         return false;
     const bool holdsTxPower = kTxPowerOffset + kTxPowerBytes <= qint64(d.FlashSize);
     if (d.GetIsSigmaDevice() && holdsTxPower && !IsSigmaPowerSettingsValid(data.Flash.Buffer.data() + kTxPowerOffset))
@@ -357,7 +396,9 @@ bool TZenoFrame::TImageDataStage::userSig()
     qint64 start = 0;
     qint64 end = 0;
     if (!programRange(TMemoryPage::of(TArea::UserSig), d.FlashAlign, qint64(d.UserSignatureStart) + d.UserSignatureSize,
-                      texts, start, end))
+                      texts, start, end)
+        || !coversData(TMemoryPage::of(TArea::UserSig), data.UserSig, d.UserSignatureSize, d.UserSignatureStart,
+                       f.FUserSigAreaName, f.FUserSigFileName, start, end))
         return false;
     data.UserSig.Bytes = end - start;
     data.UserSig.Pages = int((data.UserSig.Bytes + data.PageSize - 1) / data.PageSize);
@@ -397,6 +438,11 @@ bool TZenoFrame::TImageDataStage::eeprom()
     qint64 start = 0;
     qint64 end = 0;
     if (!programRange(TMemoryPage::of(TArea::Eeprom), ep, d.EepromSize, texts, start, end))
+        return false;
+    // The NVR image is programmed whole; its mask picks the bytes.
+    if (!sigma
+        && !coversData(TMemoryPage::of(TArea::Eeprom), area, d.EepromSize, 0, f.FEepromAreaName, f.FEepromFileName,
+                       start, end))
         return false;
     if (sigma) {
         if (!nef) {

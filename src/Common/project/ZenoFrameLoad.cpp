@@ -73,6 +73,7 @@ bool TZenoFrame::ReadData(bool reload)
 {
     FWorkFile.reset();
     FLoading = true;
+    FPagesUnread = false;
     const bool loaded = loadProject(reload);
     FLoading = false;
     FUntouched.reset();
@@ -208,6 +209,13 @@ bool TZenoFrame::loadProject(bool reload)
             FDevice->Clear();
         }
     }
+    // The panel hides what the project type hides, so the stored type counts
+    // before its list is read: a fresh open and a reload then store alike.
+    const TSettingEntry &types = S(ectl::cbProjectType);
+    const QString storedType = Controls.Read(ectl::cbProjectType, ini);
+    for (int i = 0; i < types.Items.size() && i < types.Codes.size(); ++i)
+        if (types.Items[i].compare(storedType, Qt::CaseInsensitive) == 0)
+            FTypeTargetRun = types.Codes[i] == ptTargetRun;
     UpdateDevicePanel(false, false, false, false);
 
     loadTargetSections();
@@ -228,6 +236,7 @@ bool TZenoFrame::loadProject(bool reload)
                     + QStringLiteral("\n\nPlease re-select a valid device, if your device is not available please "
                                      "contact Vextron."),
                 mtError, {mbOK}, HelpContext);
+            FPagesUnread = true;
             return true;
         }
         const QString storedVersion = ini.ReadString(kTarget, QStringLiteral("Device Version"), QString());
@@ -376,11 +385,7 @@ void TZenoFrame::loadTargetSections()
     if (!selectTextCaseBlind(baud, rate) && !baud.SelectText(QStringLiteral("2400")))
         baud.SelectText(QStringLiteral("57600"));
 
-    TSettingEntry &page = S(ectl::cbEepromPage);
-    const QString deviceAlign = QString::number(FDevice->EEPROMAlign);
-    const QString size = Controls.Read(ectl::cbEepromPage, ini);
-    if (!S(ectl::panEepromAlign).Enabled || !selectTextCaseBlind(page, size.isEmpty() ? deviceAlign : size))
-        page.SelectText(deviceAlign);
+    SelectEepromPageSize(Controls.Read(ectl::cbEepromPage, ini));
     Controls.Load(ectl::cbAMSDevice, ini);
     Controls.Load(ectl::cbPollingMethod, ini);
     const int polling = S(ectl::cbPollingMethod).ItemIndex;

@@ -233,7 +233,6 @@ void TZenoFrame::loadConfigSections()
     S(ectl::radOscCalEeprom).Checked = !S(ectl::radOscCalFlash).Checked;
     if (pageShown(ectl::tsTargetOscillator)) {
         Controls.Load(ectl::edOscCalAddress0, ini);
-        S(ectl::edOscCalAddress1).SetNumber(S(ectl::edOscCalAddress0).Number + 1);
         const TSettingEntry &internal = S(ectl::radInternalOscillator);
         if (internal.Checked && internal.Enabled)
             CalculateOscCalLocations(S(ectl::cbOscillatorFrequencies).ItemIndex, false);
@@ -244,6 +243,7 @@ void TZenoFrame::loadConfigSections()
     S(ectl::edTargetFreq).Text = stored;
     S(ectl::edTargetFreq2).Text =
         FloatToSI(float(S(ectl::spTargetOscillatorFreq).Value), 2, QStringLiteral("Hz"));
+    EnabledOscillator();
 
     loadWaitAndI2C();
     checkFuseTasks();
@@ -439,7 +439,6 @@ void TZenoFrame::loadMemoryArea(TArea which)
     const TMemoryPage &page = TMemoryPage::of(which);
     const TVXIniFile &ini = *FWorkFile;
     const TDevice &d = *FDevice;
-    const bool sigma = d.GetIsSigmaDevice();
     const QString &section = page.Section;
     const bool flash = which == TArea::Flash;
     const bool eeprom = which == TArea::Eeprom;
@@ -456,13 +455,6 @@ void TZenoFrame::loadMemoryArea(TArea which)
             operation(i).Checked = i == code;
     }
     Controls.Load(page.BlankCheck, ini);
-
-    if (eeprom) {
-        const bool pcControl = S(ectl::cbProjectType).SelectedCode(-1) == ptPCControl;
-        const bool locked = sigma && pcControl && !FVDSMode;
-        S(ectl::chEraseDevice).Enabled = !locked;
-        S(ectl::chValidateNVR).Enabled = !locked && !operation(0).Checked;
-    }
 
     // The data file, loaded at its binary offset.
     const QString areaName = eeprom ? FEepromAreaName : page.Section;
@@ -484,12 +476,6 @@ void TZenoFrame::loadMemoryArea(TArea which)
     valid = flash ? SetFlashDetails(file, false, false, overlay)
         : eeprom  ? SetEEPROMDetails(file, false, false)
                   : SetUserSigDetails(file, false, false);
-    S(page.AutoRangePanel).Shown = valid;
-    S(page.Entire).Enabled = valid;
-    if (!eeprom)
-        S(page.ViewButton).Enabled = valid;
-    else
-        S(ectl::sbtnViewEEPROM).Enabled = valid && S(ectl::grEepromEntries).Shown;
 
     for (const TEditorControl name :
          {page.DiscardLeadingFF, page.DiscardTrailingFF, page.EraseEntire, page.EraseTo, page.EraseFrom})
@@ -512,25 +498,13 @@ void TZenoFrame::loadMemoryArea(TArea which)
         Controls.Load(page.From, ini);
     }
 
-    // Derived states.
-    const bool discard = valid && (eeprom ? entire.Checked : !custom.Checked);
-    S(page.DiscardLeadingFF).Enabled = discard;
-    S(page.DiscardTrailingFF).Enabled = discard;
     S(page.Count).Number = S(page.To).Number - S(page.From).Number + 1;
-    TSettingEntry &blank = S(page.BlankCheck);
-    blank.Enabled = !operation(2).Checked && (!sigma || (!flash && !eeprom));
-    TSettingEntry &eraseEntire = S(page.EraseEntire);
-    eraseEntire.Enabled = blank.Enabled && blank.Checked;
-    TSettingEntry &entirePanel = S(page.EntireDevicePanel);
-    entirePanel.Enabled = !eraseEntire.Checked && blank.Checked && blank.Enabled;
-    entirePanel.Shown = eraseEntire.Enabled;
-    S(page.AutoRangePanel).Enabled = custom.Checked && valid;
-    if (eraseEntire.Checked) {
+    if (S(page.EraseEntire).Checked) {
         const qint64 start = flash ? d.FlashStartAddress : eeprom ? 0 : d.UserSignatureStart;
         const qint64 size = flash ? d.FlashSize : eeprom ? d.EepromSize : d.UserSignatureSize;
         S(page.EraseFrom).SetNumber(start);
         if (d.UniqueId != 0)
             S(page.EraseTo).SetNumber(start + size - 1);
     }
-    S(page.Timings).Enabled = !operation(0).Checked;
+    refreshMemoryPage(page);
 }

@@ -221,6 +221,7 @@ bool TZenoFrame::userSigConflict(const TMemoryPage &page)
     selectRadio(page.Operations[kNone], page.Operations);
     storeOperation(page, kNone);
     refreshMemoryPage(page);
+    S(ectl::btnNext).Enabled = true;
     FWorkFile->UpdateFile();
     return true;
 }
@@ -302,6 +303,7 @@ void TZenoFrame::memoryOptionClick(TArea area, TEditorControl sender)
                 storeOperation(page, code);
     }
     refreshMemoryPage(page);
+    S(ectl::btnNext).Enabled = areaFileValid(area) || S(page.Operations[kNone]).Checked;
     FWorkFile->UpdateFile();
 }
 
@@ -320,12 +322,13 @@ void TZenoFrame::refreshMemoryPage(const TMemoryPage &page)
     entirePanel.Enabled = !eraseEntire.Checked && blank.Checked && blank.Enabled;
     entirePanel.Shown = eraseEntire.Enabled;
     const bool automatic = S(page.Entire).Checked;
-    S(page.AutoRangePanel).Enabled = S(page.Custom).Checked && valid;
+    TSettingEntry &rangePanel = S(page.AutoRangePanel);
+    rangePanel.Shown = valid;
+    rangePanel.Enabled = S(page.Custom).Checked && valid;
     S(page.ViewButton).Enabled = valid && (page.Area != TArea::Eeprom || S(ectl::grEepromEntries).Shown);
     S(page.Entire).Enabled = valid;
     S(page.DiscardLeadingFF).Enabled = valid && automatic;
     S(page.DiscardTrailingFF).Enabled = valid && automatic;
-    S(ectl::btnNext).Enabled = valid || none;
 }
 
 void TZenoFrame::EnableAreaPolling(TArea area, bool polling)

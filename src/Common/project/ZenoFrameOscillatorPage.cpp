@@ -29,13 +29,9 @@ void TZenoFrame::radOscillatorClick(const QString &sender)
     TSettingEntry &internal = S(ectl::radInternalOscillator);
     TSettingEntry &frequencies = S(ectl::cbOscillatorFrequencies);
     TSettingEntry &address0 = S(ectl::edOscCalAddress0);
-    TSettingEntry &address1 = S(ectl::edOscCalAddress1);
     if (sender == ectl::cbOP4)
         Controls.Store(ectl::cbOP4, *FWorkFile);
-    if (!internal.Enabled) {
-        external.Checked = true;
-        internal.Checked = false;
-    }
+    forceExternalOscillator();
     if (isOneOf(sender, {ectl::radExternalOscillator, ectl::radInternalOscillator})) {
         FWorkFile->WriteBool(kConfig, QStringLiteral("ExternalOscillator"), external.Checked);
         if (external.Checked) {
@@ -68,14 +64,12 @@ void TZenoFrame::radOscillatorClick(const QString &sender)
             const int entry = std::max(frequencies.ItemIndex, 0);
             address0.SetNumber((qint64(FDevice->OscCalInfo[size_t(entry) % FDevice->OscCalInfo.size()].Location) * 2)
                                & ~qint64(1));
-            address1.Number = address0.Number + 1;
             Controls.Store(ectl::edOscCalAddress0, *FWorkFile);
         }
     }
     if (sender == ectl::edOscCalAddress0 && address0.Enabled) {
         if (S(ectl::radOscCalFlash).Checked)
             address0.Number &= ~qint64(1);
-        address1.Number = address0.Number + 1;
         Controls.Store(ectl::edOscCalAddress0, *FWorkFile);
     }
     EnabledOscillator();
@@ -111,8 +105,18 @@ void TZenoFrame::oscillatorWarning()
     NoticeAfterRefresh(text, mtWarning);
 }
 
+void TZenoFrame::forceExternalOscillator()
+{
+    // Without a calibrated internal frequency only the external oscillator can run the target.
+    if (!S(ectl::radInternalOscillator).Enabled) {
+        S(ectl::radExternalOscillator).Checked = true;
+        S(ectl::radInternalOscillator).Checked = false;
+    }
+}
+
 void TZenoFrame::EnabledOscillator()
 {
+    forceExternalOscillator();
     const TSettingEntry &external = S(ectl::radExternalOscillator);
     const TSettingEntry &internal = S(ectl::radInternalOscillator);
     for (const TEditorControl name : {ectl::labTargetOscFreq, ectl::edTargetFreq})
@@ -126,6 +130,8 @@ void TZenoFrame::EnabledOscillator()
     for (const TEditorControl name : {ectl::radOscCalFlash, ectl::radOscCalEeprom, ectl::labOscCal0, ectl::labOscCal1,
                                       ectl::edOscCalAddress0, ectl::edOscCalAddress1})
         S(name).Enabled = location;
+    // Address 1 is the second byte of the calibration word.
+    S(ectl::edOscCalAddress1).SetNumber(S(ectl::edOscCalAddress0).Number + 1);
     const bool flash = S(ectl::radOscCalFlash).Checked;
     for (const TEditorControl name :
          {ectl::chWriteCalibrationByte, ectl::radOscCalFlash, ectl::radOscCalEeprom, ectl::labOscCal0,

@@ -102,7 +102,14 @@ bool TZenoFrame::SelectDevice(quint64 signatureFilter)
     if (oldId == d.UniqueId)
         return false;
     const QStringList cleared = clearHiddenTasks();
-    if (oldId != 0) {
+    if (oldId == 0 && FPagesUnread) {
+        // The pages of a project whose device was missing were never read:
+        // read them for the device chosen, so its files and ranges stay. Its
+        // SPI settings take the device's defaults of today's kind at once.
+        ini.WriteString(QStringLiteral("Config Structure"), QStringLiteral("SPI Version"), QStringLiteral("2"));
+        ini.UpdateFile();
+        ReadData(true);
+    } else if (oldId != 0) {
         QString text = QStringLiteral("The project device has changed from ") + QuotedText(oldName)
             + QStringLiteral(" to ") + d.DeviceName;
         if (!cleared.isEmpty())
@@ -125,14 +132,15 @@ bool TZenoFrame::SelectDevice(quint64 signatureFilter)
 
 // What the project asks of a page or task that the newly chosen device does
 // not offer is cleared, so that the compile never stops on a page the user
-// cannot see. Returns a line for each.
+// cannot see. What only the project type hides stays for when the type
+// changes. Returns a line for each.
 QStringList TZenoFrame::clearHiddenTasks()
 {
     TVXIniFile &ini = *FWorkFile;
     QStringList cleared;
     for (const TArea area : {TArea::Flash, TArea::UserSig, TArea::Eeprom}) {
         const TMemoryPage &page = TMemoryPage::of(area);
-        if (memoryPageOffered(area) || ini.ReadInteger(page.Section, QStringLiteral("Radio"), 0) == 0)
+        if (deviceOffersArea(area) || ini.ReadInteger(page.Section, QStringLiteral("Radio"), 0) == 0)
             continue;
         ini.WriteInteger(page.Section, QStringLiteral("Radio"), 0);
         for (int i = 0; i < 4; ++i)
@@ -175,9 +183,19 @@ void TZenoFrame::applyDeviceDefaults()
         FLoading = wasLoading;
     }
 
-    // The flash file's checksum and size follow the device's rules.
-    if (!FFlashFileName.isEmpty())
-        FFlashFileValid = SetFlashDetails(FFlashFileName, false, false, updateOverlayBox());
+    // Each data file is read again for the new device's areas, as opening
+    // the project reads it.
+    for (const TArea area : {TArea::Flash, TArea::UserSig, TArea::Eeprom}) {
+        const QString &fileName = areaFileName(area);
+        areaFileValid(area) = area == TArea::Flash ? SetFlashDetails(fileName, false, false, updateOverlayBox())
+                                                   : reloadArea(area, fileName);
+        const TMemoryPage &page = TMemoryPage::of(area);
+        refreshMemoryPage(page);
+        // A typed range keeps what its boxes now show on the new device's pages.
+        if (S(page.Custom).Checked)
+            for (const TEditorControl box : {page.From, page.To})
+                Controls.Store(box, ini);
+    }
 
     TSettingEntry &polling = S(ectl::cbPollingMethod);
     polling.Select(d.ReadyBusy ? 1 : 0);

@@ -68,7 +68,7 @@ private:
 struct TArea
 {
     const char *Page;                         // object names: "Flash", "Eeprom", "UserSig"
-    const char *FileTab;                      // the file tab's caption
+    const char *FileTab;                      // the file tab's caption; none: the editor's
     std::array<TEditorControl, 4> Operations; // None, Program/Verify, Verify Only, Program only
     TEditorControl BlankCheck, EraseEntire, EntirePanel, EraseFrom, EraseTo;
     std::optional<TEditorControl> FileGroup;
@@ -122,7 +122,7 @@ const TArea kFlash = {
 };
 const TArea kEeprom = {
     .Page = "Eeprom",
-    .FileTab = "EEPROM File",
+    .FileTab = nullptr,
     .Operations = {radEepromNone, radEepromProgram, radEepromVerify, radEepromProgramOnly},
     .BlankCheck = chBlankCheckEeprom,
     .EraseEntire = chEraseEntireEeprom,
@@ -200,11 +200,14 @@ public:
         setObjectName(QLatin1String("pan") + QLatin1String(area.Page) + QLatin1String("Page"));
         auto *tabs = new QTabWidget;
         tabs->setObjectName(QLatin1String("pc") + QLatin1String(area.Page));
-        tabs->addTab(filePage(), QLatin1String(area.FileTab));
+        tabs->addTab(filePage(), QLatin1String(area.FileTab ? area.FileTab : ""));
         QWidget *timings = timingsPage();
         tabs->addTab(timings, QStringLiteral("Timings"));
         Extras << [this, tabs, timings] {
             tabs->setTabEnabled(tabs->indexOf(timings), Editor.S(m_area.Timings).Enabled);
+            // The EEPROM file tab is the NVR file's on a radio device.
+            if (m_area.FileTab == nullptr)
+                tabs->setTabText(0, Editor.S(ectl::tsEepromFile).Caption);
         };
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);

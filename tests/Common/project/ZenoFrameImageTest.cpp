@@ -393,6 +393,22 @@ TEST_F(ImageTest, FlashPagesEqualWhatObjcopyExtractsFromToolMadeFiles)
     }
 }
 
+// An Auto Range whose boxes leave out data of the file, as a range derived
+// for another file or device would, stops the compile: it never programs
+// less than the file while it says PASS.
+TEST_F(ImageTest, AnAutoRangeThatLeavesOutDataOfTheFileStopsAndSaysWhere)
+{
+    useDevice("ATmega328P"); // 128-byte pages
+    const QString file = hexFixture("objcopy-plain.hex");
+    useFlash(file, 0x100, 0x1FF, false);
+    EXPECT_FALSE(compile());
+    EXPECT_EQ(errors, "Flash: the programmed range 0x0100 to 0x01FF leaves out data of the file " + TZenoFrame::QuotedText(file)
+                          + ", whose data lies from 0x0100 to 0x06FF.\nPlease open the file on the Flash page again.\n");
+
+    useFlash(file, 0x100, 0x6FF, false);
+    EXPECT_TRUE(compile()) << errors.toStdString();
+}
+
 TEST_F(ImageTest, CustomRangesAreRoundedToPagesAndWrittenBack)
 {
     useDevice("ATmega328P"); // 128-byte pages, 32 KiB

@@ -232,7 +232,7 @@ TEST_F(RulesTest, DevicePanelFactsOfTheMemoryPages)
     frame->FWorkFile->WriteString("Target", "EepromPageSize", "16");
     frame->UpdateDevicePanel(false, false, false, false);
     EXPECT_EQ(frame->S(ectl::labFlashperbyte).Caption, "ms per byte");
-    EXPECT_EQ(frame->S(ectl::cbEepromPage).ItemIndex, -1) << "a stored size the device lacks selects nothing";
+    EXPECT_EQ(frame->S(ectl::cbEepromPage).Text, "4") << "a stored size the device lacks gives the device's own";
 
     loadDevice("ZM5101");
     frame->UpdateDevicePanel(false, false, false, false);
