@@ -555,7 +555,7 @@ quint8 SimProgrammer::followStoredPartOf(Node &node, const QByteArray &header, i
     const auto config = node.flashPages.find(configPage);
     constexpr qsizetype at = offsetof(NEW_CONFIG_IMAGE, MicroType);
     if (config == node.flashPages.end() || config->second.size() <= at
-        || header.size() < qsizetype(offsetof(ZENO_HEADER, EepromSize) + 4))
+        || header.size() < qsizetype(offsetof(ZENO_HEADER, FlashAlign) + 2))
         return 0;
     const auto word = [&header](qsizetype at) {
         return qint32(quint8(header[at]) | quint8(header[at + 1]) << 8 | quint8(header[at + 2]) << 16
@@ -564,7 +564,8 @@ quint8 SimProgrammer::followStoredPartOf(Node &node, const QByteArray &header, i
     const quint8 family = quint8(config->second[at]);
     const int flashSize = word(offsetof(ZENO_HEADER, FlashSize));
     const int secondSize = word(offsetof(ZENO_HEADER, EepromSize));
-    followStoredPart(node.target, family, flashSize, secondSize);
+    constexpr qsizetype align = offsetof(ZENO_HEADER, FlashAlign);
+    followStoredPart(node.target, family, flashSize, secondSize, quint8(header[align]) | quint8(header[align + 1]) << 8);
     // The part has its device's memories, unless the test gave it others.
     const auto size = [&node](SimMemory memory, int bytes, bool setByTest) {
         if (!setByTest && bytes > 0 && node.target.size(memory) != bytes)
@@ -642,6 +643,8 @@ void SimProgrammer::setSilentAfter(int n, int replies)
     std::lock_guard lock(m_mutex);
     node(n).repliesLeft = replies;
     node(n).silentOn.reset();
+    if (replies == 0)
+        finishRunAlone(node(n));
 }
 
 void SimProgrammer::setSilentOn(int n, quint8 command)
@@ -1160,6 +1163,8 @@ void SimProgrammer::dispatch(const SimRequest &request)
     record(*node, request);
     if (node->silentOn == request.command)
         return;
+    if (node->repliesLeft == 0)
+        finishRunAlone(*node);
     if (node->textMode || node->repliesLeft == 0 || steadyMs() < node->silentUntilMs)
         return;
     if (node->repliesLeft > 0)
@@ -1592,6 +1597,15 @@ void SimProgrammer::advanceAutoProg(Node &node)
     if (error == 0 && node.runProject)
         error = node.runProject->verifyIn(node.target);
     endRun(node, error);
+}
+
+// A run is the programmer's own: with the line silent it goes on to its end
+// (or waits for the part, as a sensing project does), and the host finds its
+// result once the line answers again.
+void SimProgrammer::finishRunAlone(Node &node)
+{
+    while (node.run && !(node.runAwaitsTarget && !node.targetConnected))
+        advanceAutoProg(node);
 }
 
 bool SimProgrammer::programProject(Node &node)

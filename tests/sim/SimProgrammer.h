@@ -69,7 +69,8 @@
 //   (SimStoredProject.h): once the run shows flash programming (23), or at
 //   its end, and reads it back at its end; it fails with the programmer's
 //   error of the step that failed, or with 40 (47 while it shows flash
-//   programming, 49 EEPROM) when the socket is empty. RESET_ZENO (0) ends a run and
+//   programming, 49 EEPROM) when the socket is empty. A run needs no host:
+//   once the line falls silent it goes on to its end. RESET_ZENO (0) ends a run and
 //   clears the error it left; it also takes the target's power and leaves Nimbo mode (33) for waiting.
 // - GO_NIMBO_MODE (46): ACK, state 33. GO_AUTO_INIT (60): the target takes
 //   the configuration and power, ACK, state 33. Both end a run in progress.
@@ -324,7 +325,8 @@ public:
     // The bytes of the last LOAD_CONFIG (the range block of a flash test).
     QByteArray loadedConfig(int node) const;
     // The node answers that many more frames and then falls silent, as a
-    // programmer whose link dies; -1 answers for ever.
+    // programmer whose link dies; -1 answers for ever. A run in progress
+    // then goes on to its end without the host.
     void setSilentAfter(int node, int replies);
     // The node leaves every request of that command unanswered, the others
     // answered (a silence inside a page write), until setSilentAfter.
@@ -535,6 +537,7 @@ private:
     QByteArray a2dReading(const Node &node, quint8 channel) const;
     QByteArray diagnosticBlock(const Node &node) const;
     void advanceAutoProg(Node &node);
+    void finishRunAlone(Node &node);
     static void endRun(Node &node, quint8 error);
     // Programs the run's project into the part once; false when that ended the run.
     static bool programProject(Node &node);

@@ -18,6 +18,8 @@ constexpr int kFuseRecordsPerSet = 6;
 constexpr quint8 kStateFlash = 23;
 constexpr quint8 kStateEeprom = 24;
 constexpr quint8 kAvrFamily = 0;
+// A Sigma chip's NVR, and as many mask bytes behind it in the project.
+constexpr int kNvrSize = 256;
 
 namespace Flag0 {
 constexpr quint16 EraseDevice = 1 << 3;
@@ -156,16 +158,46 @@ quint8 SimStoredProject::writeRecords(SimTarget &target, const QList<QByteArray>
     return 0;
 }
 
-quint8 SimStoredProject::write(SimTarget &target, SimMemory memory, int address, const QByteArray &bytes,
-                               bool verifyOnly, quint8 error)
+QList<SimStoredProject::Span> SimStoredProject::flashSpans(const SimTarget &target) const
 {
-    return bytes.isEmpty() || verifyOnly || target.program(memory, address, bytes) ? 0 : error;
+    const std::optional<qint64> row = target.userSignatureAt();
+    if (row && m_flashStart >= *row)
+        return {{SimMemory::UserSignature, m_flashStart - *row, m_flash}};
+    return {{SimMemory::Flash, m_flashStart, m_flash}};
 }
 
-quint8 SimStoredProject::verify(const SimTarget &target, SimMemory memory, int address, const QByteArray &bytes,
-                                quint8 error)
+QList<SimStoredProject::Span> SimStoredProject::eepromSpans() const
 {
-    return target.bytes(memory, address, int(bytes.size())) == bytes ? 0 : error;
+    if (!IsASigmaDevice(m_config.MicroType))
+        return {{SimMemory::Second, m_eepromStart, m_eeprom}};
+    // Each run of NVR bytes that the mask behind the data marks.
+    const QByteArray data = m_eeprom.left(kNvrSize);
+    const QByteArray mask = m_eeprom.mid(kNvrSize, kNvrSize);
+    QList<Span> spans;
+    for (int at = 0; at < mask.size(); ++at) {
+        if (mask[at] == 0)
+            continue;
+        if (spans.isEmpty() || spans.last().address + spans.last().bytes.size() != at)
+            spans.append({SimMemory::Second, at, {}});
+        spans.last().bytes += data[at];
+    }
+    return spans;
+}
+
+quint8 SimStoredProject::write(SimTarget &target, const QList<Span> &spans, bool verifyOnly, quint8 error)
+{
+    for (const Span &span : spans)
+        if (!span.bytes.isEmpty() && !verifyOnly && !target.program(span.memory, span.address, span.bytes))
+            return error;
+    return 0;
+}
+
+quint8 SimStoredProject::verify(const SimTarget &target, const QList<Span> &spans, quint8 error)
+{
+    for (const Span &span : spans)
+        if (target.bytes(span.memory, int(span.address), int(span.bytes.size())) != span.bytes)
+            return error;
+    return 0;
 }
 
 quint8 SimStoredProject::programInto(SimTarget &target) const
@@ -179,11 +211,9 @@ quint8 SimStoredProject::programInto(SimTarget &target) const
         target.erase();
     if (quint8 error = writeRecords(target, fuseRecords(1), kFuseWrite, kPostEraseFuseFailed))
         return error;
-    if (quint8 error = write(target, SimMemory::Flash, m_flashStart, m_flash, a & Flag0::FlashVerifyOnly,
-                             kFlashProgramFailed))
+    if (quint8 error = write(target, flashSpans(target), a & Flag0::FlashVerifyOnly, kFlashProgramFailed))
         return error;
-    if (quint8 error = write(target, SimMemory::Second, m_eepromStart, m_eeprom, a & Flag0::EepromVerifyOnly,
-                             kEepromProgramFailed))
+    if (quint8 error = write(target, eepromSpans(), a & Flag0::EepromVerifyOnly, kEepromProgramFailed))
         return error;
     if (quint8 error = writeRecords(target, fuseRecords(2), kFuseWrite, kFuseProgramFailed))
         return error;
@@ -192,9 +222,9 @@ quint8 SimStoredProject::programInto(SimTarget &target) const
 
 quint8 SimStoredProject::verifyIn(const SimTarget &target) const
 {
-    if (quint8 error = verify(target, SimMemory::Flash, m_flashStart, m_flash, kFlashVerifyFailed))
+    if (quint8 error = verify(target, flashSpans(target), kFlashVerifyFailed))
         return error;
-    return verify(target, SimMemory::Second, m_eepromStart, m_eeprom, kEepromVerifyFailed);
+    return verify(target, eepromSpans(), kEepromVerifyFailed);
 }
 
 quint8 SimStoredProject::removalError(quint8 state)

@@ -12,7 +12,11 @@
 // - the post-erase fuses (45);
 // - flash and EEPROM: the project's bytes written into its ranges (flash
 //   bits only clear, as a part without erase keeps them; 47 and 49 when a
-//   range runs past the part's end); a verify-only project writes nothing;
+//   range runs past the part's end); a verify-only project writes nothing.
+//   A flash range at the part's user signature row is the row's, written
+//   and read back there. On a Sigma Z-Wave chip the EEPROM range is the
+//   NVR's 256 bytes and their write mask: only the bytes the mask marks are
+//   written into the NVR and read back, the others keep what the chip holds;
 // - the pre-lock fuses (62) and the lock bytes (51), as their flags say;
 // - at the end of the run flash and EEPROM read back (56 and 57 where a
 //   byte differs from the project's).
@@ -63,12 +67,6 @@ public:
     const ZENO_HEADER &header() const { return m_header; }
     const NEW_CONFIG_IMAGE &config() const { return m_config; }
     const NEW_FUSE_IMAGE &fuses() const { return m_fuses; }
-    // The target bytes of each memory, from their first address.
-    int flashStart() const { return m_flashStart; }
-    const QByteArray &flash() const { return m_flash; }
-    int eepromStart() const { return m_eepromStart; }
-    const QByteArray &eeprom() const { return m_eeprom; }
-
     // The fuse records (10 bytes each) of a set the project programs: the
     // pre-erase (0), post-erase (1) and pre-lock (2) fuses; empty when its
     // program flag is clear.
@@ -77,12 +75,19 @@ public:
     QList<QByteArray> lockRecords() const;
 
 private:
+    // Bytes of the project and where in the part they belong.
+    struct Span {
+        SimMemory memory;
+        qint64 address;
+        QByteArray bytes;
+    };
+
     quint8 enter(SimTarget &target) const;
     quint8 writeRecords(SimTarget &target, const QList<QByteArray> &records, quint8 command, quint8 error) const;
-    static quint8 write(SimTarget &target, SimMemory memory, int address, const QByteArray &bytes, bool verifyOnly,
-                        quint8 error);
-    static quint8 verify(const SimTarget &target, SimMemory memory, int address, const QByteArray &bytes,
-                         quint8 error);
+    QList<Span> flashSpans(const SimTarget &target) const;
+    QList<Span> eepromSpans() const;
+    static quint8 write(SimTarget &target, const QList<Span> &spans, bool verifyOnly, quint8 error);
+    static quint8 verify(const SimTarget &target, const QList<Span> &spans, quint8 error);
     quint16 flags(int word) const;
 
     ZENO_HEADER m_header{};

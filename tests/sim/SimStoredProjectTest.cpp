@@ -4,6 +4,7 @@
 // not take it, answers wrongly or leaves the socket.
 #include "sim/SimProgrammer.h"
 #include "sim/SimStoredProject.h"
+#include "sim/SimZWavePart.h"
 
 #include "Common/ZenoInfo.h"
 #include "Common/files/PRJReader.h"
@@ -152,6 +153,107 @@ TEST(SimStoredProject, FailsWithTheProgrammersErrorWhereThePartDoesNotTakeIt)
     }
 }
 
+// An XMEGA project for the user signature row: one page in the flash
+// numbering where the row sits.
+ProjectSpec userSignatureSpec()
+{
+    constexpr quint16 rowPage = kXmegaUserSignatureAt / 256;
+    ProjectSpec spec;
+    spec.uniqueId = "ROW";
+    spec.microType = 20;
+    spec.flashPages = 1;
+    spec.eepromPages = 0;
+    spec.headerPatches << BytePatch{214, littleEndian32(0x22000)} << BytePatch{218, littleEndian32(2048)}
+                       << BytePatch{222, QByteArray("\x00\x01\x20\x00", 4)};
+    spec.configPatches << BytePatch{114, be16(rowPage) + be16(rowPage + 1)};
+    return spec;
+}
+
+TEST(SimStoredProject, AProjectForTheUserSignatureRowWritesAndVerifiesTheRow)
+{
+    const QByteArray row = projectFlash(userSignatureSpec());
+    ASSERT_EQ(row.size(), 256);
+    const struct {
+        const char *what;
+        quint8 family;
+        std::function<void(SimTarget &)> afterProgramming;
+        quint8 programError;
+        quint8 verifyError;
+    } cases[] = {
+        {"an XMEGA part", 20, [](SimTarget &) {}, 0, 0},
+        {"a byte of the row changed", 20,
+         [](SimTarget &t) { t.setBytes(SimMemory::UserSignature, 9, QByteArray(1, '\0')); }, 0,
+         SimStoredProject::kFlashVerifyFailed},
+        {"a part without a row", 0, [](SimTarget &) {}, SimStoredProject::kFlashProgramFailed, 0},
+    };
+    for (const auto &c : cases) {
+        int page = 0;
+        QByteArray image;
+        const std::map<int, QByteArray> pages = storePages(userSignatureSpec(), page, image);
+        const std::optional<SimStoredProject> project = SimStoredProject::fromStore(pages, page - 1);
+        ASSERT_TRUE(project) << c.what;
+        SimTarget target;
+        followStoredPart(target, c.family, 0x22000, 2048, 256);
+        const quint8 programmed = project->programInto(target);
+        EXPECT_EQ(programmed, c.programError) << c.what;
+        if (programmed != 0)
+            continue;
+        EXPECT_EQ(target.bytes(SimMemory::UserSignature, 0, 256), row) << c.what;
+        EXPECT_TRUE(target.blank(SimMemory::Flash)) << c.what << ": the row is no flash";
+        c.afterProgramming(target);
+        EXPECT_EQ(project->verifyIn(target), c.verifyError) << c.what;
+        const QByteArray before = target.bytes(SimMemory::UserSignature, 0, 256);
+        target.erase();
+        EXPECT_EQ(target.bytes(SimMemory::UserSignature, 0, 256), before) << c.what << ": a chip erase leaves the row";
+    }
+}
+
+TEST(SimStoredProject, ASigmaProjectWritesTheNvrBytesItsMaskMarks)
+{
+    QByteArray data;
+    for (int i = 0; i < 256; ++i)
+        data += char(0xA0 ^ i);
+    QByteArray mask(256, '\0');
+    for (int at : {0x10, 0x11, 0x12, 0x80})
+        mask[at] = 1;
+    ProjectSpec spec;
+    spec.uniqueId = "NVR";
+    spec.microType = 25;
+    spec.flashPages = 0;
+    spec.eepromPages = 2;
+    spec.eepromData = {data, mask};
+    spec.headerPatches << BytePatch{214, littleEndian32(0x20000)} << BytePatch{218, littleEndian32(256)}
+                       << BytePatch{222, QByteArray("\x00\x01\x00\x01", 4)};
+    spec.configPatches << BytePatch{118, be16(0) + be16(2)};
+    const struct {
+        const char *what;
+        int poked; // NVR offset changed after programming, -1 none
+        quint8 verifyError;
+    } cases[] = {
+        {"the chip as programmed", -1, 0},
+        {"a byte the mask marks changed", 0x11, SimStoredProject::kEepromVerifyFailed},
+        {"a byte the mask leaves changed", 0x20, 0},
+    };
+    for (const auto &c : cases) {
+        int page = 0;
+        QByteArray image;
+        const std::map<int, QByteArray> pages = storePages(spec, page, image);
+        const std::optional<SimStoredProject> project = SimStoredProject::fromStore(pages, page - 1);
+        ASSERT_TRUE(project) << c.what;
+        SimTarget target;
+        followStoredPart(target, 25, 0x20000, 256);
+        ASSERT_EQ(project->programInto(target), 0) << c.what;
+        QByteArray expected = simFactoryNvr();
+        for (int at = 0; at < 256; ++at)
+            if (mask[at])
+                expected[at] = data[at];
+        EXPECT_EQ(target.bytes(SimMemory::Second, 0, 256), expected) << c.what;
+        if (c.poked >= 0)
+            target.setBytes(SimMemory::Second, c.poked, QByteArray(1, char(~expected[c.poked])));
+        EXPECT_EQ(project->verifyIn(target), c.verifyError) << c.what;
+    }
+}
+
 TEST(SimStoredProject, PagesThatHoldNoWholeProjectAreNone)
 {
     int page = 0;
@@ -251,6 +353,38 @@ TEST_F(StoredProjectRun, APartChangedOrTakenOutDuringTheRunFailsIt)
             << c.what;
         quint8 error = 0;
         ASSERT_TRUE(link.WaitForAck(RESET_ZENO, '0', {}, error));
+    }
+}
+
+// The run is the programmer's own: a line that falls silent leaves it going
+// to its end, whose result the host reads once the line answers again.
+TEST_F(StoredProjectRun, ARunGoesOnToItsEndWhenTheLineFallsSilent)
+{
+    const struct {
+        const char *what;
+        SimPartState part;
+        QByteArray flash; // what the part holds at the project's range
+        int error;
+    } cases[] = {
+        {"a part that answers", SimPartState::Answers, projectFlash(projectSpec()), 0},
+        {"a part that does not answer", SimPartState::Silent, QByteArray(4 * kFlashPage, char(0xFF)),
+         SimStoredProject::kEnterFailed},
+    };
+    for (const auto &c : cases) {
+        sim.setTargetPart(0, 0x1E950F, 0, c.part);
+        quint8 error = 0;
+        ASSERT_TRUE(link.WaitForAck(TARGET_AUTOPROG, '0', be16(quint16(page)), error)) << c.what;
+        std::vector<quint8> status(16, 0);
+        ASSERT_TRUE(link.WaitForData(SYSTEM_STATUS, '0', {}, status, 4, error)) << c.what;
+        ASSERT_NE(status[2], 1) << c.what << ": the run has begun";
+        sim.setSilentAfter(0, 0);
+        EXPECT_EQ(sim.targetBytes(0, SimMemory::Flash, 0x100, 4 * kFlashPage), c.flash) << c.what;
+        sim.setSilentAfter(0, -1);
+        ASSERT_TRUE(link.WaitForData(SYSTEM_STATUS, '0', {}, status, 4, error)) << c.what;
+        EXPECT_EQ(status[2], 1) << c.what;
+        EXPECT_EQ(status[1], c.error) << c.what;
+        ASSERT_TRUE(link.WaitForAck(RESET_ZENO, '0', {}, error)) << c.what;
+        sim.setTargetBytes(0, SimMemory::Flash, 0, QByteArray(kFlashSize, char(0xFF)));
     }
 }
 

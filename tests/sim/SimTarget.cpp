@@ -396,8 +396,21 @@ bool SimTarget::program(SimMemory which, qint64 address, const QByteArray &bytes
 
 void SimTarget::erase()
 {
-    for (Memory &m : m_memories)
-        m.bytes.fill(char(0xFF));
+    for (SimMemory which : {SimMemory::Flash, SimMemory::Second, SimMemory::Ram})
+        memory(which).bytes.fill(char(0xFF));
+}
+
+void SimTarget::setUserSignatureRow(qint64 at, int size)
+{
+    m_userSignatureAt = at;
+    setMemory(SimMemory::UserSignature, size, 1);
+}
+
+std::optional<qint64> SimTarget::userSignatureAt() const
+{
+    if (size(SimMemory::UserSignature) == 0)
+        return std::nullopt;
+    return m_userSignatureAt;
 }
 
 } // namespace vextest

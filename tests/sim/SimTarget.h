@@ -2,7 +2,10 @@
 // The target device on a simulated programmer's socket, as the memory
 // commands of the wire protocol see it: flash, the second memory (EEPROM, NVR
 // or sector area) and RAM, each with a size and an address unit, erased to
-// 0xFF; apart from the programmer's own flash store and EEPROM.
+// 0xFF; apart from the programmer's own flash store and EEPROM. A part with a
+// user signature row (setUserSignatureRow) keeps it as a memory of its own,
+// which the flash numbering reaches past the flash's end; a chip erase
+// leaves it, a write replaces its bytes, as the row's own erase precedes it.
 //
 // NIMB_SET_ADDRESS (34) sets the address pointer (2 bytes, or 4 above 0xFFFF,
 // high byte first) in units of the memory the next transfer uses; every
@@ -72,7 +75,7 @@
 
 namespace vextest {
 
-enum class SimMemory { Flash = 0, Second = 1, Ram = 2 };
+enum class SimMemory { Flash = 0, Second = 1, Ram = 2, UserSignature = 3 };
 
 // What the programmer's A/D converter measures on the target's side: the
 // supply it gives the target, the external Vcc input and output, and the
@@ -100,8 +103,12 @@ public:
     // Writes bytes at a byte address as the part takes them (flash bits only
     // clear); false, nothing written, when they run past the memory's end.
     bool program(SimMemory memory, qint64 address, const QByteArray &bytes);
-    // Every memory erased, as TARGET_ERASE leaves them.
+    // Every memory but the user signature row erased, as TARGET_ERASE leaves them.
     void erase();
+    // The user signature row: size bytes, erased, at flash offset `at` of the
+    // flash numbering; none while its size is 0.
+    void setUserSignatureRow(qint64 at, int size);
+    std::optional<qint64> userSignatureAt() const;
     int unit(SimMemory memory) const;
     int size(SimMemory memory) const { return int(this->memory(memory).bytes.size()); }
 
@@ -171,7 +178,8 @@ private:
     Memory &memory(SimMemory which) { return m_memories[size_t(which)]; }
     const Memory &memory(SimMemory which) const { return m_memories[size_t(which)]; }
 
-    std::array<Memory, 3> m_memories;
+    std::array<Memory, 4> m_memories;
+    qint64 m_userSignatureAt = 0;
     qint64 m_pointerUnits = 0;
     qint64 m_movedBytes = 0;
     std::optional<QByteArray> m_upperHalf;

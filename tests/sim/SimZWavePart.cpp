@@ -2,6 +2,8 @@
 
 #include "sim/SimTarget.h"
 
+#include "Common/ZenoInfo.h"
+
 namespace vextest {
 
 namespace {
@@ -48,12 +50,14 @@ QByteArray simFactoryNvr()
     return nvr;
 }
 
-void followStoredPart(SimTarget &target, quint8 family, int flashSize, int secondSize)
+void followStoredPart(SimTarget &target, quint8 family, int flashSize, int secondSize, int flashPage)
 {
     if (family == 0 || (target.family() == family && !isSimZWaveFamily(family)))
         return;
     const bool changed = target.family() != family;
     target.setFamily(family);
+    if (IsAnXMEGAGDevice(family) && flashPage > 0)
+        target.setUserSignatureRow(kXmegaUserSignatureAt, flashPage);
     if (changed && isSimZWaveFamily(family))
         target.setHomeId(kFactoryHomeId);
     if (family != kSigmaFamily)

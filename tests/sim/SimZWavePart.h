@@ -29,11 +29,15 @@ QByteArray simFactoryNvr();
 // align bytes: a 500-series chip counts its flash in bytes.
 int simFlashUnit(quint8 family, int align);
 
-// The socket takes the stored device's part: its family, and for a Z-Wave
-// chip its factory home id and memories (erased, the NVR with its factory
-// block). A part that is
-// already the device's is left as it is, so the store's pages arriving one
-// by one keep what was written into it.
-void followStoredPart(SimTarget &target, quint8 family, int flashSize, int secondSize);
+// Where an XMEGA part's user signature row sits in the flash numbering: the
+// row's PDI address 0x8E0400 less the flash's 0x800000.
+constexpr qint64 kXmegaUserSignatureAt = 0xE0400;
+
+// The socket takes the stored device's part: its family, for a Z-Wave chip
+// its factory home id and memories (erased, the NVR with its factory block),
+// for an XMEGA part its user signature row of one flash page (flashPage
+// bytes). A part that is already the device's is left as it is, so the
+// store's pages arriving one by one keep what was written into it.
+void followStoredPart(SimTarget &target, quint8 family, int flashSize, int secondSize, int flashPage = 0);
 
 } // namespace vextest

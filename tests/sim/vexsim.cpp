@@ -32,7 +32,8 @@
 // simulator ends. --text-mode starts every programmer in its ASCII text
 // protocol, as one left there; --save-eeprom writes the first programmer's
 // 4 KB EEPROM to FILE on exit. SIGUSR1 makes every programmer fall silent
-// (a line that died) and the next SIGUSR1 makes them answer again; vexsim
+// (a line that died; a run in progress goes on to its end without the PC)
+// and the next SIGUSR1 makes them answer again; vexsim
 // prints "programmers silent" or "programmers answer" once it is so. Lines
 // on the standard input change the target while vexsim runs: "target in"
 // and "target out" seat it in the socket and take it out, "poke flash
@@ -50,8 +51,9 @@
 // (--demo, --store or uploaded; bytes without one), and has that device's
 // sizes; --target-page makes it pages of N bytes whatever the store holds.
 // A stored project's run programs the part as the project asks (erase,
-// flash and EEPROM in its ranges, fuses, lock bits) and reads it back at its
-// end (sim/SimStoredProject.h); once taken out, the socket is empty. The part is of the family the
+// flash and EEPROM in its ranges, an XMEGA part's user signature row, a
+// Sigma chip's NVR by its write mask, fuses, lock bits) and reads it back at
+// its end (sim/SimStoredProject.h); once taken out, the socket is empty. The part is of the family the
 // configuration loaded into the programmer names (the suite loads its
 // project's before each operation), and until one is loaded of the stored
 // device's: an AMS sensor's second memory is its register file, the gain at

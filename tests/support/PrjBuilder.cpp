@@ -132,7 +132,8 @@ QByteArray buildProject(const ProjectSpec &spec)
         appendPage(data);
     }
     for (int page = 0; page < spec.eepromPages; ++page)
-        appendPage(QByteArray(256, char(0xE0 + page % 16)));
+        appendPage(page < spec.eepromData.size() ? spec.eepromData[page].leftJustified(256, char(0xFF), true)
+                                                 : QByteArray(256, char(0xE0 + page % 16)));
     pageSums.append(QByteArray(crc * 256 - pageSums.size(), '\0'));
     for (int page = 0; page < crc; ++page)
         appendBlock(out, pageSums.mid(page * 256, 256), number++);

@@ -25,6 +25,9 @@ struct ProjectSpec {
     qint32 programmer = 9; // Tindle Series I/II
     int flashPages = 2;
     int eepromPages = 1;
+    // The data of the first EEPROM pages, each filled up to 256 bytes with
+    // 0xFF; the pages after them 0xE0 plus their number.
+    QList<QByteArray> eepromData;
     bool largeFlashPages = false;  // 264-byte flash pages: 267-byte flash blocks
     bool flashPages512 = false;    // bit 0 of flags0
     int codeStart = 3;             // ExtFlashCodeStart as stored
