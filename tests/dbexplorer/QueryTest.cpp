@@ -197,31 +197,47 @@ long residentKiB()
     return 0;
 }
 
-// A server's result stays on the server: scrolling through it to the end and
-// back holds a few blocks, and the program's memory does not grow with it.
-TEST_P(QueryTest, AServersBigResultIsReadAsTheGridNeedsIt)
+// A big result is held a few blocks at a time, on either engine: scrolling
+// through it to the end and back gives the same rows, random ones included
+// (so the statement never runs again), and the program's memory does not
+// grow with the result.
+TEST_P(QueryTest, ABigResultIsReadAsTheGridNeedsIt)
 {
-    if (sqlite())
-        GTEST_SKIP() << "a server's result";
     const int rows = 400000;
+    const QString text = sqlite()
+        ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                         "SELECT i, replace(hex(zeroblob(100)), '00', 'xx') || i AS wide, random() AS r FROM n")
+        : QStringLiteral("SELECT i, repeat('x', 200) || i AS wide, random() AS r FROM generate_series(1, %1) AS i");
+    QList<size_t> randoms;
+    randoms.reserve(rows);
     const long before = residentKiB();
-    run(QStringLiteral("SELECT i, repeat('x', 200) || i AS wide FROM generate_series(1, %1) AS i").arg(rows));
+    run(text.arg(rows));
     ASSERT_TRUE(query.DataSet().IsOpen()) << query.Results().join(u'|').toStdString();
     EXPECT_FALSE(query.DataSet().AllRecordsRead());
-    ASSERT_TRUE(query.DataSet().ReadTo(rows - 1));
+    for (int row = 0; row < rows; ++row) {
+        ASSERT_TRUE(query.DataSet().ReadTo(row)) << row;
+        if (row % 997 == 0 || row == rows - 1) {
+            ASSERT_EQ(cell(row, 0), QString::number(row + 1));
+            ASSERT_EQ(cell(row, 1), QString(200, u'x') + QString::number(row + 1));
+        }
+        randoms.append(qHash(cell(row, 2)));
+    }
     EXPECT_FALSE(query.DataSet().ReadTo(rows));
     EXPECT_EQ(query.Results(), QStringList{QStringLiteral("%1 row(s) affected").arg(rows)});
-    EXPECT_EQ(cell(rows - 1, 0), QString::number(rows));
-    EXPECT_EQ(cell(0, 1), QString(200, u'x') + u'1');
+    for (int row = rows - 1; row >= 0; --row)
+        ASSERT_EQ(qHash(cell(row, 2)), randoms.at(row)) << row;
     EXPECT_EQ(cell(rows / 2, 0), QString::number(rows / 2 + 1));
+    EXPECT_EQ(cell(0, 1), QString(200, u'x') + u'1');
     EXPECT_LE(query.DataSet().BlocksHeld(), TQueryDataSet::kBlocksKept);
     // Held whole, the rows would take some 200 MB.
     EXPECT_LT(residentKiB() - before, 48 * 1024);
 
-    // Closed before the end, the rest is counted on the server.
-    run(QStringLiteral("SELECT i FROM generate_series(1, %1) AS i\nGO\nSELECT 1").arg(rows));
+    // Closed before the end, the rest is counted.
+    run(text.arg(rows) + QStringLiteral("\nGO\nSELECT 1"));
     EXPECT_EQ(query.Results(), (QStringList{QStringLiteral("%1 row(s) affected").arg(rows), QStringLiteral("1 row(s) affected")}));
-    // A text of two statements runs both and shows the first one's rows, as before.
+    if (sqlite())
+        return;
+    // A server's text of two statements runs both and shows the first one's rows, as before.
     run(QStringLiteral("SELECT 1; INSERT INTO t (name) VALUES ('both')"));
     EXPECT_EQ(cell(0, 0), QStringLiteral("1"));
     EXPECT_EQ(rowsInT(), 1);

@@ -115,8 +115,8 @@ void TQueryDataSet::Close()
     m_connection = nullptr;
     m_cursor.clear();
     m_fields.clear();
-    m_rows.clear();
     m_blocks.clear();
+    m_setAside.Clear();
     m_known = 0;
     m_open = false;
     endResetModel();
@@ -152,6 +152,9 @@ const QList<QVariantList> &TQueryDataSet::keepBlock(int index, QList<QVariantLis
     if (m_blocks.size() >= kBlocksKept) {
         const auto oldest = std::min_element(m_blocks.begin(), m_blocks.end(),
                                              [](const TBlock &a, const TBlock &b) { return a.used < b.used; });
+        // A cursor gives a block again; the query's rows were read once.
+        if (m_cursor.isEmpty() && !m_setAside.Holds(oldest.key()))
+            m_setAside.Put(oldest.key(), oldest->rows);
         m_blocks.erase(oldest);
     }
     TBlock &block = m_blocks[index];
@@ -165,11 +168,8 @@ void TQueryDataSet::addRows(QList<QVariantList> rows)
     const bool ended = rows.size() < kBlockRows;
     const int count = int(rows.size());
     if (count > 0) {
+        keepBlock(m_known / kBlockRows, std::move(rows));
         beginInsertRows({}, m_known, m_known + count - 1);
-        if (m_cursor.isEmpty())
-            m_rows.append(std::move(rows));
-        else
-            keepBlock(m_known / kBlockRows, std::move(rows));
         m_known += count;
         endInsertRows();
     }
@@ -205,13 +205,12 @@ const QVariantList *TQueryDataSet::row(int index) const
 {
     if (index < 0 || index >= m_known)
         return nullptr;
-    if (m_cursor.isEmpty())
-        return &m_rows.at(index);
     const int block = index / kBlockRows;
     const auto found = m_blocks.find(block);
     if (found != m_blocks.end())
         found->used = ++m_useCounter;
-    const QList<QVariantList> &rows = found != m_blocks.end() ? found->rows : keepBlock(block, fetchBlock(block));
+    const QList<QVariantList> &rows = found != m_blocks.end() ? found->rows
+                                      : keepBlock(block, m_cursor.isEmpty() ? m_setAside.Take(block) : fetchBlock(block));
     const int at = index % kBlockRows;
     return at < rows.size() ? &rows.at(at) : nullptr;
 }

@@ -4,14 +4,16 @@
 // is told once, when the rows end or when the data set is closed before
 // that (the rest is then counted without being kept).
 //
-// Rows come either from the query itself, and the rows read stay so the
-// grid can go back, or from a server cursor that holds the result: then a
-// block is fetched by its position whenever it is wanted and only a few
-// blocks are held, so a result of millions of rows takes no more memory
-// than a few screens of it.
+// Only a few blocks are held. Rows come either from the query itself,
+// read forward once, and a block that leaves memory is set aside in a
+// temporary file for the grid to go back to; or from a server cursor that
+// holds the result, and a block is fetched by its position whenever it is
+// wanted. Either way a result of millions of rows takes no more memory than
+// a few screens of it.
 
 #include "Common/database/AdoConnection.h"
 #include "dbexplorer/core/DataSet.h"
+#include "dbexplorer/core/RowBlockFile.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -41,7 +43,7 @@ public:
     QVariant FieldValue(int row, int column) override;
     QString ReadOnlyReason() const override { return QStringLiteral("The result of a query is read-only."); }
 
-    // Blocks of a cursor's rows held now (at most kBlocksKept).
+    // Blocks of rows held in memory now (at most kBlocksKept).
     int BlocksHeld() const { return int(m_blocks.size()); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -69,6 +71,7 @@ private:
     // The rows of block index from the cursor, and its fields when asked
     // for. Throws TDatabaseError.
     QList<QVariantList> fetchBlock(int index, QList<TColumnInfo> *fields = nullptr) const;
+    // Holds block index, the least used one going. Throws TDatabaseError.
     const QList<QVariantList> &keepBlock(int index, QList<QVariantList> rows) const;
     // The row, read when it is not held; nullptr past the end. Throws TDatabaseError.
     const QVariantList *row(int index) const;
@@ -77,8 +80,8 @@ private:
     TADOConnection *m_connection = nullptr;
     QString m_cursor; // empty: the rows come from m_query
     QList<TColumnInfo> m_fields;
-    QList<QVariantList> m_rows; // of m_query, all read so far
-    mutable QHash<int, TBlock> m_blocks; // of the cursor, by block index
+    mutable QHash<int, TBlock> m_blocks; // by block index
+    mutable TRowBlockFile m_setAside; // of m_query, the blocks that left m_blocks
     mutable quint64 m_useCounter = 0;
     int m_known = 0;
     bool m_open = false;
