@@ -210,7 +210,7 @@ TEST_P(QueryTest, ABigResultIsReadAsTheGridNeedsIt)
         : QStringLiteral("SELECT i, repeat('x', 200) || i AS wide, random() AS r FROM generate_series(1, %1) AS i");
     QList<size_t> randoms;
     randoms.reserve(rows);
-    const long before = residentKiB();
+    [[maybe_unused]] const long before = residentKiB();
     run(text.arg(rows));
     ASSERT_TRUE(query.DataSet().IsOpen()) << query.Results().join(u'|').toStdString();
     EXPECT_FALSE(query.DataSet().AllRecordsRead());
@@ -229,8 +229,11 @@ TEST_P(QueryTest, ABigResultIsReadAsTheGridNeedsIt)
     EXPECT_EQ(cell(rows / 2, 0), QString::number(rows / 2 + 1));
     EXPECT_EQ(cell(0, 1), QString(200, u'x') + u'1');
     EXPECT_LE(query.DataSet().BlocksHeld(), TQueryDataSet::kBlocksKept);
-    // Held whole, the rows would take some 200 MB.
+#ifndef __SANITIZE_ADDRESS__
+    // Held whole, the rows would take some 200 MB. (AddressSanitizer keeps
+    // freed memory in its quarantine, so there only the blocks held tell.)
     EXPECT_LT(residentKiB() - before, 48 * 1024);
+#endif
 
     // Closed before the end, the rest is counted.
     run(text.arg(rows) + QStringLiteral("\nGO\nSELECT 1"));
