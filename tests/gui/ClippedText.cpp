@@ -127,6 +127,8 @@ public:
             checkTreeColumns(tree);
         else if (const auto *area = qobject_cast<const QMdiArea *>(widget))
             checkSubWindows(area);
+        else if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+            checkReadOnlyEdit(edit);
     }
 
 private:
@@ -395,6 +397,18 @@ private:
             }
             report(tree, text, QSize(needed, 0), QSize(header->sectionSize(column), 0));
         }
+    }
+
+    // A read-only edit too short for its text shows the text's start: the
+    // user cannot type to bring it back, and the end alone misleads.
+    void checkReadOnlyEdit(const QLineEdit *edit)
+    {
+        if (!edit->isReadOnly() || edit->text().isEmpty() || edit->hasFocus())
+            return;
+        const int firstShown = const_cast<QLineEdit *>(edit)->cursorPositionAt(QPoint(edit->rect().left() + 1, edit->height() / 2));
+        if (firstShown > 0)
+            found.append({where(edit) + QStringLiteral(" (shows only the end of its text)"), edit->text(),
+                          QSize(edit->fontMetrics().horizontalAdvance(edit->text()), 0), QSize(edit->width(), 0)});
     }
 
     // Sub-windows lie inside the area, where the user can reach their edges.

@@ -3,7 +3,8 @@
 // check box, group box title, tab and header section of a window has the
 // room its whole text takes in the widget's own font, and is not cut off by
 // the widgets around it. Asked for, the cells too: a drop-down list's entry
-// beside its arrow, and every tree column's widest shown cell.
+// beside its arrow, and every tree column's widest shown cell. A read-only
+// edit shows its text from the start.
 
 #include <QList>
 #include <QSize>

@@ -58,6 +58,7 @@
 #include "support/ProductionTestDatabase.h"
 #include "support/TestSupport.h"
 
+#include "ClippedText.h"
 #include "GuiInput.h"
 #include "QStringPrinter.h"
 #include "ShownTexts.h"
@@ -198,6 +199,13 @@ protected:
     {
         shown.Note(widget);
         vextest::saveSnapshot(widget, QStringLiteral("FirstProject-%1-%2").arg(step).arg(QLatin1String(name)));
+    }
+
+    // Every text of window shows whole, a report's values in one column.
+    static void expectWhole(QWidget *window)
+    {
+        const QList<vextest::ClippedText> clipped = vextest::findClippedTexts(window);
+        EXPECT_TRUE(clipped.isEmpty()) << vextest::describeClippedTexts(clipped).toStdString();
     }
 
 public:
@@ -437,6 +445,7 @@ void FirstProjectTest::compile()
         ASSERT_NE(box, nullptr);
         report = box->Message()->text();
         snapshot(2, box, "CompileReport");
+        expectWhole(box);
         auto *log = box->findChild<QPushButton *>("btnBuildViewLogFile");
         if (log && log->isEnabled()) {
             logClicked = true;
@@ -728,6 +737,7 @@ void FirstProjectTest::buildScript()
                                 for (const QLabel *text : box->findChildren<QLabel *>())
                                     report += text->text();
                                 snapshot(4, box, "ScriptReport");
+                                expectWhole(box);
                                 HideCustomMB();
                             });
     messages.clear();

@@ -24,11 +24,14 @@
 #include "support/StandInMainWindowHost.h"
 #include "support/TestSupport.h"
 
+#include "ClippedText.h"
 #include "GuiInput.h"
 #include "ScriptBuilderWindowFixture.h"
 #include "WidgetSnapshot.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QAction>
 #include <QApplication>
@@ -953,12 +956,15 @@ TEST_F(ScriptBuilderFormTest, ACompiledProjectIsViewedAndItsCollectionUploaded)
         host.uploads.clear();
         QString report;
         QFont reportFont;
+        qreal tabStops = 0;
         // Once the report shows its buttons.
         vextest::whenModalOpens([&](QWidget *) { return (builder->*c.button)->isVisible(); }, [&](QWidget *box) {
             for (const QLabel *text : box->findChildren<QLabel *>())
                 if (text->text().startsWith("Operation:")) {
                     report = text->text();
                     reportFont = text->font();
+                    if (const auto *shown = text->findChild<QTextDocument *>())
+                        tabStops = shown->defaultTextOption().tabStopDistance();
                 }
             if (*c.snapshot)
                 vextest::saveSnapshot(box, c.snapshot);
@@ -974,6 +980,7 @@ TEST_F(ScriptBuilderFormTest, ACompiledProjectIsViewedAndItsCollectionUploaded)
         layout.setPlainText(report.section("\n\n", 1, 1));
         QTextOption noWrap;
         noWrap.setWrapMode(QTextOption::NoWrap);
+        noWrap.setTabStopDistance(tabStops);
         layout.setDefaultTextOption(noWrap);
         layout.documentLayout()->documentSize(); // lays the lines out
         QList<int> columns;
@@ -1016,6 +1023,17 @@ TEST_F(ScriptBuilderFormTest, TheDatabasePagePicksACheckedMainTable)
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->edProvider->text().contains("Jet")) << page->edProvider->text().toStdString();
     EXPECT_EQ(page->edSource->text(), QFileInfo(database.file()).absolutePath() + "/ac_vexdesk.mdb");
+    // Narrower than their texts, the boxes show where the texts start.
+    for (QLineEdit *box : {page->edProvider, page->edSource}) {
+        box->setFixedWidth(box->fontMetrics().horizontalAdvance(box->text()) / 2);
+        box->grab();
+        const QList<vextest::ClippedText> clipped = vextest::findClippedTexts(box->window());
+        EXPECT_FALSE(std::any_of(clipped.cbegin(), clipped.cend(),
+                                 [box](const vextest::ClippedText &c) { return c.where.contains(box->objectName()); }))
+            << vextest::describeClippedTexts(clipped).toStdString();
+        box->setMinimumWidth(0);
+        box->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
     auto *mainTable = builder->findChild<QLineEdit *>("edMainTable");
     ASSERT_NE(mainTable, nullptr);
     EXPECT_TRUE(mainTable->isReadOnly());

@@ -228,7 +228,8 @@ void TAtrium::SetReadOnly(bool readOnly)
 QString TAtrium::resolveKeyed(const QString &folder, const QString &relative, const QString &full)
 {
     if (!relative.isEmpty()) {
-        const QString path = platform::resolveFileName(QDir(folder).absoluteFilePath(QString(relative).replace(u'\\', u'/')));
+        const QString path = platform::resolveFileName(
+            QDir::cleanPath(QDir(folder).absoluteFilePath(QString(relative).replace(u'\\', u'/'))));
         if (QFileInfo(path).isFile())
             return path;
     }

@@ -271,6 +271,7 @@ void TfBinaryPreview::fill()
     edFileName->setText(info.fileName());
     edFileName->setToolTip(m_state.FileName);
     edPath->setText(info.path() + QLatin1Char('/'));
+    edPath->setCursorPosition(0);
     setRange(heEndAddress, 0, kLargest, quint64(qint64(buffer.maxAddress) - 1));
     setRange(heBytesLoaded, 0, kLargest, quint64(buffer.bytesLoaded));
     setRange(heDeviceStartAddress, 0, kLargest, base);

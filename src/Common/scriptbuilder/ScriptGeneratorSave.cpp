@@ -59,7 +59,7 @@ bool TScriptGenerator::actBuildExecute()
     }
     report += QStringLiteral("PASS\n\nScript source file:\t\t") + Builder.FProjectName
               + QStringLiteral(".VSW\nScript file:\t\t\t") + QFileInfo(ScriptFile()).fileName()
-              + QStringLiteral("\nPath:\t\t\t") + Builder.FProjectFolder;
+              + QStringLiteral("\nPath:\t\t\t\t") + Builder.FProjectFolder;
     if (!warning.isEmpty())
         report += QStringLiteral("\n\n") + warning;
     m_host.ShowMessage(report, warning.isEmpty() ? mtInformation : mtWarning, {mbOK});

@@ -66,6 +66,7 @@ void TScriptBuilderDatabasePage::UpdateDBInfo()
     if (dm)
         GetDatabaseInfo(dm->ado.ConnectionString(), info);
     edProvider->setText(TSetup::ProviderText(info.ProviderDescription));
+    edProvider->setCursorPosition(0);
     edSource->setText(info.DataSource);
     edSource->setCursorPosition(0);
 }

@@ -463,14 +463,16 @@ TEST_F(AtriumTest, EditBufferGatesTheBufferButtonsAndTheSwapMenu)
 TEST_F(AtriumTest, NamesInTheVdsResolveFromItsOwnFolderAndItsFlashFileLoadsAsObjcopySeesIt)
 {
     QDir().mkpath(path("a"));
+    QDir().mkpath(path("fw"));
     ASSERT_TRUE(tool("srec_cat", {"-generate", "0x100", "0x180", "-repeat-string", "VDS", "-generate", "0x400",
-                                  "0x420", "-constant", "0x5A", "-o", path("a/fw.hex"), "-intel"}));
-    const QString vds = writeSuite("a", "ATmega328P", "[Flash]\r\nRelative Path=fw.hex\r\nFile=/nowhere/fw.hex\r\n");
+                                  "0x420", "-constant", "0x5A", "-o", path("fw/fw.hex"), "-intel"}));
+    const QString vds = writeSuite("a", "ATmega328P", "[Flash]\r\nRelative Path=..\\fw\\fw.hex\r\nFile=/nowhere/fw.hex\r\n");
     QDir::setCurrent(QDir::rootPath());
     TAtrium &state = open(vds);
 
     EXPECT_EQ(state.BaseProject, path("a/Board.ZENO"));
-    EXPECT_EQ(state.Buffer(TAtriumArea::Flash).File, path("a/fw.hex"));
+    // Shown as the file it names, without the folder it climbs out of.
+    EXPECT_EQ(state.Buffer(TAtriumArea::Flash).File, path("fw/fw.hex"));
     EXPECT_EQ(state.Caption, TAtrium::kTitle + path("a/") + "Board.VDS");
     EXPECT_EQ(state.ProjName, "Board");
     EXPECT_EQ(state.BlankValue, 0xFF);
@@ -478,7 +480,7 @@ TEST_F(AtriumTest, NamesInTheVdsResolveFromItsOwnFolderAndItsFlashFileLoadsAsObj
     EXPECT_TRUE(QFile::exists(path("a/Board.VD~")));
 
     // objcopy's image from the lowest address, padded to the flash size.
-    ASSERT_TRUE(tool("objcopy", {"-I", "ihex", "-O", "binary", "--gap-fill=0xff", path("a/fw.hex"), path("fw.bin")}));
+    ASSERT_TRUE(tool("objcopy", {"-I", "ihex", "-O", "binary", "--gap-fill=0xff", path("fw/fw.hex"), path("fw.bin")}));
     QByteArray expected = QByteArray(0x100, char(0xFF)) + vextest::readAll(path("fw.bin"));
     expected.append(QByteArray(state.AreaSize(TAtriumArea::Flash) - expected.size(), char(0xFF)));
     EXPECT_EQ(state.Buffer(TAtriumArea::Flash).Data, expected);

@@ -693,7 +693,7 @@ TEST_F(GeneratorTest, CompileReportsTheSavedScriptOrWhyItWasNotWritten)
     EXPECT_EQ(host.Messages.last().Type, mtInformation);
     EXPECT_EQ(host.LastMessage(), QStringLiteral("Operation:\t\tCompile Programming Script File\nResult:\t\t\tPASS\n\n"
                                                  "Script source file:\t\tBoard.VSW\nScript file:\t\t\tBoard.VSF\n"
-                                                 "Path:\t\t\t")
+                                                 "Path:\t\t\t\t")
                                       + builder->FProjectFolder);
     EXPECT_TRUE(vextest::readAll(path(QStringLiteral("Board.VSF"))).startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(stored()[9], QStringLiteral("ScriptTitle Board \u03A9 line"));
