@@ -9,6 +9,7 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <span>
 
@@ -177,14 +179,29 @@ public:
     }
 
     // A label of an entry naming buddy, its mnemonic the buddy's shortcut.
-    // The underline splits the text's shaping, which then draws a pixel or
-    // two wider than the label measures: the spare room keeps it whole.
+    // The underline splits the text's shaping, so the kerning across the
+    // mnemonic ("Ta") is lost and the text draws wider than the label
+    // measures it: the spare room keeps it whole.
     QLabel *BuddyLabel(TEditorControl name, QWidget *buddy)
     {
         QLabel *label = Label(name);
         label->setBuddy(buddy);
-        label->setContentsMargins(0, 0, 2, 0);
+        label->setMinimumWidth(label->sizeHint().width() + MnemonicSplitRoom(label->fontMetrics(), label->text()) + 2);
         return label;
+    }
+
+    // How much wider text draws with its mnemonic shaped apart from the rest.
+    static int MnemonicSplitRoom(const QFontMetrics &metrics, const QString &text)
+    {
+        const qsizetype at = text.indexOf(u'&');
+        if (at < 0 || at + 1 >= text.size())
+            return 0;
+        const QString before = text.left(at);
+        const QString mnemonic = text.mid(at + 1, 1);
+        const QString after = text.mid(at + 2);
+        const int apart = metrics.horizontalAdvance(before) + metrics.horizontalAdvance(mnemonic)
+                          + metrics.horizontalAdvance(after);
+        return std::max(0, apart - metrics.horizontalAdvance(before + mnemonic + after));
     }
 
     // A form row whose label is enabled with its control's entry.
