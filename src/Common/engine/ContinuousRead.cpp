@@ -46,6 +46,9 @@ TContinuousRead::TContinuousRead(int kind, TZenoScript &engine, quint8 subFamily
     : m_kind(kind), m_engine(engine), m_subFamily(subFamily), m_mask(mask), m_delay(delay)
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may fire up to 5% early; the pause between reads is
+    // never shorter than the interval set.
+    m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(kDefaultInterval);
     connect(&m_timer, &QTimer::timeout, this, &TContinuousRead::Refresh);
     TopText = StartText();
