@@ -99,12 +99,12 @@ double toolMs(const BenchDatabase &database, TDatabaseEngine engine)
         const QString &s = database.connectionString;
         tool = QStringLiteral("psql");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PGPASSWORD"), ExtractProperty(s, QStringLiteral("PASSWORD=")));
+        environment.insert(QStringLiteral("PGPASSWORD"), ReadProperty(s, QStringLiteral("PASSWORD=")));
         process.setProcessEnvironment(environment);
-        arguments = {QStringLiteral("--csv"), QStringLiteral("-h"), ExtractProperty(s, QStringLiteral("DATA SOURCE=")),
-                     QStringLiteral("-p"), ExtractProperty(s, QStringLiteral("PORT=")), QStringLiteral("-U"),
-                     ExtractProperty(s, QStringLiteral("USER ID=")), QStringLiteral("-d"),
-                     ExtractProperty(s, QStringLiteral("INITIAL CATALOG=")), QStringLiteral("-c"),
+        arguments = {QStringLiteral("--csv"), QStringLiteral("-h"), ReadProperty(s, QStringLiteral("DATA SOURCE=")),
+                     QStringLiteral("-p"), ReadProperty(s, QStringLiteral("PORT=")), QStringLiteral("-U"),
+                     ReadProperty(s, QStringLiteral("USER ID=")), QStringLiteral("-d"),
+                     ReadProperty(s, QStringLiteral("INITIAL CATALOG=")), QStringLiteral("-c"),
                      QStringLiteral("SELECT * FROM bench_bulk LIMIT 100"), QStringLiteral("-c"),
                      QStringLiteral("SELECT count(*) FROM bench_bulk")};
     }

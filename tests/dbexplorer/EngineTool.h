@@ -30,12 +30,12 @@ inline std::optional<QByteArray> engineTool(const ProductionTestDatabase &databa
         const QString s = database.connectionString();
         tool = dump ? QStringLiteral("pg_dump") : QStringLiteral("psql");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PGPASSWORD"), ExtractProperty(s, QStringLiteral("PASSWORD=")));
+        environment.insert(QStringLiteral("PGPASSWORD"), ReadProperty(s, QStringLiteral("PASSWORD=")));
         process.setProcessEnvironment(environment);
-        all = QStringList{QStringLiteral("-h"), ExtractProperty(s, QStringLiteral("DATA SOURCE=")), QStringLiteral("-p"),
-                          ExtractProperty(s, QStringLiteral("PORT=")), QStringLiteral("-U"),
-                          ExtractProperty(s, QStringLiteral("USER ID=")), QStringLiteral("-d"),
-                          ExtractProperty(s, QStringLiteral("INITIAL CATALOG="))}
+        all = QStringList{QStringLiteral("-h"), ReadProperty(s, QStringLiteral("DATA SOURCE=")), QStringLiteral("-p"),
+                          ReadProperty(s, QStringLiteral("PORT=")), QStringLiteral("-U"),
+                          ReadProperty(s, QStringLiteral("USER ID=")), QStringLiteral("-d"),
+                          ReadProperty(s, QStringLiteral("INITIAL CATALOG="))}
             + arguments;
     }
     const QString path = QStandardPaths::findExecutable(tool);
