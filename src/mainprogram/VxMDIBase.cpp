@@ -4,6 +4,8 @@
 #include "components/widgets/MdiPlacement.h"
 
 #include <QDir>
+#include <QEvent>
+#include <QTimer>
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,8 +18,31 @@ TfVxMDI::TfVxMDI(QMdiArea *area, const QString & /*fileName*/)
     // A button without an action; the derived windows' controls cover it.
     btnHide->setGeometry(0, 0, 1, 1);
     btnHide->lower();
-    if (area)
+    if (area) {
         JoinFramed(area->addSubWindow(this));
+        // Clicking a sub-window to the front activates no window of the
+        // desktop, so its widgets see no WindowActivate: the area tells.
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+            if (window && window == parentWidget())
+                activate();
+        });
+    }
+}
+
+bool TfVxMDI::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        activate();
+    return QWidget::event(event);
+}
+
+void TfVxMDI::activate()
+{
+    if (m_activatedThisTurn)
+        return;
+    m_activatedThisTurn = true;
+    QTimer::singleShot(0, this, [this] { m_activatedThisTurn = false; });
+    Activated();
 }
 
 void TfVxMDI::JoinFramed(QMdiSubWindow *frame)

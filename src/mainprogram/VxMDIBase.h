@@ -63,10 +63,19 @@ public:
     QPushButton *btnHide;
 
 protected:
+    // The window came to the front: made the active sub-window of its area,
+    // or shown in the main window as it was activated. Once per turn of the
+    // event loop, however many of the two arrive.
+    virtual void Activated() {}
+    bool event(QEvent *event) override;
+
     // Asks whether to reload the document that changed on disk, naming it:
     // another program (Vexupload, an editor) may have written any open file.
     static bool AskReloadChangedFile(const QString &fileName);
 
 private:
     static void JoinFramed(QMdiSubWindow *frame);
+    void activate();
+
+    bool m_activatedThisTurn = false;
 };
