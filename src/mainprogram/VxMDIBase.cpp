@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QEvent>
-#include <QTimer>
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,7 +23,7 @@ TfVxMDI::TfVxMDI(QMdiArea *area, const QString & /*fileName*/)
         // desktop, so its widgets see no WindowActivate: the area tells.
         connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
             if (window && window == parentWidget())
-                activate();
+                Activated();
         });
     }
 }
@@ -32,17 +31,8 @@ TfVxMDI::TfVxMDI(QMdiArea *area, const QString & /*fileName*/)
 bool TfVxMDI::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
-        activate();
+        Activated();
     return QWidget::event(event);
-}
-
-void TfVxMDI::activate()
-{
-    if (m_activatedThisTurn)
-        return;
-    m_activatedThisTurn = true;
-    QTimer::singleShot(0, this, [this] { m_activatedThisTurn = false; });
-    Activated();
 }
 
 void TfVxMDI::JoinFramed(QMdiSubWindow *frame)

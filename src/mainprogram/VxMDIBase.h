@@ -64,8 +64,8 @@ public:
 
 protected:
     // The window came to the front: made the active sub-window of its area,
-    // or shown in the main window as it was activated. Once per turn of the
-    // event loop, however many of the two arrive.
+    // or shown in the main window as it was activated (a click on another
+    // application's window back into the area may bring both).
     virtual void Activated() {}
     bool event(QEvent *event) override;
 
@@ -75,7 +75,4 @@ protected:
 
 private:
     static void JoinFramed(QMdiSubWindow *frame);
-    void activate();
-
-    bool m_activatedThisTurn = false;
 };
