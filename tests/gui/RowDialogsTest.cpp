@@ -179,6 +179,7 @@ TEST(ReadParamForm, ANewFlashRowBecomesACheckedDatabaseValue)
         vextest::typeInto(d->edScaleBy, QStringLiteral("0,5"));
         QTest::mouseClick(d->radRange, Qt::LeftButton);
         EXPECT_TRUE(d->panRange->isVisible());
+        EXPECT_FALSE(d->edVerify->isEnabled()) << "a range takes no single value";
         EXPECT_FALSE(d->btnOK->isEnabled()) << "the range is not complete";
         vextest::typeInto(d->edFrom1, QStringLiteral("10"));
         vextest::typeInto(d->edTo1, QStringLiteral("20"));
