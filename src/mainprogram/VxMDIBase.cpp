@@ -4,6 +4,7 @@
 #include "components/widgets/MdiPlacement.h"
 
 #include <QDir>
+#include <QEvent>
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,8 +17,22 @@ TfVxMDI::TfVxMDI(QMdiArea *area, const QString & /*fileName*/)
     // A button without an action; the derived windows' controls cover it.
     btnHide->setGeometry(0, 0, 1, 1);
     btnHide->lower();
-    if (area)
+    if (area) {
         JoinFramed(area->addSubWindow(this));
+        // Clicking a sub-window to the front activates no window of the
+        // desktop, so its widgets see no WindowActivate: the area tells.
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+            if (window && window == parentWidget())
+                Activated();
+        });
+    }
+}
+
+bool TfVxMDI::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        Activated();
+    return QWidget::event(event);
 }
 
 void TfVxMDI::JoinFramed(QMdiSubWindow *frame)

@@ -63,6 +63,12 @@ public:
     QPushButton *btnHide;
 
 protected:
+    // The window came to the front: made the active sub-window of its area,
+    // or shown in the main window as it was activated (a click on another
+    // application's window back into the area may bring both).
+    virtual void Activated() {}
+    bool event(QEvent *event) override;
+
     // Asks whether to reload the document that changed on disk, naming it:
     // another program (Vexupload, an editor) may have written any open file.
     static bool AskReloadChangedFile(const QString &fileName);

@@ -782,10 +782,14 @@ QString FormatDateTime(const QString &pattern, const QDateTime &value, const For
 
 namespace {
 
+// Whether every letter outside quotes belongs to a token, every quote
+// closes and at least one token is there: a pattern of literals alone
+// formats no part of the moment.
 bool isDateTimePattern(const QString &pattern)
 {
     static const QStringList amPm{"am/pm", "a/p", "ampm", "aaaa", "aaa"};
     static const QString tokens = QStringLiteral("ymdhnsztc");
+    bool token = false;
     qsizetype i = 0;
     while (i < pattern.size()) {
         const QChar c = pattern.at(i);
@@ -796,19 +800,23 @@ bool isDateTimePattern(const QString &pattern)
             i = end + 1;
         } else if (c.toLower() == u'a') {
             const QStringView rest = QStringView(pattern).mid(i);
-            const auto match = std::find_if(amPm.begin(), amPm.end(), [&](const QString &token) {
-                return rest.startsWith(token, Qt::CaseInsensitive);
+            const auto match = std::find_if(amPm.begin(), amPm.end(), [&](const QString &am) {
+                return rest.startsWith(am, Qt::CaseInsensitive);
             });
             if (match == amPm.end())
                 return false;
             i += match->size();
-        } else if (c.isLetter() && !tokens.contains(c.toLower())) {
-            return false;
+            token = true;
+        } else if (c.isLetter()) {
+            if (!tokens.contains(c.toLower()))
+                return false;
+            token = true;
+            ++i;
         } else {
             ++i;
         }
     }
-    return true;
+    return token || pattern.isEmpty(); // an empty pattern formats as "c"
 }
 
 } // namespace

@@ -151,8 +151,8 @@ QString FormatDateTime(const QString &pattern, const QDateTime &value,
                        const FormatSettings &settings = defaultFormatSettings());
 
 // FormatDateTime for patterns from outside: every letter outside quotes
-// must belong to one of the tokens above and every quote must close;
-// nothing otherwise.
+// must belong to one of the tokens above, every quote must close and one
+// token at least must be there; nothing otherwise.
 std::optional<QString> FormatDateTimeChecked(const QString &pattern, const QDateTime &value,
                                              const FormatSettings &settings = defaultFormatSettings());
 

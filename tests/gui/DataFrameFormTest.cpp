@@ -27,6 +27,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -350,6 +352,30 @@ TEST(ValidateDatabaseParamForm, TheNameRefusesSeparatorsAndOkGivesNameClausesAnd
     });
     EXPECT_TRUE(TfValidateDatabaseParam::Display("Database Validation Parameters", "4", columns, nullptr));
     EXPECT_EQ(columns, QStringList({"Lot7 new", "A=1", "T.B!<3", ""}));
+}
+
+} // namespace
+
+namespace {
+
+// On a frame of a 1280 pixel screen the last header shows whole without
+// scrolling: the other columns give up the room their texts do not need.
+TEST(DataFrameForm, TheLastHeaderShowsWholeWhereTheColumnsWouldRunPastTheList)
+{
+    HostedFrame hosted;
+    hosted.host.resize(1280, 600);
+    hosted.frame->State().Add();
+    QTreeWidget *lv = hosted.frame->lv;
+    const int last = lv->columnCount() - 1;
+    ASSERT_EQ(lv->headerItem()->text(last), "Append Success Message");
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return lv->header()->sectionViewportPosition(last) + lv->header()->sectionSizeHint(last)
+               <= lv->viewport()->width();
+    })) << lv->header()->sectionViewportPosition(last) << " + " << lv->header()->sectionSizeHint(last) << " > "
+        << lv->viewport()->width();
+    for (int column = 1; column < last; ++column)
+        EXPECT_GE(lv->columnWidth(column), lv->header()->sectionSizeHint(column)) << column;
+    vextest::saveSnapshot(&hosted.host, QStringLiteral("DataFrame-1280"));
 }
 
 } // namespace

@@ -151,3 +151,42 @@ TEST_F(FuseFrameViewTest, ButtonsAndTheActionListReachTheSet)
     EXPECT_EQ(view->stFuseFile->toolTip(), folder.filePath("Board.VFF"));
     EXPECT_TRUE(notifier.messages().isEmpty());
 }
+
+// The bits that cut the programmer off the part are flagged in the shipped
+// device files: their row shows the warning icon and tip, and a double-click
+// asks first; No keeps the value, Yes changes it.
+TEST_F(FuseFrameViewTest, DangerousBitsOfTheShippedPartsAskBeforeTheyChange)
+{
+    const std::pair<const char *, const char *> bits[] = {
+        {"ATmega328P", "RSTDISBL"}, {"ATmega328P", "DWEN"}, {"ATmega2560", "JTAGEN"}, {"ATmega2560", "OCDEN"}};
+    for (const auto &[part, bit] : bits) {
+        SCOPED_TRACE(bit);
+        show(shippedDevice(part), 0);
+        frame->SetProgramChecked(true);
+        const QString caption = QLatin1String(bit);
+        QTreeWidgetItem *row = item(caption);
+        ASSERT_NE(row, nullptr);
+        EXPECT_FALSE(row->icon(0).isNull());
+        EXPECT_TRUE(row->toolTip(2).startsWith("Warning this is a 'dangerous' fuse."));
+        const QString before = frame->PCText(rowOf(caption));
+        const auto doubleClick = [&] {
+            QTreeWidgetItem *shown = item(caption);
+            view->lv->setCurrentItem(shown);
+            const QRect cell = view->lv->visualItemRect(shown);
+            QTest::mouseClick(view->lv->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(view->lv->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+        notifier.clear();
+        notifier.queueAnswer(mrNo);
+        doubleClick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.messages().isEmpty(); }));
+        EXPECT_TRUE(notifier.messages().first().text.startsWith(QStringLiteral("The Fuse \u2018") + caption
+                                                                + QStringLiteral("\u2019 is a dangerous fuse.")));
+        EXPECT_EQ(frame->PCText(rowOf(caption)), before);
+        notifier.queueAnswer(mrYes);
+        doubleClick();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame->PCText(rowOf(caption)) != before; }));
+        EXPECT_EQ(notifier.messages().size(), 2);
+        EXPECT_EQ(frame->DangerousChanges(), QStringList{caption + " = " + frame->PCText(rowOf(caption))});
+    }
+}

@@ -331,4 +331,72 @@ TEST_F(ProjectWindowsTest, CompareFilterAndClipboard)
     EXPECT_EQ(empty->lvProject1->topLevelItem(0)->text(0), "No file selected");
 }
 
+// Clicking a window to the front inside the area reads its files again, as
+// activating the main window does: the inspector, the comparison and the
+// collection's "rebuilt since added" question.
+TEST_F(ProjectWindowsTest, WindowsReadTheirFilesAgainWhenClickedToTheFront)
+{
+    QMdiArea area;
+    area.resize(1200, 800);
+    const QString alpha = writeProject("ALPHA");
+    const QString beta = writeProject("BETA");
+    auto *inspector = new TfInspector(&area, alpha);
+    auto *compare = new TfCompareProjects(&area, alpha, beta);
+    host.toOpen = {alpha};
+    auto *manager = new TfZenoManager(&area, host, "");
+    manager->actAddZenoProject->trigger();
+    auto *other = new TfInspector(&area, beta);
+    vextest::showActive(&area);
+    const auto frameOf = [](QWidget *window) { return qobject_cast<QMdiSubWindow *>(window->parentWidget()); };
+    for (QWidget *window : {static_cast<QWidget *>(inspector), static_cast<QWidget *>(compare),
+                            static_cast<QWidget *>(manager), static_cast<QWidget *>(other)})
+        frameOf(window)->resize(500, 350);
+    area.tileSubWindows();
+    const auto clickToFront = [&](QWidget *window) {
+        QMdiSubWindow *frame = frameOf(window);
+        QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() / 2, 8));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area.activeSubWindow() == frame; }));
+    };
+    const auto headerHolds = [&](const char *text) {
+        for (int i = 0; i < inspector->lvHeader->topLevelItemCount(); ++i)
+            if (inspector->lvHeader->topLevelItem(i)->text(1).contains(QLatin1String(text)))
+                return true;
+        return false;
+    };
+    const auto differing = [&] {
+        int rows = 0;
+        for (int i = 0; i < compare->lvProject1->topLevelItemCount(); ++i)
+            rows += compare->lvProject1->topLevelItem(i)->text(1) != compare->lvProject1->topLevelItem(i)->text(2);
+        return rows;
+    };
+    clickToFront(other);
+    ASSERT_TRUE(headerHolds("ALPHA"));
+    ASSERT_GT(differing(), 0);
+    messages.clear();
+
+    // ALPHA.PRJ replaced by a later build of another project.
+    ProjectSpec spec;
+    spec.uniqueId = "GAMMA_3";
+    spec.built = QDateTime(QDate(2024, 6, 1), QTime(10, 0, 0));
+    vextest::writeFile(alpha + ".new", vextest::buildProject(spec));
+    ASSERT_TRUE(QFile::remove(alpha));
+    ASSERT_TRUE(QFile::rename(alpha + ".new", alpha));
+    clickToFront(inspector);
+    EXPECT_TRUE(headerHolds("GAMMA_3"));
+
+    ASSERT_TRUE(QFile::remove(beta));
+    ASSERT_TRUE(QFile::copy(alpha, beta));
+    clickToFront(compare);
+    EXPECT_EQ(differing(), 0);
+
+    clickToFront(manager);
+    ASSERT_FALSE(messages.messages().isEmpty());
+    EXPECT_TRUE(messages.messages().first().text.contains("has been updated since added to this collection"))
+        << messages.messages().first().text.toStdString();
+
+    EXPECT_FALSE(compare->SetProjectFile(0, alpha));
+    EXPECT_FALSE(compare->SetProjectFile(3, alpha));
+    EXPECT_EQ(compare->State().Project(2), beta);
+}
+
 } // namespace

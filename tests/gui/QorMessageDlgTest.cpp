@@ -85,6 +85,8 @@ TEST_F(QorMessageDlgTest, CaptionIconAndTextFollowTheType)
         EXPECT_EQ(form->Button(mbYes)->text(), "&Yes");
         EXPECT_EQ(form->Button(mbOK), nullptr);
         vextest::saveSnapshot(form, "QorMessageDlg_Error");
+        // A dialog box: the window manager offers no resize grip band.
+        EXPECT_EQ(form->minimumSize(), form->maximumSize());
         form->Button(mbYes)->click();
     });
     QorMessageDlg("Cannot open COM5.\nThe port is in use.", mtError, {mbYes, mbNo});

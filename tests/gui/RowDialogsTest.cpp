@@ -179,6 +179,7 @@ TEST(ReadParamForm, ANewFlashRowBecomesACheckedDatabaseValue)
         vextest::typeInto(d->edScaleBy, QStringLiteral("0,5"));
         QTest::mouseClick(d->radRange, Qt::LeftButton);
         EXPECT_TRUE(d->panRange->isVisible());
+        EXPECT_FALSE(d->edVerify->isEnabled()) << "a range takes no single value";
         EXPECT_FALSE(d->btnOK->isEnabled()) << "the range is not complete";
         vextest::typeInto(d->edFrom1, QStringLiteral("10"));
         vextest::typeInto(d->edTo1, QStringLiteral("20"));
@@ -321,6 +322,93 @@ TEST(WriteParamForm, AUserPageRowTakesAGuidAndAFileWriteListItsFile)
     });
     QTest::mouseClick(fileWrite.frame->btnAdd, Qt::LeftButton);
     EXPECT_EQ(fileWrite.row(0).value(6), "values.hex");
+}
+
+// OK refuses, naming the fault, a fixed value the type cannot hold and a row
+// whose bytes end past the memory; the dialog stays open until it fits.
+TEST(WriteParamForm, OkRefusesValuesThatDoNotFitTheTypeAndRowsPastTheMemory)
+{
+    HostedList list(shippedDevice(QStringLiteral("ATmega328P")), TDataFrame::atFlash, false,
+                    QStringLiteral("Flash Write"));
+    struct Case {
+        const char *type, *address, *value, *refusal;
+    };
+    const Case cases[] = {
+        {"WORD", "0x100", "xyz", "The value 'xyz' is not a number that fits a WORD (-32768 to 65535)."},
+        {"WORD", "0x100", "70000", "The value '70000' is not a number that fits a WORD (-32768 to 65535)."},
+        {"BYTE", "0x100", "0x1FF", "The value '0x1FF' is not a number that fits a BYTE (-128 to 255)."},
+        {"DWORD", "0x7FFE", "1", "4 bytes from 0x007FFE end at 0x008001, outside the memory (0x000000 to 0x007FFF)."},
+        {"WORD", "0x7FFE", "0xFFFF", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        list.notifier.clear();
+        bool refusedAndOpen = false;
+        vextest::whenModalOpens([&](QWidget *widget) {
+            TfWriteParam *d = opened<TfWriteParam>(widget);
+            choose(d->cbDataType, QLatin1String(c.type));
+            vextest::typeInto(d->heAddress, QLatin1String(c.address));
+            vextest::tabOut(d->heAddress);
+            vextest::typeInto(d->coValue->lineEdit(), QLatin1String(c.value));
+            QTest::mouseClick(d->btnOK, Qt::LeftButton);
+            if (c.refusal) {
+                refusedAndOpen = d->isVisible() && list.notifier.messages().size() == 1;
+                QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+            }
+        });
+        QTest::mouseClick(list.frame->btnAdd, Qt::LeftButton);
+        if (c.refusal) {
+            EXPECT_TRUE(refusedAndOpen);
+            EXPECT_EQ(list.notifier.messages().value(0).text, QLatin1String(c.refusal));
+            EXPECT_EQ(list.row(int(list.frame->State().Rows.size()) - 1).value(5), "255") << "the row keeps its defaults";
+        } else {
+            EXPECT_TRUE(list.notifier.messages().isEmpty());
+            EXPECT_EQ(list.row(int(list.frame->State().Rows.size()) - 1).mid(1, 5),
+                      QStringList({"0x007FFE", "WORD", "2", "Fixed", "0xFFFF"}));
+        }
+    }
+
+    // A read row is bounded by its end the same way.
+    HostedList reads(shippedDevice(QStringLiteral("ATmega328P")), TDataFrame::atFlash, true, QStringLiteral("Flash Read"));
+    vextest::whenModalOpens([&](QWidget *widget) {
+        TfReadParam *d = opened<TfReadParam>(widget);
+        choose(d->cbDataType, QStringLiteral("DWORD"));
+        vextest::typeInto(d->heAddress, QStringLiteral("0x7FFE"));
+        vextest::tabOut(d->heAddress);
+        QTest::mouseClick(d->btnOK, Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(reads.frame->btnAdd, Qt::LeftButton);
+    EXPECT_EQ(reads.notifier.messages().value(0).text,
+              "4 bytes from 0x007FFE end at 0x008001, outside the memory (0x000000 to 0x007FFF).");
+}
+
+// Typed text the address box clamps or refuses is told in its hint.
+TEST(WriteParamForm, TheAddressBoxTellsWhatItDidNotTake)
+{
+    HostedList list(shippedDevice(QStringLiteral("ATmega328P")), TDataFrame::atFlash, false,
+                    QStringLiteral("Flash Write"));
+    vextest::whenModalOpens([&](QWidget *widget) {
+        TfWriteParam *d = opened<TfWriteParam>(widget);
+        const std::pair<const char *, const char *> cases[] = {
+            {"0x9000", "0x9000 was not taken: the box took 0x007FFF, the largest value."},
+            {"DE", "DE was not taken: it is no number, the box kept 0x007FFF."},
+            {"", "An empty box was not taken: it kept 0x007FFF."},
+            {"0x100", ""},
+        };
+        for (const auto &[typed, note] : cases) {
+            vextest::typeInto(d->heAddress, QLatin1String(typed));
+            vextest::tabOut(d->heAddress);
+            EXPECT_EQ(d->heAddress->NotTakenNote(), QLatin1String(note)) << typed;
+            if (*note)
+                EXPECT_EQ(d->heAddress->toolTip(), QLatin1String(note));
+        }
+        EXPECT_EQ(d->heAddress->IntValue(), 0x100);
+        EXPECT_EQ(d->heAddress->toolTip(), "256");
+        QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.frame->btnAdd, Qt::LeftButton);
 }
 
 } // namespace

@@ -101,6 +101,9 @@ TEST_F(UpdaterDlgTest, AFirstRunSelectsCom1AndNoType)
     EXPECT_EQ(dialog.portList()->currentText(), QStringLiteral("COM 1"));
     EXPECT_EQ(dialog.typeList()->currentIndex(), -1);
     EXPECT_EQ(dialog.GetSelectedType(), -1);
+    // A dialog box: the window manager offers no resize grip band.
+    dialog.layout()->activate();
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
 }
 
 TEST(AboutDlg, ShowsTheCarriedVersionsOrNothing)

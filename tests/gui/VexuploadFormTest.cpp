@@ -180,7 +180,14 @@ TEST_F(VexuploadFormTest, ThreeProgrammersChooseFromTheProgrammerList)
     EXPECT_EQ(form->lvMachines->topLevelItemCount(), 3);
     EXPECT_EQ(form->lvMachines->selectedItems().size(), 3) << "all attached programmers";
     EXPECT_FALSE(form->radBroadcast->isHidden());
+    EXPECT_FALSE(form->grProgrammerChoice->isHidden());
     EXPECT_EQ(form->sgProgrammers->rowCount(), 3);
+    // The caption draws in three runs around its mnemonic; the button holds them whole.
+    const QFontMetrics metrics = form->btnPreview->fontMetrics();
+    const QString shown = QStringLiteral("Preview Selected programmer ...");
+    const int margins = form->btnPreview->sizeHint().width() - metrics.horizontalAdvance(shown);
+    EXPECT_GE(form->btnPreview->width(),
+              margins + metrics.horizontalAdvance(QStringLiteral("P")) + metrics.horizontalAdvance(shown.mid(1)));
 }
 
 TEST_F(VexuploadFormTest, DownloadModePreviewsAndBacksUpTheStore)
@@ -588,6 +595,7 @@ TEST_F(VexuploadFormTest, FirmwareUpgradeEndsOnTheFinishPageWithTheVersions)
                                                 form->tsProject, form->tsProgrammer, form->tsProgramPreview,
                                                 form->tsProgram});
     EXPECT_EQ(form->btnUploadAndVerify->text(), QStringLiteral("Up&grade Firmware"));
+    EXPECT_TRUE(form->grProgrammerChoice->isHidden()) << "one programmer: no choice, no empty frame";
     EXPECT_TRUE(form->btnVerifyOnly->isHidden());
     EXPECT_FALSE(form->labBootErase->isHidden());
     EXPECT_EQ(form->grReblow->title(), QStringLiteral("Click 'Upgrade Firmware' to update the selected programmer(s) Firmware."));

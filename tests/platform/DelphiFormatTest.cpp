@@ -256,7 +256,7 @@ TEST(FormatDateTimeChecked, TakesOnlyDateAndTimeTokens)
                                         {"d 'of' mmm, h am/pm", "5 of Mar, 2 pm"}, {"ddd\"x\"zzz", "Tuex000"},
                                         {"", "05/03/2024 14:07:09"}})
         EXPECT_EQ(FormatDateTimeChecked(pattern, at), QString::fromUtf8(text)) << pattern;
-    for (const char *pattern : {"yyyy%x", "Q1 yyyy", "dd 'open", "aa", "week ww"})
+    for (const char *pattern : {"yyyy%x", "Q1 yyyy", "dd 'open", "aa", "week ww", "%%%", "'date' - "})
         EXPECT_EQ(FormatDateTimeChecked(pattern, at), std::nullopt) << pattern;
 }
 

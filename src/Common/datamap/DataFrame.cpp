@@ -1,11 +1,13 @@
 #include "Common/datamap/DataFrame.h"
 
 #include "Common/datamap/DataMapCheck.h"
+#include "Common/datamap/RowFit.h"
 #include "Common/datamap/WriteParams.h"
 #include "Common/devices/Device.h"
 #include "components/UtilsText.h"
 #include "platform/IntegerText.h"
 #include "platform/Notifier.h"
+#include "platform/TextTrim.h"
 #include "platform/VXInifiles.h"
 
 #include <algorithm>
@@ -632,22 +634,47 @@ bool TDataFrame::Paste(const QString &text)
 
 void TDataFrame::Check()
 {
-    TDataMapCheck check(AreaFirstAddress(), AreaSize());
-    for (int i = 0; i < Rows.size(); ++i) {
-        const QStringList &c = Rows.at(i).Columns;
-        if (!check.Place(i, c.at(colName), c.at(colStart), c.at(colSize))) {
-            platform::currentNotifier().showMessage(check.Error(), mtError, {mbOK});
-            return;
-        }
-    }
-    for (const TDataRow &row : Rows)
-        check.AddName(row.Columns.at(colName));
-    const QString report = check.Report();
-    if (report.isEmpty())
+    QString error;
+    const QString report = CheckReport(error);
+    if (!error.isEmpty())
+        platform::currentNotifier().showMessage(error, mtError, {mbOK});
+    else if (report.isEmpty())
         platform::currentNotifier().showMessage(QStringLiteral("No overlaps or duplicate names have been found!"),
                                                 mtInformation, {mbOK});
     else
         platform::currentNotifier().showMessage(report, mtWarning, {mbOK});
+}
+
+QString TDataFrame::CheckReport(QString &error) const
+{
+    error.clear();
+    TDataMapCheck check(AreaFirstAddress(), AreaSize());
+    for (int i = 0; i < Rows.size(); ++i) {
+        const QStringList &c = Rows.at(i).Columns;
+        if (!check.Place(i, c.at(colName), c.at(colStart), c.at(colSize))) {
+            error = check.Error();
+            return {};
+        }
+    }
+    for (const TDataRow &row : Rows)
+        check.AddName(row.Columns.at(colName));
+    return check.Report();
+}
+
+QString TDataFrame::RowProblem(int row) const
+{
+    const QStringList &c = Rows.at(row).Columns;
+    const auto number = [](const QString &text) {
+        return platform::textToInt64(platform::trimBlanksAndControls(text)).value_or(-1);
+    };
+    const qint64 size = number(c.at(colSize));
+    if (!IsRead && c.at(colSource) == QLatin1String("Fixed"))
+        if (QString problem = TRowFit::ValueProblem(c.at(colDataType), size, c.at(colValue)); !problem.isEmpty())
+            return problem;
+    if (c.at(colDataType) == QLatin1String("NVR_FILE"))
+        return {};
+    const TDataRowEdit bounds = RowEdit();
+    return TRowFit::EndProblem(number(c.at(colStart)), size, bounds.LowestAddress, bounds.AreaSize);
 }
 
 // ---------------------------------------------------------------------------

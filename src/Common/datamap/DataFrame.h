@@ -172,6 +172,13 @@ public:
 
     // The overlap and duplicate check; shows its result.
     void Check();
+    // The check's report, empty when nothing was found; error names a start
+    // or size that is no whole number (the check then stops, report empty).
+    QString CheckReport(QString &error) const;
+    // Why row cannot be compiled, by the rules the row dialogs keep: a fixed
+    // value that does not fit its type, or bytes past the area's end; empty
+    // when none.
+    QString RowProblem(int row) const;
 
     // The area's addresses as the dialogs and the check bound them.
     qint64 AreaFirstAddress() const;

@@ -1,5 +1,7 @@
 #include "Common/datamap/ReadParams.h"
 
+#include "Common/datamap/RowFit.h"
+
 #include "components/UtilsText.h"
 #include "platform/IntegerText.h"
 
@@ -247,4 +249,9 @@ bool TReadParam::ScaleFieldEnabled() const
     if (Destination == QLatin1String("FILE") && nvr.contains(Location))
         return true;
     return ScaleVerify && !ScaleBy.trimmed().isEmpty() && Destination == QLatin1String("Database");
+}
+
+QString TReadParam::AcceptProblem() const
+{
+    return FixedAddress && FixedSize ? TRowFit::EndProblem(Address, Size, LowestAddress, AreaSize) : QString();
 }

@@ -76,6 +76,8 @@ public:
 
     bool CheckComplete() const;
     bool CanAccept() const;
+    // Why OK refuses the fields: bytes past the area's end; empty when none.
+    QString AcceptProblem() const;
     bool SizeChoicesEnabled() const { return WidthOf(DataType) == 0; }
     bool StoreResultEnabled() const { return Check != TCheck::None; }
     bool ScaleFieldEnabled() const;

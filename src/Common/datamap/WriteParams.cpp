@@ -1,5 +1,6 @@
 #include "Common/datamap/WriteParams.h"
 
+#include "Common/datamap/RowFit.h"
 #include "components/UtilsText.h"
 #include "platform/DelphiFormat.h"
 #include "platform/IntegerText.h"
@@ -198,4 +199,15 @@ QString TWriteParam::ValueCaption() const
 QString TWriteParam::DatePreview(const QDateTime &at) const
 {
     return platform::FormatDateTimeChecked(Value, at).value_or(QStringLiteral("Invalid entry."));
+}
+
+QString TWriteParam::AcceptProblem() const
+{
+    const bool fixedSize = SizeChoice == TChoice::Fixed;
+    if (Source == QLatin1String("Fixed"))
+        if (QString problem = TRowFit::ValueProblem(DataType, fixedSize ? Size : -1, Value); !problem.isEmpty())
+            return problem;
+    if (AddressEnabled() && Start == TChoice::Fixed && fixedSize)
+        return TRowFit::EndProblem(Address, Size, LowestAddress, AreaSize);
+    return {};
 }

@@ -63,6 +63,9 @@ public:
     qint64 SizeMax() const;
 
     bool CanAccept() const { return !m_typeRefused && !Value.isEmpty(); }
+    // Why OK refuses the fields: a fixed value that does not fit its type,
+    // or bytes past the area's end; empty when none.
+    QString AcceptProblem() const;
     bool AddressEnabled() const { return DataType != QLatin1String("NVR_FILE"); }
     bool SizeChoicesEnabled() const { return AddressEnabled() && IsFreeSize(DataType); }
     bool ValueEditable() const;

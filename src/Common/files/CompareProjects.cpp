@@ -31,15 +31,18 @@ void TCompareProjects::Refresh()
     m_dump2 = loadDump(m_path2, m_reported2);
 }
 
-void TCompareProjects::SetProject(int side, const QString &fileName)
+bool TCompareProjects::SetProject(int side, const QString &fileName)
 {
     if (side == 1) {
         m_path1 = fileName;
         m_dump1 = loadDump(m_path1, m_reported1);
-    } else {
+    } else if (side == 2) {
         m_path2 = fileName;
         m_dump2 = loadDump(m_path2, m_reported2);
+    } else {
+        return false;
     }
+    return true;
 }
 
 QList<TCompareProjects::Row> TCompareProjects::Rows() const

@@ -21,8 +21,9 @@ public:
     // Reloads both dumps from disk; the reader's refusal of a file version is
     // reported once, so a refresh on every activation cannot repeat the box.
     void Refresh();
-    // Takes a new file for one side (1 or 2) and reloads its dump.
-    void SetProject(int side, const QString &fileName);
+    // Takes a new file for one side (1 or 2) and reloads its dump; another
+    // side is refused (false) and nothing changes.
+    bool SetProject(int side, const QString &fileName);
 
     const QString &Project(int side) const { return side == 1 ? m_path1 : m_path2; }
     bool OnlyShowDifferences() const { return m_onlyDifferences; }

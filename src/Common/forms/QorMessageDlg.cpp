@@ -272,7 +272,8 @@ void TMessageForm::PlacePanel(QWidget *panel, bool fullWidth)
     if (auto *frame = qobject_cast<QFrame *>(panel))
         frame->setFrameShape(QFrame::NoFrame);
     const int width = designWidthOf(panel);
-    setMinimumWidth(width + 62);
+    m_designMinimumWidth = width + 62;
+    setMinimumWidth(m_designMinimumWidth);
     if (m_message->minimumWidth() < width - 10)
         m_message->setMinimumWidth(width);
     m_panelSlot->setMinimumWidth(width);
@@ -283,6 +284,9 @@ void TMessageForm::PlacePanel(QWidget *panel, bool fullWidth)
 void TMessageForm::FitPanel()
 {
     const int height = m_panel ? m_panel->height() : 0;
+    // A shown box lets go of its held size while it is laid out again.
+    setMinimumSize(m_designMinimumWidth, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_panelSlot->setFixedHeight(height);
     m_panelSlot->setVisible(height > 0);
     if (m_panel)
@@ -291,7 +295,15 @@ void TMessageForm::FitPanel()
     adjustSize();
     // The form's own minimum width keeps the layout's from applying.
     resize(size().expandedTo(m_grid->totalMinimumSize()));
+    if (isVisible())
+        setFixedSize(size());
     CentreOnScreen();
+}
+
+void TMessageForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    setFixedSize(size());
 }
 
 void TMessageForm::CentreOnScreen()

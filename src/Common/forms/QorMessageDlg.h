@@ -43,6 +43,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // A shown box keeps its size, as a dialog box does: the window manager
+    // then offers no resizing (no grip band, no maximise button).
+    void showEvent(QShowEvent *event) override;
 
 private:
     QGridLayout *m_grid;
@@ -52,6 +55,7 @@ private:
     QWidget *m_panel = nullptr;
     QHash<TMsgDlgBtn, QPushButton *> m_buttons;
     QPushButton *m_escapeButton = nullptr;
+    int m_designMinimumWidth = 0;
 };
 
 // The GUI notifier: every message becomes a modal TMessageForm.

@@ -280,6 +280,7 @@ bool TCompileRules::checkAfterVoltage(QString &errors, QString &warnings)
     }
     warnEntryExit(warnings);
     warnBrownOutFuses(warnings);
+    warnDangerousFuses(warnings);
     if (!device.GetIsSigmaDevice() && device.FlashAlign >= 2 && ticked(ectl::radEepromProgram)
         && entry(ectl::heEepromFrom).Number == 0)
         warnings += QStringLiteral("Byte 0 of ") + f.FEepromAreaName
@@ -462,6 +463,22 @@ void TCompileRules::warnEntryExit(QString &warnings)
         break;
     default:
         break;
+    }
+}
+
+// A set that programs a dangerous bit away from its default can leave the
+// part unreachable for the programmer; the compile never asks, so it warns.
+void TCompileRules::warnDangerousFuses(QString &warnings)
+{
+    const std::pair<const TFuseFrame *, bool> sets[] = {{f.fFusePreErase, device.bPreEraseFuseEnabled},
+                                                         {f.fFusePostErase, device.bPostEraseFuseEnabled},
+                                                         {f.fFusePreLock, device.bPreLockFuseEnabled}};
+    for (const auto &[set, compiled] : sets) {
+        if (!set || !compiled || !set->ProgramChecked() || set->GetSelectedProgramAction() == fpaVerifyOnly)
+            continue;
+        if (const QStringList changes = set->DangerousChanges(); !changes.isEmpty())
+            warnings += set->SetDisplayName() + QStringLiteral(":  ") + TFuseFrame::DangerousFusesText(changes)
+                + QStringLiteral("\n");
     }
 }
 

@@ -51,6 +51,7 @@ private:
     void warnFuseSets(QString &warnings);
     void warnEntryExit(QString &warnings);
     void warnBrownOutFuses(QString &warnings);
+    void warnDangerousFuses(QString &warnings);
     void warnProgrammedBrownOut(const TFuseFrame &set, const QString &prefix, QString &warnings);
     void checkElfRefresh(QString &warnings);
 

@@ -764,6 +764,8 @@ void TFuseFrame::btnEditValueClick(bool hexEntry)
     const int r = m_selectedRow;
     const TFuseRow &row = m_rows[r];
     const auto storeEdited = [this, r](const QString &text) {
+        if (!confirmDangerousChange(r, text))
+            return;
         setPCText(r, text);
         storeItem(r);
     };
@@ -790,7 +792,12 @@ void TFuseFrame::btnEditValueClick(bool hexEntry)
         QString entered = hexValuesText();
         if (!FValueChooser->EnterFuseValues(isLockSet(), *FDevice, entered, GetFuseCount()))
             return;
+        const QStringList dangerousBefore = DangerousChanges();
         AddFuseItems(true, entered);
+        QStringList dangerous;
+        for (const QString &change : DangerousChanges())
+            if (!dangerousBefore.contains(change))
+                dangerous << change;
         const QString converted = hexValuesText();
         bool differ = false;
         QString text = fuseTableMessage(QStringLiteral("Convert Hex Fuse Values"), QStringLiteral("Entered Value"),
@@ -798,13 +805,15 @@ void TFuseFrame::btnEditValueClick(bool hexEntry)
         const QStringList kept = keptReadOnlyBits(entered);
         if (!kept.isEmpty())
             text += QStringLiteral("\n\nRead-only fuse bits keep their value: ") + kept.join(QStringLiteral(", "));
+        const QString note = dangerous.isEmpty() ? QString() : QStringLiteral("\n\n") + DangerousFusesText(dangerous);
         if (differ)
-            platform::currentNotifier().showMessage(text, mtWarning, {mbOK});
+            platform::currentNotifier().showMessage(text + note, mtWarning, {mbOK});
         else
             platform::currentNotifier().showMessage(
                 text + QStringLiteral("Result:\tPASS\n\nThe Hex Fuse values entered have been converted to "
-                                      "individual Fuses Bits - see the 'Fuses' column.  "),
-                mtInformation, {mbOK});
+                                      "individual Fuses Bits - see the 'Fuses' column.  ")
+                    + note,
+                note.isEmpty() ? mtInformation : mtWarning, {mbOK});
     } else {
         const QString current = PCText(r);
         QString text = current;

@@ -227,6 +227,14 @@ public:
     void btnImportClick(bool browse);
     void ImportFuses(const QString &path, bool checkDevice, bool showMessages);
 
+    // The set's name as messages give it ("Pre-Erase Fuses", ...).
+    QString SetDisplayName() const;
+    // The dangerous bits (device flag 0x02) whose value differs from the
+    // device's default, each as "caption = value"; the compile warns of them.
+    QStringList DangerousChanges() const;
+    // The warning naming such changes ("caption = value" each).
+    static QString DangerousFusesText(const QStringList &changes);
+
     // Packing into the fuse block of a compiled project.
     bool BuildFuseBytes(int fuseSet, bool program, bool warn, int byteIndex, NEW_FUSE_IMAGE &block);
     bool BuildLockBytes(bool program, bool warn, int lockIndex, NEW_FUSE_IMAGE &block);
@@ -270,11 +278,16 @@ private:
     bool packFieldRows(bool lock, int byteIndex, quint8 *half);
     bool packBitRows(bool lock, int byteIndex, bool program, bool warn, quint8 *entry);
     bool askDangerous(int row);
+    // Whether text may replace a row's value: a dangerous row asks first.
+    bool confirmDangerousChange(int row, const QString &text);
+    // The row's value as the device gives it by default (bit rows; other
+    // rows answer their own value).
+    QString defaultPCText(int row) const;
     bool askOneTimeProgrammable(int row);
     void setPCText(int row, const QString &text);
     void storeItem(int row);
     QString itemKey(int row) const;
-    QString setDisplayName() const;
+
     QString hexValuesText();
     void applyEnables();
     void fireChanged();

@@ -30,7 +30,7 @@ QString leadingFields(const QString &values, int count)
 
 } // namespace
 
-QString TFuseFrame::setDisplayName() const
+QString TFuseFrame::SetDisplayName() const
 {
     if (FSection == QStringLiteral("Pre Erase Fuses"))
         return QStringLiteral("Pre-Erase Fuses");
@@ -171,7 +171,7 @@ void TFuseFrame::ImportFuses(const QString &path, bool checkDevice, bool showMes
             }
             if (showMessages && !missing.isEmpty())
                 notifier.showMessage(
-                    QStringLiteral("Warning:\tFuse Setting Mismatch for ") + setDisplayName()
+                    QStringLiteral("Warning:\tFuse Setting Mismatch for ") + SetDisplayName()
                         + QStringLiteral("\nFuse File:\t") + path
                         + QStringLiteral("\n\nThe Fuses contained in this project have been updated as a newer Device "
                                          "Library has been installed.\nThe Fuses in your project or Fuse File are "

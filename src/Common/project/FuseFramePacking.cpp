@@ -128,6 +128,42 @@ bool TFuseFrame::askDangerous(int row)
     return answer != mrNo;
 }
 
+bool TFuseFrame::confirmDangerousChange(int row, const QString &text)
+{
+    if (!m_rows[row].Data.Dangerous || readOnlyRow(row) || text == PCText(row) || FDangerAll)
+        return true;
+    return askDangerous(row);
+}
+
+QString TFuseFrame::defaultPCText(int row) const
+{
+    const TFuseData &data = m_rows[row].Data;
+    const TDeviceBit *bit = data.WholeByte || isUartDevice() || IsSigmaFuseUI()
+                                ? nullptr
+                                : bitRecord(isLockSet(), data.ByteIndex, data.BitIndex);
+    if (!bit)
+        return PCText(row);
+    TFuseData byDefault = data;
+    byDefault.BitIsZero = bit->Default;
+    return bitRowText(isLockSet(), data.ByteIndex, data.BitIndex, byDefault, -1);
+}
+
+QStringList TFuseFrame::DangerousChanges() const
+{
+    QStringList changed;
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (m_rows[r].Data.Dangerous && !readOnlyRow(r) && PCText(r) != defaultPCText(r))
+            changed << m_rows[r].Caption + QStringLiteral(" = ") + PCText(r);
+    return changed;
+}
+
+QString TFuseFrame::DangerousFusesText(const QStringList &changes)
+{
+    return QStringLiteral("Dangerous fuse bits set away from their default: ") + changes.join(QStringLiteral(", "))
+           + QStringLiteral(". Setting these fuses to the wrong value could make the device so it cannot be "
+                            "programmed again in ISP mode.");
+}
+
 bool TFuseFrame::askOneTimeProgrammable(int row)
 {
     const TModalResult answer = platform::currentNotifier().showMessage(

@@ -159,7 +159,10 @@ bool TScriptGenerator::BuildScript(QString &warning)
     addBarcodeSection();
     addSerialNumberSection();
     addSignatureSection();
+    TaskWarnings.clear();
     const bool tasks = AddTaskSections();
+    if (!TaskWarnings.isEmpty())
+        warning += (warning.isEmpty() ? QString() : QStringLiteral("\n\n")) + TaskWarnings.join(QStringLiteral("\n\n"));
     if (tasks && !m_refused)
         addDisconnectSection();
     // The refusal is told once, by the compile's report.

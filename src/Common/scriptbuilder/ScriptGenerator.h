@@ -90,6 +90,8 @@ public:
     // incremented at the end of the cycle.
     QString Collecting;
     QStringList Lines;
+    // Warnings the task sections found, added to the compile's report.
+    QStringList TaskWarnings;
 
     // Appending and the insertion points.
     void Add(const QString &line) { Lines.append(line); }

@@ -99,6 +99,7 @@ void TTaskSections::addDataTask(TBuilderControl page, const QString &frameName, 
     g.AddNotes(page, g.Lines);
     if (frame->Rows.isEmpty())
         return;
+    checkDataRows(page, *frame);
     if (frame->AreaType == TDataFrame::atUserPage) {
         addUserDataPage(*frame, g.Caption(page), increments);
         return;
@@ -106,6 +107,22 @@ void TTaskSections::addDataTask(TBuilderControl page, const QString &frameName, 
     QString collected;
     frame->AddScriptCommands(g.Caption(page), keyword, g.Lines, status, increments ? collected : g.Collecting);
     addIncrements(collected);
+}
+
+// A ticked row the dialogs would refuse fails the compile; the list's
+// overlaps and duplicates are warned of as its Check button reports them.
+void TTaskSections::checkDataRows(TBuilderControl page, const TDataFrame &frame)
+{
+    for (int i = 0; i < frame.Rows.size(); ++i)
+        if (frame.Rows.at(i).Enabled)
+            if (const QString problem = frame.RowProblem(i); !problem.isEmpty())
+                g.Fail(q("Page '") + g.Caption(page) + q("', item ") + QString::number(i) + q(" '")
+                           + frame.Rows.at(i).Columns.at(TDataFrame::colName) + q("': ") + problem
+                           + q("\nPlease correct it and compile again."),
+                       page);
+    QString error;
+    if (const QString report = frame.CheckReport(error); !report.isEmpty())
+        g.TaskWarnings << q("Page '") + g.Caption(page) + q("':\n") + report.trimmed();
 }
 
 void TTaskSections::addUserDataPage(TDataFrame &frame, const QString &caption, bool increments)

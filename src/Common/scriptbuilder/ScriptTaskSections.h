@@ -40,6 +40,7 @@ private:
     void addDataTask(TBuilderControl page, const QString &frame, const QString &keyword, const QString &status,
                      bool withoutItems, bool increments);
     void addUserDataPage(TDataFrame &frame, const QString &caption, bool increments);
+    void checkDataRows(TBuilderControl page, const TDataFrame &frame);
     // Incremental values of a write list, each repository once, to be
     // incremented when the cycle passed.
     void addIncrements(const QString &collected);

@@ -2,7 +2,10 @@
 
 #include "platform/IntegerText.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QStatusTipEvent>
+#include <QToolTip>
 #include <QKeyEvent>
 
 #include <optional>
@@ -132,17 +135,48 @@ void THexEdit::showHint(const QString &decimal)
 
 void THexEdit::ValidateText()
 {
+    const QString shown = text().trimmed();
     const QString typed = typedNumber();
     if (typed.isEmpty() && m_allowBlank) {
         m_intValue = 0;
+        m_notTaken.clear();
         setText(QString());
         setToolTip(QString());
         return;
     }
-    if (const std::optional<qint64> value = platform::readNumber64(typed, platform::DollarHex::Allowed))
+    const std::optional<qint64> value = platform::readNumber64(typed, platform::DollarHex::Allowed);
+    if (value)
         storeValue(*value);
     else
         RefreshView();
+    QString why;
+    if (!value)
+        why = shown.isEmpty() ? QStringLiteral("An empty box was not taken: it kept %1.")
+                              : QStringLiteral("%2 was not taken: it is no number, the box kept %1.");
+    else if (isBound(m_max) && *value > m_max)
+        why = QStringLiteral("%2 was not taken: the box took %1, the largest value.");
+    else if (isBound(m_min) && *value < m_min)
+        why = QStringLiteral("%2 was not taken: the box took %1, the smallest value.");
+    tellNotTaken(why.isEmpty() ? QString() : why.arg(text(), shown));
+}
+
+void THexEdit::tellNotTaken(const QString &note)
+{
+    if (note.isEmpty() && m_notTaken.isEmpty())
+        return;
+    m_notTaken = note;
+    if (note.isEmpty()) {
+        setToolTip(QString());
+        RefreshView();
+        return;
+    }
+    // The box's own hint keeps it; the tip and the status line show it at once.
+    setToolTip(note);
+    if (isVisible())
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), note, this);
+    QStatusTipEvent tip(note);
+    QCoreApplication::sendEvent(this, &tip);
+    emit NotTaken(note);
 }
 
 void THexEdit::takeTypedText()

@@ -2,7 +2,8 @@
 // The suite's single-line number box for addresses, sizes, signatures and
 // fuse values: a signed 64-bit value shown as "0x" with a fixed number of
 // upper-case hex digits or as decimal. Typed hex or decimal text is clamped
-// to Min..Max and can be rounded to a page. The owner learns of a change the
+// to Min..Max and can be rounded to a page; typed text that was clamped or
+// is no number is told in the box's hint and on the status line. The owner learns of a change the
 // user made when the box is left or Enter is pressed; values set in code
 // never report a change.
 
@@ -139,9 +140,15 @@ public:
     void ValidateText() override;
     qint64 AlignValue(qint64 value) const override;
 
+    // What the box said of the text it last refused or clamped; empty once
+    // a typed value was taken as it was.
+    const QString &NotTakenNote() const { return m_notTaken; }
+
 signals:
     // The user changed the value (on leaving the box or on Enter).
     void OnValueChange();
+    // Typed text was refused or clamped: note says what the box holds instead.
+    void NotTaken(const QString &note);
 
 protected:
     bool isBound(qint64 bound) const override { return bound != -1; }
@@ -151,8 +158,10 @@ protected:
 
 private:
     void storeValue(qint64 value);
+    void tellNotTaken(const QString &note);
 
     bool m_showIntegerHint = true;
     bool m_allowBlank = false;
     qint64 m_lastValue = -1; // the value last reported through OnValueChange
+    QString m_notTaken;
 };

@@ -60,6 +60,8 @@ CAboutDlg::CAboutDlg(const CFirmwareContainer &container, QWidget *parent)
     auto *ok = new QDialogButtonBox(QDialogButtonBox::Ok);
     connect(ok, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto *layout = new QVBoxLayout(this);
+    // A dialog box of fixed size: the window manager offers no resizing.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(title);
     layout->addWidget(frame);
     layout->addWidget(ok);

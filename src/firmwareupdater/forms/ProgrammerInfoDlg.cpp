@@ -29,6 +29,8 @@ CProgrammerInfoDlg::CProgrammerInfoDlg(const ProgrammerInfoTexts &texts, QWidget
     auto *ok = new QDialogButtonBox(QDialogButtonBox::Ok);
     connect(ok, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto *layout = new QVBoxLayout(this);
+    // A dialog box of fixed size: the window manager offers no resizing.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(form);
     layout->addWidget(ok);
 }

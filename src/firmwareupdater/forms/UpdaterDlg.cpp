@@ -60,6 +60,8 @@ CUpdaterDlg::CUpdaterDlg(CUpdater &updater, QWidget *parent)
     left->addWidget(settings);
     left->addWidget(status);
     auto *layout = new QHBoxLayout(this);
+    // A dialog box of fixed size: the window manager offers no resizing.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(left, 1);
     layout->addLayout(buttons);
 

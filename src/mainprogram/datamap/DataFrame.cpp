@@ -432,11 +432,20 @@ void TfDataFrame::FrameResize()
     if (m_state.MapView)
         return;
     QHeaderView *header = lv->header();
-    int others = 0;
-    for (int column = 0; column < last; ++column)
-        if (!header->isSectionHidden(column))
-            others += header->sectionSize(column);
-    lv->setColumnWidth(last, std::max(lv->columnWidth(last), lv->viewport()->width() - others - 5));
+    const auto othersWidth = [&] {
+        int others = 0;
+        for (int column = 0; column < last; ++column)
+            if (!header->isSectionHidden(column))
+                others += header->sectionSize(column);
+        return others;
+    };
+    // Where the columns would run past the list, the others give up the
+    // room their texts do not need, so the last header shows whole sooner.
+    if (othersWidth() + lv->columnWidth(last) > lv->viewport()->width())
+        for (int column = 0; column < last; ++column)
+            if (!header->isSectionHidden(column))
+                lv->resizeColumnToContents(column);
+    lv->setColumnWidth(last, std::max(lv->columnWidth(last), lv->viewport()->width() - othersWidth() - 5));
 }
 
 void TfDataFrame::resizeEvent(QResizeEvent *event)

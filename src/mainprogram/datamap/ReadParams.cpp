@@ -290,7 +290,8 @@ void TfReadParam::enableControls()
     chDisplayOnScreen->setEnabled(s.DisplayEnabled());
     grVerify->setEnabled(s.ScaleVerify);
     edScaleBy->setEnabled(s.ScaleVerify);
-    edVerify->setEnabled(s.Check != Check::None);
+    // A range is typed into its own pairs; the single value takes no part.
+    edVerify->setEnabled(s.Check != Check::None && s.Check != Check::Range);
     panRange->setVisible(s.Check == Check::Range);
     chStoreResultInDB->setEnabled(s.StoreResultEnabled());
     const bool result = s.StoreResultEnabled() && s.StoreResult;
@@ -371,6 +372,16 @@ QStringList TfReadParam::SaveValues()
 {
     takeControls();
     return m_state.SaveValues(m_columns);
+}
+
+void TfReadParam::accept()
+{
+    takeControls();
+    if (const QString problem = m_state.AcceptProblem(); !problem.isEmpty()) {
+        QorMessageDlg(problem, mtError, {mbOK});
+        return;
+    }
+    QDialog::accept();
 }
 
 bool TfReadParam::Display(TDataFrame &frame, const TDataRowEdit &edit, TDataRow &row, TFieldChooser *fields,

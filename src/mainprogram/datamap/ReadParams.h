@@ -60,6 +60,9 @@ public:
     QLineEdit *edErrorMessage;
     QPushButton *btnOK, *btnCancel;
 
+    // OK: refused, after saying why, while the fields do not fit the row's type or area.
+    void accept() override;
+
 private:
     QWidget *buildTop();
     QWidget *buildBottom();

@@ -369,6 +369,16 @@ QStringList TfWriteParam::SaveValues()
     return m_state.SaveValues(m_columns);
 }
 
+void TfWriteParam::accept()
+{
+    takeControls();
+    if (const QString problem = m_state.AcceptProblem(); !problem.isEmpty()) {
+        QorMessageDlg(problem, mtError, {mbOK});
+        return;
+    }
+    QDialog::accept();
+}
+
 bool TfWriteParam::Display(TDataFrame &frame, const TDataRowEdit &edit, TDataRow &row, const TPickers &pickers,
                            QWidget *owner)
 {

@@ -6,6 +6,7 @@
 // filling a page stores nothing.
 
 #include "Common/project/ZenoFrame.h"
+#include "components/widgets/MnemonicText.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -188,20 +189,6 @@ public:
         label->setBuddy(buddy);
         label->setMinimumWidth(label->sizeHint().width() + MnemonicSplitRoom(label->fontMetrics(), label->text()) + 2);
         return label;
-    }
-
-    // How much wider text draws with its mnemonic shaped apart from the rest.
-    static int MnemonicSplitRoom(const QFontMetrics &metrics, const QString &text)
-    {
-        const qsizetype at = text.indexOf(u'&');
-        if (at < 0 || at + 1 >= text.size())
-            return 0;
-        const QString before = text.left(at);
-        const QString mnemonic = text.mid(at + 1, 1);
-        const QString after = text.mid(at + 2);
-        const int apart = metrics.horizontalAdvance(before) + metrics.horizontalAdvance(mnemonic)
-                          + metrics.horizontalAdvance(after);
-        return std::max(0, apart - metrics.horizontalAdvance(before + mnemonic + after));
     }
 
     // A form row whose label is enabled with its control's entry.

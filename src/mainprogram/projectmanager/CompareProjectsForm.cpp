@@ -151,24 +151,25 @@ void TfCompareProjects::sbtnFileClick(int side)
         SetProjectFile(side, chosen);
 }
 
-void TfCompareProjects::SetProjectFile(int side, const QString &fileName)
+bool TfCompareProjects::SetProjectFile(int side, const QString &fileName)
 {
+    if (side != 1 && side != 2)
+        return false;
     if (QFileInfo(fileName).suffix().compare(QLatin1String("PRJ"), Qt::CaseInsensitive) != 0) {
         QorMessageDlg(QStringLiteral("Invalid File Type"), mtError, {mbOK});
-        return;
+        return false;
     }
     if (!QFileInfo::exists(fileName)) {
         QorMessageDlg(QStringLiteral("Failed to find specified file"), mtError, {mbOK});
-        return;
+        return false;
     }
     m_state.SetProject(side, fileName);
     showPaths();
     ReloadFiles();
+    return true;
 }
 
-bool TfCompareProjects::event(QEvent *event)
+void TfCompareProjects::Activated()
 {
-    if (event->type() == QEvent::WindowActivate)
-        actRefreshExecute();
-    return TfVxMDI::event(event);
+    actRefreshExecute();
 }

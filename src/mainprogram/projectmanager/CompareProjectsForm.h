@@ -24,8 +24,9 @@ public:
     void actCopyToClipboardExecute();
     // Chooses a file for side 1 or 2 through the host's open dialog.
     void sbtnFileClick(int side);
-    // Takes a chosen file for a side; errors for a wrong type or missing file.
-    void SetProjectFile(int side, const QString &fileName);
+    // Takes a chosen file for side 1 or 2; false after an error for a wrong
+    // type or missing file, and false with nothing changed for another side.
+    bool SetProjectFile(int side, const QString &fileName);
 
     TCompareProjects &State() { return m_state; }
 
@@ -42,7 +43,7 @@ public:
     QAction *actCopyToClipboard;
 
 protected:
-    bool event(QEvent *event) override;
+    void Activated() override;
 
 private:
     void showPaths();

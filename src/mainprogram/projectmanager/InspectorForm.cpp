@@ -121,12 +121,10 @@ void TfInspector::actCopyExecute()
         QApplication::clipboard()->setText(line);
 }
 
-bool TfInspector::event(QEvent *event)
+void TfInspector::Activated()
 {
     // The lists follow the file on disk each time the window comes to the front.
-    if (event->type() == QEvent::WindowActivate)
-        sbtnRefresh->click();
-    return TfVxMDI::event(event);
+    sbtnRefresh->click();
 }
 
 bool TfInspector::eventFilter(QObject *watched, QEvent *event)

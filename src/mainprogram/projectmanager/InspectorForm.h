@@ -33,7 +33,7 @@ public:
     QAction *actCopy;
 
 protected:
-    bool event(QEvent *event) override;
+    void Activated() override;
     // The path is shortened again whenever its label changes size.
     bool eventFilter(QObject *watched, QEvent *event) override;
 

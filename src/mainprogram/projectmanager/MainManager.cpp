@@ -573,14 +573,13 @@ void TfZenoManager::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-bool TfZenoManager::event(QEvent *event)
+void TfZenoManager::Activated()
 {
-    if (event->type() == QEvent::WindowActivate && !m_activating && m_host.CheckUpdates()) {
-        m_activating = true;
-        if (m_state->CheckForUpdates())
-            actBuildExecute(true);
-        m_activating = false;
-    }
-    return TfVxMDI::event(event);
+    if (m_activating || !m_host.CheckUpdates())
+        return;
+    m_activating = true;
+    if (m_state->CheckForUpdates())
+        actBuildExecute(true);
+    m_activating = false;
 }
 

@@ -71,7 +71,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool event(QEvent *event) override;
+    void Activated() override;
 
 private:
     QAction *action(const QString &caption, const QString &hint, const QKeySequence &shortcut = {});

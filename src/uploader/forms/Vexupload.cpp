@@ -12,6 +12,7 @@
 #include "components/channel/KelvoFrame.h"
 #include "components/widgets/CBPageControlEx.h"
 #include "components/widgets/ColumnWidths.h"
+#include "components/widgets/MnemonicText.h"
 #include "components/widgets/HexEdit.h"
 #include "platform/ComPort.h"
 #include "platform/Notifier.h"
@@ -442,6 +443,7 @@ QWidget *TfVexupload::buildProgrammerPage()
     labBootWarning->setStyleSheet(QStringLiteral("color: red"));
     labBootWarning->hide();
     btnPreview = button(QStringLiteral("btnPreview"), QStringLiteral("&Preview Selected programmer ..."));
+    FitButtonToMnemonicText(btnPreview);
     auto *group = new QVBoxLayout(grProgrammerChoice);
     group->addWidget(radBroadcast);
     group->addWidget(radProg);
@@ -1111,6 +1113,8 @@ void TfVexupload::UpdateProgrammerPages()
     tsProgrammer->setEnabled(count > 1 || (!radFlashTest->isChecked() && m_state.FFirmwareMode));
     radBroadcast->setVisible(count > 1);
     radProg->setVisible(count > 1);
+    // Without its two choices the group would stand empty above the list.
+    grProgrammerChoice->setVisible(count > 1);
     if (count != 1) {
         radBroadcastClick();
         return;

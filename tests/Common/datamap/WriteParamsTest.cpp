@@ -139,7 +139,7 @@ TEST(WriteParam, DatePreviewTakesOnlyDateAndTimeTokens)
     ASSERT_TRUE(param.PreviewShown());
     const QDateTime at(QDate(2026, 12, 19), QTime(18, 0));
     EXPECT_EQ(param.DatePreview(at), QStringLiteral("20261219"));
-    for (const char *value : {"%x%d", "yyyy 'open", "week"}) {
+    for (const char *value : {"%x%d", "yyyy 'open", "week", "%%%"}) {
         param.Value = QLatin1String(value);
         EXPECT_EQ(param.DatePreview(at), QStringLiteral("Invalid entry.")) << value;
     }

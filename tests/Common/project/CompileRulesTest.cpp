@@ -310,4 +310,52 @@ TEST_F(CompileRulesTest, ElfRefreshWarnsOfAMissingFile)
         << warnings.toStdString();
 }
 
+// A set that programs a dangerous bit away from its default compiles with a
+// warning naming the set and the bit; Verify Only programs nothing to warn of.
+TEST_F(CompileRulesTest, DangerousFuseBitsAwayFromTheirDefaultWarn)
+{
+    // A bit toggles on a double-click; no value dialog opens.
+    struct NoDialogs : TFuseValueChooser {
+        bool EditFuseValue(const QString &, const QString &, const QString &, const TFuseData &, QString &) override
+        {
+            return false;
+        }
+        bool EditSigmaFuseValue(const QString &, int &, TDevice &, quint8, const QString &) override { return false; }
+        bool EnterFuseEnumeration(bool, TDevice &, QString &, int, int) override { return false; }
+        bool EnterFuseValues(bool, TDevice &, QString &, int) override { return false; }
+    } dialogs;
+    const std::pair<const char *, const char *> bits[] = {
+        {"ATmega328P", "RSTDISBL"}, {"ATmega328P", "DWEN"}, {"ATmega2560", "JTAGEN"}, {"ATmega2560", "OCDEN"}};
+    for (const auto &[part, bit] : bits) {
+        SCOPED_TRACE(bit);
+        loadDevice(QLatin1String(part));
+        TFuseFrame &set = *frame->fFusePreErase;
+        set.FValueChooser = &dialogs;
+        set.SetSelectedDevice(frame->FDevice.get());
+        set.AddFuseItems(true, QString());
+        set.SetProgramChecked(true);
+        ASSERT_TRUE(check()) << errors.toStdString();
+        EXPECT_FALSE(warnings.contains("Dangerous")) << "the defaults";
+        int row = -1;
+        for (int r = 0; r < set.Rows().size(); ++r)
+            if (set.Rows()[r].Caption == QLatin1String(bit))
+                row = r;
+        ASSERT_GE(row, 0);
+        set.SelectRow(row);
+        notifier.queueAnswer(mrYes);
+        set.btnEditValueClick(false);
+        ASSERT_TRUE(check()) << errors.toStdString();
+        EXPECT_TRUE(warnings.contains(QStringLiteral("Pre-Erase Fuses:  Dangerous fuse bits set away from their "
+                                                     "default: ")
+                                      + QLatin1String(bit) + " = " + set.PCText(row)
+                                      + ". Setting these fuses to the wrong value could make the device so it "
+                                        "cannot be programmed again in ISP mode.\n"))
+            << warnings.toStdString();
+        set.SetSelectedProgramAction(fpaVerifyOnly);
+        ASSERT_TRUE(check());
+        EXPECT_FALSE(warnings.contains("Dangerous"));
+        set.SetSelectedProgramAction(fpaProgramVerify);
+    }
+}
+
 } // namespace

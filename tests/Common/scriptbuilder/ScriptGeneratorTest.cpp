@@ -743,6 +743,53 @@ TEST_F(GeneratorTest, CompileRefusesABaseProjectWithoutItsCompiledName)
     EXPECT_EQ(vextest::readAll(path(QStringLiteral("Board.VSF"))), QByteArray("old script"));
 }
 
+// A stored row the write dialog refuses fails the compile naming the row;
+// overlapping rows compile with the Check button's report as the warning.
+TEST_F(GeneratorTest, DataMapRowsThatDoNotFitFailTheCompileAndOverlapsWarn)
+{
+    const auto writes = [](const QStringList &rows) {
+        QString text = QStringLiteral("[tsFlashWrite]\r\nEnable=1\r\n[Flash]\r\nWrite Data=1\r\n[Flash Write]\r\n"
+                                      "Write Count=%1\r\n")
+                           .arg(rows.size());
+        for (int i = 0; i < rows.size(); ++i)
+            text += QStringLiteral("[Flash Write Param %1]\r\nEnabled=1\r\n").arg(i) + rows[i];
+        return text;
+    };
+    const auto row = [](const char *name, const char *start, const char *type, const char *size, const char *value) {
+        return QStringLiteral("0=%1\r\n1=%2\r\n2=%3\r\n3=%4\r\n4=Fixed\r\n5=%5\r\n")
+            .arg(QLatin1String(name), QLatin1String(start), QLatin1String(type), QLatin1String(size),
+                 QLatin1String(value));
+    };
+    const std::pair<QString, const char *> refused[] = {
+        {row("Serial", "0x100", "WORD", "2", "xyz"),
+         "item 0 'Serial': The value 'xyz' is not a number that fits a WORD (-32768 to 65535)."},
+        {row("Serial", "0x100", "DWORD", "4", "4294967296"),
+         "item 0 'Serial': The value '4294967296' is not a number that fits a DWORD (-2147483648 to 4294967295)."},
+        {row("Tail", "0x7FFE", "DWORD", "4", "1"),
+         "item 0 'Tail': 4 bytes from 0x007FFE end at 0x008001, outside the memory (0x000000 to 0x007FFF)."},
+    };
+    for (const auto &[stored, named] : refused) {
+        SCOPED_TRACE(named);
+        open(writes({stored}));
+        EXPECT_FALSE(generator->actBuildExecute());
+        EXPECT_EQ(host.Messages.last().Type, mtError);
+        EXPECT_TRUE(host.LastMessage().contains(QLatin1String("Result:\t\t\tFAIL")));
+        EXPECT_TRUE(host.LastMessage().contains(QLatin1String(named))) << host.LastMessage().toStdString();
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("Board.VSF"))));
+    }
+
+    open(writes({row("Serial", "0x100", "DWORD", "4", "0x12345678"), row("Date", "0x102", "WORD", "2", "7"),
+                 row("SERIAL", "0x200", "BYTE", "1", "1")}));
+    EXPECT_TRUE(generator->actBuildExecute()) << host.LastMessage().toStdString();
+    EXPECT_EQ(host.Messages.last().Type, mtWarning);
+    EXPECT_TRUE(host.LastMessage().contains(
+        QLatin1String("Warning the folllowing overlaps have been found:\n\nDate is overlapping Serial at location 258 "
+                      "(0x0102).\n")))
+        << host.LastMessage().toStdString();
+    EXPECT_TRUE(host.LastMessage().contains(
+        QLatin1String("The following duplicate item names have been found:\n\nSERIAL")));
+}
+
 TEST_F(GeneratorTest, UseMapFileWithoutTheMapWarnsInTheCompileReport)
 {
     open(QStringLiteral("[Map File]\r\nEnable=1\r\nRelative Name=Gone.MAP\r\n"));
