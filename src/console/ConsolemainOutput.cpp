@@ -87,9 +87,12 @@ void TfVexconsole::WriteLogFile()
             failure += QLatin1Char(' ') + ExpandEnvironmentStrings(argument);
         lines.insert(1, failure);
     }
+    // Every line ends in CR LF, also the lines inside a message of several.
     QByteArray block;
-    for (const QString &line : lines)
+    for (QString line : lines) {
+        line.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
         block += platform::stringToAnsi(line) + "\r\n";
+    }
     // The block is appended to what earlier runs left; a log that cannot be
     // written never changes the run's result.
     QFile file(LogFileName);

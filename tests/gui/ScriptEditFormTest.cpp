@@ -156,6 +156,24 @@ TEST_F(ScriptEditFormTest, AScriptOpensWithItsHeaderAndSavesItsEdits)
     EXPECT_EQ(loaded.lines[1], QStringLiteral("WAIT 100 ;wait for the jig"));
 }
 
+// The keywords keep their colour when the text is read back after a save.
+TEST_F(ScriptEditFormTest, KeywordsStayColouredAfterASave)
+{
+    const QString path = writeScript("Line1.vsf", {"ResetZeno", "TargetAutoProg $Demo$"});
+    TfScriptEdit *editor = open(path);
+    ASSERT_NE(editor, nullptr);
+    const auto coloured = [editor] {
+        return !editor->memScript->document()->firstBlock().layout()->formats().isEmpty();
+    };
+    ASSERT_TRUE(vextest::waitUntil(coloured)) << "colours when it opens";
+    editor->memScript->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor->memScript, QStringLiteral(" "));
+    ASSERT_TRUE(editor->Modified());
+    window->actSave->trigger();
+    EXPECT_FALSE(editor->Modified());
+    EXPECT_TRUE(vextest::waitUntil(coloured)) << "colours after the save";
+}
+
 TEST_F(ScriptEditFormTest, TheDemoScriptOpensAsAValidScript)
 {
     const vextest::SimDemo demo = vextest::writeSimDemo(dir.filePath("demo"), VEXCONSOLE_PATH);

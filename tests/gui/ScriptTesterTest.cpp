@@ -17,6 +17,7 @@
 #include "mainprogram/mainwindow/MainSuite.h"
 #include "mainprogram/settings/Setup.h"
 #include "mainprogram/tools/ScriptEdit.h"
+#include "mainprogram/tools/EditForm.h"
 #include "mainprogram/tools/ScriptTester.h"
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
@@ -64,6 +65,7 @@ protected:
         ASSERT_TRUE(tools.WriteString("DB", "Connection", db->connectionString()));
         TDocumentWindows::Clear();
         RegisterScriptWindows();
+        RegisterTextEditorWindows();
         window = std::make_unique<TfVextron>(QStringList{"/AUTORUN"});
         window->SetDataModule(&dm);
         setup = std::make_unique<TfSetup>(window->State(), &dm);
@@ -257,11 +259,18 @@ TEST_P(ScriptTesterOnEngines, TheDatabasePageShowsTheRecordAndDumpWritesItBeside
     form->UpdateDBInfo();
     EXPECT_EQ(shown(), client(record));
 
+    // The dump opens in the main window; the debugger and its run go on.
+    QTest::mouseClick(form->tbPlay, Qt::LeftButton);
+    ASSERT_TRUE(state().TimerRunning);
     QTest::mouseClick(form->btnDump, Qt::LeftButton);
     const QString dump = dir.filePath(QStringLiteral("Line1_%1_1.TXT").arg(QDate::currentDate().toString("MMddyy")));
-    EXPECT_EQ(form->DumpToOpen(), dump);
     EXPECT_TRUE(QFileInfo::exists(dump));
-    EXPECT_FALSE(form->isVisible());
+    const QList<QMdiSubWindow *> windows = window->mdiArea->subWindowList();
+    EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [&](QMdiSubWindow *sub) {
+        return sub->windowTitle().contains(QFileInfo(dump).fileName(), Qt::CaseInsensitive);
+    })) << "the dump is open in the main window";
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(state().TimerRunning) << "the cycle keeps running";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ScriptTesterOnEngines,
@@ -301,6 +310,7 @@ TEST_F(ScriptTesterTest, TheDumpNamesTheProgrammerAsProgrammerInfoDoes)
         kelvo().SetId(1);
         form->pc->setCurrentWidget(form->tsDB);
         QMetaObject::invokeMethod(form->btnDump, "click", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(form->btnCancel, "click", Qt::QueuedConnection);
     });
     editor->actTest->trigger();
     const QString dump = dir.filePath(QStringLiteral("Line1_%1_1.TXT").arg(QDate::currentDate().toString("MMddyy")));

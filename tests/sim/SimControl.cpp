@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <map>
+
 namespace vextest {
 
 namespace {
@@ -20,6 +22,15 @@ const char *const SimControl::kHelp =
     "(numbers decimal or 0x hexadecimal; without NODE for every programmer):\n"
     "  target in [NODE]                       seat a target in the socket\n"
     "  target out [NODE]                      take the target out of the socket\n"
+    "  target locked|unlocked [NODE]          lock the part (its signature reads 0x102) or unlock it\n"
+    "  jig closed|open [NODE]                 close or open the fixture's lid switch\n"
+    "  current PRE SUPPLY [NODE]              the currents SUPPLY_CURRENT (28) reports, in mA:\n"
+    "                                         before programming and now\n"
+    "  calibration tvcc|tvpp valid|erased|rising|unequal|bad-sum [NODE]\n"
+    "                                         write the programmer's supply calibration table:\n"
+    "                                         calibrated, never written, one value rising, the\n"
+    "                                         first 12 TVCC values unequal, or its sum one off\n"
+    "  oscal BYTE [NODE]                      the part's oscillator calibration byte (0x80)\n"
     "  poke flash|eeprom ADDRESS BYTE [NODE]  change a byte of the target's memory\n"
     "  silent at COMMAND [NODE]               leave every request of that command code\n"
     "                                         unanswered (30: a flash page write)\n"
@@ -44,18 +55,33 @@ SimControl::Answer SimControl::apply(const QString &line)
         return silent(words);
     if (words.value(0) == QLatin1String("cordic"))
         return cordic(words);
+    if (words.value(0) == QLatin1String("jig"))
+        return jig(words);
+    if (words.value(0) == QLatin1String("current"))
+        return current(words);
+    if (words.value(0) == QLatin1String("calibration"))
+        return calibration(words);
+    if (words.value(0) == QLatin1String("oscal"))
+        return oscal(words);
     return {false, QStringLiteral("unknown command \"%1\" (vexsim --help lists them)").arg(line.trimmed())};
 }
 
 SimControl::Answer SimControl::target(const QStringList &words)
 {
     const QString where = words.value(1);
-    if (where != QLatin1String("in") && where != QLatin1String("out"))
-        return {false, QStringLiteral("target takes in or out, not \"%1\"").arg(where)};
+    const bool lock = where == QLatin1String("locked") || where == QLatin1String("unlocked");
+    if (where != QLatin1String("in") && where != QLatin1String("out") && !lock)
+        return {false, QStringLiteral("target takes in, out, locked or unlocked, not \"%1\"").arg(where)};
     QString error;
     const QList<int> nodes = nodesOf(words, 2, error);
     if (nodes.isEmpty())
         return {false, error};
+    if (lock) {
+        const SimPartState state = where == QLatin1String("locked") ? SimPartState::Locked : SimPartState::Answers;
+        for (int node : nodes)
+            m_sim.editTarget(node, [state](SimTarget &target) { target.setPartState(state); });
+        return {true, QStringLiteral("target ") + where};
+    }
     const bool in = where == QLatin1String("in");
     for (int node : nodes)
         m_sim.setTargetConnected(node, in);
@@ -119,6 +145,74 @@ SimControl::Answer SimControl::cordic(const QStringList &words)
     for (int node : nodes)
         m_sim.editTarget(node, [&bytes](SimTarget &target) { target.setCordic(bytes); });
     return {true, QStringLiteral("cordic reads answer %1").arg(QString::fromLatin1(bytes.toHex(' ').toUpper()))};
+}
+
+SimControl::Answer SimControl::jig(const QStringList &words)
+{
+    const QString position = words.value(1);
+    if (position != QLatin1String("closed") && position != QLatin1String("open"))
+        return {false, QStringLiteral("jig takes closed or open, not \"%1\"").arg(position)};
+    QString error;
+    const QList<int> nodes = nodesOf(words, 2, error);
+    if (nodes.isEmpty())
+        return {false, error};
+    for (int node : nodes)
+        m_sim.setJigSwitch(node, position == QLatin1String("closed"));
+    return {true, QStringLiteral("jig switch ") + position};
+}
+
+SimControl::Answer SimControl::current(const QStringList &words)
+{
+    const std::optional<int> before = platform::readNumber(words.value(1), platform::DollarHex::Refused);
+    const std::optional<int> now = platform::readNumber(words.value(2), platform::DollarHex::Refused);
+    const auto inRange = [](const std::optional<int> &mA) { return mA && *mA >= 0 && *mA <= 0xFFFF; };
+    if (!inRange(before) || !inRange(now))
+        return {false, QStringLiteral("current takes two currents from 0 to 65535 mA, not \"%1\"")
+                           .arg(words.mid(1, 2).join(u' '))};
+    QString error;
+    const QList<int> nodes = nodesOf(words, 3, error);
+    if (nodes.isEmpty())
+        return {false, error};
+    for (int node : nodes)
+        m_sim.setSupplyCurrent(node, quint16(*before), quint16(*now));
+    return {true, QStringLiteral("supply current %1 mA before programming, %2 mA now").arg(*before).arg(*now)};
+}
+
+SimControl::Answer SimControl::calibration(const QStringList &words)
+{
+    static const std::map<QString, SimCalibration> kinds = {
+        {QStringLiteral("valid"), SimCalibration::Valid},     {QStringLiteral("erased"), SimCalibration::Erased},
+        {QStringLiteral("rising"), SimCalibration::Rising},   {QStringLiteral("unequal"), SimCalibration::UnequalStart},
+        {QStringLiteral("bad-sum"), SimCalibration::BadSum},
+    };
+    const QString table = words.value(1);
+    const auto kind = kinds.find(words.value(2));
+    if ((table != QLatin1String("tvcc") && table != QLatin1String("tvpp")) || kind == kinds.end())
+        return {false, QStringLiteral("calibration takes tvcc or tvpp and valid, erased, rising, unequal or "
+                                      "bad-sum, not \"%1\"")
+                           .arg(words.mid(1, 2).join(u' '))};
+    QString error;
+    const QList<int> nodes = nodesOf(words, 3, error);
+    if (nodes.isEmpty())
+        return {false, error};
+    for (int node : nodes)
+        m_sim.setCalibration(node, table == QLatin1String("tvcc") ? SimCalibrationTable::Tvcc : SimCalibrationTable::Tvpp,
+                             kind->second);
+    return {true, QStringLiteral("%1 calibration table %2").arg(table, kind->first)};
+}
+
+SimControl::Answer SimControl::oscal(const QStringList &words)
+{
+    const std::optional<int> value = platform::readNumber(words.value(1), platform::DollarHex::Refused);
+    if (!value || *value < 0 || *value > 0xFF)
+        return {false, QStringLiteral("oscal takes a byte from 0 to 0xFF, not \"%1\"").arg(words.value(1))};
+    QString error;
+    const QList<int> nodes = nodesOf(words, 2, error);
+    if (nodes.isEmpty())
+        return {false, error};
+    for (int node : nodes)
+        m_sim.editTarget(node, [&value](SimTarget &target) { target.setOscCal(quint8(*value)); });
+    return {true, QStringLiteral("oscillator calibration byte %1").arg(hex(*value, 2))};
 }
 
 QList<int> SimControl::nodesOf(const QStringList &words, qsizetype at, QString &error) const

@@ -4,6 +4,12 @@
 //
 //   target in [NODE]                  seats a target (its sensed flag is set)
 //   target out [NODE]                 takes it out of the socket
+//   target locked|unlocked [NODE]     locks the part (it reads 0x102) or unlocks it
+//   jig closed|open [NODE]            closes or opens the fixture's lid switch
+//   current PRE SUPPLY [NODE]         the currents SUPPLY_CURRENT reports, in mA
+//   calibration tvcc|tvpp KIND [NODE] writes a supply calibration table of that
+//                                     kind (valid, erased, rising, unequal, bad-sum)
+//   oscal BYTE [NODE]                 the part's oscillator calibration byte
 //   poke flash|eeprom ADDRESS BYTE [NODE]
 //                                     changes one byte of the target's memory
 //   silent at COMMAND [NODE]          leaves every request of that command
@@ -40,6 +46,10 @@ private:
     Answer poke(const QStringList &words);
     Answer silent(const QStringList &words);
     Answer cordic(const QStringList &words);
+    Answer jig(const QStringList &words);
+    Answer current(const QStringList &words);
+    Answer calibration(const QStringList &words);
+    Answer oscal(const QStringList &words);
     // The node a trailing NODE word names, or every node; empty with error set.
     QList<int> nodesOf(const QStringList &words, qsizetype at, QString &error) const;
 

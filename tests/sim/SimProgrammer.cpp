@@ -77,6 +77,7 @@ constexpr quint8 PassthroughRead = 24;
 constexpr quint8 PassthroughEnd = 25;
 constexpr quint8 ReadDiagnostics = 48;
 constexpr quint8 TimeElapsed = 26;
+constexpr quint8 SupplyCurrent = 28;
 constexpr quint8 ReadA2DValue = 52;
 constexpr quint8 Version = 29;
 constexpr quint8 ReadTopFlash = 49;
@@ -279,6 +280,9 @@ struct SimProgrammer::Node {
     bool waitingDisconnection = false;
     bool jigSwitchClosed = false;
     quint8 targetInputs = 0;
+    // The currents SUPPLY_CURRENT reports, in mA: before programming and now.
+    quint16 preProgrammingCurrent = 3;
+    quint16 supplyCurrent = 15;
     int frames = 0;
     QList<SimRequest> requests;
     SimTarget target;
@@ -517,6 +521,37 @@ bool SimProgrammer::storeHoldsProjectAt(const Node &node, int page)
             return true;
     }
     return false;
+}
+
+// A start with a configuration image runs the stored project whose
+// configuration that is; the data come from the store. The image of a
+// project file differs from the stored copy only where the collection
+// placed the data in the store and in the sum over it.
+int SimProgrammer::storedProjectOfImage(const Node &node, const QByteArray &image)
+{
+    const auto placement = [](QByteArray config) {
+        constexpr qsizetype from = offsetof(NEW_CONFIG_IMAGE, ExtFlashCodeStart) - kAutoProgImageOffset;
+        constexpr qsizetype to = offsetof(NEW_CONFIG_IMAGE, ProgramFlags) - kAutoProgImageOffset;
+        constexpr qsizetype sum = offsetof(NEW_CONFIG_IMAGE, CheckSum) - kAutoProgImageOffset;
+        if (config.size() > sum) {
+            std::fill(config.begin() + from, config.begin() + to, '\0');
+            config[sum] = '\0';
+        }
+        return config;
+    };
+    const auto table = node.flashPages.find(0);
+    if (table == node.flashPages.end())
+        return -1;
+    for (qsizetype at = 0; at + 1 < table->second.size(); at += TZNCReader::PatEntrySize) {
+        const int start = quint8(table->second[at]) | quint8(table->second[at + 1]) << 8;
+        if (start == TZNCReader::EndOfTable)
+            return -1;
+        const auto config = node.flashPages.find(start + 1);
+        if (config != node.flashPages.end()
+            && placement(config->second.mid(kAutoProgImageOffset, image.size())) == placement(image))
+            return start + 1;
+    }
+    return -1;
 }
 
 bool SimProgrammer::projectSensesTarget(const Node &node, int page)
@@ -781,6 +816,13 @@ void SimProgrammer::setJigSwitch(int n, bool closed)
 {
     std::lock_guard lock(m_mutex);
     node(n).jigSwitchClosed = closed;
+}
+
+void SimProgrammer::setSupplyCurrent(int n, quint16 preProgrammingMa, quint16 supplyMa)
+{
+    std::lock_guard lock(m_mutex);
+    node(n).preProgrammingCurrent = preProgrammingMa;
+    node(n).supplyCurrent = supplyMa;
 }
 
 void SimProgrammer::setTargetInputs(int n, quint8 levels)
@@ -1325,6 +1367,9 @@ std::optional<QByteArray> SimProgrammer::builtInReply(Node &node, const SimReque
         return diagnosticBlock(node);
     case Cmd::TimeElapsed:
         return QByteArray(14, '\0');
+    case Cmd::SupplyCurrent:
+        return bytePair(quint8(node.preProgrammingCurrent >> 8), quint8(node.preProgrammingCurrent))
+               + bytePair(quint8(node.supplyCurrent >> 8), quint8(node.supplyCurrent));
     case Cmd::PassthroughWrite:
         node.uartWritten += data;
         if (auto answer = node.uartTable.find(data); answer != node.uartTable.end())
@@ -1510,7 +1555,9 @@ QByteArray SimProgrammer::diagnosticBlock(const Node &node) const
 
 std::optional<QByteArray> SimProgrammer::startAutoProg(Node &node, const QByteArray &data)
 {
-    const int page = data.size() == 2 ? (quint8(data[0]) << 8) | quint8(data[1]) : -1;
+    const int page = data.size() == 2 ? (quint8(data[0]) << 8) | quint8(data[1])
+                     : data.size() == kAutoProgImageSize ? storedProjectOfImage(node, data)
+                                                         : -1;
     const auto run = node.autoProgRuns.find(page);
     if (run != node.autoProgRuns.end())
         node.run = run->second;
@@ -1769,6 +1816,8 @@ QByteArray SimProgrammer::setCalibration(int n, SimCalibrationTable table, SimCa
             words << quint16(tvcc && i < 12 ? 1000 : 1000 - 7 * i);
         if (kind == SimCalibration::Rising)
             words[entries / 2] = quint16(words[entries / 2 - 1] + 1);
+        if (kind == SimCalibration::UnequalStart)
+            words[5] = quint16(words[0] - 1);
         quint16 sum = 0;
         for (quint16 w : words)
             sum = quint16(sum + w);

@@ -240,6 +240,7 @@ enum class SimCalibration {
     Erased,   // never written: 0xFF
     Rising,   // one word above the one before
     BadSum,   // the stored sum one off
+    UnequalStart, // TVCC: one of the first 12 words not equal to the first
 };
 
 // A modem line change the PC made, after bytesWrittenBefore bytes of its own.
@@ -379,6 +380,8 @@ public:
     void setTargetConnected(int node, bool connected);
     void setJigSwitch(int node, bool closed);
     void setTargetInputs(int node, quint8 levels);
+    // What SUPPLY_CURRENT answers, in mA (3 and 15 unless set).
+    void setSupplyCurrent(int node, quint16 preProgrammingMa, quint16 supplyMa);
 
     // The modelled target's supply as the A/D converter reads it.
     void setTargetSupply(int node, const SimSupply &supply);
@@ -543,6 +546,11 @@ private:
     static bool programProject(Node &node);
     static int storePagesOf(const Node &node);
     static bool storeHoldsProjectAt(const Node &node, int page);
+    // The start page of the stored project whose configuration image holds
+    // the bytes a start with an image sends (from byte 32 on), or -1.
+    static int storedProjectOfImage(const Node &node, const QByteArray &image);
+    static constexpr int kAutoProgImageOffset = 32;
+    static constexpr int kAutoProgImageSize = 154;
     static bool projectSensesTarget(const Node &node, int page);
     static void followStoredDevice(Node &node);
     // The stored project's family (0 when its configuration is not there yet).

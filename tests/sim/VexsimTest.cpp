@@ -285,11 +285,12 @@ TEST(Vexsim, CommandsOnItsInputSeatTheTargetAndChangeItsBytes)
         // A wrong line is named on the error output and changes nothing.
         for (const QByteArray &wrong : {QByteArray("poke flash 0x10000 1"), QByteArray("poke flash 0x101 0x100"),
                                         QByteArray("target sideways"), QByteArray("target in 3"), QByteArray("jump"),
-                                        QByteArray("cordic 0x1234")})
+                                        QByteArray("cordic 0x1234"), QByteArray("jig ajar"), QByteArray("current 5"),
+                                        QByteArray("calibration tvcc broken"), QByteArray("oscal 0x100")})
             vexsim.write(wrong + '\n');
         QString errors;
         vexsim.setReadChannel(QProcess::StandardError);
-        while (errors.count(u'\n') < 6) {
+        while (errors.count(u'\n') < 10) {
             ASSERT_TRUE(vexsim.canReadLine() || vexsim.waitForReadyRead(10000)) << errors.toStdString();
             errors += QString::fromUtf8(vexsim.readAll());
         }
@@ -298,9 +299,15 @@ TEST(Vexsim, CommandsOnItsInputSeatTheTargetAndChangeItsBytes)
         EXPECT_EQ(answer, "eeprom 0x0007 is 0x00");
         for (const char *named : {"flash 0x10000 is past the end of the target's 65536 bytes",
                                   "poke needs a byte from 0 to 0xFF, not \"0x100\"",
-                                  "target takes in or out, not \"sideways\"", "no programmer at node \"3\"",
+                                  "target takes in, out, locked or unlocked, not \"sideways\"",
+                                  "no programmer at node \"3\"",
                                   "unknown command \"jump\"",
-                                  "cordic takes bytes as hexadecimal digits, two a byte, not \"0x1234\""})
+                                  "cordic takes bytes as hexadecimal digits, two a byte, not \"0x1234\"",
+                                  "jig takes closed or open, not \"ajar\"",
+                                  "current takes two currents from 0 to 65535 mA, not \"5\"",
+                                  "calibration takes tvcc or tvpp and valid, erased, rising, unequal or bad-sum, not "
+                                  "\"tvcc broken\"",
+                                  "oscal takes a byte from 0 to 0xFF, not \"0x100\""})
             EXPECT_TRUE(errors.contains(QLatin1String("vexsim: ") + QLatin1String(named))) << errors.toStdString();
         EXPECT_EQ(flashAt(QByteArray("\x01\x00", 2), 3), QByteArray("\xFF\x5A\xFF", 3));
     }

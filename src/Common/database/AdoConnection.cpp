@@ -341,6 +341,13 @@ QVariant TADOConnection::DateTimeValue(const QDateTime &value)
     return value;
 }
 
+QString TADOConnection::DateTimeCompared(const QString &expression)
+{
+    if (Engine() == TDatabaseEngine::SQLite)
+        return QStringLiteral("julianday(") + expression + u')';
+    return expression;
+}
+
 TDBTransaction::TDBTransaction(TADOConnection &connection) : m_connection(connection)
 {
     if (connection.Engine() == TDatabaseEngine::SQLite)

@@ -86,6 +86,9 @@ public:
     QString NowExpression();
     // A date and time as a value to bind: text of one sortable form in a SQLite file.
     QVariant DateTimeValue(const QDateTime &value);
+    // An expression that compares as a date and time: SQLite keeps them as
+    // text, with or without milliseconds, which compare wrongly as text.
+    QString DateTimeCompared(const QString &expression);
 
 private:
     void openSQLite(const QString &connectionString);

@@ -91,6 +91,9 @@ QString TAnalyseDatabase::Statement(const TAnalyseFilters &filters, QVariantList
     QString sql = QStringLiteral("SELECT ") + selectList()
                   + QStringLiteral(" FROM ProgStatus ps LEFT JOIN ProgInfo pi ON ps.Id = pi.Id WHERE 1=1");
     const auto dayStart = [&](const QDate &day) { return m_connection.DateTimeValue(day.startOfDay()); };
+    const QString inDays = QStringLiteral(" AND %1 >= %2 AND %1 < %2")
+                               .arg(m_connection.DateTimeCompared(QStringLiteral("ps.Update_date")),
+                                    m_connection.DateTimeCompared(QStringLiteral("?")));
     if (filters.Status != TAnalyseFilters::All()) {
         sql += QStringLiteral(" AND ps.Status = ?");
         values << filters.Status;
@@ -101,12 +104,12 @@ QString TAnalyseDatabase::Statement(const TAnalyseFilters &filters, QVariantList
     }
     if (filters.ByDate) {
         // The To day is included: up to the start of the day after it.
-        sql += QStringLiteral(" AND ps.Update_date >= ? AND ps.Update_date < ?");
+        sql += inDays;
         values << dayStart(filters.From) << dayStart(filters.To.addDays(1));
     }
     if (filters.ByMonth) {
         const QDate first(filters.Year, filters.Month, 1);
-        sql += QStringLiteral(" AND ps.Update_date >= ? AND ps.Update_date < ?");
+        sql += inDays;
         values << dayStart(first) << dayStart(first.addMonths(1));
     }
     if (filters.SystemError != TAnalyseFilters::All()) {

@@ -11,6 +11,7 @@
 #include "platform/TextTrim.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <exception>
 #include <utility>
@@ -464,6 +465,16 @@ bool TZenoScript::ProcessLine(int channel, const QString &line, QString &message
         message = QStringLiteral("Unknown command-") + parsed.keyword;
         return false;
     }
+    // A line a handler runs inside its own is part of it: the record keeps
+    // naming the command of the script's line.
+    const int outerCommand = kelvo.CurrentCommand;
+    const bool inner = m_lineDepth > 0;
+    ++m_lineDepth;
+    const auto leave = qScopeGuard([&] {
+        --m_lineDepth;
+        if (inner)
+            kelvo.CurrentCommand = outerCommand;
+    });
     kelvo.CurrentCommand = parsed.code >= 3000 ? parsed.code : parsed.code + 3000;
     // A handler's exception fails its line; it never reaches the host's timer.
     try {

@@ -144,7 +144,6 @@ public:
     int FastBaudRate = 38400;
     bool FastWrite = false;
     bool RevertBack = false;
-    bool IgnoreFlashTest = false;
     bool CacheVersion = false;
     bool DoBroadcastIfPossible = false;
     int AutoInitDelay = 0;
@@ -574,6 +573,7 @@ private:
     bool goWaitDisconnectCommand(int channel, char address, QString &message, bool &stay);
     bool forceGoWaitDisconnectCommand(int channel, char address, QString &message);
     void recordCycleResult(int channel);
+    void sendWaitDisconnect(char address, quint8 command, QString &message);
     QString successText(int channel);
     void waitForConsoleDisconnect(int channel);
     // In the console: prompt and wait for a key unless NoWaitKey, then press
@@ -880,6 +880,8 @@ private:
         bool checkAfterBroadcast = false;
     };
     static ParsedLine parseLine(const QString &line);
+    // How deep ProcessLine runs inside itself: a handler's own lines are 1 and more.
+    int m_lineDepth = 0;
     // The fields every cycle starts with; the broadcast loop keeps an open
     // test section across cycles.
     void resetCycleFields(int channel, bool resetTestSection);

@@ -62,10 +62,16 @@ bool TZenoScript::goWaitDisconnectCommand(int channel, char address, QString &me
     }
 
     const quint8 command = kelvo.UseForceGoWaitDisconnect ? FORCE_GO_WAIT_DISCONNECT : GO_WAIT_DISCONNECT;
-    // A programmer that was not told to wait would never see the target go.
-    const bool acked = IssueAck(address, command, {}, kWaitDisconnectOK, kWaitDisconnectFailed, message);
+    sendWaitDisconnect(address, command, message);
     rows.GenerateMUXSummary(kelvo.AutoMUX);
-    return acked;
+    return true;
+}
+
+// The cycle's result is recorded by now: a programmer that does not take the
+// wait leaves the line passed, with the failure in its message.
+void TZenoScript::sendWaitDisconnect(char address, quint8 command, QString &message)
+{
+    IssueAck(address, command, {}, kWaitDisconnectOK, kWaitDisconnectFailed, message);
 }
 
 // The PASS or FAIL row of the cycle (of its sub-channel).
@@ -146,5 +152,6 @@ bool TZenoScript::forceGoWaitDisconnectCommand(int channel, char address, QStrin
         message = kWaitDisconnectOK;
         return true;
     }
-    return IssueAck(address, FORCE_GO_WAIT_DISCONNECT, {}, kWaitDisconnectOK, kWaitDisconnectFailed, message);
+    sendWaitDisconnect(address, FORCE_GO_WAIT_DISCONNECT, message);
+    return true;
 }

@@ -102,12 +102,6 @@ QString TZenoScript::blankCheckLine(const TKelvo &kelvo)
 bool TZenoScript::flashTestCommand(int channel, char address, const TScriptLine &line, QString &message)
 {
     TKelvo &kelvo = panel(channel);
-    if (IgnoreFlashTest) {
-        // The wait for the test's outcome goes too.
-        if (GetLine(channel, FLineIndex[channel] + 1).toUpper() == QLatin1String("WAIT STATE=WAITING"))
-            ++FLineIndex[channel];
-        return true;
-    }
     EchoCommand(channel, QStringLiteral("FLASH_TEST"));
     const QString word = line.word(2);
     bool isNumber = false;

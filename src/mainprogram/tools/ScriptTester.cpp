@@ -107,10 +107,6 @@ void TfScriptTest::Display(TfScriptEdit &editor)
         ~Unregister() { state.ScriptDebugger = nullptr; }
     } unregister{state};
     form->exec();
-    const QString dump = form->DumpToOpen();
-    form.reset();
-    if (!dump.isEmpty())
-        editor.Host().OpenFile(dump);
 }
 
 TfScriptTest::TfScriptTest(TfScriptEdit &editor, TScriptTestHost &host, QWidget *parent)
@@ -369,8 +365,8 @@ void TfScriptTest::btnDumpClick()
         QorMessageDlg(TScriptTest::kNoRecord, mtError, {mbOK});
         return;
     }
-    m_dumpToOpen = fileName;
-    accept();
+    // The debugger and its cycle stay as they are; the dump opens behind it.
+    m_editor.Host().OpenFile(fileName);
 }
 
 void TfScriptTest::reportRequested(int channel, int id)

@@ -56,16 +56,13 @@ class TfScriptTest final : public QDialog, public TScriptDebuggerView {
 public:
     static inline const QString kPlacementName = QStringLiteral("fScriptTest");
 
-    // Runs the debugger modally on the editor's script; afterwards opens the
-    // dump when one was asked for.
+    // Runs the debugger modally on the editor's script.
     static void Display(TfScriptEdit &editor);
 
     TfScriptTest(TfScriptEdit &editor, TScriptTestHost &host, QWidget *parent = nullptr);
     ~TfScriptTest() override;
 
     TScriptTest &State() { return *m_state; }
-    // The dump to open once the window has closed; empty when none.
-    const QString &DumpToOpen() const { return m_dumpToOpen; }
 
     // --- TScriptDebuggerView
     bool ReloadScripts(int channel) override;
@@ -124,5 +121,4 @@ private:
     bool m_shown = false;
     bool m_closed = false;
     bool m_flashState = false;
-    QString m_dumpToOpen;
 };

@@ -29,6 +29,11 @@ protected:
     {
         TAnalyseFilters filters;
         filters.ErrorMessage = errorText;
+        return found(filters);
+    }
+
+    QStringList found(const TAnalyseFilters &filters)
+    {
         QSqlQuery query = TAnalyseDatabase(connection).Run(filters);
         QStringList messages;
         while (query.next()) {
@@ -65,6 +70,28 @@ TEST_P(AnalyseDatabaseFilters, RowsCarryTheColumnsOfBothTables)
         names << row.fieldName(i).toLower();
     for (const char *name : {"ps.id", "pi.id", "ps.update_date", "pi.update_date", "error_message", "firmware"})
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name << " in " << names.join(u' ').toStdString();
+}
+
+// Rows as another program stored them, with and without milliseconds.
+TEST_P(AnalyseDatabaseFilters, DateFiltersCompareDatesAsDates)
+{
+    for (const char *stamp : {"2026-01-31 23:59:59.999", "2026-02-01 00:00:00", "2026-02-01 00:00:00.250",
+                              "2026-02-28 23:59:59", "2026-03-01 00:00:00"})
+        connection.Execute(QStringLiteral("INSERT INTO ProgStatus (Status, Error_Message, Update_date) "
+                                          "VALUES ('PASS', '%1', '%1')").arg(QLatin1String(stamp)));
+    TAnalyseFilters february;
+    february.ByMonth = true;
+    february.Month = 2;
+    february.Year = 2026;
+    EXPECT_EQ(found(february),
+              QStringList({"2026-02-01 00:00:00", "2026-02-01 00:00:00.250", "2026-02-28 23:59:59"}));
+
+    TAnalyseFilters firstDay;
+    firstDay.ByDate = true;
+    firstDay.From = firstDay.To = QDate(2026, 2, 1);
+    EXPECT_EQ(found(firstDay), QStringList({"2026-02-01 00:00:00", "2026-02-01 00:00:00.250"}));
+    firstDay.From = firstDay.To = QDate(2026, 1, 31);
+    EXPECT_EQ(found(firstDay), QStringList{"2026-01-31 23:59:59.999"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AnalyseDatabaseFilters,

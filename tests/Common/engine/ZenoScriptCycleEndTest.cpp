@@ -110,13 +110,14 @@ TEST_F(CycleEndTest, WithoutTheWaitTheResultIsStillRecorded)
     EXPECT_EQ(requestsOf(GO_WAIT_DISCONNECT), 1);
 }
 
-TEST_F(CycleEndTest, WaitNotAcknowledgedFailsTheLine)
+TEST_F(CycleEndTest, WaitNotAcknowledgedLeavesTheLinePassedAndSaysSo)
 {
     sim.setReply(0, GO_WAIT_DISCONNECT, QByteArray(1, '\x15'));
     sim.setReply(0, FORCE_GO_WAIT_DISCONNECT, QByteArray(1, '\x15'));
-    EXPECT_FALSE(run(QStringLiteral("GOWAITDISCONNECT")));
+    EXPECT_TRUE(run(QStringLiteral("GOWAITDISCONNECT")));
     EXPECT_EQ(message, QStringLiteral("Failed to Set Wait Disconnect"));
-    EXPECT_FALSE(run(QStringLiteral("FORCEGOWAITDISCONNECT")));
+    EXPECT_EQ(row(0).Status, QStringLiteral("PASS"));
+    EXPECT_TRUE(run(QStringLiteral("FORCEGOWAITDISCONNECT")));
     EXPECT_EQ(message, QStringLiteral("Failed to Set Wait Disconnect"));
 }
 

@@ -218,14 +218,6 @@ TEST_F(TargetTest, FlashTestByNumberAndByName)
     EXPECT_EQ(message, QStringLiteral("Failed to send Flash test command!\nThere was an error trying to test "
                                       "programmer Flash project '2'"));
     EXPECT_EQ(engine.Coms().Timeout(), 150);
-
-    // Skipped with its wait when flash tests are off.
-    engine.IgnoreFlashTest = true;
-    load({QStringLiteral(";VSFHeader"), QStringLiteral("FLASHTEST 2"), QStringLiteral("WAIT STATE=WAITING")});
-    runToEnd();
-    EXPECT_TRUE(finished());
-    EXPECT_EQ(sim.framesReceived(0, FLASH_TEST), 4) << "the refused one was tried twice, the skipped one not at all";
-    EXPECT_EQ(sim.framesReceived(0, SYSTEM_STATUS), 0);
 }
 
 TEST_F(TargetTest, ExternalFlashTestFillsTheBlock)
