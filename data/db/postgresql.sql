@@ -84,7 +84,9 @@ CREATE TABLE ProgInfo (
     NIMB_Eeprom_Retry integer,
     Pre_Current_1 varchar(20),
     Pre_Current_2 varchar(20),
-    Project_Name varchar(100)
+    Project_Name varchar(100),
+    -- The script builder's default field for the calibration byte read from a target.
+    Calibration_Byte integer
 );
 CREATE INDEX ProgInfo_Serial ON ProgInfo (Serial);
 

@@ -83,7 +83,9 @@ CREATE TABLE ProgInfo (
     NIMB_Eeprom_Retry INTEGER,
     Pre_Current_1 VARCHAR(20),
     Pre_Current_2 VARCHAR(20),
-    Project_Name VARCHAR(100)
+    Project_Name VARCHAR(100),
+    -- The script builder's default field for the calibration byte read from a target.
+    Calibration_Byte INTEGER
 );
 CREATE INDEX ProgInfo_Serial ON ProgInfo (Serial);
 

@@ -3,6 +3,7 @@
 // refusals and its report, the Database page on the shipped database and
 // the Map file page, and what the pages show of their controls' rows, on
 // real builder and base project files.
+#include "Common/UtilsVCL.h"
 #include "Common/database/DataModule.h"
 #include "Common/devices/DeviceList.h"
 #include "Common/scriptbuilder/GeneratorFixture.h"
@@ -50,6 +51,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSpinBox>
 #include <QTabBar>
@@ -681,7 +684,8 @@ TEST_F(ScriptBuilderFormTest, TheLockPasswordFileIsKeptAndAMissingOneRefusedBefo
 {
     writeBase("Board.ZENO");
     vextest::writeFile(path("pw.bin"), QByteArray(8, '\x5A'));
-    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[tsAccessLockedDevice]\r\n"
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[DB]\r\nDB Version Id=12\r\n"
+                                         "[tsAccessLockedDevice]\r\n"
                                          "Enable=1\r\n[Lock Device]\r\nOperation=1\r\nPassword Option=2\r\n");
     open(path("Line.VSW"));
     builder->ShowPage(sbctl::tsAccessLockedDevice);
@@ -943,7 +947,7 @@ TEST_F(ScriptBuilderFormTest, ACompiledProjectIsViewedAndItsCollectionUploaded)
     spec.uniqueId = "Board_1";
     const QByteArray image = vextest::buildProject(spec);
     vextest::writeFile(path("Board.ZNC"), vextest::buildCollection({{1, 1}}, {image}));
-    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n"
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[DB]\r\nDB Version Id=12\r\n"
                                          "[Project Collection]\r\nRelative Name=Board.ZNC\r\n");
     struct Case {
         QPushButton *TfScriptBuilder::*button;
@@ -1288,7 +1292,7 @@ TEST_F(ScriptBuilderFormTest, CompileKeepsTheBuilderInFrontOfTheCollection)
     vextest::ProjectSpec spec;
     spec.uniqueId = "Board_1";
     vextest::writeFile(path("Board.ZNC"), vextest::buildCollection({{1, 1}}, {vextest::buildProject(spec)}));
-    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n"
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[DB]\r\nDB Version Id=12\r\n"
                                          "[Project Collection]\r\nRelative Name=Board.ZNC\r\n[tsAutoProg]\r\nEnable=1\r\n"
                                          "[AutoProg 1]\r\nAuto=1\r\nDescription=Board\r\nTarget Project=Board_1\r\n");
     open(path("Line.VSW"));
@@ -1334,6 +1338,16 @@ TEST_F(ScriptBuilderFormTest, CompileKeepsTheBuilderInFrontOfTheCollection)
     builder->actBuild->trigger();
     ASSERT_TRUE(vextest::waitUntil([&] { return !report.isEmpty(); }, 5000));
     EXPECT_EQ(area.activeSubWindow(), sub);
+    EXPECT_TRUE(sub->isMaximized());
+
+    // So it does when the compile is refused and the base project opens framed.
+    writeBase("Board.ZENO", false, false);
+    ASSERT_TRUE(builder->State().S(sbctl::coConnectMethod).SelectCode(0));
+    builder->State().edChange(sbctl::coConnectMethod);
+    messages.clear();
+    builder->actBuild->trigger();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages().first().text.startsWith("In order to use 'Auto ConnectDisconnect'"));
     EXPECT_TRUE(sub->isMaximized());
 }
 
@@ -1614,7 +1628,7 @@ TEST_F(ScriptBuilderFormTest, ThePagesPickAndCreateTheirFiles)
         {sbctl::tsCustomExe, sbctl::btnBrowse, "tools/check", "Custom Console", "FileName"},
         {sbctl::tsZebra, sbctl::btnBrowseTemplatePass, "labels/pass.txt", "Zebra Printer", "Template"},
         {sbctl::tsZebra, sbctl::btnBrowseTemplateFail, "labels/fail.txt", "Zebra Printer", "Fail Template"},
-        {sbctl::tsInsertScript, sbctl::btnBrowseInsertScript, "more/extra.vsf", "Insert Script", "FileName"},
+        {sbctl::tsInsertScript, sbctl::btnBrowseInsertScript, "extra.vsf", "Insert Script", "FileName"},
     };
     for (const auto &row : pickers) {
         SCOPED_TRACE(row.button.Name);
@@ -1628,10 +1642,132 @@ TEST_F(ScriptBuilderFormTest, ThePagesPickAndCreateTheirFiles)
         click(button);
         EXPECT_EQ(TVXIniFile(builder->State().WorkCopyFile()).ReadString(row.section, row.key, ""), row.file);
     }
-    builder->ShowPage(sbctl::tsZebra);
-    vextest::saveSnapshot(builder->pcWiz->currentWidget(), "ScriptBuilder-zebra");
+    // The engine inserts only scripts beside the running one: one elsewhere is refused at the pick.
+    vextest::writeFile(path("sub dir/other.vsf"), "x");
+    host.openAnswer = path("sub dir/other.vsf");
+    messages.clear();
+    builder->ShowPage(sbctl::tsInsertScript);
+    click(builder->pcWiz->currentWidget()->findChild<QPushButton *>(sbctl::btnBrowseInsertScript));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().first().text,
+              "The script to insert, 'sub dir/other.vsf', is not in the folder of this project.\nA script inserts "
+              "only scripts that lie beside it: please copy it there and choose it again.");
+    EXPECT_EQ(TVXIniFile(builder->State().WorkCopyFile()).ReadString("Insert Script", "FileName", ""), "extra.vsf");
+    EXPECT_EQ(builder->findChild<QLineEdit *>(sbctl::edInsertScript)->text(), "extra.vsf");
+
+    // At the window's own size the pages fit its width.
+    ASSERT_FALSE(qobject_cast<QMdiSubWindow *>(builder->parentWidget())->isMaximized());
+    for (TBuilderControl page : {sbctl::tsZebra, sbctl::tsBase}) {
+        SCOPED_TRACE(page.Name);
+        builder->ShowPage(page);
+        auto *scroll = qobject_cast<QScrollArea *>(builder->pcWiz->currentWidget());
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        vextest::saveSnapshot(builder->parentWidget(),
+                              page == sbctl::tsBase ? "ScriptBuilder-base" : "ScriptBuilder-zebra");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Files picked in a new builder, before it has a folder of its own, are
+// stored relative to the .VSW once it is saved, and again when Save As
+// moves it; a new builder shows no Sigma option before it has a device.
+TEST_F(ScriptBuilderFormTest, PicksBeforeTheFirstSaveFollowTheProjectToItsFolder)
+{
+    vextest::writeFile(data("Default.VSW"), "[tsCustomExe]\r\nEnable=1\r\n[Custom Console]\r\nEnable=1\r\n"
+                                            "[tsZebra]\r\nEnable=1\r\n[Zebra Printer]\r\nEnable=1\r\n");
+    open({});
     builder->ShowPage(sbctl::tsBase);
-    vextest::saveSnapshot(builder->pcWiz->currentWidget(), "ScriptBuilder-base");
+    auto *sigma = builder->findChild<QCheckBox *>(sbctl::chSigmaDebug);
+    ASSERT_NE(sigma, nullptr);
+    EXPECT_FALSE(sigma->isVisible()) << "no device is chosen yet";
+    vextest::saveSnapshot(builder, "ScriptBuilder-new-base");
+
+    const struct {
+        TBuilderControl page, button;
+        const char *file, *key, *savedA, *savedB;
+    } picks[] = {
+        {sbctl::tsZebra, sbctl::btnBrowseTemplatePass, "setA/label.txt", "Template", "label.txt", "../../setA/label.txt"},
+        {sbctl::tsCustomExe, sbctl::btnBrowse, "tools/check", "FileName", "../tools/check", "../../tools/check"},
+    };
+    for (const auto &pick : picks) {
+        vextest::writeFile(path(pick.file), "x");
+        builder->ShowPage(pick.page);
+        host.openAnswer = path(pick.file);
+        click(builder->pcWiz->currentWidget()->findChild<QPushButton *>(pick.button));
+    }
+    host.saveAnswer = path("setA/SetA.VSW");
+    ASSERT_TRUE(builder->Save());
+    host.saveAnswer = path("setB/deep/SetB.VSW");
+    QDir().mkpath(path("setB/deep"));
+    ASSERT_EQ(builder->SaveAs(), path("setB/deep/SetB.VSW"));
+    const TVXIniFile setA(path("setA/SetA.VSW"));
+    const TVXIniFile setB(path("setB/deep/SetB.VSW"));
+    for (const auto &pick : picks) {
+        SCOPED_TRACE(pick.file);
+        const QString section = builder->State().S(pick.page == sbctl::tsZebra ? sbctl::edLabelTemplatePass
+                                                                               : sbctl::edCustomConsole).Section;
+        EXPECT_EQ(setA.ReadString(section, pick.key, ""), pick.savedA);
+        EXPECT_EQ(setB.ReadString(section, pick.key, ""), pick.savedB);
+    }
+    // The work copy of the moved project reads the same.
+    EXPECT_EQ(builder->State().S(sbctl::edLabelTemplatePass).Text, "../../setA/label.txt");
+}
+
+// Update stores the version it shows; the compile validates against it.
+TEST_F(ScriptBuilderFormTest, UpdateStoresTheDatabaseVersionTheCompileChecks)
+{
+    vextest::ProductionTestDatabase database(vextest::DatabaseEngine::SQLite);
+    SKIP_WITHOUT_DATABASE(database);
+    Tdm dm;
+    dm.ado.SetConnectionString(database.connectionString());
+    host.dm = &dm;
+    writeBase("Board.ZENO");
+    vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n");
+    open(path("Line.VSW"));
+    builder->ShowPage(sbctl::tsDatabase);
+    ASSERT_NE(builder->panDatabase, nullptr);
+    click(builder->panDatabase->btnSetVersion);
+    EXPECT_EQ(builder->findChild<QLineEdit *>(sbctl::edDBVersionID)->text(), "14");
+    vextest::whenModalOpens([](QWidget *report) { report->close(); });
+    builder->actBuild->trigger();
+    const TVXIniFile saved(path("Line.VSW"));
+    EXPECT_EQ(saved.ReadString("DB", "DB Version Id", ""), "14");
+    EXPECT_EQ(saved.ReadString("DB", "DB Version Description", ""), "Z-Wave calibration table Sigma");
+    EXPECT_EQ(saved.ReadString("DB", "DB Date", ""), "01/01/2024");
+    QStringList lines = ScriptFileLines(vextest::readAll(path("Line.VSF")));
+    EncodeDecode(lines);
+    EXPECT_TRUE(lines.contains("ValidateDBVersion #14#Z-Wave calibration table Sigma#01/01/2024"))
+        << lines.join("\n").toStdString();
+}
+
+// "Target Powered by Zeno" shows the base project's setting, which the
+// script follows; the builder does not change it.
+TEST_F(ScriptBuilderFormTest, ThePowerTickFollowsTheBaseProject)
+{
+    for (const bool powered : {true, false}) {
+        SCOPED_TRACE(powered);
+        writeBase("Board.ZENO");
+        TVXIniFile base(path("Board.ZENO"));
+        base.WriteBool("Config Structure", "Powered by Zeno", powered);
+        ASSERT_TRUE(base.UpdateFile());
+        vextest::writeFile(path("Line.VSW"), "[Base Project]\r\nRelative Name=Board.ZENO\r\n[DB]\r\nDB Version Id=12\r\n");
+        open(path("Line.VSW"));
+        builder->ShowPage(sbctl::tsBase);
+        auto *box = builder->findChild<QCheckBox *>(sbctl::chTargetPoweredByZeno);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->isChecked(), powered);
+        EXPECT_FALSE(box->isEnabled());
+        vextest::whenModalOpens([](QWidget *report) { report->close(); });
+        builder->actBuild->trigger();
+        QStringList lines = ScriptFileLines(vextest::readAll(path("Line.VSF")));
+        EncodeDecode(lines);
+        EXPECT_TRUE(lines.contains(powered ? "CanPowerTarget YES" : "CanPowerTarget NO"));
+        qobject_cast<QMdiSubWindow *>(builder->parentWidget())->close();
+    }
 }
 
 } // namespace

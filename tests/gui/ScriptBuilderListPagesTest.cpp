@@ -75,7 +75,7 @@ protected:
     // Line.VSW on the base project with the given tasks ticked.
     TfScriptBuilder *open(const QList<QByteArray> &tasks, const QByteArray &more = {})
     {
-        QByteArray project = "[Base Project]\r\nRelative Name=Board.ZENO\r\n"
+        QByteArray project = "[Base Project]\r\nRelative Name=Board.ZENO\r\n[DB]\r\nDB Version Id=12\r\n"
                              "[Project Collection]\r\nRelative Name=Board.ZNC\r\n" + more;
         for (const QByteArray &task : tasks)
             project += "[" + task + "]\r\nEnable=1\r\n";

@@ -1054,7 +1054,9 @@ private:
     bool validateBaseProject(int channel, const TScriptLine &line, QString &message);
 
     bool runExeCommand(int channel, const TScriptLine &line, QString &message);
-    bool runExeArguments(int channel, const QString &text, QStringList &arguments, QString &message);
+    // program: the words go to a program as its argument list, so quotes
+    // group them; else to the interpreter, whose shell reads the quotes.
+    bool runExeArguments(int channel, const QString &text, QStringList &arguments, QString &message, bool program);
     bool checkFileExistsCommand(int channel, const TScriptLine &line, QString &message);
     bool duplicateFileCommand(int channel, const TScriptLine &line, QString &message);
     bool promptForFileCommand(int channel, const TScriptLine &line, QString &message);

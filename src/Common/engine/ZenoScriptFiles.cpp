@@ -48,13 +48,43 @@ QString userCommandLine(const QString &parameters)
     return text;
 }
 
+// The words of a program's argument text, split at blanks up to the first
+// empty word. A blank inside double quotes belongs to its word and the quotes
+// go, as a program's own command line gives them: `--serial "A, B"` is two
+// arguments. An empty quoted word ("") is an argument, not the end.
+QStringList programWords(const QString &text)
+{
+    QStringList words;
+    QString word;
+    bool quoted = false;
+    bool hadQuotes = false;
+    for (const QChar c : text) {
+        if (c == u'"') {
+            quoted = !quoted;
+            hadQuotes = true;
+        } else if (c == u' ' && !quoted) {
+            if (word.isEmpty() && !hadQuotes)
+                return words;
+            words << word;
+            word.clear();
+            hadQuotes = false;
+        } else {
+            word += c;
+        }
+    }
+    if (!word.isEmpty() || hadQuotes)
+        words << word;
+    return words;
+}
+
 } // namespace
 
-bool TZenoScript::runExeArguments(int channel, const QString &text, QStringList &arguments, QString &message)
+bool TZenoScript::runExeArguments(int channel, const QString &text, QStringList &arguments, QString &message,
+                                  bool program)
 {
-    const QStringList words = text.split(u' ');
+    const QStringList words = program ? programWords(text) : text.split(u' ');
     for (const QString &word : words) {
-        if (word.isEmpty())
+        if (word.isEmpty() && !program)
             break; // two blanks in a row end the list
         if (!word.contains(u'@')) {
             arguments << word;
@@ -96,7 +126,8 @@ bool TZenoScript::runExeCommand(int channel, const TScriptLine &line, QString &m
     QCoreApplication::processEvents();
 
     QStringList arguments;
-    if (!runExeArguments(channel, userCommand ? userCommandLine(parameters) : parameters, arguments, message))
+    if (!runExeArguments(channel, userCommand ? userCommandLine(parameters) : parameters, arguments, message,
+                         !userCommand))
         return false;
     if (userCommand) {
         // The words as the user wrote them, record values quoted for the shell.

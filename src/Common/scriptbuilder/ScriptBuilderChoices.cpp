@@ -164,7 +164,31 @@ bool TScriptBuilderChoices::ChooseProjectFile(TBuilderControl edit, const QStrin
     if (file.isEmpty())
         return false;
     const QString full = QFileInfo(platform::resolveFileName(file)).absoluteFilePath();
-    return m_builder.SetPickedValue(edit, QDir(m_builder.FProjectFolder).relativeFilePath(full));
+    const QString relative = QDir(m_builder.FProjectFolder).relativeFilePath(full);
+    if (edit == sbctl::edInsertScript)
+        if (const QString fault = InsertScriptFault(relative); !fault.isEmpty()) {
+            m_host.ShowMessage(fault, mtError, {mbOK});
+            return false;
+        }
+    return m_builder.SetPickedValue(edit, relative);
+}
+
+const QList<TBuilderControl> &TScriptBuilderChoices::ProjectFiles()
+{
+    static const QList<TBuilderControl> edits = {sbctl::edCustomConsole, sbctl::edLabelTemplatePass,
+                                                 sbctl::edLabelTemplateFail, sbctl::edInsertScript};
+    return edits;
+}
+
+QString TScriptBuilderChoices::InsertScriptFault(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("No script file is chosen to insert.");
+    if (platform::isPlainFileName(name))
+        return {};
+    return QStringLiteral("The script to insert, '") + name
+           + QStringLiteral("', is not in the folder of this project.\nA script inserts only scripts that lie "
+                            "beside it: please copy it there and choose it again.");
 }
 
 bool TScriptBuilderChoices::ChooseMainTable(const QString &table)

@@ -35,7 +35,14 @@ public:
     bool ChoosePasswordFile(const QString &file);
     // A file picked for the console program, a label template or the
     // inserted script: stored relative to the builder project's folder.
+    // An inserted script outside that folder is refused, saying why.
     bool ChooseProjectFile(TBuilderControl edit, const QString &file);
+    // Why the engine would refuse name as the script to insert (it reads
+    // only plain file names, from the folder of the running script); empty
+    // when it takes it. The pick and the compile both ask this.
+    static QString InsertScriptFault(const QString &name);
+    // The edits ChooseProjectFile fills: paths relative to the project's folder.
+    static const QList<TBuilderControl> &ProjectFiles();
     // A project of the collection for the button's edit; Run Target's name
     // is also stored under its own key.
     bool ChooseProject(const QString &button, const QString &project);

@@ -3,6 +3,7 @@
 // generated script.
 #include "Common/scriptbuilder/ScriptBuilder.h"
 
+#include "Common/scriptbuilder/ScriptBuilderChoices.h"
 #include "Common/scriptbuilder/ScriptBuilderHost.h"
 #include "platform/FileResolver.h"
 #include "platform/VXInifiles.h"
@@ -61,6 +62,17 @@ void TScriptBuilder::writePathKeys(const QString &folder)
     FWorkFile->WriteString(QStringLiteral("Map File"), QStringLiteral("Relative Name"),
                            FMapFileName.isEmpty() ? QString()
                                                   : dir.relativeFilePath(QFileInfo(FMapFileName).absoluteFilePath()));
+    // Files picked before the project had its folder (a new one lives in the
+    // data folder until its first save) follow it to the folder it moves to.
+    const QDir from(FProjectFolder);
+    if (QDir::cleanPath(from.absolutePath()) == QDir::cleanPath(dir.absolutePath()))
+        return;
+    for (TBuilderControl edit : TScriptBuilderChoices::ProjectFiles()) {
+        const TSettingEntry &entry = S(edit);
+        if (!entry.Text.isEmpty() && QDir::isRelativePath(entry.Text))
+            FWorkFile->WriteString(entry.Section, entry.Key,
+                                   dir.relativeFilePath(QDir::cleanPath(from.absoluteFilePath(entry.Text))));
+    }
 }
 
 bool TScriptBuilder::Save()

@@ -113,8 +113,12 @@ void TScriptBuilder::SetTargetDetails(bool reset)
     fProgSigFrame->ProgrammerType = FBaseProgType;
     fBaseProgSigFrame->ProgrammerType = FBaseProgType;
     FHandHeldBase = exists && FBaseProgType == 0;
-    S(sbctl::chTargetPoweredByZeno).Checked =
+    // The base project's power setting, shown as it is: the script follows
+    // the base project, whose editor changes it.
+    TSettingEntry &powered = S(sbctl::chTargetPoweredByZeno);
+    powered.Checked =
         project.ReadBool(QStringLiteral("Config Structure"), QStringLiteral("Powered by Zeno"), false) && !FHandHeldBase;
+    powered.Enabled = false;
     FStandaloneBase = FHandHeldBase
                       && !project.ReadString(kHeader, QStringLiteral("Project Type"), QString())
                               .contains(QLatin1String("Vexdesk"));
@@ -147,12 +151,22 @@ void TScriptBuilder::SetTargetDetails(bool reset)
 
 void TScriptBuilder::UpdateDevicePanel()
 {
+    // The options only Sigma devices have; without a device there is none.
+    auto showSigmaOptions = [this](bool sigma) {
+        for (TBuilderControl name :
+             {sbctl::chSigmaDebug, sbctl::chGenerateS2KeyPair, sbctl::chAppendSigmaDiagnostics, sbctl::chBackupNVR,
+              sbctl::chRestoreNVR, sbctl::chRestoreNVROnError, sbctl::chBackupNVRFile, sbctl::chStoreNVRInDatabase,
+              sbctl::edNVRDatabase, sbctl::sbtnNVRDatabase, sbctl::chBackupNVR2, sbctl::chRestoreNVR2,
+              sbctl::chRestoreNVROnError2, sbctl::chBackupNVRFile2})
+            S(name).Shown = sigma;
+    };
     if (FDevice->UniqueId == 0) {
         for (TBuilderControl name : {sbctl::edManufacturer, sbctl::edFamily, sbctl::edName, sbctl::edFlashSize,
                                      sbctl::edEepromSize, sbctl::edFlashAlign})
             S(name).Text.clear();
         FDevice->Clear();
         FI2CDevice = false;
+        showSigmaOptions(false);
         return;
     }
     const TDevice &d = *FDevice;
@@ -179,18 +193,12 @@ void TScriptBuilder::UpdateDevicePanel()
     DataFrame(QStringLiteral("dfPreEraseEepromRead"))->SetShowValidateNVRCRC(sigma);
     DataFrame(QStringLiteral("dfPreEraseReadFromFile"))->SetShowValidateNVRCRC(sigma);
     DataFrame(QStringLiteral("dfFinalReadFromFile"))->SetShowValidateNVRCRC(true);
-    for (TBuilderControl name : {sbctl::chSigmaDebug, sbctl::chGenerateS2KeyPair, sbctl::chAppendSigmaDiagnostics})
-        S(name).Shown = sigma;
+    showSigmaOptions(sigma);
     for (const char *name : {"dfEepromRead", "dfPostRunEepromRead", "dfFinalEepromRead", "dfEepromWrite"})
         DataFrame(QLatin1String(name))->AreaName = FEepromAreaName;
     const bool validate = S(sbctl::chFlashCRCValidate).Shown;
     for (TBuilderControl name : {sbctl::heFlashValidate, sbctl::chEepromCRCValidate, sbctl::heEepromValidate})
         S(name).Shown = validate;
-    for (TBuilderControl name :
-         {sbctl::chBackupNVR, sbctl::chRestoreNVR, sbctl::chRestoreNVROnError, sbctl::chBackupNVRFile,
-          sbctl::chStoreNVRInDatabase, sbctl::edNVRDatabase, sbctl::sbtnNVRDatabase, sbctl::chBackupNVR2,
-          sbctl::chRestoreNVR2, sbctl::chRestoreNVROnError2, sbctl::chBackupNVRFile2})
-        S(name).Shown = sigma;
     TranslateUI();
 
     auto range = [this](TBuilderControl name, qint64 maximum) {

@@ -149,7 +149,8 @@ bool TScriptGenerator::BuildScript(QString &warning)
     Collecting.clear();
     PromptInsertIndex = 9;
     warning.clear();
-    if (!checks(warning))
+    m_checkRefused = !checks(warning);
+    if (m_checkRefused)
         return false;
     workOutValues();
     addHeader();
@@ -370,6 +371,13 @@ void TScriptGenerator::addSetupSection()
          QStringLiteral("SetProgProject #") + ProjectRef, QStringLiteral(";Validate the base project"),
          QStringLiteral("Validate #") + ProjectRef});
     const TBuilderControl database = sbctl::tsDatabase;
+    // "ValidateDBVersion ###" would let any database pass.
+    if (On(sbctl::chValidateDB) && S(sbctl::edDBVersionID).Text.trimmed().isEmpty())
+        Fail(QStringLiteral("Page '") + Caption(database) + QStringLiteral("', control chValidateDB: '")
+                 + S(sbctl::chValidateDB).Caption
+                 + QStringLiteral("' is ticked, but no database version is set.\nPlease press Update to read the "
+                                  "version of the interface database, or clear the tick, and compile again."),
+             database);
     if (On(sbctl::chValidateDB))
         Add({QStringLiteral(";Validate Interface Database Version"),
              QStringLiteral("ValidateDBVersion #") + Field(database, sbctl::edDBVersionID) + QLatin1Char('#')
@@ -418,7 +426,7 @@ void TScriptGenerator::addConnectionSection()
     }
     if (On(sbctl::chJoinTable) && !S(sbctl::edJoinTable).Text.isEmpty())
         Add({QStringLiteral(";SetFieldID set the ID in another table, so can join to this session"),
-             QStringLiteral("SetFieldID $") + Field(page, sbctl::edJoinTable, fkTable)});
+             QStringLiteral("SetFieldID $") + Field(page, sbctl::edJoinTable, fkDbField)});
     Add(QStringLiteral("SETDB @Status=IN PROGRESS"));
     if (On(sbctl::chGenerateS2KeyPair) && Shown(sbctl::chGenerateS2KeyPair))
         Add({QString(), QStringLiteral(";Genertae S2 Key Pair and store in Sigma Table"),

@@ -144,6 +144,8 @@ private:
     QString taskText(TBuilderControl page) const;
 
     TScriptBuilderHost &m_host;
+    // The last BuildScript stopped at a check, which told the user why.
+    bool m_checkRefused = false;
     std::optional<QString> m_refused;
     std::optional<TBuilderControl> m_refusedPage;
 };

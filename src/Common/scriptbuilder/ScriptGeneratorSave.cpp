@@ -51,6 +51,9 @@ bool TScriptGenerator::actBuildExecute()
     const bool built = BuildScript(warning);
     QString report = QStringLiteral("Operation:\t\tCompile Programming Script File\nResult:\t\t\t");
     if (!built) {
+        // A check that refused has told its reason in a box of its own.
+        if (m_checkRefused)
+            return false;
         report += QStringLiteral("FAIL");
         if (!FailReason.isEmpty())
             report += QStringLiteral("\n\n") + FailReason;

@@ -8,6 +8,7 @@
 #include "Common/devices/Device.h"
 #include "Common/project/FuseFrame.h"
 #include "Common/scriptbuilder/ScriptBuilder.h"
+#include "Common/scriptbuilder/ScriptBuilderChoices.h"
 #include "Common/scriptbuilder/ScriptGenerator.h"
 #include "components/UtilsText.h"
 #include "platform/TextTrim.h"
@@ -82,7 +83,12 @@ bool TTaskSections::AddBeforeAutoProgram()
     }
     if (g.Enabled(sbctl::tsInsertScript, sbctl::chInsertScript)) {
         g.AddNotes(sbctl::tsInsertScript, g.Lines);
-        g.Add(q("InsertScript ") + g.Field(sbctl::tsInsertScript, sbctl::edInsertScript));
+        const QString script = g.Field(sbctl::tsInsertScript, sbctl::edInsertScript);
+        if (const QString fault = TScriptBuilderChoices::InsertScriptFault(script); !fault.isEmpty())
+            g.Fail(q("Page '") + g.Caption(sbctl::tsInsertScript) + q("', control edInsertScript: ") + fault
+                       + q("\nPlease correct it and compile again."),
+                   sbctl::tsInsertScript);
+        g.Add(q("InsertScript ") + script);
     }
     return true;
 }

@@ -167,10 +167,7 @@ void TfScriptBuilder::buildLayout()
     labWelcomeBody->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     btnSave = new QPushButton(QStringLiteral("&Save"));
     btnSave->setObjectName(QStringLiteral("btnSave"));
-    connect(btnSave, &QPushButton::clicked, this, [this] {
-        m_state->btnSaveClick();
-        Refresh();
-    });
+    connect(btnSave, &QPushButton::clicked, this, [this] { Save(); });
     welcome->addWidget(labWelcomeTop);
     welcome->addWidget(labWelcomeBody, 1);
     auto *saveRow = new QHBoxLayout;
@@ -200,7 +197,10 @@ void TfScriptBuilder::buildLayout()
         m_lists->Make(page, new QVBoxLayout(sheet));
         pcWiz->addTab(sheet, m_state->S(page).Caption);
     }
-    connect(pcWiz, &QTabWidget::currentChanged, this, [this] { pcWizChange(); });
+    connect(pcWiz, &QTabWidget::currentChanged, this, [this] {
+        CommitTypedText();
+        pcWizChange();
+    });
     // One row of tabs that scrolls: a tab more or less never moves the page
     // under the user's pointer (the task list is ticked by clicks).
     pcWiz->setUsesScrollButtons(true);
@@ -380,8 +380,15 @@ void TfScriptBuilder::Refresh()
     m_filling = filling;
 }
 
+void TfScriptBuilder::CommitTypedText()
+{
+    if (m_opened && !m_state->FReadOnly)
+        m_pages->CommitTypedText();
+}
+
 bool TfScriptBuilder::Save()
 {
+    CommitTypedText();
     const bool saved = m_state->Save();
     if (saved && !m_state->IsDefaultProject())
         FileName = m_state->ProjectFile();
@@ -391,6 +398,7 @@ bool TfScriptBuilder::Save()
 
 QString TfScriptBuilder::SaveAs()
 {
+    CommitTypedText();
     const QString path = m_state->SaveAs();
     if (!path.isEmpty())
         FileName = path;
@@ -407,12 +415,21 @@ void TfScriptBuilder::actBuildExecute()
 {
     if (!actBuild->isEnabled())
         return;
+    CommitTypedText();
     TScriptBuilderCompile compile(*m_state, *this);
     if (!compile.BaseProjectPresent()) {
         ShowPage(sbctl::tsBase);
         return;
     }
     Save();
+    // The base project's or the collection's window may take the area
+    // framed: a maximised builder comes back maximised.
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    const bool maximised = sub && sub->isMaximized();
+    auto keepMaximised = [sub, maximised] {
+        if (maximised && !sub->isMaximized())
+            sub->showMaximized();
+    };
     TScriptBuilderCompile::TRefusal refusal;
     if (compile.Refused(refusal)) {
         // The base project opens at the page that fixes it.
@@ -420,17 +437,14 @@ void TfScriptBuilder::actBuildExecute()
             if (base->Frame)
                 if (QWidget *page = base->Frame->pcWiz->findChild<QWidget *>(refusal.Page))
                     base->Frame->pcWiz->setCurrentWidget(page);
+        keepMaximised();
         return;
     }
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    const bool maximised = sub && sub->isMaximized();
     TScriptGenerator generator(*m_state, *this);
     m_compiling = true;
     generator.actBuildExecute();
     m_compiling = false;
-    // The collection's window may have taken the area framed: a maximised builder comes back maximised.
-    if (maximised && !sub->isMaximized())
-        sub->showMaximized();
+    keepMaximised();
     Refresh();
 }
 
@@ -456,6 +470,7 @@ void TfScriptBuilder::readBaseAgain()
 
 void TfScriptBuilder::closeEvent(QCloseEvent *event)
 {
+    CommitTypedText();
     if (m_opened && m_state->DataChanged()) {
         const TModalResult answer =
             m_builderHost.ShowMessage(QStringLiteral("Script Wizard file has changed!\nDo you want to save before quitting?"),

@@ -35,6 +35,9 @@ public:
     TfScriptBuilder(QMdiArea *area, TMainWindowHost &host, const QString &fileName);
     ~TfScriptBuilder() override;
 
+    // Every path that saves, compiles, closes or turns the page stores what
+    // is typed and not yet stored first, however it was reached.
+    void CommitTypedText();
     bool Save() override;
     QString SaveAs() override;
     QAction *RoutedAction(TProjectCommand command) override;

@@ -71,6 +71,15 @@ const QList<TPageSections> &pageSections()
     return table;
 }
 
+// take, run only for an edit the user typed into since it was last shown,
+// with a text it would also give up on leaving it (a masked edit's whole).
+std::function<bool()> pendingOnly(QLineEdit *edit, std::function<bool()> take)
+{
+    return [edit, take = std::move(take)] {
+        return edit->isModified() && !edit->isReadOnly() && edit->hasAcceptableInput() && take();
+    };
+}
+
 QString sectionOf(const TScriptBuilder &state, TBuilderControl name)
 {
     if (const TRadioGroupDef *group = RadioGroupOf(name))
@@ -312,13 +321,15 @@ QWidget *TScriptBuilderPages::control(TBuilderControl name)
             auto takeText = [this, combo, name] {
                 TSettingEntry &e = m_state.S(name);
                 if (combo->currentText() == e.Text)
-                    return;
+                    return false;
                 e.Text = combo->currentText();
                 e.ItemIndex = int(e.Items.indexOf(e.Text));
                 change(name);
+                return true;
             };
             QObject::connect(combo, &QComboBox::textActivated, combo, takeText);
             QObject::connect(combo->lineEdit(), &QLineEdit::editingFinished, combo, takeText);
+            m_commits.append(pendingOnly(combo->lineEdit(), takeText));
         } else {
             QObject::connect(combo, &QComboBox::activated, combo, [this, name](int index) {
                 m_state.S(name).Select(index);
@@ -339,20 +350,22 @@ QWidget *TScriptBuilderPages::control(TBuilderControl name)
         auto *hex = new QLineEdit;
         // The second calibration address follows the first: shown, not typed.
         hex->setReadOnly(name == sbctl::edOscCalAddress1);
-        QObject::connect(hex, &QLineEdit::editingFinished, hex, [this, hex, name] {
+        // A text that is no number is put back; one that is takes its place.
+        auto takeNumber = [this, hex, name] {
             bool ok = false;
             const qint64 value = hex->text().toLongLong(&ok, 16);
-            if (ok) {
-                m_state.S(name).SetNumber(value);
-                change(name);
-            } else {
+            if (!ok || (value == m_state.S(name).Number && hex->text() == shownHex(name)))
+                return false;
+            m_state.S(name).SetNumber(value);
+            change(name);
+            return true;
+        };
+        QObject::connect(hex, &QLineEdit::editingFinished, hex, [this, takeNumber] {
+            if (!takeNumber())
                 Refresh();
-            }
         });
-        bind(hex, name, [this, hex, name] {
-            const TSettingEntry &e = m_state.S(name);
-            hex->setText(QString::number(e.Number, 16).toUpper().rightJustified(e.Digits, u'0'));
-        });
+        m_commits.append(pendingOnly(hex, takeNumber));
+        bind(hex, name, [this, hex, name] { hex->setText(shownHex(name)); });
         return hex;
     }
     default: {
@@ -362,12 +375,15 @@ QWidget *TScriptBuilderPages::control(TBuilderControl name)
         edit->setReadOnly(!m_state.TakesTypedText(name));
         if (name == sbctl::heLockPassword)
             new TMaskUnlessFocused(edit);
-        QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, edit, name] {
-            if (edit->text() == m_state.S(name).Text)
-                return;
+        auto takeText = [this, edit, name] {
+            if (edit->isReadOnly() || edit->text() == m_state.S(name).Text)
+                return false;
             m_state.S(name).Text = edit->text();
             change(name);
-        });
+            return true;
+        };
+        QObject::connect(edit, &QLineEdit::editingFinished, edit, takeText);
+        m_commits.append(pendingOnly(edit, takeText));
         bind(edit, name, [this, edit, name] { edit->setText(m_state.S(name).Text); });
         return edit;
     }
@@ -386,7 +402,28 @@ void TScriptBuilderPages::change(TBuilderControl name)
     if (m_refreshing)
         return;
     m_state.edChange(name);
-    m_changed();
+    if (!m_committing)
+        m_changed();
+}
+
+QString TScriptBuilderPages::shownHex(TBuilderControl name) const
+{
+    const TSettingEntry &e = m_state.S(name);
+    return QString::number(e.Number, 16).toUpper().rightJustified(e.Digits, u'0');
+}
+
+bool TScriptBuilderPages::CommitTypedText()
+{
+    // The window is refreshed once, after every edit has stored its text:
+    // a refresh in between would put the stored texts back into the others.
+    bool changed = false;
+    m_committing = true;
+    for (const auto &commit : m_commits)
+        changed |= commit();
+    m_committing = false;
+    if (changed)
+        m_changed();
+    return changed;
 }
 
 void TScriptBuilderPages::Refresh()

@@ -32,6 +32,10 @@ public:
     // The page's widget; pages with nothing of their own are empty.
     QWidget *Make(TBuilderControl page);
     void Refresh();
+    // Stores what is typed into any edit and not yet stored (an edit stores
+    // when it loses focus, and toolbar buttons and shortcuts take none);
+    // true when something was stored.
+    bool CommitTypedText();
     // Adds the window's own buttons to a page while it is made.
     std::function<void(TBuilderControl page, QBoxLayout *layout)> Extras;
     // The lists a page holds, placed and refreshed with it.
@@ -52,11 +56,15 @@ private:
     QWidget *control(TBuilderControl name);
     void bind(QWidget *widget, TBuilderControl name, std::function<void()> show);
     void change(TBuilderControl name);
+    QString shownHex(TBuilderControl name) const;
 
     TScriptBuilder &m_state;
     std::function<void()> m_changed;
     TSignatureChoosers &m_choosers;
     QList<TBound> m_bound;
     QList<TfProgSigFrame *> m_sigFrames;
+    // Each text control's store of its typed text: true when it stored.
+    QList<std::function<bool()>> m_commits;
     bool m_refreshing = false;
+    bool m_committing = false;
 };

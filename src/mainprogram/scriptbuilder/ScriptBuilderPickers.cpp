@@ -43,11 +43,6 @@ bool existing(const QString &file)
     return !file.isEmpty() && QFileInfo(platform::resolveFileName(file)).isFile();
 }
 
-QPushButton *lastButton(QBoxLayout *row)
-{
-    return qobject_cast<QPushButton *>(row->itemAt(row->count() - 1)->widget());
-}
-
 } // namespace
 
 // The file pickers beside their edits. Programs on this system carry no
@@ -67,7 +62,7 @@ const TfScriptBuilder::TFilePicker TfScriptBuilder::kFilePickers[] = {
 
 void TfScriptBuilder::addPickers(TBuilderControl page, QBoxLayout *layout)
 {
-    auto *row = new QHBoxLayout;
+    QList<QPushButton *> buttons;
     auto add = [&](const QString &name, const QString &caption, const QString &hint, std::function<void()> pick) {
         QPushButton *button = pickerButton(name, caption, hint);
         if (name == QLatin1String("sbtnBaseProject"))
@@ -78,28 +73,29 @@ void TfScriptBuilder::addPickers(TBuilderControl page, QBoxLayout *layout)
             pick();
             Refresh();
         });
-        row->addWidget(button);
+        buttons.append(button);
     };
     if (page == sbctl::tsBase) {
+        // The collection's three buttons, then the base project's three.
         add(QStringLiteral("sbtnSelectCollection"), QStringLiteral("Collection..."),
             QStringLiteral("Select a project collection"), [this] { sbtnSelectCollectionClick(); });
+        add(sbctl::sbtnOpenCollection, QStringLiteral("Open collection"), QStringLiteral("Open base collection"),
+            [this] {
+                if (existing(m_state->FBaseCollectionFile))
+                    m_host.OpenFile(m_state->FBaseCollectionFile);
+            });
+        m_pickers.append({buttons.last(), sbctl::sbtnOpenCollection});
+        add(QStringLiteral("sbtnNewCollection"), QStringLiteral("New collection"),
+            QStringLiteral("Create a new base collection"), [this] { m_host.NewFile(DocumentKinds::Collection); });
         add(QStringLiteral("sbtnBaseProject"), QStringLiteral("Base project..."), QStringLiteral("Select a base project"),
             [this] { sbtnBaseProjectClick(); });
         add(sbctl::sbtnOpenBase, QStringLiteral("Open base project"), QStringLiteral("Open base project"), [this] {
             if (existing(m_state->FBaseProjectFile))
                 m_host.OpenFile(m_state->FBaseProjectFile);
         });
-        m_pickers.append({lastButton(row), sbctl::sbtnOpenBase});
+        m_pickers.append({buttons.last(), sbctl::sbtnOpenBase});
         add(QStringLiteral("sbtnNewBaseproject"), QStringLiteral("New base project"),
             QStringLiteral("Create a new base project"), [this] { m_host.NewFile(DocumentKinds::ProjectSource); });
-        add(sbctl::sbtnOpenCollection, QStringLiteral("Open collection"), QStringLiteral("Open base collection"),
-            [this] {
-                if (existing(m_state->FBaseCollectionFile))
-                    m_host.OpenFile(m_state->FBaseCollectionFile);
-            });
-        m_pickers.append({lastButton(row), sbctl::sbtnOpenCollection});
-        add(QStringLiteral("sbtnNewCollection"), QStringLiteral("New collection"),
-            QStringLiteral("Create a new base collection"), [this] { m_host.NewFile(DocumentKinds::Collection); });
     }
     for (const TFilePicker &picker : kFilePickers)
         if (picker.Page == page)
@@ -111,8 +107,8 @@ void TfScriptBuilder::addPickers(TBuilderControl page, QBoxLayout *layout)
             return edit;
         return std::nullopt;
     };
-    auto followRules = [this, &row](const QString &button, TBuilderControl edit) {
-        m_pickers.append({lastButton(row), m_state->Controls.Find(button).value_or(edit)});
+    auto followRules = [this, &buttons](const QString &button, TBuilderControl edit) {
+        m_pickers.append({buttons.last(), m_state->Controls.Find(button).value_or(edit)});
     };
     for (const QString &button : TScriptBuilderChoices::ProjectButtons())
         if (const std::optional<TBuilderControl> edit = editOnPage(button)) {
@@ -126,12 +122,22 @@ void TfScriptBuilder::addPickers(TBuilderControl page, QBoxLayout *layout)
                 QStringLiteral("Select database field"), [this, button] { chooseField(button); });
             followRules(button, *edit);
         }
-    if (row->count() == 0) {
-        delete row;
+    if (buttons.isEmpty())
         return;
+    // At most three buttons a row, shared out evenly, so that a page fits
+    // the window's width.
+    constexpr qsizetype kMostPerRow = 3;
+    const qsizetype rowCount = (buttons.size() + kMostPerRow - 1) / kMostPerRow;
+    const qsizetype perRow = (buttons.size() + rowCount - 1) / rowCount;
+    auto *rows = new QVBoxLayout;
+    for (qsizetype first = 0; first < buttons.size(); first += perRow) {
+        auto *row = new QHBoxLayout;
+        for (QPushButton *button : buttons.mid(first, perRow))
+            row->addWidget(button);
+        row->addStretch();
+        rows->addLayout(row);
     }
-    row->addStretch();
-    layout->insertLayout(0, row);
+    layout->insertLayout(0, rows);
 }
 
 // A file picker's button beside the edit it fills.

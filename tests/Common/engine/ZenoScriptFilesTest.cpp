@@ -91,6 +91,29 @@ TEST_F(ZenoScriptFilesTest, RecordValueArrivesAsOneArgumentThroughProgramAndShel
     EXPECT_TRUE(database.field(id, QStringLiteral("Barcode2")).toString().isEmpty());
 }
 
+// A program gets its arguments as the line groups them: a quoted run is one
+// argument without its quotes, and two blanks still end the list.
+TEST_F(ZenoScriptFilesTest, QuotedArgumentsReachTheProgramWhole)
+{
+    writeProgram(QStringLiteral("ARGS.EXE"), "printf '%s\\n' \"$#\" \"$@\" > args.txt");
+    const struct {
+        const char *arguments;
+        QByteArray received;
+    } rows[] = {
+        {"--serial \"A, B\"", "2\n--serial\nA, B\n"},
+        {"\"two  blanks\" \"\" last", "3\ntwo  blanks\n\nlast\n"},
+        {"a\"b c\"d e", "2\nab cd\ne\n"},
+        {"kept  dropped", "1\nkept\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.arguments);
+        QFile::remove(inScripts(QStringLiteral("args.txt")));
+        ASSERT_TRUE(run(QStringLiteral("RUNEXE #ARGS.EXE#Args failed#5##") + QLatin1String(row.arguments)))
+            << qPrintable(message);
+        EXPECT_EQ(vextest::readAll(inScripts(QStringLiteral("args.txt"))), row.received);
+    }
+}
+
 TEST_F(ZenoScriptFilesTest, CheckFileExistsTrimsTheNameAndReadsARecordField)
 {
     vextest::writeFile(inScripts(QStringLiteral("PRESENT.HEX")), ":00000001FF\n");

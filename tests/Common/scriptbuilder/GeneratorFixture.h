@@ -132,12 +132,20 @@ inline bool markDemoSource(const QString &source)
 
 // The builder project Line.VSW on the demo in folder with these settings,
 // compiled; the script's path.
+// The database version a builder project validates against unless its
+// settings have a [DB] section: the shipped database's first.
+inline QString withDatabaseVersion(const QString &settings)
+{
+    return settings.contains(QLatin1String("[DB]")) ? settings
+                                                     : QStringLiteral("[DB]\r\nDB Version Id=12\r\n") + settings;
+}
+
 inline QString compileOnDemo(const QString &folder, const QString &settings)
 {
     const QString project = folder + QStringLiteral("/Line.VSW");
     vextest::writeFile(project, (QStringLiteral("[Base Project]\r\nRelative Name=Demo.ZENO\r\n"
                                                 "[Project Collection]\r\nRelative Name=Demo.ZNC\r\n")
-                                 + settings)
+                                 + withDatabaseVersion(settings))
                                     .toUtf8());
     GeneratorHost host;
     EXPECT_TRUE(compileBuilderProject(project, host)) << host.LastMessage().toStdString();
@@ -192,7 +200,7 @@ protected:
             writeBase(QStringLiteral("ATmega328P"));
         if (!QFile::exists(path(QStringLiteral("Board.ZNC"))))
             writeCollection({"Board_1"});
-        QString text = QStringLiteral("[Project Collection]\r\nRelative Name=Board.ZNC\r\n") + content;
+        QString text = QStringLiteral("[Project Collection]\r\nRelative Name=Board.ZNC\r\n") + withDatabaseVersion(content);
         if (!content.contains(QLatin1String("[Base Project]")))
             text.prepend(QStringLiteral("[Base Project]\r\nRelative Name=Board.ZENO\r\n"));
         vextest::writeFile(path(QStringLiteral("Board.VSW")), text.toUtf8());

@@ -127,6 +127,18 @@ TEST_P(GeneratorOnSim, ThePasswordFileOfALockedDeviceReachesTheEngineWhole)
     }
 }
 
+// "Set the ID in another table" names the table's field as SETFIELDID takes
+// it: the first free row of that table takes the cycle's record id.
+TEST_P(GeneratorOnSim, TheJoinedTableTakesTheRecordId)
+{
+    dm.ado.Execute(QStringLiteral("INSERT INTO MACADDRESS (MAC_Address) VALUES ('00:11:22:33:44:55')"));
+    compile(QStringLiteral("[Connection]\r\nRadio=4\r\nSetFieldID=1\r\nSetFieldID Table=MACADDRESS.ID\r\n"));
+    runCycle();
+    EXPECT_TRUE(finished()) << where();
+    EXPECT_FALSE(kelvo.FailDisconnected) << where();
+    EXPECT_EQ(field(QStringLiteral("MACADDRESS"), QStringLiteral("MAC_Address")), QStringLiteral("00:11:22:33:44:55"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GeneratorOnSim,
                          ::testing::Values(vextest::DatabaseEngine::SQLite, vextest::DatabaseEngine::PostgreSQL),
                          vextest::engineName);

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -763,6 +764,38 @@ TEST_F(ScriptBuilderTest, OscillatorsWithAnyNonZeroCalibrationByteAreListed)
     EXPECT_EQ(avr.S(sbctl::cbOscillatorFrequencies).Items, QStringList{"8.000000 MHz"});
     TScriptBuilder &zwave = openOnDevice(QStringLiteral("ZM5101"));
     EXPECT_TRUE(zwave.S(sbctl::cbOscillatorFrequencies).Items.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class ScriptBuilderDefaultFieldsTest : public ::testing::TestWithParam<vextest::DatabaseEngine> {};
+
+INSTANTIATE_TEST_SUITE_P(Engines, ScriptBuilderDefaultFieldsTest,
+                         ::testing::Values(vextest::DatabaseEngine::SQLite, vextest::DatabaseEngine::PostgreSQL),
+                         vextest::engineName);
+
+// A field the builder offers as a default is a column of the shipped
+// database, so a script compiled with it finds it when it runs.
+TEST_P(ScriptBuilderDefaultFieldsTest, EveryDefaultFieldIsAColumnOfTheShippedDatabase)
+{
+    vextest::ProductionTestDatabase database(GetParam());
+    SKIP_WITHOUT_DATABASE(database);
+    Tdm dm;
+    dm.ado.SetConnectionString(database.connectionString());
+    const TBuilderControls controls{ScriptBuilderSettings()};
+    static const QRegularExpression field(QStringLiteral("^([A-Za-z_]+)\\.([A-Za-z_0-9]+)$"));
+    int checked = 0;
+    for (TBuilderControl name : controls.names()) {
+        const QRegularExpressionMatch match = field.match(controls[name].Default);
+        if (!match.hasMatch())
+            continue;
+        ++checked;
+        EXPECT_NO_THROW(dm.ado.Execute(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(match.captured(2), match.captured(1))))
+            << name.Name << ": " << controls[name].Default.toStdString();
+    }
+    EXPECT_GE(checked, 3);
 }
 
 } // namespace

@@ -78,7 +78,7 @@ TEST_F(GeneratorTest, ProjectWithoutTasksGivesTheWholeFileThatReadsBackWithItsHe
         QStringLiteral(";Validate the base project"),
         QStringLiteral("Validate #") + ref,
         QStringLiteral(";Validate Interface Database Version"),
-        QStringLiteral("ValidateDBVersion ###"),
+        QStringLiteral("ValidateDBVersion #12##"),
         QString(),
         QStringLiteral(";Set main interface db tablename"),
         QStringLiteral("SetMainTable ProgStatus"),
@@ -175,7 +175,7 @@ TEST_F(GeneratorTest, EachConnectionMethodWritesItsConnectAndDisconnectLines)
 
 TEST_F(GeneratorTest, ConnectionPageOptionsAddTheirLines)
 {
-    open(QStringLiteral("[Connection]\r\nRadio=1\r\nSetFieldID=1\r\nSetFieldID Table=Sessions\r\n"
+    open(QStringLiteral("[Connection]\r\nRadio=1\r\nSetFieldID=1\r\nSetFieldID Table=Sessions.Id\r\n"
                         "[Zebra Printer]\r\nFail Enable=1\r\nFail Template=fail.lbl\r\n"
                         "Fail Database Field=ProgStatus.Serial\r\nFail Database Field 2=ProgStatus.Barcode\r\n"
                         "[tsZebra]\r\nEnable=1\r\n"));
@@ -186,7 +186,7 @@ TEST_F(GeneratorTest, ConnectionPageOptionsAddTheirLines)
                            QStringLiteral("OnErrorPrintOptions #fail.lbl#@ProgStatus.Serial@ProgStatus.Barcode"),
                            QStringLiteral(";Connection Method"), QStringLiteral("ConnectionType Button"),
                            QStringLiteral(";SetFieldID set the ID in another table, so can join to this session"),
-                           QStringLiteral("SetFieldID $Sessions"), QStringLiteral("SETDB @Status=IN PROGRESS")}));
+                           QStringLiteral("SetFieldID $Sessions.Id"), QStringLiteral("SETDB @Status=IN PROGRESS")}));
 }
 
 TEST_F(GeneratorTest, BarcodeSectionWritesThePromptOrTheScanner)
@@ -636,7 +636,7 @@ TEST_F(GeneratorTest, MissingOrBrokenCollectionStopsTheCompileWithoutAScript)
     EXPECT_EQ(vextest::readAll(path(QStringLiteral("Board.VSF"))), QByteArray("old script"));
 }
 
-TEST_F(GeneratorTest, TextsThatWouldSplitALineRefuseTheCompile)
+TEST_F(GeneratorTest, TextsThatWouldSplitOrFailALineRefuseTheCompile)
 {
     struct Row
     {
@@ -651,13 +651,13 @@ TEST_F(GeneratorTest, TextsThatWouldSplitALineRefuseTheCompile)
         {"[tsBarcode]\r\nEnable=1\r\n[Connection]\r\nBarcode Scanning=1\r\nPrompt Barcode=1\r\n"
          "Prompt Barcode Desc=A|B\r\n",
          "Scan Barcode", "edPromptBarcodeDescription"},
-        {"[DB]\r\nDB Version Description=v1 @home\r\n", "Database", "edDBDescription"},
+        {"[DB]\r\nDB Version Id=12\r\nDB Version Description=v1 @home\r\n", "Database", "edDBDescription"},
         {"[tsGetSerialNumber]\r\nEnable=1\r\n[Serial Number]\r\nEnable=1\r\nDatabase=1\r\n"
          "Database Location=Serial;DROP\r\n",
          "Generate Serial Number", "edSeialNumberDatabaseLocation"},
         {"[tsMUXOptions]\r\nEnable=1\r\n[MUX Options]\r\nSet Channel=1\r\nChannel Database=Slot\r\n", "MUX Options",
          "edSetMUXChannel"},
-        {"[DB]\r\nMain table=Prog Status\r\n", "Database", "edMainTable"},
+        {"[DB]\r\nDB Version Id=12\r\nMain table=Prog Status\r\n", "Database", "edMainTable"},
         {"[General]\r\nDisplay Notes=1\r\n[tsConnection Notes]\r\nCount=1\r\n0=Call #4\r\n",
          "Target Connect/Disconnect", "memNotes"},
         // The project table of the script reads its texts through the same check.
@@ -666,6 +666,14 @@ TEST_F(GeneratorTest, TextsThatWouldSplitALineRefuseTheCompile)
          "Target AutoProg1", "edAutoProgDesc1"},
         {"[tsRunTarget]\r\nEnable=1\r\n[Run Target]\r\nEnable=1\r\nDescription=Run|x\r\nName=Board_1\r\n",
          "Run Target", "edAutoProgDescTargetRun"},
+        // What the engine would refuse on the line, or let pass unchecked.
+        {"[DB]\r\nCheck DB Version=1\r\n", "Database", "chValidateDB"},
+        {"[tsInsertScript]\r\nEnable=1\r\n[Insert Script]\r\nEnabled=1\r\nFileName=sub dir/extra.vsf\r\n",
+         "Insert Script", "edInsertScript"},
+        {"[tsInsertScript]\r\nEnable=1\r\n[Insert Script]\r\nEnabled=1\r\nFileName=\r\n", "Insert Script",
+         "edInsertScript"},
+        {"[Connection]\r\nSetFieldID=1\r\nSetFieldID Table=MACADDRESS\r\n", "Target Connect/Disconnect",
+         "edJoinTable"},
     };
     // Told once, by the compile's report, with the page shown.
     vextest::writeFile(path(QStringLiteral("Board.VSF")), "old script");
@@ -683,6 +691,18 @@ TEST_F(GeneratorTest, TextsThatWouldSplitALineRefuseTheCompile)
         EXPECT_EQ(host.Pages.size(), 1);
         EXPECT_EQ(vextest::readAll(path(QStringLiteral("Board.VSF"))), QByteArray("old script"));
     }
+}
+
+// The join to another table names its field, as SETFIELDID takes it; the
+// inserted script lies beside the project.
+TEST_F(GeneratorTest, TheJoinFieldAndTheInsertedScriptReachTheirLines)
+{
+    open(QStringLiteral("[Connection]\r\nSetFieldID=1\r\nSetFieldID Table=MACADDRESS.ID\r\n"
+                        "[tsInsertScript]\r\nEnable=1\r\n[Insert Script]\r\nEnabled=1\r\nFileName=extra.vsf\r\n"));
+    const QStringList lines = generate();
+    ASSERT_TRUE(built) << host.LastMessage().toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("SetFieldID $MACADDRESS.ID")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("InsertScript extra.vsf")));
 }
 
 TEST_F(GeneratorTest, CompileReportsTheSavedScriptOrWhyItWasNotWritten)
@@ -733,12 +753,13 @@ TEST_F(GeneratorTest, CompileRefusesABaseProjectWithoutItsCompiledName)
     vextest::writeFile(path(QStringLiteral("Board.VSF")), "old script");
     open();
     EXPECT_FALSE(generator->actBuildExecute());
-    ASSERT_GE(host.Messages.size(), 2);
-    EXPECT_EQ(host.Messages[host.Messages.size() - 2].Text,
+    // One box, the one with the reason: no FAIL report follows it.
+    ASSERT_EQ(host.Messages.size(), 1);
+    EXPECT_EQ(host.Messages.first().Type, mtError);
+    EXPECT_EQ(host.Messages.first().Text,
               QStringLiteral("Base project 'Board.ZENO' has no compiled project name: [Project Header] key 'Unique Id "
                              "Hint' is missing.\nPlease save the base project in the project editor and compile "
                              "again."));
-    EXPECT_TRUE(host.LastMessage().contains(QLatin1String("FAIL"))) << host.LastMessage().toStdString();
     EXPECT_EQ(host.Pages, QStringList{sbctl::tsBase});
     EXPECT_EQ(vextest::readAll(path(QStringLiteral("Board.VSF"))), QByteArray("old script"));
 }
@@ -819,7 +840,7 @@ TEST_F(GeneratorTest, EverySettingComesBackFromTheSavedProjectAndCompilesTheSame
     const QMap<QString, QString> texts = {
         {sbctl::edPromptBarcodeFormat, "<%s>"},  {sbctl::edLockDeviceFile, passwordFile},
         {sbctl::edMainTable, "ProgStatus"},      {sbctl::heLockPassword, "0x0011223344556677"},
-        {sbctl::edJoinTable, "Units"},
+        {sbctl::edJoinTable, "Units.Id"},
         {sbctl::edAutoProgProj1, "Board_1"},     {sbctl::edAutoProgProj2, "Board_1"},
         {sbctl::edAutoProgProj3, "Board_1"},     {sbctl::edAutoProgProjTargetRun, "Board_1"},
     };

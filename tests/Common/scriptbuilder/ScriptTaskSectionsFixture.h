@@ -65,7 +65,8 @@ protected:
                                .arg(device)
                                .toUtf8());
         vextest::writeFile(folder.filePath(QStringLiteral("Line.VSW")),
-                           "[Base Project]\r\nRelative Name=Base.ZENO\r\n" + project);
+                           "[Base Project]\r\nRelative Name=Base.ZENO\r\n"
+                               + generatortest::withDatabaseVersion(QString::fromUtf8(project)).toUtf8());
         builder = std::make_unique<TScriptBuilder>(host);
         builder->Open(folder.filePath(QStringLiteral("Line.VSW")));
         for (const TScriptTask &task : builder->lbOptions)
