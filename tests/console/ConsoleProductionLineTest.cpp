@@ -2,9 +2,10 @@
 // built by avr-gcc, its project compiled by Vexconsole, put into a
 // collection and uploaded into the simulated programmer, then cycles of a
 // script the script builder generated that program the stored project and
-// write a serial number from the repository into the board. After each
-// cycle the board holds avr-objcopy's image, the project's fuses and the
-// record's serial number; failed boards (taken out, a byte changed during
+// write a serial number from the repository into the board's flash and
+// EEPROM. After each cycle the board holds avr-objcopy's image, the
+// project's fuses and the record's serial number in both memories, nothing
+// else in its EEPROM; failed boards (taken out, a byte changed during
 // the run, a line that died) are FAIL and take no number; no two PASS
 // boards share one.
 #include "ConsoleProgramFixture.h"
@@ -39,6 +40,8 @@ using vextest::SimMemory;
 
 constexpr int kFlashSize = 0x8000;
 constexpr int kSerialAddress = 0x7F00;
+constexpr int kEepromSize = 0x400;
+constexpr int kEepromSerialAddress = 0x0011; // inside the part's 4-byte EEPROM pages
 constexpr quint32 kFirstSerial = 5000;
 constexpr quint8 kProgrammingFlash = 23;
 constexpr quint8 kProgrammingEeprom = 24;
@@ -141,7 +144,7 @@ protected:
     }
 
     // The builder project of the line: the stored project by name, then a
-    // serial number from INC1 into the flash and the record's Barcode1.
+    // serial number from INC1 into the flash, the EEPROM and the record's Barcode1.
     QString generateScript()
     {
         generatortest::GeneratorHost host;
@@ -156,7 +159,7 @@ protected:
         S(sbctl::chValidateDB).Checked = false;
         S(sbctl::coConnectMethod).SelectCode(0);
         sectiontest::tickEntries(builder, {sbctl::tsAutoProg, sbctl::chAutoProg1, sbctl::radProgByName1,
-                                           sbctl::radFixedProject, sbctl::tsFlashWrite});
+                                           sbctl::radFixedProject, sbctl::tsFlashWrite, sbctl::tsEEPROMWrite});
         S(sbctl::chLogDiagnostics1).Checked = false;
         S(sbctl::edAutoProgProj1).Text = QStringLiteral("BLINK");
         S(sbctl::edAutoProgDesc1).Text = QStringLiteral("Main");
@@ -167,6 +170,12 @@ protected:
                                      "DWORD", "4", "Incremental", "INC1", "ProgStatus.Barcode1", "", "Serial failed",
                                      "", ""};
         writes.Rows = {serial};
+        TDataFrame &eepromWrites = *builder.DataFrame(QStringLiteral("dfEepromWrite"));
+        eepromWrites.Enabled = true;
+        TDataRow eepromSerial = serial;
+        eepromSerial.Columns[1] = QStringLiteral("0x%1").arg(kEepromSerialAddress, 6, 16, QLatin1Char('0'));
+        eepromSerial.Columns[6].clear();
+        eepromWrites.Rows = {eepromSerial};
         TScriptGenerator generator(builder, host);
         QString warning;
         EXPECT_TRUE(generator.BuildScript(warning)) << host.LastMessage().toStdString();
@@ -205,6 +214,15 @@ protected:
         for (int i = 0; i < 4; ++i)
             flash[kSerialAddress + i] = char(serial >> (8 * (3 - i)));
         return flash;
+    }
+
+    // The EEPROM a passed board holds: erased, the serial number high byte first.
+    static QByteArray expectedEeprom(quint32 serial)
+    {
+        QByteArray eeprom(kEepromSize, char(0xFF));
+        for (int i = 0; i < 4; ++i)
+            eeprom[kEepromSerialAddress + i] = char(serial >> (8 * (3 - i)));
+        return eeprom;
     }
 
     QStringList records() const
@@ -263,6 +281,9 @@ TEST_P(ProductionLine, EachBoardHoldsTheImageTheFusesAndItsOwnSerialNumber)
         const vextest::SimTarget board = sim.target(0);
         ASSERT_EQ(board.size(SimMemory::Flash), kFlashSize);
         EXPECT_EQ(board.bytes(SimMemory::Flash, 0, kFlashSize), expectedFlash(nextSerial)) << output;
+        ASSERT_EQ(board.size(SimMemory::Second), kEepromSize);
+        EXPECT_EQ(board.bytes(SimMemory::Second, 0, kEepromSize).toHex(' '),
+                  expectedEeprom(nextSerial).toHex(' ')) << output;
         for (const QByteArray &fuse : fuseRecords)
             EXPECT_EQ(board.storedValue(fuse), fuse.mid(3, 1)) << output;
         ++nextSerial;
