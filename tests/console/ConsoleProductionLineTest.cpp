@@ -2,10 +2,10 @@
 // built by avr-gcc, its project compiled by Vexconsole, put into a
 // collection and uploaded into the simulated programmer, then cycles of a
 // script the script builder generated that program the stored project and
-// write a serial number from the repository into the board's flash and
+// write serial numbers from the repository into the board's flash and
 // EEPROM. After each cycle the board holds avr-objcopy's image, the
-// project's fuses and the record's serial number in both memories, nothing
-// else in its EEPROM; failed boards (taken out, a byte changed during
+// project's fuses and the record's serial number in flash, and its EEPROM
+// serial at an odd address inside a page and nothing else; failed boards (taken out, a byte changed during
 // the run, a line that died) are FAIL and take no number; no two PASS
 // boards share one.
 #include "ConsoleProgramFixture.h"
@@ -43,6 +43,7 @@ constexpr int kSerialAddress = 0x7F00;
 constexpr int kEepromSize = 0x400;
 constexpr int kEepromSerialAddress = 0x0011; // inside the part's 4-byte EEPROM pages
 constexpr quint32 kFirstSerial = 5000;
+constexpr quint32 kFirstEepromSerial = 9000; // a serial of its own, from INC2
 constexpr quint8 kProgrammingFlash = 23;
 constexpr quint8 kProgrammingEeprom = 24;
 const QString kRepositoryKey = QStringLiteral("Software\\Vextron\\Incremental");
@@ -95,11 +96,13 @@ protected:
         ASSERT_TRUE(settings().WriteString("General", "Timeout", "300"));
         ASSERT_TRUE(settings().WriteString("DB", "Connection", db->connectionString()));
         platform::TRegIniFile repository(kRepositoryKey);
-        ASSERT_TRUE(repository.WriteInteger("Incrementals", "Count", 1));
-        ASSERT_TRUE(repository.WriteString("INC1", "Current Value", QString::number(kFirstSerial)));
-        ASSERT_TRUE(repository.WriteString("INC1", "Increment", "1"));
-        ASSERT_TRUE(repository.WriteString("INC1", "Max", "100000"));
-        ASSERT_TRUE(repository.WriteString("INC1", "Format", "%d"));
+        ASSERT_TRUE(repository.WriteInteger("Incrementals", "Count", 2));
+        for (const auto &[slot, first] : {std::pair{"INC1", kFirstSerial}, std::pair{"INC2", kFirstEepromSerial}}) {
+            ASSERT_TRUE(repository.WriteString(slot, "Current Value", QString::number(first)));
+            ASSERT_TRUE(repository.WriteString(slot, "Increment", "1"));
+            ASSERT_TRUE(repository.WriteString(slot, "Max", "100000"));
+            ASSERT_TRUE(repository.WriteString(slot, "Format", "%d"));
+        }
     }
 
     QString file(const QString &name) const { return workDir.filePath(name); }
@@ -144,7 +147,8 @@ protected:
     }
 
     // The builder project of the line: the stored project by name, then a
-    // serial number from INC1 into the flash, the EEPROM and the record's Barcode1.
+    // serial number from INC1 into the flash and the record's Barcode1, one
+    // from INC2 into the EEPROM.
     QString generateScript()
     {
         generatortest::GeneratorHost host;
@@ -174,6 +178,7 @@ protected:
         eepromWrites.Enabled = true;
         TDataRow eepromSerial = serial;
         eepromSerial.Columns[1] = QStringLiteral("0x%1").arg(kEepromSerialAddress, 6, 16, QLatin1Char('0'));
+        eepromSerial.Columns[5] = QStringLiteral("INC2");
         eepromSerial.Columns[6].clear();
         eepromWrites.Rows = {eepromSerial};
         TScriptGenerator generator(builder, host);
@@ -283,7 +288,7 @@ TEST_P(ProductionLine, EachBoardHoldsTheImageTheFusesAndItsOwnSerialNumber)
         EXPECT_EQ(board.bytes(SimMemory::Flash, 0, kFlashSize), expectedFlash(nextSerial)) << output;
         ASSERT_EQ(board.size(SimMemory::Second), kEepromSize);
         EXPECT_EQ(board.bytes(SimMemory::Second, 0, kEepromSize).toHex(' '),
-                  expectedEeprom(nextSerial).toHex(' ')) << output;
+                  expectedEeprom(kFirstEepromSerial + (nextSerial - kFirstSerial)).toHex(' ')) << output;
         for (const QByteArray &fuse : fuseRecords)
             EXPECT_EQ(board.storedValue(fuse), fuse.mid(3, 1)) << output;
         ++nextSerial;

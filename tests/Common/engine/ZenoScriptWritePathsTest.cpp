@@ -191,6 +191,21 @@ TEST_P(WritePaths, AWriteThePartCannotHoldWhereAskedFailsNamingTheAddress)
     }
 }
 
+// Flash takes a write only over erased bytes, and nothing erases the Tx
+// power bytes before they are written again: the verify says so.
+class ProgrammedZWaveFlash : public enginetest::EngineCommandsOnSim {};
+
+TEST_F(ProgrammedZWaveFlash, AVerifyOfBytesWrittenWithoutAnEraseSaysWhy)
+{
+    sim.setTargetMemory(0, SimMemory::Flash, 0x10000, 1);
+    kelvo.MicroType = 25;
+    ASSERT_TRUE(run(QStringLiteral("NIMBFlashWrite 32690 6 HEXSTRING 0F0F0F0F0F0F"))) << message.toStdString();
+    ASSERT_TRUE(run(QStringLiteral("NIMBFlashWrite 32690 6 HEXSTRING 303030303030"))) << message.toStdString();
+    EXPECT_EQ(sim.targetBytes(0, SimMemory::Flash, 32690, 6), QByteArray(6, '\0'));
+    EXPECT_FALSE(run(QStringLiteral("VDSFlashVerify 32690 6 HEXSTRING #303030303030 #0# #NODIALOG")));
+    EXPECT_TRUE(message.contains(QLatin1String("without erasing its page first"))) << message.toStdString();
+}
+
 std::string partName(const ::testing::TestParamInfo<std::tuple<Part, bool>> &info)
 {
     return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_AlignLines" : "_AskedUnits");
