@@ -297,37 +297,50 @@ TEST_P(ProductionLine, EachBoardHoldsTheImageTheFusesAndItsOwnSerialNumber)
               QString::number(nextSerial));
 }
 
-// A script written by hand, without the builder's flash alignment: a write
-// lands at its own address in the part the stored project's device sizes,
-// and one past that part's end is refused and fails the cycle.
+// A script written by hand, without alignment lines: a write lands at its
+// own address in the part the stored project's device sizes (the console
+// learns the programmer's units from it), also a byte inside an EEPROM
+// page, and one past that part's end is refused and fails the cycle.
 TEST_P(ProductionLine, AScriptWriteLandsAtItsAddressAndOnePastThePartsEndFails)
 {
     buildFirmware();
     compileAndUpload();
     const struct {
+        QString line;
+        SimMemory memory;
         int address;
-        bool passes;
-    } writes[] = {{0x123, true}, {kFlashSize, false}};
+        QByteArray bytes; // empty: the cycle fails
+    } writes[] = {
+        {QStringLiteral("NIMBFlashWrite 0x000123 4 DWORD NoVerify 0x11223344|Mark||||"), SimMemory::Flash, 0x123,
+         QByteArray::fromHex("11223344")},
+        {QStringLiteral("NIMBFlashWrite 0x%1 4 DWORD NoVerify 0x11223344|Mark||||").arg(kFlashSize, 6, 16, QLatin1Char('0')),
+         SimMemory::Flash, kFlashSize, {}},
+        {QStringLiteral("NIMBEEPROMWRITE 0x10 2 WORD 0x1234"), SimMemory::Second, 0x10, QByteArray::fromHex("3412")},
+        {QStringLiteral("NIMBEEPROMWRITE 0xC2 1 BYTE 0xA5"), SimMemory::Second, 0xC2, QByteArray::fromHex("a5")},
+        {QStringLiteral("NIMBEEPROMWRITE 1023 1 BYTE 0x5A"), SimMemory::Second, 1023, QByteArray::fromHex("5a")},
+        {QStringLiteral("NIMBEEPROMWRITE 1024 1 BYTE 0x5A"), SimMemory::Second, 1024, {}},
+    };
     for (const auto &w : writes) {
+        SCOPED_TRACE(w.line.toStdString());
         QStringList lines{QStringLiteral(";VSFHeader|Write|1.0|29/12/2026 12:00:00|Line"),
-                          QStringLiteral("SetBaseProject #Line1.ZNC#BLINK"), QStringLiteral("PutInNIMBMode"),
-                          QStringLiteral("NIMBFlashWrite 0x%1 4 DWORD NoVerify 0x11223344|Mark||||")
-                              .arg(w.address, 6, 16, QLatin1Char('0'))};
+                          QStringLiteral("SetBaseProject #Line1.ZNC#BLINK"), QStringLiteral("PutInNIMBMode"), w.line};
         SetCRC(lines);
         EncodeDecode(lines);
         const QString script = file(QStringLiteral("write.vsf"));
         vextest::writeFile(script, ScriptText(lines).toLatin1());
+        const int size = w.memory == SimMemory::Flash ? kFlashSize : kEepromSize;
+        sim.setTargetBytes(0, w.memory, 0, QByteArray(size, char(0xFF)));
         sim.setTargetConnected(0, true);
         const RunResult result = runUntilBoardLeaves({QStringLiteral("/SCRIPT=") + script, QStringLiteral("/NODB")});
         const std::string output = result.lines.join('\n').toStdString();
-        if (!w.passes) {
+        if (w.bytes.isEmpty()) {
             EXPECT_NE(result.exitCode, 0) << output;
             continue;
         }
         ASSERT_EQ(result.exitCode, 0) << output;
-        const QByteArray flash = sim.targetBytes(0, SimMemory::Flash, 0, kFlashSize);
-        EXPECT_EQ(flash.mid(0x123, 4), QByteArray::fromHex("11223344")) << output;
-        EXPECT_EQ(flash.mid(0x127), QByteArray(kFlashSize - 0x127, char(0xFF)));
+        QByteArray expected(size, char(0xFF));
+        expected.replace(w.address, w.bytes.size(), w.bytes);
+        EXPECT_EQ(sim.targetBytes(0, w.memory, 0, size).toHex(' '), expected.toHex(' ')) << output;
     }
 }
 
