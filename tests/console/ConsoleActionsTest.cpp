@@ -125,7 +125,7 @@ TEST_F(ConsoleActions, HexAndSRecordDataNotAtZeroIsWrittenVerifiedAndReadBack)
     EXPECT_TRUE(result.has("Vexconsole>CH0\t\tPASS\tNone")) << text(result);
     EXPECT_EQ(flash(0x100, code.size()), code);
     EXPECT_EQ(flash(0, 0x100), blank(0x100));
-    EXPECT_EQ(eeprom(0x20, settings.size()), settings) << text(result);
+    EXPECT_EQ(eeprom(0, kEepromSize), blank(0x20) + settings + blank(kEepromSize - 0x60)) << text(result);
 
     const std::optional<QByteArray> image = objcopyImage(file("app.hex"), 0x100, kFlashSize);
     ASSERT_TRUE(image);

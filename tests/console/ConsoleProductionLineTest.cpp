@@ -2,9 +2,10 @@
 // built by avr-gcc, its project compiled by Vexconsole, put into a
 // collection and uploaded into the simulated programmer, then cycles of a
 // script the script builder generated that program the stored project and
-// write a serial number from the repository into the board. After each
-// cycle the board holds avr-objcopy's image, the project's fuses and the
-// record's serial number; failed boards (taken out, a byte changed during
+// write serial numbers from the repository into the board's flash and
+// EEPROM. After each cycle the board holds avr-objcopy's image, the
+// project's fuses and the record's serial number in flash, and its EEPROM
+// serial at an odd address inside a page and nothing else; failed boards (taken out, a byte changed during
 // the run, a line that died) are FAIL and take no number; no two PASS
 // boards share one.
 #include "ConsoleProgramFixture.h"
@@ -39,7 +40,10 @@ using vextest::SimMemory;
 
 constexpr int kFlashSize = 0x8000;
 constexpr int kSerialAddress = 0x7F00;
+constexpr int kEepromSize = 0x400;
+constexpr int kEepromSerialAddress = 0x0011; // inside the part's 4-byte EEPROM pages
 constexpr quint32 kFirstSerial = 5000;
+constexpr quint32 kFirstEepromSerial = 9000; // a serial of its own, from INC2
 constexpr quint8 kProgrammingFlash = 23;
 constexpr quint8 kProgrammingEeprom = 24;
 const QString kRepositoryKey = QStringLiteral("Software\\Vextron\\Incremental");
@@ -92,11 +96,13 @@ protected:
         ASSERT_TRUE(settings().WriteString("General", "Timeout", "300"));
         ASSERT_TRUE(settings().WriteString("DB", "Connection", db->connectionString()));
         platform::TRegIniFile repository(kRepositoryKey);
-        ASSERT_TRUE(repository.WriteInteger("Incrementals", "Count", 1));
-        ASSERT_TRUE(repository.WriteString("INC1", "Current Value", QString::number(kFirstSerial)));
-        ASSERT_TRUE(repository.WriteString("INC1", "Increment", "1"));
-        ASSERT_TRUE(repository.WriteString("INC1", "Max", "100000"));
-        ASSERT_TRUE(repository.WriteString("INC1", "Format", "%d"));
+        ASSERT_TRUE(repository.WriteInteger("Incrementals", "Count", 2));
+        for (const auto &[slot, first] : {std::pair{"INC1", kFirstSerial}, std::pair{"INC2", kFirstEepromSerial}}) {
+            ASSERT_TRUE(repository.WriteString(slot, "Current Value", QString::number(first)));
+            ASSERT_TRUE(repository.WriteString(slot, "Increment", "1"));
+            ASSERT_TRUE(repository.WriteString(slot, "Max", "100000"));
+            ASSERT_TRUE(repository.WriteString(slot, "Format", "%d"));
+        }
     }
 
     QString file(const QString &name) const { return workDir.filePath(name); }
@@ -141,7 +147,8 @@ protected:
     }
 
     // The builder project of the line: the stored project by name, then a
-    // serial number from INC1 into the flash and the record's Barcode1.
+    // serial number from INC1 into the flash and the record's Barcode1, one
+    // from INC2 into the EEPROM.
     QString generateScript()
     {
         generatortest::GeneratorHost host;
@@ -156,7 +163,7 @@ protected:
         S(sbctl::chValidateDB).Checked = false;
         S(sbctl::coConnectMethod).SelectCode(0);
         sectiontest::tickEntries(builder, {sbctl::tsAutoProg, sbctl::chAutoProg1, sbctl::radProgByName1,
-                                           sbctl::radFixedProject, sbctl::tsFlashWrite});
+                                           sbctl::radFixedProject, sbctl::tsFlashWrite, sbctl::tsEEPROMWrite});
         S(sbctl::chLogDiagnostics1).Checked = false;
         S(sbctl::edAutoProgProj1).Text = QStringLiteral("BLINK");
         S(sbctl::edAutoProgDesc1).Text = QStringLiteral("Main");
@@ -167,6 +174,13 @@ protected:
                                      "DWORD", "4", "Incremental", "INC1", "ProgStatus.Barcode1", "", "Serial failed",
                                      "", ""};
         writes.Rows = {serial};
+        TDataFrame &eepromWrites = *builder.DataFrame(QStringLiteral("dfEepromWrite"));
+        eepromWrites.Enabled = true;
+        TDataRow eepromSerial = serial;
+        eepromSerial.Columns[1] = QStringLiteral("0x%1").arg(kEepromSerialAddress, 6, 16, QLatin1Char('0'));
+        eepromSerial.Columns[5] = QStringLiteral("INC2");
+        eepromSerial.Columns[6].clear();
+        eepromWrites.Rows = {eepromSerial};
         TScriptGenerator generator(builder, host);
         QString warning;
         EXPECT_TRUE(generator.BuildScript(warning)) << host.LastMessage().toStdString();
@@ -205,6 +219,15 @@ protected:
         for (int i = 0; i < 4; ++i)
             flash[kSerialAddress + i] = char(serial >> (8 * (3 - i)));
         return flash;
+    }
+
+    // The EEPROM a passed board holds: erased, the serial number high byte first.
+    static QByteArray expectedEeprom(quint32 serial)
+    {
+        QByteArray eeprom(kEepromSize, char(0xFF));
+        for (int i = 0; i < 4; ++i)
+            eeprom[kEepromSerialAddress + i] = char(serial >> (8 * (3 - i)));
+        return eeprom;
     }
 
     QStringList records() const
@@ -263,6 +286,9 @@ TEST_P(ProductionLine, EachBoardHoldsTheImageTheFusesAndItsOwnSerialNumber)
         const vextest::SimTarget board = sim.target(0);
         ASSERT_EQ(board.size(SimMemory::Flash), kFlashSize);
         EXPECT_EQ(board.bytes(SimMemory::Flash, 0, kFlashSize), expectedFlash(nextSerial)) << output;
+        ASSERT_EQ(board.size(SimMemory::Second), kEepromSize);
+        EXPECT_EQ(board.bytes(SimMemory::Second, 0, kEepromSize).toHex(' '),
+                  expectedEeprom(kFirstEepromSerial + (nextSerial - kFirstSerial)).toHex(' ')) << output;
         for (const QByteArray &fuse : fuseRecords)
             EXPECT_EQ(board.storedValue(fuse), fuse.mid(3, 1)) << output;
         ++nextSerial;
@@ -271,37 +297,50 @@ TEST_P(ProductionLine, EachBoardHoldsTheImageTheFusesAndItsOwnSerialNumber)
               QString::number(nextSerial));
 }
 
-// A script written by hand, without the builder's flash alignment: a write
-// lands at its own address in the part the stored project's device sizes,
-// and one past that part's end is refused and fails the cycle.
+// A script written by hand, without alignment lines: a write lands at its
+// own address in the part the stored project's device sizes (the console
+// learns the programmer's units from it), also a byte inside an EEPROM
+// page, and one past that part's end is refused and fails the cycle.
 TEST_P(ProductionLine, AScriptWriteLandsAtItsAddressAndOnePastThePartsEndFails)
 {
     buildFirmware();
     compileAndUpload();
     const struct {
+        QString line;
+        SimMemory memory;
         int address;
-        bool passes;
-    } writes[] = {{0x123, true}, {kFlashSize, false}};
+        QByteArray bytes; // empty: the cycle fails
+    } writes[] = {
+        {QStringLiteral("NIMBFlashWrite 0x000123 4 DWORD NoVerify 0x11223344|Mark||||"), SimMemory::Flash, 0x123,
+         QByteArray::fromHex("11223344")},
+        {QStringLiteral("NIMBFlashWrite 0x%1 4 DWORD NoVerify 0x11223344|Mark||||").arg(kFlashSize, 6, 16, QLatin1Char('0')),
+         SimMemory::Flash, kFlashSize, {}},
+        {QStringLiteral("NIMBEEPROMWRITE 0x10 2 WORD 0x1234"), SimMemory::Second, 0x10, QByteArray::fromHex("3412")},
+        {QStringLiteral("NIMBEEPROMWRITE 0xC2 1 BYTE 0xA5"), SimMemory::Second, 0xC2, QByteArray::fromHex("a5")},
+        {QStringLiteral("NIMBEEPROMWRITE 1023 1 BYTE 0x5A"), SimMemory::Second, 1023, QByteArray::fromHex("5a")},
+        {QStringLiteral("NIMBEEPROMWRITE 1024 1 BYTE 0x5A"), SimMemory::Second, 1024, {}},
+    };
     for (const auto &w : writes) {
+        SCOPED_TRACE(w.line.toStdString());
         QStringList lines{QStringLiteral(";VSFHeader|Write|1.0|29/12/2026 12:00:00|Line"),
-                          QStringLiteral("SetBaseProject #Line1.ZNC#BLINK"), QStringLiteral("PutInNIMBMode"),
-                          QStringLiteral("NIMBFlashWrite 0x%1 4 DWORD NoVerify 0x11223344|Mark||||")
-                              .arg(w.address, 6, 16, QLatin1Char('0'))};
+                          QStringLiteral("SetBaseProject #Line1.ZNC#BLINK"), QStringLiteral("PutInNIMBMode"), w.line};
         SetCRC(lines);
         EncodeDecode(lines);
         const QString script = file(QStringLiteral("write.vsf"));
         vextest::writeFile(script, ScriptText(lines).toLatin1());
+        const int size = w.memory == SimMemory::Flash ? kFlashSize : kEepromSize;
+        sim.setTargetBytes(0, w.memory, 0, QByteArray(size, char(0xFF)));
         sim.setTargetConnected(0, true);
         const RunResult result = runUntilBoardLeaves({QStringLiteral("/SCRIPT=") + script, QStringLiteral("/NODB")});
         const std::string output = result.lines.join('\n').toStdString();
-        if (!w.passes) {
+        if (w.bytes.isEmpty()) {
             EXPECT_NE(result.exitCode, 0) << output;
             continue;
         }
         ASSERT_EQ(result.exitCode, 0) << output;
-        const QByteArray flash = sim.targetBytes(0, SimMemory::Flash, 0, kFlashSize);
-        EXPECT_EQ(flash.mid(0x123, 4), QByteArray::fromHex("11223344")) << output;
-        EXPECT_EQ(flash.mid(0x127), QByteArray(kFlashSize - 0x127, char(0xFF)));
+        QByteArray expected(size, char(0xFF));
+        expected.replace(w.address, w.bytes.size(), w.bytes);
+        EXPECT_EQ(sim.targetBytes(0, w.memory, 0, size).toHex(' '), expected.toHex(' ')) << output;
     }
 }
 

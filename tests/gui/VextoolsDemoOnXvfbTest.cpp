@@ -1,7 +1,8 @@
 // `make vextools-demo`'s script on a private Xvfb server: Vextools' main
 // window shows beside the simulated programmer holding the demo, and however
 // the demo ends (Vextools closing, or the script told to stop) the simulator,
-// Vextools and the private folder are gone with it.
+// Vextools and the private folder are gone with it; a simulator that ends
+// first is reported while Vextools stays.
 #include "support/TestSupport.h"
 #include "support/XvfbServer.h"
 
@@ -25,6 +26,7 @@ constexpr int kStartTimeoutMs = 120000;
 struct WayOut {
     const char *name;
     bool vextoolsCloses; // otherwise the script itself is told to stop
+    bool simulatorEndsFirst = false;
 };
 
 void PrintTo(const WayOut &way, std::ostream *out)
@@ -32,7 +34,8 @@ void PrintTo(const WayOut &way, std::ostream *out)
     *out << way.name;
 }
 
-const WayOut kWaysOut[] = {{"VextoolsCloses", true}, {"ScriptIsStopped", false}};
+const WayOut kWaysOut[] = {
+    {"VextoolsCloses", true}, {"ScriptIsStopped", false}, {"SimulatorEndsFirst", true, true}};
 
 bool processExists(qint64 pid)
 {
@@ -109,6 +112,15 @@ TEST_P(VextoolsDemoOnXvfbTest, MainWindowShowsAndTheSimulatorEndsWithTheDemo)
         EXPECT_TRUE(QString::fromLocal8Bit(entry->mid(name.size() + 1)).startsWith(work)) << entry->constData();
     }
 
+    if (GetParam().simulatorEndsFirst) {
+        ::kill(pid_t(said.simulator), SIGINT);
+        EXPECT_TRUE(vextest::waitUntil([&] {
+            demo.waitForReadyRead(50);
+            said.read(demo);
+            return said.text.contains(QLatin1String("the simulated programmer has ended"));
+        }, 30000)) << said.text.toStdString();
+        EXPECT_TRUE(processExists(said.vextools)) << "Vextools ended with the simulator";
+    }
     if (GetParam().vextoolsCloses)
         ::kill(pid_t(said.vextools), SIGTERM);
     else

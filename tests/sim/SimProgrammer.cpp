@@ -96,6 +96,7 @@ constexpr quint8 GoAutoInit = 60;
 
 constexpr char kStateNimboMode = 33;
 constexpr quint8 kStateProgrammingFlash = 23;
+constexpr quint8 kStatePowering = 5;
 
 // Rates by CHANGE_BAUD_RATE code.
 constexpr int kBaudRates[] = {38400, 57600, 76800, 115200, 230400};
@@ -268,6 +269,7 @@ struct SimProgrammer::Node {
     std::map<quint8, SimAutoProgRun> operationRuns; // by command
     std::optional<SimAutoProgRun> run;          // the run in progress
     std::optional<SimStoredProject> runProject; // what the run programs into the part, when the store holds a project
+    bool runEntered = false; // the part checked as the project's device
     bool runProgrammed = false;
     int runStep = 0;
     char runEndState = kStateWaiting; // the state the run ends in
@@ -611,8 +613,12 @@ quint8 SimProgrammer::followStoredPartOf(Node &node, const QByteArray &header, i
     // The second memory is addressed in its pages too, as the suite addresses them.
     const qsizetype eepromPage = offsetof(NEW_CONFIG_IMAGE, EepromPageSize);
     if (!node.secondSizeSet && config->second.size() > eepromPage && quint8(config->second[eepromPage]) > 0
-        && !isSimZWaveFamily(family))
-        node.target.setUnit(SimMemory::Second, TZenoScript::CheckEeepromAlign(family, quint8(config->second[eepromPage])));
+        && !isSimZWaveFamily(family)) {
+        // Target RAM is addressed in the second memory's unit.
+        const int unit = TZenoScript::CheckEeepromAlign(family, quint8(config->second[eepromPage]));
+        node.target.setUnit(SimMemory::Second, unit);
+        node.target.setUnit(SimMemory::Ram, unit);
+    }
     return family;
 }
 
@@ -1523,6 +1529,23 @@ void SimProgrammer::blankCheckFailureInto(const Node &node, QByteArray &block)
     block[6] = node.target.bytes(memory, *address, 1).at(0);
 }
 
+void SimProgrammer::addressUnitsInto(const Node &node, QByteArray &block)
+{
+    // The family and the units the address pointer counts in: the second
+    // memory's unit as the project stores it (serial EEPROMs count words),
+    // the flash's in 16-bit words.
+    constexpr int kFamilyAt = 47, kSecondUnitAt = 48, kFlashUnitAt = 49, kSerialEeprom = 27;
+    if (block.size() < kFlashUnitAt + 2)
+        return;
+    const quint8 family = node.target.family();
+    const int second = node.target.unit(SimMemory::Second);
+    const int flashWords = node.target.unit(SimMemory::Flash) / 2;
+    block[kFamilyAt] = char(family);
+    block[kSecondUnitAt] = char(family == kSerialEeprom ? second / 2 : second);
+    block[kFlashUnitAt] = char(flashWords >> 8);
+    block[kFlashUnitAt + 1] = char(flashWords);
+}
+
 QByteArray SimProgrammer::diagnosticBlock(const Node &node) const
 {
     const SimDiagnostics &d = node.diagnostics;
@@ -1532,9 +1555,11 @@ QByteArray SimProgrammer::diagnosticBlock(const Node &node) const
     block[10] = char(d.progRetry);
     block.replace(11, 2, a2dReading(node, 0));
     block.replace(13, 2, a2dReading(node, 2));
-    // In Nimbo mode the programmer has read the part's signature on entry.
+    // In Nimbo mode, or after a run that found the wrong device, the
+    // programmer has read the part's signature.
     const QByteArray signature = node.target.signatureReply();
-    const bool answered = node.status[2] == kStateNimboMode && signature.startsWith('\x06');
+    const bool read = node.status[2] == kStateNimboMode || quint8(node.status[1]) == SimStoredProject::kWrongSignature;
+    const bool answered = read && signature.startsWith('\x06');
     if (answered && signature.size() == 9) {
         block.replace(16, 7, signature.mid(2));
     } else if (answered && signature.size() == 10) { // a JTAG part: signature, then JTAG id
@@ -1546,6 +1571,7 @@ QByteArray SimProgrammer::diagnosticBlock(const Node &node) const
         block.replace(15, wide ? 8 : 7, signature.mid(wide ? 2 : 3));
     }
     blankCheckFailureInto(node, block);
+    addressUnitsInto(node, block);
     block.truncate(d.length);
     for (const auto &[at, value] : d.bytes)
         if (at < block.size())
@@ -1566,6 +1592,9 @@ std::optional<QByteArray> SimProgrammer::startAutoProg(Node &node, const QByteAr
     else
         return QByteArray(1, char(kNack));
     node.runProject = SimStoredProject::fromStore(node.flashPages, page - 1);
+    if (node.runProject)
+        node.run->states = node.runProject->shownStates(node.run->states);
+    node.runEntered = false;
     node.runProgrammed = false;
     node.runStep = 0;
     node.runAwaitsTarget = projectSensesTarget(node, page);
@@ -1631,6 +1660,9 @@ void SimProgrammer::advanceAutoProg(Node &node)
         return;
     }
     if (node.runStep < node.run->states.size()) {
+        // The part answers as the project's device before anything is done to it.
+        if (node.run->states[node.runStep] != kStatePowering && !enterProject(node))
+            return;
         node.status[2] = char(node.run->states[node.runStep++]);
         // The part is programmed once the run reaches flash programming, and
         // read back at its end: a byte changed in between fails the verify.
@@ -1653,6 +1685,18 @@ void SimProgrammer::finishRunAlone(Node &node)
 {
     while (node.run && !(node.runAwaitsTarget && !node.targetConnected))
         advanceAutoProg(node);
+}
+
+bool SimProgrammer::enterProject(Node &node)
+{
+    if (!node.runProject || node.runEntered)
+        return true;
+    node.runEntered = true;
+    if (const quint8 error = node.runProject->enter(node.target)) {
+        endRun(node, error);
+        return false;
+    }
+    return true;
 }
 
 bool SimProgrammer::programProject(Node &node)

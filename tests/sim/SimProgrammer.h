@@ -99,7 +99,11 @@
 //   After a failed blank check bytes 0 to 6 name the first byte not erased:
 //   its page (or, flash in bytes or words, the byte or word) at 0, the byte
 //   in the page at 4 (a second memory without pages: the byte at 2), each
-//   high first, and the value read at 6.
+//   high first, and the value read at 6. Bytes 47 to 50 carry the family
+//   and the units the address pointer counts in: the second memory's (half
+//   of it on a serial EEPROM, family 27), then the flash's in 16-bit words,
+//   high first. A stored project gives its units (flash page, EEPROM page;
+//   RAM counts in the EEPROM's); a part without one counts bytes.
 // - TIME_ELAPSED (26): the run's times, 14 bytes (total and flash time, a
 //   flash wait byte, EEPROM time, an EEPROM wait byte), all 0 on this model.
 // - COMMS_PASSTHROUGH_INIT (22) with a two-byte setting, _WRITE (23), _READ
@@ -543,6 +547,7 @@ private:
     void finishRunAlone(Node &node);
     static void endRun(Node &node, quint8 error);
     // Programs the run's project into the part once; false when that ended the run.
+    static bool enterProject(Node &node);
     static bool programProject(Node &node);
     static int storePagesOf(const Node &node);
     static bool storeHoldsProjectAt(const Node &node, int page);
@@ -556,6 +561,7 @@ private:
     // The stored project's family (0 when its configuration is not there yet).
     static quint8 followStoredPartOf(Node &node, const QByteArray &header, int configPage);
     static void blankCheckFailureInto(const Node &node, QByteArray &block);
+    static void addressUnitsInto(const Node &node, QByteArray &block);
     // REBOOT_ME with a firmware update first in the store: true when the node re-flashes.
     static bool reflashFromStore(Node &node);
     void startOperation(Node &node, quint8 command);

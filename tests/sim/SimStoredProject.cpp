@@ -227,6 +227,20 @@ quint8 SimStoredProject::verifyIn(const SimTarget &target) const
     return verify(target, eepromSpans(), kEepromVerifyFailed);
 }
 
+QList<quint8> SimStoredProject::shownStates(const QList<quint8> &states) const
+{
+    constexpr quint8 kStateErase = 13;
+    QList<quint8> shown;
+    for (quint8 state : states) {
+        if (state == kStateErase && !(flags(0) & Flag0::EraseDevice))
+            continue;
+        if (state == kStateEeprom && m_eeprom.isEmpty())
+            continue;
+        shown << state;
+    }
+    return shown;
+}
+
 quint8 SimStoredProject::removalError(quint8 state)
 {
     switch (state) {

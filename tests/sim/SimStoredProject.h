@@ -60,6 +60,13 @@ public:
     // verify error of the first memory that differs.
     quint8 verifyIn(const SimTarget &target) const;
 
+    // Powers the part with the project's configuration and checks that it
+    // answers as the project's device: 0, 40 or 41.
+    quint8 enter(SimTarget &target) const;
+    // The states of a run as the programmer shows them for this project:
+    // erasing only when it erases, EEPROM only when it has EEPROM data.
+    QList<quint8> shownStates(const QList<quint8> &states) const;
+
     // The error a run fails with when the part leaves the socket while the
     // programmer shows that state.
     static quint8 removalError(quint8 state);
@@ -82,7 +89,6 @@ private:
         QByteArray bytes;
     };
 
-    quint8 enter(SimTarget &target) const;
     quint8 writeRecords(SimTarget &target, const QList<QByteArray> &records, quint8 command, quint8 error) const;
     QList<Span> flashSpans(const SimTarget &target) const;
     QList<Span> eepromSpans() const;

@@ -356,6 +356,52 @@ TEST_F(StoredProjectRun, APartChangedOrTakenOutDuringTheRunFailsIt)
     }
 }
 
+// The states a run shows follow what the programmer does with the project:
+// no erase state for a project that does not erase, no EEPROM state for one
+// without EEPROM data, and nothing after power-up for a part that is not the
+// project's device, whose signature the diagnostics then carry.
+TEST_F(StoredProjectRun, TheStatesShownFollowWhatTheRunDoes)
+{
+    ProjectSpec noEeprom = projectSpec();
+    noEeprom.configPatches << BytePatch{118, be16(0) + be16(0)};
+    const struct {
+        const char *what;
+        ProjectSpec spec;
+        quint64 part;
+        QList<quint8> shown;
+        int error;
+    } cases[] = {
+        {"the whole project", projectSpec(), 0x1E950F, {5, 13, 23, 24}, 0},
+        {"a project that does not erase", projectSpec(0), 0x1E950F, {5, 23, 24}, 0},
+        {"a project without EEPROM data", noEeprom, 0x1E950F, {5, 13, 23}, 0},
+        {"another device in the socket", projectSpec(), 0x1E9514, {5}, SimStoredProject::kWrongSignature},
+    };
+    for (const auto &c : cases) {
+        QByteArray image;
+        storePages(c.spec, page, image);
+        sim.setFlashImage(0, image);
+        sim.setTargetPart(0, c.part);
+        QList<quint8> shown;
+        EXPECT_EQ(run([&](quint8 state) {
+                      if (shown.isEmpty() || shown.last() != state)
+                          shown << state;
+                  }),
+                  c.error)
+            << c.what;
+        EXPECT_EQ(shown, c.shown) << c.what;
+        if (c.error == SimStoredProject::kWrongSignature) {
+            quint8 error = 0;
+            std::vector<quint8> diagnostics(256, 0);
+            ASSERT_TRUE(link.WaitForData(READ_DIAGNOSTICS, '0', {}, diagnostics, -1, error)) << c.what;
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(diagnostics.data()) + 16, 7).toHex(),
+                      "000000001e9514")
+                << c.what << ": the signature the part answered";
+        }
+        quint8 error = 0;
+        ASSERT_TRUE(link.WaitForAck(RESET_ZENO, '0', {}, error)) << c.what;
+    }
+}
+
 // The run is the programmer's own: a line that falls silent leaves it going
 // to its end, whose result the host reads once the line answers again.
 TEST_F(StoredProjectRun, ARunGoesOnToItsEndWhenTheLineFallsSilent)

@@ -356,7 +356,8 @@ TEST(Vexsim, AProjectThatSensesItsTargetWaitsForTheBoardBeforeItProgramsIt)
         QList<int> states;
         for (int poll = 0; poll < 4; ++poll)
             states << status().second;
-        EXPECT_EQ(states, (QList<int>{5, 13, 23, 1})) << "the run goes on once the board is seated";
+        // The project does not erase, so the run shows no erase state.
+        EXPECT_EQ(states, (QList<int>{5, 23, 1, 1})) << "the run goes on once the board is seated";
     }
     qputenv("VEXTRON_CONFIG_DIR", ownConfig);
     ::kill(pid_t(vexsim.processId()), SIGTERM);

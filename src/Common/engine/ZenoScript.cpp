@@ -321,6 +321,7 @@ void TZenoScript::resetCycleFields(int channel, bool resetTestSection)
     kelvo.SetShowDisplayNotes(false);
     kelvo.SetDisplayNotes(QString());
     kelvo.FlashStartAddress = 0;
+    kelvo.FlashAlignKnown = kelvo.EepromAlignKnown = false;
     kelvo.SignatureMask = 0;
     TMUXChannelList &rows = TMUXChannelList::Of(kelvo);
     rows.SetCurrentMUXChannel(-1);

@@ -627,6 +627,11 @@ public:
     void UpdateProjectDescriptions(int channel);
 
     bool GetDiagnosticsInfo(int channel);
+    // The address units of a diagnostics reply of length bytes (bytes 47-50),
+    // taken into the channel when the reply carries them.
+    static void TakeAddressUnits(TKelvo &kelvo, std::span<const quint8> reply, int length);
+    // Asks the channel's programmer for the units its address pointer counts in.
+    void LearnAddressUnits(int channel);
     // The channel's failure message finished: the diagnostics of a system
     // error fill its placeholders, else they are taken out; true when the
     // diagnostics were read.
@@ -695,6 +700,10 @@ public:
     static int GetFastCommand(int command, int blockIndex, int blockCount);
     // Points the channel's programmer at byteAddress in units of addressUnit.
     bool NIMBSetAddress(int channel, int byteAddress, int addressUnit);
+    // The unit in which the programmer's address pointer counts for flash or
+    // for the other memories: 1 on Z-Wave parts, else the channel's, asked
+    // of the programmer first when no project, reply or line set it.
+    int AddressUnit(int channel, bool flash);
     static int CheckEeepromAlign(quint8 microType, int value);
     QString GetEeepromDescription(int channel) const;
     // The existing file a data-file name of a script line stands for: under

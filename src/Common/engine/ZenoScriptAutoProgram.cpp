@@ -353,6 +353,7 @@ void TZenoScript::applyConfigImage(int channel, const NEW_CONFIG_IMAGE &image)
                               | qFromBigEndian(image.ExtraConfig.areaStart);
     kelvo.FlashStartAddress = int(startPage * 256u);
     kelvo.DeviceEepromAlign = std::max(CheckEeepromAlign(image.MicroType, image.EepromPageSize), 1);
+    kelvo.FlashAlignKnown = kelvo.EepromAlignKnown = true;
     kelvo.MicroType = image.MicroType;
     const quint16 flags = qFromBigEndian(image.ExtraUint2);
     const bool jtag = IsAJTAGDevice(image.MicroType);

@@ -73,6 +73,8 @@ bool TZenoScript::configCommand(int channel, TScriptCommand code, char address, 
     }
     if (const int page = pageNumber(pageText); page != 0) {
         TriggerScriptUsingChangeEvent(this, channel, QStringLiteral("Project at address ") + pageText);
+        // The programmer's stored project sets its units; only it can tell them.
+        kelvo.FlashAlignKnown = kelvo.EepromAlignKnown = false;
         return loadConfigPage(address, page, message);
     }
 

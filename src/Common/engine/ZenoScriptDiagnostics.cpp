@@ -200,6 +200,35 @@ QString TZenoScript::LinkFailureCause(int channel) const
     return QStringLiteral("The programmer's reply to %1 was not understood: %2").arg(request, FComs->GetCommsError(error));
 }
 
+void TZenoScript::TakeAddressUnits(TKelvo &kelvo, std::span<const quint8> reply, int length)
+{
+    if (length < kDeviceReplyLength || reply.size() < size_t(kDeviceReplyLength))
+        return;
+    if (reply[47] != 0)
+        kelvo.MicroType = reply[47];
+    kelvo.DeviceEepromAlign = CheckEeepromAlign(kelvo.MicroType, reply[48]);
+    kelvo.EepromAlignKnown = true;
+    const int flashAlign = 2 * int(bigEndian(reply, 49, 2));
+    if (flashAlign > 0) {
+        kelvo.DeviceFlashAlign = flashAlign;
+        kelvo.FlashAlignKnown = true;
+    }
+}
+
+void TZenoScript::LearnAddressUnits(int channel)
+{
+    TKelvo &kelvo = panel(channel);
+    std::array<quint8, kReplyBufferSize> reply{};
+    if (!sendForData(channel, READ_DIAGNOSTICS, {}, reply, -1))
+        return;
+    const int length = std::min(FComs->BytesReturned(), kReplyBufferSize);
+    TakeAddressUnits(kelvo, reply, length);
+    // A reply without the unit bytes comes from a programmer that has none to
+    // give: the channel's units stand, and it is not asked again this cycle.
+    if (length < kDeviceReplyLength)
+        kelvo.FlashAlignKnown = kelvo.EepromAlignKnown = true;
+}
+
 bool TZenoScript::GetDiagnosticsInfo(int channel)
 {
     TKelvo *kelvo = ChannelPanels(channel);
@@ -228,14 +257,7 @@ bool TZenoScript::GetDiagnosticsInfo(int channel)
     }
     std::copy(reply.begin(), reply.end(), ChannelReadBuffer(channel).begin());
 
-    if (length >= kDeviceReplyLength) {
-        if (reply[47] != 0)
-            kelvo->MicroType = reply[47];
-        kelvo->DeviceEepromAlign = CheckEeepromAlign(kelvo->MicroType, reply[48]);
-        const int flashAlign = 2 * int(bigEndian(reply, 49, 2));
-        if (flashAlign > 0)
-            kelvo->DeviceFlashAlign = flashAlign;
-    }
+    TakeAddressUnits(*kelvo, reply, length);
     const int flashAlign = kelvo->DeviceFlashAlign;
     const int eepromAlign = kelvo->DeviceEepromAlign;
     kelvo->DiagnosticBytes = QString::number(length) + QStringLiteral(" diagnostic bytes returned\n")

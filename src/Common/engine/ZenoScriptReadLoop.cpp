@@ -44,9 +44,7 @@ TZenoScript::ReadOutcome TZenoScript::readTarget(int command, int channel, const
                                                  QString &message)
 {
     TKelvo &kelvo = panel(channel);
-    const int unit = IsASigmaDevice(kelvo.MicroType)
-                         ? 1
-                         : std::max(1, command == NIMB_FLASH_READ ? kelvo.DeviceFlashAlign : kelvo.DeviceEepromAlign);
+    const int unit = AddressUnit(channel, command == NIMB_FLASH_READ);
     const int blockSize = SetBlockSize(command, unit, kelvo.MicroType);
     range.blockSize = blockSize;
     range.alignedStart = start;

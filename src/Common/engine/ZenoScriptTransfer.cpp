@@ -111,6 +111,18 @@ bool TZenoScript::NIMBSetAddress(int channel, int byteAddress, int addressUnit)
     return sendAck(channel, NIMB_SET_ADDRESS, data);
 }
 
+int TZenoScript::AddressUnit(int channel, bool flash)
+{
+    TKelvo &kelvo = panel(channel);
+    if (IsASigmaDevice(kelvo.MicroType))
+        return 1;
+    if (!(flash ? kelvo.FlashAlignKnown : kelvo.EepromAlignKnown))
+        LearnAddressUnits(channel);
+    if (IsASigmaDevice(kelvo.MicroType))
+        return 1;
+    return std::max(1, flash ? kelvo.DeviceFlashAlign : kelvo.DeviceEepromAlign);
+}
+
 int TZenoScript::CheckEeepromAlign(quint8 microType, int value)
 {
     // Serial SPI EEPROMs report their unit in words.

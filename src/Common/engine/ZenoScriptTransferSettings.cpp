@@ -11,9 +11,11 @@ bool TZenoScript::transferSettingCommand(int channel, TScriptCommand code, const
     switch (code) {
     case scSETFLASHALIGN:
         kelvo.DeviceFlashAlign = platform::textToInt(value).value_or(1);
+        kelvo.FlashAlignKnown = true;
         break;
     case scSETEEPROMALIGN:
         kelvo.DeviceEepromAlign = platform::textToInt(value).value_or(1);
+        kelvo.EepromAlignKnown = true;
         break;
     case scSWAPFLASHBYTES:
         kelvo.SwapFlashBytes = value != QLatin1String("NO");

@@ -42,6 +42,16 @@ QString address6(qint64 address)
     return gIntToHex(QStringLiteral("0x"), 6, address);
 }
 
+// Flash bits only clear: a byte that lacks bits the buffer has, and has no
+// bit the buffer lacks, was written over data without an erase.
+QString unerasedFlashNote(quint8 target, quint8 expected)
+{
+    if ((target & expected) != target)
+        return {};
+    return QStringLiteral("\nThe target lacks bits that the data sets: flash was written over programmed bytes "
+                          "without erasing its page first.");
+}
+
 } // namespace
 
 bool TZenoScript::VerifyData(int command, int channel, const QString &line, QString &message, bool &stay)
@@ -52,9 +62,7 @@ bool TZenoScript::VerifyData(int command, int channel, const QString &line, QStr
     const QString memoryName = flash ? QStringLiteral("Flash") : GetEeepromDescription(channel);
     const QString verifyName = flash ? QStringLiteral("FLASH Verify") : memoryName + QStringLiteral(" Verify");
     const quint8 readCommand = flash ? NIMB_FLASH_READ : NIMB_EEPROM_READ;
-    const int unit = IsASigmaDevice(kelvo.MicroType)
-                         ? 1
-                         : std::max(1, flash ? kelvo.DeviceFlashAlign : kelvo.DeviceEepromAlign);
+    const int unit = AddressUnit(channel, flash);
     const int blockSize = SetBlockSize(readCommand, unit, kelvo.MicroType);
 
     const QString blank = QStringLiteral(" ");
@@ -347,7 +355,8 @@ bool TZenoScript::verifyPages(int channel, const VerifyRange &range, const TData
                                    + QStringLiteral("\nEnd Address:\t\t0x") + hex(end - 1, 4)
                                    + QStringLiteral("\n\nVerify Error at byte:\t0x") + hex(address, 4)
                                    + QStringLiteral("\nBuffer = 0x") + hex(reference[size_t(index)], 2)
-                                   + QStringLiteral(" and Target = 0x") + hex(readBack[size_t(i)], 2);
+                                   + QStringLiteral(" and Target = 0x") + hex(readBack[size_t(i)], 2)
+                                   + (flash ? unerasedFlashNote(target, expected) : QString());
             if (ConsoleRun) {
                 WriteLine(verifyName + QStringLiteral(" FAIL\n") + report, channel, false, true);
                 message = verifyName + QStringLiteral(" Failure");

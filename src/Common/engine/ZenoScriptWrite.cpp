@@ -221,10 +221,7 @@ bool TZenoScript::WriteData(int command, int channel, const QString &line, QStri
     const WriteLineParts parts = WriteLineParts::Parse(line);
     const bool flash = command == NIMB_FLASH_WRITE || command == NIMB_POLLED_FLASH_WRITE;
     const QString memoryName = flash ? QStringLiteral("Flash") : GetEeepromDescription(channel);
-    TKelvo &kelvo = panel(channel);
-    const int unit = IsASigmaDevice(kelvo.MicroType) || command == scWRITEDATATOFILE
-                         ? 1
-                         : std::max(1, flash ? kelvo.DeviceFlashAlign : kelvo.DeviceEepromAlign);
+    const int unit = command == scWRITEDATATOFILE ? 1 : AddressUnit(channel, flash);
     // Room past the data for alignment at both ends, whole half-pages and swapping.
     const int margin = 3 * unit + 1024;
 

@@ -90,6 +90,14 @@ TZenoScript::NestedLine TZenoScript::alignTargetWrite(int channel, const WriteLi
         transfer.alignedStart = AlignStartAddress(data.start, unit);
         transfer.alignedLength = AlignEndAddress(data.start + data.length - 1, unit) - transfer.alignedStart;
     }
+    if (transfer.alignedStart % std::max(unit, 1) != 0) {
+        // The pointer counts whole units: anywhere else the data would land
+        // at the unit's start.
+        message = QStringLiteral("%1 cannot be written at %2: the programmer addresses it in units of %3 bytes.")
+                      .arg(transfer.memoryName, address6(transfer.alignedStart))
+                      .arg(unit);
+        return NestedLine::Failed;
+    }
     const std::span<quint8> buffer = ChannelWriteBuffer(channel);
     const int head = data.start - transfer.alignedStart;
     const int end = data.start + data.length;
@@ -321,9 +329,15 @@ TZenoScript::WriteStep TZenoScript::writeChunks(int channel, WriteTransfer &tran
                 ++first;
                 --count;
             }
+            // The pointer can only stand at a unit's start.
+            const int intoUnit = (address + first) % transfer.unit;
+            if (count > 0 && intoUnit > 0) {
+                first -= intoUnit;
+                count += intoUnit;
+            }
         }
         if (count > 0 && address + first != transfer.pointer) {
-            if (!NIMBSetAddress(channel, address + first, 1)) {
+            if (!NIMBSetAddress(channel, address + first, transfer.unit)) {
                 message = QStringLiteral("Failed to Set Address Pointer!");
                 return WriteStep::Failed;
             }

@@ -232,6 +232,10 @@ public:
     int DeviceId = 0;
     int DeviceFlashAlign = 1;
     int DeviceEepromAlign = 1;
+    // Whether the unit above came from a project, the programmer or a script
+    // line this cycle; a transfer asks the programmer for one that did not.
+    bool FlashAlignKnown = false;
+    bool EepromAlignKnown = false;
     bool ReadSignature = false;
     bool ReadJTAGID = false;
     int SubSetAlgorithm = -1;

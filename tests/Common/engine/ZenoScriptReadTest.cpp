@@ -41,6 +41,7 @@ protected:
         sim.setTargetMemory(0, SimMemory::Flash, kFlashSize, unit);
         sim.setTargetBytes(0, SimMemory::Flash, 0, image);
         kelvo.DeviceFlashAlign = unit;
+        kelvo.FlashAlignKnown = kelvo.EepromAlignKnown = true;
     }
 
     QString path(const QString &name) const { return QDir(engine.ScriptPath).filePath(name); }
@@ -266,6 +267,7 @@ TEST_F(ReadTest, MaskAndSwappedBytes)
 TEST_F(ReadTest, RamReadsUseTheSecondMemorysUnitAndName)
 {
     kelvo.DeviceEepromAlign = 2;
+    kelvo.EepromAlignKnown = true;
     sim.setTargetMemory(0, SimMemory::Ram, 1024, 2);
     sim.setTargetBytes(0, SimMemory::Ram, 0x100, QByteArray::fromHex("A5"));
     ASSERT_TRUE(run(QStringLiteral("READTARGETRAM 0x100 1 BYTE")));

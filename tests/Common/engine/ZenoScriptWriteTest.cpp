@@ -48,6 +48,7 @@ protected:
     {
         sim.setTargetMemory(0, SimMemory::Flash, kFlashSize, unit);
         kelvo.DeviceFlashAlign = unit;
+        kelvo.FlashAlignKnown = kelvo.EepromAlignKnown = true;
     }
     QString path(const QString &name) const { return QDir(engine.ScriptPath).filePath(name); }
     int frames(quint8 command) const { return sim.framesReceived(0, command); }
