@@ -213,7 +213,7 @@ void TfBaseMDI::LimitDisplayWidths()
         const int typed = field.size > 0 ? field.size : unsizedDisplayWidth(field.fieldType);
         // Digits are what a character's room is counted in; letters such as
         // upper-case hex are wider, so the first rows' texts are measured too.
-        int wanted = std::max(typed * charWidth, metrics.horizontalAdvance(field.name));
+        int wanted = std::max<int>(typed, field.name.size()) * charWidth;
         for (int row = 0; row < rows; ++row)
             wanted = std::max(wanted, metrics.horizontalAdvance(DataSet->index(row, i).data().toString()));
         grid->setColumnWidth(i, std::min(wanted, kMaxDisplayWidth * charWidth) + kPadding);
