@@ -96,14 +96,22 @@ bool odbcLogin(const QString &s, PostgresLogin &login, QString &error)
     return true;
 }
 
-} // namespace
-
-namespace {
-
 // The savepoint of a transaction level inside the outermost one.
 QString savepointOf(int level)
 {
     return QStringLiteral("vx_level_%1").arg(level);
+}
+
+// Undoes the work of a transaction level: back to its savepoint, or the
+// whole transaction for level 1.
+void rollBackLevel(QSqlDatabase database, TDatabaseEngine engine, int level)
+{
+    if (level > 1)
+        QSqlQuery(database).exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointOf(level));
+    else if (engine == TDatabaseEngine::SQLite)
+        QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
+    else
+        database.rollback();
 }
 
 } // namespace
@@ -343,13 +351,7 @@ QSqlQuery TADOConnection::Execute(const QString &statement, const QVariantList &
 
 void TADOConnection::abandonInnermostLevel()
 {
-    QSqlDatabase database = QSqlDatabase::database(m_name, false);
-    if (m_transactionDepth > 1)
-        QSqlQuery(database).exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointOf(m_transactionDepth));
-    else if (m_engine == TDatabaseEngine::SQLite)
-        QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
-    else
-        database.rollback();
+    rollBackLevel(QSqlDatabase::database(m_name, false), m_engine, m_transactionDepth);
     m_abandonedDepth = m_transactionDepth;
 }
 
@@ -392,18 +394,12 @@ TDBTransaction::~TDBTransaction()
     m_connection.m_transactionDepth = m_level - 1;
     if (!m_open || !m_connection.Connected())
         return;
-    QSqlQuery statement(QSqlDatabase::database(m_connection.m_name, false));
-    if (m_level > 1) {
-        if (!rolledBack)
-            statement.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointOf(m_level));
-        statement.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepointOf(m_level));
-    } else if (rolledBack) {
-        return;
-    } else if (m_connection.m_engine == TDatabaseEngine::SQLite) {
-        statement.exec(QStringLiteral("ROLLBACK"));
-    } else {
-        QSqlDatabase::database(m_connection.m_name, false).rollback();
-    }
+    if (!rolledBack)
+        rollBackLevel(QSqlDatabase::database(m_connection.m_name, false), m_connection.m_engine, m_level);
+    // A savepoint rolled back to is still there.
+    if (m_level > 1)
+        QSqlQuery(QSqlDatabase::database(m_connection.m_name, false))
+            .exec(QStringLiteral("RELEASE SAVEPOINT ") + savepointOf(m_level));
 }
 
 void TDBTransaction::Commit()
