@@ -151,6 +151,33 @@ TEST_P(ConsoleRunOnEngines, DemoRunRecordsItsCycleAndTheProgrammersProjects)
     EXPECT_EQ(rows[1], "FAIL\t34");
 }
 
+// A station login that may not append ProgInfo rows: the write refused
+// inside the cycle leaves the cycle's other writes working, so the record
+// and its failure reach the database, and no driver warning reaches the
+// console.
+TEST_P(ConsoleRunOnEngines, ARefusedSideTableWriteKeepsTheCyclesRecordAndFailure)
+{
+    if (GetParam() != vextest::DatabaseEngine::PostgreSQL)
+        GTEST_SKIP() << "rights of a server login";
+    vextest::ServerLogin station(*db, QStringLiteral("vx_line"));
+    station.Revoke(QStringLiteral("INSERT ON ProgInfo"));
+    ASSERT_TRUE(settings().WriteString("DB", "Connection", station.connectionString()));
+
+    storeDemo({0});
+    startSim();
+    const RunResult result = run({demo.project, "/CREATEDATABASERECORD", "/AUTOPROGRAM=Nope"});
+    EXPECT_NE(result.exitCode, 0) << text(result);
+    const QString shown = result.lines.join(u'\n') + result.errors;
+    EXPECT_FALSE(shown.contains("Unable to free statement")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("current transaction is aborted")) << shown.toStdString();
+    const QStringList rows = tableRows(db->connectionString(),
+                                       "SELECT Status, System_Error, Error_Message <> '' FROM ProgStatus");
+    ASSERT_EQ(rows.size(), 1) << text(result);
+    EXPECT_TRUE(rows[0].startsWith("FAIL\t")) << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].endsWith("\ttrue")) << rows[0].toStdString();
+    EXPECT_TRUE(tableRows(db->connectionString(), "SELECT Id FROM ProgInfo").isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ConsoleRunOnEngines,
                          ::testing::Values(vextest::DatabaseEngine::SQLite, vextest::DatabaseEngine::PostgreSQL),
                          vextest::engineName);

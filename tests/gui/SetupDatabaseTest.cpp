@@ -120,56 +120,60 @@ TEST_P(SetupDatabaseTest, TestFailsWhenTheDatabaseCannotBeReadAndWritten)
     ASSERT_TRUE(QDir().mkdir(database.file() + "-wal"));
     QTest::mouseClick(page().btnTestConnection, Qt::LeftButton);
     const QString report = lastMessage();
-    EXPECT_FALSE(report.contains("PASS")) << report.toStdString();
-    EXPECT_TRUE(report.startsWith("Unable to open database connection.\n\n")) << report.toStdString();
+    EXPECT_TRUE(report.startsWith("Operation: Test connection to database\nResult:\t\tFAIL\n\n"
+                                  "The connection to the specified database has been opened, but"))
+        << report.toStdString();
     EXPECT_TRUE(report.contains("unable to open database file")) << report.toStdString();
     EXPECT_EQ(notifier.messages().last().type, mtError);
 }
 
-// A login that may only read passes no test: each right a cycle needs is
-// granted in turn, and the report names the one still missing, until the
-// cycle's work passes and leaves no record behind.
+// A login with every right a cycle uses but one passes no test: the report
+// says the connection opened, names the right and the table, and says that
+// the table exists; the full login passes and the test leaves no row behind.
 TEST_P(SetupDatabaseTest, TestNamesTheRightACycleLacks)
 {
     if (GetParam() != DatabaseEngine::PostgreSQL)
         GTEST_SKIP() << "rights of a server login";
-    const QString role = QStringLiteral("vx_reader_%1").arg(QCoreApplication::applicationPid());
-    connection.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
-    connection.Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'pw'").arg(role));
-    connection.Execute(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(role));
-    const QString reader = RemovePasswordItems(database.connectionString())
-                               .replace(QRegularExpression(QStringLiteral("User ID=[^;]*;")), QString())
-                           + QStringLiteral("User ID=%1;Password=pw;").arg(role);
+    vextest::ServerLogin station(database, QStringLiteral("vx_station"));
     const struct {
-        const char *grant;
-        const char *missing; // the right and table, then the server's reason
-    } steps[] = {
-        {"", "INSERT on table ProgStatus: "},
-        {"GRANT INSERT ON ProgStatus TO %1", "UPDATE on table ProgStatus: "},
-        {"GRANT UPDATE ON ProgStatus TO %1", nullptr},
+        const char *revoke;
+        const char *missing;
+    } cases[] = {
+        {"INSERT ON ProgInfo", "INSERT on table ProgInfo"},
+        {"UPDATE ON ProgInfo", "UPDATE on table ProgInfo"},
+        {"INSERT ON VXTestResults", "INSERT on table VXTestResults"},
+        {"UPDATE ON Repository", "UPDATE on table Repository"},
+        {"SELECT ON ProgStatus", "SELECT on table ProgStatus"},
+        {"UPDATE ON ProgStatus", "UPDATE on table ProgStatus"},
+        {"ALL ON ProgStatus", "SELECT on table ProgStatus"},
+        {"SELECT ON Version", "SELECT on table Version"},
+        {nullptr, nullptr},
     };
-    for (const auto &step : steps) {
-        SCOPED_TRACE(step.grant);
-        if (*step.grant != 0)
-            connection.Execute(QString::fromLatin1(step.grant).arg(role));
-        dm.ado.SetConnectionString(reader);
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.revoke == nullptr ? "every right" : test.revoke);
+        station.GrantAll();
+        if (test.revoke != nullptr)
+            station.Revoke(QLatin1String(test.revoke));
+        dm.ado.SetConnectionString(station.connectionString());
         QTest::mouseClick(page().btnTestConnection, Qt::LeftButton);
         const QString report = lastMessage();
-        if (step.missing == nullptr) {
+        if (test.missing == nullptr) {
             EXPECT_TRUE(report.contains(QStringLiteral("Result:\t\tPASS"))) << report.toStdString();
-        } else {
-            EXPECT_TRUE(report.startsWith(QStringLiteral("Unable to open database connection.\n\n") + step.missing))
-                << report.toStdString();
-            EXPECT_TRUE(report.contains(QStringLiteral("permission denied for table progstatus"))) << report.toStdString();
-            EXPECT_EQ(notifier.messages().last().type, mtError);
+            continue;
         }
+        EXPECT_EQ(report, QStringLiteral("Operation: Test connection to database\nResult:\t\tFAIL\n\n"
+                                         "The connection to the specified database has been opened, but a programming "
+                                         "cycle cannot write its records:\n\n%1 is not granted to this login; "
+                                         "the table exists.")
+                              .arg(QLatin1String(test.missing)));
+        EXPECT_EQ(notifier.messages().last().type, mtError);
     }
-    QSqlQuery rows = connection.Execute(QStringLiteral("SELECT COUNT(*) FROM ProgStatus"));
-    ASSERT_TRUE(rows.next());
-    EXPECT_EQ(rows.value(0).toInt(), 0);
+    for (const char *table : {"ProgStatus", "ProgInfo", "VXTestResults"}) {
+        QSqlQuery rows = connection.Execute(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+        ASSERT_TRUE(rows.next());
+        EXPECT_EQ(rows.value(0).toInt(), 0) << table;
+    }
     dm.ado.Close();
-    connection.Execute(QStringLiteral("DROP OWNED BY %1").arg(role));
-    connection.Execute(QStringLiteral("DROP ROLE %1").arg(role));
 }
 
 TEST_P(SetupDatabaseTest, ACancelledSetupKeepsTheString)

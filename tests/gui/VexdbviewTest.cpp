@@ -3,6 +3,7 @@
 #include "Common/database/AdoConEd.h"
 #include "Common/database/ConnectionItems.h"
 #include "dbexplorer/core/Login.h"
+#include "dbexplorer/core/QueryDataSet.h"
 #include "components/widgets/StatusPanels.h"
 #include "dbexplorer/core/TableModel.h"
 #include "dbexplorer/core/VexdbviewDataModule.h"
@@ -51,7 +52,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeDatabase>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -565,6 +568,48 @@ TEST_F(VexdbviewTest, WhatTheBoxesHoldReachesTheServerAndIsKeptAsTyped)
     }
 }
 
+// ODBC braces hold ";" and quotes: the login dialog shows such values whole,
+// the server gets them as given, and the stored string keeps them as written.
+TEST_F(VexdbviewTest, BracedValuesReachTheServerWholeAndAreKeptAsGiven)
+{
+    const QString server = vextest::testServerConnectionString();
+    const QString log = qEnvironmentVariable("VEXTRON_TEST_PG_LOG");
+    if (server.isEmpty() || log.isEmpty())
+        GTEST_SKIP() << "VEXTRON_TEST_PG_LOG is not set: run under scripts/with-test-postgres";
+    TADOConnection admin;
+    admin.SetConnectionString(server);
+    const QString role = QStringLiteral("vx_braced_%1").arg(QCoreApplication::applicationPid());
+    const QString catalog = role + QStringLiteral(";db");
+    const QString password = QStringLiteral("p;w\"d}x");
+    admin.Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, password));
+    admin.Execute(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(admin.Quoted(catalog), role));
+    const QString given = QStringLiteral("Provider=PostgreSQL;Data Source=%1;Port=%2;Initial Catalog={%3};User ID=%4;"
+                                         "Password={p;w\"d}}x};")
+                              .arg(ReadProperty(server, QStringLiteral("DATA SOURCE=")),
+                                   ReadProperty(server, QStringLiteral("PORT=")), catalog, role);
+    window = std::make_unique<TfVexdbview>(QStringList{QStringLiteral("Vexdbview"), given});
+    bool answered = false;
+    vextest::whenModalOpens([&](QWidget *dialog) {
+        auto *login = qobject_cast<TfLogin *>(dialog);
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login->edPassword->text(), password);
+        EXPECT_EQ(login->edCatalog->text(), catalog);
+        login->btnOK->click();
+        answered = true;
+    });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(window->IsConnected) << messages().join(u'\n').toStdString();
+    const QByteArray authorized = QStringLiteral("connection authorized: user=%1 database=%2").arg(role, catalog).toUtf8();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return vextest::readAll(log).contains(authorized); }, 5000)) << authorized.toStdString();
+    window.reset();
+    const QString stored = platform::TRegIniFile(QStringLiteral("Software\\Vexdbview"))
+                               .ReadString(QStringLiteral("ADO"), QStringLiteral("Connection String"), {});
+    EXPECT_TRUE(stored.contains(QStringLiteral("Initial Catalog={%1};").arg(catalog))) << stored.toStdString();
+    admin.Execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(admin.Quoted(catalog)));
+    admin.Execute(QStringLiteral("DROP ROLE %1").arg(role));
+}
+
 TEST_F(VexdbviewTest, StartedAloneWithNothingStoredTheDialogIsEmptyAndCancelLeavesItRunning)
 {
     platform::TRegIniFile settings(QStringLiteral("Software\\Vexdbview"));
@@ -701,6 +746,107 @@ TEST_F(VexdbviewTest, TheQueryWindowRunsBatchesAndStepsThroughTheHistory)
 
     query->parentWidget()->resize(700, 480);
     vextest::saveSnapshot(query->parentWidget(), QStringLiteral("Vexdbview_Query"));
+}
+
+// Whether the grid shows the cell's text whole.
+::testing::AssertionResult cellShownWhole(const TfBaseMDI &window, int row, int column)
+{
+    const QString text = window.DataSet->index(row, column).data().toString();
+    const QStyle *style = window.grid->style();
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, window.grid) + 1);
+    if (window.grid->columnWidth(column) - margins >= window.grid->fontMetrics().horizontalAdvance(text))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "column " << column << " cuts " << text.toStdString();
+}
+
+// A result read a block at a time, as the query window meets it on SQLite:
+// its wide cells show whole, an export makes its count known, Ctrl+End
+// reads to the last row and goes there, and Esc stops a long reading where
+// it is.
+TEST_F(VexdbviewTest, CtrlEndReadsAResultToItsLastRowAndEscStopsIt)
+{
+    start(database.connectionString());
+    TfMDIQuery *query = queryWindow();
+    ASSERT_NE(query, nullptr);
+    query->parentWidget()->resize(900, 480);
+    const QString series = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                          "SELECT i, hex(randomblob(16)) AS h, 1234567890123456789 + i AS big FROM n");
+    const int rows = 3000;
+    query->memSQL->setPlainText(series.arg(rows));
+    query->actRefresh->trigger();
+    ASSERT_EQ(query->pc->currentWidget(), query->grid) << query->memResults->toPlainText().toStdString();
+    EXPECT_EQ(query->sbPosition->text(), QStringLiteral("Record 1 of 256+"));
+    for (const int column : {1, 2})
+        EXPECT_TRUE(cellShownWhole(*query, 0, column));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("rows"));
+    vextest::whenModalOpens([&path](QWidget *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    window->actExportToCSV->trigger();
+    ASSERT_TRUE(QFile::exists(path + QStringLiteral(".csv"))) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(query->sbPosition->text(), QStringLiteral("Record 1 of %1").arg(rows));
+
+    query->actRefresh->trigger();
+    query->grid->setFocus();
+    QTest::keyClick(query->grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(query->CurrentRecord(), rows - 1);
+    EXPECT_EQ(query->sbPosition->text(), QStringLiteral("Record %1 of %1").arg(rows));
+    EXPECT_EQ(query->DataSet->index(rows - 1, 0).data().toString(), QString::number(rows));
+
+    // Too long to wait for: Esc in the progress window stops it.
+    const int many = 5000000;
+    query->memSQL->setPlainText(series.arg(many));
+    query->actRefresh->trigger();
+    bool stopped = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *shown : QApplication::topLevelWidgets()) {
+            auto *progress = qobject_cast<QProgressDialog *>(shown);
+            if (progress != nullptr && progress->isVisible() && !stopped) {
+                EXPECT_TRUE(progress->labelText().endsWith(QStringLiteral(" rows read"))) << progress->labelText().toStdString();
+                QTest::keyClick(progress, Qt::Key_Escape);
+                stopped = true;
+            }
+        }
+    });
+    watch.start(20);
+    query->grid->setFocus();
+    QTest::keyClick(query->grid, Qt::Key_End, Qt::ControlModifier);
+    watch.stop();
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(query->DataSet->AllRecordsRead());
+    const int read = query->DataSet->RecordCount();
+    EXPECT_GT(read, 256);
+    EXPECT_LT(read, many);
+    // At the last row read then; at the bottom the grid asks for one block more.
+    EXPECT_GE(query->CurrentRecord(), read - 1 - TQueryDataSet::kBlockRows);
+    EXPECT_EQ(query->sbPosition->text(), QStringLiteral("Record %1 of %2+").arg(query->CurrentRecord() + 1).arg(read));
+}
+
+// On a server the rows stay in its cursor: Ctrl+End counts them there and
+// shows the last of five million at once.
+TEST_F(VexdbviewTest, CtrlEndShowsTheLastOfAServersMillionsOfRows)
+{
+    vextest::ProductionTestDatabase server(vextest::DatabaseEngine::PostgreSQL);
+    SKIP_WITHOUT_DATABASE(server);
+    start(server.connectionString());
+    TfMDIQuery *query = queryWindow();
+    ASSERT_NE(query, nullptr);
+    const int rows = 5000000;
+    query->memSQL->setPlainText(QStringLiteral("SELECT i FROM generate_series(1, %1) AS i").arg(rows));
+    query->actRefresh->trigger();
+    ASSERT_EQ(query->pc->currentWidget(), query->grid) << query->memResults->toPlainText().toStdString();
+    query->grid->setFocus();
+    QTest::keyClick(query->grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(query->CurrentRecord(), rows - 1);
+    EXPECT_EQ(query->sbPosition->text(), QStringLiteral("Record %1 of %1").arg(rows));
+    EXPECT_EQ(query->DataSet->index(rows - 1, 0).data().toString(), QString::number(rows));
+    EXPECT_LE(static_cast<TQueryDataSet *>(query->DataSet)->BlocksHeld(), TQueryDataSet::kBlocksKept);
 }
 
 TEST_F(VexdbviewTest, AutoRefreshOfAWritingTextChangesNothing)
@@ -1051,6 +1197,36 @@ TEST(VexdbviewFileDialog, TheDetailColumnsStayInsideTheListOnceItScrolls)
             << "column " << column << " cuts " << texts[column - 1].toStdString();
     }
     EXPECT_GT(header->sectionSize(0), details->fontMetrics().horizontalAdvance(QStringLiteral("result 89.csv")));
+}
+
+// A folder of many long names, as an export folder gets: the list scrolls,
+// and the Name column still holds every name whole.
+TEST(VexdbviewFileDialog, TheNameColumnHoldsTheNamesOfAFullFolder)
+{
+    QTemporaryDir folder;
+    for (int file = 1; file <= 60; ++file)
+        vextest::writeFile(folder.filePath(QStringLiteral("cycle records of line %1 night shift.csv").arg(file, 2, 10, QChar(u'0'))), "a\r\n");
+    TFileDialog dialog(nullptr, QStringLiteral("Export to CSV as..."), folder.path());
+    dialog.setViewMode(QFileDialog::Detail);
+    auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(details, nullptr);
+    auto *model = dialog.findChild<QFileSystemModel *>();
+    ASSERT_NE(model, nullptr);
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty() && details->verticalScrollBar()->isVisible(); }));
+    QHeaderView *header = details->header();
+    // What the names need as the list draws them (public as an item view's).
+    const auto needed = [list = static_cast<QAbstractItemView *>(details)] { return list->sizeHintForColumn(0); };
+    // The layout takes the grown width on its next pass.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header->sectionSize(0) >= needed(); }))
+        << header->sectionSize(0) << " < " << needed() << " dialog " << dialog.width() << " screen "
+        << dialog.screen()->availableGeometry().width() << " viewport " << details->viewport()->width() << " sections "
+        << header->sectionSize(1) << " " << header->sectionSize(2) << " " << header->sectionSize(3);
+    for (const int column : {1, 2, 3})
+        EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), details->viewport()->width())
+            << "column " << column << " runs past the list's edge";
+    vextest::saveSnapshot(&dialog, QStringLiteral("Vexdbview_ExportFolder"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "Common/database/AdoConEd.h"
 #include "Common/database/AdoConnection.h"
+#include "Common/database/ConnectionItems.h"
 #include "platform/ProgramFolders.h"
 #include "support/ExternalTools.h"
 #include "support/TestSupport.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -177,6 +179,46 @@ inline void createMainTable(TADOConnection &connection, const QString &name)
                                       "System_Message TEXT, Current_Line VARCHAR(255), Update_date TIMESTAMP)")
                            .arg(connection.Quoted(name)));
 }
+
+// A login of its own on a server database, with every right on its tables
+// and sequences until some are revoked; dropped at the end.
+class ServerLogin {
+public:
+    explicit ServerLogin(const ProductionTestDatabase &db, const QString &name)
+        : m_role(QStringLiteral("%1_%2").arg(name).arg(QCoreApplication::applicationPid()))
+    {
+        m_owner.SetConnectionString(db.connectionString());
+        m_owner.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_role));
+        m_owner.Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'pw'").arg(m_role));
+        GrantAll();
+        m_connectionString = RemovePasswordItems(db.connectionString())
+                                 .replace(QRegularExpression(QStringLiteral("User ID=[^;]*;")), QString())
+                             + QStringLiteral("User ID=%1;Password=pw;").arg(m_role);
+    }
+    ~ServerLogin()
+    {
+        try {
+            m_owner.Execute(QStringLiteral("DROP OWNED BY %1").arg(m_role));
+            m_owner.Execute(QStringLiteral("DROP ROLE %1").arg(m_role));
+        } catch (const TDatabaseError &error) {
+            ADD_FAILURE() << "test login not dropped: " << error.message().toStdString();
+        }
+    }
+
+    void GrantAll()
+    {
+        m_owner.Execute(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(m_role));
+        m_owner.Execute(QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1").arg(m_role));
+    }
+    // rights as REVOKE takes them: "INSERT ON ProgInfo".
+    void Revoke(const QString &rights) { m_owner.Execute(QStringLiteral("REVOKE %1 FROM %2").arg(rights, m_role)); }
+    const QString &connectionString() const { return m_connectionString; }
+
+private:
+    TADOConnection m_owner;
+    QString m_role;
+    QString m_connectionString;
+};
 
 // Skips the running test when the database of its engine is not there.
 #define SKIP_WITHOUT_DATABASE(database)                                                                               \

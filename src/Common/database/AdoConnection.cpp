@@ -96,6 +96,24 @@ bool odbcLogin(const QString &s, PostgresLogin &login, QString &error)
     return true;
 }
 
+// The savepoint of a transaction level inside the outermost one.
+QString savepointOf(int level)
+{
+    return QStringLiteral("vx_level_%1").arg(level);
+}
+
+// Undoes the work of a transaction level: back to its savepoint, or the
+// whole transaction for level 1.
+void rollBackLevel(QSqlDatabase database, TDatabaseEngine engine, int level)
+{
+    if (level > 1)
+        QSqlQuery(database).exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointOf(level));
+    else if (engine == TDatabaseEngine::SQLite)
+        QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
+    else
+        database.rollback();
+}
+
 } // namespace
 
 QString DatabaseErrorText(const QSqlError &error)
@@ -301,17 +319,25 @@ pg_conn *TADOConnection::PostgreSQLHandle()
 
 QSqlQuery TADOConnection::Execute(const QString &statement, const QVariantList &values, Cursor cursor)
 {
+    if (m_abandonedDepth > 0)
+        throw TDatabaseError(QStringLiteral("The transaction was rolled back after an error."));
     QSqlQuery query(Database());
     query.setForwardOnly(cursor == Cursor::ForwardOnly);
+    const auto fail = [&] {
+        const QString message = DatabaseErrorText(query.lastError());
+        if (m_transactionDepth > 0)
+            abandonInnermostLevel();
+        return TDatabaseError(message);
+    };
     // A statement without values runs as it stands: the server cannot
     // prepare every kind of statement.
     if (values.isEmpty()) {
         if (!query.exec(statement))
-            throw TDatabaseError(DatabaseErrorText(query.lastError()));
+            throw fail();
         return query;
     }
     if (!query.prepare(statement))
-        throw TDatabaseError(DatabaseErrorText(query.lastError()));
+        throw fail();
     for (const QVariant &value : values) {
         if (value.metaType().id() == QMetaType::QDateTime)
             query.addBindValue(DateTimeValue(value.toDateTime()));
@@ -319,8 +345,14 @@ QSqlQuery TADOConnection::Execute(const QString &statement, const QVariantList &
             query.addBindValue(value);
     }
     if (!query.exec())
-        throw TDatabaseError(DatabaseErrorText(query.lastError()));
+        throw fail();
     return query;
+}
+
+void TADOConnection::abandonInnermostLevel()
+{
+    rollBackLevel(QSqlDatabase::database(m_name, false), m_engine, m_transactionDepth);
+    m_abandonedDepth = m_transactionDepth;
 }
 
 QString TADOConnection::Quoted(const QString &identifier)
@@ -350,25 +382,40 @@ QString TADOConnection::DateTimeCompared(const QString &expression)
 
 TDBTransaction::TDBTransaction(TADOConnection &connection) : m_connection(connection)
 {
-    if (connection.Engine() == TDatabaseEngine::SQLite)
+    if (connection.m_transactionDepth > 0) {
+        connection.Execute(QStringLiteral("SAVEPOINT ") + savepointOf(connection.m_transactionDepth + 1));
+    } else if (connection.Engine() == TDatabaseEngine::SQLite) {
         connection.Execute(QStringLiteral("BEGIN IMMEDIATE"));
-    else if (!connection.Database().transaction())
+    } else if (!connection.Database().transaction()) {
         throw TDatabaseError(DatabaseErrorText(connection.Database().lastError()));
+    }
+    m_level = ++connection.m_transactionDepth;
 }
 
 TDBTransaction::~TDBTransaction()
 {
+    // A failed statement can only have rolled back the innermost level, this one.
+    const bool rolledBack = m_connection.m_abandonedDepth == m_level;
+    if (rolledBack)
+        m_connection.m_abandonedDepth = 0;
+    m_connection.m_transactionDepth = m_level - 1;
     if (!m_open || !m_connection.Connected())
         return;
-    if (m_connection.Engine() == TDatabaseEngine::SQLite)
-        QSqlQuery(m_connection.Database()).exec(QStringLiteral("ROLLBACK"));
-    else
-        m_connection.Database().rollback();
+    if (!rolledBack)
+        rollBackLevel(QSqlDatabase::database(m_connection.m_name, false), m_connection.m_engine, m_level);
+    // A savepoint rolled back to is still there.
+    if (m_level > 1)
+        QSqlQuery(QSqlDatabase::database(m_connection.m_name, false))
+            .exec(QStringLiteral("RELEASE SAVEPOINT ") + savepointOf(m_level));
 }
 
 void TDBTransaction::Commit()
 {
-    if (m_connection.Engine() == TDatabaseEngine::SQLite)
+    if (m_connection.m_abandonedDepth > 0)
+        throw TDatabaseError(QStringLiteral("The transaction was rolled back after an error."));
+    if (m_level > 1)
+        m_connection.Execute(QStringLiteral("RELEASE SAVEPOINT ") + savepointOf(m_level));
+    else if (m_connection.Engine() == TDatabaseEngine::SQLite)
         m_connection.Execute(QStringLiteral("COMMIT"));
     else if (!m_connection.Database().commit())
         throw TDatabaseError(DatabaseErrorText(m_connection.Database().lastError()));

@@ -91,6 +91,13 @@ public:
     QString DateTimeCompared(const QString &expression);
 
 private:
+    friend class TDBTransaction;
+
+    // Rolls the innermost transaction level back after a failed statement,
+    // before the statement's handle is freed: PostgreSQL aborts the whole
+    // transaction on an error and refuses to free a statement in it.
+    void abandonInnermostLevel();
+
     void openSQLite(const QString &connectionString);
     void openPostgreSQL(const QString &connectionString, bool odbc);
     void openDriver(const QString &driver);
@@ -101,11 +108,17 @@ private:
     TDatabaseEngine m_engine = TDatabaseEngine::SQLite;
     bool m_exactDecimals = false;
     bool m_productionStore = false;
+    int m_transactionDepth = 0; // open TDBTransaction levels
+    int m_abandonedDepth = 0;   // the outermost level rolled back after an error; 0 for none
 };
 
 // One transaction on a connection: rolled back unless Commit() was called.
 // A SQLite transaction takes the write lock at once, so that a read followed
-// by a write cannot lose a race to another program.
+// by a write cannot lose a race to another program. A transaction opened
+// inside another is a savepoint of it, so a writer that keeps its own
+// statements together can also run inside a larger unit of work. A failed
+// statement rolls its level back at once; further statements of that level
+// and its Commit() then raise TDatabaseError, so nothing of it is half kept.
 class TDBTransaction {
 public:
     explicit TDBTransaction(TADOConnection &connection);
@@ -117,5 +130,6 @@ public:
 
 private:
     TADOConnection &m_connection;
+    int m_level = 0; // 1 for the outermost
     bool m_open = true;
 };

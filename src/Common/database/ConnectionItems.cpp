@@ -24,13 +24,40 @@ qsizetype closingQuote(QStringView S, qsizetype open)
     return -1;
 }
 
+// The closing brace of the ODBC braced value that opens at open; -1 when
+// it is never closed. A doubled closing brace inside is text.
+qsizetype closingBrace(QStringView S, qsizetype open)
+{
+    for (qsizetype at = open + 1; at < S.size(); ++at) {
+        if (S.at(at) != u'}')
+            continue;
+        if (at + 1 < S.size() && S.at(at + 1) == u'}') {
+            ++at;
+            continue;
+        }
+        return at;
+    }
+    return -1;
+}
+
+// The end of the value enclosed at open (a quote or an opening brace); -1
+// when the value is not enclosed or never closed.
+qsizetype enclosedValueEnd(QStringView S, qsizetype open)
+{
+    if (isQuote(S.at(open)))
+        return closingQuote(S, open);
+    if (S.at(open) == u'{')
+        return closingBrace(S, open);
+    return -1;
+}
+
 QString valueOf(QStringView written)
 {
     const QStringView value = written.trimmed();
-    if (value.isEmpty() || !isQuote(value.front()) || closingQuote(value, 0) != value.size() - 1)
+    if (value.isEmpty() || enclosedValueEnd(value, 0) != value.size() - 1)
         return value.toString();
-    const QChar quote = value.front();
-    return value.mid(1, value.size() - 2).toString().replace(QString(2, quote), QString(quote));
+    const QChar close = value.front() == u'{' ? QChar(u'}') : value.front();
+    return value.mid(1, value.size() - 2).toString().replace(QString(2, close), QString(close));
 }
 
 TConnectionItem itemOf(const QString &text)
@@ -55,9 +82,9 @@ QList<TConnectionItem> SplitConnectionItems(const QString &S)
             qsizetype value = equals + 1;
             while (value < size && S.at(value).isSpace())
                 ++value;
-            // A quoted value runs to its closing quote; one never closed is text.
-            if (value < size && isQuote(S.at(value))) {
-                const qsizetype close = closingQuote(S, value);
+            // A quoted or braced value runs to its close; one never closed is text.
+            if (value < size) {
+                const qsizetype close = enclosedValueEnd(S, value);
                 if (close >= 0)
                     end = S.indexOf(u';', close + 1);
             }
@@ -87,12 +114,21 @@ QString QuotedValue(const QString &value)
     return u'"' + QString(value).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
 }
 
+QString WrittenItem(const TConnectionItem &given, const QString &value)
+{
+    if (value == given.value && given.text.contains(u'='))
+        return given.text.trimmed();
+    return given.name + u'=' + QuotedValue(value);
+}
+
 bool ItemAnswers(const QString &itemName, const QString &keyName)
 {
-    const qsizetype before = itemName.size() - keyName.size() - 1;
-    if (before < -1 || !itemName.endsWith(keyName, Qt::CaseInsensitive))
-        return false;
-    return before == -1 || !itemName.at(before).isLetterOrNumber();
+    if (itemName.compare(keyName, Qt::CaseInsensitive) == 0)
+        return true;
+    // The Jet provider's database password, which the raw key search of the
+    // original reader found as "PASSWORD=".
+    return keyName.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0
+        && itemName.compare(QLatin1String("Jet OLEDB:Database Password"), Qt::CaseInsensitive) == 0;
 }
 
 QString ConnectionItemValue(const QString &S, const QString &keyName)

@@ -324,33 +324,6 @@ void TCycleRecordStore::WriteAutoProgProject(const QString &mainTable, int id, b
     transaction.Commit();
 }
 
-void TCycleRecordStore::CheckCycleWork(const QString &mainTable)
-{
-    const auto step = [](const char *right, const QString &table, const std::function<void()> &work) {
-        try {
-            work();
-        } catch (const TDatabaseError &error) {
-            throw TDatabaseError(QStringLiteral("%1 on table %2: %3").arg(QLatin1String(right), table, error.message()));
-        }
-    };
-    const QString name = QStringLiteral("Test connection");
-    TDBTransaction transaction(m_connection);
-    step("SELECT", mainTable, [&] { TDBTable::Read(m_connection, mainTable); });
-    int id = -1;
-    step("INSERT", mainTable, [&] { id = Create(mainTable, name, name, std::nullopt); });
-    TCycleStatus status;
-    status.systemMessage = name;
-    step("UPDATE", mainTable, [&] { UpdateStatus(mainTable, id, status); });
-    QStringList tables{QStringLiteral("Version")};
-    const QStringList present = m_connection.Database().tables();
-    if (present.contains(QStringLiteral("Repository"), Qt::CaseInsensitive))
-        tables.append(QStringLiteral("Repository"));
-    for (const QString &table : std::as_const(tables)) {
-        // Named as the programs name them, unquoted.
-        step("SELECT", table, [&] { m_connection.Execute(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table)); });
-    }
-}
-
 int TCycleRecordStore::MaxId(const QString &tableName)
 {
     const TDBTable table = TDBTable::Read(m_connection, tableName);

@@ -84,12 +84,6 @@ public:
     // Update_date in both cases.
     void WriteAutoProgProject(const QString &mainTable, int id, bool runTarget, const QString &project);
 
-    // Does what a cycle does on the database, in a transaction rolled back:
-    // reads the main table's shape, inserts a record and updates it, reads
-    // the Version table and the Repository table when there is one. Throws
-    // TDatabaseError naming the right and the table the database refused.
-    void CheckCycleWork(const QString &mainTable);
-
     // The largest id of table; 0 when it has no rows.
     int MaxId(const QString &table);
 

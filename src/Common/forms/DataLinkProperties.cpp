@@ -19,7 +19,7 @@ TfDataLinkProperties::TfDataLinkProperties(const QString &connectionString, QWid
         if (IsPasswordItem(item.name))
             box->setEchoMode(QLineEdit::Password);
         form->addRow(item.name, box);
-        m_items.append({item.name, box});
+        m_items.append({item, box});
     }
     layout->addLayout(form);
     auto *newItem = new QHBoxLayout;
@@ -39,8 +39,8 @@ TfDataLinkProperties::TfDataLinkProperties(const QString &connectionString, QWid
 
 QLineEdit *TfDataLinkProperties::ValueBox(const QString &name) const
 {
-    for (const auto &[itemName, box] : m_items) {
-        if (itemName.compare(name, Qt::CaseInsensitive) == 0)
+    for (const auto &[item, box] : m_items) {
+        if (item.name.compare(name, Qt::CaseInsensitive) == 0)
             return box;
     }
     return nullptr;
@@ -49,9 +49,9 @@ QLineEdit *TfDataLinkProperties::ValueBox(const QString &name) const
 QString TfDataLinkProperties::ConnectionString() const
 {
     QString result;
-    for (const auto &[name, box] : m_items) {
+    for (const auto &[item, box] : m_items) {
         if (!box->text().isEmpty())
-            result += name + u'=' + QuotedValue(box->text()) + u';';
+            result += WrittenItem(item, box->text()) + u';';
     }
     if (!edNewName->text().trimmed().isEmpty())
         result += edNewName->text().trimmed() + u'=' + QuotedValue(edNewValue->text()) + u';';

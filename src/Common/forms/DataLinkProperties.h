@@ -3,6 +3,8 @@
 // database Setup...): every item of a connection string in a
 // box of its own, passwords masked, and a pair of boxes for a new item.
 
+#include "Common/database/ConnectionItems.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -24,7 +26,11 @@ public:
     QLineEdit *edNewValue;
 
 private:
-    QList<QPair<QString, QLineEdit *>> m_items;
+    struct ItemBox {
+        TConnectionItem item; // as the string gave it
+        QLineEdit *box;
+    };
+    QList<ItemBox> m_items;
 };
 
 // Shows the dialog; the edited string, or the starting one when cancelled.

@@ -9,7 +9,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -84,8 +87,15 @@ TFileDialog::TFileDialog(QWidget *parent, const QString &caption, const QString 
     // comes in, so a file named as the directory is selected only now.
     setOption(QFileDialog::DontUseNativeDialog);
     setIconProvider(&nameOnlyIcons());
-    if (auto *files = findChild<QFileSystemModel *>())
-        connect(files, &QFileSystemModel::directoryLoaded, this, &TFileDialog::fitTypeColumn);
+    if (auto *files = findChild<QFileSystemModel *>()) {
+        // Files come in batches and are shown in sorted layouts, also after
+        // the folder reads as loaded: the columns are fitted once they settle.
+        m_fitLater.setSingleShot(true);
+        connect(&m_fitLater, &QTimer::timeout, this, [this] { fitListedColumns(QFileDialog::directory().absolutePath()); });
+        connect(files, &QFileSystemModel::directoryLoaded, this, &TFileDialog::fitListedColumns);
+        connect(files, &QAbstractItemModel::rowsInserted, &m_fitLater, qOverload<>(&QTimer::start));
+        connect(files, &QAbstractItemModel::layoutChanged, &m_fitLater, qOverload<>(&QTimer::start));
+    }
     if (QFileInfo(directory).isFile())
         selectFile(directory);
 }
@@ -97,7 +107,7 @@ int TFileDialog::cellMargins() const
            + 2 * details->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, details);
 }
 
-void TFileDialog::fitTypeColumn(const QString &folder)
+void TFileDialog::fitListedColumns(const QString &folder)
 {
     auto *details = findChild<QTreeView *>(QStringLiteral("treeView"));
     auto *files = findChild<QFileSystemModel *>();
@@ -105,12 +115,39 @@ void TFileDialog::fitTypeColumn(const QString &folder)
         return;
     const QModelIndex parent = files->index(folder);
     const QFontMetrics metrics(details->font());
-    int widest = 0;
-    // Asked of the provider: the model learns the types later, file by file.
-    for (int row = 0; row < files->rowCount(parent); ++row)
-        widest = std::max(widest, metrics.horizontalAdvance(files->iconProvider()->type(files->fileInfo(files->index(row, 0, parent)))));
+    int widestType = 0;
+    m_widestName = 0;
+    for (int row = 0; row < files->rowCount(parent); ++row) {
+        const QFileInfo file = files->fileInfo(files->index(row, 0, parent));
+        // Asked of the provider: the model learns the types later, file by file.
+        widestType = std::max(widestType, metrics.horizontalAdvance(files->iconProvider()->type(file)));
+        m_widestName = std::max(m_widestName, metrics.horizontalAdvance(file.fileName()));
+    }
     QHeaderView *header = details->header();
-    header->resizeSection(2, std::max(header->sectionSize(2), widest + cellMargins()));
+    header->resizeSection(2, std::max(header->sectionSize(2), widestType + cellMargins()));
+    fitNameColumn();
+}
+
+void TFileDialog::fitNameColumn()
+{
+    auto *details = findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (details == nullptr || !isVisible() || m_widestName == 0)
+        return;
+    // The name column takes what the others leave: the dialog grows, within
+    // its screen, until the longest name it lists shows whole, with room
+    // kept for a vertical scroll bar.
+    QHeaderView *header = details->header();
+    int needed = m_widestName + details->iconSize().width() + details->indentation() + cellMargins();
+    for (int column = 1; column < header->count(); ++column)
+        needed += header->isSectionHidden(column) ? 0 : header->sectionSize(column);
+    if (!details->verticalScrollBar()->isVisible())
+        needed += details->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, details);
+    const int missing = needed - details->viewport()->width();
+    if (missing <= 0)
+        return;
+    const QScreen *shown = screen();
+    const int room = shown != nullptr ? shown->availableGeometry().width() : width() + missing;
+    resize(std::min(width() + missing, std::max(width(), room)), height());
 }
 
 void TFileDialog::showEvent(QShowEvent *event)
@@ -118,6 +155,8 @@ void TFileDialog::showEvent(QShowEvent *event)
     // The view exists and has its stored widths only once the dialog shows.
     fitDetailColumns();
     QFileDialog::showEvent(event);
+    // Once laid out: the list's width is known only then.
+    QTimer::singleShot(0, this, &TFileDialog::fitNameColumn);
 }
 
 // Qt sizes the size and date columns to a sample text without the cell's

@@ -8,6 +8,7 @@
 // writes are lost. Every file dialog of the suite is one of these.
 
 #include <QFileDialog>
+#include <QTimer>
 
 class TFileDialog : public QFileDialog {
     Q_OBJECT
@@ -30,7 +31,12 @@ protected:
 
 private:
     void fitDetailColumns();
-    // Widens the type column to the widest type the folder lists.
-    void fitTypeColumn(const QString &folder);
+    // Widens the type column to the widest type the folder lists, and the
+    // dialog until the name column holds the longest name.
+    void fitListedColumns(const QString &folder);
+    void fitNameColumn();
     int cellMargins() const;
+
+    int m_widestName = 0; // of the folder listed last
+    QTimer m_fitLater;
 };

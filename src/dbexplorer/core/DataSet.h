@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <functional>
+
 namespace vexdbview {
 
 class TDataSet : public QAbstractTableModel {
@@ -25,6 +27,14 @@ public:
     // Reads on until row is there; false when the rows end before it.
     // Throws TDatabaseError when they cannot be read.
     virtual bool ReadTo(int row) { return row < RecordCount(); }
+    // Reads on to the last row, telling going the rows read so far; a false
+    // from going stops the reading there. True when every row is read.
+    // Throws TDatabaseError when they cannot be read.
+    virtual bool ReadToEnd(const std::function<bool(int rowsRead)> &going)
+    {
+        (void)going;
+        return AllRecordsRead();
+    }
     // The stored value, the whole bytes of a blob. Throws TDatabaseError.
     virtual QVariant FieldValue(int row, int column) = 0;
     // Every field's value of row, as FieldValue gives them.

@@ -33,6 +33,16 @@ QString itemsWithoutBoxes(const QString &S)
     return JoinConnectionItems(items);
 }
 
+// The box's item as ResolvedString gave it while the box keeps its value.
+QString boxItem(const QString &S, const QString &name, const QString &value)
+{
+    for (const TConnectionItem &item : SplitConnectionItems(S)) {
+        if (item.name.compare(name, Qt::CaseInsensitive) == 0)
+            return WrittenItem(item, value) + u';';
+    }
+    return name + u'=' + QuotedValue(value) + u';';
+}
+
 const QString kPersistItem = QStringLiteral("Persist Security Info");
 
 } // namespace
@@ -105,16 +115,16 @@ QString TLogin::GetConnectionString()
     if (!Boxes.provider.isEmpty()) {
         result = QStringLiteral("Provider=") + Boxes.provider + u';';
         if (!Boxes.source.isEmpty())
-            result += QStringLiteral("Data Source=") + QuotedValue(Boxes.source) + u';';
+            result += boxItem(ResolvedString, QStringLiteral("Data Source"), Boxes.source);
         if (!Boxes.catalog.isEmpty())
-            result += QStringLiteral("Initial Catalog=") + QuotedValue(Boxes.catalog) + u';';
+            result += boxItem(ResolvedString, QStringLiteral("Initial Catalog"), Boxes.catalog);
         if (Boxes.sspi) {
             result += QStringLiteral("Integrated Security=SSPI;");
         } else {
             if (!Boxes.userName.isEmpty())
-                result += QStringLiteral("User ID=") + QuotedValue(Boxes.userName) + u';';
+                result += boxItem(ResolvedString, QStringLiteral("User ID"), Boxes.userName);
             if (!Boxes.password.isEmpty())
-                result += QStringLiteral("Password=") + QuotedValue(Boxes.password) + u';';
+                result += boxItem(ResolvedString, QStringLiteral("Password"), Boxes.password);
         }
         result += OtherItems;
     }

@@ -99,8 +99,7 @@ void TQueryDataSet::Close()
         // Counted on the server without being read: the count line must stand.
         try {
             if (!m_allRead) {
-                m_connection->Execute(QStringLiteral("MOVE ABSOLUTE %1 IN %2").arg(m_known).arg(m_cursor));
-                count += m_connection->Execute(QStringLiteral("MOVE FORWARD ALL IN %1").arg(m_cursor)).numRowsAffected();
+                count += cursorRowsLeft();
             }
             m_connection->Execute(QStringLiteral("CLOSE %1").arg(m_cursor));
         } catch (const TDatabaseError &) {
@@ -118,6 +117,7 @@ void TQueryDataSet::Close()
     m_blocks.clear();
     m_setAside.Clear();
     m_known = 0;
+    m_shown = 0;
     m_open = false;
     endResetModel();
     endReached(count);
@@ -169,15 +169,31 @@ void TQueryDataSet::addRows(QList<QVariantList> rows)
     const int count = int(rows.size());
     if (count > 0) {
         keepBlock(m_known / kBlockRows, std::move(rows));
-        beginInsertRows({}, m_known, m_known + count - 1);
         m_known += count;
-        endInsertRows();
     }
     if (ended) {
         if (m_cursor.isEmpty())
             m_query.finish();
         endReached(m_known);
     }
+    // Told after the end is known, so a view told of the last rows finds the count final.
+    if (!m_quietRows)
+        showReadRows();
+}
+
+int TQueryDataSet::cursorRowsLeft() const
+{
+    m_connection->Execute(QStringLiteral("MOVE ABSOLUTE %1 IN %2").arg(m_known).arg(m_cursor));
+    return m_connection->Execute(QStringLiteral("MOVE FORWARD ALL IN %1").arg(m_cursor)).numRowsAffected();
+}
+
+void TQueryDataSet::showReadRows()
+{
+    if (m_known <= m_shown)
+        return;
+    beginInsertRows({}, m_shown, m_known - 1);
+    m_shown = m_known;
+    endInsertRows();
 }
 
 void TQueryDataSet::readRows()
@@ -215,6 +231,30 @@ const QVariantList *TQueryDataSet::row(int index) const
     return at < rows.size() ? &rows.at(at) : nullptr;
 }
 
+bool TQueryDataSet::ReadToEnd(const std::function<bool(int rowsRead)> &going)
+{
+    if (!m_open || m_allRead)
+        return true;
+    if (!m_cursor.isEmpty()) {
+        m_known += cursorRowsLeft();
+        showReadRows();
+        endReached(m_known);
+        return true;
+    }
+    m_quietRows = true;
+    try {
+        while (!m_allRead && going(m_known))
+            readRows();
+    } catch (...) {
+        m_quietRows = false;
+        showReadRows();
+        throw;
+    }
+    m_quietRows = false;
+    showReadRows();
+    return m_allRead;
+}
+
 bool TQueryDataSet::ReadTo(int row)
 {
     while (row >= m_known && !m_allRead)
@@ -232,7 +272,7 @@ QVariant TQueryDataSet::FieldValue(int row, int column)
 
 int TQueryDataSet::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_known;
+    return parent.isValid() ? 0 : m_shown;
 }
 
 int TQueryDataSet::columnCount(const QModelIndex &parent) const

@@ -40,6 +40,10 @@ public:
     int RecordCount() const override { return m_known; }
     bool AllRecordsRead() const override { return m_allRead; }
     bool ReadTo(int row) override;
+    // A cursor's rows are counted on the server and fetched as they are
+    // shown; a query's are read through, a block at a time, and shown once
+    // the reading ends or stops.
+    bool ReadToEnd(const std::function<bool(int rowsRead)> &going) override;
     QVariant FieldValue(int row, int column) override;
     QString ReadOnlyReason() const override { return QStringLiteral("The result of a query is read-only."); }
 
@@ -68,6 +72,10 @@ private:
     // Shows rows read after the known ones; fewer than a block end them.
     void addRows(QList<QVariantList> rows);
     void endReached(int count);
+    // The cursor's rows after the known ones, counted on the server. Throws TDatabaseError.
+    int cursorRowsLeft() const;
+    // Tells the views of the rows read since they were last told.
+    void showReadRows();
     // The rows of block index from the cursor, and its fields when asked
     // for. Throws TDatabaseError.
     QList<QVariantList> fetchBlock(int index, QList<TColumnInfo> *fields = nullptr) const;
@@ -83,7 +91,9 @@ private:
     mutable QHash<int, TBlock> m_blocks; // by block index
     mutable TRowBlockFile m_setAside; // of m_query, the blocks that left m_blocks
     mutable quint64 m_useCounter = 0;
-    int m_known = 0;
+    int m_known = 0;   // rows read
+    int m_shown = 0;   // rows the views were told of
+    bool m_quietRows = false; // rows read are not told to the views yet
     bool m_open = false;
     bool m_allRead = true;
 };

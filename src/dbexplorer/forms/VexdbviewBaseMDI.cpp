@@ -15,7 +15,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -32,8 +35,10 @@ constexpr int kMaxDisplayWidth = 50;
 int unsizedDisplayWidth(TFieldType type)
 {
     switch (type) {
-    case TFieldType::ftSmallint: case TFieldType::ftInteger: case TFieldType::ftLargeint: case TFieldType::ftBoolean:
+    case TFieldType::ftSmallint: case TFieldType::ftInteger: case TFieldType::ftBoolean:
         return 11;
+    case TFieldType::ftLargeint: // 19 digits and a sign
+        return 20;
     case TFieldType::ftDateTime:
         return 23;
     default:
@@ -118,6 +123,15 @@ TfBaseMDI::TfBaseMDI(TfVexdbview &owner, TDataSet *dataSet, QWidget *parent) : Q
         // The model's reset replaced the grid's selection model's rows.
         ShowRecordPosition();
     });
+    // Rows read by an export or the grid make the count known.
+    connect(DataSet, &QAbstractItemModel::rowsInserted, this, [this] { ShowRecordPosition(); });
+    connect(grid->verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] {
+        QScrollBar *bar = grid->verticalScrollBar();
+        if (bar->value() < bar->maximum() || DataSet->AllRecordsRead())
+            return;
+        ReadAllRows();
+        grid->scrollToBottom();
+    });
     // Queued: a block that cannot be read is found while the grid paints.
     connect(DataSet, &TDataSet::databaseError, this, &TfBaseMDI::ShowError, Qt::QueuedConnection);
 }
@@ -151,13 +165,58 @@ void TfBaseMDI::ShowRecordPosition()
                      .arg(DataSet->AllRecordsRead() ? QString() : QStringLiteral("+")));
 }
 
+void TfBaseMDI::ReadAllRows()
+{
+    if (DataSet->AllRecordsRead() || m_reading != nullptr)
+        return;
+    QProgressDialog progress(QStringLiteral("Reading rows..."), QStringLiteral("Stop"), 0, 0, this);
+    progress.setWindowTitle(QStringLiteral("Reading Rows"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.reset(); // shown only once the reading takes a while
+    // Esc closes a dialog: here it stops the reading.
+    connect(&progress, &QDialog::rejected, &progress, &QProgressDialog::cancel);
+    m_reading = &progress;
+    QElapsedTimer started;
+    started.start();
+    QElapsedTimer sinceShown;
+    try {
+        DataSet->ReadToEnd([&](int rowsRead) {
+            if (!sinceShown.isValid() && started.elapsed() >= 300) {
+                progress.show();
+                sinceShown.start();
+            }
+            if (sinceShown.isValid() && sinceShown.elapsed() >= 100) {
+                progress.setLabelText(QStringLiteral("%1 rows read").arg(rowsRead));
+                QCoreApplication::processEvents();
+                sinceShown.restart();
+            }
+            return !progress.wasCanceled();
+        });
+    } catch (const TDatabaseError &error) {
+        ShowError(error.message());
+    }
+    m_reading = nullptr;
+    ShowRecordPosition();
+}
+
 void TfBaseMDI::LimitDisplayWidths()
 {
-    const int charWidth = grid->fontMetrics().horizontalAdvance(u'0');
+    constexpr int kRowsMeasured = 256;
+    constexpr int kPadding = 12;
+    const QFontMetrics metrics = grid->fontMetrics();
+    const int charWidth = metrics.horizontalAdvance(u'0');
     const QList<TColumnInfo> &fields = DataSet->Fields();
+    const int rows = std::min(DataSet->rowCount(), kRowsMeasured);
     for (int i = 0; i < fields.size(); ++i) {
-        const int wanted = std::max<int>(fields.at(i).size > 0 ? fields.at(i).size : unsizedDisplayWidth(fields.at(i).fieldType), int(fields.at(i).name.size()));
-        grid->setColumnWidth(i, std::min(wanted, kMaxDisplayWidth) * charWidth + 12);
+        const TColumnInfo &field = fields.at(i);
+        const int typed = field.size > 0 ? field.size : unsizedDisplayWidth(field.fieldType);
+        // Digits are what a character's room is counted in; letters such as
+        // upper-case hex are wider, so the first rows' texts are measured too.
+        int wanted = std::max<int>(typed, field.name.size()) * charWidth;
+        for (int row = 0; row < rows; ++row)
+            wanted = std::max(wanted, metrics.horizontalAdvance(DataSet->index(row, i).data().toString()));
+        grid->setColumnWidth(i, std::min(wanted, kMaxDisplayWidth * charWidth) + kPadding);
     }
 }
 
@@ -244,6 +303,9 @@ bool TfBaseMDI::eventFilter(QObject *watched, QEvent *event)
                 actDeleteExecute();
             return true;
         }
+        // The last row is the result's last, not the last one read so far.
+        if (key->key() == Qt::Key_End && key->modifiers().testFlag(Qt::ControlModifier))
+            ReadAllRows();
         if (key->key() == Qt::Key_Escape && DataSet->HasPendingRow()) {
             DataSet->CancelPending();
             return true;

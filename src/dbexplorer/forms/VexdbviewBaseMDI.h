@@ -9,6 +9,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QProgressDialog;
 class QStatusBar;
 class TStatusPanel;
 
@@ -40,6 +41,10 @@ public:
     virtual void Activated();
 
     void ShowRecordPosition();
+    // Reads the rows not read yet, their count shown in a progress window
+    // whose Stop (or Esc) ends the reading where it is. What Ctrl+End and a
+    // drag of the scroll bar to its end do before they move there.
+    void ReadAllRows();
     // Columns at most 50 characters wide.
     void LimitDisplayWidths();
     // The current record; -1 when there is none.
@@ -78,6 +83,7 @@ private:
     bool postPending();
 
     TfVexdbview &m_owner;
+    QProgressDialog *m_reading = nullptr; // while ReadAllRows reads
 };
 
 } // namespace vexdbview

@@ -205,8 +205,11 @@ public:
     // The chosen (or, cancelled, the previous) string goes to the settings
     // and the data module.
     void StoreConnection(TVextron &state, Tdm &dm);
-    // Reconnects; the report of a test, or false with the reason.
-    static bool TestConnection(Tdm &dm, const TDatabaseDetails &details, TDatabaseStatistics &stats, QString &report);
+    // Reconnects and proves the work of a cycle; report gets the test's
+    // report, or the reason the connection did not open or cannot serve a cycle.
+    enum class TConnectionTest { Passed, NotOpened, CannotServeCycle };
+    static TConnectionTest TestConnection(Tdm &dm, const TDatabaseDetails &details, TDatabaseStatistics &stats,
+                                          QString &report);
 
     // --- Barcode Scanning, Startup Options and Printer pages (SetupBarcode.cpp)
     // Stores the sender's entry of section Barcode.

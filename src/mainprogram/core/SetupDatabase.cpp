@@ -1,7 +1,7 @@
 #include "mainprogram/core/Setup.h"
 
 #include "Common/database/AdoConEd.h"
-#include "Common/database/CycleRecordStore.h"
+#include "Common/database/CycleWorkCheck.h"
 #include "Common/database/DataModule.h"
 #include "mainprogram/core/MainSuite.h"
 #include "platform/DelphiFormat.h"
@@ -20,6 +20,13 @@ QVariant firstField(Tdm &dm, const QString &statement, const QVariantList &value
 {
     QSqlQuery query = dm.ado.Execute(statement, values);
     return query.next() ? query.value(0) : QVariant();
+}
+
+// The database's own message, or the exception's text.
+QString failureText(const std::exception &error)
+{
+    const auto *database = dynamic_cast<const TDatabaseError *>(&error);
+    return database != nullptr ? database->message() : QString::fromLocal8Bit(error.what());
 }
 
 } // namespace
@@ -84,7 +91,8 @@ void TSetup::StoreConnection(TVextron &state, Tdm &dm)
     dm.ado.SetConnectionString(ConnectionString);
 }
 
-bool TSetup::TestConnection(Tdm &dm, const TDatabaseDetails &details, TDatabaseStatistics &stats, QString &report)
+TSetup::TConnectionTest TSetup::TestConnection(Tdm &dm, const TDatabaseDetails &details, TDatabaseStatistics &stats,
+                                              QString &report)
 {
     try {
         dm.ado.Close();
@@ -92,15 +100,20 @@ bool TSetup::TestConnection(Tdm &dm, const TDatabaseDetails &details, TDatabaseS
     }
     try {
         dm.ado.Open();
+    } catch (const std::exception &e) {
+        report = failureText(e);
+        return TConnectionTest::NotOpened;
+    }
+    try {
         // A database the programs cannot write their records to is no connection for them.
         dm.ado.CheckReadWrite();
-        TCycleRecordStore(dm.ado).CheckCycleWork(QStringLiteral("ProgStatus"));
-    } catch (const TDatabaseError &e) {
-        report = e.message();
-        return false;
+        CheckCycleWork(dm.ado, QStringLiteral("ProgStatus"));
     } catch (const std::exception &e) {
-        report = QString::fromLocal8Bit(e.what());
-        return false;
+        report = QStringLiteral("Operation: Test connection to database\nResult:\t\tFAIL\n\n"
+                                "The connection to the specified database has been opened, but a programming "
+                                "cycle cannot write its records:\n\n")
+                 + failureText(e);
+        return TConnectionTest::CannotServeCycle;
     }
     report = QStringLiteral("Operation: Test connection to database\nResult:\t\tPASS\n\n"
                             "The connection to the specified database has been opened successfully.\n");
@@ -116,5 +129,5 @@ bool TSetup::TestConnection(Tdm &dm, const TDatabaseDetails &details, TDatabaseS
         report += QStringLiteral("\n\nDatabase Statistics") + QStringLiteral("\nVersion:\t\t") + stats.Version
                   + QStringLiteral("\nRecord Count:\t") + stats.RecordCount + QStringLiteral("\nMax ID:\t\t")
                   + stats.MaxID + QStringLiteral("\nLast Updated:\t") + stats.LastUpdateDate;
-    return true;
+    return TConnectionTest::Passed;
 }

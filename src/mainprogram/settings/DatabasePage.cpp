@@ -203,13 +203,17 @@ void TDatabasePage::btnTestConnectionClick()
     if (!m_dm)
         return;
     QString report;
-    bool opened = false;
+    TSetup::TConnectionTest outcome = TSetup::TConnectionTest::NotOpened;
     {
         WaitCursor wait;
-        opened = TSetup::TestConnection(*m_dm, m_details, m_stats, report);
+        outcome = TSetup::TestConnection(*m_dm, m_details, m_stats, report);
     }
-    if (!opened) {
+    if (outcome == TSetup::TConnectionTest::NotOpened) {
         QorMessageDlg(QStringLiteral("Unable to open database connection.\n\n") + report, mtError, {mbOK});
+        return;
+    }
+    if (outcome == TSetup::TConnectionTest::CannotServeCycle) {
+        QorMessageDlg(report, mtError, {mbOK});
         return;
     }
     showStats();

@@ -61,9 +61,19 @@ TEST(AdoConEdProperties, ReadPropertyTakesAQuotedValueWhole)
         {"Initial Catalog=Password=x;Password=pw", "PASSWORD=", "pw"},
         {"Password=abc Port=1;Port=5", "PORT=", "5"},
         {"User ID=\"Port=1;Data Source=x\";Data Source=db", "DATA SOURCE=", "db"},
-        // A longer item name ending in the key's words answers it; one that only ends in its letters does not.
+        // ODBC braces: ";" and quotes inside are text, "}}" is one "}"; a brace never closed is text.
+        {"DSN=prod;PWD={p;w\"d};UID=op", "PWD=", "p;w\"d"},
+        {"DSN=prod;PWD={p;w\"d};UID=op", "UID=", "op"},
+        {"PWD={a}}b;c}}};Port=1", "PWD=", "a}b;c}"},
+        {"PWD= {x;y} ;Port=1", "PWD=", "x;y"},
+        {"PWD={open;Port=1", "PWD=", "{open"},
+        {"PWD=a{b;Port=1", "PORT=", "1"},
+        // Only the key's own name answers it, and for Password the Jet provider's database password.
         {"Jet OLEDB:Database Password=q;Password=p", "PASSWORD=", "q"},
         {"DBPassword=q;Password=p", "PASSWORD=", "p"},
+        {"Remote Provider=MSDASQL;Provider=PostgreSQL", "PROVIDER=", "PostgreSQL"},
+        {"Proxy Port=8080;Port=5433", "PORT=", "5433"},
+        {"Old Password=q;Password=p", "PASSWORD=", "p"},
         {" Data Source = spaced ;", "DATA SOURCE=", "spaced"},
     };
     for (const Case &c : cases)

@@ -121,8 +121,9 @@ TEST(AdoConnectionSQLite, FaultsOfTheStringAreNamedAndCreateNothing)
     EXPECT_EQ(openFailure("Data Source=x.db"), "The connection string names no provider.");
     EXPECT_EQ(openFailure("Provider=SQLOLEDB.1;Data Source=server"),
               "Provider 'SQLOLEDB.1' is not supported on this platform.");
+    // The driver's name in ODBC braces is read without them.
     EXPECT_EQ(openFailure("Provider=MSDASQL;DRIVER={SQL Server};SERVER=x"),
-              "ODBC driver '{SQL Server}' is not supported here; only PostgreSQL drivers are.");
+              "ODBC driver 'SQL Server' is not supported here; only PostgreSQL drivers are.");
     EXPECT_EQ(openFailure("Provider=PostgreSQL;Data Source=127.0.0.1;Port=99999"),
               "Port '99999' of the connection string is not a port number.");
 }
@@ -158,6 +159,57 @@ TEST(AdoConnectionSQLite, TransactionIsRolledBackUnlessCommitted)
     }
     EXPECT_EQ(versionThrough(database.connectionString()), 40);
 }
+
+// A writer's own transaction inside a larger one is a savepoint of it: a
+// statement that fails there undoes that level alone, which then refuses
+// to commit, and the outer work goes on and commits. The driver is never
+// left to free a statement in an aborted transaction, which it warns of.
+class NestedTransaction : public ::testing::TestWithParam<DatabaseEngine> {};
+
+static QStringList gWarnings;
+
+TEST_P(NestedTransaction, AFailedStatementUndoesOnlyItsOwnLevel)
+{
+    ProductionTestDatabase database(GetParam());
+    SKIP_WITHOUT_DATABASE(database);
+    TADOConnection connection;
+    connection.SetConnectionString(database.connectionString());
+    gWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        gWarnings.append(text);
+    });
+    {
+        TDBTransaction outer(connection);
+        connection.Execute("INSERT INTO Version (VersionID) VALUES (?)", {60});
+        {
+            TDBTransaction inner(connection);
+            connection.Execute("INSERT INTO Version (VersionID) VALUES (?)", {70});
+            EXPECT_THROW(connection.Execute("INSERT INTO Nowhere (x) VALUES (?)", {1}), TDatabaseError);
+            EXPECT_THROW(connection.Execute("SELECT 1"), TDatabaseError);
+            EXPECT_THROW(inner.Commit(), TDatabaseError);
+        }
+        {
+            TDBTransaction committed(connection);
+            connection.Execute("INSERT INTO Version (VersionID) VALUES (?)", {65});
+            committed.Commit();
+        }
+        {
+            TDBTransaction dropped(connection);
+            connection.Execute("INSERT INTO Version (VersionID) VALUES (?)", {80});
+        }
+        outer.Commit();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(gWarnings.isEmpty()) << gWarnings.join(u'\n').toStdString();
+    QSqlQuery rows = connection.Execute("SELECT VersionID FROM Version WHERE VersionID >= 60 ORDER BY VersionID");
+    QStringList kept;
+    while (rows.next())
+        kept.append(rows.value(0).toString());
+    EXPECT_EQ(kept, (QStringList{"60", "65"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NestedTransaction,
+                         ::testing::Values(DatabaseEngine::SQLite, DatabaseEngine::PostgreSQL), vextest::engineName);
 
 TEST(AdoConnectionPostgreSQL, SuiteStringAndOdbcFormsReachTheServer)
 {
