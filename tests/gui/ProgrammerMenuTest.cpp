@@ -15,6 +15,7 @@
 #include "mainprogram/mainwindow/ProgrammerMenu.h"
 #include "mainprogram/settings/Setup.h"
 #include "mainprogram/settings/CommsPage.h"
+#include "mainprogram/tools/ProgrammerToolWindows.h"
 #include "mainprogram/tools/Terminal.h"
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
@@ -35,8 +36,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTest>
@@ -58,6 +61,7 @@ protected:
         ASSERT_TRUE(tools().WriteString("General", "COM Port", QStringLiteral("COM%1").arg(kCom)));
         ASSERT_TRUE(tools().WriteString("General", "Timeout", "2000"));
         RegisterProgrammerMenu();
+        RegisterProgrammerToolWindows();
         RegisterTerminalWindow();
         window = std::make_unique<TfVextron>(QStringList{"/AUTORUN"});
         setup = std::make_unique<TfSetup>(window->State(), nullptr);
@@ -247,6 +251,81 @@ TEST_F(ProgrammerMenuTest, IncrementalRepositoryChoosesTheStore)
 
     EXPECT_EQ(choose(true), 0);
     EXPECT_TRUE(engine.IncrementalFromRegistry);
+}
+
+// Vexconsole on Vextools' port, as the line starts it beside an idle
+// Vextools: what it printed, and whether it reached the programmer.
+struct ConsoleOnPort {
+    bool talked = false;
+    QString output;
+};
+ConsoleOnPort runConsoleOnPort(int com)
+{
+    QProcess console;
+    console.setProcessChannelMode(QProcess::MergedChannels);
+    console.start(QStringLiteral(VEXCONSOLE_PATH),
+                  {QStringLiteral("/BAUDRATE=38400"), QStringLiteral("/COMPORT=%1").arg(com), QStringLiteral("/NORESET")});
+    console.closeWriteChannel();
+    ConsoleOnPort run;
+    if (!console.waitForFinished(60000))
+        console.kill();
+    console.waitForFinished();
+    run.output = QString::fromLocal8Bit(console.readAll());
+    run.talked = run.output.contains(QStringLiteral("Vexconsole>Programmer Baud rate is already set to 38400"));
+    return run;
+}
+
+// Every command that talks to the programmer gives the port back when it is
+// done, with no suite window open: Vexconsole can use it right after.
+TEST_F(ProgrammerMenuTest, EachProgrammerCommandLeavesThePortToTheConsole)
+{
+    // The search asks 30 silent addresses.
+    window->State().ScriptEngine->Coms().SetTimeout(200);
+    const QString report = folder.filePath(QStringLiteral("Report.RTF"));
+    // Closes whatever the command opens: a save dialog saves the report,
+    // other windows are closed as the user closes them.
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&report] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+            files->selectFile(report);
+            QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        }
+    });
+    closer.start();
+    const auto menu = [this](const char *action) { return [this, action] { trigger(action); }; };
+    const struct {
+        const char *command;
+        std::function<void()> run;
+    } commands[] = {
+        {"Programmer Info", menu("actProgInfo")},
+        {"Detect Programmer(s)", menu("actDetectProgrammer")},
+        {"Create a Programmer Report", menu("actCreateProgReport")},
+        {"Programming Credits", menu("actProgCredits")},
+        {"Retry Message", menu("actRetryMessage")},
+        // Kept in binary, so the console can still talk to it.
+        {"Toggle ASCII Text Communications Protocol",
+         [this] {
+             notifier.queueAnswer(mrNo);
+             trigger("actAsciiText");
+         }},
+        {"Lock keypad", menu("actLockKeyPad")},
+        {"Global Programmer Settings", menu("actGlobalOverrides")},
+        {"Setup: Test", [this] { QTest::mouseClick(setup->tsComms->btnTest, Qt::LeftButton); }},
+        {"Setup: Detect", [this] { QTest::mouseClick(setup->tsComms->btnDetect, Qt::LeftButton); }},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.command);
+        notifier.clear();
+        c.run();
+        ASSERT_FALSE(QApplication::activeModalWidget());
+        const ConsoleOnPort console = runConsoleOnPort(kCom);
+        EXPECT_FALSE(console.output.contains(QStringLiteral("is in use by"))) << console.output.toStdString();
+        EXPECT_TRUE(console.talked) << console.output.toStdString();
+    }
 }
 
 } // namespace

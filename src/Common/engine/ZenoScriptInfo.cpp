@@ -9,6 +9,7 @@
 #include "Common/ZenoInfo.h"
 #include "platform/DelphiFormat.h"
 #include "platform/Notifier.h"
+#include "platform/ProgramFolders.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -133,14 +134,17 @@ bool TZenoScript::GetProgReport(int channel, TSaveDialog &dialog, QString &fileN
     if (!GetProgInfo(channel, list, model, true))
         return false;
 
-    const QString reports = ScriptPath + QStringLiteral("/reports");
-    const QString folder = QDir().mkpath(reports) ? reports : ScriptPath;
+    // The reports folder is the user's own, never the program's (which an
+    // installed suite cannot write), and is made only for a report saved in it.
+    const QString dataFolder = platform::userDataFolderPath();
+    const QString reports = QDir(dataFolder).filePath(QStringLiteral("reports"));
+    const bool reportsMade = QFileInfo(reports).isDir();
     QString proposed = GetProgDescription(model) + QStringLiteral("_Programmer_Info_Serial_")
                        + gGetWord(list.value(0), 2, QStringLiteral("=")) + QStringLiteral(".RTF");
     proposed.replace(u' ', u'_').replace(u'/', u'_');
-    dialog.FileName = proposed;
+    dialog.FileName = reportsMade ? proposed : QStringLiteral("reports/") + proposed;
     if (dialog.InitialDir.isEmpty())
-        dialog.InitialDir = folder;
+        dialog.InitialDir = reportsMade ? reports : dataFolder;
     dialog.Title = QStringLiteral("Save Programmer Report");
     dialog.Filter = QStringLiteral("Rich Text Files (*.RTF)|*.RTF");
     dialog.DefaultExt = QStringLiteral("RTF");
@@ -149,8 +153,10 @@ bool TZenoScript::GetProgReport(int channel, TSaveDialog &dialog, QString &fileN
     // The old file is replaced only once the new one is written whole.
     fileName = dialog.FileName;
     dialog.InitialDir = QFileInfo(fileName).absolutePath();
+    if (QDir::cleanPath(dialog.InitialDir) == QDir::cleanPath(reports))
+        QDir().mkpath(reports);
 
-    TRtfWriter report(kReportFont, kReportFontSize);
+    TRtfWriter report(kReportFont, kReportFontSize, TRtfPitch::Fixed);
     report.AddBoldLine(platform::Format(QStringLiteral("Vextools Development Suite -  %s\n"),
                                         {qelGetVersion(QCoreApplication::applicationFilePath())}));
     report.AddBoldLine(QStringLiteral("Programmer Report"));

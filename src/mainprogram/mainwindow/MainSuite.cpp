@@ -645,6 +645,12 @@ void TfVextron::ShowSettings(TSetupPage page)
     if (!m_setup)
         return;
     m_setup->Display(page);
+    ReleasePortWhenIdle();
+}
+
+void TfVextron::ReleasePortWhenIdle()
+{
+    m_documents->releasePortWithoutSuite();
 }
 
 void TfVextron::NewFile(int kind)
