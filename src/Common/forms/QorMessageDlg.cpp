@@ -64,17 +64,6 @@ TMsgDlgBtn escapeButtonOf(TMsgDlgButtons buttons)
     return mbOK;
 }
 
-// A selectable label lays its text out as a document of its own.
-void useTabStops(QLabel &label, qreal distance)
-{
-    if (auto *document = label.findChild<QTextDocument *>()) {
-        QTextOption option = document->defaultTextOption();
-        option.setTabStopDistance(distance);
-        document->setDefaultTextOption(option);
-        label.updateGeometry();
-    }
-}
-
 // The narrowest width at which a label like message keeps line on one line.
 int unwrappedWidth(const QString &line, const QLabel &message, qreal tabStops)
 {
@@ -84,7 +73,7 @@ int unwrappedWidth(const QString &line, const QLabel &message, qreal tabStops)
     probe.setWordWrap(true);
     // Selectable text is laid out as a document, with tab stops of its own.
     probe.setTextInteractionFlags(message.textInteractionFlags());
-    useTabStops(probe, tabStops);
+    UseReportTabStops(probe, tabStops);
     const QFont &font = message.font();
     const int oneLine = probe.heightForWidth(QWIDGETSIZE_MAX / 2);
     int narrow = 1;
@@ -162,7 +151,7 @@ TMessageForm::TMessageForm(const QString &text, TMsgDlgType type, TMsgDlgButtons
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     const qreal tabStops = ReportTabStops(text, m_message->font());
-    useTabStops(*m_message, tabStops);
+    UseReportTabStops(*m_message, tabStops);
     // Lines longer than the limit wrap, but not lines with tabs: they are the
     // rows of a table, whose columns a wrap would break apart.
     const QFontMetrics metrics = m_message->fontMetrics();

@@ -1,11 +1,16 @@
 #include "Common/forms/ReportColumns.h"
 
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -64,17 +69,84 @@ qreal ReportTabStops(const QString &text, const QFont &font)
 }
 
 
+namespace {
+
+// A row of a report document: its label (the text before the last run of
+// tabs), the tabs of that run and how wide the label is drawn.
+struct ReportRow {
+    QTextBlock block;
+    qsizetype tabs = 0;
+    qreal labelWidth = 0;
+};
+
+std::optional<ReportRow> reportRow(const QTextBlock &block, const QFont &documentFont)
+{
+    const QString text = block.text();
+    qsizetype end = text.lastIndexOf(u'\t');
+    if (end < 0)
+        return std::nullopt;
+    qsizetype start = end;
+    while (start > 0 && text.at(start - 1) == u'\t')
+        --start;
+    // A label with tabs of its own is a row of cells, laid out as it comes.
+    if (text.left(start).contains(u'\t'))
+        return std::nullopt;
+    QFont font = documentFont;
+    if (auto it = block.begin(); !it.atEnd())
+        font = it.fragment().charFormat().font().resolve(documentFont);
+    return ReportRow{block, end - start + 1, QFontMetricsF(font).horizontalAdvance(text.left(start))};
+}
+
+// Each row's last tab goes to one column, a character's room right of the
+// table's widest label; the tabs before it stay just after the label.
+void lineUpTable(const QList<ReportRow> &rows, qreal room)
+{
+    qreal column = 0;
+    for (const ReportRow &row : rows)
+        column = std::max(column, row.labelWidth + room);
+    for (const ReportRow &row : rows) {
+        QList<QTextOption::Tab> stops;
+        for (qsizetype i = 1; i < row.tabs; ++i)
+            stops << QTextOption::Tab(row.labelWidth + qreal(i) / 8, QTextOption::LeftTab);
+        stops << QTextOption::Tab(column, QTextOption::LeftTab);
+        QTextBlockFormat format = row.block.blockFormat();
+        format.setTabPositions(stops);
+        QTextCursor(row.block).setBlockFormat(format);
+    }
+}
+
+} // namespace
+
 void LineUpReportColumns(QTextDocument &document)
 {
-    // Measured in the font the rows are drawn in: a run's own size over the
-    // document's family.
-    QFont font = document.defaultFont();
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        if (auto it = block.begin(); !it.atEnd()) {
-            font = it.fragment().charFormat().font().resolve(font);
-            break;
+    // Rows one after the other are a table; any other line ends it.
+    const QFont font = document.defaultFont();
+    const qreal room = QFontMetricsF(font).averageCharWidth();
+    QList<ReportRow> table;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (const std::optional<ReportRow> row = reportRow(block, font)) {
+            table << *row;
+            continue;
         }
-    QTextOption option = document.defaultTextOption();
-    option.setTabStopDistance(ReportTabStops(document.toPlainText(), font));
-    document.setDefaultTextOption(option);
+        lineUpTable(table, room);
+        table.clear();
+    }
+    lineUpTable(table, room);
+}
+
+void UseReportTabStops(QLabel &label, qreal distance)
+{
+    if (auto *document = label.findChild<QTextDocument *>()) {
+        QTextOption option = document->defaultTextOption();
+        option.setTabStopDistance(distance);
+        document->setDefaultTextOption(option);
+        label.updateGeometry();
+    }
+}
+
+void LineUpReportColumns(QLabel &label)
+{
+    label.setTextFormat(Qt::PlainText);
+    label.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    UseReportTabStops(label, ReportTabStops(label.text(), label.font()));
 }

@@ -2,11 +2,11 @@
 // The columns of the suite's reports. Their rows line values up with tabs,
 // counted for the tab stops of the boxes and viewers they were written for:
 // rows one after the other ("Operation:\tX", "Result:\t\tY") are a table.
-// The message boxes and the report viewer take the same stops.
 
 #include <QtGlobal>
 
 class QFont;
+class QLabel;
 class QString;
 class QTextDocument;
 
@@ -15,5 +15,13 @@ class QTextDocument;
 // from the first row of their table.
 qreal ReportTabStops(const QString &text, const QFont &font);
 
-// Sets the document's tab stops so that its tables line up as drawn.
+// Gives each table of the document (rows one after the other whose label is
+// followed by tabs) tab stops of its own, so that its values start in one
+// column as drawn, in whatever font the document is shown.
 void LineUpReportColumns(QTextDocument &document);
+
+// Tab stops every distance for a selectable label, which lays its text out
+// as a document of its own.
+void UseReportTabStops(QLabel &label, qreal distance);
+// Makes a plain-text label selectable with the stops its rows line up at.
+void LineUpReportColumns(QLabel &label);

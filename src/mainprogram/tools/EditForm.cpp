@@ -126,6 +126,7 @@ bool TfEditForm::OpenFile(const QString &path)
     else
         Editor->setPlainText(m_state.Text);
     LineUpReportColumns(*Editor->document());
+    Editor->document()->clearUndoRedoStacks();
     Editor->moveCursor(QTextCursor::Start);
     Editor->document()->setModified(false);
     return true;
