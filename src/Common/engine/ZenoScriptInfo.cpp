@@ -142,9 +142,11 @@ bool TZenoScript::GetProgReport(int channel, TSaveDialog &dialog, QString &fileN
     QString proposed = GetProgDescription(model) + QStringLiteral("_Programmer_Info_Serial_")
                        + gGetWord(list.value(0), 2, QStringLiteral("=")) + QStringLiteral(".RTF");
     proposed.replace(u' ', u'_').replace(u'/', u'_');
-    dialog.FileName = reportsMade ? proposed : QStringLiteral("reports/") + proposed;
     if (dialog.InitialDir.isEmpty())
         dialog.InitialDir = reportsMade ? reports : dataFolder;
+    // Until it is made, the name leads into the reports folder from the data folder.
+    const bool intoReports = !reportsMade && QDir::cleanPath(dialog.InitialDir) == QDir::cleanPath(dataFolder);
+    dialog.FileName = intoReports ? QStringLiteral("reports/") + proposed : proposed;
     dialog.Title = QStringLiteral("Save Programmer Report");
     dialog.Filter = QStringLiteral("Rich Text Files (*.RTF)|*.RTF");
     dialog.DefaultExt = QStringLiteral("RTF");
