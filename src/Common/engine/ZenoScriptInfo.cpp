@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -135,18 +136,21 @@ bool TZenoScript::GetProgReport(int channel, TSaveDialog &dialog, QString &fileN
         return false;
 
     // The reports folder is the user's own, never the program's (which an
-    // installed suite cannot write), and is made only for a report saved in it.
-    const QString dataFolder = platform::userDataFolderPath();
-    const QString reports = QDir(dataFolder).filePath(QStringLiteral("reports"));
-    const bool reportsMade = QFileInfo(reports).isDir();
+    // installed suite cannot write). Made for the dialog to open in, it is
+    // taken away again when no report was saved in it.
+    const QString reports = QDir(platform::userDataFolderPath()).filePath(QStringLiteral("reports"));
+    const bool madeHere = !QFileInfo(reports).isDir() && QDir().mkpath(reports);
+    const auto dropUnused = qScopeGuard([&] {
+        if (madeHere)
+            QDir().rmdir(reports); // only while it is empty
+    });
+    const QString folder = QFileInfo(reports).isDir() ? reports : platform::userDataFolderPath();
     QString proposed = GetProgDescription(model) + QStringLiteral("_Programmer_Info_Serial_")
                        + gGetWord(list.value(0), 2, QStringLiteral("=")) + QStringLiteral(".RTF");
     proposed.replace(u' ', u'_').replace(u'/', u'_');
+    dialog.FileName = proposed;
     if (dialog.InitialDir.isEmpty())
-        dialog.InitialDir = reportsMade ? reports : dataFolder;
-    // Until it is made, the name leads into the reports folder from the data folder.
-    const bool intoReports = !reportsMade && QDir::cleanPath(dialog.InitialDir) == QDir::cleanPath(dataFolder);
-    dialog.FileName = intoReports ? QStringLiteral("reports/") + proposed : proposed;
+        dialog.InitialDir = folder;
     dialog.Title = QStringLiteral("Save Programmer Report");
     dialog.Filter = QStringLiteral("Rich Text Files (*.RTF)|*.RTF");
     dialog.DefaultExt = QStringLiteral("RTF");
@@ -155,8 +159,6 @@ bool TZenoScript::GetProgReport(int channel, TSaveDialog &dialog, QString &fileN
     // The old file is replaced only once the new one is written whole.
     fileName = dialog.FileName;
     dialog.InitialDir = QFileInfo(fileName).absolutePath();
-    if (QDir::cleanPath(dialog.InitialDir) == QDir::cleanPath(reports))
-        QDir().mkpath(reports);
 
     TRtfWriter report(kReportFont, kReportFontSize, TRtfPitch::Fixed);
     report.AddBoldLine(platform::Format(QStringLiteral("Vextools Development Suite -  %s\n"),
