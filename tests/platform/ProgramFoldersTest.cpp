@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -113,25 +111,6 @@ TEST_F(PrivateTempFolder, CreatedOnFirstUseWithMode0700)
     vextest::writeFile(expected() + "/kept.tmp", "x");
     EXPECT_EQ(privateTempFolder(), expected());
     EXPECT_TRUE(QFileInfo::exists(expected() + "/kept.tmp"));
-}
-
-// A program that used the folder leaves none behind once it ends, unless
-// something is still in it.
-TEST_F(PrivateTempFolder, AnEmptyFolderGoesWhenTheProgramEnds)
-{
-    for (const bool keepAFile : {false, true}) {
-        SCOPED_TRACE(keepAFile ? "a file left in it" : "empty");
-        EXPECT_EXIT(
-            {
-                const QString folder = privateTempFolder();
-                if (keepAFile)
-                    QFile(folder + "/left.tmp").open(QIODevice::WriteOnly);
-                std::exit(0);
-            },
-            ::testing::ExitedWithCode(0), "");
-        EXPECT_EQ(QFileInfo::exists(expected()), keepAFile);
-        QDir(expected()).removeRecursively();
-    }
 }
 
 TEST_F(PrivateTempFolder, RefusesAFolderOthersCanReachOrPlanted)

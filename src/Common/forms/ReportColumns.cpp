@@ -30,47 +30,6 @@ qreal valueColumn(const QString &line, const QFontMetricsF &metrics, qreal dista
     return x;
 }
 
-} // namespace
-
-qreal ReportTabStops(const QString &text, const QFont &font)
-{
-    const QFontMetricsF metrics(font);
-    const qreal average = metrics.averageCharWidth();
-    QList<QStringList> tables;
-    bool inTable = false;
-    for (const QString &line : text.split(u'\n')) {
-        const bool row = line.contains(u'\t');
-        if (row && !inTable)
-            tables.append(QStringList());
-        if (row)
-            tables.last() << line;
-        inTable = row;
-    }
-    const auto rowsOutOfLine = [&](qreal distance) {
-        qsizetype out = 0;
-        for (const QStringList &rows : tables) {
-            const qreal first = valueColumn(rows.first(), metrics, distance);
-            for (const QString &row : rows) {
-                const qreal column = valueColumn(row, metrics, distance);
-                out += column < 0 || column != first ? 1 : 0;
-            }
-        }
-        return out;
-    };
-    qreal best = 8 * average;
-    qsizetype fewest = rowsOutOfLine(best);
-    for (qreal distance = std::ceil(6 * average); distance <= 16 * average && fewest > 0; ++distance) {
-        if (const qsizetype out = rowsOutOfLine(distance); out < fewest) {
-            fewest = out;
-            best = distance;
-        }
-    }
-    return best;
-}
-
-
-namespace {
-
 // A row of a report document: its label (the text before the last run of
 // tabs), the tabs of that run and how wide the label is drawn.
 struct ReportRow {
@@ -116,6 +75,42 @@ void lineUpTable(const QList<ReportRow> &rows, qreal room)
 }
 
 } // namespace
+
+qreal ReportTabStops(const QString &text, const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal average = metrics.averageCharWidth();
+    QList<QStringList> tables;
+    bool inTable = false;
+    for (const QString &line : text.split(u'\n')) {
+        const bool row = line.contains(u'\t');
+        if (row && !inTable)
+            tables.append(QStringList());
+        if (row)
+            tables.last() << line;
+        inTable = row;
+    }
+    const auto rowsOutOfLine = [&](qreal distance) {
+        qsizetype out = 0;
+        for (const QStringList &rows : tables) {
+            const qreal first = valueColumn(rows.first(), metrics, distance);
+            for (const QString &row : rows) {
+                const qreal column = valueColumn(row, metrics, distance);
+                out += column < 0 || column != first ? 1 : 0;
+            }
+        }
+        return out;
+    };
+    qreal best = 8 * average;
+    qsizetype fewest = rowsOutOfLine(best);
+    for (qreal distance = std::ceil(6 * average); distance <= 16 * average && fewest > 0; ++distance) {
+        if (const qsizetype out = rowsOutOfLine(distance); out < fewest) {
+            fewest = out;
+            best = distance;
+        }
+    }
+    return best;
+}
 
 void LineUpReportColumns(QTextDocument &document)
 {
