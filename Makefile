@@ -45,10 +45,11 @@ run: configure
 
 # Vextools beside the simulated programmer holding the demo project, in a
 # private settings folder (scripts/vextools-demo); ARGS go to Vextools.
+# DEMO_DIR=DIR keeps that folder in DIR for the next run.
 .PHONY: vextools-demo
 vextools-demo: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target vextools_demo
-	bash scripts/vextools-demo $(BUILD_DIR)/bin $(ARGS)
+	VEXTOOLS_DEMO_DIR="$(DEMO_DIR)" bash scripts/vextools-demo $(BUILD_DIR)/bin $(ARGS)
 
 # The simulated programmer on a pseudo-terminal (vexsim --help lists ARGS).
 sim: configure

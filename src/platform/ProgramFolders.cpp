@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,10 +103,29 @@ bool isSuiteOwnFolder(const QString &path)
     return false;
 }
 
+namespace {
+
+// At the end of the program the temporary folder goes when nothing is left
+// in it; another program's files keep it (rmdir removes empty folders only).
+void removeEmptyPrivateTempFolder()
+{
+    ::rmdir(QFile::encodeName(privateTempFolderPath()).constData());
+}
+
+void removeEmptyPrivateTempFolderAtEnd()
+{
+    // After main has returned, when the program's own files there are gone.
+    static const bool registered = std::atexit(removeEmptyPrivateTempFolder) == 0;
+    Q_UNUSED(registered);
+}
+
+} // namespace
+
 QString privateTempFolder()
 {
     const QString folder = privateTempFolderPath();
     const QByteArray native = QFile::encodeName(folder);
+    removeEmptyPrivateTempFolderAtEnd();
     if (::mkdir(native.constData(), 0700) == 0)
         ::chmod(native.constData(), 0700); // a strict umask must not lock the owner out
     else if (errno != EEXIST)

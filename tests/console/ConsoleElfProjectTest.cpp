@@ -18,6 +18,7 @@
 #include "support/ExternalTools.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace consoletest {
 namespace {
@@ -97,7 +98,15 @@ TEST_F(ConsoleProgram, AProjectMadeFromAnElfFileIsProgrammedIntoTheTarget)
     }
     // Vexconsole compiles the source beside the image it is given.
     const QString image = workDir.filePath(QStringLiteral("Firmware.PRJ"));
+    // The compile's work files go to the private temp folder, which does not
+    // stay behind empty once the console has ended.
+    const QString temp = workDir.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QByteArray ownTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
     const RunResult compiled = run({image, QStringLiteral("/COMPILE"), QStringLiteral("/NODB")});
+    qputenv("TMPDIR", ownTemp);
+    EXPECT_EQ(QDir(temp).entryList({QStringLiteral("Vextron-*")}, QDir::AllEntries), QStringList());
     ASSERT_EQ(compiled.exitCode, 0) << compiled.lines.join('\n').toStdString();
     ASSERT_TRUE(compiled.has(QStringLiteral("Vexconsole>Result:\t\tPASS")));
     ASSERT_TRUE(QFile::exists(image));

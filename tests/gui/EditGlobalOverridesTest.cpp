@@ -4,6 +4,7 @@
 #include "Common/forms/EditGlobalOverrides.h"
 
 #include "Common/engine/ProgrammerOnSim.h"
+#include "ClippedText.h"
 #include "GuiInput.h"
 #include "WidgetSnapshot.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 
 namespace {
 
@@ -47,6 +49,11 @@ TEST_F(EditGlobalOverridesFormTest, JigSwitchWithTheKeypadLockedSavesNineF6)
         EXPECT_FALSE(form.labNote->isVisible());
         QTest::mouseClick(form.chLock, Qt::LeftButton, {}, QPoint(5, form.chLock->height() / 2));
         vextest::saveSnapshot(&form, QStringLiteral("Vextools_GlobalProgrammerSettings"));
+        // The port, rate and address rows are a table laid out with its own
+        // stops, the three values in one column.
+        EXPECT_NE(form.labInfo->findChild<QTextDocument *>(), nullptr);
+        const QList<vextest::ClippedText> clipped = vextest::findClippedTexts(&form);
+        EXPECT_TRUE(clipped.isEmpty()) << vextest::describeClippedTexts(clipped).toStdString();
         QTest::mouseClick(form.btnOK, Qt::LeftButton);
     });
     EXPECT_EQ(sim.eeprom(0, 0x0690, 2), QByteArray("\x09\xF6", 2));

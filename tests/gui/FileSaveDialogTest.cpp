@@ -5,6 +5,7 @@
 
 #include "Common/engine/ProgrammerOnSim.h"
 #include "Common/forms/ProgInfoForm.h"
+#include "platform/ProgramFolders.h"
 
 #include "GuiInput.h"
 #include "WidgetSnapshot.h"
@@ -69,7 +70,7 @@ TEST_F(FileSaveDialogTest, ReportGoesWhereTheUserTypesAndTheFolderIsKeptForNextT
     QString fileName;
     ASSERT_TRUE(engine.GetProgReport(0, dialog, fileName));
 
-    const QString reports = engine.ScriptPath + QStringLiteral("/reports");
+    const QString reports = QDir(platform::userDataFolderPath()).filePath(QStringLiteral("reports"));
     EXPECT_EQ(offer.title, QStringLiteral("Save Programmer Report"));
     EXPECT_EQ(offer.folder, reports);
     EXPECT_EQ(offer.name, QStringLiteral("Tindle_Series_III_IV_Programmer_Info_Serial_77.RTF"));
@@ -88,7 +89,7 @@ TEST_F(FileSaveDialogTest, ReportGoesWhereTheUserTypesAndTheFolderIsKeptForNextT
 
 TEST_F(FileSaveDialogTest, CreateTextFileAsksBeforeReplacingAReportAndNoOffersTheDialogAgain)
 {
-    const QString reports = engine.ScriptPath + QStringLiteral("/reports");
+    const QString reports = QDir(platform::userDataFolderPath()).filePath(QStringLiteral("reports"));
     ASSERT_TRUE(QDir().mkpath(reports));
     const QString existing = reports + QStringLiteral("/Line 3.RTF");
     vextest::writeFile(existing, "kept");

@@ -15,8 +15,12 @@
 #include "mainprogram/mainwindow/ProgrammerMenu.h"
 #include "mainprogram/settings/Setup.h"
 #include "mainprogram/settings/CommsPage.h"
+#include "mainprogram/mainwindow/Documents.h"
+#include "mainprogram/tools/EditForm.h"
+#include "mainprogram/tools/ProgrammerToolWindows.h"
 #include "mainprogram/tools/Terminal.h"
 #include "platform/Notifier.h"
+#include "platform/ProgramFolders.h"
 #include "platform/RegIniFile.h"
 #include "support/ExternalTools.h"
 #include "support/ProductionTestDatabase.h"
@@ -28,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -35,11 +40,16 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 
 namespace {
 
@@ -58,12 +68,18 @@ protected:
         ASSERT_TRUE(tools().WriteString("General", "COM Port", QStringLiteral("COM%1").arg(kCom)));
         ASSERT_TRUE(tools().WriteString("General", "Timeout", "2000"));
         RegisterProgrammerMenu();
+        RegisterProgrammerToolWindows();
         RegisterTerminalWindow();
+        RegisterTextEditorWindows();
         window = std::make_unique<TfVextron>(QStringList{"/AUTORUN"});
         setup = std::make_unique<TfSetup>(window->State(), nullptr);
         window->SetSetupDialog(setup.get());
     }
-    void TearDown() override { TToolWindows::Clear(); }
+    void TearDown() override
+    {
+        TToolWindows::Clear();
+        TDocumentWindows::Clear();
+    }
 
     static platform::TRegIniFile tools() { return platform::TRegIniFile(TVextron::kToolsKey); }
     void trigger(const char *name)
@@ -141,6 +157,81 @@ TEST_F(ProgrammerMenuTest, ReportsAreWrittenAndReadBack)
     const std::optional<QByteArray> deviceText = vextest::runTool("unrtf", {"--text", device});
     ASSERT_TRUE(deviceText);
     EXPECT_GT(deviceText->size(), 100);
+}
+
+// Where the value of each row of the report window starts, as drawn: the
+// row's text before its last tab, and the x of what follows it.
+QList<std::pair<QString, qreal>> valueColumns(TfVextron &window, const QString &file)
+{
+    QList<std::pair<QString, qreal>> columns;
+    auto *report = qobject_cast<TfEditForm *>(window.FileAlreadyOpen(file));
+    if (!report)
+        return columns;
+    QTextDocument &document = *report->Editor->document();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const qsizetype tab = block.text().lastIndexOf(u'\t');
+        if (tab < 0)
+            continue;
+        document.documentLayout()->blockBoundingRect(block);
+        const QTextLine line = block.layout()->lineForTextPosition(int(tab + 1));
+        if (line.isValid())
+            columns.append({block.text().left(tab).trimmed(), line.cursorToX(int(tab + 1))});
+    }
+    return columns;
+}
+
+// The programmer report is proposed in the user's own reports folder, which
+// only a saved report makes; opened, its rows line up whatever font this
+// machine has (the report names a fixed one it may lack), and so do the
+// device report's rows of each library.
+TEST_F(ProgrammerMenuTest, ReportsGoToTheUsersFolderAndTheirRowsLineUp)
+{
+    // Shown, so the report windows lay their rows out.
+    window->resize(1280, 800);
+    window->show();
+    const QString reports = QDir(platform::userDataFolderPath()).filePath(QStringLiteral("reports"));
+    const QStringList programFolderReports = {platform::programFolder() + QStringLiteral("/Scripts/reports"),
+                                              window->State().ScriptEngine->ScriptPath + QStringLiteral("/reports")};
+    vextest::whenModalOpens([](QWidget *dialog) { return qobject_cast<QFileDialog *>(dialog) != nullptr; },
+                            [](QWidget *dialog) { QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection); });
+    trigger("actCreateProgReport");
+    EXPECT_FALSE(QFileInfo::exists(reports));
+    for (const QString &folder : programFolderReports)
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+
+    // Saved under the name proposed.
+    vextest::whenModalOpens([](QWidget *dialog) { return qobject_cast<QFileDialog *>(dialog) != nullptr; },
+                            [](QWidget *dialog) { QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection); });
+    trigger("actCreateProgReport");
+    const QStringList saved = QDir(reports).entryList({QStringLiteral("*.RTF")});
+    ASSERT_EQ(saved.size(), 1) << reports.toStdString();
+    EXPECT_TRUE(saved.first().contains(QStringLiteral("_Programmer_Info_Serial_"))) << saved.first().toStdString();
+    for (const QString &folder : programFolderReports)
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+    const QString report = QDir(reports).filePath(saved.first());
+    QList<std::pair<QString, qreal>> programmerRows;
+    vextest::waitUntil([&] { return !(programmerRows = valueColumns(*window, report)).isEmpty(); });
+    ASSERT_GE(programmerRows.size(), 5);
+    for (const auto &[name, x] : programmerRows)
+        EXPECT_EQ(x, programmerRows.first().second) << name.toStdString();
+    vextest::saveSnapshot(window->FileAlreadyOpen(report), QStringLiteral("Vextools_ProgrammerReport"));
+
+    const QString device = folder.filePath(QStringLiteral("Device Report.RTF"));
+    saveAs(device);
+    trigger("actCreateDeviceReport");
+    QList<qreal> libraryRows;
+    vextest::waitUntil([&] {
+        libraryRows.clear();
+        for (const auto &[name, x] : valueColumns(*window, device))
+            if (name == QLatin1String("Library:") || name == QLatin1String("Description:")
+                || name == QLatin1String("Version:"))
+                libraryRows << x;
+        return !libraryRows.isEmpty();
+    });
+    ASSERT_GE(libraryRows.size(), 3);
+    for (const qreal x : libraryRows)
+        EXPECT_EQ(x, libraryRows.first());
+    window->Documents().actCloseAllExecute();
 }
 
 // A programmer that does not answer: the box names the link's settings,
@@ -247,6 +338,81 @@ TEST_F(ProgrammerMenuTest, IncrementalRepositoryChoosesTheStore)
 
     EXPECT_EQ(choose(true), 0);
     EXPECT_TRUE(engine.IncrementalFromRegistry);
+}
+
+// Vexconsole on Vextools' port, as the line starts it beside an idle
+// Vextools: what it printed, and whether it reached the programmer.
+struct ConsoleOnPort {
+    bool talked = false;
+    QString output;
+};
+ConsoleOnPort runConsoleOnPort(int com)
+{
+    QProcess console;
+    console.setProcessChannelMode(QProcess::MergedChannels);
+    console.start(QStringLiteral(VEXCONSOLE_PATH),
+                  {QStringLiteral("/BAUDRATE=38400"), QStringLiteral("/COMPORT=%1").arg(com), QStringLiteral("/NORESET")});
+    console.closeWriteChannel();
+    ConsoleOnPort run;
+    if (!console.waitForFinished(60000))
+        console.kill();
+    console.waitForFinished();
+    run.output = QString::fromLocal8Bit(console.readAll());
+    run.talked = run.output.contains(QStringLiteral("Vexconsole>Programmer Baud rate is already set to 38400"));
+    return run;
+}
+
+// Every command that talks to the programmer gives the port back when it is
+// done, with no suite window open: Vexconsole can use it right after.
+TEST_F(ProgrammerMenuTest, EachProgrammerCommandLeavesThePortToTheConsole)
+{
+    // The search asks 30 silent addresses.
+    window->State().ScriptEngine->Coms().SetTimeout(200);
+    const QString report = folder.filePath(QStringLiteral("Report.RTF"));
+    // Closes whatever the command opens: a save dialog saves the report,
+    // other windows are closed as the user closes them.
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&report] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+            files->selectFile(report);
+            QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        }
+    });
+    closer.start();
+    const auto menu = [this](const char *action) { return [this, action] { trigger(action); }; };
+    const struct {
+        const char *command;
+        std::function<void()> run;
+    } commands[] = {
+        {"Programmer Info", menu("actProgInfo")},
+        {"Detect Programmer(s)", menu("actDetectProgrammer")},
+        {"Create a Programmer Report", menu("actCreateProgReport")},
+        {"Programming Credits", menu("actProgCredits")},
+        {"Retry Message", menu("actRetryMessage")},
+        // Kept in binary, so the console can still talk to it.
+        {"Toggle ASCII Text Communications Protocol",
+         [this] {
+             notifier.queueAnswer(mrNo);
+             trigger("actAsciiText");
+         }},
+        {"Lock keypad", menu("actLockKeyPad")},
+        {"Global Programmer Settings", menu("actGlobalOverrides")},
+        {"Setup: Test", [this] { QTest::mouseClick(setup->tsComms->btnTest, Qt::LeftButton); }},
+        {"Setup: Detect", [this] { QTest::mouseClick(setup->tsComms->btnDetect, Qt::LeftButton); }},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.command);
+        notifier.clear();
+        c.run();
+        ASSERT_FALSE(QApplication::activeModalWidget());
+        const ConsoleOnPort console = runConsoleOnPort(kCom);
+        EXPECT_FALSE(console.output.contains(QStringLiteral("is in use by"))) << console.output.toStdString();
+        EXPECT_TRUE(console.talked) << console.output.toStdString();
+    }
 }
 
 } // namespace

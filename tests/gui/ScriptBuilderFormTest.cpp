@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -245,6 +246,8 @@ TEST_F(ScriptBuilderFormTest, TickedTasksShowTheirTabsAndTheFixedOnesStay)
     toggleTask(12);
     EXPECT_TRUE(tabShown(sbctl::tsChipErase));
     EXPECT_EQ(TVXIniFile(path("Line.VS~")).ReadString("tsChipErase", "Enable", ""), "1");
+    // The work copy, also after it was written, may be read as the project may.
+    EXPECT_EQ(QFileInfo(path("Line.VS~")).permissions(), QFileInfo(path("Line.VSW")).permissions());
     toggleTask(12);
     EXPECT_FALSE(tabShown(sbctl::tsChipErase));
     // The fixed tasks cannot be cleared; the map lists never show.

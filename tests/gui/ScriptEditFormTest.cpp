@@ -35,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -331,6 +332,18 @@ TEST_F(ScriptEditFormTest, PrintShowsTheTitleAndTheScript)
         << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("WAIT 100"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("TargetAutoProg $Demo$"))) << printed.toStdString();
+}
+
+// On a machine with no printer the print cannot start, and says so.
+TEST_F(ScriptEditFormTest, PrintWithNoPrinterSaysSo)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer, which the test would print on";
+    TfScriptEdit *editor = open(writeScript("Print.vsf", {"WAIT 100"}));
+    ASSERT_NE(editor, nullptr);
+    messages.clear();
+    editor->actPrint->trigger();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("No printer is available to print ") + editor->windowTitle() + u'.'});
 }
 
 TEST_F(ScriptEditFormTest, AScrambledScriptWithAWrongChecksumOpensReadOnlyAndIsNeverSavedOverItself)

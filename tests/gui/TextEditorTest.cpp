@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <utime.h>
 
@@ -86,6 +88,34 @@ QStringList editorBold(const QTextEdit &editor)
     return lines;
 }
 
+// The rows of the editor's tables (lines with tabs one after the other)
+// whose values, as drawn, start away from the first row of their table.
+QStringList rowsOutOfColumn(QTextEdit &editor)
+{
+    QStringList out;
+    QTextDocument &document = *editor.document();
+    qreal column = -1;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const qsizetype tab = block.text().lastIndexOf(u'\t');
+        if (tab < 0) {
+            column = -1;
+            continue;
+        }
+        document.documentLayout()->blockBoundingRect(block);
+        const QTextLine line = block.layout()->lineForTextPosition(int(tab + 1));
+        if (!line.isValid()) {
+            out << QStringLiteral("(not laid out) ") + block.text();
+            continue;
+        }
+        const qreal x = line.cursorToX(int(tab + 1));
+        if (column < 0)
+            column = x;
+        else if (x != column)
+            out << block.text();
+    }
+    return out;
+}
+
 TEST_F(TextEditorTest, ABuildLogShowsBoldWhereUnrtfDoesAndAnEditIsSaved)
 {
     if (!vextest::hasTool("unrtf") || !vextest::hasTool("srec_cat"))
@@ -109,6 +139,8 @@ TEST_F(TextEditorTest, ABuildLogShowsBoldWhereUnrtfDoesAndAnEditIsSaved)
     EXPECT_EQ(form->windowTitle(), "Text File - " + log);
     EXPECT_EQ(editorBold(*form->Editor), unrtfBold(log));
     vextest::saveSnapshot(form->parentWidget(), "TextEditor_BuildLog");
+    // Its rows line up in this machine's fonts, not only in the one it names.
+    EXPECT_EQ(rowsOutOfColumn(*form->Editor), QStringList());
 
     QTextCursor cursor(form->Editor->document());
     cursor.insertText("Checked by QA. ");

@@ -3,6 +3,7 @@
 #include "firmwareupdater/core/FirmwareContainer.h"
 #include "firmwareupdater/core/Updater.h"
 #include "firmwareupdater/forms/AboutDlg.h"
+#include "components/widgets/TitleWidth.h"
 #include "firmwareupdater/forms/ProgrammerInfoDlg.h"
 #include "firmwareupdater/forms/UpdaterDlg.h"
 
@@ -137,5 +138,7 @@ TEST(ProgrammerInfoDlg, ShowsTheRecordsTexts)
     for (const char *expected : {"Zeno3", "2.1", "C", "12345", "5", "65535", "Times", "1.13"})
         EXPECT_TRUE(texts.contains(QLatin1String(expected))) << expected;
     info.show();
+    // Wide enough for its title in a window manager's title bar.
+    EXPECT_GE(info.width(), TitleBarWidth(info));
     EXPECT_FALSE(vextest::saveSnapshot(&info, QStringLiteral("Vexflash_information")).isEmpty());
 }

@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
@@ -129,6 +131,65 @@ TEST_P(VextoolsDemoOnXvfbTest, MainWindowShowsAndTheSimulatorEndsWithTheDemo)
     EXPECT_FALSE(processExists(said.simulator)) << "the simulator outlived the demo";
     EXPECT_FALSE(processExists(said.vextools)) << "Vextools outlived the demo";
     EXPECT_FALSE(QDir(said.folder).exists()) << "the private folder was left: " << said.folder.toStdString();
+}
+
+// With VEXTOOLS_DEMO_DIR (make vextools-demo DEMO_DIR=...) the demo runs in
+// that folder and leaves it: the next run finds the settings of the last
+// one, not fresh ones.
+TEST(VextoolsDemoKeptOnXvfbTest, AKeptFolderServesTheNextRun)
+{
+    for (const char *needed : {"Xvfb", "xwininfo"})
+        if (QStandardPaths::findExecutable(QLatin1String(needed)).isEmpty())
+            GTEST_SKIP() << needed << " is not installed (scripts/install-deps)";
+    vextest::XvfbServer server{QStringLiteral("1280x800")};
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString kept = home.filePath(QStringLiteral("kept-demo"));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("VEXTOOLS_DEMO_DIR"), kept);
+    // One run: Vextools shows, then closes as told.
+    const auto runOnce = [&]() -> DemoOutput {
+        QProcess demo;
+        demo.setProcessEnvironment(environment);
+        demo.start(QStringLiteral("bash"),
+                   {QStringLiteral(VEXTOOLS_DEMO_SCRIPT), QFileInfo(QStringLiteral(VEXTOOLS_PATH)).absolutePath()});
+        DemoOutput said;
+        if (!demo.waitForStarted(10000))
+            return said;
+        const bool shown = vextest::waitUntil([&] {
+            demo.waitForReadyRead(50);
+            said.read(demo);
+            return (said.vextools != 0 && !server.viewableWindow(QStringLiteral("Vextron Vextools")).isEmpty())
+                   || demo.state() != QProcess::Running;
+        }, kStartTimeoutMs);
+        EXPECT_TRUE(shown && said.vextools != 0) << said.text.toStdString();
+        if (said.vextools != 0)
+            ::kill(pid_t(said.vextools), SIGTERM);
+        else
+            demo.terminate();
+        EXPECT_TRUE(demo.waitForFinished(30000)) << "the demo did not end";
+        return said;
+    };
+
+    const DemoOutput first = runOnce();
+    EXPECT_TRUE(first.text.contains(QStringLiteral("is kept for the next run"))) << first.text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/ac_vexdesk.db")));
+    EXPECT_FALSE(processExists(first.simulator)) << "the simulator outlived the demo";
+    // A setting of the user's, which a fresh start would not have.
+    const QString settings = kept + QStringLiteral("/config/Tools.ini");
+    ASSERT_TRUE(QFileInfo::exists(settings));
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("\r\n[KeptByTheUser]\r\nMark=1\r\n");
+    file.close();
+
+    const DemoOutput second = runOnce();
+    EXPECT_EQ(QFileInfo(second.folder).absolutePath(), QFileInfo(first.folder).absolutePath());
+    EXPECT_TRUE(vextest::readAll(settings).contains("[KeptByTheUser]"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, VextoolsDemoOnXvfbTest, ::testing::ValuesIn(kWaysOut),

@@ -136,6 +136,30 @@ TEST_F(VextoolsWindowTest, NarrowScreensShowImagesOnlyOnOneRowWithoutStatusBar)
     vextest::saveSnapshot(window.get(), "Vextools-main-window-1024");
 }
 
+// A script line naming a long path is shortened in the middle within its
+// panel, so the panels beside it stay on the status bar; the whole line is
+// the panel's tooltip.
+TEST_F(VextoolsWindowTest, ALongActivityStaysInItsPanel)
+{
+    auto window = makeWindow();
+    window->ApplyScreenWidth(1280);
+    window->show();
+    window->resize(1280, 700);
+    ASSERT_TRUE(vextest::waitUntil([&] { return window->statusBar()->width() > 1200; }));
+    const QString line = QStringLiteral("Current Activity: LoadConfig #/tmp/vextools-demo-Ab12Cd/demo/")
+                         + QString(60, u'x') + QStringLiteral("/BOARD");
+    emit window->State().statusText(1, line);
+    emit window->State().statusText(2, QStringLiteral("Ready"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QLabel *activity = window->sbPanels[1];
+    EXPECT_EQ(activity->toolTip(), line);
+    EXPECT_TRUE(activity->text().startsWith(QStringLiteral("Current Activity: LoadConfig"))) << activity->text().toStdString();
+    EXPECT_TRUE(activity->text().endsWith(QStringLiteral("/BOARD"))) << activity->text().toStdString();
+    EXPECT_LE(activity->fontMetrics().horizontalAdvance(activity->text()), activity->contentsRect().width());
+    const QLabel *last = window->sbPanels[2];
+    EXPECT_LE(last->mapTo(window->statusBar(), QPoint(last->width(), 0)).x(), window->statusBar()->width());
+}
+
 // Run by ASavedToolbarLayoutThatDoesNotFitIsNotRestored in a process of its
 // own on a 1280 x 800 screen: the layout saved on a narrow screen (both
 // toolbars on one row, images only) does not come back on the wide one,

@@ -9,11 +9,13 @@
 #include "Common/ZenoInfo.h"
 #include "platform/DelphiFormat.h"
 #include "platform/Notifier.h"
+#include "platform/ProgramFolders.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -133,8 +135,16 @@ bool TZenoScript::GetProgReport(int channel, TSaveDialog &dialog, QString &fileN
     if (!GetProgInfo(channel, list, model, true))
         return false;
 
-    const QString reports = ScriptPath + QStringLiteral("/reports");
-    const QString folder = QDir().mkpath(reports) ? reports : ScriptPath;
+    // The reports folder is the user's own, never the program's (which an
+    // installed suite cannot write). Made for the dialog to open in, it is
+    // taken away again when no report was saved in it.
+    const QString reports = QDir(platform::userDataFolderPath()).filePath(QStringLiteral("reports"));
+    const bool madeHere = !QFileInfo(reports).isDir() && QDir().mkpath(reports);
+    const auto dropUnused = qScopeGuard([&] {
+        if (madeHere)
+            QDir().rmdir(reports); // only while it is empty
+    });
+    const QString folder = QFileInfo(reports).isDir() ? reports : platform::userDataFolderPath();
     QString proposed = GetProgDescription(model) + QStringLiteral("_Programmer_Info_Serial_")
                        + gGetWord(list.value(0), 2, QStringLiteral("=")) + QStringLiteral(".RTF");
     proposed.replace(u' ', u'_').replace(u'/', u'_');
@@ -150,7 +160,7 @@ bool TZenoScript::GetProgReport(int channel, TSaveDialog &dialog, QString &fileN
     fileName = dialog.FileName;
     dialog.InitialDir = QFileInfo(fileName).absolutePath();
 
-    TRtfWriter report(kReportFont, kReportFontSize);
+    TRtfWriter report(kReportFont, kReportFontSize, TRtfPitch::Fixed);
     report.AddBoldLine(platform::Format(QStringLiteral("Vextools Development Suite -  %s\n"),
                                         {qelGetVersion(QCoreApplication::applicationFilePath())}));
     report.AddBoldLine(QStringLiteral("Programmer Report"));

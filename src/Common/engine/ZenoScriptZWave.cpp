@@ -87,7 +87,7 @@ bool TZenoScript::setHomeIdCommand(int channel, char address, const TScriptLine 
         message = QStringLiteral("Failed to write Home ID!");
         return false;
     }
-    WriteLine(QStringLiteral("Written HomeId = ") + QString::number(qint32(id)), channel, false, true);
+    WriteLine(QStringLiteral("Written HomeId = ") + QString::number(id), channel, false, true);
     bool ignoredStay = stay;
     if (runNestedLine(channel, QStringLiteral("GetHomeId"), message, ignoredStay) != NestedLine::Passed) {
         message = QStringLiteral("Failed to verify Home ID!");

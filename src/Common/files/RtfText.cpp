@@ -2,6 +2,7 @@
 
 #include "platform/Ansi.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <vector>
@@ -287,4 +288,17 @@ std::optional<QList<TRtfParagraph>> ReadRtfParagraphs(const QString &rtf)
     if (!ReadRtf(rtf, reader))
         return std::nullopt;
     return reader.paragraphs();
+}
+
+TRtfFont ReadRtfFont(const QString &rtf)
+{
+    // "{\fonttbl{\f0\fmodern\fcharset0 Courier New;}...": the first entry's
+    // control words, then its name up to the ";".
+    static const QRegularExpression firstFont(
+        QStringLiteral(R"(\{\\fonttbl\s*\{?((?:\\[a-z]+-?\d*\s?)*)([^;{}\\]*);)"));
+    const QRegularExpressionMatch match = firstFont.match(rtf);
+    if (!match.hasMatch())
+        return {};
+    static const QRegularExpression modern(QStringLiteral(R"(\\fmodern(?![a-z]))"));
+    return {match.captured(2).trimmed(), match.captured(1).contains(modern)};
 }

@@ -54,5 +54,13 @@ struct TRtfParagraph {
     QList<TRtfRun> runs;
 };
 
+// The document's own font, the first of its font table: its name and
+// whether its family is the fixed-pitch one (\fmodern). Empty name: none.
+struct TRtfFont {
+    QString name;
+    bool fixedPitch = false;
+};
+TRtfFont ReadRtfFont(const QString &rtf);
+
 // The formatted paragraphs; nothing when the text is no RTF.
 std::optional<QList<TRtfParagraph>> ReadRtfParagraphs(const QString &rtf);

@@ -4,7 +4,10 @@
 #include "platform/SaveFile.h"
 
 
-TRtfWriter::TRtfWriter(const QString &fontName, int pointSize) : m_fontName(fontName), m_pointSize(pointSize) {}
+TRtfWriter::TRtfWriter(const QString &fontName, int pointSize, TRtfPitch pitch)
+    : m_fontName(fontName), m_pointSize(pointSize), m_pitch(pitch)
+{
+}
 
 void TRtfWriter::AddLine(const QString &text, bool bold, int pointSize)
 {
@@ -78,7 +81,8 @@ QByteArray TRtfWriter::Document() const
         for (const TRtfRun &run : paragraph.runs.runs)
             if (run.colour && !colours.contains(*run.colour))
                 colours << *run.colour;
-    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fmodern\\fcharset0 " + Escape(m_fontName)
+    const QByteArray family = m_pitch == TRtfPitch::Fixed ? "\\fmodern" : "\\fswiss";
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0" + family + "\\fcharset0 " + Escape(m_fontName)
                      + ";}}";
     if (!colours.isEmpty()) {
         rtf += "{\\colortbl;";

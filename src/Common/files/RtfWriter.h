@@ -12,9 +12,12 @@
 #include <QList>
 #include <QString>
 
+// The font's family as the font table names it, for readers that lack the font.
+enum class TRtfPitch { Variable, Fixed };
+
 class TRtfWriter {
 public:
-    TRtfWriter(const QString &fontName, int pointSize);
+    TRtfWriter(const QString &fontName, int pointSize, TRtfPitch pitch = TRtfPitch::Variable);
 
     // Adds one paragraph per line of text, so a text that ends in a line
     // break is followed by an empty paragraph. pointSize 0: the document's.
@@ -42,5 +45,6 @@ private:
 
     QString m_fontName;
     int m_pointSize;
+    TRtfPitch m_pitch;
     QList<Paragraph> m_paragraphs;
 };

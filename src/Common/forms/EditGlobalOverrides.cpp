@@ -1,5 +1,7 @@
 #include "Common/forms/EditGlobalOverrides.h"
 
+#include "Common/forms/ReportColumns.h"
+
 #include "Common/engine/ZenoScript.h"
 #include "Common/forms/QorMessageDlg.h"
 
@@ -19,7 +21,10 @@ TfEditGlobalOverrides::TfEditGlobalOverrides(TEditGlobalOverrides &state, QWidge
     labTop = new QLabel(QStringLiteral("The 'Global programmer settings' below will override any individual settings "
                                        "stored in the standalone projects"));
     labTop->setWordWrap(true);
-    labInfo = new QLabel(state.Info);
+    // The rows' values in one column: the address's value follows its tab
+    // with a blank, which would stand it off the port's and the rate's.
+    labInfo = new QLabel(QString(state.Info).replace(QStringLiteral("\t "), QStringLiteral("\t")));
+    LineUpReportColumns(*labInfo);
     labNote = new QLabel(state.Note);
     labNote->setObjectName(QStringLiteral("labNote"));
     labNote->setWordWrap(true);

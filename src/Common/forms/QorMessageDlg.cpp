@@ -1,5 +1,7 @@
 #include "Common/forms/QorMessageDlg.h"
 
+#include "Common/forms/ReportColumns.h"
+
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QFrame>
@@ -62,74 +64,6 @@ TMsgDlgBtn escapeButtonOf(TMsgDlgButtons buttons)
     return mbOK;
 }
 
-// Where the text after a line's last tab starts, with tab stops every
-// distance; -1 when a cell ends closer than one average character to the
-// stop after it, so that columns never touch.
-qreal valueColumn(const QString &line, const QFontMetricsF &metrics, qreal distance)
-{
-    const QStringList cells = line.split(u'\t');
-    qreal x = 0;
-    for (qsizetype i = 0; i + 1 < cells.size(); ++i) {
-        const qreal end = x + metrics.horizontalAdvance(cells[i]);
-        x = (std::floor(end / distance) + 1) * distance;
-        if (!cells[i].isEmpty() && x - end < metrics.averageCharWidth())
-            return -1;
-    }
-    return x;
-}
-
-// The suite's reports line their values up with tabs, counted for the tab
-// stops of the boxes they were written for: rows one after the other
-// ("Operation:\tX", "Result:\t\tY") are a table. The stops are the narrowest
-// from about six average characters on at which the fewest rows start their
-// values away from the first row of their table.
-qreal reportTabStops(const QString &text, const QFont &font)
-{
-    const QFontMetricsF metrics(font);
-    const qreal average = metrics.averageCharWidth();
-    QList<QStringList> tables;
-    bool inTable = false;
-    for (const QString &line : text.split(u'\n')) {
-        const bool row = line.contains(u'\t');
-        if (row && !inTable)
-            tables.append(QStringList());
-        if (row)
-            tables.last() << line;
-        inTable = row;
-    }
-    const auto rowsOutOfLine = [&](qreal distance) {
-        qsizetype out = 0;
-        for (const QStringList &rows : tables) {
-            const qreal first = valueColumn(rows.first(), metrics, distance);
-            for (const QString &row : rows) {
-                const qreal column = valueColumn(row, metrics, distance);
-                out += column < 0 || column != first ? 1 : 0;
-            }
-        }
-        return out;
-    };
-    qreal best = 8 * average;
-    qsizetype fewest = rowsOutOfLine(best);
-    for (qreal distance = std::ceil(6 * average); distance <= 16 * average && fewest > 0; ++distance) {
-        if (const qsizetype out = rowsOutOfLine(distance); out < fewest) {
-            fewest = out;
-            best = distance;
-        }
-    }
-    return best;
-}
-
-// A selectable label lays its text out as a document of its own.
-void useTabStops(QLabel &label, qreal distance)
-{
-    if (auto *document = label.findChild<QTextDocument *>()) {
-        QTextOption option = document->defaultTextOption();
-        option.setTabStopDistance(distance);
-        document->setDefaultTextOption(option);
-        label.updateGeometry();
-    }
-}
-
 // The narrowest width at which a label like message keeps line on one line.
 int unwrappedWidth(const QString &line, const QLabel &message, qreal tabStops)
 {
@@ -139,7 +73,7 @@ int unwrappedWidth(const QString &line, const QLabel &message, qreal tabStops)
     probe.setWordWrap(true);
     // Selectable text is laid out as a document, with tab stops of its own.
     probe.setTextInteractionFlags(message.textInteractionFlags());
-    useTabStops(probe, tabStops);
+    UseReportTabStops(probe, tabStops);
     const QFont &font = message.font();
     const int oneLine = probe.heightForWidth(QWIDGETSIZE_MAX / 2);
     int narrow = 1;
@@ -216,8 +150,8 @@ TMessageForm::TMessageForm(const QString &text, TMsgDlgType type, TMsgDlgButtons
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    const qreal tabStops = reportTabStops(text, m_message->font());
-    useTabStops(*m_message, tabStops);
+    const qreal tabStops = ReportTabStops(text, m_message->font());
+    UseReportTabStops(*m_message, tabStops);
     // Lines longer than the limit wrap, but not lines with tabs: they are the
     // rows of a table, whose columns a wrap would break apart.
     const QFontMetrics metrics = m_message->fontMetrics();

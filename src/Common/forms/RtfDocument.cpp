@@ -4,6 +4,8 @@
 #include "Common/files/RtfWriter.h"
 
 #include <QColor>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -64,13 +66,26 @@ TRtfRun runOf(const QTextFragment &fragment, double defaultSize)
     return run;
 }
 
+// The family the document is drawn in: the one it names where this machine
+// has it, else for a fixed-pitch one this machine's fixed font, so that rows
+// padded with blanks stay in column; empty: the view's own.
+QString shownFamily(const TRtfFont &font)
+{
+    if (font.name.isEmpty())
+        return {};
+    if (QFontDatabase::hasFamily(font.name))
+        return font.name;
+    return font.fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont).family() : QString();
+}
+
 } // namespace
 
 QByteArray DocumentToRtf(const QTextDocument &document)
 {
     const QFont font = document.defaultFont();
     const double size = font.pointSizeF() > 0 ? font.pointSizeF() : 10;
-    TRtfWriter writer(font.family(), qRound(size));
+    TRtfWriter writer(font.family(), qRound(size),
+                      QFontInfo(font).fixedPitch() ? TRtfPitch::Fixed : TRtfPitch::Variable);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         TRtfParagraph paragraph;
         paragraph.alignment = paragraphAlignment(block.blockFormat().alignment());
@@ -90,6 +105,7 @@ bool FillRtfDocument(QTextDocument &document, const QString &rtf)
         return false;
     }
     document.clear();
+    const QString family = shownFamily(ReadRtfFont(rtf));
     QTextCursor cursor(&document);
     bool first = true;
     for (const TRtfParagraph &paragraph : *paragraphs) {
@@ -100,8 +116,12 @@ bool FillRtfDocument(QTextDocument &document, const QString &rtf)
         else
             cursor.insertBlock(block);
         first = false;
-        for (const TRtfRun &run : paragraph.runs)
-            cursor.insertText(QString(run.text).replace(u'\n', QChar::LineSeparator), formatOf(run));
+        for (const TRtfRun &run : paragraph.runs) {
+            QTextCharFormat format = formatOf(run);
+            if (!family.isEmpty())
+                format.setFontFamilies({family});
+            cursor.insertText(QString(run.text).replace(u'\n', QChar::LineSeparator), format);
+        }
     }
     return true;
 }

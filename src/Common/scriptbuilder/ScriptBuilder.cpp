@@ -194,8 +194,8 @@ bool TScriptBuilder::openProject()
             workName = project;
             SetReadOnly(true);
         } else {
-            // The work copy may hold a lock password: the owner's alone.
-            QFile::setPermissions(workName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            // The work copy holds what the project holds: it is shared as the project is.
+            QFile::setPermissions(workName, info.permissions());
         }
     }
     FWorkFile = std::make_unique<TVXIniFile>(workName);

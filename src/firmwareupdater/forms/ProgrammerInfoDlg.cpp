@@ -1,5 +1,7 @@
 #include "firmwareupdater/forms/ProgrammerInfoDlg.h"
 
+#include "components/widgets/TitleWidth.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -33,6 +35,7 @@ CProgrammerInfoDlg::CProgrammerInfoDlg(const ProgrammerInfoTexts &texts, QWidget
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(form);
     layout->addWidget(ok);
+    KeepTitleWhole(*this);
 }
 
 void ShowProgrammerInfo(const QByteArray &record, const QString &version, QWidget *parent)

@@ -126,6 +126,11 @@ void TMainWindowHost::SetTimerRunning(bool running)
     emit state.statusText(2, QString());
 }
 
+void TMainWindowHost::ReleasePortWhenIdle()
+{
+    State().ReleaseIdlePort();
+}
+
 void TMainWindowHost::SetSuiteActive(bool active)
 {
     State().SuiteActive = active;

@@ -45,6 +45,9 @@ public:
     virtual void RunDBExplorer() = 0;
     // Shows the settings dialog at page.
     virtual void ShowSettings(TSetupPage page) = 0;
+    // Closes the port after a command that talked to the programmer, unless
+    // an open development suite or a running debugger still needs it.
+    virtual void ReleasePortWhenIdle();
     // The main window's open dialog with several files allowed.
     virtual QStringList ChooseFilesToOpen(const QString &title, const QString &filter, const QString &defaultExt) = 0;
     // The save dialog for a caller that asks itself before replacing a

@@ -3,6 +3,7 @@
 #include "Common/forms/QorMessageDlg.h"
 #include "mainprogram/VxMDIBase.h"
 #include "mainprogram/core/DocumentKinds.h"
+#include "mainprogram/core/MainWindowHost.h"
 
 void ShowNotBuiltYet(const QString &caption)
 {
@@ -67,6 +68,8 @@ void TToolWindows::Show(const QString &name, const QString &caption, TMainWindow
         ShowNotBuiltYet(caption);
     else
         (*maker)(host, parent);
+    // A tool that talked to the programmer leaves the port to other programs.
+    host.ReleasePortWhenIdle();
 }
 
 void TToolWindows::Clear()

@@ -56,10 +56,13 @@ public:
     int ScreenWidth = 0;
     QTimer TimerOpen;
 
+    // Closes the port unless a development suite window is open (or the
+    // debugger's tick runs): the one rule of when Vextools holds the port.
+    void releasePortWithoutSuite();
+
 private:
     TfVxMDI *makeWindow(int kind, const QString &fileName, bool development = false);
     void closeWindow(TfVxMDI *window) const;
-    void releasePortWithoutSuite();
     void remember(const QString &fileName);
 
     TMainWindowHost &m_host;

@@ -1,5 +1,7 @@
 #include "mainprogram/mainwindow/MainSuite.h"
 
+#include "components/widgets/ElidedText.h"
+
 #include "components/widgets/MdiPlacement.h"
 #include "components/widgets/StyleIcon.h"
 
@@ -104,7 +106,9 @@ TfVextron::TfVextron(const QStringList &arguments, QWidget *parent) : QMainWindo
     connect(&timerShowWelcome, &QTimer::timeout, this, &TfVextron::showWelcome);
     connect(&m_state, &TVextron::mruChanged, this, &TfVextron::ShowMRU);
     connect(&m_state, &TVextron::statusText, this, [this](int panel, const QString &text) {
-        sbPanels[size_t(panel)]->setText(statusPanelLine(text));
+        // A long line (a path in a script line) is shortened in its middle to
+        // the panel, not cut at its end; the whole stays in the tooltip.
+        SetElidedText(sbPanels[size_t(panel)], statusPanelLine(text), Qt::ElideMiddle);
     });
     connect(&m_state, &TVextron::engineTicked, this, [this] {
         for (TfVxMDI *window : m_documents->Windows())
@@ -645,6 +649,12 @@ void TfVextron::ShowSettings(TSetupPage page)
     if (!m_setup)
         return;
     m_setup->Display(page);
+    ReleasePortWhenIdle();
+}
+
+void TfVextron::ReleasePortWhenIdle()
+{
+    m_documents->releasePortWithoutSuite();
 }
 
 void TfVextron::NewFile(int kind)

@@ -66,6 +66,7 @@ public:
     void OnRunVexupload(const QString &file) override;
     void RunDBExplorer() override;
     void ShowSettings(TSetupPage page) override;
+    void ReleasePortWhenIdle() override;
     void actRunVexuploadExecute();
     void actRunDownloadWizardExecute();
     QString ChooseFileToOpen(const QString &title, const QString &filter, const QString &defaultExt,

@@ -30,7 +30,8 @@ constexpr int kHelpContext = 24;
 
 } // namespace
 
-TCommsPage::TCommsPage(TVextron &state, TSetup &values, std::function<void()> detect, QWidget *owner)
+TCommsPage::TCommsPage(TVextron &state, TSetup &values, std::function<void()> detect,
+                       std::function<void()> portDone, QWidget *owner)
     : QWidget(owner), coPort(new QComboBox(this)), coBaud(new QComboBox(this)),
       spTimeout(spin(this, "spTimeout", TSetup::kTimeoutSetting)), spRetry(spin(this, "spRetry", TSetup::kRetrySetting)),
       spInterval(spin(this, "spInterval", TSetup::kIntervalSetting)), spAdd(spin(this, "spAdd", TSetup::kAddressSetting)),
@@ -109,6 +110,12 @@ TCommsPage::TCommsPage(TVextron &state, TSetup &values, std::function<void()> de
     });
     connect(btnRefreshPorts, &QPushButton::clicked, this, [this] { RefreshPortList(true); });
     connect(btnSetAddress, &QPushButton::clicked, this, &TCommsPage::btnSetAddressClick);
+    // Connected after the buttons' own handlers, so it runs when they are done.
+    for (QPushButton *button : {btnTest, btnDetect, btnSetAddress})
+        connect(button, &QPushButton::clicked, this, [portDone] {
+            if (portDone)
+                portDone();
+        });
     connect(chTrace, &QCheckBox::clicked, this, [this](bool on) {
         m_values.TraceClick(m_state, on);
         enableDebug(on);

@@ -23,8 +23,10 @@ class TCommsPage : public QWidget
     Q_OBJECT
 
 public:
-    // detect runs the programmer search.
-    TCommsPage(TVextron &state, TSetup &values, std::function<void()> detect, QWidget *owner = nullptr);
+    // detect runs the programmer search; portDone follows each button that
+    // talked to the programmer (test, search, node address).
+    TCommsPage(TVextron &state, TSetup &values, std::function<void()> detect, std::function<void()> portDone,
+               QWidget *owner = nullptr);
 
     // Shows the values without storing anything.
     void Load();

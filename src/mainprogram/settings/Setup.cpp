@@ -2,6 +2,7 @@
 
 #include "Common/engine/ZenoScript.h"
 #include "mainprogram/core/MainSuite.h"
+#include "mainprogram/core/MainWindowHost.h"
 #include "mainprogram/mainwindow/DocumentWindows.h"
 #include "mainprogram/mainwindow/ProgrammerMenu.h"
 #include "mainprogram/settings/BarcodePage.h"
@@ -46,7 +47,10 @@ TfSetup::TfSetup(TVextron &state, Tdm *dm, TSetup values, QWidget *parent)
     setWindowTitle(QStringLiteral("Setup Options"));
 
     pc = new QTabWidget(this);
-    tsComms = new TCommsPage(state, Values, [this, &state] { DetectProgrammers(state, this); });
+    tsComms = new TCommsPage(state, Values, [this, &state] { DetectProgrammers(state, this); }, [this] {
+        if (m_host)
+            m_host->ReleasePortWhenIdle();
+    });
     pc->addTab(tsComms, QStringLiteral("Communications"));
     tsBarcode = new TBarcodePage(state, Values);
     pc->addTab(tsBarcode, QStringLiteral("Barcode Scanning"));

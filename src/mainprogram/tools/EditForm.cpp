@@ -2,7 +2,9 @@
 
 #include "Common/forms/FileDialog.h"
 #include "Common/forms/FileSaveDialog.h"
+#include "Common/forms/DocumentPrint.h"
 #include "Common/forms/QorMessageDlg.h"
+#include "Common/forms/ReportColumns.h"
 #include "Common/forms/RtfDocument.h"
 #include "mainprogram/core/DocumentKinds.h"
 #include "mainprogram/core/MainSuite.h"
@@ -123,6 +125,8 @@ bool TfEditForm::OpenFile(const QString &path)
         FillRtfDocument(*Editor->document(), m_state.Text);
     else
         Editor->setPlainText(m_state.Text);
+    LineUpReportColumns(*Editor->document());
+    Editor->document()->clearUndoRedoStacks();
     Editor->moveCursor(QTextCursor::Start);
     Editor->document()->setModified(false);
     return true;
@@ -213,8 +217,7 @@ void TfEditForm::actPrintExecute()
 bool TfEditForm::PrintTo(QPrinter &printer)
 {
     printer.setDocName(m_state.EditFileName);
-    Editor->document()->print(&printer);
-    if (!printer.isValid() || printer.printerState() == QPrinter::Error) {
+    if (!PrintDocument(*Editor->document(), printer)) {
         QorMessageDlg(QStringLiteral("Printing failed: ") + m_state.EditFileName, mtError, {mbOK});
         return false;
     }

@@ -5,6 +5,7 @@
 #include "Common/database/ProjectsTable.h"
 #include "Common/engine/ZenoScript.h"
 #include "Common/forms/FileSaveDialog.h"
+#include "Common/forms/DocumentPrint.h"
 #include "Common/forms/QorMessageDlg.h"
 #include "components/widgets/ColMemo.h"
 #include "mainprogram/core/DocumentKinds.h"
@@ -475,11 +476,8 @@ void TfScriptEdit::actPrintExecute()
     document.setPlainText(title.Title() + QStringLiteral("\n\n") + memScript->toPlainText());
     QPrinter &printer = Printer();
     printer.setDocName(windowTitle());
-    if (!printer.isValid()) {
+    if (!PrintDocument(document, printer))
         QorMessageDlg(QStringLiteral("No printer is available to print ") + windowTitle() + u'.', mtError, {mbOK});
-        return;
-    }
-    document.print(&printer);
 }
 
 bool TfScriptEdit::testPreconditions()
@@ -531,7 +529,7 @@ void TfScriptEdit::actTestExecute()
     // With the debugger closed the port is free for a line's program.
     const auto done = qScopeGuard([this] {
         actTest->setEnabled(true);
-        m_host.State().ReleaseIdlePort();
+        m_host.ReleasePortWhenIdle();
     });
     TfScriptTest::Display(*this);
 }

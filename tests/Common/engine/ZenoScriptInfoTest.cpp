@@ -1,5 +1,6 @@
 // The programmer information list read from a simulated programmer, and
 // the report saved from it as RTF, read back with unrtf and LibreOffice.
+#include "platform/ProgramFolders.h"
 #include "Common/engine/ZenoScript.h"
 
 #include "support/ExternalTools.h"
@@ -184,8 +185,10 @@ TEST_F(ProgrammerInfoTest, ReportIsSavedAsRichText)
     ASSERT_TRUE(engine.GetProgReport(0, dialog, fileName));
 
     EXPECT_EQ(dialog.proposed, QStringLiteral("Tindle_Series_III_IV_Programmer_Info_Serial_77.RTF"));
-    EXPECT_EQ(dialog.offeredFolder, engine.ScriptPath + QStringLiteral("/reports"));
-    EXPECT_TRUE(QDir(dialog.offeredFolder).exists());
+    // Offered in the user's reports folder, which goes again as the report was saved elsewhere.
+    EXPECT_EQ(dialog.offeredFolder, QDir(platform::userDataFolderPath()).filePath(QStringLiteral("reports")));
+    EXPECT_FALSE(QDir(dialog.offeredFolder).exists());
+    EXPECT_FALSE(QDir(engine.ScriptPath + QStringLiteral("/reports")).exists());
     EXPECT_EQ(dialog.Title, QStringLiteral("Save Programmer Report"));
     EXPECT_EQ(dialog.Filter, QStringLiteral("Rich Text Files (*.RTF)|*.RTF"));
     EXPECT_EQ(fileName, dialog.choice);

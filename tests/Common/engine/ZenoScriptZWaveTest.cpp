@@ -117,8 +117,13 @@ TEST_P(ZWaveTest, HomeIdFromTheRepositoryIsWrittenAndReadBack)
     QFile::remove(registry.path());
     ASSERT_TRUE(registry.WriteString(QStringLiteral("INC1"), QStringLiteral("Current Value"), QStringLiteral("0xC0DE0001")));
     engine.IncrementalFromRegistry = true;
+    QStringList console;
+    engine.ConsoleRun = true;
+    engine.OnConsoleWrite = [&console](const QString &text, int, bool, bool) { console << text; };
     ASSERT_TRUE(run(QStringLiteral("SETHOMEID #INC1"))) << message.toStdString();
     EXPECT_EQ(sim.target(0).homeId(), 0xC0DE0001u);
+    // A home id is unsigned: one with its top bit set is not shown negative.
+    EXPECT_TRUE(console.contains(QStringLiteral("Written HomeId = 3235774465"))) << console.join(u'\n').toStdString();
     ASSERT_TRUE(run(QStringLiteral("GETHOMEID")));
     EXPECT_EQ(quint32(kelvo.HomeID), 0xC0DE0001u);
     ASSERT_TRUE(run(QStringLiteral("SETHOMEID #INC1"))) << message.toStdString();

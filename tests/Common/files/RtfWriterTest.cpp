@@ -34,7 +34,7 @@ TEST(RtfWriterEscape, WritesBodyTextSafely)
 
 TEST(RtfWriterDocument, OneParagraphPerLineWithItsStyle)
 {
-    TRtfWriter rtf(QStringLiteral("Courier New"), 10);
+    TRtfWriter rtf(QStringLiteral("Courier New"), 10, TRtfPitch::Fixed);
     rtf.AddBoldLine(QStringLiteral("Title\n"));
     rtf.AddLine(QStringLiteral("big"), false, 14);
     rtf.AddLine(QString());

@@ -467,14 +467,23 @@ TEST_F(ScriptBuilderTest, FailedSaveLeavesBothFilesAsTheyWere)
     EXPECT_EQ(host.Opened, QStringList{path("Line.VSF") + " test"});
 }
 
-TEST_F(ScriptBuilderTest, WorkCopyIsTheOwnersAlone)
+// The work copy holds what the project holds (a lock password among it): it
+// may be read by whom the project may, no more and no less.
+TEST_F(ScriptBuilderTest, WorkCopyIsSharedAsTheProjectIs)
 {
-    TScriptBuilder &b = open(QStringLiteral("Line.VSW"));
-    b.S(sbctl::heLockPassword).Text = "0x0011223344556677";
-    b.edChange(sbctl::heLockPassword);
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    EXPECT_EQ(QFile::permissions(path("Line.VS~")) & others, QFileDevice::Permissions());
+    using P = QFileDevice;
+    for (const QFileDevice::Permissions mode :
+         {P::ReadOwner | P::WriteOwner, P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther}) {
+        SCOPED_TRACE(int(mode));
+        vextest::writeFile(path("Line.VSW"), QByteArray());
+        ASSERT_TRUE(QFile::setPermissions(path("Line.VSW"), mode | P::ReadUser | P::WriteUser));
+        builder = std::make_unique<TScriptBuilder>(host);
+        builder->Open(path("Line.VSW"));
+        builder->S(sbctl::heLockPassword).Text = "0x0011223344556677";
+        builder->edChange(sbctl::heLockPassword);
+        EXPECT_EQ(QFile::permissions(path("Line.VS~")), QFile::permissions(path("Line.VSW")));
+        builder.reset();
+    }
 }
 
 TEST_F(ScriptBuilderTest, DeviceRulesFollowTheFamily)
