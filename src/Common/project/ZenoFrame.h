@@ -96,6 +96,8 @@ public:
     bool ReadData(bool reload);
     // The project named "Default" in any case stands for a new, unsaved one.
     bool IsDefaultProject() const;
+    // The device the work copy names, also one the library does not hold.
+    QString StoredDeviceName() const;
     // A source whose permission bits deny its owner writing takes no writes,
     // also when root could write it.
     static bool IsReadOnlySource(const QFileInfo &source);
