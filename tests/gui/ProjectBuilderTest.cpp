@@ -4,6 +4,7 @@
 // opening size and the development suite's window it asks for.
 #include "mainprogram/tools/ZenoConfig.h"
 
+#include "Common/devices/Device.h"
 #include "Common/files/DefaultDocuments.h"
 #include "Common/files/PRJReader.h"
 #include "Common/files/ZNCReader.h"
@@ -43,6 +44,10 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QListWidget>
+#include <QTimer>
+#include <QRadioButton>
+#include <QPointer>
+#include <QEventLoop>
 #include <QMap>
 #include <QTest>
 #include <QWindow>
@@ -572,6 +577,58 @@ TEST_F(ProjectBuilderTest, AProjectWhoseDeviceIsMissingKeepsItUntilOneIsChosen)
     ASSERT_NE(openBuilder(), nullptr);
     ASSERT_FALSE(messages.messages().isEmpty());
     EXPECT_TRUE(messages.messages()[0].text.contains("'ATmega328PB' was not found"));
+}
+
+
+// File > Close while a notice the editor held back until its refresh is up:
+// the box's event loop deletes the window, and what ran the notice touches
+// nothing of it after.
+TEST_F(ProjectBuilderTest, ClosingTheWindowWhileAHeldBackNoticeIsUpEndsTheClickCleanly)
+{
+    TfZenoConfig *builder = openBuilder();
+    ASSERT_NE(builder, nullptr);
+    TZenoFrame &frame = builder->State().Frame();
+    TfZenoFrame *view = builder->Frame;
+    // A device whose internal oscillator carries a calibration value warns
+    // on each change of oscillator.
+    frame.FDevice->OscCalInfo[0].OscCal[0] = 0x80;
+    frame.S(ectl::radInternalOscillator).Enabled = true;
+    view->pcWiz->setCurrentWidget(view->Page(ectl::tsTargetOscillator));
+    view->Refresh();
+    auto *external = view->findChild<QRadioButton *>(QStringLiteral("radExternalOscillator"));
+    auto *internal = view->findChild<QRadioButton *>(QStringLiteral("radInternalOscillator"));
+    ASSERT_TRUE(external && internal);
+
+    // A box runs its own event loop; File > Close runs in it, and the
+    // question about unsaved edits is answered No.
+    struct TClosingInBox final : platform::Notifier
+    {
+        std::function<void()> Close;
+        QStringList Texts;
+        TModalResult showMessage(const QString &text, TMsgDlgType, TMsgDlgButtons) override
+        {
+            Texts << text;
+            if (!text.startsWith(QStringLiteral("Operation: Select Target Device Oscillator")))
+                return mrNo;
+            QEventLoop box;
+            QTimer::singleShot(0, &box, [&] {
+                Close();
+                QTimer::singleShot(0, &box, &QEventLoop::quit);
+            });
+            box.exec();
+            return mrOk;
+        }
+    } closing;
+    closing.Close = [this] { window->actClose->trigger(); };
+    const QPointer<QWidget> sub(builder->parentWidget());
+    {
+        const platform::ScopedNotifier scopedClosing(closing);
+        QTest::mouseClick(external->isChecked() ? internal : external, Qt::LeftButton);
+    }
+    ASSERT_FALSE(closing.Texts.isEmpty());
+    EXPECT_TRUE(closing.Texts[0].startsWith("Operation: Select Target Device Oscillator"));
+    EXPECT_TRUE(sub.isNull()) << "the window closed";
+    EXPECT_TRUE(window->mdiArea->subWindowList().isEmpty());
 }
 
 } // namespace
