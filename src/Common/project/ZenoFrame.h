@@ -96,6 +96,11 @@ public:
     bool ReadData(bool reload);
     // The project named "Default" in any case stands for a new, unsaved one.
     bool IsDefaultProject() const;
+    // The supply tolerance in mV as the image's byte codes it, and back.
+    static constexpr double kMaxPsuError = 2500;
+    static constexpr double kPsuErrorPerMillivolt = 0.10240655401945724;
+    static quint8 PsuErrorCode(double millivolts);
+    static double PsuErrorMillivolts(quint8 code);
     // The device the work copy names, also one the library does not hold.
     QString StoredDeviceName() const;
     // A source whose permission bits deny its owner writing takes no writes,
@@ -647,6 +652,7 @@ private:
     void warnProgramOnlyUnavailable(TArea area);
     bool writeWorkCopyTo(const QString &path, QString &error);
     void stampWorkCopy(bool libraryOnly);
+    void applyToleranceRange();
     void writeDataFileKeys();
 
     void RebuildTaskList();
