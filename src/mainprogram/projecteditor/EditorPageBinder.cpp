@@ -41,9 +41,13 @@ void TEditorPageBinder::Act(const std::function<void()> &operation)
             view->RunAndRefresh(operation);
             return;
         }
+    // A page lent to another window refreshes whole, its extras too, so it
+    // shows at once what the operation stored.
     const QPointer<QWidget> page(&m_page);
     m_editor.RunThenRefresh(operation, [this, page] {
-        if (page)
+        if (auto *bound = dynamic_cast<TBoundPage *>(page.data()))
+            bound->Refresh();
+        else if (page)
             Refresh();
     });
 }
