@@ -58,6 +58,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QImage>
 #include <QTreeWidget>
 #include <QTabBar>
 #include <QRadioButton>
@@ -1038,6 +1039,24 @@ protected:
 };
 
 using P = TNVRParameters;
+
+// The Erase page's few options stand on the page's own background: the
+// room below them is no shaded panel.
+TEST_F(AtriumOnAZWaveVexsim, TheErasePageShowsItsOptionsOnThePagesBackground)
+{
+    openBoard();
+    QWidget *erase = suite->Frame->Page(ectl::tsErase);
+    ASSERT_NE(erase, nullptr);
+    suite->pcWiz->setCurrentWidget(erase);
+    QApplication::processEvents();
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-zwave-erase"));
+    // As drawn in the tab control, whose pane gives the page its colour.
+    const QImage shot = suite->pcWiz->grab().toImage();
+    const auto colourAt = [&](QPoint onPage) {
+        return QColor(shot.pixel(erase->mapTo(suite->pcWiz, onPage))).name();
+    };
+    EXPECT_EQ(colourAt(QPoint(erase->width() / 2, erase->height() * 2 / 3)), colourAt(QPoint(4, 4)));
+}
 
 TEST_F(AtriumOnAZWaveVexsim, TheNvrReadShowsItsFieldsAndAnEditedFieldIsWrittenBack)
 {
