@@ -508,6 +508,16 @@ TEST_F(ProjectBuilderTest, AnUntouchedProjectThatLoadingUpgradesClosesWithoutAQu
 }
 
 
+// A Target Run project on a device the library does not hold, with keys of
+// the device's pages.
+const QByteArray kMissingDevice = "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nProject Type=Standalone - Target "
+                                  "Run\r\nEmbedBuildDate=0\r\n[History]\r\nVextools Version=2.0.0.0\r\n"
+                                  "[Target]\r\nDevice Name=ATmega328PB\r\nUniqueId=109\r\nDevice Version=1.4\r\n"
+                                  "Device Library=ATmega328PB.xml\r\nAMSDevice=1\r\nEepromPageSize=4\r\n"
+                                  "[Signature1]\r\nEnabled=1\r\nValue=1E9516\r\n[JTAG]\r\nReadJTAGID=0\r\nID=305419896\r\n"
+                                  "[Config Structure]\r\nSPI Version=2\r\n[Communication Settings]\r\nBaud Rate=19200\r\n"
+                                  "[Flash]\r\nRadio=1\r\nRelative Path=flash.hex\r\n";
+
 // Every key of a source by section, but the history a save stamps.
 QMap<QString, QString> storedKeys(const QString &file)
 {
@@ -531,14 +541,7 @@ QMap<QString, QString> storedKeys(const QString &file)
 // the page keys nobody saw, and its compile names the missing device.
 TEST_F(ProjectBuilderTest, AProjectWhoseDeviceIsMissingKeepsItUntilOneIsChosen)
 {
-    vextest::writeFile(source,
-                       "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nProject Type=Standalone - Target "
-                       "Run\r\nEmbedBuildDate=0\r\n[History]\r\nVextools Version=2.0.0.0\r\n"
-                       "[Target]\r\nDevice Name=ATmega328PB\r\nUniqueId=109\r\nDevice Version=1.4\r\n"
-                       "Device Library=ATmega328PB.xml\r\nAMSDevice=1\r\nEepromPageSize=4\r\n"
-                       "[Signature1]\r\nEnabled=1\r\nValue=1E9516\r\n[JTAG]\r\nReadJTAGID=0\r\nID=305419896\r\n"
-                       "[Config Structure]\r\nSPI Version=2\r\n[Communication Settings]\r\nBaud Rate=19200\r\n"
-                       "[Flash]\r\nRadio=1\r\nRelative Path=flash.hex\r\n");
+    vextest::writeFile(source, kMissingDevice);
     const QMap<QString, QString> before = storedKeys(source);
     TfZenoConfig *builder = openBuilder();
     ASSERT_NE(builder, nullptr);
@@ -580,55 +583,82 @@ TEST_F(ProjectBuilderTest, AProjectWhoseDeviceIsMissingKeepsItUntilOneIsChosen)
 }
 
 
-// File > Close while a notice the editor held back until its refresh is up:
-// the box's event loop deletes the window, and what ran the notice touches
-// nothing of it after.
-TEST_F(ProjectBuilderTest, ClosingTheWindowWhileAHeldBackNoticeIsUpEndsTheClickCleanly)
+// File > Close while a box of an editor command is up, as a driver clicks
+// it: the window waits until the command has ended, then closes (asking
+// about unsaved edits as ever). Two such boxes: a notice held back until
+// the page's refresh (the oscillator warning of a click) and the toolbar
+// Compile's failure, after which the compile still tidies up its state.
+TEST_F(ProjectBuilderTest, ClosingTheWindowFromABoxOfACommandWaitsUntilTheCommandEnds)
 {
-    TfZenoConfig *builder = openBuilder();
-    ASSERT_NE(builder, nullptr);
-    TZenoFrame &frame = builder->State().Frame();
-    TfZenoFrame *view = builder->Frame;
-    // A device whose internal oscillator carries a calibration value warns
-    // on each change of oscillator.
-    frame.FDevice->OscCalInfo[0].OscCal[0] = 0x80;
-    frame.S(ectl::radInternalOscillator).Enabled = true;
-    view->pcWiz->setCurrentWidget(view->Page(ectl::tsTargetOscillator));
-    view->Refresh();
-    auto *external = view->findChild<QRadioButton *>(QStringLiteral("radExternalOscillator"));
-    auto *internal = view->findChild<QRadioButton *>(QStringLiteral("radInternalOscillator"));
-    ASSERT_TRUE(external && internal);
-
     // A box runs its own event loop; File > Close runs in it, and the
     // question about unsaved edits is answered No.
     struct TClosingInBox final : platform::Notifier
     {
         std::function<void()> Close;
-        QStringList Texts;
+        QString Trigger;
+        QPointer<QWidget> Window;
+        bool Asked = false;
+        bool GoneInBox = false;
         TModalResult showMessage(const QString &text, TMsgDlgType, TMsgDlgButtons) override
         {
-            Texts << text;
-            if (!text.startsWith(QStringLiteral("Operation: Select Target Device Oscillator")))
+            if (!text.contains(Trigger) || Asked)
                 return mrNo;
+            Asked = true;
             QEventLoop box;
             QTimer::singleShot(0, &box, [&] {
                 Close();
-                QTimer::singleShot(0, &box, &QEventLoop::quit);
+                QTimer::singleShot(0, &box, [&] {
+                    GoneInBox = Window.isNull();
+                    box.quit();
+                });
             });
             box.exec();
             return mrOk;
         }
-    } closing;
-    closing.Close = [this] { window->actClose->trigger(); };
-    const QPointer<QWidget> sub(builder->parentWidget());
+    };
+    const struct
     {
-        const platform::ScopedNotifier scopedClosing(closing);
-        QTest::mouseClick(external->isChecked() ? internal : external, Qt::LeftButton);
+        const char *Name;
+        QByteArray Source;
+        QString Trigger;
+        std::function<void(TfZenoConfig &)> Run;
+    } cases[] = {
+        {"a page's click", kProject, QStringLiteral("Operation: Select Target Device Oscillator"),
+         [](TfZenoConfig &builder) {
+             // A device whose internal oscillator carries a calibration value
+             // warns on each change of oscillator.
+             TZenoFrame &frame = builder.State().Frame();
+             TfZenoFrame *view = builder.Frame;
+             frame.FDevice->OscCalInfo[0].OscCal[0] = 0x80;
+             frame.S(ectl::radInternalOscillator).Enabled = true;
+             view->pcWiz->setCurrentWidget(view->Page(ectl::tsTargetOscillator));
+             view->Refresh();
+             auto *external = view->findChild<QRadioButton *>(QStringLiteral("radExternalOscillator"));
+             auto *internal = view->findChild<QRadioButton *>(QStringLiteral("radInternalOscillator"));
+             ASSERT_TRUE(external && internal);
+             QTest::mouseClick(external->isChecked() ? internal : external, Qt::LeftButton);
+         }},
+        {"the toolbar's Compile", kMissingDevice, QStringLiteral("Please select a valid target device"),
+         [](TfZenoConfig &builder) { builder.Frame->actSaveAndCompile->trigger(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        vextest::writeFile(source, c.Source);
+        TfZenoConfig *builder = openBuilder();
+        ASSERT_NE(builder, nullptr);
+        TClosingInBox closing;
+        closing.Close = [this] { window->actClose->trigger(); };
+        closing.Trigger = c.Trigger;
+        closing.Window = builder->parentWidget();
+        {
+            const platform::ScopedNotifier scopedClosing(closing);
+            c.Run(*builder);
+        }
+        ASSERT_TRUE(closing.Asked);
+        EXPECT_FALSE(closing.GoneInBox) << "the window stays while the command runs";
+        EXPECT_TRUE(vextest::waitUntil([&] { return closing.Window.isNull(); })) << "then it closes";
+        EXPECT_TRUE(window->mdiArea->subWindowList().isEmpty());
     }
-    ASSERT_FALSE(closing.Texts.isEmpty());
-    EXPECT_TRUE(closing.Texts[0].startsWith("Operation: Select Target Device Oscillator"));
-    EXPECT_TRUE(sub.isNull()) << "the window closed";
-    EXPECT_TRUE(window->mdiArea->subWindowList().isEmpty());
 }
 
 } // namespace

@@ -172,6 +172,10 @@ public:
     // changed), then the notices held back meanwhile: none appears over a
     // half-updated page.
     void RunThenRefresh(const std::function<void()> &operation, const std::function<void()> &refresh);
+    // True while an operation of RunThenRefresh (or one of its boxes) runs;
+    // OnIdle is called as the outermost one ends.
+    bool OperationRunning() const { return FOperationDepth > 0; }
+    std::function<void()> OnIdle;
     // A notice on a change just made: held back while a view runs the change.
     void NoticeAfterRefresh(const QString &text, TMsgDlgType type);
     bool IsValidName(const QString &name) override;
@@ -491,6 +495,7 @@ public:
     // Set by RunThenRefresh around an operation: the notices of a load wait
     // until the view shows the loaded pages, so none appears over half of them.
     bool FDeferMessages = false;
+    int FOperationDepth = 0;
     QString FProgramVersion;
     platform::TRegIniFile *FSettings = nullptr;
     TFuseFileChooser *FOpenDialog = nullptr;   // open and save dialogs of the host

@@ -43,8 +43,19 @@ int TZenoFrame::CustomMessageDlg(const QString &text, TMsgDlgType type, TMsgDlgB
 void TZenoFrame::RunThenRefresh(const std::function<void()> &operation, const std::function<void()> &refresh)
 {
     // A box the operation or a held notice shows runs an event loop in which
-    // the host may close the project and delete this frame.
+    // the host may be asked to close the project; it waits for OnIdle, and
+    // should it close anyway, nothing here touches the frame after.
     const QPointer<TZenoFrame> alive(this);
+    struct TRunning
+    {
+        const QPointer<TZenoFrame> &State;
+        explicit TRunning(const QPointer<TZenoFrame> &state) : State(state) { ++state->FOperationDepth; }
+        ~TRunning()
+        {
+            if (State && --State->FOperationDepth == 0 && State->OnIdle)
+                State->OnIdle();
+        }
+    } running(alive);
     struct TDeferring
     {
         const QPointer<TZenoFrame> &State;
