@@ -10,6 +10,7 @@
 // small screen, fits the main window's area.
 #include "mainprogram/devsuite/Atrium.h"
 
+#include "Common/devices/Device.h"
 #include "Common/devices/DeviceList.h"
 #include "Common/devsuite/Atrium.h"
 #include "Common/engine/ZenoScript.h"
@@ -24,6 +25,9 @@
 #include "components/UtilsText.h"
 #include "sim/SimZWavePart.h"
 #include "Common/forms/QorMessageDlg.h"
+#include "Common/forms/SelectDevice.h"
+#include "Common/project/ZenoFrame.h"
+#include "platform/VXInifiles.h"
 #include "components/channel/KelvoFrame.h"
 #include "components/widgets/HexEdit.h"
 #include "components/widgets/HexEditor.h"
@@ -54,6 +58,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QImage>
+#include <QTreeWidget>
 #include <QTabBar>
 #include <QRadioButton>
 #include <QLineEdit>
@@ -570,6 +576,7 @@ TEST_F(AtriumOnVexsim, AMultiplexerProgrammerShowsItsButtonAndTakesTheChannelCho
         channel->btnOK->click();
     });
     EXPECT_EQ(maximum, 4) << "a multiplexer of type 1 has four channels";
+    EXPECT_TRUE(line->text().contains("(MUX Channel 3)")) << "at once: " << line->text().toStdString();
     suite->pcWiz->setCurrentWidget(&flash);
     boxes = click(flash.btnBlankCheck);
     ASSERT_EQ(boxes.size(), 1);
@@ -644,6 +651,67 @@ TEST_F(AtriumOnVexsim, EveryButtonOfABorrowedPageAnswersItsClick)
     EXPECT_TRUE(clicked.contains("btnSelectDevice")) << clicked.join(u' ').toStdString();
 }
 
+
+// A device of the test's own whose signatures may be edited (no shipped
+// part allows it): each enabled "..." of the borrowed Target Device page
+// picks a signature in the library dialog, and the page shows at once what
+// the work copy stores.
+class AtriumOnVexsimEditableSignature : public AtriumOnVexsim {
+protected:
+    void loadLibrary() override
+    {
+        const QDir folder(libraryDir.path());
+        QByteArray own = vextest::readAll(vextest::fixturePath("../../data/Lib/ATmega328P.xml"));
+        own.replace("<bAllowSignatureEdit>False</bAllowSignatureEdit>", "<bAllowSignatureEdit>True</bAllowSignatureEdit>")
+            .replace("<UniqueId>101</UniqueId>", "<UniqueId>951</UniqueId>")
+            .replace("<DeviceName>ATmega328P</DeviceName>", "<DeviceName>Editable328</DeviceName>");
+        vextest::writeFile(folder.filePath("Editable328.xml"), own);
+        QFile::copy(vextest::fixturePath("../../data/Lib/ATmega2560.xml"), folder.filePath("ATmega2560.xml"));
+        host.state.DeviceLibrary = std::make_unique<TDeviceList>(nullptr, folder.path(), true);
+        host.state.DeviceLibrary->LoadDevices(false);
+    }
+
+    QTemporaryDir libraryDir;
+};
+
+TEST_F(AtriumOnVexsimEditableSignature, ASignaturePickedWithTheButtonShowsAtOnce)
+{
+    device = "Editable328";
+    open("[Signature1]\r\nEnabled=1\r\n[Signature2]\r\nEnabled=1\r\n[Signature3]\r\nEnabled=1\r\n");
+    QWidget *page = suite->Frame->Page(ectl::tsTarget);
+    ASSERT_NE(page, nullptr);
+    suite->pcWiz->setCurrentWidget(page);
+    QApplication::processEvents();
+    TZenoFrame &editor = *suite->State().ProjectFrame;
+    TDevice found;
+    ASSERT_TRUE(host.state.DeviceLibrary->FindDeviceByName(QStringLiteral("ATmega2560"), &found));
+    const TDevice *picked = &found;
+    QStringList clicked;
+    for (int n = 1; n <= 3; ++n) {
+        auto *button = page->findChild<QPushButton *>(QStringLiteral("sbtnSig%1").arg(n));
+        ASSERT_NE(button, nullptr);
+        if (!button->isVisibleTo(page) || !button->isEnabled())
+            continue;
+        SCOPED_TRACE(n);
+        clicked << button->objectName();
+        click(button, [&](QWidget *) {
+            TfSelectDevice *form = TfSelectDevice::Current();
+            ASSERT_NE(form, nullptr);
+            QTreeWidgetItem *item = form->ItemOf(picked->UniqueId);
+            ASSERT_NE(item, nullptr);
+            form->tvDevices->setCurrentItem(item);
+            QTest::mouseClick(form->btnOK, Qt::LeftButton);
+        });
+        const QString stored = TVXIniFile(editor.FWorkFile->FileName())
+                                   .ReadString(QStringLiteral("Signature%1").arg(n), QStringLiteral("Value"), {});
+        EXPECT_EQ(stored, editor.SignatureText(n));
+        EXPECT_FALSE(stored.isEmpty());
+        auto *box = page->findChild<THexEdit *>(QStringLiteral("heSignature%1").arg(n));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(quint64(box->IntValue()), picked->Signature1) << box->text().toStdString();
+    }
+    EXPECT_FALSE(clicked.isEmpty()) << "the device allows its signatures to be edited";
+}
 
 // AMS sensors on vexsim's socket, its family the one the suite's configuration
 // names: the AMS Settings page's single reads show what vexsim's sensor
@@ -755,6 +823,11 @@ TEST_F(AtriumOnVexsimAms, TheStatusReadsShowTheSensorsWords)
     EXPECT_EQ(seen[1], "AMS Read|" + pass + "|Read Value:\t\t0x0004000500060032|0x0004000500060032|0x0004 0x0005 0x0006 0");
     EXPECT_EQ(seen[2], "AMS Read|" + fail + "|AMS Cordic Read failure!|AMS Cordic Read failure!|0x0004 0x0005 0x0006 0");
     EXPECT_EQ(seen[3], seen[1]);
+
+    // A count above 12800 is a temperature below zero.
+    ASSERT_NO_FATAL_FAILURE(tellVexsim("cordic 0001000200030040", "cordic reads answer 00 01 00 02 00 03 00 40"));
+    ASSERT_EQ(click(ams.btnAMSSingleRead).size(), 1);
+    EXPECT_EQ(ams.heTemperature->text(), "-17");
 }
 
 TEST_F(AtriumOnVexsimAms, TheCordicAndGainReadsShowTheAngleMaskedAndTheGain)
@@ -966,6 +1039,24 @@ protected:
 };
 
 using P = TNVRParameters;
+
+// The Erase page's few options stand on the page's own background: the
+// room below them is no shaded panel.
+TEST_F(AtriumOnAZWaveVexsim, TheErasePageShowsItsOptionsOnThePagesBackground)
+{
+    openBoard();
+    QWidget *erase = suite->Frame->Page(ectl::tsErase);
+    ASSERT_NE(erase, nullptr);
+    suite->pcWiz->setCurrentWidget(erase);
+    QApplication::processEvents();
+    vextest::saveSnapshot(suite, QStringLiteral("AtriumOnVexsim-zwave-erase"));
+    // As drawn in the tab control, whose pane gives the page its colour.
+    const QImage shot = suite->pcWiz->grab().toImage();
+    const auto colourAt = [&](QPoint onPage) {
+        return QColor(shot.pixel(erase->mapTo(suite->pcWiz, onPage))).name();
+    };
+    EXPECT_EQ(colourAt(QPoint(erase->width() / 2, erase->height() * 2 / 3)), colourAt(QPoint(4, 4)));
+}
 
 TEST_F(AtriumOnAZWaveVexsim, TheNvrReadShowsItsFieldsAndAnEditedFieldIsWrittenBack)
 {

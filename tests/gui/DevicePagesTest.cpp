@@ -32,6 +32,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QLabel>
 #include <QTabWidget>
@@ -180,6 +181,8 @@ QStringList shownWidgets(QWidget *page)
                 shows += QStringLiteral(" '%1'").arg(unelided(edit->text(), edit->toolTip()));
             else if (auto *label = qobject_cast<QLabel *>(child))
                 shows += QStringLiteral(" '%1'").arg(unelided(label->text(), label->toolTip()));
+            else if (auto *spin = qobject_cast<QDoubleSpinBox *>(child))
+                shows += QStringLiteral(" '%1' in %2..%3").arg(spin->text()).arg(spin->minimum()).arg(spin->maximum());
             else if (auto *spin = qobject_cast<QAbstractSpinBox *>(child))
                 shows += QStringLiteral(" '%1'").arg(spin->text());
             else if (auto *combo = qobject_cast<QComboBox *>(child)) {
@@ -441,6 +444,62 @@ TEST_F(DevicePagesTest, ADeviceChangeOnATargetRunProjectKeepsTheOperationsTheDev
     emit types->activated(types->currentIndex());
     EXPECT_TRUE(find<QRadioButton>("radFlashProgram")->isChecked());
     EXPECT_TRUE(find<QRadioButton>("radEepromProgram")->isChecked());
+}
+
+// The supply tolerance takes the range its supply voltage gives, whether
+// the device was just chosen or the project opened again; what the box
+// shows is stored, and the log names the tolerance the image holds.
+TEST_F(DevicePagesTest, TheToleranceRangeFollowsTheSupplyOnEveryPathAndTheLogShowsTheImage)
+{
+    const QString file = folder.filePath(QStringLiteral("Power.ZENO"));
+    vextest::writeFile(file, projectOn("Standalone - Target Run", "ATmega328PB",
+                                       "UniqueId=109\r\n[Config Structure]\r\nSPI Version=2\r\n"));
+    openState(file, true);
+    LibraryPick pick(*library);
+    state->FDeviceChooser = &pick;
+    showView();
+    selectInWindow(*view, pick, QStringLiteral("ATmega328P"));
+    ASSERT_EQ(state->FDevice->DeviceName, "ATmega328P");
+    view->pcWiz->setCurrentWidget(view->Page(ectl::tsZenoPSU));
+    auto *voltage = find<QDoubleSpinBox>("spPsuVoltage");
+    auto *tolerance = find<QDoubleSpinBox>("spPsuError");
+    const auto type = [this](QDoubleSpinBox *box, const char *text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QLatin1String(text));
+        find<QDoubleSpinBox>("spPsuStableTime")->setFocus();
+    };
+    // A tolerance the lower supply cuts down is stored as the box shows it.
+    const struct
+    {
+        const char *Voltage;
+        const char *Typed;
+        double Shown;
+        const char *Logged;
+    } steps[] = {{"5.0", "2500", 2500, "2490.1 mV"}, {"2.0", "", 2000, nullptr}};
+    QStringList shown;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Voltage);
+        type(voltage, step.Voltage);
+        if (*step.Typed)
+            type(tolerance, step.Typed);
+        EXPECT_EQ(tolerance->maximum(), step.Shown);
+        EXPECT_EQ(tolerance->value(), step.Shown);
+        EXPECT_EQ(stored("Config Structure", "PsuError").toDouble(), step.Shown);
+        shown = shownWidgets(view->Page(ectl::tsZenoPSU));
+        // The programmer's line drivers need 3 V: only the first compiles.
+        if (!step.Logged)
+            continue;
+        const QByteArray image = compiled(*state);
+        ASSERT_FALSE(image.startsWith("FAIL")) << image.toStdString();
+        if (const auto log = vextest::runTool("unrtf", {"--text", folder.filePath("Power.RTF")}))
+            EXPECT_TRUE(log->contains("Tolerance:") && log->contains(step.Logged)) << log->toStdString();
+    }
+    ASSERT_TRUE(state->Save());
+    openState(file);
+    showView();
+    view->pcWiz->setCurrentWidget(view->Page(ectl::tsZenoPSU));
+    expectSameLines(shown, shownWidgets(view->Page(ectl::tsZenoPSU)));
 }
 
 // The oscillator page's enables follow the stored choice when a project is

@@ -4,6 +4,7 @@
 // opening size and the development suite's window it asks for.
 #include "mainprogram/tools/ZenoConfig.h"
 
+#include "Common/devices/Device.h"
 #include "Common/files/DefaultDocuments.h"
 #include "Common/files/PRJReader.h"
 #include "Common/files/ZNCReader.h"
@@ -43,6 +44,11 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QListWidget>
+#include <QTimer>
+#include <QRadioButton>
+#include <QPointer>
+#include <QEventLoop>
+#include <QMap>
 #include <QTest>
 #include <QWindow>
 #include <QToolButton>
@@ -499,6 +505,160 @@ TEST_F(ProjectBuilderTest, AnUntouchedProjectThatLoadingUpgradesClosesWithoutAQu
     ASSERT_TRUE(builder->Save());
     const QByteArray saved = vextest::readAll(source);
     EXPECT_TRUE(saved.contains("[JTAG]")) << saved.toStdString();
+}
+
+
+// A Target Run project on a device the library does not hold, with keys of
+// the device's pages.
+const QByteArray kMissingDevice = "[Project Header]\r\nUnique Id=BOARD\r\nFile Name=Board\r\nProject Type=Standalone - Target "
+                                  "Run\r\nEmbedBuildDate=0\r\n[History]\r\nVextools Version=2.0.0.0\r\n"
+                                  "[Target]\r\nDevice Name=ATmega328PB\r\nUniqueId=109\r\nDevice Version=1.4\r\n"
+                                  "Device Library=ATmega328PB.xml\r\nAMSDevice=1\r\nEepromPageSize=4\r\n"
+                                  "[Signature1]\r\nEnabled=1\r\nValue=1E9516\r\n[JTAG]\r\nReadJTAGID=0\r\nID=305419896\r\n"
+                                  "[Config Structure]\r\nSPI Version=2\r\n[Communication Settings]\r\nBaud Rate=19200\r\n"
+                                  "[Flash]\r\nRadio=1\r\nRelative Path=flash.hex\r\n";
+
+// Every key of a source by section, but the history a save stamps.
+QMap<QString, QString> storedKeys(const QString &file)
+{
+    const TVXIniFile ini(file);
+    QStringList sections;
+    ini.ReadSections(sections);
+    QMap<QString, QString> keys;
+    for (const QString &section : sections) {
+        if (section == QLatin1String("History"))
+            continue;
+        QStringList names;
+        ini.ReadSection(section, names);
+        for (const QString &name : names)
+            keys.insert(section + u'/' + name, ini.ReadString(section, name, QString()));
+    }
+    return keys;
+}
+
+// A Target Run project whose device the library does not hold: the pages
+// show no device's panels, the toolbar's Save keeps the device it names and
+// the page keys nobody saw, and its compile names the missing device.
+TEST_F(ProjectBuilderTest, AProjectWhoseDeviceIsMissingKeepsItUntilOneIsChosen)
+{
+    vextest::writeFile(source, kMissingDevice);
+    const QMap<QString, QString> before = storedKeys(source);
+    TfZenoConfig *builder = openBuilder();
+    ASSERT_NE(builder, nullptr);
+    ASSERT_FALSE(messages.messages().isEmpty());
+    EXPECT_TRUE(messages.messages()[0].text.contains("'ATmega328PB' was not found"));
+
+    TfZenoFrame *view = builder->Frame;
+    view->pcWiz->setCurrentWidget(view->Page(ectl::tsTarget));
+    for (const char *name : {"panJTAG", "cbAMSDevice", "labAMSDevice"}) {
+        auto *widget = view->findChild<QWidget *>(QLatin1String(name));
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_FALSE(widget->isVisible()) << name;
+    }
+    EXPECT_FALSE(view->pcWiz->isTabVisible(view->pcWiz->indexOf(view->Page(ectl::tsI2CSPI))));
+    vextest::saveSnapshot(builder->parentWidget(), "ProjectBuilderMissingDevice");
+
+    messages.clear();
+    QTest::mouseClick(view->sbtnSave, Qt::LeftButton);
+    const QMap<QString, QString> saved = storedKeys(source);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(saved.value(it.key(), QStringLiteral("<missing>")), it.value()) << it.key().toStdString();
+
+    // The pages left unread hold no setting of the project: the compile
+    // names the device instead of building from them.
+    messages.clear();
+    view->actSaveAndCompile->trigger();
+    EXPECT_FALSE(QFile::exists(dir.filePath("Board.PRJ")));
+    ASSERT_FALSE(messages.messages().isEmpty());
+    EXPECT_TRUE(messages.messages()[0].text.contains("project 'ATmega328PB' was not found"))
+        << messages.messages()[0].text.toStdString();
+    EXPECT_EQ(storedKeys(source).value("Target/Device Name"), "ATmega328PB");
+
+    messages.queueAnswer(mrNo);
+    ASSERT_TRUE(builder->parentWidget()->close());
+    messages.clear();
+    ASSERT_NE(openBuilder(), nullptr);
+    ASSERT_FALSE(messages.messages().isEmpty());
+    EXPECT_TRUE(messages.messages()[0].text.contains("'ATmega328PB' was not found"));
+}
+
+
+// File > Close while a box of an editor command is up, as a driver clicks
+// it: the window waits until the command has ended, then closes (asking
+// about unsaved edits as ever). Two such boxes: a notice held back until
+// the page's refresh (the oscillator warning of a click) and the toolbar
+// Compile's failure, after which the compile still tidies up its state.
+TEST_F(ProjectBuilderTest, ClosingTheWindowFromABoxOfACommandWaitsUntilTheCommandEnds)
+{
+    // A box runs its own event loop; File > Close runs in it, and the
+    // question about unsaved edits is answered No.
+    struct TClosingInBox final : platform::Notifier
+    {
+        std::function<void()> Close;
+        QString Trigger;
+        QPointer<QWidget> Window;
+        bool Asked = false;
+        bool GoneInBox = false;
+        TModalResult showMessage(const QString &text, TMsgDlgType, TMsgDlgButtons) override
+        {
+            if (!text.contains(Trigger) || Asked)
+                return mrNo;
+            Asked = true;
+            QEventLoop box;
+            QTimer::singleShot(0, &box, [&] {
+                Close();
+                QTimer::singleShot(0, &box, [&] {
+                    GoneInBox = Window.isNull();
+                    box.quit();
+                });
+            });
+            box.exec();
+            return mrOk;
+        }
+    };
+    const struct
+    {
+        const char *Name;
+        QByteArray Source;
+        QString Trigger;
+        std::function<void(TfZenoConfig &)> Run;
+    } cases[] = {
+        {"a page's click", kProject, QStringLiteral("Operation: Select Target Device Oscillator"),
+         [](TfZenoConfig &builder) {
+             // A device whose internal oscillator carries a calibration value
+             // warns on each change of oscillator.
+             TZenoFrame &frame = builder.State().Frame();
+             TfZenoFrame *view = builder.Frame;
+             frame.FDevice->OscCalInfo[0].OscCal[0] = 0x80;
+             frame.S(ectl::radInternalOscillator).Enabled = true;
+             view->pcWiz->setCurrentWidget(view->Page(ectl::tsTargetOscillator));
+             view->Refresh();
+             auto *external = view->findChild<QRadioButton *>(QStringLiteral("radExternalOscillator"));
+             auto *internal = view->findChild<QRadioButton *>(QStringLiteral("radInternalOscillator"));
+             ASSERT_TRUE(external && internal);
+             QTest::mouseClick(external->isChecked() ? internal : external, Qt::LeftButton);
+         }},
+        {"the toolbar's Compile", kMissingDevice, QStringLiteral("Please select a valid target device"),
+         [](TfZenoConfig &builder) { builder.Frame->actSaveAndCompile->trigger(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        vextest::writeFile(source, c.Source);
+        TfZenoConfig *builder = openBuilder();
+        ASSERT_NE(builder, nullptr);
+        TClosingInBox closing;
+        closing.Close = [this] { window->actClose->trigger(); };
+        closing.Trigger = c.Trigger;
+        closing.Window = builder->parentWidget();
+        {
+            const platform::ScopedNotifier scopedClosing(closing);
+            c.Run(*builder);
+        }
+        ASSERT_TRUE(closing.Asked);
+        EXPECT_FALSE(closing.GoneInBox) << "the window stays while the command runs";
+        EXPECT_TRUE(vextest::waitUntil([&] { return closing.Window.isNull(); })) << "then it closes";
+        EXPECT_TRUE(window->mdiArea->subWindowList().isEmpty());
+    }
 }
 
 } // namespace

@@ -312,6 +312,8 @@ public:
     void ShowCommsFailure();
     // The attached programmer's model and version into labProg; false when refused.
     bool UpdateProgInfo(int &attachedType);
+    // The programmer line's part that names the multiplexer channel.
+    QString muxChannelText() const;
     // Empties labProg: the link was lost or the programmer may have changed.
     void ClearProgInfo();
     void btnResetClick();

@@ -67,7 +67,11 @@ void TAtrium::btnSetMultiPlexerClick()
         CustomMessageDlg(kMuxOperation + QStringLiteral("\t\tFailed."), mtError, {mbOK});
         return;
     }
+    // The programmer line names the channel now in use.
+    const QString before = muxChannelText();
     MuxChannel = chosen;
+    labProg.replace(before, muxChannelText());
+    emit changed();
     WorkFile->WriteInteger(QStringLiteral("MUX"), QStringLiteral("Channel"), MuxChannel);
     flushWorkFile();
     Save();

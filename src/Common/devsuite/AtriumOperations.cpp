@@ -142,6 +142,11 @@ bool TAtrium::CheckComPort()
     return engine.ComPortReady;
 }
 
+QString TAtrium::muxChannelText() const
+{
+    return QStringLiteral(" (MUX Channel ") + QString::number(MuxChannel) + u')';
+}
+
 bool TAtrium::UpdateProgInfo(int &attachedType)
 {
     TZenoScript &engine = *m_host.Engine();
@@ -155,7 +160,7 @@ bool TAtrium::UpdateProgInfo(int &attachedType)
     labProg = QStringLiteral("Connected to '") + engine.GetProgDescription(model)
         + QStringLiteral("' programmer at address ") + QString::number(engine.ChannelPanels(0)->AddressNode());
     if (model == kMuxProgrammer)
-        labProg += QStringLiteral(" (MUX Channel ") + QString::number(MuxChannel) + u')';
+        labProg += muxChannelText();
     labProg += QStringLiteral(" using COM") + QString::number(engine.Coms().ComNumber()) + QStringLiteral(" at baud rate ")
         + QString::number(engine.Coms().Baud());
     C(dsctl::btnSetMultiPlexer).Visible = model == kMuxProgrammer;

@@ -59,6 +59,9 @@ public:
 
     // 64 less the sensor's raw temperature count / 200.
     static int TemperatureOf(quint16 raw);
+    // The temperatures a status word can give: below zero too.
+    static int LowestTemperature() { return TemperatureOf(0xFFFF); }
+    static int HighestTemperature() { return TemperatureOf(0); }
 
 signals:
     void Changed();

@@ -118,7 +118,7 @@ void TBuildLog::Fill(const TBuildLogInput &input)
     }
     if (offered(ectl::tsJTAGSettings))
         addJtag();
-    addPower();
+    addPower(input.PsuError);
     addPreProgramStates();
     addFuseSet(QStringLiteral("Pre-Erase Fuses"), *f.fFusePreErase, QStringLiteral("Program Fuse Bits\t"),
                ectl::tsPreErase);
@@ -321,13 +321,13 @@ void TBuildLog::addJtag()
     }
 }
 
-void TBuildLog::addPower()
+void TBuildLog::addPower(quint8 psuError)
 {
     heading(QStringLiteral("Power Supply Settings:"));
     yesNo(QStringLiteral("Verify Buffer Voltage\t"),
           offered(ectl::chVerifyBufferVoltage) && ticked(ectl::chVerifyBufferVoltage));
     line(format(QStringLiteral("Target Power Supply:\t%3.1f V"), entry(ectl::spPsuVoltage).Value));
-    line(format(QStringLiteral("Tolerance:\t\t%3.1f mV"), entry(ectl::spPsuError).Value));
+    line(format(QStringLiteral("Tolerance:\t\t%3.1f mV"), TZenoFrame::PsuErrorMillivolts(psuError)));
     line(format(QStringLiteral("Stable Time:\t\t%3.1f ms"), entry(ectl::spPsuStableTime).Value));
     const TSettingEntry &powered = entry(ectl::cbTargetPoweredByZeno);
     yesNo(QStringLiteral("Target Powered by Zeno\t"), powered.ItemIndex == 1);

@@ -20,6 +20,7 @@ struct TBuildLogInput
     QString Warnings;          // one warning a line
     QString VersionText;       // the project's unique identifier as compiled
     quint16 ProgramFlags[2] = {0, 0};
+    quint8 PsuError = 0;       // the supply tolerance as the image codes it
     // The loaded flash image (device flash size + 256 bytes), or null when the
     // flash is not programmed; the log completes its vector checksum as the
     // data-file stage does.
@@ -56,7 +57,7 @@ private:
     void addOscillator();
     void addSpi();
     void addJtag();
-    void addPower();
+    void addPower(quint8 psuError);
     void addPreProgramStates();
     void addFuseSet(const QString &title, const TFuseFrame &set, const QString &programLabel, TEditorControl page);
     void addErase();

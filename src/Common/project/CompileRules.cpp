@@ -133,6 +133,15 @@ bool TCompileRules::Check(QString &errors, QString &warnings)
 
 bool TCompileRules::checkBeforeFill(QString &errors)
 {
+    // A device the library lacks left the pages unread: what they show is no
+    // setting of the project, so nothing is built from them.
+    if (f.FPagesUnread && device.UniqueId == 0)
+        return stop(errors,
+                    QStringLiteral("Please select a valid target device, before tryng to build!\nThe device of this "
+                                   "project ")
+                        + TZenoFrame::QuotedText(f.StoredDeviceName())
+                        + QStringLiteral(" was not found in the available libraries."),
+                    ectl::tsTarget);
     if (!f.FTypeTargetRun && (device.UniqueId == 0 || device.DeviceName.isEmpty()))
         return stop(errors, QStringLiteral("Please select a valid target device, before tryng to build!"),
                     ectl::tsTarget);

@@ -96,6 +96,13 @@ public:
     bool ReadData(bool reload);
     // The project named "Default" in any case stands for a new, unsaved one.
     bool IsDefaultProject() const;
+    // The supply tolerance in mV as the image's byte codes it, and back.
+    static constexpr double kMaxPsuError = 2500;
+    static constexpr double kPsuErrorPerMillivolt = 0.10240655401945724;
+    static quint8 PsuErrorCode(double millivolts);
+    static double PsuErrorMillivolts(quint8 code);
+    // The device the work copy names, also one the library does not hold.
+    QString StoredDeviceName() const;
     // A source whose permission bits deny its owner writing takes no writes,
     // also when root could write it.
     static bool IsReadOnlySource(const QFileInfo &source);
@@ -165,6 +172,10 @@ public:
     // changed), then the notices held back meanwhile: none appears over a
     // half-updated page.
     void RunThenRefresh(const std::function<void()> &operation, const std::function<void()> &refresh);
+    // True while an operation of RunThenRefresh (or one of its boxes) runs;
+    // OnIdle is called as the outermost one ends.
+    bool OperationRunning() const { return FOperationDepth > 0; }
+    std::function<void()> OnIdle;
     // A notice on a change just made: held back while a view runs the change.
     void NoticeAfterRefresh(const QString &text, TMsgDlgType type);
     bool IsValidName(const QString &name) override;
@@ -484,6 +495,7 @@ public:
     // Set by RunThenRefresh around an operation: the notices of a load wait
     // until the view shows the loaded pages, so none appears over half of them.
     bool FDeferMessages = false;
+    int FOperationDepth = 0;
     QString FProgramVersion;
     platform::TRegIniFile *FSettings = nullptr;
     TFuseFileChooser *FOpenDialog = nullptr;   // open and save dialogs of the host
@@ -645,6 +657,7 @@ private:
     void warnProgramOnlyUnavailable(TArea area);
     bool writeWorkCopyTo(const QString &path, QString &error);
     void stampWorkCopy(bool libraryOnly);
+    void applyToleranceRange();
     void writeDataFileKeys();
 
     void RebuildTaskList();

@@ -68,6 +68,7 @@ void TZenoFrame::writeBuildLog(TImageData &data, const QString &warnings)
                                                                                sizeof FConfigImage.VersionText));
     input.ProgramFlags[0] = FConfigImage.ProgramFlags[0];
     input.ProgramFlags[1] = FConfigImage.ProgramFlags[1];
+    input.PsuError = FConfigImage.PsuError;
     if (!S(ectl::radFlashNone).Checked && !data.Flash.Buffer.empty()) {
         input.FlashImage = data.Flash.Buffer.data();
         input.FlashLoadedEnd = int(data.Flash.LoadedEnd);

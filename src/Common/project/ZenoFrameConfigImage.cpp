@@ -147,7 +147,7 @@ void TZenoFrame::TConfigStage::supply()
     const bool large = IsZeno3Family(f.FProgrammer);
     const bool ruvu = IsTindleFamily(f.FProgrammer);
     c.PsuVoltage = byteCode(std::clamp(value(ectl::spPsuVoltage), 1.0, 10.0) * 25.6);
-    c.PsuError = byteCode(std::min(value(ectl::spPsuError), 2500.0) * 0.10240655401945724);
+    c.PsuError = TZenoFrame::PsuErrorCode(value(ectl::spPsuError));
     c.PsuStableTime = wordCode(value(ectl::spPsuStableTime));
     c.CurrentLimit = wordCode(large ? value(ectl::spCurrentLimit) * 1.8057060310581439 : value(ectl::spCurrentLimit));
     if (ruvu) {

@@ -842,6 +842,11 @@ void TZenoFrame::clearDevicePanel()
         setPage(name, false);
     for (const TEditorControl name : {ectl::panZensys, ectl::panZensysErase, ectl::grOP4, ectl::cbSignature})
         S(name).Shown = false;
+    // The panels of a device family go with the family flags cleared above.
+    setPage(ectl::tsI2CSPI, false);
+    for (const TEditorControl name : {ectl::panJTAG, ectl::cbAMSDevice, ectl::labAMSDevice, ectl::labFlashSectors,
+                                      ectl::edFlashSectors, ectl::labPartID, ectl::edPartID})
+        S(name).Shown = false;
     S(ectl::panOsc).Shown = true;
     S(ectl::panSAM7).Shown = false;
     TSettingEntry &pod = S(ectl::coTargetPod);

@@ -155,7 +155,8 @@ private:
                       qint64 &end);
     // Stops when an Auto Range leaves out data of the file: such bytes would
     // never reach the target. A typed range is the user's own window on the
-    // file. base: the device address of the buffer's first byte.
+    // file: it compiles with a warning naming the data left out. base: the
+    // device address of the buffer's first byte.
     bool coversData(const TMemoryPage &page, const TImageArea &area, qint64 capacity, qint64 base,
                     const QString &areaName, const QString &fileName, qint64 start, qint64 end);
     bool flash();
@@ -272,15 +273,14 @@ bool TZenoFrame::TImageDataStage::coversData(const TMemoryPage &page, const TIma
                                              qint64 base, const QString &areaName, const QString &fileName,
                                              qint64 start, qint64 end)
 {
-    if (f.S(page.Custom).Checked)
-        return true;
     // Bytes that read as erased memory are no data to program.
     const auto isData = [this](quint8 byte) { return byte != fill && byte != 0xFF; };
     const quint8 *bytes = area.Buffer.data();
     const qint64 size = std::min<qint64>(capacity, qint64(area.Buffer.size()));
     qint64 first = -1;
     qint64 last = -1;
-    bool outside = false;
+    qint64 firstOutside = -1;
+    qint64 lastOutside = -1;
     for (qint64 i = 0; i < size; ++i) {
         if (!isData(bytes[i]))
             continue;
@@ -288,11 +288,24 @@ bool TZenoFrame::TImageDataStage::coversData(const TMemoryPage &page, const TIma
             first = i;
         last = i;
         const qint64 address = base + i;
-        outside = outside || address < start || address >= end;
+        if (address >= start && address < end)
+            continue;
+        if (firstOutside < 0)
+            firstOutside = address;
+        lastOutside = address;
     }
-    if (!outside)
+    if (firstOutside < 0)
         return true;
     const auto hex = [](qint64 value) { return gIntToHex(QStringLiteral("0x"), 4, value); };
+    // A typed range may leave data out on purpose: it compiles, and the
+    // report says what stays unprogrammed.
+    if (f.S(page.Custom).Checked) {
+        warnings += areaName + QStringLiteral(": the typed range ") + hex(start) + QStringLiteral(" to ")
+            + hex(end - 1) + QStringLiteral(" leaves out data of the file ") + QuotedText(fileName)
+            + QStringLiteral(", which lies from ") + hex(firstOutside) + QStringLiteral(" to ") + hex(lastOutside)
+            + QStringLiteral(".\n");
+        return true;
+    }
     return fail(areaName + QStringLiteral(": the programmed range ") + hex(start) + QStringLiteral(" to ")
                 + hex(end - 1) + QStringLiteral(" leaves out data of the file ") + QuotedText(fileName)
                 + QStringLiteral(", whose data lies from ") + hex(base + first) + QStringLiteral(" to ")

@@ -69,6 +69,11 @@ bool TZenoFrame::IsDefaultProject() const
     return FProjectName.compare(QLatin1String("DEFAULT"), Qt::CaseInsensitive) == 0;
 }
 
+QString TZenoFrame::StoredDeviceName() const
+{
+    return FWorkFile ? FWorkFile->ReadString(kTarget, QStringLiteral("Device Name"), QString()) : QString();
+}
+
 bool TZenoFrame::ReadData(bool reload)
 {
     FWorkFile.reset();

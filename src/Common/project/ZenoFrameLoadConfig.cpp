@@ -100,6 +100,7 @@ void TZenoFrame::loadConfigSections()
         return QString::number(maker.ReadInteger(kMakerConfig, QLatin1String(key), fallback));
     };
     Controls.Load(ectl::spPsuVoltage, ini);
+    applyToleranceRange();
     Controls.Load(ectl::spPsuError, ini, makerDefault("PsuError", 500));
     Controls.Load(ectl::spPsuStableTime, ini, makerDefault("PsuStableTime", 200));
     Controls.Load(ectl::cbTargetPoweredByZeno, ini);

@@ -4,6 +4,7 @@
 #include "platform/VXInifiles.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -41,24 +42,50 @@ int TZenoFrame::CustomMessageDlg(const QString &text, TMsgDlgType type, TMsgDlgB
 
 void TZenoFrame::RunThenRefresh(const std::function<void()> &operation, const std::function<void()> &refresh)
 {
+    // A box the operation or a held notice shows runs an event loop in which
+    // the host may be asked to close the project; it waits for OnIdle, and
+    // should it close anyway, nothing here touches the frame after.
+    const QPointer<TZenoFrame> alive(this);
+    struct TRunning
+    {
+        const QPointer<TZenoFrame> &State;
+        explicit TRunning(const QPointer<TZenoFrame> &state) : State(state) { ++state->FOperationDepth; }
+        ~TRunning()
+        {
+            if (State && --State->FOperationDepth == 0 && State->OnIdle)
+                State->OnIdle();
+        }
+    } running(alive);
     struct TDeferring
     {
-        TZenoFrame &State;
+        const QPointer<TZenoFrame> &State;
         bool Was;
-        explicit TDeferring(TZenoFrame &state) : State(state), Was(std::exchange(state.FDeferMessages, true)) {}
-        ~TDeferring() { State.FDeferMessages = Was; }
+        explicit TDeferring(const QPointer<TZenoFrame> &state)
+            : State(state), Was(std::exchange(state->FDeferMessages, true))
+        {
+        }
+        ~TDeferring()
+        {
+            if (State)
+                State->FDeferMessages = Was;
+        }
     };
     {
-        const TDeferring deferring(*this);
+        const TDeferring deferring(alive);
         operation();
     }
+    if (!alive)
+        return;
     refresh();
-    if (FDeferMessages)
+    if (!alive || FDeferMessages)
         return; // an outer operation shows them after its own refresh
     // Taken first: a box's event loop may bring the view back here.
     const QList<TDeferredMessage> held = std::exchange(FDeferredMessages, {});
-    for (const TDeferredMessage &message : held)
+    for (const TDeferredMessage &message : held) {
+        if (!alive)
+            break;
         platform::currentNotifier().showMessage(message.Text, message.Type, {mbOK});
+    }
 }
 
 void TZenoFrame::NoticeAfterRefresh(const QString &text, TMsgDlgType type)

@@ -8,6 +8,7 @@
 #include "platform/DelphiFormat.h"
 #include "platform/VXInifiles.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -206,3 +207,19 @@ void TZenoFrame::powerBoxExit(TEditorControl sender)
         SPISettingChange(sender);
     }
 }
+
+// The tolerance reaches up to the supply voltage, and never past what the
+// image's byte can carry.
+void TZenoFrame::applyToleranceRange()
+{
+    TSettingEntry &tolerance = S(ectl::spPsuError);
+    tolerance.Maximum = std::min(kMaxPsuError, S(ectl::spPsuVoltage).Value * 1000);
+    tolerance.SetValue(tolerance.Value);
+}
+
+quint8 TZenoFrame::PsuErrorCode(double millivolts)
+{
+    return quint8(std::clamp(std::trunc(std::min(millivolts, kMaxPsuError) * kPsuErrorPerMillivolt), 0.0, 255.0));
+}
+
+double TZenoFrame::PsuErrorMillivolts(quint8 code) { return code / kPsuErrorPerMillivolt; }

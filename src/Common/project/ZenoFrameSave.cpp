@@ -112,13 +112,20 @@ void TZenoFrame::stampWorkCopy(bool libraryOnly)
     }
     ini.WriteString(kHistory, QStringLiteral("Vextools Version"), FProgramVersion);
     const TDevice &d = *FDevice;
+    // A project whose device the library lacks keeps the device it names
+    // until the user chooses one.
+    const bool deviceChosen = d.UniqueId != 0;
     if (!libraryOnly) {
         ini.WriteInteger(kHeader, QStringLiteral("Special Module Type"), S(ectl::cbSpecialModule).ItemIndex);
-        ini.WriteInteger(kTarget, QStringLiteral("UniqueId"), d.UniqueId);
-        ini.WriteString(kTarget, QStringLiteral("Device Name"), d.DeviceName);
-        ini.WriteString(kTarget, QStringLiteral("Device Version"), d.Version);
+        if (deviceChosen) {
+            ini.WriteInteger(kTarget, QStringLiteral("UniqueId"), d.UniqueId);
+            ini.WriteString(kTarget, QStringLiteral("Device Name"), d.DeviceName);
+            ini.WriteString(kTarget, QStringLiteral("Device Version"), d.Version);
+        }
         writeDataFileKeys();
     }
+    if (!deviceChosen)
+        return;
     ini.WriteString(kTarget, QStringLiteral("Device Library"), d.FileName);
     ini.WriteString(kTarget, QStringLiteral("Device Library Desc"), d.HeaderName);
     ini.WriteString(kTarget, QStringLiteral("Device Library Version"), d.Version);

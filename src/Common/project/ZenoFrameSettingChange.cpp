@@ -108,7 +108,11 @@ void TZenoFrame::SPISettingChange(const QString &senderName)
         targetOscillatorChange();
     } else if (sender == ectl::spPsuVoltage) {
         Controls.Store(sender, *FWorkFile);
-        S(ectl::spPsuError).Maximum = control.Value * 1000;
+        // A tolerance the new range cuts down is stored as it now shows.
+        const double tolerance = S(ectl::spPsuError).Value;
+        applyToleranceRange();
+        if (S(ectl::spPsuError).Value != tolerance)
+            Controls.Store(ectl::spPsuError, *FWorkFile);
     } else if (sender == ectl::cbTargetPoweredByZeno) {
         Controls.Store(sender, *FWorkFile);
         if (control.ItemIndex == 1)

@@ -2,6 +2,7 @@
 
 #include "Common/devsuite/Atrium.h"
 #include "Common/devsuite/AtriumHost.h"
+#include "Common/engine/ContinuousRead.h"
 #include "Common/forms/NVRParametersFrame.h"
 #include "components/widgets/HexEdit.h"
 
@@ -61,7 +62,8 @@ TfAtriumAMSPage::TfAtriumAMSPage(TAtrium &state, QWidget *page)
     heBj = hexEdit(QStringLiteral("heBj"), 4, 0xFFFF);
     heBk = hexEdit(QStringLiteral("heBk"), 4, 0xFFFF);
     // Degrees, as the continuous-read window shows them.
-    heTemperature = hexEdit(QStringLiteral("heTemperature"), 4, 0xFFFF);
+    heTemperature = hexEdit(QStringLiteral("heTemperature"), 4, TContinuousRead::HighestTemperature());
+    heTemperature->SetMinValue(TContinuousRead::LowestTemperature());
     heTemperature->SetViewAsHex(false);
     btnAMSSingleRead = button(QStringLiteral("Single &Read"), QStringLiteral("btnAMSSingleRead"));
     btnAMSContinuousRead = button(QStringLiteral("&Continuous Read..."), QStringLiteral("btnAMSContinuousRead"));

@@ -10,6 +10,8 @@ QScrollArea *ScrolledPanel(QWidget *content)
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setWidget(content);
+    // setWidget makes the content fill its background; the page's shows.
+    content->setAutoFillBackground(false);
     area->viewport()->setAutoFillBackground(false);
     return area;
 }

@@ -4,6 +4,7 @@
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
 #include "components/widgets/HexEdit.h"
 
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -40,7 +41,15 @@ void TEditorPageBinder::Act(const std::function<void()> &operation)
             view->RunAndRefresh(operation);
             return;
         }
-    m_editor.RunThenRefresh(operation, [this] { Refresh(); });
+    // A page lent to another window refreshes whole, its extras too, so it
+    // shows at once what the operation stored.
+    const QPointer<QWidget> page(&m_page);
+    m_editor.RunThenRefresh(operation, [this, page] {
+        if (auto *bound = dynamic_cast<TBoundPage *>(page.data()))
+            bound->Refresh();
+        else if (page)
+            Refresh();
+    });
 }
 
 QDoubleSpinBox *TEditorPageBinder::Spin(TEditorControl name, int decimals, const THandler &handler)

@@ -1,5 +1,7 @@
 #include "mainprogram/projecteditor/ErasePages.h"
 
+#include "mainprogram/projecteditor/EditorPageArea.h"
+
 #include "Common/project/ZenoFrame.h"
 #include "components/widgets/HexEdit.h"
 #include "components/widgets/MaskUnlessFocused.h"
@@ -143,10 +145,7 @@ TEditorPageRegistry::TPage erasePage(TZenoFrame &editor)
     for (QWidget *part : {container, custom, sigma, validate})
         shownLayout->addWidget(part);
     shownLayout->addStretch();
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(shown);
+    QScrollArea *scroll = ScrolledPanel(shown);
     // Shown only by the development suite, which wires it to its erase.
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

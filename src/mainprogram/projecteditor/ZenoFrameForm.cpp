@@ -30,6 +30,7 @@
 #include <QSpinBox>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <array>
@@ -262,19 +263,28 @@ QAction *TfZenoFrame::makeAction(TEditorControl name, const QString &caption)
 void TfZenoFrame::act(const std::function<void()> &operation)
 {
     m_state.FFocusControl.reset();
-    RunAndRefresh(operation);
+    if (!RunAndRefresh(operation))
+        return;
     if (m_state.FFocusControl == ectl::edUniqueId && edUniqueId->isEnabled())
         edUniqueId->setFocus();
 }
 
-void TfZenoFrame::RunAndRefresh(const std::function<void()> &operation)
+// False when the window closed while the operation or a notice ran: the
+// frame and its state are gone then.
+bool TfZenoFrame::RunAndRefresh(const std::function<void()> &operation)
 {
-    m_state.RunThenRefresh(operation, [this] { Refresh(); });
+    const QPointer<TfZenoFrame> alive(this);
+    m_state.RunThenRefresh(operation, [alive] {
+        if (alive)
+            alive->Refresh();
+    });
+    return !alive.isNull();
 }
 
 void TfZenoFrame::FormShow()
 {
-    RunAndRefresh([this] { m_state.FormShow(); });
+    if (!RunAndRefresh([this] { m_state.FormShow(); }))
+        return;
     if (!edUniqueId->isReadOnly() && edUniqueId->isVisible())
         edUniqueId->setFocus();
 }

@@ -45,8 +45,8 @@ public:
     // Mirrors the state's entries into the widgets.
     void Refresh();
     // Runs a state operation, the notices of a load it starts held back, then
-    // shows the state and those notices.
-    void RunAndRefresh(const std::function<void()> &operation);
+    // shows the state and those notices; false when the window closed meanwhile.
+    bool RunAndRefresh(const std::function<void()> &operation);
 
     // The widget of a page by its name (tsHeader, tsFlash, ...).
     QWidget *Page(TEditorControl name) const { return m_pages.value(name); }

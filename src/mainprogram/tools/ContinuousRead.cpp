@@ -52,6 +52,8 @@ TfContinuousRead::TfContinuousRead(int kind, TZenoScript &engine, const QString 
     top->addWidget(labValue);
 
     edAMSStatus->setReadOnly(true);
+    heTemperature->SetMinValue(TContinuousRead::LowestTemperature());
+    heTemperature->SetMaxValue(TContinuousRead::HighestTemperature());
     heTemperature->hide();
     labTemp->hide();
     auto *ams = new QGridLayout(panAMSRead);

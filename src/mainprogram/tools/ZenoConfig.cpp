@@ -13,7 +13,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TfZenoConfig::TfZenoConfig(QMdiArea *area, TMainWindowHost &host, const QString &fileName, bool development,
                            int screenWidth)
@@ -28,6 +31,12 @@ TfZenoConfig::TfZenoConfig(QMdiArea *area, TMainWindowHost &host, const QString 
         newVDSProject(developmentProject, project);
     };
     Frame = new TfZenoFrame(m_state->Frame(), this);
+    m_state->Frame().OnIdle = [this] {
+        if (!std::exchange(m_closeWhenIdle, false))
+            return;
+        QWidget *window = parentWidget() ? parentWidget() : this;
+        QTimer::singleShot(0, window, &QWidget::close);
+    };
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Frame);
@@ -57,6 +66,7 @@ TfZenoConfig::~TfZenoConfig()
 {
     // The editor's views hand their hooks back to the state they show: they go
     // before it, not after it with the window's other children.
+    m_state->Frame().OnIdle = nullptr;
     delete Frame;
 }
 
@@ -106,6 +116,13 @@ void TfZenoConfig::firstShow()
 
 void TfZenoConfig::closeEvent(QCloseEvent *event)
 {
+    // A close asked for while a command of the editor is still running (from
+    // inside one of its boxes) waits until the command has ended.
+    if (m_state->Frame().OperationRunning()) {
+        m_closeWhenIdle = true;
+        event->ignore();
+        return;
+    }
     bool canClose = true;
     m_state->Frame().FormCloseQuery(canClose);
     if (!canClose) {

@@ -52,6 +52,7 @@ private:
     std::unique_ptr<TZenoConfig> m_state;
     std::unique_ptr<TEditorDialogs> m_dialogs;
     bool m_shown = false;
+    bool m_closeWhenIdle = false;
 };
 
 // Makes the Project Builder known to the main window for project sources

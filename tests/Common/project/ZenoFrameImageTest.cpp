@@ -417,18 +417,31 @@ TEST_F(ImageTest, CustomRangesAreRoundedToPagesAndWrittenBack)
         qint64 from, to;
         qint64 start, last;
         QString warnings;
+        const char *leftOut; // the file's data the range leaves out
     } cases[] = {
-        {0x100, 0x1FF, 0x100, 0x1FF, {}},
+        {0x100, 0x1FF, 0x100, 0x1FF, {}, "0x0200 to 0x06FF"},
         {0x101, 0x1FE, 0x100, 0x1FF,
-         "Flash Start Address rounded down to 128 byte boundary.\nFlash End Address rounded up to 128 byte boundary.\n"},
-        {0x100, 0x100, 0x100, 0x17F, "Flash End Address rounded up to 128 byte boundary.\n"},
-        {0x7F00, 0x9000, 0x7F00, 0x7FFF, "End Address outside flash area.\n"},
+         "Flash Start Address rounded down to 128 byte boundary.\nFlash End Address rounded up to 128 byte boundary.\n",
+         "0x0200 to 0x06FF"},
+        {0x100, 0x100, 0x100, 0x17F, "Flash End Address rounded up to 128 byte boundary.\n", "0x0180 to 0x06FF"},
+        {0x7F00, 0x9000, 0x7F00, 0x7FFF, "End Address outside flash area.\n", "0x0100 to 0x06FF"},
+        {0x0, 0x7FF, 0x0, 0x7FF, {}, nullptr},
+    };
+    const auto hex = [](qint64 value) {
+        return QStringLiteral("0x%1").arg(value, 4, 16, QLatin1Char('0')).toUpper().replace(u'X', u'x');
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.from);
         useFlash(file, c.from, c.to);
         ASSERT_TRUE(compile()) << errors.toStdString();
-        EXPECT_EQ(warnings, c.warnings);
+        // A typed range compiles whatever of the file it leaves out, and
+        // says which of its data stays unprogrammed.
+        QString expected = c.warnings;
+        if (c.leftOut)
+            expected += QStringLiteral("Flash: the typed range %1 to %2 leaves out data of the file %3, which lies "
+                                       "from %4.\n")
+                            .arg(hex(c.start), hex(c.last), TZenoFrame::QuotedText(file), QLatin1String(c.leftOut));
+        EXPECT_EQ(warnings, expected);
         EXPECT_EQ(S(ectl::heFlashFrom).Number, c.start);
         EXPECT_EQ(S(ectl::heFlashTo).Number, c.last);
         // As the edits' change handlers do, the work copy keeps them.
@@ -489,7 +502,8 @@ TEST_F(ImageTest, PagesOf264BytesGive267ByteBlocks)
     vextest::writeFile(file, bytes);
     useFlash(file, 0, 263);
     ASSERT_TRUE(compile()) << errors.toStdString();
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.toStdString();
+    EXPECT_TRUE(warnings.endsWith("which lies from 0x0108 to 0x020F.\n")) << "only the first page: "
+                                                                           << warnings.toStdString();
     EXPECT_EQ(QFileInfo(frame->ImageFileName()).size(), 777 + 267 + 259);
     TPRJReader reader;
     readBack(reader, {QStringLiteral("--flash-bin"), file});
