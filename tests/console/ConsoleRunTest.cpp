@@ -14,13 +14,17 @@
 #include "support/ExternalTools.h"
 #include "support/ProductionTestDatabase.h"
 #include "support/PtyPair.h"
+#include "support/PtyScanner.h"
 #include "support/VexsimProcess.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <map>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -83,11 +87,12 @@ protected:
     }
 
     // The demo script's file holding these lines, checked and scrambled.
-    void writeScript(QStringList lines)
+    void writeScript(const QStringList &lines) { writeScriptFile(demo.script, lines); }
+    static void writeScriptFile(const QString &path, QStringList lines)
     {
         SetCRC(lines);
         EncodeDecode(lines);
-        vextest::writeFile(demo.script, platform::stringToAnsi(ScriptText(lines)));
+        vextest::writeFile(path, platform::stringToAnsi(ScriptText(lines)));
     }
 
     static std::string text(const RunResult &result) { return result.lines.join('\n').toStdString(); }
@@ -446,6 +451,82 @@ TEST_F(ConsoleRun, TotalTimeoutEndsALongRunWith4051)
         EXPECT_TRUE(result.has(line)) << line << "\n" << text(result);
     EXPECT_EQ(tableRows(db->connectionString(), "SELECT Status FROM ProgStatus"), QStringList{"ABORTED"})
         << "the cut cycle's record is not left waiting";
+}
+
+// Lines that never wait give the wait loop no turn: the total time-out still
+// ends the run at its time, and the cut record is not left waiting.
+TEST_F(ConsoleRun, TheTotalTimeOutCutsARunWhoseLinesNeverWait)
+{
+    storeDemo({0});
+    startSim();
+    // Each line takes a while, and all of them take far longer than the run may.
+    sim.setHandler(0, TIME_RESET, [](const vextest::SimRequest &) -> std::optional<QByteArray> {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return QByteArray(1, char(vextest::SimProgrammer::kAck));
+    });
+    QStringList lines{"SetMainTable ProgStatus", "GetUniqueId"};
+    for (int i = 0; i < 1000; ++i)
+        lines += "TimeReset";
+    writeScript(lines + QStringList{"SetDB @Status=PASS"});
+    const RunResult result = run({"/TOTALTIMEOUT=2", script()});
+    EXPECT_EQ(result.exitCode, ProcessExitStatus(4051)) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tABORTED\tTimed out before completion")) << text(result);
+    EXPECT_LT(sim.framesReceived(0, TIME_RESET), 500) << "the lines ran on past the time-out";
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Status FROM ProgStatus"), QStringList{"ABORTED"});
+}
+
+// A script that inserts itself, directly or through another, would never
+// end: it fails naming the script, long before the run's time-out.
+TEST_F(ConsoleRun, AScriptThatInsertsItselfFailsNamingTheScript)
+{
+    storeDemo({0});
+    startSim();
+    const QString folder = QFileInfo(demo.script).absolutePath();
+    writeScriptFile(folder + "/Ping.vsf", {"SETDB @Barcode=LOOP", "INSERTSCRIPT Pong"});
+    writeScriptFile(folder + "/Pong.vsf", {"INSERTSCRIPT Ping"});
+    // The script Self inserts first, and the one that fails, as written.
+    const std::pair<QString, QString> cases[] = {{"Self", "Self.VSF"}, {"Ping", "Pong.VSF"}};
+    for (const auto &[first, failing] : cases) {
+        SCOPED_TRACE(first.toStdString());
+        writeScriptFile(folder + "/Self.vsf", {"SETDB @Barcode=LOOP", "INSERTSCRIPT " + first});
+        writeScript({"SetMainTable ProgStatus", "GetUniqueId", "INSERTSCRIPT Self", "SetDB @Status=PASS"});
+        const RunResult result = run({"/TOTALTIMEOUT=60", script()});
+        const QString output = result.lines.join('\n');
+        EXPECT_NE(result.exitCode, 0) << text(result);
+        EXPECT_FALSE(result.has("Vexconsole>Command Processing Timeout Error")) << text(result);
+        EXPECT_TRUE(output.contains("Insert Script file error!  Scripts inserted more than 64 deep at - " + folder
+                                    + "/" + failing + ":"))
+            << text(result);
+        EXPECT_FALSE(output.contains("//")) << text(result);
+        const QStringList status = tableRows(db->connectionString(), "SELECT Status FROM ProgStatus");
+        ASSERT_FALSE(status.isEmpty());
+        EXPECT_EQ(status.last(), "FAIL");
+    }
+}
+
+// The console reads a serial scanner as the main program does, set up from
+// the same settings: the scanner gets its command and the wait its reading.
+TEST_F(ConsoleRun, AWaitForABarcodeReadsTheSerialScannerTheSettingsChoose)
+{
+    storeDemo({0});
+    startSim();
+    vextest::PtyScanner scanner("<1>", "ABC123\r");
+    platform::TRegIniFile tools = settings();
+    ASSERT_TRUE(tools.WriteString("Ports", "COM86", scanner.portPath()));
+    ASSERT_TRUE(tools.WriteBool("Barcode", "MultiPlexer", false));
+    ASSERT_TRUE(tools.WriteString("Barcode", "232 Scanner", "Custom Scanner"));
+    ASSERT_TRUE(tools.WriteString("Barcode", "Port 2", "COM86"));
+    ASSERT_TRUE(tools.WriteInteger("Barcode", "Timeout 2", 2000));
+    platform::TRegIniFile scanners(QStringLiteral("Software\\Vextron\\Barcode"));
+    ASSERT_TRUE(scanners.WriteString("Scanner 1", "Name", "Custom Scanner"));
+    ASSERT_TRUE(scanners.WriteString("Scanner 1", "Command", "<1>"));
+    ASSERT_TRUE(scanners.WriteInteger("Scanner 1", "Ack Char", 13));
+    writeScript({"SetMainTable ProgStatus", "GetUniqueId", "Wait BARCODE", "SetDB @Status=PASS"});
+    const RunResult result = run({"/TOTALTIMEOUT=20", script()});
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tPASS\tNone")) << text(result);
+    EXPECT_EQ(scanner.received(), "<1>");
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Status FROM ProgStatus"), QStringList{"PASS"});
 }
 
 // A port that never comes: SETCOMPORT counts down on the console, says once

@@ -178,6 +178,7 @@ void TZenoScript::LoadScript(int channel, const QStringList &lines)
     FLoadedScript.at(channel) = lines;
     FScriptLines.at(channel) = lines;
     FFirstLineStayed.at(channel) = false;
+    FInsertionDepth.at(channel).Clear();
 }
 
 QStringList &TZenoScript::ChannelLines(int channel)
@@ -248,6 +249,8 @@ bool TZenoScript::runScript(int channel)
     QString message;
     while (index < lines.size() && !stay) {
         pumpEvents();
+        if (RunMustEnd && RunMustEnd())
+            break;
         if (index == 0) {
             startCycle(channel);
             if (lines.isEmpty())
@@ -295,6 +298,7 @@ void TZenoScript::startCycle(int channel)
     // the cycle itself began when it was first reached.
     if (!FFirstLineStayed[channel] && !FLoadedScript[channel].isEmpty())
         FScriptLines[channel] = FLoadedScript[channel];
+    FInsertionDepth[channel].Clear();
     if (OnScriptMessage)
         OnScriptMessage(this, channel, QStringLiteral("Restart Script"));
     kelvo.StartTime = QDateTime::currentDateTime();

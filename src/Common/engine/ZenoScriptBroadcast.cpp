@@ -39,6 +39,8 @@ bool TZenoScript::ProcessBroadcastScriptFile()
     QString message;
     while (FLineIndex[0] < script.size() && !stay) {
         pumpEvents();
+        if (RunMustEnd && RunMustEnd())
+            break;
         if (FLineIndex[0] == 0)
             startBroadcastCycle();
 
