@@ -857,6 +857,38 @@ TEST_F(ConsoleRun, MultiplexerProgrammerStartsOnItsOwnFirstSubChannel)
     EXPECT_EQ(sim.muxSelection(0), 0xFF);
 }
 
+// The console enables every sub-channel the multiplexer has, as the main
+// program does without a list of its own: the next one follows the current.
+TEST_F(ConsoleRun, NextMultiplexerSubChannelFollowsTheCurrentOneUpToTheLast)
+{
+    sim.setVersion(0, "402N");
+    sim.setMux(0, 4);
+    vextest::SimInfoBlock block;
+    block.hardware = vextest::SimInfoBlock::kMultiplexerHardware;
+    block.muxType = 1; // four sub-channels
+    sim.setInfoBlock(0, block);
+    storeDemo({0});
+    startSim();
+    struct Case {
+        QStringList lines;
+        int selected; // on the programmer at the end, from 0
+        bool passes;
+    };
+    const Case cases[] = {
+        {{"SETMUXCHANNEL 1", "SETNEXTMUXCHANNEL"}, 1, true},
+        {{"SETMUXCHANNEL 2", "SETNEXTMUXCHANNEL", "SETNEXTMUXCHANNEL"}, 3, true},
+        {{"SETMUXCHANNEL 4", "SETNEXTMUXCHANNEL"}, 3, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines.join(" / ").toStdString());
+        writeScript(QStringList{"AUTOMUX 0"} + c.lines);
+        const RunResult result = run({"/TOTALTIMEOUT=20", script()});
+        EXPECT_EQ(result.exitCode == 0, c.passes) << text(result);
+        EXPECT_EQ(sim.muxSelection(0), c.selected) << text(result);
+        EXPECT_EQ(result.lines.join('\n').contains("Invalid MUX channel"), !c.passes) << text(result);
+    }
+}
+
 TEST_F(ConsoleRun, OldFirmwareAndASilentProgrammerEndTheRunBeforeAnyLine)
 {
     storeDemo({0});
