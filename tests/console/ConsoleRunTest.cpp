@@ -822,6 +822,43 @@ TEST_F(ConsoleRun, TheRetryQuestionCountsTheTestThatJustFailed)
     EXPECT_TRUE(result.errors.contains("Test Summary:  Passed:0, Failed:1, Skipped:0\n")) << result.errors.toStdString();
 }
 
+// A retry section inside a test section: the failure the operator lets stand
+// fails the test too, and the summary counts what the test's row holds.
+TEST_F(ConsoleRun, AFailureLeftStandingInARetrySectionFailsTheTestAroundIt)
+{
+    startSim();
+    writeScript({"SetMainTable ProgStatus", "GetUniqueId", "StartTestSection Radio #1#Radio",
+                 "StartRetrySection #1#Signature", "CheckSignature 0x1", "EndRetrySection", "EndTestSection"});
+    vextest::PtyPair terminal;
+    QProcess process;
+    process.setStandardInputFile(terminal.slavePath());
+    start(process, {"/TOTALTIMEOUT=60", script()});
+    QByteArray shown;
+    ASSERT_TRUE(showUntil(process, shown, "Yes/No/Abort [Yes]: ")) << shown.toStdString();
+    terminal.write("No\n");
+    ASSERT_TRUE(showUntil(process, shown, "OK [OK]: ")) << shown.toStdString();
+    terminal.write("\n");
+    const RunResult result = finish(process);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT TestName, Result FROM VXTestResults"),
+              QStringList{"Radio\tFAIL"});
+    const QStringList message = tableRows(db->connectionString(), "SELECT Error_Message FROM ProgStatus");
+    ASSERT_EQ(message.size(), 1);
+    EXPECT_TRUE(message[0].contains("Test Summary:  Passed:0, Failed:1, Skipped:0")) << message[0].toStdString();
+}
+
+// A line the engine does not know names no other line's command code.
+TEST_F(ConsoleRun, AnUnknownCommandNamesNoCodeOfTheLineBefore)
+{
+    startSim();
+    writeScript({"SetMainTable ProgStatus", "GetUniqueId", "FOOBAR"});
+    const RunResult result = run({"/TOTALTIMEOUT=20", script()});
+    const QString output = result.lines.join('\n');
+    EXPECT_EQ(result.exitCode, 1) << text(result);
+    EXPECT_TRUE(output.contains("Unknown command-FOOBAR\nError executing Command 0")) << text(result);
+    EXPECT_FALSE(output.contains("Error executing Command 4003")) << text(result);
+}
+
 TEST_F(ConsoleRun, RunAfterACycleCutByCtrlCStartsCleanly)
 {
     storeDemo({0}, 100000);

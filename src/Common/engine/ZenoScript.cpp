@@ -465,6 +465,8 @@ bool TZenoScript::ProcessLine(int channel, const QString &line, QString &message
     if (parsed.kind == LineKind::Skipped)
         return true;
     if (parsed.kind == LineKind::Unknown) {
+        // No command ran: the error must not name the line before's code.
+        kelvo.CurrentCommand = 0;
         message = QStringLiteral("Unknown command-") + parsed.keyword;
         return false;
     }

@@ -592,6 +592,7 @@ private:
     // operator's answer ends the run loop's call, whose result is then in
     // m_sectionCallResult.
     bool sectionTakesFailure(int channel, const QString &message, const QString &detail);
+    void failOpenTestSection(int channel);
     bool retrySectionTakesFailure(int channel, const QString &message, const QString &detail);
     bool testSectionTakesFailure(int channel, const QString &message, const QString &detail);
     bool jumpToSectionEnd(int channel, const QString &closingKeyword);
