@@ -847,16 +847,28 @@ TEST_F(ConsoleRun, AFailureLeftStandingInARetrySectionFailsTheTestAroundIt)
     EXPECT_TRUE(message[0].contains("Test Summary:  Passed:0, Failed:1, Skipped:0")) << message[0].toStdString();
 }
 
-// A line the engine does not know names no other line's command code.
-TEST_F(ConsoleRun, AnUnknownCommandNamesNoCodeOfTheLineBefore)
+// A failing line's message names what the line named, as it was written,
+// and no other line's command code.
+TEST_F(ConsoleRun, FailingLinesNameTheirOwnFilesAndCodes)
 {
     startSim();
-    writeScript({"SetMainTable ProgStatus", "GetUniqueId", "FOOBAR"});
-    const RunResult result = run({"/TOTALTIMEOUT=20", script()});
-    const QString output = result.lines.join('\n');
-    EXPECT_EQ(result.exitCode, 1) << text(result);
-    EXPECT_TRUE(output.contains("Unknown command-FOOBAR\nError executing Command 0")) << text(result);
-    EXPECT_FALSE(output.contains("Error executing Command 4003")) << text(result);
+    const QString folder = QFileInfo(demo.script).absolutePath();
+    const struct {
+        QString line, message, notShown;
+    } cases[] = {
+        {"FOOBAR", "Unknown command-FOOBAR\nError executing Command 0", "Error executing Command 4003"},
+        {"CheckFileExists /NoSuchFolder/Part.bin", "File '/NoSuchFolder/Part.bin' - not found", "/NOSUCHFOLDER"},
+        {"InsertScript Missing", "File not found - " + folder + "/Missing.VSF.", "//"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        writeScript({"SetMainTable ProgStatus", "GetUniqueId", c.line});
+        const RunResult result = run({"/TOTALTIMEOUT=20", script()});
+        const QString output = result.lines.join('\n');
+        EXPECT_NE(result.exitCode, 0) << text(result);
+        EXPECT_TRUE(output.contains(c.message)) << text(result);
+        EXPECT_FALSE(output.contains(c.notShown)) << text(result);
+    }
 }
 
 TEST_F(ConsoleRun, RunAfterACycleCutByCtrlCStartsCleanly)
