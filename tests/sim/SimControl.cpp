@@ -1,6 +1,7 @@
 #include "sim/SimControl.h"
 
 #include "platform/IntegerText.h"
+#include "platform/SaveFile.h"
 
 #include <QRegularExpression>
 
@@ -30,7 +31,11 @@ const char *const SimControl::kHelp =
     "                                         project loaded, so an AMS project's makes it a\n"
     "                                         sensor whose eeprom is its register file (the gain\n"
     "                                         at 0x2C, low byte first)\n"
-    "and SIGUSR1 makes the programmers fall silent, the next one answer again.\n";
+    "  save store FILE [NODE]                 write that programmer's store (the first without\n"
+    "                                         NODE) to FILE now, as page entries of a programmer\n"
+    "                                         image, as --save-store does on exit\n"
+    "and SIGUSR1 makes the programmers fall silent, cutting a firmware update over the\n"
+    "modem lines where it is, the next one answer again.\n";
 
 SimControl::Answer SimControl::apply(const QString &line)
 {
@@ -44,6 +49,8 @@ SimControl::Answer SimControl::apply(const QString &line)
         return silent(words);
     if (words.value(0) == QLatin1String("cordic"))
         return cordic(words);
+    if (words.value(0) == QLatin1String("save"))
+        return saveStore(words);
     return {false, QStringLiteral("unknown command \"%1\" (vexsim --help lists them)").arg(line.trimmed())};
 }
 
@@ -119,6 +126,20 @@ SimControl::Answer SimControl::cordic(const QStringList &words)
     for (int node : nodes)
         m_sim.editTarget(node, [&bytes](SimTarget &target) { target.setCordic(bytes); });
     return {true, QStringLiteral("cordic reads answer %1").arg(QString::fromLatin1(bytes.toHex(' ').toUpper()))};
+}
+
+SimControl::Answer SimControl::saveStore(const QStringList &words)
+{
+    if (words.value(1) != QLatin1String("store") || words.size() < 3)
+        return {false, QStringLiteral("save takes store and a file, not \"%1\"").arg(words.join(u' '))};
+    QString error;
+    const QList<int> nodes = nodesOf(words, 3, error);
+    if (nodes.isEmpty())
+        return {false, error};
+    const QString &file = words[2];
+    if (!platform::saveWholeFile(file, m_sim.storeImage(nodes.first()), error))
+        return {false, QStringLiteral("cannot write %1: %2").arg(file, error)};
+    return {true, QStringLiteral("store of node %1 saved to %2").arg(nodes.first()).arg(file)};
 }
 
 QList<int> SimControl::nodesOf(const QStringList &words, qsizetype at, QString &error) const

@@ -10,6 +10,8 @@
 //                                     code unanswered, answering the others
 //   cordic HEXBYTES [NODE]            the bytes an AMS sensor's CORDIC read
 //                                     answers after its ACK, as it sends them
+//   save store FILE [NODE]            writes the programmer's store (the first
+//                                     without NODE) to FILE while vexsim runs
 //
 // Numbers are decimal or hexadecimal after "0x"; without NODE a command acts
 // on every programmer.
@@ -40,6 +42,7 @@ private:
     Answer poke(const QStringList &words);
     Answer silent(const QStringList &words);
     Answer cordic(const QStringList &words);
+    Answer saveStore(const QStringList &words);
     // The node a trailing NODE word names, or every node; empty with error set.
     QList<int> nodesOf(const QStringList &words, qsizetype at, QString &error) const;
 
