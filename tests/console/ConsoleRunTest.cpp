@@ -453,6 +453,31 @@ TEST_F(ConsoleRun, TotalTimeoutEndsALongRunWith4051)
         << "the cut cycle's record is not left waiting";
 }
 
+// Two programmers on one line take the collection; each store, saved while
+// vexsim runs, holds what the upload left there.
+TEST_F(ConsoleRun, AnUploadToTwoProgrammersOnVexsimFillsBothStores)
+{
+    QProcess vexsim;
+    startVexsim(vexsim, {"--node", "0", "--node", "1"});
+    const RunResult result = run({"/UPLOAD=" + demo.collection + ",ALL,2,0,1"});
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    for (int node : {0, 1}) {
+        SCOPED_TRACE(node);
+        const QString file = workDir.filePath(QStringLiteral("store%1.bin").arg(node));
+        vexsim.write(QStringLiteral("save store %1 %2\n").arg(file).arg(node).toUtf8());
+        const QString said = QStringLiteral("store of node %1 saved to %2").arg(node).arg(file);
+        QString seen;
+        ASSERT_TRUE(vextest::waitUntil([&] {
+            vexsim.waitForReadyRead(20);
+            seen += QString::fromUtf8(vexsim.readAllStandardOutput());
+            return seen.contains(said);
+        }, 10000)) << seen.toStdString() << vexsim.readAllStandardError().toStdString();
+        EXPECT_EQ(vextest::readAll(file), demo.storeImage);
+    }
+    vexsim.terminate();
+    EXPECT_TRUE(vexsim.waitForFinished(10000));
+}
+
 // Lines that never wait give the wait loop no turn: the total time-out still
 // ends the run at its time, and the cut record is not left waiting.
 TEST_F(ConsoleRun, TheTotalTimeOutCutsARunWhoseLinesNeverWait)
