@@ -19,6 +19,9 @@ QString hex(int value, int digits)
 const char *const SimControl::kHelp =
     "While it runs, vexsim takes these commands on its standard input, one a line\n"
     "(numbers decimal or 0x hexadecimal; without NODE for every programmer):\n"
+    "  save store FILE [NODE]                 write that programmer's store (the first without\n"
+    "                                         NODE) to FILE now, as page entries of a programmer\n"
+    "                                         image, as --save-store does on exit\n"
     "  target in [NODE]                       seat a target in the socket\n"
     "  target out [NODE]                      take the target out of the socket\n"
     "  poke flash|eeprom ADDRESS BYTE [NODE]  change a byte of the target's memory\n"
@@ -31,9 +34,6 @@ const char *const SimControl::kHelp =
     "                                         project loaded, so an AMS project's makes it a\n"
     "                                         sensor whose eeprom is its register file (the gain\n"
     "                                         at 0x2C, low byte first)\n"
-    "  save store FILE [NODE]                 write that programmer's store (the first without\n"
-    "                                         NODE) to FILE now, as page entries of a programmer\n"
-    "                                         image, as --save-store does on exit\n"
     "and SIGUSR1 makes the programmers fall silent, cutting a firmware update over the\n"
     "modem lines where it is, the next one answer again.\n";
 
@@ -41,6 +41,8 @@ SimControl::Answer SimControl::apply(const QString &line)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QStringList words = line.trimmed().split(blanks, Qt::SkipEmptyParts);
+    if (words.value(0) == QLatin1String("save"))
+        return saveStore(words);
     if (words.value(0) == QLatin1String("target"))
         return target(words);
     if (words.value(0) == QLatin1String("poke"))
@@ -49,8 +51,6 @@ SimControl::Answer SimControl::apply(const QString &line)
         return silent(words);
     if (words.value(0) == QLatin1String("cordic"))
         return cordic(words);
-    if (words.value(0) == QLatin1String("save"))
-        return saveStore(words);
     return {false, QStringLiteral("unknown command \"%1\" (vexsim --help lists them)").arg(line.trimmed())};
 }
 

@@ -2,6 +2,8 @@
 // The commands vexsim takes on its standard input while it runs, one a line,
 // for what an operator does at the fixture:
 //
+//   save store FILE [NODE]            writes the programmer's store (the first
+//                                     without NODE) to FILE while vexsim runs
 //   target in [NODE]                  seats a target (its sensed flag is set)
 //   target out [NODE]                 takes it out of the socket
 //   poke flash|eeprom ADDRESS BYTE [NODE]
@@ -10,8 +12,6 @@
 //                                     code unanswered, answering the others
 //   cordic HEXBYTES [NODE]            the bytes an AMS sensor's CORDIC read
 //                                     answers after its ACK, as it sends them
-//   save store FILE [NODE]            writes the programmer's store (the first
-//                                     without NODE) to FILE while vexsim runs
 //
 // Numbers are decimal or hexadecimal after "0x"; without NODE a command acts
 // on every programmer.
@@ -38,11 +38,11 @@ public:
     static const char *const kHelp;
 
 private:
+    Answer saveStore(const QStringList &words);
     Answer target(const QStringList &words);
     Answer poke(const QStringList &words);
     Answer silent(const QStringList &words);
     Answer cordic(const QStringList &words);
-    Answer saveStore(const QStringList &words);
     // The node a trailing NODE word names, or every node; empty with error set.
     QList<int> nodesOf(const QStringList &words, qsizetype at, QString &error) const;
 
