@@ -128,20 +128,6 @@ SimControl::Answer SimControl::cordic(const QStringList &words)
     return {true, QStringLiteral("cordic reads answer %1").arg(QString::fromLatin1(bytes.toHex(' ').toUpper()))};
 }
 
-SimControl::Answer SimControl::saveStore(const QStringList &words)
-{
-    if (words.value(1) != QLatin1String("store") || words.size() < 3)
-        return {false, QStringLiteral("save takes store and a file, not \"%1\"").arg(words.join(u' '))};
-    QString error;
-    const QList<int> nodes = nodesOf(words, 3, error);
-    if (nodes.isEmpty())
-        return {false, error};
-    const QString &file = words[2];
-    if (!platform::saveWholeFile(file, m_sim.storeImage(nodes.first()), error))
-        return {false, QStringLiteral("cannot write %1: %2").arg(file, error)};
-    return {true, QStringLiteral("store of node %1 saved to %2").arg(nodes.first()).arg(file)};
-}
-
 QList<int> SimControl::nodesOf(const QStringList &words, qsizetype at, QString &error) const
 {
     if (words.size() > at + 1) {
@@ -156,6 +142,20 @@ QList<int> SimControl::nodesOf(const QStringList &words, qsizetype at, QString &
         return {};
     }
     return {*node};
+}
+
+SimControl::Answer SimControl::saveStore(const QStringList &words)
+{
+    if (words.value(1) != QLatin1String("store") || words.size() < 3)
+        return {false, QStringLiteral("save takes store and a file, not \"%1\"").arg(words.join(u' '))};
+    QString error;
+    const QList<int> nodes = nodesOf(words, 3, error);
+    if (nodes.isEmpty())
+        return {false, error};
+    const QString &file = words[2];
+    if (!platform::saveWholeFile(file, m_sim.storeImage(nodes.first()), error))
+        return {false, QStringLiteral("cannot write %1: %2").arg(file, error)};
+    return {true, QStringLiteral("store of node %1 saved to %2").arg(nodes.first()).arg(file)};
 }
 
 } // namespace vextest
