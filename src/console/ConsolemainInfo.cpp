@@ -20,6 +20,10 @@ bool TfVexconsole::runProgrammerInfoPhase()
         return true;
     }
     if (FindSwitch(QStringLiteral("/READPROJECTSTO"), target)) {
+        // Named first as a programming run names it: the rows saved are
+        // keyed by that name, which the runs that read them look up.
+        TProgTypes model = ptUnknownProgrammer;
+        ShowProgrammerType(0, model);
         if (!ScriptEngine->GetProjectListFromProgrammer(0, target))
             return true;
         if (m_arguments.size() == 1) {

@@ -66,7 +66,7 @@ bool TfVexconsole::loadScriptFile()
     EncodeDecode(lines);
     engine.ChannelLines(0) = lines;
     const QFileInfo info(path);
-    engine.ScriptPath = info.absolutePath() + QLatin1Char('/');
+    engine.ScriptPath = info.absolutePath();
     kelvo.SetScriptName(info.fileName());
     QString message;
     if (!ValidateScript(ScriptText(lines), message)) {

@@ -5,6 +5,7 @@
 #include "console/ConsoleParameters.h"
 
 #include "Common/UtilsVCL.h"
+#include "Common/engine/BarcodeOptions.h"
 #include "Common/database/AdoConEd.h"
 #include "Common/database/DataModule.h"
 #include "Common/database/DefaultDatabase.h"
@@ -53,6 +54,8 @@ void TfVexconsole::FormCreate()
         OutputLine(message, channel, verbose, prefix);
     };
     ScriptEngine->ConsoleRun = true;
+    // The total time-out ends a run also while its lines never wait.
+    ScriptEngine->RunMustEnd = [this] { return PromptMustStop(); };
     InitComms();
     TimeStamps = FindSwitch(QStringLiteral("/TIME")) || Settings->ReadBool(kVexconsole, QStringLiteral("Time"), false);
     Verbose = FindSwitch(QStringLiteral("/VERBOSE"))
@@ -96,6 +99,9 @@ void TfVexconsole::InitComms()
     } else {
         coms.SetDebug(false);
     }
+
+    // The barcode scanner the settings choose, set up as the main program does.
+    SetBarcodeOptions(*ScriptEngine);
 
     const bool useCache = FindSwitch(QStringLiteral("/USECACHE"))
                           || Settings->ReadBool(kVexconsole, QStringLiteral("UseCache"), false);

@@ -193,6 +193,19 @@ TEST_F(ConsoleActions, FusesAndLockAreWrittenAndVerified)
     EXPECT_EQ(target.storedValue(kLock), QByteArray("\x3C", 1));
 }
 
+// A chip erase unlocks a locked part and leaves its fuses as they were.
+TEST_F(ConsoleActions, AnEraseUnlocksALockedPart)
+{
+    const RunResult locked = runActions({"/FUSEWRITE", "/WRITESECURITY=0xFC"});
+    ASSERT_EQ(locked.exitCode, 0) << text(locked);
+    ASSERT_EQ(sim.target(0).storedValue(kLock), QByteArray("\xFC", 1));
+    const RunResult erased = runActions({"/ERASE"});
+    EXPECT_EQ(erased.exitCode, 0) << text(erased);
+    const vextest::SimTarget target = sim.target(0);
+    EXPECT_EQ(target.storedValue(kLock), QByteArray("\xFF", 1));
+    EXPECT_EQ(target.storedValue(kLowFuse), QByteArray("\xE2", 1));
+}
+
 TEST_F(ConsoleActions, TheRecordSaysHowTheCycleEnded)
 {
     const QByteArray code = randomBytes(0x100, 6);

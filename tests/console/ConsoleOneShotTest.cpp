@@ -283,6 +283,9 @@ TEST_F(ConsoleOneShot, ProjectListIsSavedToTheDatabaseAndAFile)
     const auto rows = vextest::runTool("sqlite3", {db.file(), "SELECT Project_Name FROM projects ORDER BY Start_Address"});
     ASSERT_TRUE(rows);
     EXPECT_EQ(*rows, QByteArray("A\nC\nD\n"));
+    // Keyed by the programmer's name, as a programming run reads them back.
+    EXPECT_EQ(vextest::runTool("sqlite3", {db.file(), "SELECT DISTINCT ZENO FROM projects"}),
+              QByteArray("Tindle Series III/IV\n"));
 }
 
 TEST_F(ConsoleOneShot, EmptyStoreAndProgrammerInformation)

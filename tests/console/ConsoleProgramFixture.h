@@ -62,7 +62,7 @@ protected:
         environment.insert("VEXTEST_WORD", QString::fromUtf8("caf\xC3\xA9"));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(workDir.path());
-        process.start(QStringLiteral(VEXCONSOLE_PATH), arguments);
+        process.start(program, arguments);
         ASSERT_TRUE(process.waitForStarted(10000));
     }
 
@@ -102,6 +102,7 @@ protected:
         return finish(process);
     }
 
+    QString program = QStringLiteral(VEXCONSOLE_PATH); // the build's, unless a test has its own folder
     QTemporaryDir configDir;
     QTemporaryDir workDir;
     vextest::SimProgrammer sim;

@@ -7,6 +7,7 @@
 #include "platform/RegIniFile.h"
 #include "sim/SimProgrammer.h"
 #include "support/ExternalTools.h"
+#include "support/ProgramFolder.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -291,6 +292,35 @@ TEST_F(ConsoleProgram, CompileStampsTheVersionAndCompilesTheBaseProjectsSource)
     const RunResult missing = run({workDir.filePath("Other.PRJ"), "/COMPILE", "/NODB"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.has("Vexconsole>Failed to find specified base project:"));
+}
+
+// A file of the device library that is no device file is skipped with its
+// reason; the rest still load, and nothing is asked of the operator.
+TEST_F(ConsoleProgram, CompileSkipsAForeignFileOfTheDeviceLibraryAndLoadsTheRest)
+{
+    const vextest::ProgramFolder folder(QStringLiteral(VEXCONSOLE_PATH));
+    program = folder.program();
+    const int shipped = int(QDir(folder.library()).entryList({"*.xml"}, QDir::Files).size());
+    ASSERT_GT(shipped, 3);
+    // Between the shipped files in name order, so that a load that stops there loses some.
+    const QString foreign = folder.library() + "/NotOurs.xml";
+    vextest::writeFile(foreign, "<?xml version=\"1.0\"?>\n<SomethingElse><Device/></SomethingElse>\n");
+    vextest::writeFile(workDir.filePath("flash.hex"), ":0400000001020304F2\r\n:00000001FF\r\n");
+    vextest::writeFile(workDir.filePath("Board.ZENO"),
+                       "[Project Header]\r\nUnique Id=BOARD\r\nMajor Version=1\r\n"
+                       "Project Type=Standalone - Keypad Control\r\n[History]\r\nVextools Version=2.0.0.0\r\n"
+                       "[Target]\r\nDevice Name=ATmega328P\r\n[Config Structure]\r\nSPI Version=1\r\n"
+                       "[Flash]\r\nRadio=1\r\nRelative Path=flash.hex\r\n");
+
+    const RunResult compiled = run({workDir.filePath("Board.PRJ"), "/COMPILE", "/NODB"});
+    const std::string output = compiled.lines.join('\n').toStdString();
+    EXPECT_EQ(compiled.exitCode, 0) << output;
+    EXPECT_TRUE(compiled.has(QStringLiteral("Vexconsole>%1 devices loaded.").arg(shipped))) << output;
+    EXPECT_TRUE(compiled.has("File '" + foreign + "' is no device library file: its root element is "
+                             "<SomethingElse>, not <VextronDevice> - the file is skipped."))
+        << output;
+    EXPECT_TRUE(compiled.lines.filter("Vextools").isEmpty()) << output;
+    EXPECT_TRUE(QFile::exists(workDir.filePath("Board.PRJ")));
 }
 
 } // namespace

@@ -14,13 +14,17 @@
 #include "support/ExternalTools.h"
 #include "support/ProductionTestDatabase.h"
 #include "support/PtyPair.h"
+#include "support/PtyScanner.h"
 #include "support/VexsimProcess.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <map>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -83,11 +87,12 @@ protected:
     }
 
     // The demo script's file holding these lines, checked and scrambled.
-    void writeScript(QStringList lines)
+    void writeScript(const QStringList &lines) { writeScriptFile(demo.script, lines); }
+    static void writeScriptFile(const QString &path, QStringList lines)
     {
         SetCRC(lines);
         EncodeDecode(lines);
-        vextest::writeFile(demo.script, platform::stringToAnsi(ScriptText(lines)));
+        vextest::writeFile(path, platform::stringToAnsi(ScriptText(lines)));
     }
 
     static std::string text(const RunResult &result) { return result.lines.join('\n').toStdString(); }
@@ -476,6 +481,107 @@ TEST_F(ConsoleRun, TotalTimeoutEndsALongRunWith4051)
         << "the cut cycle's record is not left waiting";
 }
 
+// Two programmers on one line take the collection; each store, saved while
+// vexsim runs, holds what the upload left there.
+TEST_F(ConsoleRun, AnUploadToTwoProgrammersOnVexsimFillsBothStores)
+{
+    QProcess vexsim;
+    startVexsim(vexsim, {"--node", "0", "--node", "1"});
+    const RunResult result = run({"/UPLOAD=" + demo.collection + ",ALL,2,0,1"});
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    for (int node : {0, 1}) {
+        SCOPED_TRACE(node);
+        const QString file = workDir.filePath(QStringLiteral("store%1.bin").arg(node));
+        vexsim.write(QStringLiteral("save store %1 %2\n").arg(file).arg(node).toUtf8());
+        const QString said = QStringLiteral("store of node %1 saved to %2").arg(node).arg(file);
+        QString seen;
+        ASSERT_TRUE(vextest::waitUntil([&] {
+            vexsim.waitForReadyRead(20);
+            seen += QString::fromUtf8(vexsim.readAllStandardOutput());
+            return seen.contains(said);
+        }, 10000)) << seen.toStdString() << vexsim.readAllStandardError().toStdString();
+        EXPECT_EQ(vextest::readAll(file), demo.storeImage);
+    }
+    vexsim.terminate();
+    EXPECT_TRUE(vexsim.waitForFinished(10000));
+}
+
+// Lines that never wait give the wait loop no turn: the total time-out still
+// ends the run at its time, and the cut record is not left waiting.
+TEST_F(ConsoleRun, TheTotalTimeOutCutsARunWhoseLinesNeverWait)
+{
+    storeDemo({0});
+    startSim();
+    // Each line takes a while, and all of them take far longer than the run may.
+    sim.setHandler(0, TIME_RESET, [](const vextest::SimRequest &) -> std::optional<QByteArray> {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return QByteArray(1, char(vextest::SimProgrammer::kAck));
+    });
+    QStringList lines{"SetMainTable ProgStatus", "GetUniqueId"};
+    for (int i = 0; i < 1000; ++i)
+        lines += "TimeReset";
+    writeScript(lines + QStringList{"SetDB @Status=PASS"});
+    const RunResult result = run({"/TOTALTIMEOUT=2", script()});
+    EXPECT_EQ(result.exitCode, ProcessExitStatus(4051)) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tABORTED\tTimed out before completion")) << text(result);
+    EXPECT_LT(sim.framesReceived(0, TIME_RESET), 500) << "the lines ran on past the time-out";
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Status FROM ProgStatus"), QStringList{"ABORTED"});
+}
+
+// A script that inserts itself, directly or through another, would never
+// end: it fails naming the script, long before the run's time-out.
+TEST_F(ConsoleRun, AScriptThatInsertsItselfFailsNamingTheScript)
+{
+    storeDemo({0});
+    startSim();
+    const QString folder = QFileInfo(demo.script).absolutePath();
+    writeScriptFile(folder + "/Ping.vsf", {"SETDB @Barcode=LOOP", "INSERTSCRIPT Pong"});
+    writeScriptFile(folder + "/Pong.vsf", {"INSERTSCRIPT Ping"});
+    // The script Self inserts first, and the one that fails, as written.
+    const std::pair<QString, QString> cases[] = {{"Self", "Self.VSF"}, {"Ping", "Pong.VSF"}};
+    for (const auto &[first, failing] : cases) {
+        SCOPED_TRACE(first.toStdString());
+        writeScriptFile(folder + "/Self.vsf", {"SETDB @Barcode=LOOP", "INSERTSCRIPT " + first});
+        writeScript({"SetMainTable ProgStatus", "GetUniqueId", "INSERTSCRIPT Self", "SetDB @Status=PASS"});
+        const RunResult result = run({"/TOTALTIMEOUT=60", script()});
+        const QString output = result.lines.join('\n');
+        EXPECT_NE(result.exitCode, 0) << text(result);
+        EXPECT_FALSE(result.has("Vexconsole>Command Processing Timeout Error")) << text(result);
+        EXPECT_TRUE(output.contains("Insert Script file error!  Scripts inserted more than 64 deep at - " + folder
+                                    + "/" + failing + ":"))
+            << text(result);
+        EXPECT_FALSE(output.contains("//")) << text(result);
+        const QStringList status = tableRows(db->connectionString(), "SELECT Status FROM ProgStatus");
+        ASSERT_FALSE(status.isEmpty());
+        EXPECT_EQ(status.last(), "FAIL");
+    }
+}
+
+// The console reads a serial scanner as the main program does, set up from
+// the same settings: the scanner gets its command and the wait its reading.
+TEST_F(ConsoleRun, AWaitForABarcodeReadsTheSerialScannerTheSettingsChoose)
+{
+    storeDemo({0});
+    startSim();
+    vextest::PtyScanner scanner("<1>", "ABC123\r");
+    platform::TRegIniFile tools = settings();
+    ASSERT_TRUE(tools.WriteString("Ports", "COM86", scanner.portPath()));
+    ASSERT_TRUE(tools.WriteBool("Barcode", "MultiPlexer", false));
+    ASSERT_TRUE(tools.WriteString("Barcode", "232 Scanner", "Custom Scanner"));
+    ASSERT_TRUE(tools.WriteString("Barcode", "Port 2", "COM86"));
+    ASSERT_TRUE(tools.WriteInteger("Barcode", "Timeout 2", 2000));
+    platform::TRegIniFile scanners(QStringLiteral("Software\\Vextron\\Barcode"));
+    ASSERT_TRUE(scanners.WriteString("Scanner 1", "Name", "Custom Scanner"));
+    ASSERT_TRUE(scanners.WriteString("Scanner 1", "Command", "<1>"));
+    ASSERT_TRUE(scanners.WriteInteger("Scanner 1", "Ack Char", 13));
+    writeScript({"SetMainTable ProgStatus", "GetUniqueId", "Wait BARCODE", "SetDB @Status=PASS"});
+    const RunResult result = run({"/TOTALTIMEOUT=20", script()});
+    EXPECT_EQ(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.has("Vexconsole>CH0\t\tPASS\tNone")) << text(result);
+    EXPECT_EQ(scanner.received(), "<1>");
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Status FROM ProgStatus"), QStringList{"PASS"});
+}
+
 // A port that never comes: SETCOMPORT counts down on the console, says once
 // that it opens the port, and the cut cycle's record says what the console said.
 TEST_F(ConsoleRun, AWaitForAMissingPortCountsDownAndItsRecordSaysWhatTheConsoleSaid)
@@ -769,6 +875,55 @@ TEST_F(ConsoleRun, TheRetryQuestionCountsTheTestThatJustFailed)
     EXPECT_TRUE(result.errors.contains("Test Summary:  Passed:0, Failed:1, Skipped:0\n")) << result.errors.toStdString();
 }
 
+// A retry section inside a test section: the failure the operator lets stand
+// fails the test too, and the summary counts what the test's row holds.
+TEST_F(ConsoleRun, AFailureLeftStandingInARetrySectionFailsTheTestAroundIt)
+{
+    startSim();
+    writeScript({"SetMainTable ProgStatus", "GetUniqueId", "StartTestSection Radio #1#Radio",
+                 "StartRetrySection #1#Signature", "CheckSignature 0x1", "EndRetrySection", "EndTestSection"});
+    vextest::PtyPair terminal;
+    QProcess process;
+    process.setStandardInputFile(terminal.slavePath());
+    start(process, {"/TOTALTIMEOUT=60", script()});
+    QByteArray shown;
+    ASSERT_TRUE(showUntil(process, shown, "Yes/No/Abort [Yes]: ")) << shown.toStdString();
+    terminal.write("No\n");
+    ASSERT_TRUE(showUntil(process, shown, "OK [OK]: ")) << shown.toStdString();
+    terminal.write("\n");
+    const RunResult result = finish(process);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT TestName, Result FROM VXTestResults"),
+              QStringList{"Radio\tFAIL"});
+    const QStringList message = tableRows(db->connectionString(), "SELECT Error_Message FROM ProgStatus");
+    ASSERT_EQ(message.size(), 1);
+    EXPECT_TRUE(message[0].contains("Test Summary:  Passed:0, Failed:1, Skipped:0")) << message[0].toStdString();
+}
+
+// A failing line's message names what the line named, as it was written,
+// and no other line's command code.
+TEST_F(ConsoleRun, FailingLinesNameTheirOwnFilesAndCodes)
+{
+    startSim();
+    const QString folder = QFileInfo(demo.script).absolutePath();
+    const struct {
+        QString line, message, notShown;
+    } cases[] = {
+        {"FOOBAR", "Unknown command-FOOBAR\nError executing Command 0", "Error executing Command 4003"},
+        {"CheckFileExists /NoSuchFolder/Part.bin", "File '/NoSuchFolder/Part.bin' - not found", "/NOSUCHFOLDER"},
+        {"InsertScript Missing", "File not found - " + folder + "/Missing.VSF.", "//"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        writeScript({"SetMainTable ProgStatus", "GetUniqueId", c.line});
+        const RunResult result = run({"/TOTALTIMEOUT=20", script()});
+        const QString output = result.lines.join('\n');
+        EXPECT_NE(result.exitCode, 0) << text(result);
+        EXPECT_TRUE(output.contains(c.message)) << text(result);
+        EXPECT_FALSE(output.contains(c.notShown)) << text(result);
+    }
+}
+
 TEST_F(ConsoleRun, RunAfterACycleCutByCtrlCStartsCleanly)
 {
     storeDemo({0}, 100000);
@@ -802,6 +957,38 @@ TEST_F(ConsoleRun, MultiplexerProgrammerStartsOnItsOwnFirstSubChannel)
     EXPECT_TRUE(result.has("Vexconsole>CH1: Setting MUX Channel to 1"));
     EXPECT_EQ(sim.muxSelection(1), 0);
     EXPECT_EQ(sim.muxSelection(0), 0xFF);
+}
+
+// The console enables every sub-channel the multiplexer has, as the main
+// program does without a list of its own: the next one follows the current.
+TEST_F(ConsoleRun, NextMultiplexerSubChannelFollowsTheCurrentOneUpToTheLast)
+{
+    sim.setVersion(0, "402N");
+    sim.setMux(0, 4);
+    vextest::SimInfoBlock block;
+    block.hardware = vextest::SimInfoBlock::kMultiplexerHardware;
+    block.muxType = 1; // four sub-channels
+    sim.setInfoBlock(0, block);
+    storeDemo({0});
+    startSim();
+    struct Case {
+        QStringList lines;
+        int selected; // on the programmer at the end, from 0
+        bool passes;
+    };
+    const Case cases[] = {
+        {{"SETMUXCHANNEL 1", "SETNEXTMUXCHANNEL"}, 1, true},
+        {{"SETMUXCHANNEL 2", "SETNEXTMUXCHANNEL", "SETNEXTMUXCHANNEL"}, 3, true},
+        {{"SETMUXCHANNEL 4", "SETNEXTMUXCHANNEL"}, 3, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines.join(" / ").toStdString());
+        writeScript(QStringList{"AUTOMUX 0"} + c.lines);
+        const RunResult result = run({"/TOTALTIMEOUT=20", script()});
+        EXPECT_EQ(result.exitCode == 0, c.passes) << text(result);
+        EXPECT_EQ(sim.muxSelection(0), c.selected) << text(result);
+        EXPECT_EQ(result.lines.join('\n').contains("Invalid MUX channel"), !c.passes) << text(result);
+    }
 }
 
 TEST_F(ConsoleRun, OldFirmwareAndASilentProgrammerEndTheRunBeforeAnyLine)

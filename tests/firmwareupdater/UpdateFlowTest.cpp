@@ -305,6 +305,15 @@ TEST_F(UpdateFlow, NothingIsErasedWhenTheFlowStopsBeforeProgramming)
 
 TEST_F(UpdateFlow, TheSupplyWarningOfTypes1And5CancelledSendsNothing)
 {
+    // A container with the image of types 1 and 5 (entry 2): without it Load
+    // stops at the container before it asks anything.
+    QString error;
+    program = vextest::programWithSmallContainer(dir.path(), QStringLiteral(VEXFLASH_PACK_PATH), error,
+                                                 "container 9.99\n2 2.5 stand-in:1024\n");
+    ASSERT_FALSE(program.isEmpty()) << error.toStdString();
+    updater = std::make_unique<CUpdater>(vextest::zeroTimingsSettings(dir.path()), program);
+    updater->initialize();
+    updater->setPortIndex(kCom - 1);
     for (int type : {1, 5}) {
         SCOPED_TRACE(type);
         attach(SimUpdaterFamily::Classic, type, 32800, 0, QStringLiteral("2.4"));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -36,7 +37,109 @@ void connectToVexsim(CUpdater &updater, int type)
     updater.setSelectedType(type);
 }
 
+// True once vexsim has said that line, false after ten seconds without.
+bool waitForLine(QProcess &vexsim, const QString &said)
+{
+    for (;;) {
+        while (!vexsim.canReadLine())
+            if (!vexsim.waitForReadyRead(10000))
+                return false;
+        if (QString::fromUtf8(vexsim.readLine()).trimmed() == said)
+            return true;
+    }
+}
+
 } // namespace
+
+// A line that dies in the middle of an update leaves a silent programmer;
+// once it is back, the next Load finishes the update with the record saved
+// before the erase.
+TEST(VexsimUpdate, AnUpdateCutByASilencedLineIsFinishedByTheNextLoad)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString error;
+    const QString program = vextest::programWithSmallContainer(dir.path(), QStringLiteral(VEXFLASH_PACK_PATH), error);
+    if (program.isEmpty())
+        GTEST_SKIP() << error.toStdString();
+    const QString flashFile = dir.filePath(QStringLiteral("flash.bin"));
+    QProcess vexsim;
+    QString path;
+    ASSERT_TRUE(vextest::startVexsim(vexsim, QStringLiteral(VEXSIM_PATH), QProcessEnvironment::systemEnvironment(),
+                                     {"--com", QString::number(kCom), "--updater", "zeno3", "--type", "24", "--serial",
+                                      "4242", "--container", program, "--save-flash", flashFile},
+                                     path, error))
+        << error.toStdString();
+    const auto toggleLine = [&vexsim](const char *said) {
+        ::kill(pid_t(vexsim.processId()), SIGUSR1);
+        return waitForLine(vexsim, QString::fromLatin1(said));
+    };
+
+    platform::TestNotifier notifier;
+    platform::ScopedNotifier scoped(notifier);
+    CUpdater updater(vextest::zeroTimingsSettings(dir.path()), program);
+    connectToVexsim(updater, 24);
+    bool cut = false;
+    QObject::connect(&updater, &CUpdater::progressChanged, &updater, [&](int position) {
+        if (!cut && position > 40) // inside the pages
+            cut = toggleLine("programmers silent");
+    });
+    updater.load();
+    ASSERT_TRUE(cut);
+    ASSERT_FALSE(notifier.messages().isEmpty());
+    EXPECT_TRUE(notifier.messages().front().text.startsWith(QStringLiteral("Error Programming"))) << messagesOf(notifier);
+    ASSERT_TRUE(QFile::exists(updater.pendingUpdatePath()));
+
+    ASSERT_TRUE(toggleLine("programmers answer"));
+    notifier.clear();
+    notifier.queueAnswer(mrYes); // finish with the saved record
+    QSignalSpy shown(&updater, &CUpdater::showInformation);
+    updater.load();
+    ASSERT_EQ(shown.count(), 1) << messagesOf(notifier);
+    EXPECT_TRUE(notifier.messages().front().text.contains(QStringLiteral("was cut short"))) << messagesOf(notifier);
+    EXPECT_EQ(shown.at(0).at(1).toString(), QStringLiteral("3.07"));
+    const QByteArray written = shown.at(0).at(0).toByteArray();
+    EXPECT_EQ(quint8(written[4]) | (quint8(written[5]) << 8), 4242); // the serial number kept
+    EXPECT_FALSE(QFile::exists(updater.pendingUpdatePath()));
+
+    ::kill(pid_t(vexsim.processId()), SIGTERM);
+    ASSERT_TRUE(vexsim.waitForFinished(10000));
+    CFirmwareContainer container(program);
+    ASSERT_TRUE(container.LoadContainer());
+    const QByteArray image = container.ReadImage(7).value_or(QByteArray());
+    ASSERT_FALSE(image.isEmpty());
+    EXPECT_EQ(vextest::readAll(flashFile).left(image.size()), image);
+}
+
+// Started as a cut update or an erase left it, the programmer does not
+// answer; Vexflash says so and asks to retry.
+TEST(VexsimUpdate, AProgrammerStartedCutOrErasedIsSilent)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *state : {"cut", "erased"}) {
+        SCOPED_TRACE(state);
+        QProcess vexsim;
+        QString path;
+        QString error;
+        ASSERT_TRUE(vextest::startVexsim(vexsim, QStringLiteral(VEXSIM_PATH), QProcessEnvironment::systemEnvironment(),
+                                         {"--com", QString::number(kCom), "--updater", "zeno3", "--type", "24",
+                                          "--updater-flash", state},
+                                         path, error))
+            << error.toStdString();
+        platform::TestNotifier notifier;
+        platform::ScopedNotifier scoped(notifier);
+        CUpdater updater(vextest::zeroTimingsSettings(dir.path()), QStringLiteral(VEXFLASH_PATH));
+        connectToVexsim(updater, 24);
+        QSignalSpy shown(&updater, &CUpdater::showInformation);
+        updater.information();
+        EXPECT_EQ(shown.count(), 0);
+        EXPECT_EQ(messagesOf(notifier), UpdaterText::kNotDetected.toStdString());
+        ::kill(pid_t(vexsim.processId()), SIGTERM);
+        ASSERT_TRUE(vexsim.waitForFinished(10000));
+        EXPECT_EQ(vexsim.exitCode(), 0);
+    }
+}
 
 TEST(VexsimUpdate, VexflashRewritesTheFlashOfVexsimOverItsPortAndLineSocket)
 {

@@ -221,6 +221,10 @@ TEST_F(PromptWindowsTest, BarcodeIsTakenOnlyOnceItPassesTheChecks)
          "Error: Invalid barcode value entered.\nThe barcode is out of range\n\nEntered value:\tFF\n"
          "Allowed range:\t0x00000100 to 0x000001FF\nPlease try again!",
          "FF", ""},
+        {"integer_range", barcodeRequest("INTEGER", -1, -1, -1, 10, 20), "25",
+         "Error: Invalid barcode value entered.\nThe barcode is out of range\n\nEntered value:\t25\n"
+         "Allowed range:\t10 to 20\nPlease try again!",
+         "25", ""},
         {"not_hex", barcodeRequest("HEX", -1, -1, -1, -1, -1), "12G4",
          "Error: Invalid barcode value entered.\nOnly Hexadecimal characters are allowed.", "", ""},
         {"not_integer", barcodeRequest("INTEGER", -1, -1, -1, -1, -1), "12A4",

@@ -14,7 +14,9 @@
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
 #include "sim/SimProgrammer.h"
+#include "Common/engine/BarcodeOptions.h"
 #include "support/ExternalTools.h"
+#include "support/PtyScanner.h"
 #include "support/UsbScannerFifo.h"
 
 #include "GuiInput.h"
@@ -188,6 +190,33 @@ TEST_F(SetupBarcodeTest, UsbScannerTestReadsThroughTheKeyboardDevice)
                            + Fifo::press(KEY_ENTER));
     QTest::mouseClick(barcode().btnTest2, Qt::LeftButton);
     EXPECT_EQ(lastMessage(), "Read back from Barcode Scanner successfully!\nValue = q7-2");
+}
+
+// A serial scanner is tested on its own port, as scripts read it, not
+// through the programmer's multiplexer.
+TEST_F(SetupBarcodeTest, SerialScannerTestReadsTheScannerOnItsPort)
+{
+    vextest::PtyScanner scanner("<1>", "ABC123\r");
+    programmertest::mapComPort(2, scanner.portPath());
+    vextest::showActive(setup.get());
+    setup->pc->setCurrentWidget(&barcode());
+    tick(barcode().radFixedScanner);
+    const int custom = barcode().cbScannersSupported->findText("Custom Scanner");
+    ASSERT_GE(custom, 0);
+    TBarcodeScannerEntry entry = TBarcodeScannerEntry::Read(custom);
+    entry.SendCommand = true;
+    entry.Command = "<1>";
+    ASSERT_TRUE(entry.Write(custom));
+    barcode().cbScannersSupported->setCurrentIndex(custom);
+    barcode().cbPort2->setCurrentText("COM2");
+    vextest::typeInto(barcode().spTimeout2, "2000");
+    ASSERT_TRUE(barcode().btnTest2->isEnabled());
+
+    const int framesBefore = sim.framesReceived();
+    QTest::mouseClick(barcode().btnTest2, Qt::LeftButton);
+    EXPECT_EQ(lastMessage(), "Read back from Barcode Scanner successfully!\nValue = ABC123");
+    EXPECT_EQ(scanner.received(), "<1>");
+    EXPECT_EQ(sim.framesReceived(), framesBefore) << "the test asked the programmer";
 }
 
 TEST_F(SetupBarcodeTest, TestLabelReachesTheChosenPortWithTheSerialFilled)

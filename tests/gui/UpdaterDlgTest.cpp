@@ -1,6 +1,9 @@
 // Vexflash's three windows, offscreen: the main window over CUpdater, About
 // with the program's own container, and the information window.
 #include "firmwareupdater/core/FirmwareContainer.h"
+#include "firmwareupdater/core/Identification.h"
+#include "firmwareupdater/core/ProgrammerInfo.h"
+#include "firmwareupdater/core/UpdateSequences.h"
 #include "firmwareupdater/core/Updater.h"
 #include "firmwareupdater/forms/AboutDlg.h"
 #include "components/widgets/TitleWidth.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -91,6 +95,30 @@ TEST_F(UpdaterDlgTest, OpensWithTheStoredChoicesAndDisablesItselfWhileLoading)
     EXPECT_TRUE(dialog.loadButton()->isEnabled());
     EXPECT_TRUE(vextest::readAll(ini()).contains("Port=4\r\nPRGTYPE=26"));
     EXPECT_EQ(dialog.statusText()->text(), QString());
+}
+
+// A program whose container is damaged says so when Load is pressed, before
+// it asks anything about the programmer or an update that was cut short.
+TEST_F(UpdaterDlgTest, ADamagedContainerIsReportedBeforeAnyQuestion)
+{
+    const QString damaged = dir.filePath(QStringLiteral("Vexflash"));
+    vextest::writeFile(damaged, QByteArray(4096, 'x'));
+    vextest::writeFile(ini(), "[Settings]\r\nPort=4\r\nPRGTYPE=24\r\n");
+    CUpdater updater(ini(), damaged);
+    CUpdaterDlg dialog(updater);
+    updater.initialize();
+    dialog.OnInitDialog();
+    ASSERT_EQ(notifier.texts, QStringList{UpdaterText::kInternalError});
+    ProgrammerIdentity cut;
+    cut.record = QByteArray(kProgrammerInfoSize, '\0');
+    cut.record[0] = char(24);
+    cut.block = QByteArray(kConfigBlockSize, '\0');
+    ASSERT_TRUE(CPendingUpdate(updater.pendingUpdatePath()).save(4, 24, cut));
+
+    notifier.texts.clear();
+    QTest::mouseClick(dialog.loadButton(), Qt::LeftButton);
+    EXPECT_EQ(notifier.texts, QStringList{UpdaterText::kInternalError});
+    EXPECT_TRUE(QFile::exists(updater.pendingUpdatePath())) << "kept for a Load with a sound container";
 }
 
 TEST_F(UpdaterDlgTest, AFirstRunSelectsCom1AndNoType)

@@ -1,6 +1,7 @@
 #include "sim/SimControl.h"
 
 #include "platform/IntegerText.h"
+#include "platform/SaveFile.h"
 
 #include <QRegularExpression>
 
@@ -20,6 +21,9 @@ QString hex(int value, int digits)
 const char *const SimControl::kHelp =
     "While it runs, vexsim takes these commands on its standard input, one a line\n"
     "(numbers decimal or 0x hexadecimal; without NODE for every programmer):\n"
+    "  save store FILE [NODE]                 write that programmer's store (the first without\n"
+    "                                         NODE) to FILE now, as page entries of a programmer\n"
+    "                                         image, as --save-store does on exit\n"
     "  target in [NODE]                       seat a target in the socket\n"
     "  target out [NODE]                      take the target out of the socket\n"
     "  target locked|unlocked [NODE]          lock the part (its signature reads 0x102) or unlock it\n"
@@ -41,12 +45,15 @@ const char *const SimControl::kHelp =
     "                                         project loaded, so an AMS project's makes it a\n"
     "                                         sensor whose eeprom is its register file (the gain\n"
     "                                         at 0x2C, low byte first)\n"
-    "and SIGUSR1 makes the programmers fall silent, the next one answer again.\n";
+    "and SIGUSR1 makes the programmers fall silent, cutting a firmware update over the\n"
+    "modem lines where it is, the next one answer again.\n";
 
 SimControl::Answer SimControl::apply(const QString &line)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QStringList words = line.trimmed().split(blanks, Qt::SkipEmptyParts);
+    if (words.value(0) == QLatin1String("save"))
+        return saveStore(words);
     if (words.value(0) == QLatin1String("target"))
         return target(words);
     if (words.value(0) == QLatin1String("poke"))
@@ -229,6 +236,20 @@ QList<int> SimControl::nodesOf(const QStringList &words, qsizetype at, QString &
         return {};
     }
     return {*node};
+}
+
+SimControl::Answer SimControl::saveStore(const QStringList &words)
+{
+    if (words.value(1) != QLatin1String("store") || words.size() < 3)
+        return {false, QStringLiteral("save takes store and a file, not \"%1\"").arg(words.join(u' '))};
+    QString error;
+    const QList<int> nodes = nodesOf(words, 3, error);
+    if (nodes.isEmpty())
+        return {false, error};
+    const QString &file = words[2];
+    if (!platform::saveWholeFile(file, m_sim.storeImage(nodes.first()), error))
+        return {false, QStringLiteral("cannot write %1: %2").arg(file, error)};
+    return {true, QStringLiteral("store of node %1 saved to %2").arg(nodes.first()).arg(file)};
 }
 
 } // namespace vextest

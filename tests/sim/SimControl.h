@@ -2,6 +2,8 @@
 // The commands vexsim takes on its standard input while it runs, one a line,
 // for what an operator does at the fixture:
 //
+//   save store FILE [NODE]            writes the programmer's store (the first
+//                                     without NODE) to FILE while vexsim runs
 //   target in [NODE]                  seats a target (its sensed flag is set)
 //   target out [NODE]                 takes it out of the socket
 //   target locked|unlocked [NODE]     locks the part (it reads 0x102) or unlocks it
@@ -42,6 +44,7 @@ public:
     static const char *const kHelp;
 
 private:
+    Answer saveStore(const QStringList &words);
     Answer target(const QStringList &words);
     Answer poke(const QStringList &words);
     Answer silent(const QStringList &words);

@@ -2171,6 +2171,17 @@ SimIspController *SimProgrammer::ispController()
     return m_isp.get();
 }
 
+void SimProgrammer::setUpdaterCut(bool cut)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_isp)
+        return;
+    if (cut)
+        m_isp->cutAfter(1);
+    else
+        m_isp->reconnect();
+}
+
 void SimProgrammer::lineFormatChanged(int dataBits, bool evenParity)
 {
     std::lock_guard lock(m_mutex);

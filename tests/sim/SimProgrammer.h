@@ -518,6 +518,10 @@ public:
     // Cable connected; DSR as the family shows power (classic on, Kodo1 off).
     SimUpdaterFirmware &attachUpdater(int node, const SimUpdaterSetup &setup);
     SimUpdaterFirmware *updaterFirmware();
+    // From any thread: cut, the controller falls silent after the instruction
+    // it is taking (an update in progress stops there); not cut, it is
+    // connected again, its flash as the cut left it.
+    void setUpdaterCut(bool cut);
 
 private:
     struct Node;

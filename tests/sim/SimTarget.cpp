@@ -172,7 +172,7 @@ std::optional<QByteArray> SimTarget::reply(quint8 command, const QByteArray &dat
     case Cmd::FuseWrite:
         return m_fuseWritesFail ? kNackReply : writeRecord(data);
     case Cmd::LockWrite:
-        return writeRecord(data);
+        return writeLockRecord(data);
     case Cmd::FuseRead:
     case Cmd::LockRead:
         return data.size() >= 10 ? kAckReply + storedValue(data) : kNackReply;
@@ -334,6 +334,21 @@ QByteArray SimTarget::writeRecord(const QByteArray &record)
     return kAckReply + storedValue(record);
 }
 
+QByteArray SimTarget::writeLockRecord(const QByteArray &record)
+{
+    const QByteArray reply = writeRecord(record);
+    if (reply.startsWith(kAckReply))
+        m_lockKeys.insert(recordKey(record));
+    return reply;
+}
+
+void SimTarget::clearLockBits()
+{
+    for (const QByteArray &key : m_lockKeys)
+        m_stored.erase(key);
+    m_lockKeys.clear();
+}
+
 void SimTarget::takeQueuedGain()
 {
     constexpr int kAms = 24;
@@ -398,6 +413,7 @@ void SimTarget::erase()
 {
     for (SimMemory which : {SimMemory::Flash, SimMemory::Second, SimMemory::Ram})
         memory(which).bytes.fill(char(0xFF));
+    clearLockBits();
 }
 
 void SimTarget::setUserSignatureRow(qint64 at, int size)

@@ -31,8 +31,9 @@
 // - TARGET_ON (12) powers the part; a reset (powerOff) removes the power.
 //   TARGET_IO_WRITE (11) keeps its word; DIRECT_SPI_IO (57) answers its four
 //   bytes as they came.
-// - TARGET_ERASE (16) erases flash and the second memory; blank() tells
-//   whether both are erased.
+// - TARGET_ERASE (16) erases flash and the second memory and, as a chip
+//   erase does, clears the lock bits (the values NIMB_LOCK_WRITE stored read
+//   0xFF again; fuses keep theirs); blank() tells whether both are erased.
 // - NIMB_ISP_INIT (39) and NIMB_SIGNATURE_READ (40) of a powered part that
 //   answers: 06 00 and the signature, 7 bytes high first; a JTAG family
 //   (9, 18) 4 signature bytes and the 4-byte JTAG id. A silent or unpowered
@@ -72,6 +73,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace vextest {
 
@@ -173,6 +175,8 @@ private:
     bool xmega() const { return family() == 20 || family() == 21; }
     QByteArray recordKey(const QByteArray &record) const;
     QByteArray writeRecord(const QByteArray &record);
+    QByteArray writeLockRecord(const QByteArray &record);
+    void clearLockBits();
     std::optional<QByteArray> familyFuseReply(quint8 command, const QByteArray &data);
     QByteArray readAddress();
     Memory &memory(SimMemory which) { return m_memories[size_t(which)]; }
@@ -193,6 +197,7 @@ private:
     QByteArray m_extraConfig;
     quint16 m_ioWord = 0;
     std::map<QByteArray, QByteArray> m_stored; // fuse and lock values by record key
+    std::set<QByteArray> m_lockKeys;           // the keys of m_stored that lock writes made
     quint32 m_homeId = 0;
     std::optional<QByteArray> m_checksum; // answered by the next NIMB_READ_ADDRESS
     QByteArray m_pageLockBits = QByteArray(5, char(0xFF));

@@ -162,13 +162,19 @@ TEST(SimTarget, FusesThatDoNotTakeNackTheirWriteAndKeepTheirValues)
         << "lock bits still take";
 }
 
-TEST(SimTarget, EraseLeavesTheMemoriesBlank)
+TEST(SimTarget, EraseLeavesTheMemoriesBlankAndThePartUnlocked)
 {
     SimTarget target;
     target.setBytes(SimMemory::Second, 5, QByteArray::fromHex("00"));
+    const QByteArray lock = QByteArray::fromHex("ACE000FC00000000FFFC00");
+    const QByteArray fuse = QByteArray::fromHex("ACA000E200000000FFE2");
+    EXPECT_EQ(target.reply(38, lock), QByteArray::fromHex("06FC"));
+    EXPECT_EQ(target.reply(36, fuse), QByteArray::fromHex("06E2"));
     EXPECT_FALSE(target.blank());
     EXPECT_EQ(target.reply(16, {}), kAck);
     EXPECT_TRUE(target.blank());
+    EXPECT_EQ(target.reply(37, lock), QByteArray::fromHex("06FF")) << "a chip erase clears the lock bits";
+    EXPECT_EQ(target.reply(35, fuse), QByteArray::fromHex("06E2")) << "and keeps the fuses";
 }
 
 TEST(SimTarget, LargeBlocksAnswerTheLowerHalfAndKeepTheUpperForItsCommand)

@@ -26,14 +26,17 @@
 // is then the running firmware's version text (such as 3.06), and after an
 // update the version of the image of --container (a program carrying a
 // firmware container; default: the build's Vexflash) the flash holds.
-// --save-flash writes the controller's program memory to FILE on exit.
+// --save-flash writes the controller's program memory to FILE on exit;
+// --updater-flash starts the programmer as an update cut short in its pages
+// left it (cut) or with its controller erased (erased), its firmware silent.
 // --save-store writes the first
 // programmer's store as page entries of a programmer image when the
 // simulator ends. --text-mode starts every programmer in its ASCII text
 // protocol, as one left there; --save-eeprom writes the first programmer's
 // 4 KB EEPROM to FILE on exit. SIGUSR1 makes every programmer fall silent
 // (a line that died; a run in progress goes on to its end without the PC)
-// and the next SIGUSR1 makes them answer again; vexsim
+// and the next SIGUSR1 makes them answer again; a firmware update over the
+// modem lines is cut where it is, the controller silent until then; vexsim
 // prints "programmers silent" or "programmers answer" once it is so. Lines
 // on the standard input change the target while vexsim runs: "target in"
 // and "target out" seat it in the socket and take it out, "poke flash
@@ -76,6 +79,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -110,6 +114,7 @@ struct Options {
     QString updater;
     std::optional<int> type;
     QString saveFlash;
+    QString updaterFlash; // "cut" or "erased": the controller's flash at the start
     QString container;
     bool textMode = false;
     QString saveEeprom;
@@ -124,7 +129,8 @@ constexpr char kUsage[] =
     "              [--run-polls N] [--paced] [--lines [--cable]] [--save-store FILE]\n"
     "              [--text-mode] [--save-eeprom FILE] [--mux CODE]\n"
     "              [--save-target-flash FILE] [--save-target-eeprom FILE] [--target-page N]\n"
-    "              [--updater classic|kodo1|zeno3 [--type N] [--container FILE] [--save-flash FILE]]\n";
+    "              [--updater classic|kodo1|zeno3 [--type N] [--container FILE] [--save-flash FILE]\n"
+    "                                             [--updater-flash cut|erased]]\n";
 
 constexpr char kTargetNote[] =
     "The target in the socket is the part of the device of the first project the store\n"
@@ -194,7 +200,7 @@ Options parse(const QStringList &arguments)
         static const QStringList valued = {"--com",  "--node",       "--version", "--serial",    "--updater", "--type",
                                            "--container", "--save-flash", "--store", "--demo", "--run-polls", "--save-store",
                                            "--save-eeprom", "--mux", "--save-target-flash",
-                                           "--save-target-eeprom", "--target-page"};
+                                           "--save-target-eeprom", "--target-page", "--updater-flash"};
         if (!valued.contains(option))
             usage(QStringLiteral("unknown option %1").arg(option));
         if (i + 1 >= arguments.size())
@@ -238,14 +244,19 @@ Options parse(const QStringList &arguments)
             options.saveTargetEeprom = value;
         } else if (option == QLatin1String("--target-page")) {
             options.targetPage = numberArgument(option, value, 1, 65536);
+        } else if (option == QLatin1String("--updater-flash")) {
+            if (value != QLatin1String("cut") && value != QLatin1String("erased"))
+                usage(QStringLiteral("--updater-flash takes cut or erased, not \"%1\"").arg(value));
+            options.updaterFlash = value;
         } else { // --save-store
             options.saveStore = value;
         }
     }
     if (options.nodes.isEmpty())
         options.nodes << 0;
-    if ((options.type || !options.saveFlash.isEmpty() || !options.container.isEmpty()) && options.updater.isEmpty())
-        usage(QStringLiteral("--type, --container and --save-flash need --updater"));
+    if ((options.type || !options.saveFlash.isEmpty() || !options.container.isEmpty() || !options.updaterFlash.isEmpty())
+        && options.updater.isEmpty())
+        usage(QStringLiteral("--type, --container, --save-flash and --updater-flash need --updater"));
     if (options.updater.isEmpty()) {
         const QByteArray &v = options.version;
         if (!v.isEmpty() && (v.size() != 4 || !std::isdigit(quint8(v[0])) || !std::isdigit(quint8(v[1])) || !std::isdigit(quint8(v[2]))))
@@ -280,6 +291,20 @@ QByteArray storeOf(const QString &file)
     return collection.CreateUploadBuffer();
 }
 
+// The controller's flash as an update cut short in its pages leaves it (the
+// first half of the image written, the rest and the record erased), or
+// erased whole: either way its firmware does not run.
+void startAsLeft(vextest::SimProgrammer &sim, const QString &state, int imageSize)
+{
+    if (state.isEmpty())
+        return;
+    vextest::SimIspController &controller = *sim.ispController();
+    QByteArray flash = controller.flash();
+    const qsizetype keep = state == QLatin1String("cut") ? std::min<qsizetype>(imageSize / 2, flash.size()) : 0;
+    flash.replace(keep, flash.size() - keep, QByteArray(flash.size() - keep, char(0xFF)));
+    controller.setFlash(flash);
+}
+
 // The programmer Vexflash updates, knowing the image of its type in the
 // container.
 void attachUpdater(vextest::SimProgrammer &sim, const Options &options)
@@ -300,6 +325,7 @@ void attachUpdater(vextest::SimProgrammer &sim, const Options &options)
     if (const std::optional<QByteArray> image = container.ReadImage(entry))
         setup.images.append({*image, container.ImageVersion(entry)});
     sim.attachUpdater(options.nodes.front(), setup);
+    startAsLeft(sim, options.updaterFlash, setup.images.isEmpty() ? 0 : int(setup.images.front().image.size()));
 }
 
 void say(const QString &text)
@@ -338,6 +364,7 @@ void serveUntilStopped(vextest::SimProgrammer &sim, const QList<int> &nodes, con
             silent = !silent;
             for (int node : nodes)
                 sim.setSilentAfter(node, silent ? 0 : -1);
+            sim.setUpdaterCut(silent);
             say(silent ? QStringLiteral("programmers silent") : QStringLiteral("programmers answer"));
         }
         if (!readingInput || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR)))

@@ -12,7 +12,7 @@
 
 namespace vextest {
 
-ProgramFolder::ProgramFolder(const QString &built)
+ProgramFolder::ProgramFolder(const QString &built) : m_name(QFileInfo(built).fileName())
 {
     // A hard link when the build is on the same disk; a copy otherwise.
     if (::link(QFile::encodeName(built).constData(), QFile::encodeName(program()).constData()) != 0) {

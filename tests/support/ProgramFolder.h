@@ -11,15 +11,16 @@ namespace vextest {
 
 class ProgramFolder {
 public:
-    // program: the build's Vextools.
+    // program: the build's Vextools (or another program of the suite).
     explicit ProgramFolder(const QString &program);
 
     QString path() const { return m_folder.path(); }
-    QString program() const { return path() + QStringLiteral("/Vextools"); }
+    QString program() const { return path() + u'/' + m_name; }
     QString library() const { return path() + QStringLiteral("/Lib"); }
 
 private:
     QTemporaryDir m_folder;
+    QString m_name; // the program's file name
 };
 
 } // namespace vextest

@@ -70,7 +70,7 @@ void TDeviceList::LoadDevices(bool summaryOnly)
         CustomMessageDlg(QStringLiteral("Device Library Error, no devices have been found.\n"
                                         "All device library XML files need to be located in ")
                              + QDir::toNativeSeparators(QDir::cleanPath(platform::programFolder()))
-                             + QStringLiteral("/Lib\n\nVextools will now be terminated!"),
+                             + (m_quietMode ? QStringLiteral("/Lib") : QStringLiteral("/Lib\n\nVextools will now be terminated!")),
                          mtError, {mbOK}, 0);
         RequestApplicationTermination();
     }
@@ -83,7 +83,9 @@ bool TDeviceList::AddLibrary(TDeviceXmlDocument &document, const QString &fileNa
     TDevice *&slot = m_devices[size_t(m_deviceCount)];
     if (!slot)
         slot = new TDevice(this);
-    switch (LoadDeviceFromXML(document, joinPath(m_libraryFolder, fileName), summaryOnly, true, slot)) {
+    // The console asks no one: it says which file it skips and why.
+    switch (LoadDeviceFile(document, joinPath(m_libraryFolder, fileName), summaryOnly, true, *slot,
+                           m_quietMode ? &TDeviceList::WriteMessage : nullptr)) {
     case DeviceLoadOutcome::Read:
         ++m_deviceCount;
         return true;
@@ -165,7 +167,8 @@ bool TDeviceList::HasNoDuplicateDevices() const
                                             "Two devices were found with the same Unique ID of ")
                                  + id + QStringLiteral("\n\nDevice Libraries:\n") + DeviceFileName(device.UniqueId)
                                  + u'\n' + device.FileName
-                                 + QStringLiteral("\n\nPlease delete one of these device libraries and restart Vextools"),
+                                 + QStringLiteral("\n\nPlease delete one of these device libraries and restart ")
+                                 + (m_quietMode ? QStringLiteral("Vexconsole") : QStringLiteral("Vextools")),
                              mtError, {mbOK}, 0);
             return false;
         }

@@ -556,13 +556,16 @@ void RequestApplicationTermination()
 }
 
 DeviceLoadOutcome LoadDeviceFile(TDeviceXmlDocument &document, const QString &path, bool summaryOnly,
-                                 bool reportErrors, TDevice &device)
+                                 bool reportErrors, TDevice &device, void (*writeLine)(const QString &message))
 {
     const QString fileName = platform::resolveFileName(path);
-    const auto fail = [reportErrors](const QString &message) {
+    const auto fail = [reportErrors, writeLine](const QString &message) {
         if (!reportErrors)
             return DeviceLoadOutcome::Stop;
-        reportError(message);
+        if (writeLine)
+            writeLine(message + QStringLiteral(" - the file is skipped."));
+        else
+            reportError(message);
         return DeviceLoadOutcome::Ignored;
     };
     if (!QFileInfo(fileName).isFile())
@@ -579,8 +582,14 @@ DeviceLoadOutcome LoadDeviceFile(TDeviceXmlDocument &document, const QString &pa
                     + parseError);
 
     const TDeviceXmlNode &root = document.documentElement();
-    if (root.name() != QStringView(kDeviceFileRoot))
-        return reportErrors ? askAboutForeignFile(fileName) : DeviceLoadOutcome::Stop;
+    if (root.name() != QStringView(kDeviceFileRoot)) {
+        if (!reportErrors || !writeLine)
+            return reportErrors ? askAboutForeignFile(fileName) : DeviceLoadOutcome::Stop;
+        return fail(QStringLiteral("File ") + quoted(fileName) + QStringLiteral(" is no device library file: its root "
+                                                                                "element is <%1>, not <%2>")
+                                                                     .arg(root.name(),
+                                                                          QString::fromUtf16(kDeviceFileRoot)));
+    }
 
     device.ResetToDefaults();
     device.FileName = fileName;

@@ -21,8 +21,11 @@ inline constexpr char16_t kDeviceFileRoot[] = u"VextronDevice";
 // Stop, otherwise Ignored. Without reportErrors each of them gives Stop
 // silently. Those cases leave the device untouched; a file whose byte lists
 // are not hexadecimal is reported the same way and leaves the device reset.
+// Where no one can be asked (the console), writeLine, when given, is told
+// which file is skipped and why, and the outcome is Ignored.
 DeviceLoadOutcome LoadDeviceFile(TDeviceXmlDocument &document, const QString &path, bool summaryOnly,
-                                 bool reportErrors, TDevice &device);
+                                 bool reportErrors, TDevice &device,
+                                 void (*writeLine)(const QString &message) = nullptr);
 
 // Asks the application to end once control is back in its event loop.
 void RequestApplicationTermination();

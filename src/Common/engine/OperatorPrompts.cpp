@@ -96,10 +96,15 @@ QString BarcodeEntryError(const TBarcodeRequest &request, const QString &entry, 
         const qint64 number = part.toLongLong(&read, 10);
         value = read ? number : -1;
     }
+    // The bounds are shown in the number base the operator types.
+    const auto bound = [&request](qint64 limit) {
+        return request.valueType == QLatin1String("INTEGER") ? QString::number(limit)
+                                                              : gIntToHex(QStringLiteral("0x"), 8, limit);
+    };
     if ((request.minimum >= 0 && value < request.minimum) || (request.maximum >= 0 && value > request.maximum))
         return invalid(QStringLiteral("The barcode is out of range\n\nEntered value:\t"),
-                       part + QStringLiteral("\nAllowed range:\t") + gIntToHex(QStringLiteral("0x"), 8, request.minimum)
-                           + QStringLiteral(" to ") + gIntToHex(QStringLiteral("0x"), 8, request.maximum));
+                       part + QStringLiteral("\nAllowed range:\t") + bound(request.minimum) + QStringLiteral(" to ")
+                           + bound(request.maximum));
     if (kept)
         *kept = part;
     return {};

@@ -179,6 +179,7 @@ void TZenoScript::LoadScript(int channel, const QStringList &lines)
     FLoadedScript.at(channel) = lines;
     FScriptLines.at(channel) = lines;
     FFirstLineStayed.at(channel) = false;
+    FInsertionDepth.at(channel).Clear();
 }
 
 QStringList &TZenoScript::ChannelLines(int channel)
@@ -249,6 +250,8 @@ bool TZenoScript::runScript(int channel)
     QString message;
     while (index < lines.size() && !stay) {
         pumpEvents();
+        if (RunMustEnd && RunMustEnd())
+            break;
         if (index == 0) {
             startCycle(channel);
             if (lines.isEmpty())
@@ -296,6 +299,7 @@ void TZenoScript::startCycle(int channel)
     // the cycle itself began when it was first reached.
     if (!FFirstLineStayed[channel] && !FLoadedScript[channel].isEmpty())
         FScriptLines[channel] = FLoadedScript[channel];
+    FInsertionDepth[channel].Clear();
     if (OnScriptMessage)
         OnScriptMessage(this, channel, QStringLiteral("Restart Script"));
     kelvo.StartTime = QDateTime::currentDateTime();
@@ -463,6 +467,8 @@ bool TZenoScript::ProcessLine(int channel, const QString &line, QString &message
     if (parsed.kind == LineKind::Skipped)
         return true;
     if (parsed.kind == LineKind::Unknown) {
+        // No command ran: the error must not name the line before's code.
+        kelvo.CurrentCommand = 0;
         message = QStringLiteral("Unknown command-") + parsed.keyword;
         return false;
     }

@@ -17,6 +17,7 @@
 #include "Common/database/SerialNumberCheck.h"
 #include "Common/link/ZenoComs.h"
 #include "Common/ZenoInfo.h"
+#include "Common/engine/InsertionDepth.h"
 #include "Common/files/Hexfile.h"
 #include "components/SystemHelpers.h"
 #include "components/channel/KelvoFrame.h"
@@ -176,6 +177,10 @@ public:
     TScriptEvent OnChannelScan;
     std::function<void(const QString &ProjectCollection)> OnRunVexupload;
     TConsoleWriteEvent OnConsoleWrite;
+    // Asked before each line a run call takes: true ends the call at once,
+    // the channel resting on its current line, so a host's total time-out
+    // holds also while the lines never wait.
+    std::function<bool()> RunMustEnd;
     TBufferUpdateEvent OnBufferUpdate;
     TScriptProgressEvent OnScriptProgress;
     TScriptMessageEvent OnScriptUsingChange;
@@ -399,13 +404,14 @@ public:
     void BarcodeCallBack(int channel, const QString &barcode);
     bool InitialiseUSBBarcode(QString &ErrorMessage);
     bool ReadUSBBarcode(const QString &scannerId, QString &barcode, QString &error);
+    // One send-command reading from the serial scanner on the barcode port.
+    bool ReadSerialBarcode(QString &barcode);
     // Closes the programmer link's port; the next port test opens it again.
     void CloseComPort();
 
 private:
     void showBarcodeReading(TKelvo &kelvo, const QString &barcode);
     void showBarcodeFailure(TKelvo &kelvo, const QString &text);
-    bool readSerialBarcode(QString &barcode);
     void armBarcodeTrigger(int channel);
     bool barcodeWait(int channel, QString &message, bool &stay);
     TMotorolaScanner &usbScanner();
@@ -503,6 +509,7 @@ private:
     std::array<QStringList, kMaxChannels> FScriptLines;
     std::array<QStringList, kMaxChannels> FLoadedScript;
     std::array<bool, kMaxChannels> FFirstLineStayed{}; // line 0 stayed: the next call is the same cycle start
+    std::array<TInsertionDepth, kMaxChannels> FInsertionDepth;
     std::array<QString, kMaxChannels> FCurrentLine;
     std::array<std::array<quint8, kBufferSize>, kMaxChannels> FReadBuffer{};
     TZenoComs *FComs = nullptr;
@@ -585,6 +592,7 @@ private:
     // operator's answer ends the run loop's call, whose result is then in
     // m_sectionCallResult.
     bool sectionTakesFailure(int channel, const QString &message, const QString &detail);
+    void failOpenTestSection(int channel);
     bool retrySectionTakesFailure(int channel, const QString &message, const QString &detail);
     bool testSectionTakesFailure(int channel, const QString &message, const QString &detail);
     bool jumpToSectionEnd(int channel, const QString &closingKeyword);
@@ -975,8 +983,9 @@ public:
     QStringList AutoInitEntrySequence(int channel) const;
     QStringList FullEntrySequence(int channel, const QString &ispInitLine) const;
     QStringList EntrySequence(int channel) const;
-    // Inserted in order after the current line, so they run next.
-    void InsertLinesAfterCurrent(int channel, const QStringList &lines);
+    // Inserted in order after the current line, so they run next; script:
+    // the lines are an inserted script's, one level deeper than the line.
+    void InsertLinesAfterCurrent(int channel, const QStringList &lines, bool script = false);
     // The signature reply in the read buffer into FSignature and FJTAGReadID;
     // stm32Row decodes STM32 and Energy Micro parts as wide replies.
     void DecodeSignatureReply(int channel, bool stm32Row);

@@ -89,10 +89,10 @@ bool TZenoScript::ScanSingleBarcode(QString &barcode, QString & /*error: never w
         return true;
     }
     armed = false;
-    return readSerialBarcode(barcode);
+    return ReadSerialBarcode(barcode);
 }
 
-bool TZenoScript::readSerialBarcode(QString &barcode)
+bool TZenoScript::ReadSerialBarcode(QString &barcode)
 {
     platform::ComPort &port = *FBarcodePort;
     port.OnTriggerAvail = nullptr;

@@ -39,6 +39,8 @@ bool TZenoScript::ProcessBroadcastScriptFile()
     QString message;
     while (FLineIndex[0] < script.size() && !stay) {
         pumpEvents();
+        if (RunMustEnd && RunMustEnd())
+            break;
         if (FLineIndex[0] == 0)
             startBroadcastCycle();
 
@@ -122,8 +124,10 @@ void TZenoScript::runBroadcastLine(const ParsedLine &parsed, const QString &line
     const int channels = std::min(iNumZeno, kMaxChannels);
     if (parsed.kind == LineKind::Unknown) {
         message = QStringLiteral("Unknown command-") + parsed.keyword;
-        for (int channel = 0; channel < channels; ++channel)
+        for (int channel = 0; channel < channels; ++channel) {
+            panel(channel).CurrentCommand = 0; // no command ran on the line
             DisableBroadcastChannel(channel, message);
+        }
         return;
     }
     for (int channel = 0; channel < channels; ++channel)

@@ -99,6 +99,7 @@ void TZenoScript::AddDefaultErrorHandler(int channel)
     block += disconnectLines(channel);
     block += QStringLiteral(";Finished Default Error Handler");
     FScriptLines[channel] = block;
+    FInsertionDepth[channel].Clear();
     // Line 0 would start a new cycle.
     FLineIndex[channel] = 1;
 }

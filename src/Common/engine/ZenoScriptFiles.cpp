@@ -184,8 +184,10 @@ bool TZenoScript::runExeCommand(int channel, const TScriptLine &line, QString &m
 
 bool TZenoScript::checkFileExistsCommand(int channel, const TScriptLine &line, QString &message)
 {
-    QString name = line.text().mid(15);
+    // A path is named as written; a record reference is read upper-cased.
+    QString name = line.unchanged().mid(15);
     if (name.contains(u'@')) {
+        name = line.text().mid(15);
         if (!GetWriteData(channel, name, recordReference(name), message))
             return false;
     }

@@ -3,6 +3,7 @@
 #include "Common/engine/ZenoScript.h"
 
 #include "Common/UtilsVCL.h"
+#include "components/channel/MUXChannelList.h"
 #include "platform/Clock.h"
 #include "platform/DelphiFormat.h"
 #include "platform/Notifier.h"
@@ -242,7 +243,13 @@ bool TZenoScript::GetSerialNumber(int channel)
     }
     const std::span<const quint8> block = ChannelReadBuffer(channel);
     kelvo->SerialNo = qint32(littleEndian32(block.subspan(kSerialOffset, 4)));
-    kelvo->MUXCount = block[0] == kMultiplexerHardware ? GetMUXLimit(block[kMuxTypeOffset]) : 0;
+    // The count builds the sub-channel rows (enabled as MUXEnabledList says),
+    // which the multiplexer commands step through; rows already built for
+    // this count keep their cycle's statuses.
+    const int muxCount = block[0] == kMultiplexerHardware ? GetMUXLimit(block[kMuxTypeOffset]) : 0;
+    TMUXChannelList &rows = TMUXChannelList::Of(*kelvo);
+    if (muxCount != kelvo->MUXCount || rows.RowCount() == 0)
+        rows.SetMUXCount(muxCount);
     return true;
 }
 

@@ -45,12 +45,13 @@ QStringList TZenoScript::EntrySequence(int channel) const
                                    : FullEntrySequence(channel, QStringLiteral("NIMBISPInit"));
 }
 
-void TZenoScript::InsertLinesAfterCurrent(int channel, const QStringList &lines)
+void TZenoScript::InsertLinesAfterCurrent(int channel, const QStringList &lines, bool script)
 {
-    QStringList &script = FScriptLines[channel];
-    qsizetype at = std::min<qsizetype>(FLineIndex[channel] + 1, script.size());
+    QStringList &list = FScriptLines[channel];
+    qsizetype at = std::min<qsizetype>(FLineIndex[channel] + 1, list.size());
+    FInsertionDepth[channel].Inserted(int(at - 1), int(lines.size()), script);
     for (const QString &inserted : lines)
-        script.insert(at++, inserted);
+        list.insert(at++, inserted);
 }
 
 void TZenoScript::DecodeSignatureReply(int channel, bool stm32Row)

@@ -31,7 +31,9 @@ bool TZenoScript::insertScriptCommand(int channel, const TScriptLine &line, QStr
         if (!GetWriteData(channel, name, line.field(2, u'@').trimmed(), message))
             return false;
     } else {
-        name = line.rest();
+        // The name as written: it is found whatever its case, and named so.
+        const qsizetype blank = line.unchanged().indexOf(u' ');
+        name = blank < 0 ? QString() : line.unchanged().mid(blank + 1);
     }
     QString errorText;
     if (!InsertScript(channel, name, errorText)) {
@@ -50,6 +52,13 @@ bool TZenoScript::InsertScript(int channel, const QString &name, QString &errorT
         return false;
     }
     const QString path = ScriptPath + u'/' + changeFileExt(name, QStringLiteral(".VSF"));
+    if (FInsertionDepth[channel].At(FLineIndex[channel]) >= TInsertionDepth::kMaxDepth) {
+        errorText = QStringLiteral("Scripts inserted more than %1 deep at - %2: a script that inserts itself, "
+                                   "directly or through others, never ends.")
+                        .arg(TInsertionDepth::kMaxDepth)
+                        .arg(path);
+        return false;
+    }
     QFile file(platform::resolveFileName(path));
     if (!QFileInfo(file.fileName()).isFile()) {
         errorText = QStringLiteral("File not found - ") + path + QStringLiteral(".");
@@ -64,10 +73,11 @@ bool TZenoScript::InsertScript(int channel, const QString &name, QString &errorT
     QString check;
     if (!ValidateScript(ScriptText(lines), check)) {
         FScriptLines[channel].clear();
+        FInsertionDepth[channel].Clear();
         errorText = QStringLiteral("Invalid Script - ") + path + QStringLiteral(".");
         return false;
     }
-    InsertLinesAfterCurrent(channel, lines);
+    InsertLinesAfterCurrent(channel, lines, true);
     return true;
 }
 

@@ -131,8 +131,23 @@ bool TZenoScript::sectionTakesFailure(int channel, const QString &message, const
     // its check) leave no opening line to repeat from.
     if (start < 0 || start >= FScriptLines[channel].size())
         return false;
-    return retry ? retrySectionTakesFailure(channel, message, detail)
-                 : testSectionTakesFailure(channel, message, detail);
+    if (!retry)
+        return testSectionTakesFailure(channel, message, detail);
+    if (retrySectionTakesFailure(channel, message, detail))
+        return true;
+    failOpenTestSection(channel);
+    return false;
+}
+
+// A failure that stands inside a retry section fails the test section
+// around it too, so that its row holds the result the summary counts.
+void TZenoScript::failOpenTestSection(int channel)
+{
+    const int start = panel(channel).StartTestSection;
+    if (start < 0 || start >= FScriptLines[channel].size())
+        return;
+    const QString opening = GetLine(channel, start);
+    StartTestResults(channel, testNameOf(opening), TSectionLine(opening, 1).attempt, QStringLiteral("FAIL"));
 }
 
 bool TZenoScript::retrySectionTakesFailure(int channel, const QString &message, const QString &detail)

@@ -248,21 +248,23 @@ void CUpdateSequences::finished(const QByteArray &record, int entry)
         m_view.showInformation(record, m_container.ImageVersion(entry));
 }
 
+// Every sequence takes its image from the container first: a damaged
+// container is reported before the operator is asked anything.
 void CUpdateSequences::UpdateClassic(int port, int type)
 {
+    const int entry = ImageIndexForType(type);
+    const int area = entry == kParvinEntry ? 2048 : kClassicBuffer;
+    const std::optional<QByteArray> image = imageFor(entry, area - kProgrammerInfoSize);
+    if (!image)
+        return;
     std::optional<ProgrammerIdentity> identity = identify(port, type, ProgrammerFamily::Classic);
     if (!identity)
         return;
     progress(2);
     repaint();
-    const int entry = ImageIndexForType(identity->type());
     status(QStringLiteral("Programming ") + GetProgrammerName(identity->type()));
     DelayMs(100);
     if (!versionCheck(identity->version, entry))
-        return;
-    const int area = entry == kParvinEntry ? 2048 : kClassicBuffer;
-    const std::optional<QByteArray> image = imageFor(entry, area - kProgrammerInfoSize);
-    if (!image)
         return;
     m_link.Close();
     ProgramClassic(port, *image, *identity, entry, type);
@@ -271,6 +273,9 @@ void CUpdateSequences::UpdateClassic(int port, int type)
 
 void CUpdateSequences::UpdateKodo1(int port)
 {
+    const std::optional<QByteArray> image = imageFor(kKodo1Entry, kInfoPage * kPageBytes);
+    if (!image)
+        return;
     std::optional<ProgrammerIdentity> identity = identify(port, 20, ProgrammerFamily::Kodo1);
     if (!identity)
         return;
@@ -281,9 +286,6 @@ void CUpdateSequences::UpdateKodo1(int port)
     if (!versionCheck(identity->version, kKodo1Entry))
         return;
     repaint();
-    const std::optional<QByteArray> image = imageFor(kKodo1Entry, kInfoPage * kPageBytes);
-    if (!image)
-        return;
     m_link.Close();
     if (!saveBeforeErase(port, 20, *identity))
         return;
@@ -294,6 +296,9 @@ void CUpdateSequences::UpdateKodo1(int port)
 void CUpdateSequences::UpdateZeno3(int port, int type)
 {
     const int entry = ImageIndexForType(type);
+    const std::optional<QByteArray> image = imageFor(entry, (kInfoPage - 1) * kPageBytes);
+    if (!image)
+        return;
     std::optional<ProgrammerIdentity> identity = identify(port, type, ProgrammerFamily::Zeno3);
     if (!identity)
         return;
@@ -302,9 +307,6 @@ void CUpdateSequences::UpdateZeno3(int port, int type)
     repaint();
     status(QStringLiteral("Programming ") + GetProgrammerName(type));
     DelayMs(1000);
-    const std::optional<QByteArray> image = imageFor(entry, (kInfoPage - 1) * kPageBytes);
-    if (!image)
-        return;
     m_link.Close();
     if (!saveBeforeErase(port, type, *identity))
         return;

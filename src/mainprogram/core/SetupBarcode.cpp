@@ -1,5 +1,6 @@
 #include "mainprogram/core/Setup.h"
 
+#include "Common/engine/BarcodeOptions.h"
 #include "Common/engine/ZenoScript.h"
 #include "mainprogram/core/MainSuite.h"
 #include "platform/RegIniFile.h"
@@ -85,6 +86,18 @@ bool TSetup::TestBarcode(TVextron &state, QString &text) const
             return true;
         }
         text = QStringLiteral("Failed to read back from USB Barcode Scanner!\n") + error;
+        return false;
+    }
+    if (!MultiPlexer) {
+        // A serial scanner is read on its own port, as scripts read it: the
+        // programmer's multiplexer has nothing to say about it.
+        SetBarcodeOptions(engine);
+        if (engine.ReadSerialBarcode(barcode)) {
+            text = QStringLiteral("Read back from Barcode Scanner successfully!\nValue = ") + barcode;
+            return true;
+        }
+        text = QStringLiteral("Failed to read back from Barcode Scanner!\nNo reading came within %1 ms.")
+                   .arg(engine.BarcodeTimeout);
         return false;
     }
     const TMultiplexerInput input = MultiplexerInput();

@@ -174,9 +174,11 @@ TEST_F(DeviceListTest, DuplicateIdsBothLoadAndAreNamedInLoadOrder)
 
 TEST_F(DeviceListTest, AnEmptyLibraryIsReported)
 {
-    const QString expected = "Device Library Error, no devices have been found.\n"
-                             "All device library XML files need to be located in "
-        + QDir::cleanPath(platform::programFolder()) + "/Lib\n\nVextools will now be terminated!";
+    const QString quietText = "Device Library Error, no devices have been found.\n"
+                              "All device library XML files need to be located in "
+        + QDir::cleanPath(platform::programFolder()) + "/Lib";
+    // Only the main program is terminated by it; the console says no more.
+    const QString expected = quietText + "\n\nVextools will now be terminated!";
 
     TDeviceList windowed(nullptr, dir.path(), false);
     windowed.LoadDevices(true);
@@ -189,7 +191,7 @@ TEST_F(DeviceListTest, AnEmptyLibraryIsReported)
     quiet.LoadDevices(true);
     const int answer = quiet.CustomMessageDlg("two\nlines", mtError, {mbOK}, 0);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, (expected + "\ntwo\nlines\n").toStdString());
+    EXPECT_EQ(out, (quietText + "\ntwo\nlines\n").toStdString());
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(notifier.messages().size(), 1);
 }

@@ -220,7 +220,9 @@ TEST_F(SectionsTest, RetryInsideATestSectionAsksOnlyTheRetryQuestion)
     ASSERT_EQ(notifier.messages().size(), 1);
     EXPECT_TRUE(question(0).contains(QLatin1String("\n\nFlash\nretry\n\nRetry 1 out of 2")));
     EXPECT_TRUE(kelvo.FailDisconnected);
-    EXPECT_TRUE(testRow(QStringLiteral("Flash")).value(0).isEmpty()) << "the test gets no FAIL";
+    // The failure left standing fails the test around the retry section too:
+    // its row holds what the summary counts.
+    EXPECT_EQ(testRow(QStringLiteral("Flash")).value(0), QStringLiteral("FAIL"));
 }
 
 // An inserted script that fails its check clears the channel's lines, the

@@ -56,7 +56,7 @@ TEST_F(ZenoScriptRunTest, PassingScriptRunsToItsEndInOneTick)
     EXPECT_EQ(runToEnd(), 1);
     EXPECT_EQ(failEvents, 0);
     EXPECT_EQ(requestsOf(SYSTEM_STATUS), 3);
-    EXPECT_EQ(kelvo.InsertScriptName(), QStringLiteral("CHECKS"));
+    EXPECT_EQ(kelvo.InsertScriptName(), QStringLiteral("checks")) << "named as the line writes it";
     EXPECT_EQ(status(), QStringLiteral("WAITING"));
     // Header, checksum line and the two characters the stored line break turns into.
     EXPECT_EQ(engine.ChannelLines(0).size(), 4 + 4);
@@ -88,14 +88,15 @@ TEST_F(ZenoScriptRunTest, FailingLineRecordsFailAndRunsTheDefaultErrorHandler)
     EXPECT_EQ(engine.GetLine(0, engine.ChannelLineIndex(0)), kDefaultHandler[4]);
     EXPECT_EQ(failEvents, 1) << "no line of the handler fails";
 
-    const QString lineError = QStringLiteral("Unknown command-PROGRAM\nError executing Command 4001\n");
+    // No command ran: the code is not the line before's (4001, WAIT).
+    const QString lineError = QStringLiteral("Unknown command-PROGRAM\nError executing Command 0\n");
     EXPECT_EQ(status(), QStringLiteral("FAIL"));
     EXPECT_EQ(record(QStringLiteral("Error_Message")).toString(), lineError);
     EXPECT_EQ(record(QStringLiteral("ZENO")).toString(), QStringLiteral("Station 1"));
     EXPECT_EQ(record(QStringLiteral("Current_Line")).toString(), QStringLiteral("Program it now"));
     EXPECT_EQ(record(QStringLiteral("System_Status")).toInt(), 1);
-    EXPECT_EQ(record(QStringLiteral("System_Error")).toInt(), 4001);
-    EXPECT_EQ(record(QStringLiteral("Error_Command")).toInt(), 4001);
+    EXPECT_EQ(record(QStringLiteral("System_Error")).toInt(), 0);
+    EXPECT_EQ(record(QStringLiteral("Error_Command")).toInt(), 0);
     EXPECT_EQ(record(QStringLiteral("Script_Name")).toString(), QStringLiteral("PRODUCTION"));
     EXPECT_EQ(kelvo.GetCurrentErrorMessage(), lineError);
 
@@ -373,13 +374,13 @@ TEST_F(ZenoScriptRunTest, InsertScriptFailuresNameTheFile)
         bool clearsScript;
     } cases[] = {
         {"INSERTSCRIPT missing", QStringLiteral("Insert Script file error!  File not found - ") + folder
-                                     + QStringLiteral("/MISSING.VSF. "), false},
+                                     + QStringLiteral("/missing.VSF. "), false},
         {"INSERTSCRIPT  CHECKS", QStringLiteral("Insert Script file error!  File not found - ") + folder
                                      + QStringLiteral("/ CHECKS.VSF. "), false},
         {"INSERTSCRIPT broken.txt", QStringLiteral("Insert Script file error!  Invalid Script - ") + folder
-                                        + QStringLiteral("/BROKEN.VSF. "), true},
+                                        + QStringLiteral("/broken.VSF. "), true},
         {"INSERTSCRIPT ../../etc/passwd",
-         QStringLiteral("Insert Script file error!  Script name is not a plain file name - '../../ETC/PASSWD'. "),
+         QStringLiteral("Insert Script file error!  Script name is not a plain file name - '../../etc/passwd'. "),
          false},
     };
     for (const auto &c : cases) {
