@@ -130,7 +130,9 @@ TEST_F(ConsoleProgram, EachPortFailureSuggestsItsOwnFix)
          "Connect the programmer whose device is " + workDir.filePath("no-such-tty") + ", or correct the mapping of "
              + "COM1 in the [Ports] section of " + settingsFile + ", or name another COM port with /COMPORT=."},
         {"port in use", QString(), {"/NORESET"}, true,
-         "cannot open COM1 (" + sim.portPath() + "): Permission error while locking the device",
+         QStringLiteral("cannot open COM1 (%1): it is in use by %2 (process %3)")
+             .arg(sim.portPath(), QCoreApplication::applicationName())
+             .arg(QCoreApplication::applicationPid()),
          QStringLiteral("COM1 is in use by %1 (process %2). Close the port there, or name another COM port with /COMPORT=.")
              .arg(QCoreApplication::applicationName())
              .arg(QCoreApplication::applicationPid())},
