@@ -326,8 +326,9 @@ private:
     // settingFollows: a missing entry goes on to /SETINC, which may set it up.
     bool readIncremental(const QString &value, bool settingFollows);
     bool setIncremental(const QString &value);
-    void printIncremental(const QString &section, const QString &current, const QString &increment,
-                          const QString &maximum, const QString &format);
+    // verb: "set to" after a change, "is" for a read.
+    void printIncremental(const QString &section, const QString &verb, const QString &current,
+                          const QString &increment, const QString &maximum, const QString &format);
     bool startLink();
     // Ends every cycle still running as ABORTED; reason, when given, is the
     // record's error message, as the console said it.

@@ -433,7 +433,9 @@ void TfVexconsole::showResultTable(bool timedOut)
             continue;
         }
         allPassed = false;
-        print(QStringLiteral("CH") + node + QStringLiteral("\t\tFAIL\t") + kelvo.GetCurrentErrorMessage()
+        // The row says what the cycle's record says.
+        const QString result = engine.CycleAborted(channel) ? QStringLiteral("ABORTED") : QStringLiteral("FAIL");
+        print(QStringLiteral("CH") + node + QStringLiteral("\t\t") + result + u'\t' + kelvo.GetCurrentErrorMessage()
               + QStringLiteral("\n"));
         const FailureCodes &failure = m_failureCodes.at(std::size_t(channel));
         const int systemError = failure.failed ? failure.systemError : kelvo.GetSystemErrorStatus();

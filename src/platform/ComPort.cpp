@@ -348,12 +348,23 @@ void ComPort::ensureOpen()
         case QSerialPort::DeviceNotFoundError:
             throw EBadId(QStringLiteral("ie_BadId: %1 does not exist: %2").arg(portName(), reason), m_devicePath);
         case QSerialPort::PermissionError:
-            // Refused by the device's rights, or by the lock of a program that has it.
-            if (::access(QFile::encodeName(m_devicePath).constData(), R_OK | W_OK) != 0)
-                throw EPortError(message, PortFault::NoAccess, m_devicePath);
+            // Refused by the device's rights, or by the lock of a program
+            // that has it; the text names the cause, not the lock's error.
+            if (::access(QFile::encodeName(m_devicePath).constData(), R_OK | W_OK) != 0) {
+                // The rights are the device's, not those of a link to it.
+                const QString canonical = QFileInfo(m_devicePath).canonicalFilePath();
+                const QString device = canonical.isEmpty() ? m_devicePath : canonical;
+                throw EPortError(QStringLiteral("ie_Open: cannot open %1: this user may not read and write %2")
+                                     .arg(portName(), device),
+                                 PortFault::NoAccess, device);
+            }
             [[fallthrough]];
-        case QSerialPort::OpenError:
-            throw EPortError(message, PortFault::InUse, m_devicePath, lockHolder(m_devicePath));
+        case QSerialPort::OpenError: {
+            const QString holder = lockHolder(m_devicePath);
+            throw EPortError(QStringLiteral("ie_Open: cannot open %1: it is in use by %2")
+                                 .arg(portName(), holder.isEmpty() ? QStringLiteral("another program") : holder),
+                             PortFault::InUse, m_devicePath, holder);
+        }
         default:
             throw EPortError(message, PortFault::Other, m_devicePath);
         }

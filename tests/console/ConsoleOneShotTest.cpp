@@ -321,7 +321,7 @@ TEST_F(ConsoleOneShot, IncrementalEntriesAreReadAndSetInFull)
     const RunResult missing = run({"/READINC=9"});
     EXPECT_EQ(missing.exitCode, 1) << missing.lines.join('\n').toStdString();
     EXPECT_TRUE(missing.has("Vexconsole>ERROR - Incremental Repository INC9 not found in registry"));
-    EXPECT_FALSE(missing.has("Vexconsole>Current Value set to -1"));
+    EXPECT_FALSE(missing.has("Vexconsole>Current Value is -1"));
     EXPECT_FALSE(missing.lines.join('\n').contains("PASS")) << missing.lines.join('\n').toStdString();
     const RunResult unset = run({"/READINC=3", "/SETINC=3,5000000000,1,9999999999"});
     EXPECT_EQ(unset.exitCode, 0) << unset.lines.join('\n').toStdString();
@@ -336,8 +336,11 @@ TEST_F(ConsoleOneShot, IncrementalEntriesAreReadAndSetInFull)
     EXPECT_EQ(incremental("INC3", "Max"), "9999999999");
     EXPECT_EQ(incremental("INC3", "Format"), "%d");
 
+    // A read says what the entry holds, not that it was set.
     const RunResult read = run({"/READINC=3"});
-    EXPECT_TRUE(read.has("Vexconsole>Max set to 9999999999"));
+    EXPECT_TRUE(read.has("Vexconsole>Current Value is 5000000000")) << read.lines.join('\n').toStdString();
+    EXPECT_TRUE(read.has("Vexconsole>Max is 9999999999"));
+    EXPECT_FALSE(read.lines.join('\n').contains(" set to "));
     EXPECT_TRUE(read.has("Vexconsole>'Tindle Series III/IV' programmer at address 0"))
         << "the executor goes on after /READINC";
 
@@ -348,7 +351,18 @@ TEST_F(ConsoleOneShot, IncrementalEntriesAreReadAndSetInFull)
     const Refusal refusals[] = {
         {"3,10000,1,9999", "Error setting incremental range, Value must be less than the maximum"},
         {"0,1,1,10", "Error setting incremental range, must be greater than 0"},
-        {"2,1,1", "ERROR - Invalid argument passed in setting up incremental repository"},
+        {"2,1,1", "ERROR - Invalid argument passed in setting up incremental repository - field 4, the maximum '', "
+                  "must be a whole number from 0 to 18446744073709551615"},
+        // Below 0 a value or maximum would be stored as a huge unsigned one.
+        {"2,-3,1,0,%d", "ERROR - Invalid argument passed in setting up incremental repository - field 2, the current "
+                        "value '-3', must be a whole number from 0 to 18446744073709551615"},
+        {"2,1,1,-5", "ERROR - Invalid argument passed in setting up incremental repository - field 4, the maximum "
+                     "'-5', must be a whole number from 0 to 18446744073709551615"},
+        {"2,1,x,5", "ERROR - Invalid argument passed in setting up incremental repository - field 3, the increment "
+                    "'x', must be a whole number from -9223372036854775808 to 18446744073709551615 (below 0 counts "
+                    "down)"},
+        {"two,1,1,5", "ERROR - Invalid argument passed in setting up incremental repository - field 1, the entry "
+                      "number 'two', must be a whole number from 1 to 2147483647"},
         {"3,1,1,10,%s", "ERROR - Invalid format passed in setting up incremental repository - "},
         {"3,1,1,10,%d%d", "ERROR - Invalid format passed in setting up incremental repository - "},
     };
@@ -380,7 +394,7 @@ TEST_F(ConsoleOneShot, IncrementalEntriesAreReadAndSetInFull)
         {"1,18446744073709551613,1,18446744073709551614,%Lu", "18446744073709551613", "1", "18446744073709551614"},
         {"1,0xFFFFFFFFFFFFFFFD,1,0xFFFFFFFFFFFFFFFE,%Lu", "18446744073709551613", "1", "18446744073709551614"},
         {"12,1000,1,0,%d", "1000", "1", "0"},
-        {"12,1000,-1,0,%d", "1000", "18446744073709551615", "0"},
+        {"12,1000,-1,0,%d", "1000", "-1", "0"},
     };
     for (const Accepted &entry : accepted) {
         SCOPED_TRACE(entry.value.toStdString());
@@ -392,12 +406,13 @@ TEST_F(ConsoleOneShot, IncrementalEntriesAreReadAndSetInFull)
         EXPECT_EQ(incremental(section, "Increment"), entry.increment);
         EXPECT_EQ(incremental(section, "Max"), entry.maximum);
         const RunResult read = run({"/READINC=" + entry.value.section(',', 0, 0)});
-        EXPECT_TRUE(read.has("Vexconsole>Max set to " + entry.maximum)) << read.lines.join('\n').toStdString();
+        EXPECT_TRUE(read.has("Vexconsole>Max is " + entry.maximum)) << read.lines.join('\n').toStdString();
     }
     EXPECT_EQ(incremental("Incrementals", "Count"), "12");
     const RunResult beyond = run({"/SETINC=1,18446744073709551616,1,0"});
     EXPECT_EQ(beyond.exitCode, 1);
-    EXPECT_TRUE(beyond.has("Vexconsole>ERROR - Invalid argument passed in setting up incremental repository"));
+    EXPECT_TRUE(beyond.lines.join('\n').contains("Vexconsole>ERROR - Invalid argument passed in setting up incremental "
+                                                  "repository - field 2, the current value '18446744073709551616'"));
 }
 
 TEST_F(ConsoleOneShot, RepositorySetupWithoutADisplayNamesSetIncAndEndsTheRun)

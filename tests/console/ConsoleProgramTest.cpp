@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -115,6 +116,8 @@ TEST_F(ConsoleProgram, EachPortFailureSuggestsItsOwnFix)
     startSim();
     const QString settingsFile = settings().path();
     platform::ComPort holder;
+    vextest::writeFile(workDir.filePath("ttyLocked"), {});
+    const QString locked = QFileInfo(workDir.filePath("ttyLocked")).canonicalFilePath();
     const struct {
         const char *cause;
         QString mapping; // of COM1; empty: the simulator's port
@@ -130,14 +133,29 @@ TEST_F(ConsoleProgram, EachPortFailureSuggestsItsOwnFix)
          "COM1 (" + workDir.filePath("no-such-tty") + ") does not exist",
          "Connect the programmer whose device is " + workDir.filePath("no-such-tty") + ", or correct the mapping of "
              + "COM1 in the [Ports] section of " + settingsFile + ", or name another COM port with /COMPORT=."},
+        // The rights are the device's: the link the settings name is not
+        // what the user must be given access to.
+        {"no access through a link", workDir.filePath("ttyLink"), {"/NORESET"}, false,
+         "cannot open COM1 (" + workDir.filePath("ttyLink") + "): this user may not read and write "
+             + locked,
+         "This user may not read and write " + locked
+             + ". Ask for access to it (usually membership of the group that owns it, such as dialout), or name "
+               "another COM port with /COMPORT=."},
         {"port in use", QString(), {"/NORESET"}, true,
-         "cannot open COM1 (" + sim.portPath() + "): Permission error while locking the device",
+         QStringLiteral("cannot open COM1 (%1): it is in use by %2 (process %3)")
+             .arg(sim.portPath(), QCoreApplication::applicationName())
+             .arg(QCoreApplication::applicationPid()),
          QStringLiteral("COM1 is in use by %1 (process %2). Close the port there, or name another COM port with /COMPORT=.")
              .arg(QCoreApplication::applicationName())
              .arg(QCoreApplication::applicationPid())},
     };
+    ASSERT_TRUE(QFile::setPermissions(workDir.filePath("ttyLocked"), QFile::ReadOwner));
+    ASSERT_TRUE(QFile::link(workDir.filePath("ttyLocked"), workDir.filePath("ttyLink")));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cause);
+        // The superuser may open any device.
+        if (c.mapping.endsWith("ttyLink") && ::geteuid() == 0)
+            continue;
         ASSERT_TRUE(settings().WriteString("Ports", "COM1", c.mapping.isEmpty() ? sim.portPath() : c.mapping));
         if (c.holdPort) {
             holder.SetComNumber(1);

@@ -1111,6 +1111,19 @@ TEST_F(ConsoleRun, PipedAnswersAreRecordedAsTyped)
     }
 }
 
+// An operator's ABORT ends the cycle as aborted: the result table says what
+// the record says.
+TEST_F(ConsoleRun, AnOperatorsAbortIsShownAsTheRecordHoldsIt)
+{
+    startSim();
+    writeScript({"SetMainTable ProgStatus", "GetUniqueId", "MANUALTEST Continuity#Check the cable", "SetDB @Status=PASS"});
+    const RunResult result = runWithInput("ABORT\n");
+    EXPECT_NE(result.exitCode, 0) << text(result);
+    EXPECT_TRUE(result.lines.join('\n').contains("Vexconsole>CH0\t\tABORTED\tOperator Aborted")) << text(result);
+    EXPECT_FALSE(result.lines.join('\n').contains("\tFAIL\t")) << text(result);
+    EXPECT_EQ(tableRows(db->connectionString(), "SELECT Status FROM ProgStatus"), QStringList{"ABORTED"});
+}
+
 // The NVR file and collection prompts keep the windows' rules at the
 // console: only a file of the script folder, only a file that is there,
 // only a project the collection holds.
@@ -1138,6 +1151,9 @@ TEST_F(ConsoleRun, FileAndCollectionPromptsTakeOnlyWhatTheirWindowsTake)
          {"none.ZNC File not found.",
           "Invalid Project Collection '" + folder.filePath("junk.ZNC") + "', the Project Allocation Table is invalid!",
           "1. DEMO", "No project NOPE in the collection"}},
+        // The listed number, or the listed name in any case, as the list offers.
+        {"PROMPTFORCOLLECTION |Line|Open an Vextron Project Collection|Project", "demo.znc\n1\n", {"1. DEMO"}},
+        {"PROMPTFORCOLLECTION |Line|Open an Vextron Project Collection|Project", "demo.znc\ndemo\n", {"1. DEMO"}},
         {"PROMPTFORFILE #Main Firmware", "missing.hex\n/nonexist/x.hex\nFIRM.hex\n",
          {"missing.hex File not found.", "/nonexist/x.hex File not found."}},
     };

@@ -1,6 +1,7 @@
 // Vexconsole /UPLOAD as a child process against the simulated programmer.
 #include "console/ConsoleProgramFixture.h"
 #include "uploader/UploaderOnSim.h"
+#include "support/DamagedCollection.h"
 
 namespace consoletest {
 namespace {
@@ -89,6 +90,29 @@ TEST_F(ConsoleUpload, FailuresKeepExitCodeOne)
         EXPECT_TRUE(result.has(c.line)) << result.lines.join(u'\n').toStdString();
     }
     EXPECT_TRUE(sim.storeImage(0).isEmpty());
+}
+
+// A collection that does not load ends the upload with its reason before
+// anything is sent: one byte of a flash page changed, over a store that
+// holds the good collection.
+TEST_F(ConsoleUpload, DamagedCollectionIsRefusedAndTheStoreKeepsWhatItHeld)
+{
+    ASSERT_EQ(run({QStringLiteral("/UPLOAD=") + path}).exitCode, 0);
+    const QString damaged = QDir(workDir.path()).filePath(QStringLiteral("bad.ZNC"));
+    vextest::writeDamagedCollection(path, damaged);
+    const int pagesWritten = sim.framesReceived(0, 5);
+
+    const RunResult result = run({QStringLiteral("/UPLOAD=") + damaged});
+    const QString shown = result.lines.join(u'\n');
+    EXPECT_EQ(result.exitCode, 1) << shown.toStdString();
+    // The reader's own error, on the error output as every error is.
+    EXPECT_TRUE(result.errors.contains(
+        QStringLiteral("Error: Invalid Vextron Project, block 3 (flash page 0) fails its checksum!")))
+        << result.errors.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Now Uploading"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("PASS"))) << shown.toStdString();
+    EXPECT_EQ(sim.framesReceived(0, 5), pagesWritten);
+    EXPECT_EQ(sim.storeImage(0), image);
 }
 
 TEST_F(ConsoleUpload, RunAfterASuccessfulUploadThatFailsLeavesOne)

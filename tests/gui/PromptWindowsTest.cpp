@@ -433,8 +433,9 @@ TEST_F(CollectionPromptTest, RememberedProjectIsPreselectedWithItsDateAndVersion
     EXPECT_FALSE(otherCase.btnOK->isEnabled());
 
     // The console on the same request: no project proposed, Enter takes
-    // none, a name in another letter case or not in the collection is refused.
-    QByteArray typed("\n\nboard_031516_1.2\nNOPE\nBoard_031516_1.2\n"), shown;
+    // none, a name not in the collection is refused, and a name typed in
+    // another letter case is the listed project, as the list offers.
+    QByteArray typed("\n\nNOPE\nboard_031516_1.2\n"), shown;
     QBuffer input(&typed), output(&shown);
     input.open(QIODevice::ReadOnly);
     output.open(QIODevice::WriteOnly);
@@ -443,9 +444,10 @@ TEST_F(CollectionPromptTest, RememberedProjectIsPreselectedWithItsDateAndVersion
     EXPECT_TRUE(console.ChooseCollection(asked));
     EXPECT_EQ(asked.collection, collection);
     EXPECT_EQ(asked.project, QStringLiteral("Board_031516_1.2"));
-    EXPECT_TRUE(shown.contains("Board Project (or Cancel): No project board_031516_1.2 in the collection\n"
-                               "Board Project (or Cancel): No project NOPE in the collection\n"))
+    EXPECT_TRUE(shown.contains("Board Project (or Cancel): No project NOPE in the collection\n"
+                               "Board Project (or Cancel): "))
         << shown.toStdString();
+    EXPECT_FALSE(shown.contains("No project board_031516_1.2")) << shown.toStdString();
 }
 
 TEST_F(CollectionPromptTest, WindowHostChoosesProjectsInTheChoiceDialogAndConfirmsOnlyWithYes)

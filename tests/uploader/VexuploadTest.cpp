@@ -5,6 +5,7 @@
 
 #include "Common/link/ZenoComs.h"
 #include "platform/VXInifiles.h"
+#include "support/DamagedCollection.h"
 #include "support/ExternalTools.h"
 #include "uploader/core/VexuploadCommandLine.h"
 
@@ -285,6 +286,13 @@ TEST_F(VexuploadCollection, OldBuildsAndEmptyCollectionsAreRefused)
     EXPECT_FALSE(state.LoadCollection(writeCollection({}, QStringLiteral("empty.ZNC"))));
     EXPECT_TRUE(messageTexts().last().startsWith(QStringLiteral("Invalid Project Collection, there are no projects found")));
     EXPECT_FALSE(state.LoadCollection(folder.filePath(QStringLiteral("missing.ZNC"))));
+    // A file that does not load says why and is refused, as the console's
+    // upload and the Project Manager refuse it.
+    const QString damaged = folder.filePath(QStringLiteral("damaged.ZNC"));
+    vextest::writeDamagedCollection(writeCollection({acceptedProject("NEW")}), damaged);
+    EXPECT_FALSE(state.LoadCollection(damaged));
+    EXPECT_EQ(messageTexts().last(), QStringLiteral("Invalid Vextron Project, block 3 (flash page 0) fails its checksum!"));
+    EXPECT_TRUE(state.ProjectRows.isEmpty());
 }
 
 struct CompatibilityCase {

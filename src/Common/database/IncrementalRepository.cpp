@@ -228,7 +228,7 @@ TIncrementalStore::Replaced TDatabaseIncrementalStore::ReplaceCurrentValue(const
 // Hand-out
 
 TIncrementalDraw DrawIncrementalValue(TIncrementalStore &store, const QString &slotName, const QString &parameter,
-                                      bool advance, bool atSuccess)
+                                      bool advance, bool atSuccess, std::optional<quint64> given)
 {
     TIncrementalDraw draw;
     const auto storeFailed = [&] {
@@ -265,6 +265,17 @@ TIncrementalDraw DrawIncrementalValue(TIncrementalStore &store, const QString &s
             return draw;
         }
 
+        const bool movesOn = advance && atSuccess == entry.IncrementOnSuccess;
+        if (movesOn && atSuccess && given && entry.CurrentValue != *given) {
+            draw.outcome = TIncrementalDraw::Outcome::Taken;
+            draw.number = *given;
+            draw.value = Preview(entry.Format, *given);
+            draw.message = QStringLiteral("Incremental Repository ") + slotName + QStringLiteral(" value ") + draw.value
+                           + QStringLiteral(" was taken by another station before this cycle passed; this board "
+                                            "fails so that no two boards carry that value.");
+            return draw;
+        }
+        draw.number = entry.CurrentValue;
         const TRepositoryStep step = CheckRepositoryLimits(entry);
         switch (step.limit) {
         case TRepositoryLimit::Maximum:
@@ -280,7 +291,7 @@ TIncrementalDraw DrawIncrementalValue(TIncrementalStore &store, const QString &s
         }
         draw.message = QStringLiteral("Got data from repository with a value of ") + draw.value;
         draw.outcome = TIncrementalDraw::Outcome::HandedOut;
-        const bool movesOn = advance && atSuccess == entry.IncrementOnSuccess;
+        draw.heldForSuccess = advance && !atSuccess && entry.IncrementOnSuccess;
         if (!movesOn)
             return draw;
         switch (store.ReplaceCurrentValue(entry, QString::number(step.next))) {
@@ -289,7 +300,7 @@ TIncrementalDraw DrawIncrementalValue(TIncrementalStore &store, const QString &s
         case TIncrementalStore::Replaced::Error:
             return storeFailed();
         case TIncrementalStore::Replaced::Changed:
-            break; // another program took this value: draw again
+            break; // another program moved the slot: read it again
         }
     }
     draw.outcome = TIncrementalDraw::Outcome::StoreError;

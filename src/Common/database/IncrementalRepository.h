@@ -14,6 +14,10 @@
 // on with a conditional replace of the value that was read (the registry
 // under the key's lock, the table with an UPDATE on the old value), and
 // drawn again when another program got there first. No value goes out twice.
+// A slot that advances on success hands its value out without storing; the
+// success then moves it on only while it still holds the value that cycle
+// was given, so of two stations given one value only the first to pass
+// keeps it.
 
 #include <QList>
 #include <QString>
@@ -127,17 +131,23 @@ private:
 // atSuccess: the call at the end of a passing cycle, which moves on only
 // the slots that advance on success (all others move on when drawn).
 struct TIncrementalDraw {
-    enum class Outcome { HandedOut, NotFound, LimitReached, StoreError };
+    enum class Outcome { HandedOut, NotFound, LimitReached, StoreError, Taken };
 
     Outcome outcome = Outcome::StoreError;
     QString value;   // formatted; also when a limit refuses it
     QString message; // empty for a date stamp that was made
     QString description; // the slot's Description once it was read
     bool dateStamp = false;
+    quint64 number = 0; // the value handed out, unformatted
+    // Handed out and left in the slot until the cycle's success moves it on.
+    bool heldForSuccess = false;
 
     bool ok() const { return outcome == Outcome::HandedOut; }
 };
 
-// parameter names the data the value is for, in messages.
+// parameter names the data the value is for, in messages. given: at
+// success, the value the cycle was handed for a slot that advances on
+// success; the slot then moves on only while it still holds that value,
+// and is Taken otherwise (another program's cycle passed with it first).
 TIncrementalDraw DrawIncrementalValue(TIncrementalStore &store, const QString &slotName, const QString &parameter,
-                                      bool advance, bool atSuccess);
+                                      bool advance, bool atSuccess, std::optional<quint64> given = std::nullopt);

@@ -349,6 +349,8 @@ void TZenoScript::resetCycleFields(int channel, bool resetTestSection)
     kelvo.SuccessMessage.clear();
     kelvo.AdditionalInformation.clear();
     kelvo.AutoMUX = DefaultAutoMUX;
+    m_heldForSuccess[size_t(channel)].clear();
+    m_cycleAborted[size_t(channel)] = false;
 
     constexpr int manualDisconnectOnError = int(TConnectionType::MANUALDISCONNECTONERROR);
     if (kelvo.ConnectionType == manualDisconnectOnError)

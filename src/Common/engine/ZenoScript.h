@@ -233,6 +233,8 @@ public:
     bool FailDisconnect(int channel, bool aborted);
     void AbortChannel(int channel);
     bool Aborted(int channel);
+    // The channel's cycle ended as aborted (recorded "ABORTED"), not failed.
+    bool CycleAborted(int channel) const { return isChannel(channel) && m_cycleAborted[size_t(channel)]; }
     void AddDefaultErrorHandler(int channel);
     void UpdateErrorMessage(int channel);
     void ResetConnect(int channel);
@@ -1168,6 +1170,10 @@ private:
     // GetIncrementalData's draw, with its outcome.
     TIncrementalDraw drawIncremental(int channel, bool advance, bool atSuccess, const QString &slotName,
                                      QString &description);
+    // Per channel, the values of this cycle's slots that advance on success,
+    // by upper-cased slot name: the success moves a slot on only from these.
+    std::array<QHash<QString, quint64>, kMaxChannels> m_heldForSuccess;
+    std::array<bool, kMaxChannels> m_cycleAborted{};
     bool checkSerialNumberIsUniqueCommand(int channel, const TScriptLine &line, QString &message);
     bool promptBarcodeCommand(int channel, const TScriptLine &line, QString &message);
     bool zebraPrintCommand(int channel, const TScriptLine &line, QString &message, bool &stay);

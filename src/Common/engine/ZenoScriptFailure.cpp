@@ -17,6 +17,7 @@ bool TZenoScript::FailDisconnect(int channel, bool aborted)
     TKelvo &kelvo = panel(channel);
     if (kelvo.FailDisconnected)
         return true;
+    m_cycleAborted[size_t(channel)] = aborted;
     GetSystemStatus(channel, 1, false, false);
     if (FinishFailureMessage(channel)) {
         if (LogDebug)

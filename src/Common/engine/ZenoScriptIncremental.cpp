@@ -93,7 +93,15 @@ TIncrementalDraw TZenoScript::drawIncremental(int channel, bool advance, bool at
         return refused;
     }
 
-    const TIncrementalDraw draw = DrawIncrementalValue(*store, slot, description, advance, atSuccess);
+    // Another station may be handed the same value before either passes:
+    // the success advances only from the value this cycle was given.
+    QHash<QString, quint64> *held = isChannel(channel) ? &m_heldForSuccess[size_t(channel)] : nullptr;
+    const QString heldKey = slot.toUpper();
+    const std::optional<quint64> given =
+        held && advance && atSuccess && held->contains(heldKey) ? std::optional(held->take(heldKey)) : std::nullopt;
+    const TIncrementalDraw draw = DrawIncrementalValue(*store, slot, description, advance, atSuccess, given);
+    if (held && draw.heldForSuccess)
+        held->insert(heldKey, draw.number);
     if (draw.outcome != TIncrementalDraw::Outcome::NotFound && draw.outcome != TIncrementalDraw::Outcome::StoreError)
         description = draw.description;
     if (draw.outcome == TIncrementalDraw::Outcome::LimitReached && isChannel(channel) && FKelvo[size_t(channel)])

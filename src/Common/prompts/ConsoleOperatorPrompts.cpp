@@ -31,6 +31,20 @@ QIODevice *openStandard(FILE *stream, QIODevice::OpenMode mode)
     return file;
 }
 
+// The listed project an answer names, by its number in the list or by its
+// name in any case; empty when it names none.
+QString listedProject(const QStringList &ids, const QString &answer)
+{
+    bool isNumber = false;
+    const int number = answer.toInt(&isNumber);
+    if (isNumber)
+        return number >= 1 && number <= ids.size() ? ids[number - 1] : QString();
+    for (const QString &id : ids)
+        if (id.compare(answer, Qt::CaseInsensitive) == 0)
+            return id;
+    return {};
+}
+
 } // namespace
 
 TOperatorPrompts &consoleOperatorPrompts()
@@ -224,8 +238,9 @@ bool TConsoleOperatorPrompts::ChooseCollection(TCollectionRequest &request)
             break;
         write(refusal + u'\n');
     }
-    // The project: one the collection holds; Enter keeps the proposed one.
-    writeProjects(prompt.Collection());
+    // The project: one the collection holds, by its number or its name;
+    // Enter keeps the proposed one.
+    const QStringList ids = writeProjects(prompt.Collection());
     for (;;) {
         if (!readOrCancel(request.projectLabel + proposal(prompt.Project()), answer))
             return false;
@@ -233,8 +248,9 @@ bool TConsoleOperatorPrompts::ChooseCollection(TCollectionRequest &request)
             break;
         if (answer.isEmpty())
             continue;
-        if (TPromptFileCoillectionDialog::IsProjectInCollection(prompt.Collection(), answer)) {
-            prompt.SetProject(answer);
+        const QString project = listedProject(ids, answer);
+        if (!project.isEmpty()) {
+            prompt.SetProject(project);
             break;
         }
         write(QStringLiteral("No project ") + answer + QStringLiteral(" in the collection\n"));
@@ -269,11 +285,9 @@ QString TConsoleOperatorPrompts::ChooseProject(const QString &caption, const QSt
     while (readOrCancel(QStringLiteral("Project (number or name)"), answer)) {
         if (answer.isEmpty())
             continue;
-        bool isNumber = false;
-        const int number = answer.toInt(&isNumber);
-        const int row = isNumber ? number - 1 : int(ids.indexOf(answer));
-        if (row >= 0 && row < ids.size())
-            return ids[row];
+        const QString project = listedProject(ids, answer);
+        if (!project.isEmpty())
+            return project;
         write(QStringLiteral("No project ") + answer + QStringLiteral(" in the collection\n"));
     }
     return {};

@@ -450,75 +450,70 @@ bool TVexupload::LoadCollection(const QString &fileName)
     StatisticsText.clear();
     ProjectCountText.clear();
     ProjectRows.clear();
-    const QString path = platform::resolveFileName(fileName);
-    if (fileName.isEmpty() || !QFileInfo::exists(path)) {
+    const auto refused = [this] {
         ProgrammerModelText.clear();
         FirmwareText.clear();
         return false;
-    }
+    };
+    const QString path = platform::resolveFileName(fileName);
+    if (fileName.isEmpty() || !QFileInfo::exists(path))
+        return refused();
     FCollection->Clear();
     FUploadBuffer.clear();
     CollectionFile = path;
-    if (FCollection->LoadFromFile(path, true)) {
-        const int count = FCollection->NumProjects();
-        if (count == 0) {
-            ReportMessage(QStringLiteral("Invalid Project Collection, there are no projects found in the file '") + fileName
-                              + QStringLiteral("'.\nPlease add at least one Programming Project to this collection and then try again!"),
+    // A damaged file has said what is wrong with it; nothing of it may be
+    // uploaded over what a programmer holds.
+    if (!FCollection->LoadFromFile(path, true))
+        return refused();
+    const int count = FCollection->NumProjects();
+    if (count == 0) {
+        ReportMessage(QStringLiteral("Invalid Project Collection, there are no projects found in the file '") + fileName
+                          + QStringLiteral("'.\nPlease add at least one Programming Project to this collection and then try again!"),
+                      mtError, {mbOK});
+        return false;
+    }
+    FStartupProject = FCollection->StartupProject();
+    for (int i = 0; i < count; ++i) {
+        const ZENO_HEADER *header = FCollection->GetHeader(i);
+        if (!IsBuildVersionSupported(fixedText(header->BuildVersion, sizeof header->BuildVersion))) {
+            ProjectRows.clear();
+            ReportMessage(QStringLiteral("Invalid Project Collection, this project was built with an old version of Vextools.\n"
+                                         "Please re-build the projects from the ZENO files with this version of Vextools and try again!"),
                           mtError, {mbOK});
             return false;
         }
-        FStartupProject = FCollection->StartupProject();
-        for (int i = 0; i < count; ++i) {
-            const ZENO_HEADER *header = FCollection->GetHeader(i);
-            if (!IsBuildVersionSupported(fixedText(header->BuildVersion, sizeof header->BuildVersion))) {
-                ProjectRows.clear();
-                ReportMessage(QStringLiteral("Invalid Project Collection, this project was built with an old version of Vextools.\n"
-                                             "Please re-build the projects from the ZENO files with this version of Vextools and try again!"),
-                              mtError, {mbOK});
-                return false;
-            }
-            if (FProgType == ptUnknownProgrammer && FEngine->iNumZeno > 0) {
-                TProgTypes model = ptUnknownProgrammer;
-                bool advise = false;
-                if (FEngine->TestVersion(0, model, false, advise))
-                    SetProgrammerType(model);
-            }
-            addProjectRow(i);
+        if (FProgType == ptUnknownProgrammer && FEngine->iNumZeno > 0) {
+            TProgTypes model = ptUnknownProgrammer;
+            bool advise = false;
+            if (FEngine->TestVersion(0, model, false, advise))
+                SetProgrammerType(model);
         }
-        if (FCollection->HasMixtureOfSFModules()) {
-            ReportMessage(QStringLiteral("Warning - The selected Project Collection contains projects with a mixture of different 'Special Function Modules' selected.")
-                              + QStringLiteral("\nIt is very important that the 'Special Function Module' selected matches the module fitted inside the attached programmer(s).")
-                              + QStringLiteral("\nAlso, the same  'Special Function Module' must be selected for each project in the 'Project Collection'.")
-                              + QStringLiteral("\n\nPlease re-check the 'Special Function Module' settings for each project in your 'Project Collection'."),
-                          mtWarning, {mbOK});
-        }
+        addProjectRow(i);
     }
-    FStartupProject = FCollection->StartupProject();
+    if (FCollection->HasMixtureOfSFModules()) {
+        ReportMessage(QStringLiteral("Warning - The selected Project Collection contains projects with a mixture of different 'Special Function Modules' selected.")
+                          + QStringLiteral("\nIt is very important that the 'Special Function Module' selected matches the module fitted inside the attached programmer(s).")
+                          + QStringLiteral("\nAlso, the same  'Special Function Module' must be selected for each project in the 'Project Collection'.")
+                          + QStringLiteral("\n\nPlease re-check the 'Special Function Module' settings for each project in your 'Project Collection'."),
+                      mtWarning, {mbOK});
+    }
 
     if (FProgFlashSize > 0) {
-        const int count = FCollection->NumProjects();
         const qint64 used = qint64(FCollection->GetTotalProjectPageSize()) * kPageBytes;
         const float ratio = float(used) / float(FProgFlashSize);
         // BytesToSI gives the unit already ("16.0 MB"), so no "bytes" after it.
         StatisticsText = platform::Format(QStringLiteral("Total FLASH usage - Used: %s (%3.1f%%), Free: %s (%3.1f%%)"),
                                           {sizeText(used), double(ratio * 100), sizeText(FProgFlashSize - used),
                                            double(100 - ratio * 100)});
-        if (count == 0) {
-            ProgrammerModelText.clear();
-            ProjectCountText.clear();
-        } else {
-            const QString plural = count == 1 ? QStringLiteral(" project") : QStringLiteral(" projects");
-            ProjectCountText = QStringLiteral("Collection contains %1").arg(count) + plural;
-            AllProjectsCaption = QStringLiteral("All project files (%1").arg(count) + plural + u')';
-            ProgrammerModelText = FEngine->GetProgDescription(FCollection->GetHeader(0)->Programmer);
-            FirmwareText = versionText(FCollection->GetHeader(0)->ProjectVersion, 3);
-        }
+        const QString plural = count == 1 ? QStringLiteral(" project") : QStringLiteral(" projects");
+        ProjectCountText = QStringLiteral("Collection contains %1").arg(count) + plural;
+        AllProjectsCaption = QStringLiteral("All project files (%1").arg(count) + plural + u')';
+        ProgrammerModelText = FEngine->GetProgDescription(FCollection->GetHeader(0)->Programmer);
+        FirmwareText = versionText(FCollection->GetHeader(0)->ProjectVersion, 3);
         if (roomCheckFails(used))
             return false;
-        if (count > 0) {
-            const NEW_FUSE_IMAGE *fuses = FCollection->GetFuseImage(0);
-            SetFirmwareMode(std::memcmp(reinterpret_cast<const char *>(fuses) + 249, "VtX!", 4) == 0);
-        }
+        const NEW_FUSE_IMAGE *fuses = FCollection->GetFuseImage(0);
+        SetFirmwareMode(std::memcmp(reinterpret_cast<const char *>(fuses) + 249, "VtX!", 4) == 0);
     }
     return true;
 }

@@ -791,8 +791,6 @@ void TfVexupload::automaticStart()
     if (edCollection->text().isEmpty() || !m_state.LoadCollection(edCollection->toolTip()))
         return;
     fillProjectList();
-    if (lvProjects->topLevelItemCount() == 0)
-        return;
     UpdateProgrammerPages();
     const std::optional<QString> selected = m_state.CommandLine().Switch(QStringLiteral("/SELECTED"));
     if (selected) {
@@ -1214,7 +1212,7 @@ void TfVexupload::btnNextClick()
                     stay = true;
                     return;
                 }
-                if (!m_state.LoadCollection(edCollection->toolTip()) || m_state.ProjectRows.isEmpty()) {
+                if (!m_state.LoadCollection(edCollection->toolTip())) {
                     fillProjectList();
                     stay = true;
                     return;

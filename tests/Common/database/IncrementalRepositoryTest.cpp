@@ -197,6 +197,31 @@ TEST_P(RepositoryStoreTest, IncrementOnSuccessMovesOnOnlyFromTheSuccessCall)
     EXPECT_EQ(current(3), QStringLiteral("7"));
 }
 
+// Two cycles handed one value: the first success moves the slot on, the
+// second finds its value gone and moves nothing. The value is compared as a
+// number, so the window's hexadecimal form of it still counts as held.
+TEST_P(RepositoryStoreTest, TheSuccessMovesOnOnlyFromTheValueTheCycleWasGiven)
+{
+    put(4, {"0x7", "3", "0", "0", "%d", true});
+    const TIncrementalDraw first = draw(QStringLiteral("INC4"));
+    const TIncrementalDraw second = draw(QStringLiteral("INC4"));
+    ASSERT_TRUE(first.heldForSuccess && second.heldForSuccess);
+    EXPECT_EQ(first.number, 7u);
+    EXPECT_EQ(second.number, 7u);
+    const auto succeed = [&](quint64 given) {
+        return DrawIncrementalValue(*store, QStringLiteral("INC4"), QStringLiteral("'Serial Number'"), true, true,
+                                    given);
+    };
+    EXPECT_TRUE(succeed(first.number).ok());
+    EXPECT_EQ(current(4), QStringLiteral("10"));
+    const TIncrementalDraw taken = succeed(second.number);
+    EXPECT_EQ(taken.outcome, TIncrementalDraw::Outcome::Taken);
+    EXPECT_EQ(taken.message, QStringLiteral("Incremental Repository INC4 value 7 was taken by another station before "
+                                            "this cycle passed; this board fails so that no two boards carry that "
+                                            "value."));
+    EXPECT_EQ(current(4), QStringLiteral("10"));
+}
+
 TEST_P(RepositoryStoreTest, DateStampIsStoredEvenByACheck)
 {
     put(4, {"old", "1", "0", "0", "FORMATDATETIMEyyyymmdd"});

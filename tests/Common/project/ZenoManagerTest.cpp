@@ -3,6 +3,7 @@
 #include "Common/project/ZenoManager.h"
 #include "platform/Notifier.h"
 #include "support/ExternalTools.h"
+#include "support/DamagedCollection.h"
 #include "support/PrjBuilder.h"
 #include "support/TestSupport.h"
 
@@ -295,6 +296,21 @@ TEST_F(ZenoManagerTest, ACollectionFileThatDoesNotLoadStaysUntitled)
     manager.SetDataChanged(true);
     EXPECT_FALSE(manager.Save()); // Save As, cancelled
     EXPECT_EQ(vextest::readAll(broken), QByteArray(20000, '\x01'));
+}
+
+// A project page that fails its checksum is refused with the text the
+// uploader and the console's upload give for it.
+TEST_F(ZenoManagerTest, ACollectionWithADamagedPageIsRefusedWithItsReason)
+{
+    TZNCReader collection;
+    int index = -1;
+    ASSERT_TRUE(collection.AddProjectToCollection(writeProject("GOOD"), index, false));
+    ASSERT_TRUE(collection.SaveToFile(dir.filePath("Good.ZNC")));
+    vextest::writeDamagedCollection(dir.filePath("Good.ZNC"), dir.filePath("Damaged.ZNC"));
+    TZenoManager manager(host, dir.filePath("Damaged.ZNC"));
+    EXPECT_EQ(manager.CollectionName, "Untitled");
+    ASSERT_FALSE(messages.messages().isEmpty());
+    EXPECT_EQ(messages.messages().last().text, "Invalid Vextron Project, block 3 (flash page 0) fails its checksum!");
 }
 
 } // namespace
