@@ -219,6 +219,7 @@ quint8 SimStoredProject::verify(const SimTarget &target, const QList<Span> &span
     const std::optional<CalibrationSpot> calibration = calibrationSpot();
     for (const Span &span : spans) {
         QByteArray read = target.bytes(span.memory, int(span.address), int(span.bytes.size()));
+        // The calibration byte is the programmer's, not the project's.
         if (calibration && calibration->memory == span.memory) {
             const qint64 at = calibration->address - span.address;
             if (at >= 0 && at < read.size())
