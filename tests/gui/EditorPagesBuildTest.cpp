@@ -1,25 +1,29 @@
-// A project set on the editor's interface, power and wait pages offscreen
-// compiles to an image whose SPI, power, JTAG, baud-rate, wait and retry
-// bytes are the ones the editor builds from those pages, and Vexconsole
-// programs a target with that image on the simulated programmer.
+// A project set on the editor's interface, power, wait and oscillator pages
+// offscreen compiles to an image whose SPI, power, JTAG, baud-rate, wait,
+// retry and calibration bytes are the ones the editor builds from those
+// pages, and Vexconsole programs a target with that image on the simulated
+// programmer.
 #include "mainprogram/projecteditor/ZenoFrameForm.h"
 
 #include "Common/devices/DeviceList.h"
 #include "Common/files/Hexfile.h"
 #include "Common/ZenoInfo.h"
 #include "Common/files/PRJReader.h"
+#include "Common/files/ZNCReader.h"
 #include "Common/project/ProjectCompiler.h"
 #include "Common/project/ZenoFrame.h"
 #include "Common/project/ZenoFrameFixture.h"
 #include "components/widgets/CBPageControlEx.h"
 #include "platform/Notifier.h"
 #include "platform/RegIniFile.h"
+#include "sim/SimDemo.h"
 #include "sim/SimProgrammer.h"
 #include "support/JtagTwin.h"
 #include "support/TestSupport.h"
 
 #include "GuiInput.h"
 #include "QStringPrinter.h"
+#include "WidgetSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +34,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,7 +52,8 @@ protected:
     static void SetUpTestSuite()
     {
         libraryDir = new QTemporaryDir;
-        for (const QString &file : {editortest::shippedDevice("ATmega328P"), vextest::fixturePath("devices/XmegaTest.xml")})
+        for (const QString &file : {editortest::shippedDevice("ATmega328P"), vextest::fixturePath("devices/XmegaTest.xml"),
+                                    vextest::fixturePath("devices/OscCalTest.xml")})
             QFile::copy(file, libraryDir->filePath(QFileInfo(file).fileName()));
         vextest::writeJtagTwin(libraryDir->path());
         library = new TDeviceList(nullptr, libraryDir->path(), true);
@@ -170,9 +176,41 @@ protected:
                   QByteArray(reinterpret_cast<const char *>(state->FFuseImage.Retries), 3));
     }
 
+    // Vexconsole's settings (made for the tests in config) send it to the
+    // simulated programmer on COM1.
+    bool useProgrammer(const vextest::SimProgrammer &sim)
+    {
+        const QByteArray saved = qgetenv("VEXTRON_CONFIG_DIR");
+        qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(config.path()));
+        platform::TRegIniFile tools(QStringLiteral("Software\\Vextron\\Tools"));
+        const bool written = tools.WriteString("Ports", "COM1", sim.portPath())
+                             && tools.WriteString("General", "Timeout", "300");
+        qputenv("VEXTRON_CONFIG_DIR", saved);
+        return written;
+    }
+
+    // Vexconsole on the compiled project with the arguments, without a
+    // database; its output lines.
+    QStringList runConsole(const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VEXTRON_CONFIG_DIR", config.path());
+        QProcess console;
+        console.setProcessEnvironment(environment);
+        console.setWorkingDirectory(folder.path());
+        console.setProcessChannelMode(QProcess::MergedChannels);
+        console.start(QStringLiteral(VEXCONSOLE_PATH),
+                      QStringList{folder.filePath("Pages.PRJ")} + arguments + QStringList{"/NODB"});
+        EXPECT_TRUE(console.waitForFinished(60000));
+        const QStringList lines = QString::fromUtf8(console.readAll()).split(u'\n');
+        EXPECT_EQ(console.exitCode(), 0) << lines.join(u'\n').toStdString();
+        return lines;
+    }
+
     static QTemporaryDir *libraryDir;
     static TDeviceList *library;
     QTemporaryDir folder;
+    QTemporaryDir config;
     QString source;
     platform::TestNotifier messages;
     platform::ScopedNotifier scoped{messages};
@@ -212,7 +250,6 @@ TEST_F(EditorPagesBuildTest, SPIPowerAndRetriesReachTheImageAndVexconsoleProgram
     // Vexconsole compiles the same source to the same bytes (with its own
     // build number, which it asks of a base project) and programs a target
     // with it: the programmer is given that configuration.
-    QTemporaryDir config;
     vextest::SimProgrammer sim;
     sim.addNode(0);
     sim.setTargetMemory(0, vextest::SimMemory::Flash, 0x8000, 128);
@@ -224,28 +261,7 @@ TEST_F(EditorPagesBuildTest, SPIPowerAndRetriesReachTheImageAndVexconsoleProgram
     const QByteArray program = vextest::randomBytes(0x200, 7);
     const QString hex = folder.filePath("app.hex");
     ASSERT_TRUE(SaveHexFile(hex, reinterpret_cast<const quint8 *>(program.constData()), qint32(program.size()), 0));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("VEXTRON_CONFIG_DIR", config.path());
-    {
-        const QByteArray saved = qgetenv("VEXTRON_CONFIG_DIR");
-        qputenv("VEXTRON_CONFIG_DIR", QFile::encodeName(config.path()));
-        platform::TRegIniFile tools(QStringLiteral("Software\\Vextron\\Tools"));
-        ASSERT_TRUE(tools.WriteString("Ports", "COM1", sim.portPath()));
-        ASSERT_TRUE(tools.WriteString("General", "Timeout", "300"));
-        qputenv("VEXTRON_CONFIG_DIR", saved);
-    }
-    const auto runConsole = [&](const QStringList &arguments) {
-        QProcess console;
-        console.setProcessEnvironment(environment);
-        console.setWorkingDirectory(folder.path());
-        console.setProcessChannelMode(QProcess::MergedChannels);
-        console.start(QStringLiteral(VEXCONSOLE_PATH),
-                      QStringList{folder.filePath("Pages.PRJ")} + arguments + QStringList{"/NODB"});
-        EXPECT_TRUE(console.waitForFinished(60000));
-        const QStringList lines = QString::fromUtf8(console.readAll()).split(u'\n');
-        EXPECT_EQ(console.exitCode(), 0) << lines.join(u'\n').toStdString();
-        return lines;
-    };
+    ASSERT_TRUE(useProgrammer(sim));
     runConsole({"/COMPILE"});
     TPRJReader compiled;
     ASSERT_TRUE(compiled.LoadFromFile(folder.filePath("Pages.PRJ"), true, false));
@@ -257,6 +273,86 @@ TEST_F(EditorPagesBuildTest, SPIPowerAndRetriesReachTheImageAndVexconsoleProgram
     const QByteArray sent = sim.loadedConfig(0);
     EXPECT_FALSE(sent.isEmpty());
     EXPECT_EQ(sent, console.mid(32, sent.size())) << "the configuration the programmer was given";
+}
+
+// The calibration write chosen on the oscillator page reaches the compiled
+// project, and the programmer's run of the stored project writes the part's
+// calibration byte there: flash or EEPROM, at the address typed.
+TEST_F(EditorPagesBuildTest, TheCalibrationByteChosenOnTheOscillatorPageIsWrittenByTheProgrammersRun)
+{
+    constexpr quint8 kPartsByte = 0x5A;
+    constexpr quint16 kStoreInEeprom = 1 << 12;
+    const struct {
+        const char *memory;
+        const char *address;
+        quint32 written;
+        vextest::SimMemory part;
+    } cases[] = {
+        {"radOscCalFlash", "7F01", 0x7F00, vextest::SimMemory::Flash}, // a flash address is a word's
+        {"radOscCalEeprom", "3FF", 0x3FF, vextest::SimMemory::Second},
+    };
+    const QByteArray program = vextest::randomBytes(0x200, 11);
+    ASSERT_TRUE(SaveHexFile(folder.filePath("app.hex"), reinterpret_cast<const quint8 *>(program.constData()),
+                            qint32(program.size()), 0));
+    vextest::SimProgrammer sim;
+    sim.addNode(0);
+    sim.setTargetMemory(0, vextest::SimMemory::Flash, 0x8000, 128);
+    sim.setTargetMemory(0, vextest::SimMemory::Second, 1024, 4);
+    sim.start();
+    ASSERT_TRUE(useProgrammer(sim));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.memory);
+        open("OscCalTest", "Keypad Control", "[Flash]\r\nRadio=1\r\nRelative Path=app.hex\r\n");
+        show(ectl::tsTargetOscillator);
+        QTest::mouseClick(find<QRadioButton>("radInternalOscillator"), Qt::LeftButton);
+        auto *frequencies = find<QComboBox>("cbOscillatorFrequencies");
+        ASSERT_EQ(frequencies->count(), 2) << "the device's two calibrated frequencies";
+        frequencies->setFocus();
+        QTest::keyClick(frequencies, Qt::Key_Down);
+        ASSERT_EQ(frequencies->currentIndex(), 1);
+        auto *write = find<QCheckBox>("chWriteCalibrationByte");
+        ASSERT_TRUE(write->isEnabled()) << "the device has a calibration byte";
+        if (!write->isChecked())
+            tick("chWriteCalibrationByte");
+        QTest::mouseClick(find<QRadioButton>(c.memory), Qt::LeftButton);
+        auto *address = find<QLineEdit>("edOscCalAddress0");
+        ASSERT_TRUE(address->isEnabled());
+        address->setFocus();
+        address->selectAll();
+        QTest::keyClicks(address, QLatin1String(c.address));
+        QTest::keyClick(address, Qt::Key_Return);
+        vextest::saveSnapshot(host.get(), QStringLiteral("EditorPagesBuild_Calibration_%1").arg(c.memory));
+
+        state->OnBuildReport = [](const QString &) {};
+        messages.clear();
+        QFile::remove(folder.filePath("Pages.PRJ"));
+        view->actBuild->trigger();
+        TPRJReader reader;
+        ASSERT_TRUE(reader.LoadFromFile(folder.filePath("Pages.PRJ"), true, false))
+            << (messages.messages().isEmpty() ? std::string() : messages.messages().last().text.toStdString());
+        const NEW_FUSE_IMAGE &fuses = *reader.GetFuseImage();
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(fuses.OscCal), 8).toHex(),
+                  "38000100" + QByteArray::number(c.written, 16).rightJustified(8, '0'))
+            << "the second frequency's read bytes, then the address high byte first";
+        EXPECT_EQ(bool(qFromBigEndian(reader.GetConfigImage()->ProgramFlags[1]) & kStoreInEeprom),
+                  c.part == vextest::SimMemory::Second);
+
+        // The project stored in the programmer as an upload leaves it, and run.
+        TZNCReader collection;
+        auto *stored = new TPRJReader(&collection);
+        ASSERT_TRUE(stored->LoadFromFile(folder.filePath("Pages.PRJ"), true, false));
+        ASSERT_GE(collection.AddProjectToList(stored, -1, folder.filePath("Pages.PRJ")), 0);
+        sim.setFlashImage(0, collection.CreateUploadBuffer());
+        sim.setAutoProgRun(0, collection.GetProjectStartAddress(0) + 1, vextest::simRunOfLength(4));
+        sim.editTarget(0, [](vextest::SimTarget &target) {
+            target.erase();
+            target.setOscCal(kPartsByte);
+        });
+        const QStringList lines = runConsole({"/AUTOPROGRAM=PAGES"});
+        EXPECT_TRUE(lines.contains("Vexconsole>CH0\t\tPASS\tNone")) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(sim.targetBytes(0, c.part, int(c.written), 1), QByteArray(1, char(kPartsByte)));
+        EXPECT_EQ(sim.targetBytes(0, vextest::SimMemory::Flash, 0, int(program.size())), program);
+    }
 }
 
 TEST_F(EditorPagesBuildTest, WaitForStateJTAGChainAndBaudRateReachTheImage)

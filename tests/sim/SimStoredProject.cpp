@@ -13,6 +13,7 @@ namespace {
 
 constexpr quint8 kFuseWrite = 36;
 constexpr quint8 kLockWrite = 38;
+constexpr quint8 kOscCalRead = 45;
 constexpr int kFuseRecordSize = 10;
 constexpr int kFuseRecordsPerSet = 6;
 constexpr quint8 kStateFlash = 23;
@@ -30,6 +31,7 @@ constexpr quint16 EepromVerifyOnly = 1 << 14;
 // The program flag of each fuse set in ProgramFlags[1]: pre-erase, post-erase, pre-lock.
 constexpr quint16 kFuseSetProgram[] = {1 << 1, 1 << 3, 1 << 5};
 constexpr quint16 kLockProgram = 1 << 7;
+constexpr quint16 kStoreOscCalInEeprom = 1 << 12;
 
 bool allZero(const quint8 *bytes, int count)
 {
@@ -132,6 +134,26 @@ QList<QByteArray> SimStoredProject::lockRecords() const
     return records;
 }
 
+std::optional<SimStoredProject::CalibrationSpot> SimStoredProject::calibrationSpot() const
+{
+    if (allZero(m_fuses.OscCal, 4))
+        return std::nullopt;
+    const SimMemory memory = flags(1) & kStoreOscCalInEeprom ? SimMemory::Second : SimMemory::Flash;
+    return CalibrationSpot{memory, qint64(qFromBigEndian<quint32>(m_fuses.OscCal + 4))};
+}
+
+quint8 SimStoredProject::writeCalibration(SimTarget &target) const
+{
+    const std::optional<CalibrationSpot> spot = calibrationSpot();
+    if (!spot)
+        return 0;
+    const quint8 error = spot->memory == SimMemory::Flash ? kFlashProgramFailed : kEepromProgramFailed;
+    const std::optional<QByteArray> read = target.reply(kOscCalRead, recordOf(m_fuses.OscCal, 4));
+    if (!read || read->size() < 2 || !read->startsWith('\x06'))
+        return error;
+    return target.program(spot->memory, spot->address, read->mid(1, 1)) ? 0 : error;
+}
+
 quint8 SimStoredProject::enter(SimTarget &target) const
 {
     target.autoInit(recordOf(reinterpret_cast<const quint8 *>(&m_config) + 32, sizeof m_config - 32));
@@ -192,11 +214,20 @@ quint8 SimStoredProject::write(SimTarget &target, const QList<Span> &spans, bool
     return 0;
 }
 
-quint8 SimStoredProject::verify(const SimTarget &target, const QList<Span> &spans, quint8 error)
+quint8 SimStoredProject::verify(const SimTarget &target, const QList<Span> &spans, quint8 error) const
 {
-    for (const Span &span : spans)
-        if (target.bytes(span.memory, int(span.address), int(span.bytes.size())) != span.bytes)
+    const std::optional<CalibrationSpot> calibration = calibrationSpot();
+    for (const Span &span : spans) {
+        QByteArray read = target.bytes(span.memory, int(span.address), int(span.bytes.size()));
+        // The calibration byte is the programmer's, not the project's.
+        if (calibration && calibration->memory == span.memory) {
+            const qint64 at = calibration->address - span.address;
+            if (at >= 0 && at < read.size())
+                read[at] = span.bytes[at];
+        }
+        if (read != span.bytes)
             return error;
+    }
     return 0;
 }
 
@@ -214,6 +245,8 @@ quint8 SimStoredProject::programInto(SimTarget &target) const
     if (quint8 error = write(target, flashSpans(target), a & Flag0::FlashVerifyOnly, kFlashProgramFailed))
         return error;
     if (quint8 error = write(target, eepromSpans(), a & Flag0::EepromVerifyOnly, kEepromProgramFailed))
+        return error;
+    if (quint8 error = writeCalibration(target))
         return error;
     if (quint8 error = writeRecords(target, fuseRecords(2), kFuseWrite, kFuseProgramFailed))
         return error;

@@ -17,9 +17,14 @@
 //   and read back there. On a Sigma Z-Wave chip the EEPROM range is the
 //   NVR's 256 bytes and their write mask: only the bytes the mask marks are
 //   written into the NVR and read back, the others keep what the chip holds;
+// - the oscillator calibration byte, when the project asks for it: the
+//   part's byte read with the project's four read bytes and written at the
+//   project's address, into EEPROM when STORE_OSCAL_IN_EEPROM is set, else
+//   into flash (47 or 49 where the address is past the memory's end);
 // - the pre-lock fuses (62) and the lock bytes (51), as their flags say;
 // - at the end of the run flash and EEPROM read back (56 and 57 where a
-//   byte differs from the project's).
+//   byte differs from the project's; the calibration byte is not the
+//   project's and is not compared).
 // A fuse record is written as NIMB_FUSE_WRITE takes it, so the part keeps
 // each value under its record and a part whose fuse writes fail refuses it.
 
@@ -89,11 +94,20 @@ private:
         QByteArray bytes;
     };
 
+    // Where the project has the programmer store the part's oscillator
+    // calibration byte; none when it asks for no such write.
+    struct CalibrationSpot {
+        SimMemory memory;
+        qint64 address;
+    };
+    std::optional<CalibrationSpot> calibrationSpot() const;
+    quint8 writeCalibration(SimTarget &target) const;
+
     quint8 writeRecords(SimTarget &target, const QList<QByteArray> &records, quint8 command, quint8 error) const;
     QList<Span> flashSpans(const SimTarget &target) const;
     QList<Span> eepromSpans() const;
     static quint8 write(SimTarget &target, const QList<Span> &spans, bool verifyOnly, quint8 error);
-    static quint8 verify(const SimTarget &target, const QList<Span> &spans, quint8 error);
+    quint8 verify(const SimTarget &target, const QList<Span> &spans, quint8 error) const;
     quint16 flags(int word) const;
 
     ZENO_HEADER m_header{};

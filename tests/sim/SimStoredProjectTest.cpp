@@ -153,6 +153,51 @@ TEST(SimStoredProject, FailsWithTheProgrammersErrorWhereThePartDoesNotTakeIt)
     }
 }
 
+// The part's oscillator calibration byte, read with the project's four read
+// bytes, lands at the project's address in flash or (STORE_OSCAL_IN_EEPROM)
+// EEPROM; inside the project's EEPROM range it is the programmer's byte,
+// which the read-back leaves alone.
+TEST(SimStoredProject, TheCalibrationByteIsWrittenWhereTheProjectSays)
+{
+    constexpr quint16 kStoreOscCalInEeprom = 1 << 12;
+    const QByteArray readBytes = QByteArray::fromHex("38000000");
+    const struct {
+        const char *what;
+        QByteArray read;
+        quint32 address;
+        quint16 flags1;
+        SimMemory memory;
+        quint8 error;
+        char expected;
+    } cases[] = {
+        {"flash, past the image", readBytes, 0x7FFE, 0, SimMemory::Flash, 0, 0x5A},
+        {"EEPROM, past its range", readBytes, 0x3FF, kStoreOscCalInEeprom, SimMemory::Second, 0, 0x5A},
+        {"EEPROM, inside its range", readBytes, 0x10, kStoreOscCalInEeprom, SimMemory::Second, 0, 0x5A},
+        {"no calibration asked for", QByteArray(4, '\0'), 0x7FFE, 0, SimMemory::Flash, 0, char(0xFF)},
+        {"flash past the part's end", readBytes, 0x8000, 0, SimMemory::Flash, SimStoredProject::kFlashProgramFailed,
+         0},
+        {"EEPROM past the part's end", readBytes, 0x400, kStoreOscCalInEeprom, SimMemory::Second,
+         SimStoredProject::kEepromProgramFailed, 0},
+    };
+    for (const auto &c : cases) {
+        ProjectSpec spec = projectSpec();
+        spec.programFlags1 |= c.flags1;
+        spec.fusePatches << BytePatch{142, c.read + be16(quint16(c.address >> 16)) + be16(quint16(c.address))};
+        int page = 0;
+        QByteArray image;
+        const std::map<int, QByteArray> pages = storePages(spec, page, image);
+        const std::optional<SimStoredProject> project = SimStoredProject::fromStore(pages, page - 1);
+        ASSERT_TRUE(project) << c.what;
+        SimTarget target = atmega328p();
+        target.setOscCal(0x5A);
+        ASSERT_EQ(project->programInto(target), c.error) << c.what;
+        if (c.error != 0)
+            continue;
+        EXPECT_EQ(project->verifyIn(target), 0) << c.what;
+        EXPECT_EQ(target.bytes(c.memory, int(c.address), 1), QByteArray(1, c.expected)) << c.what;
+    }
+}
+
 // An XMEGA project for the user signature row: one page in the flash
 // numbering where the row sits.
 ProjectSpec userSignatureSpec()
