@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -19,5 +20,10 @@ int TitleBarWidth(const QWidget &window)
 
 void KeepTitleWhole(QWidget &window)
 {
-    window.setMinimumWidth(std::max(window.minimumWidth(), TitleBarWidth(window)));
+    const int width = TitleBarWidth(window);
+    // A layout of fixed size sizes the window from its own hint, which a
+    // strut widens; a minimum on the window alone would be overridden.
+    if (auto *column = qobject_cast<QVBoxLayout *>(window.layout()))
+        column->addStrut(width);
+    window.setMinimumWidth(std::max(window.minimumWidth(), width));
 }

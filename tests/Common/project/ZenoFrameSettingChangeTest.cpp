@@ -75,7 +75,7 @@ TEST_F(SettingChangeTest, EachPlainControlWritesItsOwnKey)
         frame->SPISettingChange(row.sender);
         EXPECT_EQ(stored(QLatin1String(row.section), QLatin1String(row.key)), QLatin1String(row.value));
     }
-    EXPECT_EQ(s(ectl::spPsuError).Maximum, 3300) << "the tolerance is bounded by the voltage";
+    EXPECT_EQ(s(ectl::spPsuError).Maximum, 2500) << "the tolerance is bounded by what the image's byte holds";
     EXPECT_EQ(s(ectl::spEepromRetries).Hint, "5 (0x5)");
 
     for (const TEditorControl combo : {ectl::cbFastSPI, ectl::cbSlowSPI}) {
