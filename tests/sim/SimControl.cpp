@@ -52,24 +52,16 @@ SimControl::Answer SimControl::apply(const QString &line)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QStringList words = line.trimmed().split(blanks, Qt::SkipEmptyParts);
-    if (words.value(0) == QLatin1String("save"))
-        return saveStore(words);
-    if (words.value(0) == QLatin1String("target"))
-        return target(words);
-    if (words.value(0) == QLatin1String("poke"))
-        return poke(words);
-    if (words.value(0) == QLatin1String("silent"))
-        return silent(words);
-    if (words.value(0) == QLatin1String("cordic"))
-        return cordic(words);
-    if (words.value(0) == QLatin1String("jig"))
-        return jig(words);
-    if (words.value(0) == QLatin1String("current"))
-        return current(words);
-    if (words.value(0) == QLatin1String("calibration"))
-        return calibration(words);
-    if (words.value(0) == QLatin1String("oscal"))
-        return oscal(words);
+    using Command = Answer (SimControl::*)(const QStringList &);
+    static const std::map<QString, Command> commands = {
+        {QStringLiteral("save"), &SimControl::saveStore},     {QStringLiteral("target"), &SimControl::target},
+        {QStringLiteral("poke"), &SimControl::poke},          {QStringLiteral("silent"), &SimControl::silent},
+        {QStringLiteral("cordic"), &SimControl::cordic},      {QStringLiteral("jig"), &SimControl::jig},
+        {QStringLiteral("current"), &SimControl::current},    {QStringLiteral("calibration"), &SimControl::calibration},
+        {QStringLiteral("oscal"), &SimControl::oscal},
+    };
+    if (const auto command = commands.find(words.value(0)); command != commands.end())
+        return (this->*command->second)(words);
     return {false, QStringLiteral("unknown command \"%1\" (vexsim --help lists them)").arg(line.trimmed())};
 }
 
