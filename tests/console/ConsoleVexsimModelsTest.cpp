@@ -234,6 +234,29 @@ TEST_F(ConsoleOnVexsim, AWaitForRemovalThatIsNotTakenLeavesTheCyclePassed)
     }
 }
 
+// The simulator ended in the middle of a run: the failure says which
+// programmer stopped answering.
+TEST_F(ConsoleOnVexsim, AProgrammerThatStopsAnsweringIsNamed)
+{
+    ASSERT_TRUE(settings().WriteString("General", "Timeout", "200"));
+    QProcess console;
+    start(console, {demoDir + "/Demo.PRJ", "/AUTOPROGRAM=Demo"});
+    console.closeWriteChannel();
+    QString seen;
+    ASSERT_TRUE(vextest::waitUntil([&] {
+        console.waitForReadyRead(20);
+        seen += QString::fromUtf8(console.readAllStandardOutput());
+        return seen.contains("Programming flash memory") || console.state() == QProcess::NotRunning;
+    }, 30000)) << seen.toStdString();
+    vexsim.terminate(); // as Ctrl-C ends it
+    ASSERT_TRUE(vexsim.waitForFinished(10000));
+    const RunResult result = finish(console);
+    const QString output = seen + result.lines.join('\n');
+    EXPECT_NE(result.exitCode, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("The programmer at address 0 on COM1 stopped answering: no reply within 200 ms"))
+        << output.toStdString();
+}
+
 // A failing comparison is the command's own failure, not its inner read's.
 TEST_F(ConsoleOnVexsim, AFailedBootloaderVersionCheckRecordsItsOwnCommand)
 {

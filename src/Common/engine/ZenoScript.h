@@ -939,6 +939,9 @@ public:
     bool LoadExtraConfigData(int channel, char address, const NEW_CONFIG_IMAGE &image, QString &message);
     // The line break and hint a failed exchange's message gets on a time-out.
     QString TimeoutNote(quint8 linkError) const;
+    // The line a failed status poll adds when the programmer gave no reply
+    // at all: which programmer on which port fell silent.
+    QString SilentProgrammerNote(int channel, int attempts);
 
 private:
     static bool isCollectionFile(const QString &fileName);

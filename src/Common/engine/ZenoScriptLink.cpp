@@ -46,6 +46,19 @@ bool TZenoScript::WriteStartupProject(int channel, quint16 project)
     return sendAck(channel, EEPROM_WRITE, QByteArrayView(data, 4));
 }
 
+QString TZenoScript::SilentProgrammerNote(int channel, int attempts)
+{
+    const TKelvo &kelvo = panel(channel);
+    if (kelvo.GetCommsErrorStatus() != TZenoComs::ceTimeout)
+        return {};
+    return QStringLiteral("\nThe programmer at address %1 on COM%2 stopped answering: no reply within %3 ms, %4 "
+                          "attempts.")
+        .arg(kelvo.AddressNode())
+        .arg(FComs->ComNumber())
+        .arg(FComs->Timeout())
+        .arg(attempts);
+}
+
 QString TZenoScript::TimeoutNote(quint8 linkError) const
 {
     if (linkError != TZenoComs::ceTimeout)

@@ -79,7 +79,7 @@ bool TZenoScript::ProcessWait(int channel, const QString &condition, const QStri
     const bool pollsStatus = condition != QLatin1String("NEWRECORD") && condition != QLatin1String("CONNECTIONSTATE");
     if (pollsStatus && !GetSystemStatus(channel, FComs->Attempts(), false, false)) {
         stay = true;
-        message = QStringLiteral("Failed to get SYSTEM_STATUS");
+        message = QStringLiteral("Failed to get SYSTEM_STATUS") + SilentProgrammerNote(channel, FComs->Attempts());
         return false;
     }
 

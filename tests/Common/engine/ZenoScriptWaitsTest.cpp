@@ -155,7 +155,10 @@ TEST_F(WaitsTest, SilentProgrammerKeepsTheWaitFailing)
     start(QStringLiteral("WAIT STATE=WAITING"));
     EXPECT_FALSE(tick());
     EXPECT_TRUE(stay);
-    EXPECT_EQ(message, QStringLiteral("Failed to get SYSTEM_STATUS"));
+    EXPECT_EQ(message.section(u'\n', 0, 0), QStringLiteral("Failed to get SYSTEM_STATUS"));
+    EXPECT_TRUE(message.section(u'\n', 1).startsWith(QStringLiteral("The programmer at address 0 on COM")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("stopped answering: no reply within"))) << message.toStdString();
 }
 
 TEST_F(WaitsTest, TargetConnectsThenLeavesAfterTheDisconnectWait)
