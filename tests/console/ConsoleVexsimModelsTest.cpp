@@ -16,6 +16,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace consoletest {
 namespace {
 
@@ -234,8 +237,8 @@ TEST_F(ConsoleOnVexsim, AWaitForRemovalThatIsNotTakenLeavesTheCyclePassed)
     }
 }
 
-// The simulator ended in the middle of a run: the failure says which
-// programmer stopped answering.
+// The programmer falls silent in the middle of a run: the failure says
+// which programmer stopped answering.
 TEST_F(ConsoleOnVexsim, AProgrammerThatStopsAnsweringIsNamed)
 {
     ASSERT_TRUE(settings().WriteString("General", "Timeout", "200"));
@@ -248,8 +251,7 @@ TEST_F(ConsoleOnVexsim, AProgrammerThatStopsAnsweringIsNamed)
         seen += QString::fromUtf8(console.readAllStandardOutput());
         return seen.contains("Programming flash memory") || console.state() == QProcess::NotRunning;
     }, 30000)) << seen.toStdString();
-    vexsim.terminate(); // as Ctrl-C ends it
-    ASSERT_TRUE(vexsim.waitForFinished(10000));
+    ::kill(pid_t(vexsim.processId()), SIGUSR1); // the line dies; the pseudo-terminal stays
     const RunResult result = finish(console);
     const QString output = seen + result.lines.join('\n');
     EXPECT_NE(result.exitCode, 0) << output.toStdString();
