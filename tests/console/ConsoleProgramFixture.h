@@ -2,6 +2,7 @@
 // Vexconsole as the production line starts it: a child process on private
 // settings, talking to the simulated programmer on a pseudo-terminal.
 
+#include "Common/database/AdoConnection.h"
 #include "Common/link/ZenoComs.h"
 #include "platform/RegIniFile.h"
 #include "sim/SimProgrammer.h"
@@ -12,6 +13,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 namespace consoletest {
@@ -23,6 +26,22 @@ struct RunResult {
 
     bool has(const QString &line) const { return lines.contains(line); }
 };
+
+// Each row's fields of a statement on that database, joined by tabs.
+inline QStringList tableRows(const QString &connectionString, const QString &statement)
+{
+    TADOConnection connection;
+    connection.SetConnectionString(connectionString);
+    QSqlQuery query = connection.Execute(statement);
+    QStringList rows;
+    while (query.next()) {
+        QStringList fields;
+        for (int i = 0; i < query.record().count(); ++i)
+            fields << query.value(i).toString();
+        rows << fields.join(u'\t');
+    }
+    return rows;
+}
 
 class ConsoleProgram : public ::testing::Test {
 protected:

@@ -97,6 +97,23 @@ protected:
 
     static std::string text(const RunResult &result) { return result.lines.join('\n').toStdString(); }
 
+    // The demo script at a terminal: the retry question is answered No, so
+    // the failure stands, and the failed cycle's wait for its board's
+    // removal is answered OK.
+    RunResult runLettingTheRetryFailureStand()
+    {
+        vextest::PtyPair terminal;
+        QProcess process;
+        process.setStandardInputFile(terminal.slavePath());
+        start(process, {"/TOTALTIMEOUT=60", script()});
+        QByteArray shown;
+        EXPECT_TRUE(showUntil(process, shown, "Yes/No/Abort [Yes]: ")) << shown.toStdString();
+        terminal.write("No\n");
+        EXPECT_TRUE(showUntil(process, shown, "OK [OK]: ")) << shown.toStdString();
+        terminal.write("\n");
+        return finish(process);
+    }
+
     // The demo script run with typed on its input, which then ends.
     RunResult runWithInput(const QByteArray &typed)
     {
@@ -122,22 +139,6 @@ class ConsoleRunOnEngines : public ConsoleRun, public ::testing::WithParamInterf
 protected:
     vextest::DatabaseEngine engine() const override { return GetParam(); }
 };
-
-// Each row's fields, joined by tabs.
-QStringList tableRows(const QString &connectionString, const QString &statement)
-{
-    TADOConnection connection;
-    connection.SetConnectionString(connectionString);
-    QSqlQuery query = connection.Execute(statement);
-    QStringList rows;
-    while (query.next()) {
-        QStringList fields;
-        for (int i = 0; i < query.record().count(); ++i)
-            fields << query.value(i).toString();
-        rows << fields.join(u'\t');
-    }
-    return rows;
-}
 
 TEST_P(ConsoleRunOnEngines, DemoRunRecordsItsCycleAndTheProgrammersProjects)
 {
@@ -859,17 +860,7 @@ TEST_F(ConsoleRun, TheRetryQuestionCountsTheTestThatJustFailed)
     startSim();
     writeScript({"SetMainTable ProgStatus", "GetUniqueId", "StartTestSection Radio #1#Radio", "CheckSignature 0x1",
                  "EndTestSection"});
-    vextest::PtyPair terminal;
-    QProcess process;
-    process.setStandardInputFile(terminal.slavePath());
-    start(process, {"/TOTALTIMEOUT=60", script()});
-    QByteArray shown;
-    ASSERT_TRUE(showUntil(process, shown, "Yes/No/Abort [Yes]: ")) << shown.toStdString();
-    terminal.write("No\n");
-    // The failed cycle waits for its board's removal.
-    ASSERT_TRUE(showUntil(process, shown, "OK [OK]: ")) << shown.toStdString();
-    terminal.write("\n");
-    const RunResult result = finish(process);
+    const RunResult result = runLettingTheRetryFailureStand();
     EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(result.exitCode, ProcessExitStatus(4051)) << "ended by the operator, not the time-out";
     EXPECT_TRUE(result.errors.contains("Test Summary:  Passed:0, Failed:1, Skipped:0\n")) << result.errors.toStdString();
@@ -882,16 +873,7 @@ TEST_F(ConsoleRun, AFailureLeftStandingInARetrySectionFailsTheTestAroundIt)
     startSim();
     writeScript({"SetMainTable ProgStatus", "GetUniqueId", "StartTestSection Radio #1#Radio",
                  "StartRetrySection #1#Signature", "CheckSignature 0x1", "EndRetrySection", "EndTestSection"});
-    vextest::PtyPair terminal;
-    QProcess process;
-    process.setStandardInputFile(terminal.slavePath());
-    start(process, {"/TOTALTIMEOUT=60", script()});
-    QByteArray shown;
-    ASSERT_TRUE(showUntil(process, shown, "Yes/No/Abort [Yes]: ")) << shown.toStdString();
-    terminal.write("No\n");
-    ASSERT_TRUE(showUntil(process, shown, "OK [OK]: ")) << shown.toStdString();
-    terminal.write("\n");
-    const RunResult result = finish(process);
+    const RunResult result = runLettingTheRetryFailureStand();
     EXPECT_NE(result.exitCode, 0);
     EXPECT_EQ(tableRows(db->connectionString(), "SELECT TestName, Result FROM VXTestResults"),
               QStringList{"Radio\tFAIL"});

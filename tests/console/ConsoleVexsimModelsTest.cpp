@@ -5,7 +5,6 @@
 #include "ConsoleProgramFixture.h"
 
 #include "Common/UtilsVCL.h"
-#include "Common/database/AdoConnection.h"
 #include "platform/Ansi.h"
 #include "sim/SimDemo.h"
 #include "support/ProductionTestDatabase.h"
@@ -13,8 +12,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <csignal>
 #include <sys/types.h>
@@ -77,20 +74,10 @@ protected:
         return {};
     }
 
-    // The one cycle record's fields.
+    // The cycle records' fields, one row a record.
     QStringList record(const QString &fields)
     {
-        TADOConnection connection;
-        connection.SetConnectionString(db->connectionString());
-        QSqlQuery query = connection.Execute(QStringLiteral("SELECT %1 FROM ProgStatus ORDER BY Id").arg(fields));
-        QStringList rows;
-        while (query.next()) {
-            QStringList values;
-            for (int i = 0; i < query.record().count(); ++i)
-                values << query.value(i).toString();
-            rows << values.join(u'\t');
-        }
-        return rows;
+        return tableRows(db->connectionString(), QStringLiteral("SELECT %1 FROM ProgStatus ORDER BY Id").arg(fields));
     }
 
     static std::string text(const RunResult &result) { return result.lines.join('\n').toStdString(); }

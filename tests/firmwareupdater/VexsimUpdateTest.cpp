@@ -49,6 +49,17 @@ bool waitForLine(QProcess &vexsim, const QString &said)
     }
 }
 
+// vexsim as a Zeno3-family programmer (type 24, serial 4242) that Vexflash
+// updates from program's container, its flash saved to flashFile at exit.
+bool startZeno3Updater(QProcess &vexsim, const QString &program, const QString &flashFile, QString &error)
+{
+    QString path;
+    return vextest::startVexsim(vexsim, QStringLiteral(VEXSIM_PATH), QProcessEnvironment::systemEnvironment(),
+                                {"--com", QString::number(kCom), "--updater", "zeno3", "--type", "24", "--serial",
+                                 "4242", "--container", program, "--save-flash", flashFile},
+                                path, error);
+}
+
 } // namespace
 
 // A line that dies in the middle of an update leaves a silent programmer;
@@ -64,12 +75,7 @@ TEST(VexsimUpdate, AnUpdateCutByASilencedLineIsFinishedByTheNextLoad)
         GTEST_SKIP() << error.toStdString();
     const QString flashFile = dir.filePath(QStringLiteral("flash.bin"));
     QProcess vexsim;
-    QString path;
-    ASSERT_TRUE(vextest::startVexsim(vexsim, QStringLiteral(VEXSIM_PATH), QProcessEnvironment::systemEnvironment(),
-                                     {"--com", QString::number(kCom), "--updater", "zeno3", "--type", "24", "--serial",
-                                      "4242", "--container", program, "--save-flash", flashFile},
-                                     path, error))
-        << error.toStdString();
+    ASSERT_TRUE(startZeno3Updater(vexsim, program, flashFile, error)) << error.toStdString();
     const auto toggleLine = [&vexsim](const char *said) {
         ::kill(pid_t(vexsim.processId()), SIGUSR1);
         return waitForLine(vexsim, QString::fromLatin1(said));
@@ -152,12 +158,7 @@ TEST(VexsimUpdate, VexflashRewritesTheFlashOfVexsimOverItsPortAndLineSocket)
     const QString flashFile = dir.filePath(QStringLiteral("flash.bin"));
 
     QProcess vexsim;
-    QString path;
-    ASSERT_TRUE(vextest::startVexsim(vexsim, QStringLiteral(VEXSIM_PATH), QProcessEnvironment::systemEnvironment(),
-                                     {"--com", QString::number(kCom), "--updater", "zeno3", "--type", "24", "--serial",
-                                      "4242", "--container", program, "--save-flash", flashFile},
-                                     path, error))
-        << error.toStdString();
+    ASSERT_TRUE(startZeno3Updater(vexsim, program, flashFile, error)) << error.toStdString();
 
     platform::TestNotifier notifier;
     platform::ScopedNotifier scoped(notifier);
